@@ -37,10 +37,19 @@ void waitForStdinClosed() {
     }
 }
 
+// Long blocks are cut, so a line never fills the pipe while the sender waits.
+std::string shortHex(std::span<const std::byte> bytes) {
+    constexpr std::size_t kShown = 64;
+    if (bytes.size() <= kShown) {
+        return toHex(bytes);
+    }
+    return toHex(bytes.first(kShown)) + "...(" + std::to_string(bytes.size()) + ")";
+}
+
 LResult printMessage(const Message& m) {
     if (m.message == WM_COPYDATA) {
         std::printf("COPYDATA %u %u %llu %s\n", m.hwnd, m.kind,
-                    static_cast<unsigned long long>(m.wParam), toHex(m.data).c_str());
+                    static_cast<unsigned long long>(m.wParam), shortHex(m.data).c_str());
         std::fflush(stdout);
         return static_cast<LResult>(m.data.size());
     }
@@ -77,7 +86,7 @@ int serve(const PeerCommand& command) {
     messages.setThreadMessageHandler([](const Message& m) {
         std::printf("THREAD %u %llu %lld %s\n", m.message,
                     static_cast<unsigned long long>(m.wParam), static_cast<long long>(m.lParam),
-                    toHex(m.data).c_str());
+                    shortHex(m.data).c_str());
         std::fflush(stdout);
     });
     std::printf("READY %u\n", window.value.hwnd());

@@ -40,6 +40,7 @@ void appendUtf16(char32_t codePoint, std::u16string& out) {
 }
 
 void decodeUtf8(std::string_view narrow, std::u16string& out) {
+    out.reserve(narrow.size());
     std::size_t position = 0;
     while (position < narrow.size()) {
         appendUtf16(decodeUtf8Char(narrow, position), out);
@@ -47,6 +48,7 @@ void decodeUtf8(std::string_view narrow, std::u16string& out) {
 }
 
 void encodeUtf8(std::u16string_view text, std::string& out) {
+    out.reserve(text.size() + text.size() / 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {

@@ -165,18 +165,18 @@ Result<LResult> Transport::request(const std::string& path, std::span<const std:
     if (int error = sendWithin(fd.get(), datagram, deadline); error != 0) {
         return {error, 0};
     }
+    Received reply;
     for (;;) {
         if (int error = waitFor(fd.get(), POLLIN, deadline); error != 0) {
             return {error, 0};
         }
-        Received reply;
         if (!receive(fd.get(), reply)) {
             continue;
         }
         if (reply.truncated || !reply.hasCredentials || reply.uid != ::geteuid()) {
             continue;
         }
-        const auto header = Datagram::decode(reply.bytes);
+        const auto header = Datagram::decode(reply.bytes());
         if (header && header->type == DatagramType::reply && header->sequence == sequence) {
             return {0, header->lParam};
         }
@@ -184,9 +184,11 @@ Result<LResult> Transport::request(const std::string& path, std::span<const std:
 }
 
 bool Transport::receive(int fd, Received& out) {
-    out.bytes.resize(kMaxDatagramSize);
+    if (!out.buffer) {
+        out.buffer = std::make_unique_for_overwrite<std::byte[]>(kMaxDatagramSize);
+    }
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int) * 8)];
-    iovec io{out.bytes.data(), out.bytes.size()};
+    iovec io{out.buffer.get(), kMaxDatagramSize};
     msghdr header{};
     header.msg_name = &out.from;
     header.msg_namelen = sizeof(out.from);
@@ -205,8 +207,8 @@ bool Transport::receive(int fd, Received& out) {
     out.hasCredentials = false;
     readCredentials(header, out);
     out.fromLength = header.msg_namelen;
-    out.truncated = static_cast<std::size_t>(size) > out.bytes.size();
-    out.bytes.resize(std::min(static_cast<std::size_t>(size), out.bytes.size()));
+    out.truncated = static_cast<std::size_t>(size) > kMaxDatagramSize;
+    out.size = std::min(static_cast<std::size_t>(size), kMaxDatagramSize);
     return true;
 }
 

@@ -33,6 +33,9 @@ public final class HttpEndpoint {
     public HttpEndpoint(int port, Dispatcher dispatcher, Runnable troll) throws IOException {
         this.dispatcher = dispatcher;
         this.troll = troll;
+        // Headers and body leave in separate writes; without TCP_NODELAY every answer on a
+        // kept-alive connection waits for the client's delayed acknowledgement.
+        System.setProperty("sun.net.httpserver.nodelay", "true");
         server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 64);
         workers = Executors.newFixedThreadPool(WORKER_THREADS, r -> {
             Thread t = new Thread(r, "standin-http");

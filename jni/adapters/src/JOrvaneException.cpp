@@ -73,8 +73,9 @@ void throwToJava(JNIEnv* env, vestrel::BaseError* error) {
         JavaLocalRef<jthrowable> exception(toJavaException(error));
         env->Throw(exception.get());
         return;
-    } catch (vestrel::BaseError* failure) {
-        failure->dropReference();
+    } catch (vestrel::BaseError*) {
+        // Java gets the error's own text below; the failure itself tells the
+        // Java caller nothing it could act on.
     }
     std::string message =
         vestrel::toNarrow(error->getMessageWithSolution(), vestrel::kEncodingAscii);

@@ -10,8 +10,8 @@ ThreadsafeJNIEnv& JavaAdapter::env() {
 }
 
 JavaAdapter::~JavaAdapter() {
-    // Releasing references can only fail when the VM is gone; a destructor
-    // has nobody to tell.
+    // Releasing references fails only when the VM is gone; a destructor has
+    // nobody to tell.
     try {
         if (javaClass != nullptr) {
             env().DeleteGlobalRef(javaClass);
@@ -19,8 +19,8 @@ JavaAdapter::~JavaAdapter() {
         if (javaObject != nullptr) {
             env().DeleteGlobalRef(javaObject);
         }
-    } catch (vestrel::BaseError* error) {
-        error->dropReference();
+    } catch (vestrel::BaseError*) {
+        // The error belongs to the release pools of Brewhall's thread, if any.
     }
     javaClass = nullptr;
     javaObject = nullptr;
@@ -61,8 +61,8 @@ void deleteLocalRef(jobject ref) noexcept {
     }
     try {
         JavaAdapter::env().DeleteLocalRef(ref);
-    } catch (vestrel::BaseError* error) {
-        error->dropReference();
+    } catch (vestrel::BaseError*) {
+        // The error belongs to the release pools of Brewhall's thread, if any.
     }
 }
 
@@ -76,8 +76,8 @@ void deleteGlobalRef(jobject ref) noexcept {
     }
     try {
         JavaAdapter::env().DeleteGlobalRef(ref);
-    } catch (vestrel::BaseError* error) {
-        error->dropReference();
+    } catch (vestrel::BaseError*) {
+        // The error belongs to the release pools of Brewhall's thread, if any.
     }
 }
 

@@ -26,26 +26,27 @@ thread_local ThreadAttachment tAttachment;
     auto* error = new vestrel::BaseError(u"com.vestrel.orvane.ThreadsafeJNIEnv",
                                          u"JNI_environment_unavailable");
     error->setDefaultText(u"No Java environment is available on this thread.");
-    throw static_cast<vestrel::BaseError*>(error);
+    throw error;
 }
 
-// Attaches the calling thread when the VM does not know it; true when this
-// call attached it.
-bool attachWhenDetached(JavaVM* vm, JNIEnv*& env) {
+enum class Attachment { kKnown, kAttachedNow, kUnavailable };
+
+// Attaches the calling thread when the VM does not know it.
+Attachment attachWhenDetached(JavaVM* vm, JNIEnv*& env) {
     void* found = nullptr;
     jint answer = vm->GetEnv(&found, JNI_VERSION_1_2);
     if (answer == JNI_OK) {
         env = static_cast<JNIEnv*>(found);
-        return false;
+        return Attachment::kKnown;
     }
     if (answer != JNI_EDETACHED) {
-        throwEnvironmentUnavailable();
+        return Attachment::kUnavailable;
     }
     if (vm->AttachCurrentThread(&found, nullptr) != JNI_OK || found == nullptr) {
-        throwEnvironmentUnavailable();
+        return Attachment::kUnavailable;
     }
     env = static_cast<JNIEnv*>(found);
-    return true;
+    return Attachment::kAttachedNow;
 }
 
 } // namespace
@@ -64,15 +65,11 @@ ThreadsafeJNIEnv::ScopedAttach::ScopedAttach() {
     if (vm == nullptr) {
         return;
     }
+    // When the thread cannot be attached, the scope holds nothing and the
+    // first call inside it reports the missing environment to its caller.
     JNIEnv* env = nullptr;
-    try {
-        if (attachWhenDetached(vm, env)) {
-            tAttachment.scopeVm = vm;
-        }
-    } catch (vestrel::BaseError* error) {
-        // The scope then attaches nothing; the first call inside it reports
-        // the missing environment to its caller.
-        error->dropReference();
+    if (attachWhenDetached(vm, env) == Attachment::kAttachedNow) {
+        tAttachment.scopeVm = vm;
     }
 }
 
@@ -90,7 +87,11 @@ void ThreadsafeJNIEnv::initializeJNIEnv(JNIEnv*& env, bool& alreadyAttached) {
     if (vm == nullptr) {
         throwEnvironmentUnavailable();
     }
-    if (!attachWhenDetached(vm, env)) {
+    Attachment attachment = attachWhenDetached(vm, env);
+    if (attachment == Attachment::kUnavailable) {
+        throwEnvironmentUnavailable();
+    }
+    if (attachment == Attachment::kKnown) {
         return;
     }
     alreadyAttached = false;

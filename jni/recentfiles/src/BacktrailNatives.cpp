@@ -5,6 +5,7 @@
 #include "orvane/jni/JOrvaneException.h"
 #include "orvane/jni/RecentShortcuts.h"
 #include "vestrel/LocalizedError.h"
+#include "vestrel/ReleasePool.h"
 #include "vestrel/TextEncoding.h"
 
 #include <optional>
@@ -16,24 +17,19 @@ namespace {
 
 constexpr char16_t kFramePackage[] = u"com.vestrel.orvane.outlookagent";
 
-// Hands error to Java as its exception and lets go of it: nobody else holds
-// the errors made during a native.
-void throwAndRelease(JNIEnv* env, vestrel::BaseError* error) {
-    orvane::throwToJava(env, error);
-    error->dropReference();
-}
-
 // Every native's body runs here: errors become Java exceptions, anything else
 // the native's catch-all error, and a Java exception of a call back stays
-// pending as it is.
+// pending as it is. The errors made during the call are released when it
+// ends, by the pool that the call holds.
 template <typename Body> void runNative(JNIEnv* env, const char16_t* catchAllId, Body&& body) {
+    vestrel::ReleasePool pool;
     try {
         body();
     } catch (const JavaCallbackFailed&) {
     } catch (vestrel::BaseError* error) {
-        throwAndRelease(env, error);
+        orvane::throwToJava(env, error);
     } catch (...) {
-        throwAndRelease(env, new vestrel::LocalizedError(kFramePackage, catchAllId));
+        orvane::throwToJava(env, new vestrel::LocalizedError(kFramePackage, catchAllId));
     }
 }
 
@@ -115,7 +111,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getRecentFiles(JNIEnv*
         if (!threshold) {
             auto* error = new vestrel::LocalizedError(kFramePackage, kCatchAll);
             error->setDefaultText(u"The time given for recent files is not a valid date.");
-            throw static_cast<vestrel::BaseError*>(error);
+            throw error;
         }
         jmethodID addRecentFiles =
             callBackMethod(env, self, "addRecentFiles", "(Ljava/lang/String;Ljava/lang/String;)V");

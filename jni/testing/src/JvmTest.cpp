@@ -16,8 +16,7 @@ void JvmTest::TearDown() {
 
 LocalRef<jclass> JvmTest::findClass(const char* name) {
     LocalRef<jclass> found(env(), env()->FindClass(name));
-    if (!found) {
-        takeException();
+    if (failedCall("FindClass") || !found) {
         ADD_FAILURE() << "class " << name << " not found";
     }
     return found;
@@ -29,21 +28,26 @@ LocalRef<jobject> JvmTest::newObject(const char* className) {
         return {};
     }
     jmethodID constructor = env()->GetMethodID(type.get(), "<init>", "()V");
-    if (constructor == nullptr) {
-        takeException();
+    if (failedCall("GetMethodID") || constructor == nullptr) {
         ADD_FAILURE() << className << " has no constructor without arguments";
         return {};
     }
-    return LocalRef<jobject>(env(), env()->NewObject(type.get(), constructor));
+    LocalRef<jobject> made(env(), env()->NewObject(type.get(), constructor));
+    failedCall(className);
+    return made;
 }
 
 LocalRef<jstring> JvmTest::javaString(const std::string& utf8) {
-    return LocalRef<jstring>(env(), env()->NewStringUTF(utf8.c_str()));
+    LocalRef<jstring> made(env(), env()->NewStringUTF(utf8.c_str()));
+    failedCall("NewStringUTF");
+    return made;
 }
 
 LocalRef<jstring> JvmTest::javaString(const std::u16string& text) {
-    return LocalRef<jstring>(env(), env()->NewString(reinterpret_cast<const jchar*>(text.data()),
-                                                     static_cast<jsize>(text.size())));
+    LocalRef<jstring> made(env(), env()->NewString(reinterpret_cast<const jchar*>(text.data()),
+                                                   static_cast<jsize>(text.size())));
+    failedCall("NewString");
+    return made;
 }
 
 std::u16string JvmTest::text(jstring value) {
@@ -51,10 +55,22 @@ std::u16string JvmTest::text(jstring value) {
         return {};
     }
     const jchar* chars = env()->GetStringChars(value, nullptr);
+    if (failedCall("GetStringChars") || chars == nullptr) {
+        return {};
+    }
     std::u16string result(reinterpret_cast<const char16_t*>(chars),
                           static_cast<std::size_t>(env()->GetStringLength(value)));
     env()->ReleaseStringChars(value, chars);
     return result;
+}
+
+bool JvmTest::failedCall(const std::string& what) {
+    auto pending = takeException();
+    if (!pending) {
+        return false;
+    }
+    ADD_FAILURE() << what << " threw " << className(pending.get());
+    return true;
 }
 
 LocalRef<jthrowable> JvmTest::takeException() {
@@ -69,9 +85,16 @@ std::string JvmTest::className(jobject object) {
     LocalRef<jclass> type(env(), env()->GetObjectClass(object));
     auto classClass = findClass("java/lang/Class");
     jmethodID getName = env()->GetMethodID(classClass.get(), "getName", "()Ljava/lang/String;");
+    failedCall("GetMethodID");
     LocalRef<jstring> name(env(),
                            static_cast<jstring>(env()->CallObjectMethod(type.get(), getName)));
+    if (failedCall("Class.getName") || !name) {
+        return {};
+    }
     const char* chars = env()->GetStringUTFChars(name.get(), nullptr);
+    if (failedCall("GetStringUTFChars") || chars == nullptr) {
+        return {};
+    }
     std::string result(chars);
     env()->ReleaseStringUTFChars(name.get(), chars);
     return result;
@@ -80,30 +103,31 @@ std::string JvmTest::className(jobject object) {
 jint JvmTest::callInt(jobject object, const char* name, const char* signature) {
     LocalRef<jclass> type(env(), env()->GetObjectClass(object));
     jmethodID method = env()->GetMethodID(type.get(), name, signature);
-    if (method == nullptr) {
-        takeException();
+    if (failedCall("GetMethodID") || method == nullptr) {
         ADD_FAILURE() << "no method " << name << signature;
         return 0;
     }
-    return env()->CallIntMethod(object, method);
+    jint result = env()->CallIntMethod(object, method);
+    failedCall(name);
+    return result;
 }
 
 LocalRef<jobject> JvmTest::callObject(jobject object, const char* name, const char* signature) {
     LocalRef<jclass> type(env(), env()->GetObjectClass(object));
     jmethodID method = env()->GetMethodID(type.get(), name, signature);
-    if (method == nullptr) {
-        takeException();
+    if (failedCall("GetMethodID") || method == nullptr) {
         ADD_FAILURE() << "no method " << name << signature;
         return {};
     }
-    return LocalRef<jobject>(env(), env()->CallObjectMethod(object, method));
+    LocalRef<jobject> result(env(), env()->CallObjectMethod(object, method));
+    failedCall(name);
+    return result;
 }
 
 jint JvmTest::intField(jobject object, const char* name) {
     LocalRef<jclass> type(env(), env()->GetObjectClass(object));
     jfieldID field = env()->GetFieldID(type.get(), name, "I");
-    if (field == nullptr) {
-        takeException();
+    if (failedCall("GetFieldID") || field == nullptr) {
         ADD_FAILURE() << "no int field " << name;
         return 0;
     }
@@ -113,8 +137,7 @@ jint JvmTest::intField(jobject object, const char* name) {
 void JvmTest::setIntField(jobject object, const char* name, jint value) {
     LocalRef<jclass> type(env(), env()->GetObjectClass(object));
     jfieldID field = env()->GetFieldID(type.get(), name, "I");
-    if (field == nullptr) {
-        takeException();
+    if (failedCall("GetFieldID") || field == nullptr) {
         ADD_FAILURE() << "no int field " << name;
         return;
     }
@@ -127,8 +150,7 @@ jint JvmTest::staticIntField(const char* className, const char* name) {
         return 0;
     }
     jfieldID field = env()->GetStaticFieldID(type.get(), name, "I");
-    if (field == nullptr) {
-        takeException();
+    if (failedCall("GetStaticFieldID") || field == nullptr) {
         ADD_FAILURE() << "no static int field " << name;
         return 0;
     }

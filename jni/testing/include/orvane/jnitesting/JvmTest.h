@@ -29,6 +29,9 @@ protected:
 
     // Takes the pending Java exception (clearing it): null when none is pending.
     LocalRef<jthrowable> takeException();
+    // After a JNI call that may throw: fails the test and clears the exception
+    // when one is pending; true then.
+    bool failedCall(const std::string& what);
     // The class name of a throwable, dotted ("java.lang.RuntimeException").
     std::string className(jobject object);
 

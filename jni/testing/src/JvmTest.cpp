@@ -100,16 +100,14 @@ std::string JvmTest::className(jobject object) {
     return result;
 }
 
-jint JvmTest::callInt(jobject object, const char* name, const char* signature) {
+jmethodID JvmTest::methodOf(jobject object, const char* name, const char* signature) {
     LocalRef<jclass> type(env(), env()->GetObjectClass(object));
     jmethodID method = env()->GetMethodID(type.get(), name, signature);
     if (failedCall("GetMethodID") || method == nullptr) {
         ADD_FAILURE() << "no method " << name << signature;
-        return 0;
+        return nullptr;
     }
-    jint result = env()->CallIntMethod(object, method);
-    failedCall(name);
-    return result;
+    return method;
 }
 
 LocalRef<jobject> JvmTest::callObject(jobject object, const char* name, const char* signature) {

@@ -36,7 +36,28 @@ protected:
     std::string className(jobject object);
 
     // Reads fields and calls methods of a test double by name and signature.
-    jint callInt(jobject object, const char* name, const char* signature);
+    jmethodID methodOf(jobject object, const char* name, const char* signature);
+    template <typename... Args>
+    jint callInt(jobject object, const char* name, const char* signature, Args... args) {
+        jmethodID method = methodOf(object, name, signature);
+        if (method == nullptr) {
+            return 0;
+        }
+        jint result = env()->CallIntMethod(object, method, args...);
+        failedCall(name);
+        return result;
+    }
+    // Calls a void method; answers the exception it threw (cleared), if any.
+    template <typename... Args>
+    LocalRef<jthrowable> callVoid(jobject object, const char* name, const char* signature,
+                                  Args... args) {
+        jmethodID method = methodOf(object, name, signature);
+        if (method == nullptr) {
+            return {};
+        }
+        env()->CallVoidMethod(object, method, args...);
+        return takeException();
+    }
     LocalRef<jobject> callObject(jobject object, const char* name, const char* signature);
     jint intField(jobject object, const char* name);
     void setIntField(jobject object, const char* name, jint value);

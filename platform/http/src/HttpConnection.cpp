@@ -92,6 +92,10 @@ Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
     const auto address = resolveIPv4(host);
     if (!address)
         return failed(Phase::connect, Failure::badAddress);
+    if (fd_ >= 0)
+        ::close(fd_);
+    header_.clear();
+    early_.clear();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0)
         return failedWithErrno(Phase::connect);

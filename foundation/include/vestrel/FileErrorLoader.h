@@ -1,0 +1,42 @@
+#pragma once
+
+#include "vestrel/ErrorLoader.h"
+
+#include <string>
+
+namespace vestrel {
+
+// The definitions of one error-text file (one package). Only the entries
+// marked critical stay in memory; the others are read from the file again on
+// each look-up of the loader's package, so edits to them apply at once.
+class FileErrorLoader : public ErrorLoader {
+public:
+    FileErrorLoader() = default;
+
+    void addDefinition(ErrorDefinition definition) override;
+    // Memory first; then, for the loader's own package, the file again. A
+    // file that can no longer be read answers false.
+    bool findDefinition(Language language, std::u16string_view package, std::u16string_view id,
+                        ErrorDefinition& out) const override;
+    // Every entry of the file, critical or not.
+    BaseError* readDefinitions(std::vector<ErrorDefinition>& out) const override;
+
+    // Reads the file; keeps its header and its critical entries. Returns a
+    // couldNotFindFile or badErrorFileParsing error (package
+    // com.vestrel.error, parameter File) and then changes nothing but the path.
+    virtual BaseError* load(std::u16string path);
+
+    const std::u16string& getPath() const { return path_; }
+    Language getLanguage() const { return language_; }
+    const std::u16string& getPackage() const { return package_; }
+    // The file's own Priority header; the registry orders by getPriority().
+    int getFilePriority() const { return filePriority_; }
+
+private:
+    std::u16string path_;
+    Language language_ = kLanguageAmericanEnglish;
+    std::u16string package_;
+    int filePriority_ = 5;
+};
+
+} // namespace vestrel

@@ -1,0 +1,57 @@
+#pragma once
+
+// Conversions between wide text (UTF-16 code units) and the narrow 8-bit
+// encodings found at the edges: 7-bit ASCII, Windows-1252, Mac OS Roman and
+// UTF-8.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vestrel {
+
+// A plain int so that callers may pass stored or received numbers; any value
+// other than the four below converts nothing (the result is empty).
+using TextEncoding = int;
+inline constexpr TextEncoding kEncodingAscii = 0;
+inline constexpr TextEncoding kEncodingWindows1252 = 1;
+inline constexpr TextEncoding kEncodingMacRoman = 2;
+inline constexpr TextEncoding kEncodingUtf8 = 3;
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+inline constexpr unsigned char kAsciiSubstitute = '?';
+inline constexpr unsigned char kCp1252Substitute = 191;
+inline constexpr unsigned char kMacRomanSubstitute = 192;
+
+// Single characters of the two code pages.
+char32_t cp1252ToUnicode(unsigned char byte);
+char32_t macRomanToUnicode(unsigned char byte);
+// A character the code page lacks gives its substitute byte.
+unsigned char unicodeToCp1252(char32_t character);
+unsigned char unicodeToMacRoman(char32_t character);
+
+// Decodes one UTF-8 sequence at position and moves position past it.
+// Malformed input gives U+FFFD; so do overlong forms, 5- and 6-byte forms
+// and values above U+10FFFF. Requires position < text.size().
+char32_t decodeUtf8Char(std::string_view text, std::size_t& position);
+// Appends the UTF-8 form of a scalar value; a surrogate code or a value
+// above U+10FFFF is written as U+FFFD.
+void appendUtf8(char32_t codePoint, std::string& out);
+
+// Replaces out by the decoded narrow text. UTF-8 sequences above U+FFFF
+// become surrogate pairs.
+void fromNarrow(std::u16string& out, std::string_view narrow, TextEncoding encoding);
+std::u16string fromNarrow(std::string_view narrow, TextEncoding encoding);
+// fromNarrow of a NUL-terminated text; a null pointer is the empty text.
+void assignCString(std::u16string& out, const char* text, TextEncoding encoding = kEncodingAscii);
+std::u16string wideFromNarrow(const char* text, TextEncoding encoding = kEncodingAscii);
+void fromUtf16(std::u16string& out, const char16_t* units, std::size_t count);
+
+// Encodes wide text. For UTF-8 a valid surrogate pair becomes one 4-byte
+// sequence and a lone surrogate becomes U+FFFD.
+std::string toNarrow(std::u16string_view text, TextEncoding encoding);
+// A NUL-terminated copy of toNarrow.
+std::unique_ptr<char[]> newNarrowCString(std::u16string_view text, TextEncoding encoding);
+
+} // namespace vestrel

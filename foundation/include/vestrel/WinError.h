@@ -1,0 +1,25 @@
+#pragma once
+
+#include "vestrel/LocalizedError.h"
+
+#include <cstdint>
+
+namespace vestrel {
+
+// An operating-system failure as an error of package "com.windows.os" whose
+// id is the Windows error number (or registry COM result) in signed decimal,
+// so its texts can come from that package's error-text file. Without a
+// definition it shows a fixed English text for the known numbers and
+// "Unknown error: <id>" for the others.
+class WinError : public LocalizedError {
+public:
+    explicit WinError(std::int32_t code);
+    ~WinError() override;
+};
+
+// The Windows error number that describes a POSIX errno value, so that the
+// platform layers can report their failures as WinError. Values without a
+// close match give 31 (a device or facility not functioning).
+std::int32_t winErrorCodeFromErrno(int errnoValue);
+
+} // namespace vestrel

@@ -18,7 +18,7 @@ def start(state_dir):
     process = subprocess.Popen(
         [support.java(), *support.JVM_OPTIONS, "-jar", support.jar(), "--port=0", "--test-control"],
         stdout=subprocess.PIPE, stderr=log, start_new_session=True)
-    port = support.read_ready_line(process)
+    port, _ = support.read_ready_line(process)
     url = f"http://127.0.0.1:{port}/XMLRPC/RPC"
     write(os.path.join(state_dir, "standin.pid"), str(process.pid))
     write(os.path.join(state_dir, "standin.url"), url)

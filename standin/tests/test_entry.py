@@ -73,6 +73,7 @@ class DeliveryTest(unittest.TestCase):
     def test_jni_delivery_falls_back_to_recording_without_the_libraries(self):
         with support.StandIn("--test-control", "--delivery=jni", jvm_args=["-Djava.library.path=/nonexistent"]) as s:
             log = s.server.StandIn.callLog()
+        self.assertEqual(s.delivery, "record")
         self.assertIn("signals are recorded, not delivered", s.stderr)
         self.assertEqual([e["method"] for e in log], ["Glintcall.signifyLegend"])
 

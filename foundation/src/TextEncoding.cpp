@@ -1,18 +1,12 @@
 #include "vestrel/TextEncoding.h"
 
 #include "TextTables.inc"
+#include "Utf16.h"
 
 #include <cstring>
 
 namespace vestrel {
 namespace {
-
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // Characters below 128 are the same in both code pages; above, the first
 // table position that holds the character wins.
@@ -34,9 +28,8 @@ void appendUtf16(char32_t codePoint, std::u16string& out) {
         out.push_back(static_cast<char16_t>(codePoint));
         return;
     }
-    const char32_t offset = codePoint - 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 | (offset >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 | (offset & 0x3FF)));
+    out.push_back(utf16::highSurrogate(codePoint));
+    out.push_back(utf16::lowSurrogate(codePoint));
 }
 
 void decodeUtf8(std::string_view narrow, std::u16string& out) {
@@ -51,10 +44,9 @@ void encodeUtf8(std::u16string_view text, std::string& out) {
     out.reserve(text.size() + text.size() / 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (isHighSurrogate(unit) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            const char32_t high = unit - 0xD800;
-            const char32_t low = text[i + 1] - 0xDC00;
-            appendUtf8(0x10000 + ((high << 10) | low), out);
+        if (utf16::isHighSurrogate(unit) && i + 1 < text.size() &&
+            utf16::isLowSurrogate(text[i + 1])) {
+            appendUtf8(utf16::combine(unit, text[i + 1]), out);
             ++i;
             continue;
         }

@@ -4,6 +4,7 @@
 // an overlong form. Surrogate codes in three-byte form are still read
 // unchanged: Java's modified UTF-8 writes supplementary characters that way.
 
+#include "Utf16.h"
 #include "vestrel/TextEncoding.h"
 
 #include <array>
@@ -16,10 +17,6 @@ constexpr char32_t kMaximumCodePoint = 0x10FFFF;
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
-bool isSurrogate(char32_t value) {
-    return value >= 0xD800 && value <= 0xDFFF;
-}
-
 // Bytes in the sequence that a lead byte announces, or 0 when the byte
 // cannot start a multi-byte sequence.
 std::size_t sequenceLength(unsigned char lead) {
@@ -109,7 +106,7 @@ char32_t decodeUtf8Char(std::string_view text, std::size_t& position) {
 }
 
 void appendUtf8(char32_t codePoint, std::string& out) {
-    if (isSurrogate(codePoint) || codePoint > kMaximumCodePoint) {
+    if (utf16::isSurrogate(codePoint) || codePoint > kMaximumCodePoint) {
         codePoint = kReplacementCharacter;
     }
     appendEncoded(codePoint, out);

@@ -1,5 +1,6 @@
 #include "vestrel/WideText.h"
 
+#include "Utf16.h"
 #include "vestrel/UnicodeCharacter.h"
 
 #include <algorithm>
@@ -25,24 +26,16 @@ std::u16string clippedRange(std::u16string_view text, std::int64_t start, std::i
         text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
 }
 
-bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 // Lower-cases the supplementary character at i (a valid pair); returns
 // false when there is none.
 bool lowerPair(std::u16string& text, std::size_t i) {
-    if (!isHighSurrogate(text[i]) || i + 1 >= text.size() || !isLowSurrogate(text[i + 1])) {
+    if (!utf16::isHighSurrogate(text[i]) || i + 1 >= text.size() ||
+        !utf16::isLowSurrogate(text[i + 1])) {
         return false;
     }
-    const char32_t character =
-        0x10000 + ((char32_t(text[i] - 0xD800) << 10) | (text[i + 1] - 0xDC00));
-    const char32_t lower = unicodeToLower(character) - 0x10000;
-    text[i] = static_cast<char16_t>(0xD800 | (lower >> 10));
-    text[i + 1] = static_cast<char16_t>(0xDC00 | (lower & 0x3FF));
+    const char32_t lower = unicodeToLower(utf16::combine(text[i], text[i + 1]));
+    text[i] = utf16::highSurrogate(lower);
+    text[i + 1] = utf16::lowSurrogate(lower);
     return true;
 }
 

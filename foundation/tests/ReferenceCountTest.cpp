@@ -1,4 +1,5 @@
 #include "Tracked.h"
+#include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,37 @@ TEST(ReleasePool, LockIsReentrantForTheHoldingThread) {
     unlockReleasePools();
     pool.drain();
     EXPECT_EQ(deaths, 1);
+}
+
+TEST(Ref, HoldsExactlyOneReferenceWhateverTheCopiesAndMoves) {
+    std::atomic<int> deaths{0};
+    ReleasePool pool;
+    auto* pooled = new Tracked(deaths);
+    pooled->autorelease();
+    {
+        Ref<Tracked> kept = Ref<Tracked>::retain(pooled);
+        pool.drain(); // the pool's reference goes, ours stays
+        EXPECT_EQ(deaths, 0);
+        Ref<Tracked> copy = kept;
+        EXPECT_EQ(pooled->referenceCount(), 2);
+        Ref<Tracked> moved = std::move(copy);
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(pooled->referenceCount(), 2);
+        moved = kept; // both already hold the same object
+        EXPECT_EQ(pooled->referenceCount(), 2);
+    }
+    EXPECT_EQ(deaths, 1);
+
+    Ref<Tracked> owned = Ref<Tracked>::adopt(new Tracked(deaths));
+    EXPECT_EQ(owned->referenceCount(), 1);
+    owned = Ref<Tracked>();
+    EXPECT_EQ(deaths, 2);
+
+    Ref<Tracked> released = Ref<Tracked>::adopt(new Tracked(deaths));
+    Tracked* raw = released.release();
+    EXPECT_EQ(raw->referenceCount(), 1);
+    raw->dropReference();
+    EXPECT_EQ(deaths, 3);
 }
 
 } // namespace

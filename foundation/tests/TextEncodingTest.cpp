@@ -3,6 +3,7 @@
 #include "TextTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace vestrel {
 namespace {
@@ -101,6 +102,74 @@ TEST(TextEncoding, Utf8RoundTripsEveryScalarValue) {
         all.push_back(static_cast<char16_t>(0xDC00 | ((c - 0x10000) & 0x3FF)));
     }
     EXPECT_TRUE(fromNarrow(toNarrow(all, kEncodingUtf8), kEncodingUtf8) == all);
+}
+
+// Well-formed UTF-8 as RFC 3629 defines it, checked independently of the
+// decoder: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool isStrictUtf8(const std::string& text) {
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto tailOk = [&](std::size_t from, std::size_t count) {
+        if (from + count > text.size()) {
+            return false;
+        }
+        for (std::size_t k = from; k < from + count; ++k) {
+            if ((at(k) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        return true;
+    };
+    while (i < text.size()) {
+        const unsigned char b = at(i);
+        std::size_t tail = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF) {
+            tail = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            tail = 2;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            tail = 3;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (!tailOk(i + 1, tail) || at(i + 1) < low || at(i + 1) > high) {
+            return false;
+        }
+        i += 1 + tail;
+    }
+    return true;
+}
+
+TEST(TextEncoding, ArbitraryBytesDecodeToTextThatEncodesAsStrictUtf8) {
+    // Bytes drawn mostly from the lead and continuation ranges, where the
+    // malformed cases live.
+    std::mt19937 random(20021);
+    std::uniform_int_distribution<int> length(0, 10);
+    std::uniform_int_distribution<int> byte(0x70, 0x10F);
+    for (int round = 0; round < 200000; ++round) {
+        std::string bytes;
+        for (int n = length(random); n > 0; --n) {
+            bytes.push_back(static_cast<char>(byte(random) & 0xFF));
+        }
+        const std::u16string decoded = fromNarrow(bytes, kEncodingUtf8);
+        const std::string encoded = toNarrow(decoded, kEncodingUtf8);
+        ASSERT_TRUE(isStrictUtf8(encoded)) << hexBytes(bytes) << "-> " << hexBytes(encoded);
+        if (isStrictUtf8(bytes)) {
+            ASSERT_EQ(hexBytes(encoded), hexBytes(bytes)) << "well-formed input round-trips";
+        }
+        const std::u16string again = fromNarrow(encoded, kEncodingUtf8);
+        ASSERT_EQ(toNarrow(again, kEncodingUtf8), encoded) << hexBytes(bytes);
+    }
 }
 
 TEST(TextEncoding, DecodeUtf8CharMovesPastOneSequence) {

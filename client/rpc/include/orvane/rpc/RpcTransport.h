@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <orvane/platform/http/HttpOutcome.h>
+#include <orvane/rpc/ServerInfo.h>
+#include <xmlrpc-c/base.h>
+
+namespace orvane {
+
+// Largest response body a call accepts; xmlrpc-c's own XML size limit is
+// raised to the same value when the transport starts.
+inline constexpr std::size_t kMaxResponseSize = platform::http::kMaxBodySize;
+
+// One-time start of the transport for the whole process; later calls do
+// nothing. The name and version are not used: every request identifies
+// itself as "XMLRPClib".
+void startTransport(int flags, const char* applicationName, const char* applicationVersion);
+
+// Posts methodName(params) to the server and waits for the whole answer.
+// Returns the result value (a new reference the caller releases) or null
+// with a fault in env:
+//   -500 "Could not start POST request"  no connection, the request could
+//        not be sent, or no complete response header arrived in time
+//        (a reset or abort while sending counts as sent: the answer is
+//        still read);
+//   -504 "HTTP error #<code> occurred\n<status text>"  any status but 200;
+//   -504 "InternetReadFile returned no data"  the body ended early, was
+//        reset or stalled;
+//   -504 on a Content-Length that is not plain digits or above the cap;
+//   the server's faultCode and faultString for a fault response;
+//   xmlrpc-c's fault for a call it cannot serialise or an answer it
+//   cannot parse.
+// Characters above U+FFFF in the answer reach the caller as U+FFFD.
+// Safe to call from several threads at once; each call has its own
+// connection.
+xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
+                         xmlrpc_value* params);
+
+// The time-outs every later call uses (connect 5 s, send 30 s, first byte
+// of the answer 120 s, pause within the answer 30 s unless changed).
+void setTransportTimeouts(const platform::http::Timeouts& timeouts);
+platform::http::Timeouts transportTimeouts();
+
+} // namespace orvane

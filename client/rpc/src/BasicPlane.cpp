@@ -1,0 +1,103 @@
+#include "BasicPlane.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr std::string_view kReplacementReference = "&#xFFFD;";
+constexpr std::string_view kCdataStart = "<![CDATA[";
+constexpr std::string_view kCdataEnd = "]]>";
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// Length of a well-formed four-byte UTF-8 sequence at text[at], else 0.
+std::size_t astralSequenceAt(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size())
+        return 0;
+    const auto b0 = static_cast<unsigned char>(text[at]);
+    const auto b1 = static_cast<unsigned char>(text[at + 1]);
+    if (b0 < 0xF0 || b0 > 0xF4 || !isContinuation(b1) ||
+        !isContinuation(static_cast<unsigned char>(text[at + 2])) ||
+        !isContinuation(static_cast<unsigned char>(text[at + 3])))
+        return 0;
+    // Overlong forms (F0 80..8F) and values above U+10FFFF (F4 90..) are
+    // not characters at all.
+    if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 > 0x8F))
+        return 0;
+    return 4;
+}
+
+// Length of a character reference "&#...;" at text[at] whose value lies
+// above U+FFFF and within Unicode, else 0.
+std::size_t astralReferenceAt(std::string_view text, std::size_t at) {
+    if (text.substr(at, 2) != "&#")
+        return 0;
+    std::size_t i = at + 2;
+    const bool hex = i < text.size() && text[i] == 'x';
+    if (hex)
+        ++i;
+    const std::size_t digitsStart = i;
+    unsigned long value = 0;
+    for (; i < text.size() && i - digitsStart < 8; ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+    }
+    if (i == digitsStart || i >= text.size() || text[i] != ';')
+        return 0;
+    if (value < 0x10000 || value > 0x10FFFF)
+        return 0;
+    return i + 1 - at;
+}
+
+} // namespace
+
+std::string limitToBasicPlane(std::string_view xml) {
+    std::string out;
+    out.reserve(xml.size());
+    bool inCdata = false;
+    for (std::size_t at = 0; at < xml.size();) {
+        const auto c = static_cast<unsigned char>(xml[at]);
+        // Only these bytes can start anything this function changes.
+        if (c != '<' && c != ']' && c != '&' && c < 0xF0) {
+            out += xml[at++];
+            continue;
+        }
+        if (!inCdata && xml.substr(at, kCdataStart.size()) == kCdataStart) {
+            inCdata = true;
+            out += kCdataStart;
+            at += kCdataStart.size();
+            continue;
+        }
+        if (inCdata && xml.substr(at, kCdataEnd.size()) == kCdataEnd) {
+            inCdata = false;
+            out += kCdataEnd;
+            at += kCdataEnd.size();
+            continue;
+        }
+        if (const std::size_t n = astralSequenceAt(xml, at)) {
+            out += kReplacementUtf8;
+            at += n;
+            continue;
+        }
+        if (const std::size_t n = inCdata ? 0 : astralReferenceAt(xml, at)) {
+            out += kReplacementReference;
+            at += n;
+            continue;
+        }
+        out += xml[at++];
+    }
+    return out;
+}
+
+} // namespace orvane

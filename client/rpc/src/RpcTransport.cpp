@@ -1,0 +1,183 @@
+#include "BasicPlane.h"
+#include "StatusLine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <orvane/platform/http/HttpConnection.h>
+#include <orvane/platform/http/HttpRequest.h>
+#include <orvane/rpc/RpcTransport.h>
+
+namespace orvane {
+namespace {
+
+namespace http = platform::http;
+
+constexpr const char* kCouldNotStart = "Could not start POST request";
+constexpr const char* kNoData = "InternetReadFile returned no data";
+// Formatted fault texts are cut to this many characters.
+constexpr std::size_t kMaxFormattedFault = 255;
+
+struct TransportState {
+    std::once_flag started;
+    int startFlags = 0; // kept as given; nothing reads it
+    std::mutex mutex;
+    http::Timeouts timeouts;
+};
+
+TransportState& state() {
+    static TransportState instance;
+    return instance;
+}
+
+// xmlrpc-c's limit must be up before any answer is parsed, so a call that
+// comes before the start does the start itself.
+void startOnce(int flags) {
+    TransportState& s = state();
+    std::call_once(s.started, [&] {
+        s.startFlags = flags;
+        xmlrpc_limit_set(XMLRPC_XML_SIZE_LIMIT_ID, kMaxResponseSize);
+    });
+}
+
+struct MemBlockFree {
+    void operator()(xmlrpc_mem_block* block) const { xmlrpc_mem_block_free(block); }
+};
+using MemBlock = std::unique_ptr<xmlrpc_mem_block, MemBlockFree>;
+
+std::string serialiseCall(xmlrpc_env* env, const char* methodName, xmlrpc_value* params) {
+    MemBlock block(xmlrpc_mem_block_new(env, 0));
+    if (env->fault_occurred)
+        return {};
+    xmlrpc_serialize_call(env, block.get(), methodName, params);
+    if (env->fault_occurred)
+        return {};
+    return std::string(static_cast<const char*>(xmlrpc_mem_block_contents(block.get())),
+                       xmlrpc_mem_block_size(block.get()));
+}
+
+std::string postRequest(const ServerInfo& info, std::string body) {
+    http::HttpRequest request;
+    request.method = "POST";
+    request.host = info.host;
+    request.port = info.port;
+    request.target = info.path;
+    request.userAgent = "XMLRPClib";
+    request.contentType = "text/xml";
+    request.body = std::move(body);
+    return request.bytes().value_or(std::string());
+}
+
+void setHttpErrorFault(xmlrpc_env* env, int statusCode, const std::string& statusText) {
+    char text[kMaxFormattedFault + 1];
+    std::snprintf(text, sizeof text, "HTTP error #%d occurred\n%s", statusCode, statusText.c_str());
+    xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, text);
+}
+
+void setBodyFault(xmlrpc_env* env, const http::Outcome& outcome) {
+    switch (outcome.failure) {
+    case http::Failure::badContentLength:
+        xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, "Invalid Content-Length in HTTP response");
+        return;
+    case http::Failure::tooLarge:
+        xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, "HTTP response larger than 67108864 bytes");
+        return;
+    default:
+        xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, kNoData);
+    }
+}
+
+// The connection part of a call: the answer's body, or a fault in env.
+std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string& request) {
+    http::HttpConnection connection(transportTimeouts(), kMaxResponseSize);
+    const http::Outcome opened = connection.open(info.host, info.port);
+    const http::Outcome sent = opened.ok() ? connection.send(request) : opened;
+    // A server may answer and drop the connection before it has read the
+    // whole request; its answer is still there to read.
+    const bool sendCounts =
+        sent.ok() || (sent.phase == http::Phase::send && sent.failure == http::Failure::reset);
+    if (request.empty() || !sendCounts || !connection.receiveHeader().ok()) {
+        xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR, kCouldNotStart);
+        return {};
+    }
+
+    int statusCode = 0;
+    std::string statusText;
+    const std::string& rawHeader = connection.rawHeader();
+    parseStatusLine(rawHeader.data(), rawHeader.size(), statusText, statusCode);
+    if (statusCode != 200) {
+        setHttpErrorFault(env, statusCode, statusText);
+        return {};
+    }
+
+    std::string body;
+    const http::Outcome received = connection.receiveBody(body);
+    if (!received.ok())
+        setBodyFault(env, received);
+    return body;
+}
+
+xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
+    const std::string xml = limitToBasicPlane(body);
+    xmlrpc_value* result = nullptr;
+    int faultCode = 0;
+    const char* faultString = nullptr;
+    xmlrpc_parse_response2(env, xml.data(), xml.size(), &result, &faultCode, &faultString);
+    if (env->fault_occurred)
+        return nullptr;
+    if (faultString != nullptr) {
+        xmlrpc_env_set_fault(env, faultCode, faultString);
+        std::free(const_cast<char*>(faultString)); // xmlrpc-c hands out malloc memory
+        return nullptr;
+    }
+    return result;
+}
+
+xmlrpc_value* call(xmlrpc_env* env, const ServerInfo& info, const char* methodName,
+                   xmlrpc_value* params) {
+    const std::string request = postRequest(info, serialiseCall(env, methodName, params));
+    if (env->fault_occurred)
+        return nullptr;
+    const std::string body = exchange(env, info, request);
+    if (env->fault_occurred)
+        return nullptr;
+    return parseAnswer(env, body);
+}
+
+} // namespace
+
+void startTransport(int flags, const char* /*applicationName*/,
+                    const char* /*applicationVersion*/) {
+    startOnce(flags);
+}
+
+xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
+                         xmlrpc_value* params) {
+    if (info == nullptr || methodName == nullptr || params == nullptr) {
+        xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR,
+                             "callServer needs a server record, a method name and parameters");
+        return nullptr;
+    }
+    startOnce(0);
+    try {
+        return call(env, *info, methodName, params);
+    } catch (const std::bad_alloc&) {
+        if (!env->fault_occurred)
+            xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR, "Out of memory");
+        return nullptr;
+    }
+}
+
+void setTransportTimeouts(const http::Timeouts& timeouts) {
+    std::lock_guard lock(state().mutex);
+    state().timeouts = timeouts;
+}
+
+http::Timeouts transportTimeouts() {
+    std::lock_guard lock(state().mutex);
+    return state().timeouts;
+}
+
+} // namespace orvane

@@ -1,0 +1,305 @@
+#include "ScriptedHttpServer.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <orvane/rpc/RpcTransport.h>
+#include <thread>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace platform::http::testing;
+using platform::http::Timeouts;
+
+constexpr Timeouts kQuick{2s, 300ms, 300ms, 300ms};
+constexpr Timeouts kGenerous{10s, 10s, 10s, 10s};
+
+struct Env {
+    xmlrpc_env env;
+    Env() { xmlrpc_env_init(&env); }
+    ~Env() { xmlrpc_env_clean(&env); }
+};
+
+struct ValueRelease {
+    void operator()(xmlrpc_value* value) const { xmlrpc_DECREF(value); }
+};
+using Value = std::unique_ptr<xmlrpc_value, ValueRelease>;
+
+std::string response(const std::string& valueXml) {
+    return "<?xml version=\"1.0\"?><methodResponse><params><param><value>" + valueXml +
+           "</value></param></params></methodResponse>";
+}
+
+std::string answer(const std::string& statusLine, const std::string& body) {
+    return statusLine +
+           "\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+std::string ok(const std::string& body) {
+    return answer("HTTP/1.1 200 OK", body);
+}
+
+const std::string kFaultDocument =
+    "<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+    "<member><name>faultCode</name><value><int>7</int></value></member>"
+    "<member><name>faultString</name><value><string>boom</string></value></member>"
+    "</struct></value></fault></methodResponse>";
+
+struct Outcome {
+    int faultCode = 0;
+    std::string faultText;
+    std::string result;
+};
+
+// Calls Echo.echo with one string parameter and reads a string result.
+Outcome callEcho(std::uint16_t port, const std::string& argument = "hi",
+                 const std::string& query = "") {
+    Env e;
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/XMLRPC/RPC" + query;
+    const auto info = newServerInfo(&e.env, url.c_str());
+    EXPECT_TRUE(info);
+    Value params(xmlrpc_build_value(&e.env, "(s#)", argument.data(), argument.size()));
+    Value result(callServer(&e.env, info.get(), "Echo.echo", params.get()));
+    Outcome outcome;
+    if (e.env.fault_occurred) {
+        EXPECT_FALSE(result);
+        EXPECT_NE(e.env.fault_string, nullptr);
+        outcome.faultCode = e.env.fault_code;
+        outcome.faultText = e.env.fault_string ? e.env.fault_string : "";
+        return outcome;
+    }
+    const char* text = nullptr;
+    std::size_t length = 0;
+    xmlrpc_read_string_lp(&e.env, result.get(), &length, &text);
+    EXPECT_FALSE(e.env.fault_occurred);
+    if (text != nullptr) {
+        outcome.result.assign(text, length);
+        std::free(const_cast<char*>(text));
+    }
+    return outcome;
+}
+
+class RpcTransportTest : public ::testing::Test {
+protected:
+    void SetUp() override { startTransport(0, "OrvaneVovavAroziProxy", "1.01"); }
+    void TearDown() override { setTransportTimeouts(Timeouts{}); }
+};
+
+constexpr const char* kCouldNotStart = "Could not start POST request";
+constexpr const char* kNoData = "InternetReadFile returned no data";
+constexpr const char* kAnyText = "(any)";
+
+struct Case {
+    const char* name;
+    std::vector<Step> script; // empty: nobody listens
+    int faultCode;
+    std::string faultText; // or the result when faultCode is 0
+    bool quick = false;
+    std::size_t argumentSize = 2; // large ones make the send outlast the server's patience
+};
+
+TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
+    const std::string bigValue(1u << 20, 'v'); // above xmlrpc-c's default XML limit
+    const std::string longReason(200, 'r');
+    const std::size_t huge = 32u << 20;
+    const Case cases[] = {
+        {"result", {readRequest(), write(ok(response("<string>hello</string>")))}, 0, "hello"},
+        {"answer above xmlrpc-c's default limit",
+         {readRequest(), write(ok(response("<string>" + bigValue + "</string>")))},
+         0,
+         bigValue},
+        {"nobody listens", {}, XMLRPC_INTERNAL_ERROR, kCouldNotStart},
+        {"no answer in time",
+         {readRequest(), holdOpen()},
+         XMLRPC_INTERNAL_ERROR,
+         kCouldNotStart,
+         true},
+        {"request never read", {stall()}, XMLRPC_INTERNAL_ERROR, kCouldNotStart, true, huge},
+        {"closed before the header",
+         {readRequest(), closeConnection()},
+         XMLRPC_INTERNAL_ERROR,
+         kCouldNotStart},
+        {"reset before the header",
+         {readRequest(), resetConnection()},
+         XMLRPC_INTERNAL_ERROR,
+         kCouldNotStart},
+        {"reset while sending after the answer",
+         {readHeader(), write(ok(response("<string>early</string>"))), resetConnection()},
+         0,
+         "early",
+         false,
+         huge},
+        {"reset while sending without an answer",
+         {readHeader(), resetConnection()},
+         XMLRPC_INTERNAL_ERROR,
+         kCouldNotStart,
+         false,
+         huge},
+        {"status 500 with a fault document",
+         {readRequest(), write(answer("HTTP/1.1 500 Internal Server Error", kFaultDocument))},
+         XMLRPC_NETWORK_ERROR,
+         "HTTP error #500 occurred\n500 Internal Server Error"},
+        {"status 404",
+         {readRequest(), write(answer("HTTP/1.1 404 Not Found", ""))},
+         XMLRPC_NETWORK_ERROR,
+         "HTTP error #404 occurred\n404 Not Found"},
+        {"status line without a blank",
+         {readRequest(), write(answer("HTTP/1.1", response("<string>x</string>")))},
+         XMLRPC_NETWORK_ERROR,
+         "HTTP error #0 occurred\n"},
+        {"status text without an end",
+         {readRequest(), write(answer("HTTP/1.1 404 " + longReason, ""))},
+         XMLRPC_NETWORK_ERROR,
+         "HTTP error #404 occurred\n" + ("404 " + longReason).substr(0, 128)},
+        {"status 200 without reason phrase",
+         {readRequest(), write(answer("HTTP/1.1 200", response("<string>bare</string>")))},
+         0,
+         "bare"},
+        {"Content-Length 0", {readRequest(), write(ok(""))}, XMLRPC_PARSE_ERROR, kAnyText},
+        {"body cut short by a close",
+         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<?xml"),
+          closeConnection()},
+         XMLRPC_NETWORK_ERROR,
+         kNoData},
+        {"body cut short by a reset",
+         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<?xml"),
+          resetConnection()},
+         XMLRPC_NETWORK_ERROR,
+         kNoData},
+        {"body stalls",
+         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<?xml"), holdOpen()},
+         XMLRPC_NETWORK_ERROR,
+         kNoData,
+         true},
+        {"Content-Length with letters",
+         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n"), holdOpen()},
+         XMLRPC_NETWORK_ERROR,
+         "Invalid Content-Length in HTTP response"},
+        {"negative Content-Length",
+         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n"), holdOpen()},
+         XMLRPC_NETWORK_ERROR,
+         "Invalid Content-Length in HTTP response"},
+        {"Content-Length above 64 MiB",
+         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\n"), holdOpen()},
+         XMLRPC_NETWORK_ERROR,
+         "HTTP response larger than 67108864 bytes"},
+        {"no Content-Length: read to the end",
+         {readRequest(), write("HTTP/1.1 200 OK\r\n\r\n" + response("<string>all</string>")),
+          closeConnection()},
+         0,
+         "all"},
+        {"no Content-Length and above 64 MiB",
+         {readRequest(), write("HTTP/1.1 200 OK\r\n\r\n" + std::string(kMaxResponseSize + 1, ' ')),
+          closeConnection()},
+         XMLRPC_NETWORK_ERROR,
+         "HTTP response larger than 67108864 bytes"},
+        {"fault response", {readRequest(), write(ok(kFaultDocument))}, 7, "boom"},
+        {"malformed XML",
+         {readRequest(), write(ok("<methodResponse><params>"))},
+         XMLRPC_PARSE_ERROR,
+         kAnyText},
+        {"characters above U+FFFF",
+         {readRequest(), write(ok(response("<string>a\xF0\x9F\x98\x80"
+                                           "b&#x1F600;c</string>")))},
+         0,
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setTransportTimeouts(c.quick ? kQuick : kGenerous);
+        std::unique_ptr<ScriptedHttpServer> server;
+        std::uint16_t port = closedPort();
+        if (!c.script.empty()) {
+            server = std::make_unique<ScriptedHttpServer>(c.script);
+            port = server->port();
+        }
+        const Outcome outcome = callEcho(port, std::string(c.argumentSize, 'a'));
+        if (server)
+            server->release();
+        EXPECT_EQ(outcome.faultCode, c.faultCode);
+        if (c.faultCode == 0) {
+            EXPECT_EQ(outcome.result, c.faultText);
+        } else if (c.faultText != kAnyText) {
+            EXPECT_EQ(outcome.faultText, c.faultText);
+        }
+    }
+}
+
+TEST_F(RpcTransportTest, PostsExactlyTheSerialisedCallToThePathAndQuery) {
+    ScriptedHttpServer server({readRequest(), write(ok(response("<string>x</string>")))});
+    callEcho(server.port(), "h\xC3\xA9", "?a=1&b=2");
+    const std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<methodCall>\r\n"
+                             "<methodName>Echo.echo</methodName>\r\n"
+                             "<params>\r\n"
+                             "<param><value><string>h\xC3\xA9</string></value></param>\r\n"
+                             "</params>\r\n"
+                             "</methodCall>\r\n";
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], "POST /XMLRPC/RPC?a=1&b=2 HTTP/1.1\r\n"
+                           "Host: 127.0.0.1:" +
+                               std::to_string(server.port()) +
+                               "\r\n"
+                               "User-Agent: XMLRPClib\r\n"
+                               "Content-Type: text/xml\r\n"
+                               "Content-Length: " +
+                               std::to_string(body.size()) +
+                               "\r\n"
+                               "Connection: close\r\n"
+                               "\r\n" +
+                               body);
+}
+
+TEST_F(RpcTransportTest, CallsThatCannotBeMadeFaultWithoutTouchingTheNetwork) {
+    Env e;
+    const auto info = newServerInfo(&e.env, "http://127.0.0.1:1/");
+    ASSERT_TRUE(info);
+    Value array(xmlrpc_array_new(&e.env));
+    Value notAnArray(xmlrpc_int_new(&e.env, 1));
+    struct Case {
+        const char* name;
+        const ServerInfo* info;
+        const char* method;
+        xmlrpc_value* params;
+    };
+    const Case cases[] = {
+        {"no server record", nullptr, "m", array.get()},
+        {"no method name", info.get(), nullptr, array.get()},
+        {"no parameters", info.get(), "m", nullptr},
+        {"parameters not an array", info.get(), "m", notAnArray.get()},
+    };
+    for (const Case& c : cases) {
+        Env call;
+        EXPECT_EQ(callServer(&call.env, c.info, c.method, c.params), nullptr) << c.name;
+        EXPECT_TRUE(call.env.fault_occurred) << c.name;
+        EXPECT_NE(call.env.fault_string, nullptr) << c.name;
+        EXPECT_NE(call.env.fault_code, XMLRPC_NETWORK_ERROR) << c.name;
+    }
+}
+
+TEST_F(RpcTransportTest, CallsOnSeveralThreadsEachGetTheirOwnAnswer) {
+    constexpr int kThreads = 8;
+    ScriptedHttpServer server({readRequest(), write(ok(response("<string>same</string>")))},
+                              kThreads);
+    setTransportTimeouts(kGenerous);
+    std::vector<Outcome> outcomes(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] { outcomes[i] = callEcho(server.port()); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const Outcome& outcome : outcomes) {
+        EXPECT_EQ(outcome.faultCode, 0) << outcome.faultText;
+        EXPECT_EQ(outcome.result, "same");
+    }
+    EXPECT_EQ(server.received().size(), static_cast<std::size_t>(kThreads));
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,231 @@
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <optional>
+#include <orvane/platform/http/HttpConnection.h>
+#include <orvane/platform/http/HttpHeader.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace orvane::platform::http {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+std::optional<in_addr> resolveIPv4(const std::string& host) {
+    in_addr address{};
+    if (host == "localhost") {
+        address.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1)
+        return address;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return std::nullopt;
+    address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    return address;
+}
+
+// A reset, an abort and a write into a connection the peer has already
+// dropped all mean the same to callers: the peer is gone.
+Failure failureOf(int error) {
+    switch (error) {
+    case ECONNRESET:
+    case ECONNABORTED:
+    case EPIPE:
+        return Failure::reset;
+    case ECONNREFUSED:
+        return Failure::refused;
+    case ETIMEDOUT:
+        return Failure::timedOut;
+    default:
+        return Failure::system;
+    }
+}
+
+Outcome failed(Phase phase, Failure failure, int error = 0) {
+    return {phase, failure, error};
+}
+Outcome succeeded(Phase phase) {
+    return {phase, Failure::none, 0};
+}
+Outcome failedWithErrno(Phase phase) {
+    return failed(phase, failureOf(errno), errno);
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(const Timeouts& timeouts, std::size_t maxBodySize)
+    : timeouts_(timeouts), maxBodySize_(maxBodySize) {}
+
+HttpConnection::~HttpConnection() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Outcome HttpConnection::waitUntilReady(Phase phase, short events,
+                                       std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return failed(phase, Failure::timedOut);
+        pollfd entry{fd_, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready > 0)
+            return succeeded(phase);
+        if (ready < 0 && errno != EINTR)
+            return failedWithErrno(phase);
+    }
+}
+
+Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
+    const auto address = resolveIPv4(host);
+    if (!address)
+        return failed(Phase::connect, Failure::badAddress);
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return failedWithErrno(Phase::connect);
+
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr = *address;
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0)
+        return succeeded(Phase::connect);
+    if (errno != EINPROGRESS)
+        return failedWithErrno(Phase::connect);
+
+    const Outcome ready = waitUntilReady(Phase::connect, POLLOUT, timeouts_.connect);
+    if (!ready.ok())
+        return ready;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        return failedWithErrno(Phase::connect);
+    if (error != 0)
+        return failed(Phase::connect, failureOf(error), error);
+    return succeeded(Phase::connect);
+}
+
+Outcome HttpConnection::send(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const Outcome ready = waitUntilReady(Phase::send, POLLOUT, timeouts_.send);
+        if (!ready.ok())
+            return ready;
+        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (sent < 0)
+            return failedWithErrno(Phase::send);
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return succeeded(Phase::send);
+}
+
+Outcome HttpConnection::readSome(Phase phase, std::chrono::milliseconds timeout, std::string& into,
+                                 std::size_t limit, bool& atEnd) {
+    atEnd = false;
+    for (;;) {
+        const Outcome ready = waitUntilReady(phase, POLLIN, timeout);
+        if (!ready.ok())
+            return ready;
+        const std::size_t old = into.size();
+        // One byte beyond the limit tells "exactly at the cap" from "above".
+        const std::size_t room = std::min(kReadChunk, limit + 1 - old);
+        into.resize(old + room);
+        const ssize_t got = ::recv(fd_, into.data() + old, room, 0);
+        into.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got < 0)
+            return failedWithErrno(phase);
+        atEnd = got == 0;
+        if (into.size() > limit)
+            return failed(phase, Failure::tooLarge);
+        return succeeded(phase);
+    }
+}
+
+Outcome HttpConnection::receiveHeader() {
+    std::string received;
+    for (;;) {
+        // The server may think as long as it likes before it answers; once
+        // the answer has begun, it must keep coming.
+        const auto timeout = received.empty() ? timeouts_.header : timeouts_.body;
+        bool atEnd = false;
+        const Outcome read = readSome(Phase::header, timeout, received, kMaxHeaderSize, atEnd);
+        const std::size_t end = received.find("\r\n\r\n");
+        if (end != std::string::npos) {
+            header_ = received.substr(0, end + 4);
+            early_ = received.substr(end + 4);
+            return succeeded(Phase::header);
+        }
+        if (!read.ok())
+            return read;
+        if (atEnd)
+            return failed(Phase::header, Failure::closed);
+    }
+}
+
+Outcome HttpConnection::receiveBody(std::string& body) {
+    body = std::move(early_);
+    early_.clear();
+    const ContentLength length = findContentLength(header_, maxBodySize_);
+    switch (length.kind) {
+    case ContentLength::Kind::invalid:
+        body.clear();
+        return failed(Phase::body, Failure::badContentLength);
+    case ContentLength::Kind::tooLarge:
+        body.clear();
+        return failed(Phase::body, Failure::tooLarge);
+    case ContentLength::Kind::absent:
+    case ContentLength::Kind::valid:
+        break;
+    }
+    const Outcome read = length.kind == ContentLength::Kind::absent
+                             ? readToEnd(body)
+                             : readExactly(body, length.value);
+    // A part of a body is no body: callers must not mistake it for one.
+    if (!read.ok())
+        body.clear();
+    return read;
+}
+
+Outcome HttpConnection::readExactly(std::string& body, std::size_t length) {
+    while (body.size() < length) {
+        bool atEnd = false;
+        const Outcome read = readSome(Phase::body, timeouts_.body, body, length, atEnd);
+        if (read.failure == Failure::tooLarge)
+            break;
+        if (!read.ok())
+            return read;
+        if (atEnd)
+            return failed(Phase::body, Failure::closed);
+    }
+    // Bytes past the announced length belong to no answer; drop them.
+    body.resize(length);
+    return succeeded(Phase::body);
+}
+
+Outcome HttpConnection::readToEnd(std::string& body) {
+    if (body.size() > maxBodySize_)
+        return failed(Phase::body, Failure::tooLarge);
+    for (;;) {
+        bool atEnd = false;
+        const Outcome read = readSome(Phase::body, timeouts_.body, body, maxBodySize_, atEnd);
+        if (!read.ok() || atEnd)
+            return read;
+    }
+}
+
+} // namespace orvane::platform::http

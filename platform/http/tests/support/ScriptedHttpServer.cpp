@@ -1,0 +1,214 @@
+#include "ScriptedHttpServer.h"
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace orvane::platform::http::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kStepDeadline = std::chrono::seconds(20);
+
+int listenOnLoopback(std::uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("test server cannot listen on 127.0.0.1");
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+bool waitReadable(int fd, Clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// Reads more bytes; false at the end of the stream, an error or the deadline.
+bool readMore(int fd, std::string& into, Clock::time_point deadline) {
+    if (!waitReadable(fd, deadline))
+        return false;
+    char buffer[65536];
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0)
+        return false;
+    into.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+std::size_t announcedLength(const std::string& header) {
+    const std::string name = "content-length:";
+    std::string lower;
+    for (char c : header)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t at = lower.find(name);
+    if (at == std::string::npos)
+        return 0;
+    return std::stoul(header.substr(at + name.size()));
+}
+
+void readUntilHeaderEnd(int fd, std::string& received, std::size_t& headerEnd,
+                        Clock::time_point deadline) {
+    while ((headerEnd = received.find("\r\n\r\n")) == std::string::npos)
+        if (!readMore(fd, received, deadline))
+            return;
+    headerEnd += 4;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return;
+        done += static_cast<std::size_t>(sent);
+    }
+}
+
+} // namespace
+
+Step readRequest() {
+    return {Step::Kind::readRequest, {}};
+}
+Step readHeader() {
+    return {Step::Kind::readHeader, {}};
+}
+Step write(std::string bytes) {
+    return {Step::Kind::write, std::move(bytes)};
+}
+Step holdOpen() {
+    return {Step::Kind::holdOpen, {}};
+}
+Step stall() {
+    return {Step::Kind::stall, {}};
+}
+Step closeConnection() {
+    return {Step::Kind::close, {}};
+}
+Step resetConnection() {
+    return {Step::Kind::reset, {}};
+}
+
+ScriptedHttpServer::ScriptedHttpServer(std::vector<Step> script, int connections)
+    : script_(std::move(script)), connections_(connections) {
+    listenFd_ = listenOnLoopback(port_);
+    thread_ = std::thread([this] { serve(); });
+}
+
+ScriptedHttpServer::~ScriptedHttpServer() {
+    release();
+    // Wakes an accept that waits for a client that never came.
+    ::shutdown(listenFd_, SHUT_RDWR);
+    if (thread_.joinable())
+        thread_.join();
+    ::close(listenFd_);
+}
+
+std::vector<std::string> ScriptedHttpServer::received() {
+    if (thread_.joinable())
+        thread_.join();
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+void ScriptedHttpServer::release() {
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    releasedChanged_.notify_all();
+}
+
+void ScriptedHttpServer::serve() {
+    for (int served = 0; served < connections_; ++served) {
+        if (!waitReadable(listenFd_, Clock::now() + kStepDeadline))
+            return;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::string received;
+        runScript(fd, received);
+        std::lock_guard lock(mutex_);
+        received_.push_back(std::move(received));
+    }
+}
+
+void ScriptedHttpServer::runScript(int fd, std::string& received) {
+    bool open = true;
+    for (const Step& step : script_) {
+        const auto deadline = Clock::now() + kStepDeadline;
+        std::size_t headerEnd = 0;
+        switch (step.kind) {
+        case Step::Kind::readRequest:
+            readUntilHeaderEnd(fd, received, headerEnd, deadline);
+            while (headerEnd != std::string::npos &&
+                   received.size() < headerEnd + announcedLength(received.substr(0, headerEnd)))
+                if (!readMore(fd, received, deadline))
+                    break;
+            break;
+        case Step::Kind::readHeader:
+            readUntilHeaderEnd(fd, received, headerEnd, deadline);
+            break;
+        case Step::Kind::write:
+            writeAll(fd, step.bytes);
+            break;
+        case Step::Kind::holdOpen: {
+            std::string dropped;
+            while (readMore(fd, dropped, deadline))
+                dropped.clear();
+            break;
+        }
+        case Step::Kind::stall: {
+            std::unique_lock lock(mutex_);
+            releasedChanged_.wait_until(lock, deadline, [this] { return released_; });
+            break;
+        }
+        case Step::Kind::close:
+            ::close(fd);
+            open = false;
+            break;
+        case Step::Kind::reset: {
+            linger abort{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            ::close(fd);
+            open = false;
+            break;
+        }
+        }
+        if (!open)
+            return;
+    }
+    ::close(fd);
+}
+
+std::uint16_t closedPort() {
+    std::uint16_t port = 0;
+    const int fd = listenOnLoopback(port);
+    ::close(fd);
+    return port;
+}
+
+} // namespace orvane::platform::http::testing

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvane::platform::http::testing {
+
+// One thing the server does on a connection, in script order.
+struct Step {
+    enum class Kind {
+        readRequest, // header section and the Content-Length body
+        readHeader,  // header section only; the body stays unread
+        write,       // the given bytes
+        holdOpen,    // read and drop until the client closes (or the deadline)
+        stall,       // read nothing until the test calls release() (or the deadline)
+        close,       // orderly close
+        reset,       // close with SO_LINGER 0, so the client sees a reset
+    };
+    Kind kind;
+    std::string bytes;
+};
+
+Step readRequest();
+Step readHeader();
+Step write(std::string bytes);
+Step holdOpen();
+Step stall();
+Step closeConnection();
+Step resetConnection();
+
+// A server on 127.0.0.1 and a free port that answers with canned bytes,
+// runs one script per accepted connection, one connection after another,
+// and records the bytes it read. Every wait in it has a deadline, so a
+// client that misbehaves fails its test instead of hanging it.
+class ScriptedHttpServer {
+public:
+    explicit ScriptedHttpServer(std::vector<Step> script, int connections = 1);
+    ~ScriptedHttpServer();
+    ScriptedHttpServer(const ScriptedHttpServer&) = delete;
+    ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
+
+    std::uint16_t port() const { return port_; }
+    // Ends every stall step, now and later.
+    void release();
+    // Waits for the scripts to end and returns what each connection sent.
+    std::vector<std::string> received();
+
+private:
+    void serve();
+    void runScript(int fd, std::string& received);
+
+    std::vector<Step> script_;
+    int connections_;
+    int listenFd_ = -1;
+    std::uint16_t port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable releasedChanged_;
+    bool released_ = false;
+    std::vector<std::string> received_;
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 that nobody listens on.
+std::uint16_t closedPort();
+
+} // namespace orvane::platform::http::testing

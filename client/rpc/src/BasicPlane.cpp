@@ -60,6 +60,15 @@ std::size_t astralReferenceAt(std::string_view text, std::size_t at) {
     return i + 1 - at;
 }
 
+std::size_t nextInterestingByte(std::string_view text, std::size_t from) {
+    for (; from < text.size(); ++from) {
+        const auto c = static_cast<unsigned char>(text[from]);
+        if (c == '<' || c == ']' || c == '&' || c >= 0xF0)
+            break;
+    }
+    return from;
+}
+
 } // namespace
 
 std::string limitToBasicPlane(std::string_view xml) {
@@ -67,10 +76,12 @@ std::string limitToBasicPlane(std::string_view xml) {
     out.reserve(xml.size());
     bool inCdata = false;
     for (std::size_t at = 0; at < xml.size();) {
-        const auto c = static_cast<unsigned char>(xml[at]);
-        // Only these bytes can start anything this function changes.
-        if (c != '<' && c != ']' && c != '&' && c < 0xF0) {
-            out += xml[at++];
+        // Only these bytes can start anything this function changes; copy
+        // the runs between them in one piece.
+        const std::size_t next = nextInterestingByte(xml, at);
+        if (next > at) {
+            out.append(xml, at, next - at);
+            at = next;
             continue;
         }
         if (!inCdata && xml.substr(at, kCdataStart.size()) == kCdataStart) {

@@ -92,6 +92,10 @@ Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
     const auto address = resolveIPv4(host);
     if (!address)
         return failed(Phase::connect, Failure::badAddress);
+    if (fd_ >= 0)
+        ::close(fd_);
+    header_.clear();
+    early_.clear();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ < 0)
         return failedWithErrno(Phase::connect);
@@ -202,6 +206,7 @@ Outcome HttpConnection::receiveBody(std::string& body) {
 }
 
 Outcome HttpConnection::readExactly(std::string& body, std::size_t length) {
+    body.reserve(length + 1);
     while (body.size() < length) {
         bool atEnd = false;
         const Outcome read = readSome(Phase::body, timeouts_.body, body, length, atEnd);

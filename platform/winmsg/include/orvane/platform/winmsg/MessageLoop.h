@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <orvane/platform/winmsg/Types.h>
+#include <orvane/platform/winmsg/Window.h>
+#include <string_view>
+
+namespace orvane::platform::winmsg {
+
+using WindowProc = std::function<LResult(const Message&)>;
+using ThreadMessageHandler = std::function<void(const Message&)>;
+
+// The message queue of one thread and the windows it owns. Sent messages are
+// handled before posted ones, posted ones in order of arrival, timers last.
+//
+// fd() becomes readable whenever there may be work, so the loop can sit in
+// an epoll set or behind a QSocketNotifier: on readiness call
+// processPending(). Otherwise run() or getMessage()/dispatch() drive it.
+//
+// The first time a loop finds nothing to do and ORVANE_IDLE_FD names a file
+// descriptor, it writes one byte there, closes it and unsets the variable:
+// that is how a parent learns that this program is up and idle.
+class MessageLoop {
+public:
+    static Result<std::unique_ptr<MessageLoop>> create();
+    ~MessageLoop();
+    MessageLoop(const MessageLoop&) = delete;
+    MessageLoop& operator=(const MessageLoop&) = delete;
+
+    // The loop created on the calling thread, or nullptr.
+    static MessageLoop* current();
+
+    int fd() const;
+
+    // Waits for the next posted or thread message, handling sent messages
+    // meanwhile. False once postQuitMessage() was called and the queue is empty.
+    bool getMessage(Message& out);
+    // Like getMessage() without waiting; false when there is nothing to return.
+    bool peekMessage(Message& out);
+    // Hands a message to its window procedure or the thread message handler.
+    LResult dispatch(const Message& message);
+    // Dispatches everything that is ready without waiting; false once quit.
+    bool processPending();
+    // getMessage()/dispatch() until quit; returns the quit code.
+    int run();
+
+    void postQuitMessage(int code);
+    int quitCode() const;
+
+    void setThreadMessageHandler(ThreadMessageHandler handler);
+
+    // A top-level window of `className` (at most 100 bytes of UTF-8).
+    Result<Window> createWindow(std::string_view className, WindowProc proc);
+    void destroyWindow(Hwnd hwnd);
+
+    // WM_TIMER with wParam = id to the window every intervalMs; setting an
+    // existing id again restarts it.
+    Status setTimer(Hwnd hwnd, std::uint64_t id, unsigned intervalMs);
+    void killTimer(Hwnd hwnd, std::uint64_t id);
+
+    struct Impl;
+
+private:
+    explicit MessageLoop(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace orvane::platform::winmsg

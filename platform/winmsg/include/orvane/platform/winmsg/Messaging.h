@@ -1,0 +1,47 @@
+#pragma once
+
+#include <orvane/platform/winmsg/Types.h>
+#include <span>
+#include <string_view>
+
+namespace orvane::platform::winmsg {
+
+// Calls that reach windows in this or another process of the same user.
+// Windows of this process are reached through their loop's queue; all others
+// through their endpoint in the runtime folder. Another process accepts only
+// messages from WM_USER on, WM_COPYDATA (sent only) and registered messages.
+
+// Queues the message and returns without waiting. ENOENT / ECONNREFUSED: no
+// such window; ETIMEDOUT: the receiver's queue stayed full for the default
+// send timeout.
+Status postMessage(Hwnd hwnd, Uint message, WParam wParam, LParam lParam);
+
+// Waits for the window procedure's result, at most `timeoutMs`, so a hung
+// receiver never hangs its sender (ETIMEDOUT).
+Result<LResult> sendMessage(Hwnd hwnd, Uint message, WParam wParam, LParam lParam,
+                            int timeoutMs = kDefaultSendTimeoutMs);
+
+// Sends WM_COPYDATA: wParam is the sender's window (or whatever the caller
+// passes), `kind` and `bytes` reach the receiver only for the duration of
+// its window procedure. EMSGSIZE when the bytes do not fit in one datagram.
+Result<LResult> sendCopyData(Hwnd hwnd, WParam wParam, std::uint32_t kind,
+                             std::span<const std::byte> bytes,
+                             int timeoutMs = kDefaultSendTimeoutMs);
+
+// Posts a thread message (hwnd 0 on arrival) to the thread that owns `hwnd`,
+// with an optional payload that the receiving thread gets with the message.
+Status postThreadMessage(Hwnd hwnd, Uint message, WParam wParam, LParam lParam,
+                         std::span<const std::byte> payload = {});
+
+// Posts to every top-level window of this user; endpoints of dead processes
+// are skipped and removed. The value is the number of windows reached.
+Result<int> broadcastPost(Uint message, WParam wParam, LParam lParam);
+
+// The window of this class (case-insensitive), or 0. Index entries of dead
+// windows are skipped and removed.
+Hwnd findWindow(std::string_view className);
+
+// True while the window's endpoint is alive.
+bool isWindow(Hwnd hwnd);
+
+} // namespace orvane::platform::winmsg

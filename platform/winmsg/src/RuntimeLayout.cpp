@@ -1,0 +1,86 @@
+#include "RuntimeLayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <dirent.h>
+#include <memory>
+
+namespace orvane::platform::winmsg {
+
+namespace {
+
+std::vector<Hwnd> handlesIn(const std::string& path) {
+    std::vector<Hwnd> handles;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+    if (!dir) {
+        return handles;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (auto hwnd = RuntimeLayout::parseHandle(entry->d_name)) {
+            handles.push_back(*hwnd);
+        }
+    }
+    std::sort(handles.begin(), handles.end());
+    return handles;
+}
+
+} // namespace
+
+std::string RuntimeLayout::handleName(Hwnd hwnd) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name(8, '0');
+    for (int i = 7; i >= 0; --i, hwnd >>= 4) {
+        name[static_cast<std::size_t>(i)] = kDigits[hwnd & 0xf];
+    }
+    return name;
+}
+
+std::optional<Hwnd> RuntimeLayout::parseHandle(std::string_view name) {
+    if (name.size() != 8) {
+        return std::nullopt;
+    }
+    Hwnd hwnd = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), hwnd, 16);
+    if (ec != std::errc() || end != name.data() + name.size() || hwnd == 0 ||
+        handleName(hwnd) != name) {
+        return std::nullopt;
+    }
+    return hwnd;
+}
+
+std::string RuntimeLayout::windowPath(Hwnd hwnd) const {
+    return folder_ + "/w/" + handleName(hwnd);
+}
+
+std::optional<std::string> RuntimeLayout::classFolder(std::string_view className) const {
+    if (className.empty() || className.size() > kMaxClassNameBytes) {
+        return std::nullopt;
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string key;
+    key.reserve(className.size() * 2);
+    for (const char c : className) {
+        // ASCII folding only, so the key never depends on the locale.
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 'A' && byte <= 'Z') {
+            byte = static_cast<unsigned char>(byte - 'A' + 'a');
+        }
+        key.push_back(kDigits[byte >> 4]);
+        key.push_back(kDigits[byte & 0xf]);
+    }
+    return folder_ + "/c/" + key;
+}
+
+std::string RuntimeLayout::classEntry(const std::string& classFolder, Hwnd hwnd) const {
+    return classFolder + "/" + handleName(hwnd);
+}
+
+std::vector<Hwnd> RuntimeLayout::windows() const {
+    return handlesIn(folder_ + "/w");
+}
+
+std::vector<Hwnd> RuntimeLayout::windowsIn(const std::string& classFolder) const {
+    return handlesIn(classFolder);
+}
+
+} // namespace orvane::platform::winmsg

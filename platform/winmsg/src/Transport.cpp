@@ -1,0 +1,223 @@
+#include "Transport.h"
+
+#include "Datagram.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace orvane::platform::winmsg {
+
+namespace {
+
+bool fillAddress(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return true;
+}
+
+UniqueFd datagramSocket(int extraFlags = 0) {
+    return UniqueFd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | extraFlags, 0));
+}
+
+int connectTo(int fd, const std::string& path) {
+    sockaddr_un address{};
+    if (!fillAddress(path, address)) {
+        return ENAMETOOLONG;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+bool enableCredentials(int fd) {
+    const int on = 1;
+    return ::setsockopt(fd, SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) == 0;
+}
+
+// Waits for `events` on `fd` until the deadline; 0, ETIMEDOUT or errno.
+int waitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, Transport::remainingMs(deadline));
+        if (ready > 0) {
+            return 0;
+        }
+        if (ready == 0) {
+            return ETIMEDOUT;
+        }
+        if (errno != EINTR) {
+            return errno;
+        }
+    }
+}
+
+int sendWithin(int fd, std::span<const std::byte> datagram, Clock::time_point deadline) {
+    for (;;) {
+        if (::send(fd, datagram.data(), datagram.size(), MSG_DONTWAIT | MSG_NOSIGNAL) >= 0) {
+            return 0;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            return errno;
+        }
+        if (int error = waitFor(fd, POLLOUT, deadline); error != 0) {
+            return error;
+        }
+    }
+}
+
+// Received descriptors would leak into this process; nobody here expects any.
+void closePassedDescriptors(msghdr& header) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) {
+            continue;
+        }
+        const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int fd = -1;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
+            ::close(fd);
+        }
+    }
+}
+
+void readCredentials(msghdr& header, Transport::Received& out) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c != nullptr; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS &&
+            c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred credentials{};
+            std::memcpy(&credentials, CMSG_DATA(c), sizeof(credentials));
+            out.hasCredentials = true;
+            out.uid = credentials.uid;
+        }
+    }
+}
+
+} // namespace
+
+int Transport::remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 1'000'000'000));
+}
+
+Result<UniqueFd> Transport::bind(const std::string& path) {
+    sockaddr_un address{};
+    if (!fillAddress(path, address)) {
+        return {ENAMETOOLONG, {}};
+    }
+    UniqueFd fd = datagramSocket(SOCK_NONBLOCK);
+    if (!fd || !enableCredentials(fd.get())) {
+        return {errno, {}};
+    }
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        return {errno, {}};
+    }
+    return {0, std::move(fd)};
+}
+
+int Transport::probe(const std::string& path) {
+    UniqueFd fd = datagramSocket();
+    if (!fd) {
+        return errno;
+    }
+    return connectTo(fd.get(), path);
+}
+
+Status Transport::post(const std::string& path, std::span<const std::byte> datagram,
+                       Clock::time_point deadline) {
+    UniqueFd fd = datagramSocket();
+    if (!fd) {
+        return {errno};
+    }
+    if (int error = connectTo(fd.get(), path); error != 0) {
+        return {error};
+    }
+    return {sendWithin(fd.get(), datagram, deadline)};
+}
+
+Result<LResult> Transport::request(const std::string& path, std::span<const std::byte> datagram,
+                                   std::uint32_t sequence, Clock::time_point deadline) {
+    UniqueFd fd = datagramSocket();
+    if (!fd || !enableCredentials(fd.get())) {
+        return {errno, 0};
+    }
+    // An unnamed address of its own so the receiver can answer; being
+    // connected, the socket takes datagrams from that receiver only.
+    sockaddr_un own{};
+    own.sun_family = AF_UNIX;
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&own), sizeof(sa_family_t)) != 0) {
+        return {errno, 0};
+    }
+    if (int error = connectTo(fd.get(), path); error != 0) {
+        return {error, 0};
+    }
+    if (int error = sendWithin(fd.get(), datagram, deadline); error != 0) {
+        return {error, 0};
+    }
+    for (;;) {
+        if (int error = waitFor(fd.get(), POLLIN, deadline); error != 0) {
+            return {error, 0};
+        }
+        Received reply;
+        if (!receive(fd.get(), reply)) {
+            continue;
+        }
+        if (reply.truncated || !reply.hasCredentials || reply.uid != ::geteuid()) {
+            continue;
+        }
+        const auto header = Datagram::decode(reply.bytes);
+        if (header && header->type == DatagramType::reply && header->sequence == sequence) {
+            return {0, header->lParam};
+        }
+    }
+}
+
+bool Transport::receive(int fd, Received& out) {
+    out.bytes.resize(kMaxDatagramSize);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int) * 8)];
+    iovec io{out.bytes.data(), out.bytes.size()};
+    msghdr header{};
+    header.msg_name = &out.from;
+    header.msg_namelen = sizeof(out.from);
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof(control);
+    ssize_t size = -1;
+    do {
+        size = ::recvmsg(fd, &header, MSG_DONTWAIT | MSG_TRUNC | MSG_CMSG_CLOEXEC);
+    } while (size < 0 && errno == EINTR);
+    if (size < 0) {
+        return false;
+    }
+    closePassedDescriptors(header);
+    out.hasCredentials = false;
+    readCredentials(header, out);
+    out.fromLength = header.msg_namelen;
+    out.truncated = static_cast<std::size_t>(size) > out.bytes.size();
+    out.bytes.resize(std::min(static_cast<std::size_t>(size), out.bytes.size()));
+    return true;
+}
+
+void Transport::reply(int fd, const sockaddr_un& to, socklen_t toLength,
+                      std::span<const std::byte> datagram) {
+    // An unnamed sender cannot be answered.
+    if (toLength <= sizeof(sa_family_t)) {
+        return;
+    }
+    ::sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+             reinterpret_cast<const sockaddr*>(&to), toLength);
+}
+
+} // namespace orvane::platform::winmsg

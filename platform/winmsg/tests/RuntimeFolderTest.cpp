@@ -1,0 +1,105 @@
+#include "TestSupport.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <orvane/platform/winmsg/RuntimeFolder.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane::platform::winmsg {
+namespace {
+
+using testing::TempFolder;
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::function<void(const std::string&)> withMode(mode_t mode) {
+    return [mode](const std::string& path) {
+        ::mkdir(path.c_str(), 0700);
+        ::chmod(path.c_str(), mode);
+    };
+}
+
+TEST(RuntimeFolder, OnlyAPrivateRealFolderOfThisUserIsAccepted) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> prepare; // makes `path` what the case needs
+        int error;
+    };
+    const Case cases[] = {
+        {"missing: created", [](const std::string&) {}, 0},
+        {"mode 0700", withMode(0700), 0},
+        {"mode 0755", withMode(0755), EPERM},
+        {"mode 0710", withMode(0710), EPERM},
+        {"mode 0701", withMode(0701), EPERM},
+        {"a regular file",
+         [](const std::string& p) { ::close(::open(p.c_str(), O_CREAT | O_WRONLY, 0600)); },
+         ENOTDIR},
+        {"a symbolic link to a private folder",
+         [](const std::string& p) {
+             ::mkdir((p + ".real").c_str(), 0700);
+             ::symlink((p + ".real").c_str(), p.c_str());
+         },
+         ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        TempFolder temp;
+        const std::string path = temp.path() + "/rt";
+        c.prepare(path);
+        EXPECT_EQ(RuntimeFolder::ensure(path).error, c.error) << c.name;
+        if (c.error == 0) {
+            EXPECT_EQ(modeOf(path), 0700u) << c.name;
+            EXPECT_EQ(modeOf(path + "/w"), 0700u) << c.name;
+        }
+    }
+}
+
+TEST(RuntimeFolder, AFolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand a folder to another user";
+    }
+    TempFolder temp;
+    const std::string path = temp.path() + "/rt";
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(RuntimeFolder::ensure(path).error, EPERM);
+}
+
+TEST(RuntimeFolder, APathTooLongForSocketAddressesIsRefused) {
+    EXPECT_EQ(RuntimeFolder::ensure("/tmp/" + std::string(100, 'x')).error, ENAMETOOLONG);
+    EXPECT_EQ(RuntimeFolder::ensure("").error, EINVAL);
+}
+
+TEST(RuntimeFolder, EnvironmentChoosesTheFolder) {
+    struct Case {
+        const char* own;
+        const char* xdg;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/a/own", "/run/user/7", "/a/own"},
+        {nullptr, "/run/user/7", "/run/user/7/orvane"},
+        {"", "/run/user/7", "/run/user/7/orvane"},
+        {nullptr, nullptr, "/tmp/orvane-" + std::to_string(::geteuid())},
+    };
+    const char* savedXdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = savedXdg != nullptr ? savedXdg : "";
+    for (const auto& c : cases) {
+        c.own ? ::setenv("ORVANE_RUNTIME_DIR", c.own, 1) : ::unsetenv("ORVANE_RUNTIME_DIR");
+        c.xdg ? ::setenv("XDG_RUNTIME_DIR", c.xdg, 1) : ::unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(RuntimeFolder::configuredPath(), c.expected);
+    }
+    ::unsetenv("ORVANE_RUNTIME_DIR");
+    savedXdg != nullptr ? ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1)
+                        : ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+} // namespace
+} // namespace orvane::platform::winmsg

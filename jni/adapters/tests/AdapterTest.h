@@ -1,23 +1,12 @@
 #pragma once
 
-#include "orvane/jni/ThreadsafeJNIEnv.h"
-#include "orvane/jnitesting/JvmTest.h"
+#include "orvane/jnitesting/BrewhallTest.h"
 
 namespace orvane {
 
-// Adapters call Java through Brewhall, which the service class loads.
-class AdapterTest : public jnitesting::JvmTest {
+// Adapters call Java through Brewhall's ThreadsafeJNIEnv.
+class AdapterTest : public jnitesting::BrewhallTest {
 protected:
-    void SetUp() override {
-        JvmTest::SetUp();
-        auto brewhall = findClass("com/vestrel/orvane/Brewhall");
-        jmethodID load = env()->GetStaticMethodID(brewhall.get(), "load", "()V");
-        ASSERT_FALSE(failedCall("GetStaticMethodID"));
-        env()->CallStaticVoidMethod(brewhall.get(), load);
-        ASSERT_FALSE(failedCall("Brewhall.load"));
-        ASSERT_NE(ThreadsafeJNIEnv::sJavaVM, nullptr);
-    }
-
     std::u16string textOf(jobject object, const char* getter) {
         auto value = callObject(object, getter, "()Ljava/lang/String;");
         return text(static_cast<jstring>(value.get()));

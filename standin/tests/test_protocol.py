@@ -75,7 +75,9 @@ class TransportTest(StandInCase):
 
     def test_malformed_requests_get_an_xmlrpc_fault_and_the_server_goes_on(self):
         value = "<methodCall><methodName>Echo.echo</methodName><params><param><value>{}</value></param></params></methodCall>"
-        nested = "<array><data><value>" * 100 + "1" + "</value></data></array>" * 100
+        def nested(levels):
+            return "<array><data><value>" * levels + "1" + "</value></data></array>" * levels
+
         cases = {
             "not xml": b"hello",
             "wrong root": b"<methodResponse/>",
@@ -88,7 +90,8 @@ class TransportTest(StandInCase):
             "int out of range": value.format("<int>4294967296</int>").encode(),
             "bad boolean": value.format("<boolean>yes</boolean>").encode(),
             "bad date": value.format("<dateTime.iso8601>yesterday</dateTime.iso8601>").encode(),
-            "nested too deep": value.format(nested).encode(),
+            "nested too deep": value.format(nested(100)).encode(),
+            "nested far too deep": value.format(nested(50000)).encode(),
             "two types in a value": value.format("<int>1</int><int>2</int>").encode(),
         }
         for name, body in cases.items():
@@ -217,6 +220,12 @@ class NounTest(StandInCase):
         for key, expected in cases.items():
             with self.subTest(key):
                 self.assertEqual(self.ok(self.v.getNounProperty(noun, key)), expected)
+
+    def test_a_noun_without_type_is_answered_as_a_base_noun(self):
+        self.v.addNoun({"URL": "file:///t", "Name": "t"}, False)
+        self.v.modifyNoun("file:///t", {"URL": "file:///u"})
+        self.assertEqual(self.ok(self.v.getNoun({"URL": "file:///u"})),
+                         {"URL": "file:///u", "Name": "t", "Type": "com.vestrel.orvane.nouns.BaseNoun"})
 
     def test_force_update_decides_whether_known_members_change(self):
         self.v.addNoun(person("a@x", Online=False), False)

@@ -1,6 +1,6 @@
 #include "orvane/jni/ThreadsafeJNIEnv.h"
 
-#include "orvane/jnitesting/JvmTest.h"
+#include "orvane/jnitesting/BrewhallTest.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/TextEncoding.h"
 
@@ -43,18 +43,8 @@ void expectError(vestrel::BaseError* error, const ExpectedError& expected,
     EXPECT_EQ(error->getSeverity(), expected.severity) << name;
 }
 
-class ThreadsafeJNIEnvTest : public jnitesting::JvmTest {
+class ThreadsafeJNIEnvTest : public jnitesting::BrewhallTest {
 protected:
-    void SetUp() override {
-        JvmTest::SetUp();
-        // Loading the service class runs Brewhall's load hook.
-        auto brewhall = findClass("com/vestrel/orvane/Brewhall");
-        jmethodID load = env()->GetStaticMethodID(brewhall.get(), "load", "()V");
-        env()->CallStaticVoidMethod(brewhall.get(), load);
-        ASSERT_FALSE(failedCall("Brewhall.load"));
-        ASSERT_NE(ThreadsafeJNIEnv::sJavaVM, nullptr);
-    }
-
     jint envState(JavaVM* vm) {
         void* found = nullptr;
         return vm->GetEnv(&found, JNI_VERSION_1_2);

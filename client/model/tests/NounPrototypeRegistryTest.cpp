@@ -94,8 +94,8 @@ TEST_F(Registry, TypeTokens) {
     }
 }
 
-// Runs last in its own process under ctest; here it uses a registry of its
-// own so the shared one keeps its order for the other tests.
+// A registry of its own, so the shared one keeps its order for the other
+// tests of the process.
 TEST_F(Registry, RegisteringAClassAgainMovesItToTheEnd) {
     NounPrototypeRegistry own;
     EXPECT_EQ(own.prototypeCount(), 8);

@@ -294,6 +294,12 @@ class LegendTest(StandInCase):
         self.assertEqual(legend, {"Messages": [], "Files": [], "People": [], "PeopleSignalBar": 0.0,
                                   "MessageSignalBar": 0.0, "FileSignalBar": 0.0, "HasMoreData": ""})
 
+    def test_set_active_noun_answers_the_stored_noun(self):
+        self.v.addNoun(message(1, BeenRead=False, Digest="d"), False)
+        active = self.ok(self.v.setActiveNoun(message(1, BeenRead=True, **{"tmp.IsNewMessage": True})))
+        self.assertEqual(active, message(1, BeenRead=True, Digest="d", **{"tmp.IsNewMessage": True}))
+        self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], active)
+
     def test_related_nouns_are_listed_by_kind_with_levels(self):
         me = person("me@x")
         self.v.addMailMessage(message(1), me, [person("you@x"), {"Type": GROUP, "URL": "mailto:g@x"}],

@@ -227,6 +227,29 @@ TEST_F(ThreadsafeJNIEnvTest, AScopedAttachKeepsAForeignThreadAttachedForTheWhole
     EXPECT_EQ(after, JNI_EDETACHED);
 }
 
+TEST_F(ThreadsafeJNIEnvTest, OnlyTheOutermostScopeDetaches) {
+    JavaVM* vm = ThreadsafeJNIEnv::sJavaVM;
+    jint afterInner = 0, afterOuter = 0;
+    std::thread worker([&] {
+        {
+            ThreadsafeJNIEnv::ScopedAttach outer;
+            {
+                ThreadsafeJNIEnv::ScopedAttach inner;
+                EXPECT_GT(jenv.GetVersion(), 0);
+            }
+            afterInner = envState(vm);
+        }
+        afterOuter = envState(vm);
+    });
+    worker.join();
+    EXPECT_EQ(afterInner, JNI_OK);
+    EXPECT_EQ(afterOuter, JNI_EDETACHED);
+
+    // On a Java thread a scope attaches nothing, so it detaches nothing.
+    { ThreadsafeJNIEnv::ScopedAttach scope; }
+    EXPECT_EQ(envState(vm), JNI_OK);
+}
+
 TEST_F(ThreadsafeJNIEnvTest, AForeignThreadWithoutAScopeStaysAttachedUntilItEnds) {
     JavaVM* vm = ThreadsafeJNIEnv::sJavaVM;
     jint between = 0;

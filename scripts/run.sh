@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Orvane and starts it: the data server is started through its server
-# home's launcher (startup -start) on port 15153, and stopped with
-# startup -stop when this script ends (Ctrl-C).
+# Builds Orvane and starts it: the machine's Java runtimes are recorded in
+# the user's registry, the data server is started through its server home's
+# launcher (startup -start) on port 15153, and stopped with startup -stop
+# when this script ends (Ctrl-C).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -21,6 +22,11 @@ stop_server() {
     "$startup" -stop
     exit 0
 }
+
+# The install step: record the machine's Java runtimes where startup looks
+# for them. Without them startup runs the java found in PATH.
+build/default/launcher/register_java ||
+    echo "Java runtimes not recorded; startup will use java from PATH"
 
 "$startup" -start -echo
 trap stop_server INT TERM EXIT

@@ -17,8 +17,8 @@ namespace orvane::launcher::testing {
 
 namespace {
 
-std::vector<std::string> mergedEnvironment(
-    const std::vector<std::pair<std::string, std::string>>& added) {
+std::vector<std::string>
+mergedEnvironment(const std::vector<std::pair<std::string, std::string>>& added) {
     std::vector<std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -63,7 +63,8 @@ PeerWindow::PeerWindow(const std::string& peer, const std::string& className,
     auto argv = pointers(arguments);
     auto variables = mergedEnvironment(environment);
     auto envp = pointers(variables);
-    const int error = ::posix_spawn(&pid_, peer.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int error =
+        ::posix_spawn(&pid_, peer.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);

@@ -127,9 +127,8 @@ TEST_F(ServerStartTest, StartsTheServerThatAnnouncesItselfAndStopsIt) {
     ASSERT_TRUE(line.has_value()) << "no ready broadcast; launch log:\n"
                                   << testing::readFile(home_.log());
     std::ostringstream expected;
-    expected << "POST " << window.hwnd() << " "
-             << platform::winmsg::registerWindowMessage("orvane") << " " << 0x1234 << " "
-             << 0x4321;
+    expected << "POST " << window.hwnd() << " " << platform::winmsg::registerWindowMessage("orvane")
+             << " " << 0x1234 << " " << 0x4321;
     EXPECT_EQ(*line, expected.str());
     EXPECT_NE(echo(port_, "hello").find("<string>hello</string>"), std::string::npos);
 

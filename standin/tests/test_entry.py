@@ -81,7 +81,8 @@ class EntryTest(unittest.TestCase):
             self.assertTrue(s.server.StandIn.reset())
 
     def test_bad_settings_are_refused(self):
-        for props in (["-Dorvane.standin.port=70000"], ["-Dorvane.standin.delivery=carrier-pigeon"]):
+        for props in (["-Dorvane.standin.port=70000"],
+                      ["-Dorvane.standin.port=0", "-Dorvane.standin.delivery=carrier-pigeon"]):
             with self.subTest(props=props):
                 result = entry(properties=props)
                 self.assertEqual(result.returncode, 2)
@@ -111,7 +112,8 @@ class DeliveryTest(unittest.TestCase):
             os.remove(path)
 
     def test_command_line_mistakes(self):
-        for args in (["--port=x"], ["--fixture"], ["--bogus"], ["--fixture=/nonexistent/seed.xml"]):
+        for args in (["--port=x"], ["--port=0", "--fixture"], ["--port=0", "--bogus"],
+                     ["--port=0", "--fixture=/nonexistent/seed.xml"]):
             with self.subTest(args=args):
                 result = subprocess.run([support.java(), "-jar", support.jar(), *args], capture_output=True,
                                         text=True, timeout=60)

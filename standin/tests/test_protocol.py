@@ -127,6 +127,21 @@ class TransportTest(StandInCase):
             self.s.Other.method()
         self.assertEqual(caught.exception.faultCode, -32601)
 
+    def test_answers_carry_their_length(self):
+        # The client reads exactly Content-Length bytes and knows no chunked coding.
+        connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=support.CALL_TIMEOUT)
+        try:
+            for path, body in [("/XMLRPC/RPC", xmlrpc.client.dumps((1,), "Echo.echo").encode()),
+                               ("/XMLRPC/RPC", b"junk"), ("/outlook/servlet/outlook/troll", None)]:
+                connection.request("POST" if body else "GET", path, body=body, headers={"Content-Type": "text/xml"})
+                response = connection.getresponse()
+                data = response.read()
+                self.assertIsNone(response.getheader("Transfer-Encoding"))
+                self.assertEqual(int(response.getheader("Content-Length")), len(data))
+                self.assertGreater(len(data), 0)
+        finally:
+            connection.close()
+
     def test_answers_never_use_i8_or_nil(self):
         self.v.setAgentProperty(EMAIL_AGENT, "Big", {":long": "9000000000"})
         self.v.setActiveNoun(message(1, **{"Size:long": "9000000000"}))

@@ -64,23 +64,21 @@ public final class XmlRpcCodec {
     }
 
     public static byte[] writeResponse(Object value) {
-        StringBuilder out = new StringBuilder(256);
-        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        out.append("<methodResponse><params><param>");
-        writeValue(out, value, 0);
-        out.append("</param></params></methodResponse>");
-        return out.toString().getBytes(StandardCharsets.UTF_8);
+        return writeMethodResponse("<params><param>", value, "</param></params>");
     }
 
     public static byte[] writeFault(int code, String text) {
         Map<String, Object> fault = new LinkedHashMap<>();
         fault.put("faultCode", code);
         fault.put("faultString", text);
+        return writeMethodResponse("<fault>", fault, "</fault>");
+    }
+
+    private static byte[] writeMethodResponse(String open, Object value, String close) {
         StringBuilder out = new StringBuilder(256);
-        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        out.append("<methodResponse><fault>");
-        writeValue(out, fault, 0);
-        out.append("</fault></methodResponse>");
+        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?><methodResponse>").append(open);
+        writeValue(out, value, 0);
+        out.append(close).append("</methodResponse>");
         return out.toString().getBytes(StandardCharsets.UTF_8);
     }
 

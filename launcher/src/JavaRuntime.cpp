@@ -88,7 +88,9 @@ std::u16string findJavaHome(const JavaVersions& versions) {
 }
 
 std::string chooseJavaProgram(const std::string& javaHome) {
-    if (javaHome.empty()) {
+    // A relative home would be read against whatever folder startup was
+    // started in, and the program run from another: only absolute homes count.
+    if (javaHome.empty() || javaHome.front() != '/') {
         return defaultJavaProgram;
     }
     const std::string program = javaHome + "/bin/java";

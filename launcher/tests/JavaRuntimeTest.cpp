@@ -92,6 +92,10 @@ TEST(JavaProgram, TakesTheHomesJavaOnlyWhenItCanRun) {
     EXPECT_EQ(chooseJavaProgram(folderNamedJava.string()), "java");
     EXPECT_EQ(chooseJavaProgram((folder.path() / "missing").string()), "java");
     EXPECT_EQ(chooseJavaProgram(""), "java");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    EXPECT_EQ(chooseJavaProgram("runnable"), "java");
+    std::filesystem::current_path(cwd);
 }
 
 } // namespace

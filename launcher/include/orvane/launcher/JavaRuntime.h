@@ -21,7 +21,8 @@ inline constexpr const char* defaultJavaProgram = "java";
 // registry layer is set up with. Empty when none qualifies.
 std::u16string findJavaHome(const JavaVersions& versions = {});
 
-// javaHome + "/bin/java" when that is an executable file, else "java".
+// javaHome + "/bin/java" when javaHome is absolute and that is an executable
+// file, else "java".
 std::string chooseJavaProgram(const std::string& javaHome);
 
 // The file to start for a Java program: a path as it is, a bare name from

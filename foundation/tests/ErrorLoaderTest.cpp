@@ -217,46 +217,56 @@ TEST_F(ErrorLoaderTest, PathWithNonAsciiFolderOpens) {
 
 class RegistryTest : public ErrorLoaderTest {
 protected:
-    // A loader that answers every look-up of its package with its own name.
+    // A loader that logs each question; it knows only the id equal to its name.
     struct NamedLoader : ErrorLoader {
-        NamedLoader(std::u16string name, int priority) : name(std::move(name)) {
+        NamedLoader(std::u16string name, int priority, std::vector<std::u16string>& log)
+            : name(std::move(name)), log(log) {
             setPriority(priority);
         }
-        bool findDefinition(Language, std::u16string_view, std::u16string_view,
+        bool findDefinition(Language, std::u16string_view, std::u16string_view id,
                             ErrorDefinition& out) const override {
+            log.push_back(name);
             out.noParametersText = name;
-            return true;
+            return id == name;
         }
         std::u16string name;
+        std::vector<std::u16string>& log;
     };
-
-    std::u16string winner(std::vector<std::pair<std::u16string, int>> loaders) {
-        for (auto& [name, priority] : loaders) {
-            EXPECT_EQ(ErrorLoaderRegistry::instance()->registerLoader(
-                          std::make_unique<NamedLoader>(name, priority)),
-                      nullptr);
-        }
-        ErrorDefinition found;
-        EXPECT_TRUE(ErrorLoaderRegistry::instance()->lookup(u"p", u"e", found));
-        return found.noParametersText;
-    }
 };
 
 TEST_F(RegistryTest, LowerPriorityIsAskedFirstAndTiesKeepRegistrationOrder) {
     struct Case {
         const char* name;
-        std::vector<std::pair<std::u16string, int>> loaders;
-        std::u16string winner;
+        std::vector<std::pair<std::u16string, int>> loaders; // in registration order
+        std::vector<std::u16string> asked;
     };
     const Case cases[] = {
-        {"5 then 3", {{u"five", 5}, {u"three", 3}}, u"three"},
-        {"equal priorities", {{u"first", 5}, {u"second", 5}}, u"first"},
-        {"insert between", {{u"a", 1}, {u"c", 9}, {u"b", 4}, {u"d", 4}}, u"a"},
+        {"5 then 3", {{u"five", 5}, {u"three", 3}}, {u"three", u"five"}},
+        {"equal priorities", {{u"first", 5}, {u"second", 5}}, {u"first", u"second"}},
+        {"mixed",
+         {{u"c", 9}, {u"b1", 4}, {u"a", 1}, {u"b2", 4}, {u"neg", -2}},
+         {u"neg", u"a", u"b1", u"b2", u"c"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ErrorLoaderRegistry::destroyInstance();
-        EXPECT_EQ(winner(c.loaders), c.winner);
+        std::vector<std::u16string> log;
+        for (const auto& [name, priority] : c.loaders) {
+            ASSERT_EQ(ErrorLoaderRegistry::instance()->registerLoader(
+                          std::make_unique<NamedLoader>(name, priority, log)),
+                      nullptr);
+        }
+        ErrorDefinition found;
+        EXPECT_FALSE(ErrorLoaderRegistry::instance()->lookup(u"p", u"unknown", found));
+        EXPECT_EQ(log, c.asked);
+
+        // The first loader that knows the id answers; later ones are not asked.
+        log.clear();
+        const auto& middle = c.asked[c.asked.size() / 2];
+        ASSERT_TRUE(ErrorLoaderRegistry::instance()->lookup(u"p", middle, found));
+        EXPECT_EQ(found.noParametersText, middle);
+        EXPECT_EQ(log.back(), middle);
+        EXPECT_EQ(log.size(), c.asked.size() / 2 + 1);
     }
 }
 

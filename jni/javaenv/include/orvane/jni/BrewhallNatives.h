@@ -1,0 +1,21 @@
+#pragma once
+
+// The exports of libBrewhall besides ThreadsafeJNIEnv: the load hook and the
+// natives of the data server's service class com.vestrel.orvane.Brewhall.
+
+#include <jni.h>
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
+
+JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_shutdown(JNIEnv* env, jobject self);
+
+// The resident size of this process in bytes; 0 when it cannot be read.
+JNIEXPORT jlong JNICALL Java_com_vestrel_orvane_Brewhall_getProcessSize(JNIEnv* env, jobject self);
+
+// The host's IPv4 addresses, dotted, separated by single blanks, at most 299
+// characters; empty when none can be had; null only on an unexpected failure.
+JNIEXPORT jstring JNICALL Java_com_vestrel_orvane_Brewhall_getIpAddresses(JNIEnv* env,
+                                                                          jobject self);
+}

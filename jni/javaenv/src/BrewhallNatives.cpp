@@ -1,0 +1,31 @@
+#include "orvane/jni/BrewhallNatives.h"
+
+#include "orvane/jni/HostFacts.h"
+#include "orvane/jni/ThreadsafeJNIEnv.h"
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    orvane::ThreadsafeJNIEnv::sJavaVM = vm;
+    return JNI_VERSION_1_2;
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_shutdown(JNIEnv*, jobject) {
+    orvane::ThreadsafeJNIEnv::sJavaVM = nullptr;
+}
+
+JNIEXPORT jlong JNICALL Java_com_vestrel_orvane_Brewhall_getProcessSize(JNIEnv*, jobject) {
+    std::uint64_t size = orvane::jni::currentProcessSize();
+    return size > static_cast<std::uint64_t>(INT64_MAX) ? 0 : static_cast<jlong>(size);
+}
+
+JNIEXPORT jstring JNICALL Java_com_vestrel_orvane_Brewhall_getIpAddresses(JNIEnv* env, jobject) {
+    try {
+        using namespace orvane::jni;
+        std::string text = joinAddresses(reportableAddresses(hostInterfaceAddresses()));
+        return env->NewStringUTF(text.c_str());
+    } catch (...) {
+        return nullptr;
+    }
+}
+}

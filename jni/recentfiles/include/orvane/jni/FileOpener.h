@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vestrel {
+class BaseError;
+}
+
+namespace orvane::jni {
+
+// Results of opening a file, numbered as the shell numbers them: above 32 is
+// success, 32 and below a failure.
+inline constexpr std::uint32_t kOpenStarted = 42;
+inline constexpr std::uint32_t kOpenFileNotFound = 2;
+inline constexpr std::uint32_t kOpenFailed = 5;
+inline constexpr std::uint32_t kOpenNoAssociation = 31;
+
+// Hands a file to the desktop to open it for the user.
+class FileOpener {
+public:
+    virtual ~FileOpener() = default;
+    // Opens path with the program associated with its type.
+    virtual std::uint32_t open(const std::string& path) = 0;
+    // Lets the user choose a program for path.
+    virtual std::uint32_t openWith(const std::string& path) = 0;
+};
+
+// Opens files with xdg-open (found on PATH), started directly with the path
+// as its one argument (never through a shell; a relative path starting with
+// '-' goes as "./-..."). The desktop offers no common dialog to
+// choose a program, so openWith answers kOpenNoAssociation.
+class XdgFileOpener : public FileOpener {
+public:
+    std::uint32_t open(const std::string& path) override;
+    std::uint32_t openWith(const std::string& path) override;
+};
+
+// Opens path (a shortcut: its target) through opener; when no program is
+// associated, asks opener to let the user choose one for the path as given.
+// Answers an "errOpenFileFailed" error naming the result when that fails too,
+// null when the file was handed over.
+vestrel::BaseError* openFile(const std::string& path, FileOpener& opener);
+
+} // namespace orvane::jni

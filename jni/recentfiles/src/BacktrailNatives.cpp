@@ -1,0 +1,164 @@
+#include "orvane/jni/BacktrailNatives.h"
+
+#include "orvane/jni/FileAttributes.h"
+#include "orvane/jni/FileOpener.h"
+#include "orvane/jni/JOrvaneException.h"
+#include "orvane/jni/RecentShortcuts.h"
+#include "vestrel/LocalizedError.h"
+#include "vestrel/ReleasePool.h"
+#include "vestrel/TextEncoding.h"
+
+#include <optional>
+#include <string>
+
+using orvane::jni::JavaCallbackFailed;
+
+namespace {
+
+constexpr char16_t kFramePackage[] = u"com.vestrel.orvane.outlookagent";
+
+// Every native's body runs here: errors become Java exceptions, anything else
+// the native's catch-all error, and a Java exception of a call back stays
+// pending as it is. The errors made during the call are released when it
+// ends, by the pool that the call holds.
+template <typename Body> void runNative(JNIEnv* env, const char16_t* catchAllId, Body&& body) {
+    vestrel::ReleasePool pool;
+    try {
+        body();
+    } catch (const JavaCallbackFailed&) {
+    } catch (vestrel::BaseError* error) {
+        orvane::throwToJava(env, error);
+    } catch (...) {
+        orvane::throwToJava(env, new vestrel::LocalizedError(kFramePackage, catchAllId));
+    }
+}
+
+// The path a Java String holds, as UTF-8; nullopt for a null String.
+std::optional<std::string> pathOf(JNIEnv* env, jstring path) {
+    if (path == nullptr) {
+        return std::nullopt;
+    }
+    const jchar* chars = env->GetStringChars(path, nullptr);
+    if (chars == nullptr) {
+        throw JavaCallbackFailed{};
+    }
+    std::u16string text(reinterpret_cast<const char16_t*>(chars),
+                        static_cast<std::size_t>(env->GetStringLength(path)));
+    env->ReleaseStringChars(path, chars);
+    return vestrel::toNarrow(text, vestrel::kEncodingUtf8);
+}
+
+jstring javaString(JNIEnv* env, const std::string& utf8) {
+    std::u16string text = vestrel::fromNarrow(utf8, vestrel::kEncodingUtf8);
+    jstring result = env->NewString(reinterpret_cast<const jchar*>(text.data()),
+                                    static_cast<jsize>(text.size()));
+    if (result == nullptr) {
+        throw JavaCallbackFailed{};
+    }
+    return result;
+}
+
+// The method of the receiving object's class; null with the lookup's
+// exception pending when it has none.
+jmethodID callBackMethod(JNIEnv* env, jobject self, const char* name, const char* signature) {
+    jclass type = env->GetObjectClass(self);
+    jmethodID method = env->GetMethodID(type, name, signature);
+    env->DeleteLocalRef(type);
+    return method;
+}
+
+// Calls back into Java with the texts as Strings; a Java exception ends the
+// native at once.
+template <typename... Texts>
+void callBack(JNIEnv* env, jobject self, jmethodID method, const Texts&... texts) {
+    jstring strings[] = {javaString(env, texts)...};
+    std::apply([&](auto... s) { env->CallVoidMethod(self, method, s...); }, std::to_array(strings));
+    for (jstring s : strings) {
+        env->DeleteLocalRef(s);
+    }
+    if (env->ExceptionCheck()) {
+        throw JavaCallbackFailed{};
+    }
+}
+
+orvane::jni::RecentShortcuts recentShortcuts() {
+    static const orvane::jni::XdgSpecialFolders folders;
+    return orvane::jni::RecentShortcuts(folders);
+}
+
+} // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getBacktrail(JNIEnv* env, jobject self) {
+    runNative(env, u"errUnknownException_GetBacktrail", [&] {
+        jmethodID getFolders = callBackMethod(env, self, "getFolders", "(Ljava/lang/String;)V");
+        if (getFolders == nullptr) {
+            return;
+        }
+        recentShortcuts().reportBacktrail(
+            [&](const std::string& folder) { callBack(env, self, getFolders, folder); });
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getRecentFiles(JNIEnv* env, jobject self,
+                                                                         jint year, jint month,
+                                                                         jint day, jint hour,
+                                                                         jint minute, jint second) {
+    constexpr char16_t kCatchAll[] = u"errUnknownException_GetRecentFiles";
+    runNative(env, kCatchAll, [&] {
+        auto threshold = orvane::jni::localTimeThreshold(year, month, day, hour, minute, second);
+        if (!threshold) {
+            auto* error = new vestrel::LocalizedError(kFramePackage, kCatchAll);
+            error->setDefaultText(u"The time given for recent files is not a valid date.");
+            throw error;
+        }
+        jmethodID addRecentFiles =
+            callBackMethod(env, self, "addRecentFiles", "(Ljava/lang/String;Ljava/lang/String;)V");
+        if (addRecentFiles == nullptr) {
+            return;
+        }
+        vestrel::BaseError* error = recentShortcuts().reportRecentFiles(
+            *threshold, [&](const std::string& shortcut, const std::string& target) {
+                callBack(env, self, addRecentFiles, shortcut, target);
+            });
+        if (error != nullptr) {
+            throw error;
+        }
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getRecentFilesTestOne(JNIEnv*, jobject) {}
+
+JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getRecentFilesTestTwo(JNIEnv* env,
+                                                                                jobject) {
+    runNative(env, u"errUnknownException_GetRecentFiles", [&] {
+        if (vestrel::BaseError* error = recentShortcuts().probe()) {
+            throw error;
+        }
+    });
+}
+
+JNIEXPORT jint JNICALL Java_com_vestrel_file_FileAgentWin_getFileAttributes(JNIEnv* env, jobject,
+                                                                            jstring path) {
+    jint attributes = 0;
+    runNative(env, u"errUnknownException_GetFileAttributes", [&] {
+        if (auto file = pathOf(env, path)) {
+            attributes = static_cast<jint>(orvane::jni::fileAttributes(*file));
+        }
+    });
+    return attributes;
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_openFile(JNIEnv* env, jobject,
+                                                                   jstring path) {
+    runNative(env, u"errUnknownException_GetopenFile", [&] {
+        orvane::jni::XdgFileOpener opener;
+        // A null path names no file, which the shell reports as not found.
+        if (vestrel::BaseError* error =
+                orvane::jni::openFile(pathOf(env, path).value_or(""), opener)) {
+            throw error;
+        }
+    });
+}
+}

@@ -1,0 +1,200 @@
+#include "orvane/jni/RecentShortcuts.h"
+
+#include "orvane/jni/ShortcutLink.h"
+#include "vestrel/LocalizedError.h"
+
+#include <dirent.h>
+#include <memory>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace orvane::jni {
+namespace {
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { closedir(directory); }
+};
+
+bool endsWithIgnoringCase(const std::string& text, const char* suffix, std::size_t length) {
+    return text.size() >= length && strcasecmp(text.c_str() + text.size() - length, suffix) == 0;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool isLater(const timespec& time, const timespec& threshold) {
+    return time.tv_sec > threshold.tv_sec ||
+           (time.tv_sec == threshold.tv_sec && time.tv_nsec > threshold.tv_nsec);
+}
+
+// Whether path is folder itself or lies below it, compared component by
+// component.
+bool isInside(const std::string& path, const std::string& folder) {
+    if (path.compare(0, folder.size(), folder) != 0) {
+        return false;
+    }
+    return path.size() == folder.size() || folder.back() == '/' || path[folder.size()] == '/';
+}
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 1 && isLeapYear(year) ? 29 : kDays[month];
+}
+
+vestrel::BaseError* scanFailed() {
+    return new vestrel::LocalizedError(u"com.vestrel.orvane.outlookagent",
+                                       u"errUnknownException_GetRecentFilesByPath");
+}
+
+} // namespace
+
+std::vector<std::string> RecentShortcuts::listShortcuts(const std::string& folder) {
+    std::vector<std::string> shortcuts;
+    std::unique_ptr<DIR, DirectoryCloser> directory(opendir(folder.c_str()));
+    if (!directory) {
+        return shortcuts;
+    }
+    while (dirent* entry = readdir(directory.get())) {
+        std::string name = entry->d_name;
+        if (endsWithIgnoringCase(name, ".lnk", 4)) {
+            shortcuts.push_back(folder + name);
+        }
+    }
+    return shortcuts;
+}
+
+bool RecentShortcuts::isReportableTarget(const std::string& target) {
+    return !target.empty() && !endsWithIgnoringCase(target, ".exe", 4) &&
+           !endsWithIgnoringCase(target, ".dll", 4);
+}
+
+bool RecentShortcuts::isExcludedTarget(const std::string& target) const {
+    if (!exists(target)) {
+        return true;
+    }
+    auto local = folders_.localAppDataFolder();
+    if (!local) {
+        return false;
+    }
+    std::string folder = *local;
+    while (!folder.empty() && folder.back() == '/') {
+        folder.pop_back();
+    }
+    std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || slash == 0) {
+        return false;
+    }
+    return isInside(target, folder.substr(0, slash));
+}
+
+void RecentShortcuts::reportBacktrail(const FolderReport& report) const {
+    auto recent = folders_.recentFolder();
+    auto office = folders_.officeRecentFolder();
+    if (!recent || !office) {
+        return;
+    }
+    auto userShortcuts = listShortcuts(*recent);
+    auto officeShortcuts = listShortcuts(*office);
+    if (userShortcuts.empty() || officeShortcuts.empty()) {
+        return;
+    }
+    for (const auto* shortcuts : {&userShortcuts, &officeShortcuts}) {
+        for (const auto& shortcut : *shortcuts) {
+            std::string target;
+            if (resolveShortcut(shortcut, target) != kShortcutResolved ||
+                isExcludedTarget(target) || !isReportableTarget(target)) {
+                continue;
+            }
+            std::size_t slash = target.rfind('/');
+            if (slash == std::string::npos) {
+                continue;
+            }
+            report(target.substr(0, slash + 1));
+        }
+    }
+}
+
+vestrel::BaseError* RecentShortcuts::scanFolder(const std::string& folder,
+                                                const std::optional<timespec>& threshold,
+                                                const FileReport& report) const {
+    try {
+        for (const auto& shortcut : listShortcuts(folder)) {
+            std::string target;
+            if (resolveShortcut(shortcut, target) != kShortcutResolved ||
+                !isReportableTarget(target)) {
+                continue;
+            }
+            struct stat info {};
+            if (lstat(shortcut.c_str(), &info) != 0) {
+                continue;
+            }
+            if (threshold && !isLater(info.st_mtim, *threshold)) {
+                continue;
+            }
+            if (isExcludedTarget(target)) {
+                continue;
+            }
+            if (report) {
+                report(shortcut, target);
+            }
+        }
+    } catch (const JavaCallbackFailed&) {
+        throw;
+    } catch (...) {
+        return scanFailed();
+    }
+    return nullptr;
+}
+
+vestrel::BaseError* RecentShortcuts::scanFolders(const std::optional<timespec>& threshold,
+                                                 const FileReport& report) const {
+    auto recent = folders_.recentFolder();
+    if (!recent) {
+        return nullptr;
+    }
+    if (vestrel::BaseError* error = scanFolder(*recent, threshold, report)) {
+        return error;
+    }
+    auto office = folders_.officeRecentFolder();
+    if (!office) {
+        return nullptr;
+    }
+    return scanFolder(*office, threshold, report);
+}
+
+vestrel::BaseError* RecentShortcuts::reportRecentFiles(const timespec& threshold,
+                                                       const FileReport& report) const {
+    return scanFolders(threshold, report);
+}
+
+vestrel::BaseError* RecentShortcuts::probe() const {
+    return scanFolders(std::nullopt, nullptr);
+}
+
+std::optional<timespec> localTimeThreshold(int year, int month, int day, int hour, int minute,
+                                           int second) {
+    // The range of dates a file time can hold.
+    if (year < 1601 || year > 30827 || month < 0 || month > 11 || day < 1 ||
+        day > daysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59) {
+        return std::nullopt;
+    }
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    // The fields were checked above, so mktime cannot fail on them.
+    return timespec{mktime(&local), 0};
+}
+
+} // namespace orvane::jni

@@ -1,0 +1,150 @@
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The output lines of a command (the library paths in it are quoted).
+std::vector<std::string> linesOf(const std::string& command) {
+    std::vector<std::string> lines;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+    if (!pipe) {
+        return lines;
+    }
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) {
+        std::string line = buffer.data();
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The demangled names of the symbols a library defines for others.
+std::vector<std::string> exportedNames(const std::string& library) {
+    std::vector<std::string> names;
+    for (const auto& line : linesOf("nm -D --defined-only -C '" + library + "'")) {
+        // "<address> <type> <name>", the name may hold blanks once demangled.
+        std::size_t type = line.find(' ');
+        if (type == std::string::npos || line.size() < type + 3) {
+            continue;
+        }
+        names.push_back(line.substr(type + 3));
+    }
+    return names;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+struct Library {
+    const char* name;
+    std::string path;
+    std::vector<std::string> allowedPrefixes;
+    std::set<std::string> required;
+};
+
+const std::vector<Library>& libraries() {
+    static const std::vector<Library> all = {
+        {"Brewhall",
+         BREWHALL_PATH,
+         {"JNI_OnLoad", "Java_com_vestrel_orvane_Brewhall_", "orvane::ThreadsafeJNIEnv::"},
+         {"JNI_OnLoad", "Java_com_vestrel_orvane_Brewhall_shutdown",
+          "Java_com_vestrel_orvane_Brewhall_getProcessSize",
+          "Java_com_vestrel_orvane_Brewhall_getIpAddresses", "orvane::ThreadsafeJNIEnv::sJavaVM"}},
+        {"Backtrail",
+         BACKTRAIL_PATH,
+         {"Java_com_vestrel_file_FileAgentWin_"},
+         {"Java_com_vestrel_file_FileAgentWin_getBacktrail",
+          "Java_com_vestrel_file_FileAgentWin_getRecentFiles",
+          "Java_com_vestrel_file_FileAgentWin_getRecentFilesTestOne",
+          "Java_com_vestrel_file_FileAgentWin_getRecentFilesTestTwo",
+          "Java_com_vestrel_file_FileAgentWin_getFileAttributes",
+          "Java_com_vestrel_file_FileAgentWin_openFile"}},
+        {"Flarepost",
+         FLAREPOST_PATH,
+         {"Java_com_vestrel_xmlrpc_FlarepostThrower_postMessage"},
+         {"Java_com_vestrel_xmlrpc_FlarepostThrower_postMessage"}},
+        {"Glintcall",
+         GLINTCALL_PATH,
+         {"Java_com_vestrel_tomcat_service_http_Glintcall_signifyLegend"},
+         {"Java_com_vestrel_tomcat_service_http_Glintcall_signifyLegend"}},
+    };
+    return all;
+}
+
+TEST(JniLibraries, ExportOnlyTheirEntryPoints) {
+    for (const auto& library : libraries()) {
+        auto names = exportedNames(library.path);
+        ASSERT_FALSE(names.empty()) << library.name << ": nm found nothing in " << library.path;
+        std::set<std::string> found;
+        for (const auto& name : names) {
+            bool allowed = false;
+            for (const auto& prefix : library.allowedPrefixes) {
+                allowed = allowed || startsWith(name, prefix);
+            }
+            EXPECT_TRUE(allowed) << library.name << " exports " << name;
+            found.insert(name);
+        }
+        for (const auto& name : library.required) {
+            EXPECT_TRUE(found.count(name)) << library.name << " does not export " << name;
+        }
+    }
+}
+
+TEST(JniLibraries, BrewhallExportsAWrapperForEveryJniFunction) {
+    std::set<std::string> wrappers;
+    for (const auto& name : exportedNames(BREWHALL_PATH)) {
+        const std::string prefix = "orvane::ThreadsafeJNIEnv::";
+        std::size_t open = name.find('(');
+        if (!startsWith(name, prefix) || open == std::string::npos ||
+            name.find("ScopedAttach") != std::string::npos) {
+            continue;
+        }
+        wrappers.insert(name.substr(prefix.size(), open - prefix.size()));
+    }
+    for (const char* function : {"GetVersion", "FindClass", "NewObject", "NewObjectV", "NewObjectA",
+                                 "CallStaticVoidMethod", "GetStringUTFChars", "MonitorEnter",
+                                 "GetJavaVM", "NewWeakGlobalRef", "ExceptionCheck"}) {
+        EXPECT_TRUE(wrappers.count(function)) << function;
+    }
+    // The functions added after version 1.2 of the table get no wrapper.
+    EXPECT_FALSE(wrappers.count("NewDirectByteBuffer"));
+    EXPECT_FALSE(wrappers.count("GetObjectRefType"));
+}
+
+// The value of each entry of a library's dynamic section with the given tag.
+std::vector<std::string> dynamicEntries(const std::string& library, const std::string& tag) {
+    std::vector<std::string> values;
+    for (const auto& line : linesOf("readelf -d '" + library + "'")) {
+        std::size_t open = line.find('[');
+        std::size_t close = line.rfind(']');
+        if (line.find("(" + tag + ")") == std::string::npos || open == std::string::npos ||
+            close == std::string::npos || close < open) {
+            continue;
+        }
+        values.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return values;
+}
+
+TEST(JniLibraries, NeverLinkTheVmAndFindBrewhallBesideThem) {
+    for (const auto& library : libraries()) {
+        for (const auto& needed : dynamicEntries(library.path, "NEEDED")) {
+            EXPECT_EQ(needed.find("libjvm"), std::string::npos) << library.name;
+        }
+    }
+    auto needed = dynamicEntries(BACKTRAIL_PATH, "NEEDED");
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "libBrewhall.so"), needed.end());
+    EXPECT_EQ(dynamicEntries(BACKTRAIL_PATH, "RUNPATH"), std::vector<std::string>{"$ORIGIN"});
+}
+
+} // namespace

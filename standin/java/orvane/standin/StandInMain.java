@@ -1,0 +1,63 @@
+package orvane.standin;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+
+/**
+ * Runs the stand-in data server in the foreground until it is shut down. Once the port is bound
+ * it prints one line, "orvane-standin ready port=N delivery=D", which starters wait for.
+ */
+public final class StandInMain {
+    static final int EXIT_USAGE = 2;
+    static final int EXIT_FAILED = 1;
+
+    private StandInMain() {}
+
+    public static void main(String[] args) {
+        ServerOptions options;
+        try {
+            options = ServerOptions.parse(args);
+        } catch (IllegalArgumentException e) {
+            System.err.println("orvane-standin: " + e.getMessage());
+            System.err.println("usage: orvane-standin [--port=N] [--test-control] [--fixture=FILE]"
+                               + " [--delivery=record|jni] [--port-file=FILE]");
+            System.exit(EXIT_USAGE);
+            return;
+        }
+        System.exit(run(options));
+    }
+
+    /** Serves until shut down; the exit status. */
+    public static int run(ServerOptions options) {
+        try {
+            StandInServer server = StandInServer.start(options);
+            try {
+                if (options.portFile != null) {
+                    writePortFile(options.portFile, server.port());
+                }
+                System.out.println("orvane-standin ready port=" + server.port() + " delivery=" + server.deliveryName());
+                System.out.flush();
+                server.awaitStop();
+            } finally {
+                server.requestStop();
+                if (options.portFile != null) {
+                    Files.deleteIfExists(options.portFile);
+                }
+            }
+            return 0;
+        } catch (Exception e) {
+            System.err.println("orvane-standin: cannot serve: " + e);
+            return EXIT_FAILED;
+        }
+    }
+
+    /** Written whole under a temporary name and renamed, so a reader never sees half a number. */
+    private static void writePortFile(Path file, int port) throws IOException {
+        Path tmp = file.resolveSibling(file.getFileName() + ".tmp");
+        Files.writeString(tmp, port + "\n", StandardCharsets.US_ASCII);
+        Files.move(tmp, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+    }
+}

@@ -144,5 +144,69 @@ TEST(FileOpener, XdgOpenerReportsAMissingFileWithoutStartingAnything) {
     EXPECT_EQ(opener.openWith(root.slashed() + "missing.odt"), kOpenNoAssociation);
 }
 
+// A stand-in xdg-open first on PATH: records its arguments and exits with
+// the code in XDG_OPEN_EXIT.
+class FakeXdgOpen {
+public:
+    FakeXdgOpen() {
+        std::ofstream(script()) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log()
+                                << "'\nexit \"$XDG_OPEN_EXIT\"\n";
+        chmod(script().c_str(), 0755);
+        const char* path = std::getenv("PATH");
+        savedPath_ = path != nullptr ? path : "";
+        setenv("PATH", (bin_.path().string() + ":" + savedPath_).c_str(), 1);
+    }
+    ~FakeXdgOpen() {
+        setenv("PATH", savedPath_.c_str(), 1);
+        unsetenv("XDG_OPEN_EXIT");
+    }
+
+    std::string arguments() const {
+        std::ifstream in(log());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::string script() const { return bin_.slashed() + "xdg-open"; }
+    std::string log() const { return bin_.slashed() + "arguments"; }
+
+    jnitesting::TempFolder bin_;
+    std::string savedPath_;
+};
+
+TEST(FileOpener, XdgOpenerRunsXdgOpenWithThePathAndMapsItsExitCode) {
+    FakeXdgOpen fake;
+    jnitesting::TempFolder root;
+    const std::string document = root.slashed() + "report with blanks; $(rm).odt";
+    std::ofstream(document) << "x";
+    struct Case {
+        const char* exitCode;
+        std::uint32_t result;
+    };
+    const Case cases[] = {
+        {"0", kOpenStarted},       {"2", kOpenFileNotFound}, {"3", kOpenNoAssociation},
+        {"4", kOpenNoAssociation}, {"1", kOpenFailed},
+    };
+    XdgFileOpener opener;
+    for (const auto& c : cases) {
+        setenv("XDG_OPEN_EXIT", c.exitCode, 1);
+        EXPECT_EQ(opener.open(document), c.result) << c.exitCode;
+        EXPECT_EQ(fake.arguments(), document + "\n") << c.exitCode;
+    }
+}
+
+TEST(FileOpener, XdgOpenerNeverPassesAPathAsAnOption) {
+    FakeXdgOpen fake;
+    jnitesting::TempFolder root;
+    std::ofstream(root.slashed() + "--version") << "x";
+    auto saved = fs::current_path();
+    fs::current_path(root.path());
+    setenv("XDG_OPEN_EXIT", "0", 1);
+    XdgFileOpener opener;
+    EXPECT_EQ(opener.open("--version"), kOpenStarted);
+    fs::current_path(saved);
+    EXPECT_EQ(fake.arguments(), "./--version\n");
+}
+
 } // namespace
 } // namespace orvane::jni

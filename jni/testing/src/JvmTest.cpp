@@ -153,6 +153,20 @@ jint JvmTest::staticIntField(const char* className, const char* name) {
     return env()->GetStaticIntField(type.get(), field);
 }
 
+bool JvmTest::callStaticVoid(const char* className, const char* name) {
+    auto type = findClass(className);
+    if (!type) {
+        return false;
+    }
+    jmethodID method = env()->GetStaticMethodID(type.get(), name, "()V");
+    if (failedCall("GetStaticMethodID") || method == nullptr) {
+        ADD_FAILURE() << "no static method " << name << "()V";
+        return false;
+    }
+    env()->CallStaticVoidMethod(type.get(), method);
+    return !failedCall(name);
+}
+
 std::vector<std::u16string> JvmTest::stringList(jobject list) {
     std::vector<std::u16string> result;
     auto listClass = findClass("java/util/List");

@@ -183,7 +183,7 @@ TEST_F(InboundCheckTest, SentMessagesAreHandledBeforePostedOnes) {
     pollfd p{sender.get(), POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 20000), 1);
     ASSERT_TRUE(Transport::receive(sender.get(), reply));
-    const auto header = Datagram::decode(reply.bytes);
+    const auto header = Datagram::decode(reply.bytes());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->type, DatagramType::reply);
     EXPECT_EQ(header->sequence, 77u);

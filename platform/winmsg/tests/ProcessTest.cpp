@@ -189,13 +189,26 @@ TEST_F(ProcessTest, MainWindowMessagesAndTheReadyBroadcastReachThePeer) {
     EXPECT_EQ(postMessage(hwnd, 0x0010, 0, 0).error, EINVAL);
 }
 
-TEST_F(ProcessTest, SendToABusyReceiverTimesOut) {
+TEST_F(ProcessTest, ABusyReceiverNeverHangsItsSenders) {
     auto peer = servePeer("OrvaneOSWatcher", {"--hang-on", "0x405"});
     const Hwnd hwnd = findWindow("OrvaneOSWatcher");
     ASSERT_TRUE(postMessage(hwnd, 0x405, 0, 0));
     ASSERT_TRUE(peer->readLineStartingWith("HANGING"));
     EXPECT_EQ(sendMessage(hwnd, WM_USER + 1, 0, 0, 100).error, ETIMEDOUT);
     EXPECT_EQ(sendCopyData(hwnd, 0, 0x20, bytesOf(u"x"), 100).error, ETIMEDOUT);
+
+    // Its queue fills up; a post then gives up after the default timeout,
+    // and a broadcast passes it by without waiting.
+    Status status;
+    for (int posted = 0; status && posted < 100000; ++posted) {
+        status = postMessage(hwnd, WM_USER + 1, 0, 0);
+    }
+    EXPECT_EQ(status.error, ETIMEDOUT);
+    auto other = servePeer("OrvaneOther", {"--register", "orvane"});
+    const auto reached = broadcastPost(registerWindowMessage("orvane"), 0x1234, 0x4321);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(reached.value, 1);
+    EXPECT_TRUE(other->readLineStartingWith("POST "));
     peer->closeStdin();
     EXPECT_EQ(peer->wait(), 0);
 }

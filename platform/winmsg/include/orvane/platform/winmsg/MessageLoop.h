@@ -60,9 +60,14 @@ public:
     void killTimer(Hwnd hwnd, std::uint64_t id);
 
     struct Impl;
+    // Only create() can make the key, so loops are made through it alone.
+    class Key {
+        friend class MessageLoop;
+        Key() = default;
+    };
+    MessageLoop(Key, std::unique_ptr<Impl> impl);
 
 private:
-    explicit MessageLoop(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -5,14 +5,6 @@
 #include <algorithm>
 
 namespace orvane::platform::registry {
-namespace {
-
-bool sameName(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && foldName(a) == foldName(b);
-}
-
-} // namespace
-
 KeyNode* KeyNode::child(std::u16string_view name) const {
     auto found = children_.find(foldName(name));
     return found == children_.end() ? nullptr : found->second.get();
@@ -37,23 +29,28 @@ void KeyNode::clear() {
     children_.clear();
 }
 
+std::vector<ValueEntry>::const_iterator KeyNode::valueNamed(std::u16string_view name) const {
+    auto folded = foldName(name);
+    return std::find_if(values_.begin(), values_.end(),
+                        [&](const ValueEntry& entry) { return entry.folded == folded; });
+}
+
 const ValueEntry* KeyNode::findValue(std::u16string_view name) const {
-    auto found = std::find_if(values_.begin(), values_.end(),
-                              [&](const ValueEntry& entry) { return sameName(entry.name, name); });
+    auto found = valueNamed(name);
     return found == values_.end() ? nullptr : &*found;
 }
 
 void KeyNode::setValue(std::u16string_view name, RegistryValue value) {
-    if (auto* existing = const_cast<ValueEntry*>(findValue(name))) {
-        existing->value = std::move(value);
+    auto found = valueNamed(name);
+    if (found != values_.end()) {
+        values_[static_cast<std::size_t>(found - values_.begin())].value = std::move(value);
         return;
     }
-    values_.push_back({std::u16string(name), std::move(value)});
+    values_.push_back({std::u16string(name), foldName(name), std::move(value)});
 }
 
 bool KeyNode::removeValue(std::u16string_view name) {
-    auto found = std::find_if(values_.begin(), values_.end(),
-                              [&](const ValueEntry& entry) { return sameName(entry.name, name); });
+    auto found = valueNamed(name);
     if (found == values_.end())
         return false;
     values_.erase(found);

@@ -12,6 +12,7 @@ namespace orvane::platform::registry {
 
 struct ValueEntry {
     std::u16string name;
+    std::u16string folded; // the name as it compares
     RegistryValue value;
 };
 
@@ -44,6 +45,8 @@ public:
     bool hasVolatileBelow() const;
 
 private:
+    std::vector<ValueEntry>::const_iterator valueNamed(std::u16string_view name) const;
+
     std::u16string name_;
     bool volatile_;
     std::vector<ValueEntry> values_;

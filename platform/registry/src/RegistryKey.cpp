@@ -273,12 +273,17 @@ ErrorCode RegistryKey::queryValue(std::u16string_view name, ValueType* type, voi
     return copyData(value, type, data, size);
 }
 
-ErrorCode RegistryKey::getString(std::u16string_view name, std::u16string& text) const {
-    RegistryValue value;
+ErrorCode RegistryKey::queryTyped(std::u16string_view name, ValueType type,
+                                  RegistryValue& value) const {
     if (auto error = queryValue(name, value))
         return error;
-    if (value.type != ValueType::string)
-        return errorUnsupportedType;
+    return value.type == type ? errorSuccess : errorUnsupportedType;
+}
+
+ErrorCode RegistryKey::getString(std::u16string_view name, std::u16string& text) const {
+    RegistryValue value;
+    if (auto error = queryTyped(name, ValueType::string, value))
+        return error;
     text.clear();
     for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
         auto unit = static_cast<char16_t>(value.data[i] | value.data[i + 1] << 8);
@@ -291,20 +296,16 @@ ErrorCode RegistryKey::getString(std::u16string_view name, std::u16string& text)
 
 ErrorCode RegistryKey::getDword(std::u16string_view name, std::uint32_t& number) const {
     RegistryValue value;
-    if (auto error = queryValue(name, value))
+    if (auto error = queryTyped(name, ValueType::dword, value))
         return error;
-    if (value.type != ValueType::dword)
-        return errorUnsupportedType;
     number = static_cast<std::uint32_t>(littleEndian(value.data));
     return errorSuccess;
 }
 
 ErrorCode RegistryKey::getQword(std::u16string_view name, std::uint64_t& number) const {
     RegistryValue value;
-    if (auto error = queryValue(name, value))
+    if (auto error = queryTyped(name, ValueType::qword, value))
         return error;
-    if (value.type != ValueType::qword)
-        return errorUnsupportedType;
     number = littleEndian(value.data);
     return errorSuccess;
 }

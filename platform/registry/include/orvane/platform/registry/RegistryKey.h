@@ -84,6 +84,7 @@ public:
 
 private:
     template <class Operation> ErrorCode inHive(bool change, Operation&& operation) const;
+    ErrorCode queryTyped(std::u16string_view name, ValueType type, RegistryValue& value) const;
     ErrorCode findValue(std::uint32_t index, std::u16string& name, RegistryValue& value) const;
 
     RegistryKey(std::shared_ptr<const HiveLocations> locations, RootKey root,

@@ -89,7 +89,10 @@ struct MessageLoop::Impl {
     std::uint64_t nextTimerSerial = 1;
     std::deque<QueuedMessage> sent;
     std::deque<QueuedMessage> posted;
-    QueuedMessage current; // keeps the bytes of the message last handed out
+    // The message last handed out at each dispatch depth keeps its bytes
+    // there, so a handler that runs a nested loop still has its own.
+    std::vector<QueuedMessage> handedOut;
+    std::size_t depth = 0;
     Transport::Received inbound;
     ThreadMessageHandler threadHandler;
     bool quit = false;
@@ -104,6 +107,12 @@ struct MessageLoop::Impl {
     bool handleOneSent(MessageLoop& loop);
     bool takeReady(Message& out);
     void removeTimersOf(Hwnd hwnd);
+    QueuedMessage& handOutSlot() {
+        if (handedOut.size() <= depth) {
+            handedOut.resize(depth + 1);
+        }
+        return handedOut[depth];
+    }
 };
 
 void MessageLoop::Impl::pump(int timeoutMs) {
@@ -219,10 +228,11 @@ bool MessageLoop::Impl::handleOneSent(MessageLoop& loop) {
 
 bool MessageLoop::Impl::takeReady(Message& out) {
     if (!posted.empty()) {
-        current = std::move(posted.front());
+        QueuedMessage& slot = handOutSlot();
+        slot = std::move(posted.front());
         posted.pop_front();
-        current.bindData();
-        out = current.message;
+        slot.bindData();
+        out = slot.message;
         return true;
     }
     if (quit) {
@@ -233,7 +243,7 @@ bool MessageLoop::Impl::takeReady(Message& out) {
             continue;
         }
         timer.due = false;
-        current = QueuedMessage{};
+        handOutSlot() = QueuedMessage{};
         out = Message{timer.hwnd, WM_TIMER, timer.id, 0};
         return true;
     }
@@ -317,6 +327,11 @@ bool MessageLoop::peekMessage(Message& out) {
 }
 
 LResult MessageLoop::dispatch(const Message& message) {
+    struct DepthGuard {
+        std::size_t& depth;
+        explicit DepthGuard(std::size_t& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(impl_->depth);
     if (message.hwnd == 0) {
         if (impl_->threadHandler) {
             impl_->threadHandler(message);

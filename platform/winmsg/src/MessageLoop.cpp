@@ -29,8 +29,8 @@ thread_local MessageLoop* currentLoop = nullptr;
 constexpr std::uint64_t kInboxTag = 0;
 constexpr std::uint64_t kTimerTag = std::uint64_t{1} << 63;
 
-// The readiness signal a parent process may wait for: one byte on the
-// descriptor named by ORVANE_IDLE_FD, once per process.
+// The readiness signal a parent process may wait for: one byte on the pipe
+// named by ORVANE_IDLE_FD, once per process.
 void signalIdleOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -43,6 +43,12 @@ void signalIdleOnce() {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fd);
         ::unsetenv("ORVANE_IDLE_FD");
         if (ec != std::errc() || end != text.data() + text.size() || fd < 0) {
+            return;
+        }
+        // Only the starter's pipe: a stale number could name one of our own
+        // files by now, and a stray byte there would corrupt it.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
             return;
         }
         const char byte = 1;

@@ -250,7 +250,7 @@ TEST_F(ProcessTest, FindWindowSkipsAndRemovesAStaleEntry) {
     EXPECT_FALSE(isWindow(staleAgain));
 }
 
-TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedDescriptor) {
+TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedPipe) {
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     ::setenv("ORVANE_IDLE_FD", std::to_string(pipe[1]).c_str(), 1);
@@ -266,6 +266,26 @@ TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedDescriptor) {
     ASSERT_EQ(::poll(&p, 1, 20000), 1);
     EXPECT_EQ(::read(pipe[0], buffer, sizeof(buffer)), 0);
     ::close(pipe[0]);
+}
+
+TEST_F(ProcessTest, AnIdleVariableThatNamesNoPipeIsLeftAlone) {
+    TempFolder temp;
+    const std::string file = temp.path() + "/data";
+    const int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    for (const std::string& value : {std::to_string(fd), std::string("250"), std::string("x7")}) {
+        ::setenv("ORVANE_IDLE_FD", value.c_str(), 1);
+        auto peer = PeerProcess::start({"serve", "--class", "OrvaneOSWatcher"}, fd);
+        ::unsetenv("ORVANE_IDLE_FD");
+        ASSERT_TRUE(peer);
+        const Hwnd hwnd = peer->waitReady();
+        // A round trip shows the peer's loop has been idle and is still well.
+        const auto result = sendMessage(hwnd, WM_USER + 1, 2, 3);
+        ASSERT_TRUE(result) << value;
+        EXPECT_EQ(result.value, 5) << value;
+        EXPECT_EQ(std::filesystem::file_size(file), 0u) << value;
+    }
+    ::close(fd);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ChildLauncher.h"
 
+#include "Pipe.h"
 #include "UniqueFd.h"
 #include "orvane/platform/process/ReadinessSignal.h"
 
@@ -157,11 +158,9 @@ std::error_code ChildLauncher::validate() const {
 }
 
 std::error_code ChildLauncher::launch(bool detached, pid_t& started) const {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        return {errno, std::system_category()};
-    UniqueFd reportRead(ends[0]);
-    UniqueFd reportWrite(ends[1]);
+    UniqueFd reportRead, reportWrite;
+    if (auto error = openPipe(reportRead, reportWrite))
+        return error;
 
     // The child starts with every signal blocked, so no handler of the parent
     // runs in it before the dispositions are back to their defaults.

@@ -1,6 +1,7 @@
 #include "orvane/platform/process/Process.h"
 
 #include "ChildLauncher.h"
+#include "Pipe.h"
 #include "UniqueFd.h"
 
 #include <algorithm>
@@ -76,12 +77,9 @@ std::error_code Process::spawn(const std::filesystem::path& program,
                                const SpawnOptions& options, Process& started) {
     UniqueFd readinessRead, readinessWrite;
     if (options.readinessSignal) {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return {errno, std::system_category()};
-        ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
-        readinessRead.reset(ends[0]);
-        readinessWrite.reset(ends[1]);
+        if (auto error = openPipe(readinessRead, readinessWrite))
+            return error;
+        ::fcntl(readinessRead.get(), F_SETFL, O_NONBLOCK);
     }
     ChildLauncher launcher(program, arguments, options, readinessWrite.get());
     if (auto error = launcher.validate())

@@ -265,6 +265,35 @@ TEST(Process, ChildGetsTheRequestedFolderEnvironmentAndStreamsAndNoOtherDescript
     ::unsetenv("ORVANE_IDLE_FD");
 }
 
+TEST(Process, AParentWithoutStandardStreamsStillGetsReportsAndSignals) {
+    // Pipes opened now take the numbers 0 and 1, which the child points at
+    // /dev/null: the failure report and the readiness byte must survive that.
+    int savedInput = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 10);
+    int savedOutput = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    SpawnOptions options;
+    options.standardInput = Stream::null;
+    options.standardOutput = Stream::null;
+    options.readinessSignal = true;
+    Process idle;
+    auto idleError = Process::spawn(child, {"idle"}, options, idle);
+    IdleResult idleResult = idle.waitUntilIdle(deadline);
+    idle.terminate();
+    idle = Process();
+    options.readinessSignal = false;
+    Process missing;
+    auto missingError = Process::spawn("/nonexistent/program", {}, options, missing);
+    ::dup2(savedInput, STDIN_FILENO);
+    ::dup2(savedOutput, STDOUT_FILENO);
+    ::close(savedInput);
+    ::close(savedOutput);
+
+    EXPECT_TRUE(missingError == std::errc::no_such_file_or_directory) << missingError.message();
+    EXPECT_FALSE(idleError) << idleError.message();
+    EXPECT_EQ(idleResult, IdleResult::idle);
+}
+
 TEST(Process, ArgumentsReachTheChildUnchangedWithoutAShell) {
     TempFolder temp;
     // Text a shell would expand or split is one argument each, and the

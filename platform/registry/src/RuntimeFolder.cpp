@@ -16,7 +16,7 @@ std::filesystem::path runtimeFolderPath() {
     const char* session = std::getenv("XDG_RUNTIME_DIR");
     if (session && *session == '/')
         return std::filesystem::path(session) / "orvane";
-    return "/tmp/orvane-" + std::to_string(::getuid());
+    return "/tmp/orvane-" + std::to_string(::geteuid());
 }
 
 } // namespace

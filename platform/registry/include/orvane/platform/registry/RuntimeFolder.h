@@ -7,7 +7,7 @@
 namespace orvane::platform::registry {
 
 // The per-user runtime folder: $ORVANE_RUNTIME_DIR, else
-// $XDG_RUNTIME_DIR/orvane, else /tmp/orvane-<uid>. It is created 0700 when
+// $XDG_RUNTIME_DIR/orvane, else /tmp/orvane-<euid>. It is created 0700 when
 // missing and refused (errorAccessDenied) unless it is a real folder owned by
 // the user with no group or other permissions.
 ErrorCode runtimeFolder(std::filesystem::path& folder);

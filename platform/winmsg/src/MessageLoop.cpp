@@ -29,6 +29,10 @@ thread_local MessageLoop* currentLoop = nullptr;
 constexpr std::uint64_t kInboxTag = 0;
 constexpr std::uint64_t kTimerTag = std::uint64_t{1} << 63;
 
+constexpr int kDatagramsPerWake = 64;
+// As many messages as a desktop thread's queue holds before posts fail.
+constexpr std::size_t kQueueLimit = 10000;
+
 // The readiness signal a parent process may wait for: one byte on the pipe
 // named by ORVANE_IDLE_FD, once per process.
 void signalIdleOnce() {
@@ -146,8 +150,15 @@ void MessageLoop::Impl::drainWindow(Hwnd hwnd) {
     if (it == windows.end()) {
         return;
     }
+    // Bounded, so a sender that keeps the socket full can neither keep the
+    // loop reading forever nor grow the queue without end: what is left
+    // waits in the socket, and its senders wait for room.
     const std::shared_ptr<UniqueFd> socket = it->second->socket;
-    while (Transport::receive(socket->get(), inbound)) {
+    for (int taken = 0; taken < kDatagramsPerWake && sent.size() + posted.size() < kQueueLimit;
+         ++taken) {
+        if (!Transport::receive(socket->get(), inbound)) {
+            return;
+        }
         acceptDatagram(hwnd, socket, inbound);
     }
 }

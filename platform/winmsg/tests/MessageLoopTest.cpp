@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -139,15 +140,23 @@ TEST_F(MessageLoopTest, AHandlerKeepsItsBytesAcrossANestedLoop) {
     EXPECT_EQ(seenAfterNestedLoop, outer);
 }
 
-TEST_F(MessageLoopTest, TimerPostsWmTimerWithItsId) {
+TEST_F(MessageLoopTest, TimersPostWmTimerWithTheirIdUntilKilled) {
     ASSERT_TRUE(loop->setTimer(window.hwnd(), 12, 5));
-    EXPECT_TRUE(pumpUntil(*loop, [&] { return log.size() >= 2; }));
-    for (const auto& r : log) {
-        EXPECT_EQ(r.message, WM_TIMER);
-        EXPECT_EQ(r.wParam, 12u);
-    }
+    ASSERT_TRUE(loop->setTimer(window.hwnd(), 13, 5));
+    auto ticks = [&](WParam id) {
+        return std::count_if(log.begin(), log.end(), [&](const Recorded& r) {
+            return r.message == WM_TIMER && r.wParam == id;
+        });
+    };
+    EXPECT_TRUE(pumpUntil(*loop, [&] { return ticks(12) >= 2 && ticks(13) >= 1; }));
     loop->killTimer(window.hwnd(), 12);
+    const auto before = ticks(12);
+    // Timer 13 ticking on shows time passing; 12 stays quiet.
+    const auto goal = ticks(13) + 3;
+    EXPECT_TRUE(pumpUntil(*loop, [&] { return ticks(13) >= goal; }));
+    EXPECT_EQ(ticks(12), before);
     EXPECT_EQ(loop->setTimer(0x12345, 1, 5).error, EINVAL);
+    EXPECT_EQ(loop->setTimer(window.hwnd(), 1, 0).error, EINVAL);
 }
 
 TEST_F(MessageLoopTest, QuitEndsTheLoopAfterQueuedPosts) {

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <orvane/platform/winmsg/MessageLoop.h>
+#include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/platform/winmsg/RuntimeFolder.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +72,21 @@ TEST(RuntimeFolder, AFolderOfAnotherUserIsRefused) {
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     EXPECT_EQ(RuntimeFolder::ensure(path).error, EPERM);
+}
+
+TEST(RuntimeFolder, NoWindowIsMadeOrReachedThroughAnUnsafeFolder) {
+    TempFolder temp;
+    const std::string path = temp.path() + "/rt";
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    ::setenv("ORVANE_RUNTIME_DIR", path.c_str(), 1);
+    auto loop = MessageLoop::create();
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(loop.value->createWindow("OrvaneOSWatcher", {}).error, EPERM);
+    EXPECT_EQ(postMessage(0x100101, WM_USER + 1, 0, 0).error, EPERM);
+    EXPECT_EQ(broadcastPost(WM_USER + 1, 0, 0).error, EPERM);
+    EXPECT_EQ(findWindow("OrvaneOSWatcher"), 0u);
+    ::unsetenv("ORVANE_RUNTIME_DIR");
 }
 
 TEST(RuntimeFolder, APathTooLongForSocketAddressesIsRefused) {

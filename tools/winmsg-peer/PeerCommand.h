@@ -16,6 +16,8 @@ namespace orvane::tools {
 //   thread (--to HWND | --class NAME) MSG WPARAM LPARAM HEXBYTES
 //   broadcast MSG WPARAM LPARAM
 // MSG is a number (decimal or 0x hex) or reg:NAME for a registered message.
+// With --hang-on, the window procedure stops at that message ("HANGING")
+// until a line arrives on stdin (it serves on) or stdin closes (it ends).
 // With --count, post sends N messages with wParam counting up from WPARAM.
 struct PeerCommand {
     std::string verb;

@@ -26,13 +26,16 @@ int failed(int error) {
     return 1;
 }
 
-// Blocks until the test closes our stdin.
-void waitForStdinClosed() {
-    char buffer[64];
+// Blocks until the test writes a line to our stdin (true) or closes it.
+bool waitForALine() {
+    char c = 0;
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n == 1 && c == '\n') {
+            return true;
+        }
         if (n == 0 || (n < 0 && errno != EINTR)) {
-            return;
+            return false;
         }
     }
 }
@@ -75,8 +78,9 @@ int serve(const PeerCommand& command) {
         if (command.hangOn && m.message == *command.hangOn) {
             std::printf("HANGING\n");
             std::fflush(stdout);
-            waitForStdinClosed();
-            messages.postQuitMessage(0);
+            if (!waitForALine()) {
+                messages.postQuitMessage(0);
+            }
         }
         return result;
     });

@@ -108,8 +108,9 @@ bool endpointWentAway(int error) {
     return error == ECONNREFUSED || error == ENOTCONN || error == ECONNRESET || error == EPIPE;
 }
 
-// A few connected sockets of one thread, most recently used first.
-class PostSockets {
+// A few connected sockets of one thread, most recently used first: a
+// socket and a connect per message would cost several times the send.
+class ConnectedSockets {
 public:
     int find(const std::string& path) {
         const auto it = std::find_if(entries_.begin(), entries_.end(),
@@ -120,11 +121,12 @@ public:
         std::rotate(entries_.begin(), it, it + 1);
         return entries_.front().fd.get();
     }
-    void keep(const std::string& path, UniqueFd fd) {
+    int keep(const std::string& path, UniqueFd fd) {
         if (entries_.size() == kCapacity) {
             entries_.pop_back();
         }
         entries_.insert(entries_.begin(), Entry{path, std::move(fd)});
+        return entries_.front().fd.get();
     }
     void drop(const std::string& path) {
         std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
@@ -138,6 +140,50 @@ private:
     };
     std::vector<Entry> entries_;
 };
+
+// A socket connected to `path`; an answerable one has an unnamed address of
+// its own so the receiver can reply, and being connected it takes datagrams
+// from that receiver only.
+Result<UniqueFd> connectedSocket(const std::string& path, bool answerable) {
+    UniqueFd fd = datagramSocket();
+    if (!fd) {
+        return {errno, {}};
+    }
+    if (answerable) {
+        sockaddr_un own{};
+        own.sun_family = AF_UNIX;
+        if (!enableCredentials(fd.get()) ||
+            ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&own), sizeof(sa_family_t)) != 0) {
+            return {errno, {}};
+        }
+    }
+    if (int error = connectTo(fd.get(), path); error != 0) {
+        return {error, {}};
+    }
+    return {0, std::move(fd)};
+}
+
+// Sends on the kept socket for `path`, or on a new one when there is none or
+// the window behind it died or was made anew. The value is the socket used.
+Result<int> sendConnected(ConnectedSockets& sockets, const std::string& path,
+                          std::span<const std::byte> datagram, Clock::time_point deadline,
+                          bool answerable) {
+    if (const int fd = sockets.find(path); fd >= 0) {
+        const int error = sendWithin(fd, datagram, deadline);
+        if (!endpointWentAway(error)) {
+            return {error, fd};
+        }
+        sockets.drop(path);
+    }
+    auto fresh = connectedSocket(path, answerable);
+    if (!fresh) {
+        return {fresh.error, -1};
+    }
+    if (int error = sendWithin(fresh.value.get(), datagram, deadline); error != 0) {
+        return {error, -1};
+    }
+    return {0, sockets.keep(path, std::move(fresh.value))};
+}
 
 } // namespace
 
@@ -171,56 +217,26 @@ int Transport::probe(const std::string& path) {
 
 Status Transport::post(const std::string& path, std::span<const std::byte> datagram,
                        Clock::time_point deadline) {
-    // Sockets stay connected per thread: a socket and a connect per post
-    // would cost several times the send itself.
-    thread_local PostSockets sockets;
-    if (const int fd = sockets.find(path); fd >= 0) {
-        const int error = sendWithin(fd, datagram, deadline);
-        if (!endpointWentAway(error)) {
-            return {error};
-        }
-        // The window died or its endpoint was made anew: connect afresh.
-        sockets.drop(path);
-    }
-    UniqueFd fd = datagramSocket();
-    if (!fd) {
-        return {errno};
-    }
-    if (int error = connectTo(fd.get(), path); error != 0) {
-        return {error};
-    }
-    const int error = sendWithin(fd.get(), datagram, deadline);
-    if (error == 0) {
-        sockets.keep(path, std::move(fd));
-    }
-    return {error};
+    thread_local ConnectedSockets posters;
+    return {sendConnected(posters, path, datagram, deadline, false).error};
 }
 
 Result<LResult> Transport::request(const std::string& path, std::span<const std::byte> datagram,
                                    std::uint32_t sequence, Clock::time_point deadline) {
-    UniqueFd fd = datagramSocket();
-    if (!fd || !enableCredentials(fd.get())) {
-        return {errno, 0};
+    // Replies to earlier requests that timed out may still come in on a
+    // kept socket; the sequence number tells them apart.
+    thread_local ConnectedSockets requesters;
+    const auto sent = sendConnected(requesters, path, datagram, deadline, true);
+    if (!sent) {
+        return {sent.error, 0};
     }
-    // An unnamed address of its own so the receiver can answer; being
-    // connected, the socket takes datagrams from that receiver only.
-    sockaddr_un own{};
-    own.sun_family = AF_UNIX;
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&own), sizeof(sa_family_t)) != 0) {
-        return {errno, 0};
-    }
-    if (int error = connectTo(fd.get(), path); error != 0) {
-        return {error, 0};
-    }
-    if (int error = sendWithin(fd.get(), datagram, deadline); error != 0) {
-        return {error, 0};
-    }
+    const int fd = sent.value;
     Received reply;
     for (;;) {
-        if (int error = waitFor(fd.get(), POLLIN, deadline); error != 0) {
+        if (int error = waitFor(fd, POLLIN, deadline); error != 0) {
             return {error, 0};
         }
-        if (!receive(fd.get(), reply)) {
+        if (!receive(fd, reply)) {
             continue;
         }
         if (reply.truncated || !reply.hasCredentials || reply.uid != ::geteuid()) {

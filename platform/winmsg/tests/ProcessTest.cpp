@@ -213,6 +213,19 @@ TEST_F(ProcessTest, ABusyReceiverNeverHangsItsSenders) {
     EXPECT_EQ(peer->wait(), 0);
 }
 
+TEST_F(ProcessTest, ALateReplyIsNotTakenForTheAnswerToTheNextSend) {
+    auto peer = servePeer("OrvaneOSWatcher", {"--hang-on", "0x405"});
+    const Hwnd hwnd = findWindow("OrvaneOSWatcher");
+    ASSERT_TRUE(postMessage(hwnd, 0x405, 0, 0));
+    ASSERT_TRUE(peer->readLineStartingWith("HANGING"));
+    EXPECT_EQ(sendMessage(hwnd, WM_USER + 1, 1, 1, 100).error, ETIMEDOUT);
+    peer->writeLine("go");
+    // The peer now answers the first send (2) too late, then this one (20).
+    const auto result = sendMessage(hwnd, WM_USER + 2, 10, 10);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.value, 20);
+}
+
 TEST_F(ProcessTest, BroadcastReachesTwoReceiversAndSkipsAStaleEndpoint) {
     auto a = servePeer("OrvaneOSWatcher", {"--register", "orvane"});
     auto b = servePeer("DMUI_CMessageLegendFrame", {"--register", "orvane"});

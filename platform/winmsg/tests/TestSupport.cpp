@@ -126,6 +126,13 @@ Hwnd PeerProcess::waitReady() {
     return line ? static_cast<Hwnd>(std::stoul(line->substr(6))) : 0;
 }
 
+void PeerProcess::writeLine(const std::string& line) {
+    const std::string text = line + "\n";
+    if (in_ >= 0) {
+        [[maybe_unused]] auto written = ::write(in_, text.data(), text.size());
+    }
+}
+
 void PeerProcess::closeStdin() {
     if (in_ >= 0) {
         ::close(in_);

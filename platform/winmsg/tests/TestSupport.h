@@ -58,6 +58,7 @@ public:
     std::optional<std::string> readLineStartingWith(const std::string& prefix);
     // The handle from the "READY <hwnd>" line.
     Hwnd waitReady();
+    void writeLine(const std::string& line);
     void closeStdin();
     void kill();
     // Exit code, or empty when it did not end in time.

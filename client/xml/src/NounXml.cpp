@@ -1,0 +1,221 @@
+#include "orvane/NounXml.h"
+
+#include "orvane/NounPrototypeRegistry.h"
+#include "orvane/XmlStream.h"
+#include "vestrel/TextEncoding.h"
+
+#include <istream>
+#include <locale>
+#include <streambuf>
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view kNounTag = "noun";
+constexpr std::string_view kTypeTag = "type";
+constexpr std::string_view kVectorTag = "noun-vector";
+
+// An output buffer of a fixed size: writing past its end fails the stream,
+// so a text that outgrows its measure is caught, never truncated.
+class FixedOutputBuffer : public std::streambuf {
+public:
+    explicit FixedOutputBuffer(std::string& storage) {
+        setp(storage.data(), storage.data() + storage.size());
+    }
+    std::size_t written() const { return static_cast<std::size_t>(pptr() - pbase()); }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios::seekdir direction,
+                     std::ios::openmode mode) override {
+        if (offset != 0 || direction != std::ios::cur || !(mode & std::ios::out)) {
+            return pos_type(off_type(-1));
+        }
+        return pos_type(static_cast<off_type>(written()));
+    }
+};
+
+// An input buffer over bytes the caller keeps alive, seekable for the
+// reader's look-backs.
+class ViewInputBuffer : public std::streambuf {
+public:
+    explicit ViewInputBuffer(std::string_view text) {
+        char* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios::seekdir direction,
+                     std::ios::openmode mode) override {
+        if (!(mode & std::ios::in)) {
+            return pos_type(off_type(-1));
+        }
+        const off_type base = direction == std::ios::beg   ? 0
+                              : direction == std::ios::cur ? gptr() - eback()
+                                                           : egptr() - eback();
+        return seekpos(pos_type(base + offset), mode);
+    }
+    pos_type seekpos(pos_type position, std::ios::openmode mode) override {
+        const off_type target = off_type(position);
+        if (!(mode & std::ios::in) || target < 0 || target > egptr() - eback()) {
+            return pos_type(off_type(-1));
+        }
+        setg(eback(), eback() + target, egptr());
+        return position;
+    }
+};
+
+std::string chainText(BaseNoun& noun) {
+    return vestrel::toNarrow(noun.getType(), vestrel::kEncodingUtf8);
+}
+
+vestrel::ValueList propertiesToWrite(BaseNoun& noun) {
+    vestrel::ValueList properties = noun.getProperties();
+    while (properties.remove(u"Type")) {
+    }
+    return properties;
+}
+
+template <class Write>
+vestrel::BaseError* writeMeasured(std::size_t size, std::string& text, Write write) {
+    std::string storage(size, '\0');
+    FixedOutputBuffer buffer(storage);
+    std::ostream stream(&buffer);
+    stream.imbue(std::locale::classic());
+    if (vestrel::BaseError* error = write(stream)) {
+        return error;
+    }
+    storage.resize(buffer.written());
+    text = std::move(storage);
+    return nullptr;
+}
+
+template <class Read> vestrel::BaseError* readFromText(std::string_view text, Read read) {
+    ViewInputBuffer buffer(text);
+    std::istream stream(&buffer);
+    stream.imbue(std::locale::classic());
+    return read(stream);
+}
+
+// Reads a tag that must have the given name (and be an end tag when
+// endTag is set).
+vestrel::BaseError* expectTag(std::istream& stream, std::u16string_view name, bool endTag) {
+    XmlTag tag;
+    if (vestrel::BaseError* error = readTag(stream, tag)) {
+        return error;
+    }
+    if (tag.name != name || (endTag && !tag.isEndTag)) {
+        return makeExpectedTagError(xmlReadOffset(stream), name);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::size_t measureNounXml(BaseNoun& noun) {
+    return measureStartTag(kNounTag, nullptr, false) +
+           measureTextElement(kTypeTag, chainText(noun)) +
+           measureProperties(propertiesToWrite(noun)) + measureEndTag(kNounTag);
+}
+
+vestrel::BaseError* writeNounXml(std::ostream& stream, BaseNoun& noun) {
+    vestrel::BaseError* error = writeStartTag(stream, kNounTag, nullptr, false);
+    if (error == nullptr) {
+        error = writeTextElement(stream, kTypeTag, chainText(noun));
+    }
+    if (error == nullptr) {
+        error = writeProperties(stream, propertiesToWrite(noun));
+    }
+    return error != nullptr ? error : writeEndTag(stream, kNounTag);
+}
+
+std::size_t measureNounVectorXml(const NounVector& nouns) {
+    std::size_t total = measureStartTag(kVectorTag, nullptr, false) + measureEndTag(kVectorTag);
+    for (BaseNoun* noun : nouns) {
+        total += measureNounXml(*noun);
+    }
+    return total;
+}
+
+vestrel::BaseError* writeNounVectorXml(std::ostream& stream, const NounVector& nouns) {
+    if (vestrel::BaseError* error = writeStartTag(stream, kVectorTag, nullptr, false)) {
+        return error;
+    }
+    for (BaseNoun* noun : nouns) {
+        if (vestrel::BaseError* error = writeNounXml(stream, *noun)) {
+            return error;
+        }
+    }
+    return writeEndTag(stream, kVectorTag);
+}
+
+vestrel::BaseError* readNounXml(std::istream& stream, BaseNoun*& noun) {
+    XmlTag start;
+    if (vestrel::BaseError* error = readTag(stream, start)) {
+        return error;
+    }
+    if (start.name != u"noun") {
+        return makeExpectedTagError(xmlReadOffset(stream), u"noun");
+    }
+    XmlTag typeTag;
+    std::u16string chain;
+    if (vestrel::BaseError* error = readElementText(stream, typeTag, chain)) {
+        return error;
+    }
+    if (typeTag.name != u"type") {
+        return makeExpectedTagError(xmlReadOffset(stream), u"type");
+    }
+    if (vestrel::BaseError* error = NounPrototypeRegistry::instance()->createNoun(chain, noun)) {
+        return error;
+    }
+    vestrel::ValueList properties;
+    if (vestrel::BaseError* error = readProperties(stream, properties)) {
+        return error;
+    }
+    noun->setProperties(properties);
+    return expectTag(stream, u"noun", true);
+}
+
+vestrel::BaseError* readNounVectorXml(std::istream& stream, NounVector& nouns) {
+    if (vestrel::BaseError* error = expectTag(stream, u"noun-vector", false)) {
+        return error;
+    }
+    for (;;) {
+        XmlTag tag;
+        if (vestrel::BaseError* error = readTag(stream, tag)) {
+            return error;
+        }
+        if (tag.name != u"noun") {
+            // Normally the end tag of the vector.
+            return nullptr;
+        }
+        stream.seekg(tag.startOffset);
+        BaseNoun* noun = nullptr;
+        if (vestrel::BaseError* error = readNounXml(stream, noun)) {
+            return error;
+        }
+        noun->addReference();
+        nouns.push_back(noun);
+    }
+}
+
+vestrel::BaseError* nounToXmlText(BaseNoun& noun, std::string& text) {
+    return writeMeasured(measureNounXml(noun), text,
+                         [&noun](std::ostream& stream) { return writeNounXml(stream, noun); });
+}
+
+vestrel::BaseError* xmlTextToNoun(std::string_view text, BaseNoun*& noun) {
+    return readFromText(text, [&noun](std::istream& stream) { return readNounXml(stream, noun); });
+}
+
+vestrel::BaseError* nounsToXmlText(const NounVector& nouns, std::string& text) {
+    return writeMeasured(measureNounVectorXml(nouns), text, [&nouns](std::ostream& stream) {
+        return writeNounVectorXml(stream, nouns);
+    });
+}
+
+vestrel::BaseError* xmlTextToNouns(std::string_view text, NounVector& nouns) {
+    return readFromText(
+        text, [&nouns](std::istream& stream) { return readNounVectorXml(stream, nouns); });
+}
+
+} // namespace orvane

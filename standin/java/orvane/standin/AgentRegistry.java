@@ -1,0 +1,104 @@
+package orvane.standin;
+
+import java.util.ArrayList;
+import java.util.Iterator;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/** The agents by URL with their properties and tasks; every method takes the registry's lock. */
+public final class AgentRegistry {
+    static final int TASK_START = 1;
+    static final int TASK_STOP = 2;
+
+    private final Map<String, Agent> agents = new LinkedHashMap<>();
+
+    synchronized void reset(List<Agent> seeded) {
+        agents.clear();
+        for (Agent a : seeded) {
+            agents.put(a.url, a);
+        }
+    }
+
+    synchronized List<Object> urls(Agent.Kind kind) {
+        List<Object> urls = new ArrayList<>();
+        for (Agent a : agents.values()) {
+            if (a.kind == kind) {
+                urls.add(a.url);
+            }
+        }
+        return urls;
+    }
+
+    synchronized Map<String, Object> getProperty(String url, String key, boolean persistent) throws ServerFault {
+        Agent a = known(url);
+        return Members.get(persistent ? a.persistentProperties : a.properties, key);
+    }
+
+    synchronized void setProperty(String url, String key, Object value, boolean persistent) throws ServerFault {
+        Agent a = known(url);
+        Members.put(persistent ? a.persistentProperties : a.properties, key, value);
+    }
+
+    /** State 1 starts the task (a running task goes on as it is), state 2 stops it. */
+    synchronized void setTaskState(String url, String taskId, int state) throws ServerFault {
+        Agent a = known(url);
+        switch (state) {
+        case TASK_START -> a.tasks.computeIfAbsent(
+            taskId, id -> new AgentTask(a.url, id, a.taskName(id), a.taskSteps));
+        case TASK_STOP -> a.tasks.remove(taskId);
+        default -> throw ServerFault.of("errBadTaskState", "The task state ^state^ is not known.", "state",
+                                        Integer.toString(state));
+        }
+    }
+
+    /** Starts the troll of the first e-mail agent; false when there is none. */
+    synchronized boolean startEmailTroll() throws ServerFault {
+        for (Agent a : agents.values()) {
+            if (a.kind == Agent.Kind.EMAIL) {
+                setTaskState(a.url, "troll", TASK_START);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    synchronized void failTask(String url, String taskId, Map<String, Object> fault) throws ServerFault {
+        AgentTask task = known(url).tasks.get(taskId);
+        if (task == null) {
+            throw ServerFault.of("errUnknownTask", "The agent has no task ^task^.", "task", taskId);
+        }
+        task.fail(ServerFault.fromStruct(fault).struct());
+    }
+
+    /**
+     * The status of every task, each moved on by one item first. A task that had already reached
+     * its last item leaves the list, and its agent's troll counts as complete.
+     */
+    synchronized List<Object> pollStatus() throws ServerFault {
+        List<Object> statuses = new ArrayList<>();
+        for (Agent a : agents.values()) {
+            for (Iterator<AgentTask> it = a.tasks.values().iterator(); it.hasNext();) {
+                AgentTask task = it.next();
+                if (task.isFinished()) {
+                    it.remove();
+                    if (task.taskId().equals("troll")) {
+                        Members.put(a.properties, Agent.TROLL_COMPLETE, Boolean.TRUE);
+                    }
+                    continue;
+                }
+                task.advance();
+                statuses.add(task.status());
+            }
+        }
+        return statuses;
+    }
+
+    private Agent known(String url) throws ServerFault {
+        Agent a = agents.get(url);
+        if (a == null) {
+            throw ServerFault.of("errUnknownAgent", "There is no agent ^url^.", "url", url);
+        }
+        return a;
+    }
+}

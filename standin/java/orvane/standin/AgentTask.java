@@ -1,0 +1,62 @@
+package orvane.standin;
+
+import java.time.LocalDateTime;
+import java.util.LinkedHashMap;
+import java.util.Map;
+
+/**
+ * One running task of an agent. The stand-in has no real work to do, so a task moves on by one
+ * item each time the task list is read: a progress page that polls sees it advance and finish.
+ */
+final class AgentTask {
+    private final String agentUrl;
+    private final String taskId;
+    private final String taskName;
+    private final int maxItemCount;
+    private final XmlRpcDate startTime;
+    private int curItemCount;
+    private Map<String, Object> error;
+
+    AgentTask(String agentUrl, String taskId, String taskName, int maxItemCount) {
+        this.agentUrl = agentUrl;
+        this.taskId = taskId;
+        this.taskName = taskName;
+        this.maxItemCount = maxItemCount;
+        this.startTime = XmlRpcDate.of(LocalDateTime.now().withNano(0));
+    }
+
+    String taskId() { return taskId; }
+
+    boolean isFinished() { return curItemCount >= maxItemCount; }
+
+    /** A failed task stays where it failed until it is stopped. */
+    void advance() {
+        if (error == null && !isFinished()) {
+            curItemCount++;
+        }
+    }
+
+    void fail(Map<String, Object> fault) { error = fault; }
+
+    Map<String, Object> status() {
+        Map<String, Object> s = new LinkedHashMap<>();
+        s.put("AgentUrl", agentUrl);
+        s.put("TaskId", taskId);
+        s.put("TaskName", taskName);
+        s.put("MaxItemCount", maxItemCount);
+        s.put("CurItemCount", curItemCount);
+        s.put("TimeRemaining", maxItemCount - curItemCount);
+        s.put("ElapsedTime", curItemCount);
+        s.put("ItemLabel", "Item: ");
+        s.put("ItemName", curItemCount == 0 ? "" : "item " + curItemCount);
+        s.put("Cancelable", Boolean.TRUE);
+        s.put("StartTime", startTime);
+        if (error != null) {
+            s.put("ErrorId", error.get("id"));
+            s.put("ErrorPackage", error.get("package"));
+            s.put("ErrorSeverity", error.get("severity") instanceof Integer i ? i : ServerFault.SEVERITY_ERROR);
+            s.put("ErrorMessage", error.get("default_string") instanceof String t ? t : "");
+        }
+        return s;
+    }
+}

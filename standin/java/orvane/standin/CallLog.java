@@ -1,0 +1,44 @@
+package orvane.standin;
+
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.Deque;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * The calls the server answered and the signals it delivered, oldest first, so that tests can
+ * see what a client sent. Only the newest entries are kept.
+ */
+public final class CallLog {
+    static final int KEPT_ENTRIES = 10_000;
+
+    private final Deque<Map<String, Object>> entries = new ArrayDeque<>();
+
+    public synchronized void clear() { entries.clear(); }
+
+    public void call(String method, List<Object> params) { add(entry(method, params)); }
+
+    public void delivery(String method, List<Object> params, int result) {
+        Map<String, Object> e = entry(method, params);
+        e.put("result", result);
+        add(e);
+    }
+
+    public synchronized List<Object> entries() { return new ArrayList<>(entries); }
+
+    private static Map<String, Object> entry(String method, List<Object> params) {
+        Map<String, Object> e = new LinkedHashMap<>();
+        e.put("method", method);
+        e.put("params", Nouns.deepCopy(params));
+        return e;
+    }
+
+    private synchronized void add(Map<String, Object> e) {
+        if (entries.size() == KEPT_ENTRIES) {
+            entries.removeFirst();
+        }
+        entries.addLast(e);
+    }
+}

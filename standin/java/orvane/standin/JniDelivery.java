@@ -1,0 +1,34 @@
+package orvane.standin;
+
+import com.vestrel.tomcat.service.http.Glintcall;
+import com.vestrel.xmlrpc.FlarepostThrower;
+
+/** Delivers through the Flarepost and Glintcall native libraries, found on java.library.path. */
+public final class JniDelivery implements SignalDelivery {
+    private final Glintcall glintcall = new Glintcall();
+
+    private JniDelivery() {}
+
+    /** The delivery, or null with the reason on stderr when a library cannot be loaded. */
+    public static JniDelivery load() {
+        try {
+            System.loadLibrary("Flarepost");
+            System.loadLibrary("Glintcall");
+            return new JniDelivery();
+        } catch (UnsatisfiedLinkError | SecurityException e) {
+            System.err.println("orvane-standin: native signal libraries not loaded (" + e.getMessage() + ")");
+            return null;
+        }
+    }
+
+    @Override
+    public int postMessage(int hwnd, int msg, int wParam) {
+        return FlarepostThrower.postMessage(hwnd, msg, wParam);
+    }
+
+    @Override
+    public int signifyLegend(int wParam, int lParam) { return glintcall.signifyLegend(0, 0, 0, wParam, lParam); }
+
+    @Override
+    public String name() { return "jni"; }
+}

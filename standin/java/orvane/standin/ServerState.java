@@ -1,0 +1,26 @@
+package orvane.standin;
+
+/** Everything the server holds in memory, and the way back to the seeded start. */
+public final class ServerState {
+    final CallLog log = new CallLog();
+    final FaultScript faults = new FaultScript();
+    final NounStore nouns = new NounStore();
+    final AgentRegistry agents = new AgentRegistry();
+    final LegendBuilder legend;
+    final SignalHub signals;
+
+    ServerState(SignalDelivery delivery, Seed seed) {
+        legend = new LegendBuilder(nouns, seed.legendPartSize);
+        signals = new SignalHub(delivery, log);
+        reset(seed);
+    }
+
+    void reset(Seed seed) {
+        nouns.clear();
+        legend.reset(seed.legendPartSize);
+        agents.reset(seed.agents);
+        signals.clear();
+        faults.clear();
+        log.clear();
+    }
+}

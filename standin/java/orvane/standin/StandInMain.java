@@ -1,0 +1,40 @@
+package orvane.standin;
+
+/**
+ * Runs the stand-in data server in the foreground until it is shut down. Once the port is bound
+ * it prints one line, "orvane-standin ready port=N delivery=D", which starters wait for.
+ */
+public final class StandInMain {
+    static final int EXIT_USAGE = 2;
+    static final int EXIT_FAILED = 1;
+
+    private StandInMain() {}
+
+    public static void main(String[] args) {
+        ServerOptions options;
+        try {
+            options = ServerOptions.parse(args);
+        } catch (IllegalArgumentException e) {
+            System.err.println("orvane-standin: " + e.getMessage());
+            System.err.println("usage: orvane-standin [--port=N] [--test-control] [--fixture=FILE]"
+                               + " [--delivery=record|jni]");
+            System.exit(EXIT_USAGE);
+            return;
+        }
+        System.exit(run(options));
+    }
+
+    /** Serves until shut down; the exit status. */
+    public static int run(ServerOptions options) {
+        try {
+            StandInServer server = StandInServer.start(options);
+            System.out.println("orvane-standin ready port=" + server.port() + " delivery=" + server.deliveryName());
+            System.out.flush();
+            server.awaitStop();
+            return 0;
+        } catch (Exception e) {
+            System.err.println("orvane-standin: cannot serve: " + e);
+            return EXIT_FAILED;
+        }
+    }
+}

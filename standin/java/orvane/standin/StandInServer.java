@@ -1,0 +1,89 @@
+package orvane.standin;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.util.List;
+import java.util.concurrent.CountDownLatch;
+
+/** The running stand-in: state, methods and HTTP endpoint wired together. */
+public final class StandInServer {
+    /** Fixture files are small seed descriptions; anything larger is a mistake. */
+    static final long MAX_FIXTURE_BYTES = 1 << 20;
+
+    private final ServerState state;
+    private final HttpEndpoint endpoint;
+    private final CountDownLatch stopped = new CountDownLatch(1);
+    private boolean stopping;
+
+    private StandInServer(ServerOptions options) throws IOException, ServerFault {
+        Seed seed = options.fixture == null ? Seed.standard() : readFixture(options);
+        state = new ServerState(chooseDelivery(options.delivery), seed);
+        VovavAroziMethods methods = new VovavAroziMethods(state, this::requestStop);
+        ControlMethods control = options.testControl ? new ControlMethods(state, seed) : null;
+        endpoint = new HttpEndpoint(options.port, new Dispatcher(state, methods, control), this::troll);
+    }
+
+    /** Binds the port, announces that the server is up, and returns; {@link #awaitStop} waits. */
+    public static StandInServer start(ServerOptions options) throws IOException, ServerFault {
+        StandInServer s = new StandInServer(options);
+        s.endpoint.start();
+        s.state.signals.announceReady();
+        return s;
+    }
+
+    public int port() { return endpoint.port(); }
+
+    public String deliveryName() { return state.signals.deliveryName(); }
+
+    public void awaitStop() throws InterruptedException { stopped.await(); }
+
+    /** Stops from a thread of its own, so the call that asked for it still gets its answer. */
+    public synchronized void requestStop() {
+        if (stopping) {
+            return;
+        }
+        stopping = true;
+        Thread t = new Thread(() -> {
+            endpoint.stop();
+            stopped.countDown();
+        }, "standin-stop");
+        t.start();
+    }
+
+    private void troll() {
+        state.log.call("GET " + HttpEndpoint.TROLL_PATH, List.of());
+        try {
+            state.agents.startEmailTroll();
+        } catch (ServerFault e) {
+            System.err.println("orvane-standin: " + e.text());
+        }
+    }
+
+    private static SignalDelivery chooseDelivery(ServerOptions.Delivery wanted) {
+        if (wanted == ServerOptions.Delivery.JNI) {
+            SignalDelivery jni = JniDelivery.load();
+            if (jni != null) {
+                return jni;
+            }
+            System.err.println("orvane-standin: signals are recorded, not delivered");
+        }
+        return new RecordingDelivery();
+    }
+
+    /** A fixture file is a recorded "StandIn.reset" call whose one parameter is the seed struct. */
+    private static Seed readFixture(ServerOptions options) throws IOException, ServerFault {
+        if (Files.size(options.fixture) > MAX_FIXTURE_BYTES) {
+            throw new IOException(options.fixture + " is larger than " + MAX_FIXTURE_BYTES + " bytes");
+        }
+        XmlRpcCodec.MethodCall call;
+        try {
+            call = XmlRpcCodec.parseCall(Files.readAllBytes(options.fixture));
+        } catch (XmlRpcCodec.MalformedCall e) {
+            throw new IOException(options.fixture + ": " + e.getMessage());
+        }
+        if (!call.methodName().equals(Dispatcher.CONTROL_PREFIX + "reset") || call.params().size() != 1) {
+            throw new IOException(options.fixture + ": expected a StandIn.reset call with one seed struct");
+        }
+        return Seed.fromStruct(new Params(call.params()).struct(0));
+    }
+}

@@ -1,0 +1,190 @@
+package orvane.standin;
+
+import java.util.List;
+import java.util.Map;
+
+/**
+ * The operations of the data server interface that the clients call, by their method names
+ * after "VovavAroziRPCInterface.". Operations without a result of their own answer true.
+ */
+public final class VovavAroziMethods {
+    /** The signal kind that tells catchers the active noun changed. */
+    static final int SIGNAL_ACTIVE_NOUN = 1;
+
+    private final ServerState state;
+    private final Runnable shutdown;
+
+    public VovavAroziMethods(ServerState state, Runnable shutdown) {
+        this.state = state;
+        this.shutdown = shutdown;
+    }
+
+    public void register(Map<String, Handler> table) {
+        registerNounMethods(table);
+        registerLegendMethods(table);
+        registerAgentMethods(table);
+        registerServerMethods(table);
+    }
+
+    private void registerNounMethods(Map<String, Handler> t) {
+        NounStore nouns = state.nouns;
+        t.put("getNoun", p -> nouns.get(single(p)));
+        t.put("getFullNoun", p -> nouns.get(single(p)));
+        t.put("doesNounExist", p -> nouns.exists(single(p)));
+        t.put("getNounProperty", p -> {
+            p.expectCount(2);
+            return nouns.property(p.struct(0), p.string(1));
+        });
+        t.put("addNoun", p -> {
+            p.expectCount(2);
+            nouns.add(p.struct(0), p.bool(1));
+            return true;
+        });
+        t.put("removeNoun", p -> signalIf(nouns.remove(single(p))));
+        t.put("moveNounToTrash", p -> signalIf(nouns.remove(single(p))));
+        t.put("removeAllNouns", p -> {
+            p.expectCount(0);
+            return signalIf(nouns.removeAll());
+        });
+        t.put("modifyNoun", p -> {
+            p.expectCount(2);
+            nouns.modify(p.string(0), p.struct(1));
+            return true;
+        });
+        t.put("openNoun", p -> nouns.get(single(p)) != null);
+        t.put("syncNoun", p -> {
+            p.expectCount(1);
+            for (Object url : p.array(0)) {
+                if (!(url instanceof String)) {
+                    throw ServerFault.badParameter("1", "an array of URL strings");
+                }
+            }
+            return true;
+        });
+        t.put("establishRelation", p -> {
+            p.expectCount(3);
+            nouns.relate(p.struct(0), p.struct(1), p.string(2));
+            return true;
+        });
+        t.put("addMailMessage", this::addMailMessage);
+        t.put("registerPlugin", p -> {
+            nouns.registerPlugin(single(p));
+            return true;
+        });
+        t.put("getPlugins", p -> {
+            p.expectCount(0);
+            return nouns.plugins();
+        });
+    }
+
+    private void registerLegendMethods(Map<String, Handler> t) {
+        t.put("setActiveNoun", p -> {
+            boolean[] changed = {false};
+            Map<String, Object> active = state.nouns.setActive(single(p), changed);
+            signalIf(changed[0]);
+            return active;
+        });
+        t.put("clearActiveNoun", p -> signalIf(state.nouns.clearActive(single(p))));
+        t.put("getFullLegendData", p -> {
+            p.expectCount(0);
+            return state.legend.firstPart();
+        });
+        t.put("getMoreLegendData", p -> {
+            p.expectCount(1);
+            return state.legend.morePart(p.string(0));
+        });
+    }
+
+    private void registerAgentMethods(Map<String, Handler> t) {
+        AgentRegistry agents = state.agents;
+        t.put("getEmailAgents", p -> {
+            p.expectCount(0);
+            return agents.urls(Agent.Kind.EMAIL);
+        });
+        t.put("getFilesystemAgents", p -> {
+            p.expectCount(0);
+            return agents.urls(Agent.Kind.FILES);
+        });
+        t.put("getAgentProperty", p -> getProperty(p, false));
+        t.put("getPersistentAgentProperty", p -> getProperty(p, true));
+        t.put("setAgentProperty", p -> setProperty(p, false));
+        t.put("setPersistentAgentProperty", p -> setProperty(p, true));
+        t.put("setAgentTaskState", p -> {
+            p.expectCount(3);
+            agents.setTaskState(p.string(0), p.string(1), p.integer(2));
+            return true;
+        });
+        t.put("getStatus", p -> {
+            p.expectCount(0);
+            return agents.pollStatus();
+        });
+    }
+
+    private void registerServerMethods(Map<String, Handler> t) {
+        t.put("registerSignalCatcher", p -> {
+            p.expectCount(2);
+            return state.signals.register(p.string(0), p.struct(1));
+        });
+        t.put("removeSignalCatcher", p -> {
+            state.signals.remove(single(p));
+            return true;
+        });
+        t.put("shutdownVovavArozi", p -> {
+            p.expectCount(1);
+            p.integer(0);
+            shutdown.run();
+            return true;
+        });
+    }
+
+    private Object addMailMessage(Params p) throws ServerFault {
+        p.expectCount(5);
+        Map<String, Object> message = p.struct(0);
+        Map<String, Object> sender = p.struct(1);
+        List<Object> recipients = p.array(2);
+        List<Object> attachments = p.array(3);
+        NounStore nouns = state.nouns;
+        nouns.add(message, p.bool(4));
+        // The client sends an empty struct when the message has no sender.
+        if (!sender.isEmpty()) {
+            nouns.relate(message, sender, "Sender");
+        }
+        relateAll(message, recipients, "Recipient", "3");
+        relateAll(message, attachments, "Attachment", "4");
+        return true;
+    }
+
+    @SuppressWarnings("unchecked")
+    private void relateAll(Map<String, Object> message, List<Object> others, String type, String param)
+        throws ServerFault {
+        for (Object other : others) {
+            if (!(other instanceof Map<?, ?>)) {
+                throw ServerFault.badParameter(param, "an array of noun structs");
+            }
+            state.nouns.relate(message, (Map<String, Object>) other, type);
+        }
+    }
+
+    private Object getProperty(Params p, boolean persistent) throws ServerFault {
+        p.expectCount(2);
+        return state.agents.getProperty(p.string(0), p.string(1), persistent);
+    }
+
+    private Object setProperty(Params p, boolean persistent) throws ServerFault {
+        p.expectCount(3);
+        state.agents.setProperty(p.string(0), p.string(1), p.value(2), persistent);
+        return true;
+    }
+
+    private boolean signalIf(boolean activeChanged) {
+        if (activeChanged) {
+            state.signals.signal(SIGNAL_ACTIVE_NOUN);
+        }
+        return true;
+    }
+
+    private static Map<String, Object> single(Params p) throws ServerFault {
+        p.expectCount(1);
+        return p.struct(0);
+    }
+}

@@ -1,0 +1,295 @@
+package orvane.standin;
+
+import java.io.ByteArrayInputStream;
+import java.math.BigDecimal;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.Base64;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import javax.xml.XMLConstants;
+import javax.xml.parsers.DocumentBuilder;
+import javax.xml.parsers.DocumentBuilderFactory;
+import org.w3c.dom.Document;
+import org.w3c.dom.Element;
+import org.w3c.dom.Node;
+
+/**
+ * Reads XML-RPC method calls and writes method responses.
+ *
+ * <p>Values are plain Java objects: Integer, Boolean, Double, String, {@link XmlRpcDate},
+ * byte[], List (array) and Map (struct, insertion ordered). Long and null are refused on the
+ * way out because the clients read neither i8 nor nil; 64-bit numbers travel as ":long"
+ * strings instead.
+ */
+public final class XmlRpcCodec {
+    /** Nesting deeper than this is refused so that reading a value cannot exhaust the stack. */
+    static final int MAX_DEPTH = 64;
+
+    private XmlRpcCodec() {}
+
+    /** A parsed methodCall. */
+    public record MethodCall(String methodName, List<Object> params) {}
+
+    /** The request could not be read as a methodCall. */
+    public static final class MalformedCall extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        MalformedCall(String message) { super(message); }
+    }
+
+    public static MethodCall parseCall(byte[] body) throws MalformedCall {
+        Element root = parseDocument(body).getDocumentElement();
+        if (!root.getTagName().equals("methodCall")) {
+            throw new MalformedCall("root element is not methodCall");
+        }
+        Element nameElement = onlyChild(root, "methodName");
+        String methodName = nameElement.getTextContent().trim();
+        if (methodName.isEmpty()) {
+            throw new MalformedCall("empty methodName");
+        }
+        List<Object> params = new ArrayList<>();
+        Element paramsElement = optionalChild(root, "params");
+        if (paramsElement != null) {
+            for (Element param : childElements(paramsElement)) {
+                expectTag(param, "param");
+                params.add(readValue(onlyChild(param, "value"), 0));
+            }
+        }
+        return new MethodCall(methodName, params);
+    }
+
+    public static byte[] writeResponse(Object value) {
+        StringBuilder out = new StringBuilder(256);
+        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        out.append("<methodResponse><params><param>");
+        writeValue(out, value, 0);
+        out.append("</param></params></methodResponse>");
+        return out.toString().getBytes(StandardCharsets.UTF_8);
+    }
+
+    public static byte[] writeFault(int code, String text) {
+        Map<String, Object> fault = new LinkedHashMap<>();
+        fault.put("faultCode", code);
+        fault.put("faultString", text);
+        StringBuilder out = new StringBuilder(256);
+        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        out.append("<methodResponse><fault>");
+        writeValue(out, fault, 0);
+        out.append("</fault></methodResponse>");
+        return out.toString().getBytes(StandardCharsets.UTF_8);
+    }
+
+    private static Document parseDocument(byte[] body) throws MalformedCall {
+        try {
+            DocumentBuilderFactory factory = DocumentBuilderFactory.newInstance();
+            // Requests come from other processes: no DTDs, no external entities, no includes.
+            factory.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
+            factory.setFeature("http://xml.org/sax/features/external-general-entities", false);
+            factory.setFeature("http://xml.org/sax/features/external-parameter-entities", false);
+            factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
+            factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_DTD, "");
+            factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "");
+            factory.setXIncludeAware(false);
+            factory.setExpandEntityReferences(false);
+            factory.setNamespaceAware(false);
+            DocumentBuilder builder = factory.newDocumentBuilder();
+            builder.setErrorHandler(null);
+            return builder.parse(new ByteArrayInputStream(body));
+        } catch (Exception e) {
+            throw new MalformedCall("not well-formed XML: " + e.getMessage());
+        }
+    }
+
+    private static Object readValue(Element value, int depth) throws MalformedCall {
+        if (depth > MAX_DEPTH) {
+            throw new MalformedCall("values nested too deeply");
+        }
+        List<Element> typed = childElements(value);
+        if (typed.isEmpty()) {
+            return value.getTextContent();
+        }
+        if (typed.size() != 1) {
+            throw new MalformedCall("value holds more than one element");
+        }
+        Element element = typed.get(0);
+        String text = element.getTextContent();
+        switch (element.getTagName()) {
+        case "int":
+        case "i4":
+            return parseInt(text);
+        case "boolean":
+            return parseBoolean(text);
+        case "double":
+            return parseDouble(text);
+        case "string":
+            return text;
+        case "dateTime.iso8601":
+            return XmlRpcDate.parse(text.trim());
+        case "base64":
+            return parseBase64(text);
+        case "array":
+            return readArray(element, depth);
+        case "struct":
+            return readStruct(element, depth);
+        default:
+            throw new MalformedCall("unsupported value type " + element.getTagName());
+        }
+    }
+
+    private static List<Object> readArray(Element array, int depth) throws MalformedCall {
+        List<Object> items = new ArrayList<>();
+        for (Element value : childElements(onlyChild(array, "data"))) {
+            expectTag(value, "value");
+            items.add(readValue(value, depth + 1));
+        }
+        return items;
+    }
+
+    private static Map<String, Object> readStruct(Element struct, int depth) throws MalformedCall {
+        Map<String, Object> members = new LinkedHashMap<>();
+        for (Element member : childElements(struct)) {
+            expectTag(member, "member");
+            String name = onlyChild(member, "name").getTextContent();
+            members.put(name, readValue(onlyChild(member, "value"), depth + 1));
+        }
+        return members;
+    }
+
+    private static Integer parseInt(String text) throws MalformedCall {
+        try {
+            return Integer.valueOf(text.trim());
+        } catch (NumberFormatException e) {
+            throw new MalformedCall("bad int " + text);
+        }
+    }
+
+    private static Boolean parseBoolean(String text) throws MalformedCall {
+        switch (text.trim()) {
+        case "1":
+            return Boolean.TRUE;
+        case "0":
+            return Boolean.FALSE;
+        default:
+            throw new MalformedCall("bad boolean " + text);
+        }
+    }
+
+    private static Double parseDouble(String text) throws MalformedCall {
+        try {
+            double d = Double.parseDouble(text.trim());
+            if (Double.isNaN(d) || Double.isInfinite(d)) {
+                throw new MalformedCall("bad double " + text);
+            }
+            return d;
+        } catch (NumberFormatException e) {
+            throw new MalformedCall("bad double " + text);
+        }
+    }
+
+    private static byte[] parseBase64(String text) throws MalformedCall {
+        try {
+            return Base64.getMimeDecoder().decode(text.trim());
+        } catch (IllegalArgumentException e) {
+            throw new MalformedCall("bad base64");
+        }
+    }
+
+    private static List<Element> childElements(Element parent) throws MalformedCall {
+        List<Element> elements = new ArrayList<>();
+        for (Node n = parent.getFirstChild(); n != null; n = n.getNextSibling()) {
+            if (n.getNodeType() == Node.ELEMENT_NODE) {
+                elements.add((Element) n);
+                continue;
+            }
+            boolean textOnly = n.getNodeType() == Node.TEXT_NODE || n.getNodeType() == Node.COMMENT_NODE;
+            if (!textOnly) {
+                throw new MalformedCall("unexpected node in " + parent.getTagName());
+            }
+        }
+        return elements;
+    }
+
+    private static Element optionalChild(Element parent, String tag) throws MalformedCall {
+        Element found = null;
+        for (Element child : childElements(parent)) {
+            if (child.getTagName().equals(tag)) {
+                if (found != null) {
+                    throw new MalformedCall("repeated " + tag);
+                }
+                found = child;
+            }
+        }
+        return found;
+    }
+
+    private static Element onlyChild(Element parent, String tag) throws MalformedCall {
+        Element found = optionalChild(parent, tag);
+        if (found == null) {
+            throw new MalformedCall(parent.getTagName() + " without " + tag);
+        }
+        return found;
+    }
+
+    private static void expectTag(Element element, String tag) throws MalformedCall {
+        if (!element.getTagName().equals(tag)) {
+            throw new MalformedCall("expected " + tag + ", found " + element.getTagName());
+        }
+    }
+
+    private static void writeValue(StringBuilder out, Object value, int depth) {
+        if (depth > MAX_DEPTH) {
+            throw new IllegalArgumentException("value nested too deeply");
+        }
+        out.append("<value>");
+        if (value instanceof Integer i) {
+            out.append("<int>").append(i).append("</int>");
+        } else if (value instanceof Boolean b) {
+            out.append("<boolean>").append(b ? '1' : '0').append("</boolean>");
+        } else if (value instanceof Double d) {
+            out.append("<double>").append(BigDecimal.valueOf(d).toPlainString()).append("</double>");
+        } else if (value instanceof String s) {
+            out.append("<string>");
+            escape(out, s);
+            out.append("</string>");
+        } else if (value instanceof XmlRpcDate d) {
+            out.append("<dateTime.iso8601>").append(d.text()).append("</dateTime.iso8601>");
+        } else if (value instanceof byte[] bytes) {
+            out.append("<base64>").append(Base64.getEncoder().encodeToString(bytes)).append("</base64>");
+        } else if (value instanceof List<?> list) {
+            out.append("<array><data>");
+            for (Object item : list) {
+                writeValue(out, item, depth + 1);
+            }
+            out.append("</data></array>");
+        } else if (value instanceof Map<?, ?> map) {
+            out.append("<struct>");
+            for (Map.Entry<?, ?> e : map.entrySet()) {
+                out.append("<member><name>");
+                escape(out, (String) e.getKey());
+                out.append("</name>");
+                writeValue(out, e.getValue(), depth + 1);
+                out.append("</member>");
+            }
+            out.append("</struct>");
+        } else {
+            String type = value == null ? "null" : value.getClass().getName();
+            throw new IllegalArgumentException("no XML-RPC form for " + type);
+        }
+        out.append("</value>");
+    }
+
+    private static void escape(StringBuilder out, String text) {
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            switch (c) {
+            case '&' -> out.append("&amp;");
+            case '<' -> out.append("&lt;");
+            case '>' -> out.append("&gt;");
+            case '\r' -> out.append("&#13;");
+            default -> out.append(c);
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// Runs the stand-in data server for C++ tests.
+//
+// Two ways to reach a server:
+//  - StandInServer: starts a private server (java -jar orvane-standin.jar) on
+//    a free loopback port in its constructor and stops it in its destructor.
+//    Good for tests that change server state; test control ("StandIn.*"
+//    methods) is on unless the options say otherwise.
+//  - StandInServer::fixtureUrl(): the server of the ctest fixture "standin",
+//    shared by every test that requires that fixture. The fixture writes the
+//    URL, one line "http://127.0.0.1:<port>/XMLRPC/RPC", to the file named by
+//    the environment variable ORVANE_STANDIN_URL_FILE; give a test
+//      PROPERTIES FIXTURES_REQUIRED standin
+//      ENVIRONMENT ORVANE_STANDIN_URL_FILE=${ORVANE_STANDIN_URL_FILE}
+//    (orvane_add_gtest passes PROPERTIES on to gtest_discover_tests). The
+//    shared server has test control on, but tests running at the same time
+//    share it: do not reset it or script faults on it.
+
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace orvane::standin {
+
+struct StandInOptions {
+    bool testControl = true;
+    // A seed file: a recorded "StandIn.reset" call whose parameter is the seed struct.
+    std::string fixtureFile;
+    // "record" (signals are only written to the call log) or "jni" (Flarepost
+    // and Glintcall, loaded from javaLibraryPath; falls back to record).
+    std::string delivery = "record";
+    std::string javaLibraryPath;
+    std::chrono::milliseconds startTimeout{30000};
+    std::chrono::milliseconds stopTimeout{10000};
+};
+
+class StandInServer {
+public:
+    // Starts the server and waits for its ready line; throws std::runtime_error
+    // when it does not come up within the start timeout.
+    explicit StandInServer(StandInOptions options = {});
+    // Shuts the server down (SIGTERM, then SIGKILL after the stop timeout) and reaps it.
+    ~StandInServer();
+
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>/XMLRPC/RPC"
+    std::string url() const;
+    pid_t pid() const { return pid_; }
+
+    // The shared fixture's URL, or an empty string when ORVANE_STANDIN_URL_FILE
+    // is unset or its file can't be read.
+    static std::string fixtureUrl();
+
+    static std::string jarPath();
+    static std::string javaPath();
+
+private:
+    std::vector<std::string> command() const;
+    void waitForReady(int fd);
+    void stop();
+
+    StandInOptions options_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+} // namespace orvane::standin

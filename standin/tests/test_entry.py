@@ -1,0 +1,103 @@
+"""The entry class that the server launcher starts, run from the server home
+with the launcher's system properties, and the choice of signal delivery."""
+import os
+import subprocess
+import unittest
+
+import standin_support as support
+
+ENTRY = "org.apache.tomcat.startup.Tomcat"
+
+
+def home_jar():
+    return os.path.join(os.environ["ORVANE_SERVER_HOME"], "lib", "orvane-standin.jar")
+
+
+def launcher_properties(home, stop=False):
+    # The system properties the launcher passes, in its order.
+    return [f"-Dtomcat.home={home}", f"-Daltlogging={0 if stop else 1}",
+            f"-Djava.library.path={os.path.join(home, 'lib')}"]
+
+
+def entry(*args, properties=(), env=None):
+    return subprocess.run([support.java(), *support.JVM_OPTIONS, "-cp", home_jar(), *properties, ENTRY, *args],
+                          capture_output=True, text=True, timeout=60, env=env)
+
+
+class EntryTest(unittest.TestCase):
+    def start(self, *args, env=None, properties=()):
+        home = os.environ["ORVANE_SERVER_HOME"]
+        return support.StandIn(*args, main=ENTRY, classpath=home_jar(), env=env,
+                               jvm_args=[*launcher_properties(home), "-Dorvane.standin.delivery=record",
+                                         *properties])
+
+    def test_start_then_stop_through_the_entry(self):
+        for args in [(), ("-start",), ("-STOP", "-start")]:
+            with self.subTest(args=args), self.start(*args, properties=["-Dorvane.standin.port=0"]) as s:
+                self.assertEqual(s.server.Echo.echo(7), [7])
+                stopped = entry("-stop", properties=[*launcher_properties("/h", stop=True),
+                                                     f"-Dorvane.standin.port={s.port}"])
+                self.assertEqual(stopped.returncode, 0, stopped.stderr)
+                self.assertEqual(s.process.wait(timeout=support.STOP_TIMEOUT), 0)
+
+    def test_the_port_can_come_from_the_environment(self):
+        env = dict(os.environ, ORVANE_STANDIN_PORT="0")
+        with self.start(env=env) as s:
+            stopped = entry("-stop", env=dict(os.environ, ORVANE_STANDIN_PORT=str(s.port)))
+            self.assertEqual(stopped.returncode, 0, stopped.stderr)
+            self.assertEqual(s.process.wait(timeout=support.STOP_TIMEOUT), 0)
+
+    def test_stop_without_a_server_fails_plainly(self):
+        with self.start(properties=["-Dorvane.standin.port=0"]) as s:
+            port = s.port
+        stopped = entry("-stop", properties=[f"-Dorvane.standin.port={port}"])
+        self.assertEqual(stopped.returncode, 1)
+        self.assertIn("no server to stop", stopped.stderr)
+
+    def test_test_control_is_off_unless_asked_for(self):
+        with self.start(properties=["-Dorvane.standin.port=0"]) as s:
+            with self.assertRaises(support.xmlrpc.client.Fault):
+                s.server.StandIn.reset()
+        with self.start(properties=["-Dorvane.standin.port=0", "-Dorvane.standin.testControl=true"]) as s:
+            self.assertTrue(s.server.StandIn.reset())
+
+    def test_bad_settings_are_refused(self):
+        for props in (["-Dorvane.standin.port=70000"], ["-Dorvane.standin.delivery=carrier-pigeon"]):
+            with self.subTest(props=props):
+                result = entry(properties=props)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("orvane-standin:", result.stderr)
+
+
+class DeliveryTest(unittest.TestCase):
+    def test_jni_delivery_falls_back_to_recording_without_the_libraries(self):
+        with support.StandIn("--test-control", "--delivery=jni", jvm_args=["-Djava.library.path=/nonexistent"]) as s:
+            log = s.server.StandIn.callLog()
+        self.assertIn("signals are recorded, not delivered", s.stderr)
+        self.assertEqual([e["method"] for e in log], ["Glintcall.signifyLegend"])
+
+    def test_fixture_file_seeds_the_server(self):
+        path = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"standin-seed-{os.getpid()}.xml")
+        seed = {"Agents": [{"URL": "agent:only", "Kind": "file"}]}
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(support.xmlrpc.client.dumps((seed,), "StandIn.reset"))
+        try:
+            with support.StandIn("--test-control", f"--fixture={path}") as s:
+                v = s.server.VovavAroziRPCInterface
+                self.assertEqual(v.getFilesystemAgents(), {"success": ["agent:only"]})
+                s.server.StandIn.reset()
+                self.assertEqual(v.getEmailAgents(), {"success": []})
+        finally:
+            os.remove(path)
+
+    def test_command_line_mistakes(self):
+        for args in (["--port=x"], ["--fixture"], ["--bogus"], ["--fixture=/nonexistent/seed.xml"]):
+            with self.subTest(args=args):
+                result = subprocess.run([support.java(), "-jar", support.jar(), *args], capture_output=True,
+                                        text=True, timeout=60)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn("orvane-standin:", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

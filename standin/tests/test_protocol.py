@@ -1,0 +1,493 @@
+"""Drives the stand-in with Python's own XML-RPC client: every method's success
+and fault shapes, the legend parts, task progress and signal catchers."""
+import http.client
+import unittest
+import xmlrpc.client
+
+import standin_support as support
+from standin_support import FILE, GROUP, MAIL, PROJECT, THROWER, file_noun, message, person
+
+EMAIL_AGENT = "agent:outlook"
+FILE_AGENT = "agent:files"
+FAULT_MEMBERS = ["package", "id", "severity", "default_string", "parameter_list"]
+
+server = None
+start_log = None
+
+
+def setUpModule():
+    global server, start_log
+    server = support.StandIn("--test-control")
+    start_log = server.server.StandIn.callLog()
+
+
+def tearDownModule():
+    server.close()
+
+
+class StandInCase(unittest.TestCase):
+    def setUp(self):
+        self.s = server.server
+        self.v = server.server.VovavAroziRPCInterface
+        self.s.StandIn.reset()
+
+    def ok(self, answer):
+        self.assertEqual(list(answer), ["success"], answer)
+        return answer["success"]
+
+    def fault(self, answer, fault_id):
+        self.assertEqual(list(answer), ["fault"], answer)
+        fault = answer["fault"]
+        self.assertEqual(list(fault), FAULT_MEMBERS)
+        self.assertEqual(fault["package"], "com.vestrel.vovavarozi")
+        self.assertEqual(fault["id"], fault_id)
+        self.assertIsInstance(fault["severity"], int)
+        self.assertIsInstance(fault["default_string"], str)
+        self.assertIsInstance(fault["parameter_list"], dict)
+        return fault
+
+    def deliveries(self, method="FlarepostThrower.postMessage"):
+        return [e["params"] for e in self.s.StandIn.callLog() if e["method"] == method]
+
+    def raw(self, method, path, body=b"", headers=None):
+        connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=support.CALL_TIMEOUT)
+        try:
+            connection.request(method, path, body=body, headers=headers or {"Content-Type": "text/xml"})
+            response = connection.getresponse()
+            return response.status, response.read()
+        finally:
+            connection.close()
+
+
+class TransportTest(StandInCase):
+    def test_echo_answers_its_parameters_unwrapped(self):
+        date = xmlrpc.client.DateTime("20020905T14:03:09")
+        cases = [
+            ({"testInt": 4711, "testBool": False},),
+            ("text", 1, True, 0.25),
+            ([1, [2, ["deep"]]], {"a": {"b": []}}),
+            (date, xmlrpc.client.Binary(b"\x00\x01")),
+            (),
+        ]
+        for params in cases:
+            with self.subTest(params=params):
+                self.assertEqual(self.s.Echo.echo(*params), list(params))
+
+    def test_malformed_requests_get_an_xmlrpc_fault_and_the_server_goes_on(self):
+        value = "<methodCall><methodName>Echo.echo</methodName><params><param><value>{}</value></param></params></methodCall>"
+        nested = "<array><data><value>" * 100 + "1" + "</value></data></array>" * 100
+        cases = {
+            "not xml": b"hello",
+            "wrong root": b"<methodResponse/>",
+            "no method name": b"<methodCall><params/></methodCall>",
+            "external entity": b'<?xml version="1.0"?><!DOCTYPE m [<!ENTITY x SYSTEM "file:///etc/passwd">]>'
+                               b"<methodCall><methodName>Echo.echo</methodName><params><param><value>"
+                               b"<string>&x;</string></value></param></params></methodCall>",
+            "i8": value.format("<i8>5</i8>").encode(),
+            "nil": value.format("<nil/>").encode(),
+            "int out of range": value.format("<int>4294967296</int>").encode(),
+            "bad boolean": value.format("<boolean>yes</boolean>").encode(),
+            "bad date": value.format("<dateTime.iso8601>yesterday</dateTime.iso8601>").encode(),
+            "nested too deep": value.format(nested).encode(),
+            "two types in a value": value.format("<int>1</int><int>2</int>").encode(),
+        }
+        for name, body in cases.items():
+            with self.subTest(name):
+                status, reply = self.raw("POST", "/XMLRPC/RPC", body)
+                self.assertEqual(status, 200)
+                with self.assertRaises(xmlrpc.client.Fault) as caught:
+                    xmlrpc.client.loads(reply)
+                self.assertEqual(caught.exception.faultCode, -32700)
+                self.assertNotIn(b"root:", reply)
+        self.assertEqual(self.s.Echo.echo(1), [1])
+
+    def test_a_request_over_the_size_limit_is_refused_unread(self):
+        connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=support.CALL_TIMEOUT)
+        try:
+            connection.putrequest("POST", "/XMLRPC/RPC")
+            connection.putheader("Content-Type", "text/xml")
+            connection.putheader("Content-Length", str(4 * 1024 * 1024 + 1))
+            connection.endheaders()
+            response = connection.getresponse()
+            self.assertEqual(response.status, 200)
+            with self.assertRaisesRegex(xmlrpc.client.Fault, "larger than"):
+                xmlrpc.client.loads(response.read())
+        finally:
+            connection.close()
+        self.assertEqual(self.s.Echo.echo(2), [2])
+
+    def test_paths_and_methods_outside_the_interface(self):
+        self.assertEqual(self.raw("GET", "/XMLRPC/RPC")[0], 405)
+        self.assertEqual(self.raw("POST", "/XMLRPC/RPC2", b"<x/>")[0], 404)
+        self.assertEqual(self.raw("GET", "/")[0], 404)
+        with self.assertRaises(xmlrpc.client.Fault) as caught:
+            self.s.Other.method()
+        self.assertEqual(caught.exception.faultCode, -32601)
+
+    def test_answers_never_use_i8_or_nil(self):
+        self.v.setAgentProperty(EMAIL_AGENT, "Big", {":long": "9000000000"})
+        self.v.setActiveNoun(message(1, **{"Size:long": "9000000000"}))
+        self.v.setAgentTaskState(EMAIL_AGENT, "troll", 1)
+        for method, params in [("getAgentProperty", [EMAIL_AGENT, "Big"]), ("getFullLegendData", []),
+                               ("getStatus", []), ("getNoun", [message(1)])]:
+            body = xmlrpc.client.dumps(tuple(params), "VovavAroziRPCInterface." + method).encode()
+            reply = self.raw("POST", "/XMLRPC/RPC", body)[1]
+            self.assertNotIn(b"<i8>", reply)
+            self.assertNotIn(b"<nil", reply)
+            self.assertNotIn(b"<ex:", reply)
+
+    def test_the_ready_broadcast_is_sent_once_the_port_is_bound(self):
+        broadcasts = [e for e in start_log if e["method"] == "Glintcall.signifyLegend"]
+        self.assertEqual(broadcasts, [{"method": "Glintcall.signifyLegend", "params": [0, 0, 0, 0x1234, 0x4321],
+                                       "result": 0}])
+
+
+class FaultTest(StandInCase):
+    # Each interface method with parameters of the wrong shape.
+    BAD_CALLS = [
+        ("registerPlugin", []), ("getAgentProperty", [EMAIL_AGENT]),
+        ("setAgentProperty", [EMAIL_AGENT, "k"]), ("getPersistentAgentProperty", [1, "k"]),
+        ("setPersistentAgentProperty", [EMAIL_AGENT, 2, "v"]), ("setActiveNoun", ["x"]),
+        ("clearActiveNoun", []), ("doesNounExist", [[]]), ("getStatus", [1]),
+        ("setAgentTaskState", [EMAIL_AGENT, "troll", "1"]), ("getEmailAgents", [1]),
+        ("getFilesystemAgents", [1]), ("getNoun", [1]), ("getFullNoun", []),
+        ("getNounProperty", [{}]), ("getPlugins", [1]), ("addNoun", [message(1), 1]),
+        ("removeNoun", [1]), ("removeAllNouns", [1]), ("modifyNoun", [message(1), "x"]),
+        ("moveNounToTrash", ["x"]), ("establishRelation", [message(1), message(2)]),
+        ("addMailMessage", [message(1), {}, [], []]), ("openNoun", []), ("syncNoun", ["x"]),
+        ("getFullLegendData", [1]), ("getMoreLegendData", []),
+        ("registerSignalCatcher", [{"HWND": 1, "MessageID": 2}]), ("removeSignalCatcher", []),
+        ("shutdownVovavArozi", ["now"]),
+    ]
+
+    def test_every_method_answers_a_wrongly_shaped_call_with_a_fault(self):
+        for method, params in self.BAD_CALLS:
+            with self.subTest(method):
+                fault = self.fault(getattr(self.v, method)(*params), "errParameterCount"
+                                   if fault_is_count(method, params) else "errBadParameter")
+                self.assertIn("^", fault["default_string"])
+
+    def test_unknown_interface_method(self):
+        fault = self.fault(self.v.createMailTo([]), "errUnknownMethod")
+        self.assertEqual(fault["parameter_list"], {"method": "VovavAroziRPCInterface.createMailTo"})
+
+    def test_scripted_faults_answer_for_their_count_then_stop(self):
+        scripted = {"package": "com.vestrel.outlook", "id": "failureLaunchingOutlook", "severity": 4,
+                    "default_string": "Outlook did not start.", "parameter_list": {"n:long": "-5"},
+                    "previous_error": {"package": "com.windows.os", "id": "5"}}
+        self.s.StandIn.setFault("VovavAroziRPCInterface.setAgentProperty", scripted, 2)
+        for _ in range(2):
+            self.assertEqual(self.v.setAgentProperty(EMAIL_AGENT, "TrollProfile", "p"), {"fault": scripted})
+        self.ok(self.v.setAgentProperty(EMAIL_AGENT, "TrollProfile", "p"))
+
+    def test_scripted_fault_until_cleared_and_on_echo(self):
+        self.s.StandIn.setFault("Echo.echo", {"package": "p", "id": "down", "default_string": "gone"})
+        for _ in range(3):
+            with self.assertRaisesRegex(xmlrpc.client.Fault, "gone"):
+                self.s.Echo.echo(1)
+        self.s.StandIn.setFault("Echo.echo", {})
+        self.assertEqual(self.s.Echo.echo(1), [1])
+
+    def test_a_scripted_fault_must_name_package_and_id(self):
+        for bad in [{"id": "x"}, {"package": "p"}, {"package": "p", "id": 1},
+                    {"package": "p", "id": "x", "severity": "high"}]:
+            with self.subTest(bad=bad), self.assertRaises(xmlrpc.client.Fault):
+                self.s.StandIn.setFault("Echo.echo", bad)
+
+
+def fault_is_count(method, params):
+    counts = {"registerPlugin": 1, "getAgentProperty": 2, "setAgentProperty": 3, "clearActiveNoun": 1,
+              "getStatus": 0, "getEmailAgents": 0, "getFilesystemAgents": 0, "getFullNoun": 1,
+              "getNounProperty": 2, "getPlugins": 0, "removeAllNouns": 0, "establishRelation": 3,
+              "addMailMessage": 5, "openNoun": 1, "getFullLegendData": 0, "getMoreLegendData": 1,
+              "registerSignalCatcher": 2, "removeSignalCatcher": 1}
+    return method in counts and counts[method] != len(params)
+
+
+class NounTest(StandInCase):
+    def test_added_nouns_read_back_whole_and_by_property(self):
+        noun = file_noun("/home/u/a.txt", **{"Size:long": "5000000000", "Creator": 7})
+        self.ok(self.v.addNoun(noun, False))
+        self.assertEqual(self.ok(self.v.getNoun({"URL": noun["URL"]})), noun)
+        self.assertEqual(self.ok(self.v.getFullNoun({"URL": noun["URL"]})), noun)
+        self.assertIs(self.ok(self.v.doesNounExist(noun)), True)
+        self.assertIs(self.ok(self.v.doesNounExist(file_noun("/other"))), False)
+        cases = {"Path": {"Path": "/home/u/a.txt"}, "Size": {"Size:long": "5000000000"},
+                 "Creator": {"Creator": 7}, "Missing": {}}
+        for key, expected in cases.items():
+            with self.subTest(key):
+                self.assertEqual(self.ok(self.v.getNounProperty(noun, key)), expected)
+
+    def test_force_update_decides_whether_known_members_change(self):
+        self.v.addNoun(person("a@x", Online=False), False)
+        self.v.addNoun(person("a@x", Online=True, Name="new"), False)
+        self.assertEqual(self.ok(self.v.getNoun(person("a@x")))["Online"], False)
+        self.v.addNoun(person("a@x", Online=True, Extra="e"), True)
+        stored = self.ok(self.v.getNoun(person("a@x")))
+        self.assertEqual((stored["Online"], stored["Extra"]), (True, "e"))
+
+    def test_unknown_and_urlless_nouns(self):
+        self.fault(self.v.getNoun(file_noun("/none")), "errNounNotFound")
+        self.fault(self.v.getNounProperty(file_noun("/none"), "Path"), "errNounNotFound")
+        self.fault(self.v.openNoun(file_noun("/none")), "errNounNotFound")
+        for method, params in [("addNoun", [{"Type": MAIL, "Name": "n"}, False]),
+                               ("setActiveNoun", [{"Type": MAIL}]), ("getNoun", [{"URL": ""}]),
+                               ("establishRelation", [message(1), {"Type": FILE}, "SaveSync"])]:
+            with self.subTest(method):
+                self.fault(getattr(self.v, method)(*params), "errNounWithoutUrl")
+
+    def test_remove_trash_and_remove_all(self):
+        for n in range(3):
+            self.v.addNoun(message(n), False)
+        self.ok(self.v.removeNoun(message(0)))
+        self.ok(self.v.moveNounToTrash(message(1)))
+        self.ok(self.v.moveNounToTrash(message(99)))
+        self.assertEqual([self.ok(self.v.doesNounExist(message(n))) for n in range(3)], [False, False, True])
+        self.ok(self.v.removeAllNouns())
+        self.assertIs(self.ok(self.v.doesNounExist(message(2))), False)
+
+    def test_modify_moves_a_noun_with_its_relations_and_active_state(self):
+        old, new = file_noun("/d/old.txt"), file_noun("/d/new.txt")
+        self.v.establishRelation(old, file_noun("/d/copy.pdf"), "Rendition")
+        self.v.setActiveNoun(old)
+        self.ok(self.v.modifyNoun(old["URL"], new))
+        self.assertIs(self.ok(self.v.doesNounExist(old)), False)
+        legend = self.ok(self.v.getFullLegendData())
+        self.assertEqual(legend["ActiveNoun"]["URL"], new["URL"])
+        self.assertEqual([f["URL"] for f in legend["Files"]], ["file:///d/copy.pdf"])
+
+    def test_open_sync_and_plugins(self):
+        self.v.addNoun(message(1), False)
+        self.ok(self.v.openNoun(message(1)))
+        self.ok(self.v.syncNoun(["file:///a", "file:///b"]))
+        self.ok(self.v.syncNoun([]))
+        self.fault(self.v.syncNoun([1]), "errBadParameter")
+        plugin = {"Type": "com.vestrel.orvane.nouns.Plugin;com.vestrel.orvane.nouns.BaseNoun",
+                  "Name": "Mail", "Version": "1.0"}
+        self.ok(self.v.registerPlugin(plugin))
+        self.ok(self.v.registerPlugin(dict(plugin, Version="1.1")))
+        self.assertEqual(self.ok(self.v.getPlugins()), [dict(plugin, Version="1.1")])
+        self.fault(self.v.registerPlugin({"Type": "x"}), "errPluginWithoutName")
+        opened = [e["params"] for e in self.s.StandIn.callLog() if e["method"].endswith(".openNoun")]
+        self.assertEqual(opened, [[message(1)]])
+
+
+class LegendTest(StandInCase):
+    def legend_parts(self):
+        parts = [self.ok(self.v.getFullLegendData())]
+        while parts[-1]["HasMoreData"]:
+            parts.append(self.ok(self.v.getMoreLegendData(parts[-1]["HasMoreData"])))
+            self.assertLess(len(parts), 100)
+        return parts
+
+    def test_without_an_active_noun_the_legend_is_empty_and_complete(self):
+        legend = self.ok(self.v.getFullLegendData())
+        self.assertEqual(legend, {"Messages": [], "Files": [], "People": [], "PeopleSignalBar": 0.0,
+                                  "MessageSignalBar": 0.0, "FileSignalBar": 0.0, "HasMoreData": ""})
+
+    def test_related_nouns_are_listed_by_kind_with_levels(self):
+        me = person("me@x")
+        self.v.addMailMessage(message(1), me, [person("you@x"), {"Type": GROUP, "URL": "mailto:g@x"}],
+                              [file_noun("/a.doc")], False)
+        self.v.establishRelation(file_noun("/b.doc"), me, "Revision")
+        self.v.establishRelation(me, {"Type": PROJECT, "URL": "file:///p.ovn"}, "Revision")
+        self.v.setActiveNoun(me)
+        legend = self.ok(self.v.getFullLegendData())
+        self.assertEqual(legend["ActiveNoun"]["URL"], "mailto:me@x")
+        self.assertEqual([m["URL"] for m in legend["Messages"]], ["outlook:/0001"])
+        self.assertEqual([f["URL"] for f in legend["Files"]], ["file:///b.doc"])
+        self.assertEqual(legend["People"], [])
+        self.assertEqual((legend["MessageSignalBar"], legend["FileSignalBar"], legend["PeopleSignalBar"]),
+                         (0.1, 0.1, 0.0))
+        self.v.setActiveNoun(message(1))
+        legend = self.ok(self.v.getFullLegendData())
+        self.assertEqual([p["URL"] for p in legend["People"]], ["mailto:me@x", "mailto:you@x", "mailto:g@x"])
+        self.assertEqual([f["URL"] for f in legend["Files"]], ["file:///a.doc"])
+        for key in ("PeopleSignalBar", "MessageSignalBar", "FileSignalBar"):
+            self.assertIsInstance(legend[key], float)
+
+    def test_a_long_legend_comes_in_parts_with_the_level_in_the_first(self):
+        self.s.StandIn.reset({"LegendPartSize": 4})
+        active = file_noun("/active")
+        for n in range(11):
+            self.v.establishRelation(active, message(n), "Revision")
+        for n in range(3):
+            self.v.establishRelation(person(f"p{n}@x"), active, "Revision")
+        self.v.setActiveNoun(active)
+        parts = self.legend_parts()
+        self.assertEqual([len(p["Messages"]) for p in parts], [4, 4, 3])
+        self.assertEqual([len(p["People"]) for p in parts], [3, 0, 0])
+        self.assertEqual([p["MessageSignalBar"] for p in parts], [1.0, 0.0, 0.0])
+        self.assertEqual([p["PeopleSignalBar"] for p in parts], [0.3, 0.0, 0.0])
+        self.assertTrue(all(p["ActiveNoun"]["URL"] == active["URL"] for p in parts))
+        self.assertEqual(parts[-1]["HasMoreData"], "")
+        urls = [m["URL"] for p in parts for m in p["Messages"]]
+        self.assertEqual(urls, [message(n)["URL"] for n in range(11)])
+
+    def test_a_fetch_keeps_its_nouns_when_the_active_noun_changes(self):
+        self.s.StandIn.reset({"LegendPartSize": 1})
+        for n in range(2):
+            self.v.establishRelation(file_noun("/a"), message(n), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        first = self.ok(self.v.getFullLegendData())
+        self.v.setActiveNoun(file_noun("/b"))
+        second = self.ok(self.v.getMoreLegendData(first["HasMoreData"]))
+        self.assertEqual(second["ActiveNoun"]["URL"], "file:///a")
+        self.assertEqual([m["URL"] for m in second["Messages"]], [message(1)["URL"]])
+
+    def test_unknown_or_used_up_requests_are_faults(self):
+        self.s.StandIn.reset({"LegendPartSize": 1})
+        for n in range(2):
+            self.v.establishRelation(file_noun("/a"), message(n), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        request = self.ok(self.v.getFullLegendData())["HasMoreData"]
+        self.ok(self.v.getMoreLegendData(request))
+        for bad in [request, "", "legend-part:1", "legend-part:x:1", "legend-part:999:1", "other"]:
+            with self.subTest(bad=bad):
+                self.fault(self.v.getMoreLegendData(bad), "errUnknownLegendRequest")
+
+
+class SignalTest(StandInCase):
+    def register(self, struct, thrower=THROWER):
+        return self.v.registerSignalCatcher(thrower, struct)
+
+    def test_catchers_get_kind_1_when_the_active_noun_changes(self):
+        first = self.ok(self.register({"HWND": 0x1234501, "MessageID": 1026}))
+        self.assertEqual(first["HWND"], 0x1234501)
+        self.assertIn("CatcherId", first)
+        self.ok(self.register({"HWND:long": "4000000000", "MessageID": 1026}))
+        self.v.setActiveNoun(message(1))
+        self.v.setActiveNoun(message(1))
+        self.v.clearActiveNoun(message(2))
+        self.v.clearActiveNoun(message(1))
+        self.v.setActiveNoun(file_noun("/x"))
+        self.v.removeNoun(file_noun("/x"))
+        expected = [[0x1234501, 1026, 1], [4000000000 - 2**32, 1026, 1]] * 4
+        self.assertEqual(self.deliveries(), expected)
+
+    def test_a_removed_catcher_gets_nothing_more(self):
+        catcher = self.ok(self.register({"HWND": 5, "MessageID": 1026}))
+        self.ok(self.v.removeSignalCatcher(catcher))
+        self.v.setActiveNoun(message(1))
+        self.assertEqual(self.deliveries(), [])
+        self.fault(self.v.removeSignalCatcher(catcher), "errUnknownCatcher")
+
+    def test_catchers_that_cannot_be_reached(self):
+        cases = [(THROWER, {"MessageID": 1026}, "errBadParameter"),
+                 (THROWER, {"HWND": "5", "MessageID": 1026}, "errBadParameter"),
+                 (THROWER, {"HWND:long": "99999999999", "MessageID": 1026}, "errBadParameter"),
+                 ("com.example.Other", {"HWND": 5, "MessageID": 1026}, "errUnknownThrower")]
+        for thrower, struct, fault_id in cases:
+            with self.subTest(struct=struct, thrower=thrower):
+                self.fault(self.register(struct, thrower), fault_id)
+
+    def test_emit_signal_posts_any_kind(self):
+        self.register({"HWND": 9, "MessageID": 1026})
+        self.assertEqual(self.s.StandIn.emitSignal(3), 1)
+        self.assertEqual(self.deliveries(), [[9, 1026, 3]])
+
+
+class AgentTest(StandInCase):
+    def test_the_seeded_agents(self):
+        self.assertEqual(self.ok(self.v.getEmailAgents()), [EMAIL_AGENT])
+        self.assertEqual(self.ok(self.v.getFilesystemAgents()), [FILE_AGENT])
+        top = self.ok(self.v.getAgentProperty(EMAIL_AGENT, "FoldersOf:"))["FoldersOf:"]
+        children = self.ok(self.v.getAgentProperty(EMAIL_AGENT, "FoldersOf:" + top))
+        self.assertEqual([r.split("#")[0] for r in children["FoldersOf:" + top].split(";")],
+                         ["Inbox", "Sent Items"])
+        self.assertEqual(self.ok(self.v.getAgentProperty(EMAIL_AGENT, "TrollComplete")), {"TrollComplete": False})
+
+    def test_properties_round_trip_in_their_wire_form(self):
+        date = xmlrpc.client.DateTime("20261214T08:00:00")
+        cases = [("s", "text", {"s": "text"}), ("b", True, {"b": True}), ("d", 0.5, {"d": 0.5}),
+                 ("t", date, {"t": date}), ("big", {":long": "-9000000000"}, {"big:long": "-9000000000"})]
+        for key, value, expected in cases:
+            with self.subTest(key):
+                self.ok(self.v.setAgentProperty(EMAIL_AGENT, key, value))
+                self.assertEqual(self.ok(self.v.getAgentProperty(EMAIL_AGENT, key)), expected)
+        self.ok(self.v.setAgentProperty(EMAIL_AGENT, "big", "small now"))
+        self.assertEqual(self.ok(self.v.getAgentProperty(EMAIL_AGENT, "big")), {"big": "small now"})
+        self.assertEqual(self.ok(self.v.getAgentProperty(EMAIL_AGENT, "never set")), {})
+
+    def test_persistent_properties_are_kept_apart(self):
+        self.ok(self.v.setPersistentAgentProperty(FILE_AGENT, "k", "persistent"))
+        self.ok(self.v.setAgentProperty(FILE_AGENT, "k", "plain"))
+        self.assertEqual(self.ok(self.v.getPersistentAgentProperty(FILE_AGENT, "k")), {"k": "persistent"})
+        self.assertEqual(self.ok(self.v.getAgentProperty(FILE_AGENT, "k")), {"k": "plain"})
+
+    def test_agent_faults(self):
+        self.fault(self.v.getAgentProperty("agent:none", "k"), "errUnknownAgent")
+        self.fault(self.v.setAgentTaskState("agent:none", "troll", 1), "errUnknownAgent")
+        self.fault(self.v.setAgentTaskState(EMAIL_AGENT, "troll", 7), "errBadTaskState")
+        for value in [{":long": "12x"}, {"a": 1}, {":long": "1", "b": 2}]:
+            with self.subTest(value=value):
+                self.fault(self.v.setAgentProperty(EMAIL_AGENT, "k", value), "errBadParameter")
+
+    def test_a_started_troll_advances_once_per_poll_then_completes(self):
+        self.s.StandIn.reset({"TaskSteps": 3})
+        self.assertEqual(self.ok(self.v.getStatus()), [])
+        self.ok(self.v.setAgentTaskState(EMAIL_AGENT, "troll", 1))
+        self.ok(self.v.setAgentTaskState(FILE_AGENT, "troll", 1))
+        seen = []
+        while True:
+            status = self.ok(self.v.getStatus())
+            if not status:
+                break
+            seen.append([(s["AgentUrl"], s["CurItemCount"], s["MaxItemCount"]) for s in status])
+            self.assertLess(len(seen), 10)
+        self.assertEqual(seen, [[(EMAIL_AGENT, n, 3), (FILE_AGENT, n, 3)] for n in (1, 2, 3)])
+        for agent in (EMAIL_AGENT, FILE_AGENT):
+            self.assertEqual(self.ok(self.v.getAgentProperty(agent, "TrollComplete")), {"TrollComplete": True})
+
+    def test_task_status_fields(self):
+        self.v.setAgentTaskState(EMAIL_AGENT, "troll", 1)
+        status = self.ok(self.v.getStatus())[0]
+        self.assertEqual(list(status), ["AgentUrl", "TaskId", "TaskName", "MaxItemCount", "CurItemCount",
+                                        "TimeRemaining", "ElapsedTime", "ItemLabel", "ItemName", "Cancelable",
+                                        "StartTime"])
+        self.assertEqual((status["TaskId"], status["Cancelable"]), ("troll", True))
+        self.assertIsInstance(status["StartTime"], xmlrpc.client.DateTime)
+        for key in ("MaxItemCount", "CurItemCount", "TimeRemaining", "ElapsedTime"):
+            self.assertIsInstance(status[key], int)
+
+    def test_a_stopped_troll_leaves_the_list_without_completing(self):
+        self.v.setAgentTaskState(EMAIL_AGENT, "troll", 1)
+        self.v.getStatus()
+        self.ok(self.v.setAgentTaskState(EMAIL_AGENT, "troll", 2))
+        self.assertEqual(self.ok(self.v.getStatus()), [])
+        self.assertEqual(self.ok(self.v.getAgentProperty(EMAIL_AGENT, "TrollComplete")), {"TrollComplete": False})
+
+    def test_a_failed_task_reports_its_error_and_stays(self):
+        self.v.setAgentTaskState(EMAIL_AGENT, "troll", 1)
+        self.v.getStatus()
+        self.s.StandIn.setTaskError(EMAIL_AGENT, "troll", {"package": "com.vestrel.outlook", "id": "diskFull",
+                                                           "severity": 4, "default_string": "Disk full"})
+        for _ in range(2):
+            status = self.ok(self.v.getStatus())[0]
+            self.assertEqual((status["CurItemCount"], status["ErrorId"], status["ErrorPackage"],
+                              status["ErrorSeverity"], status["ErrorMessage"]),
+                             (1, "diskFull", "com.vestrel.outlook", 4, "Disk full"))
+        with self.assertRaises(xmlrpc.client.Fault):
+            self.s.StandIn.setTaskError(EMAIL_AGENT, "other", {"package": "p", "id": "i"})
+
+    def test_the_crawl_url_starts_the_email_troll(self):
+        status, body = self.raw("GET", "/outlook/servlet/outlook/troll")
+        self.assertEqual(status, 200)
+        self.assertEqual([(s["AgentUrl"], s["TaskId"]) for s in self.ok(self.v.getStatus())],
+                         [(EMAIL_AGENT, "troll")])
+
+    def test_a_seed_replaces_the_agents(self):
+        self.s.StandIn.reset({"Agents": []})
+        self.assertEqual(self.ok(self.v.getEmailAgents()), [])
+        self.s.StandIn.reset({"Agents": [{"URL": "agent:m2", "Kind": "email",
+                                          "Properties": {"TrollComplete": True, "n": {":long": "7"}}}]})
+        self.assertEqual(self.ok(self.v.getEmailAgents()), ["agent:m2"])
+        self.assertEqual(self.ok(self.v.getAgentProperty("agent:m2", "n")), {"n:long": "7"})
+        for bad in [{"Agents": [{"URL": "x", "Kind": "email"}]}, {"Agents": [{"URL": "agent:a", "Kind": "fax"}]},
+                    {"LegendPartSize": 0}, {"Agents": "none"}]:
+            with self.subTest(bad=bad), self.assertRaises(xmlrpc.client.Fault):
+                self.s.StandIn.reset(bad)
+
+
+if __name__ == "__main__":
+    unittest.main()

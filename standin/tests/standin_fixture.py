@@ -5,6 +5,7 @@ id to STATE_DIR/standin.pid); `stop STATE_DIR` shuts it down and waits until
 the process is gone."""
 import os
 import select
+import signal
 import subprocess
 import sys
 
@@ -18,7 +19,7 @@ def start(state_dir):
     process = subprocess.Popen(
         [support.java(), *support.JVM_OPTIONS, "-jar", support.jar(), "--port=0", "--test-control"],
         stdout=subprocess.PIPE, stderr=log, start_new_session=True)
-    port = support.read_ready_line(process)
+    port, _ = support.read_ready_line(process)
     url = f"http://127.0.0.1:{port}/XMLRPC/RPC"
     write(os.path.join(state_dir, "standin.pid"), str(process.pid))
     write(os.path.join(state_dir, "standin.url"), url)
@@ -40,13 +41,23 @@ def stop(state_dir, quiet=False):
         pidfd = os.pidfd_open(pid)
     except ProcessLookupError:
         pidfd = None
+    try:
+        support.proxy(url).VovavAroziRPCInterface.shutdownVovavArozi(0)
+    except ConnectionRefusedError:
+        # Nothing listens there: the server is gone, and the process id may belong to
+        # someone else by now, so nothing is signalled.
+        print("no stand-in answered at", url)
+        if pidfd is not None:
+            os.close(pidfd)
+        pidfd = None
+    except OSError as e:
+        print("the stand-in did not take the shutdown call:", e)
+        if pidfd is not None:
+            signal.pidfd_send_signal(pidfd, signal.SIGTERM)
     if pidfd is not None:
-        try:
-            support.proxy(url).VovavAroziRPCInterface.shutdownVovavArozi(0)
-        except OSError:
-            os.kill(pid, 15)
+        # Signals go through the pidfd, so they reach this very process or nothing.
         if not select.select([pidfd], [], [], support.STOP_TIMEOUT)[0]:
-            os.kill(pid, 9)
+            signal.pidfd_send_signal(pidfd, signal.SIGKILL)
             select.select([pidfd], [], [], support.STOP_TIMEOUT)
         os.close(pidfd)
     for name in ("standin.pid", "standin.url"):

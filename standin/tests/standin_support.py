@@ -57,7 +57,7 @@ def proxy(url):
 
 
 def read_ready_line(process, timeout=START_TIMEOUT):
-    """Reads the child's stdout until the ready line; returns the port."""
+    """Reads the child's stdout until the ready line; returns (port, delivery)."""
     deadline = time.monotonic() + timeout
     output = b""
     with selectors.DefaultSelector() as selector:
@@ -70,8 +70,8 @@ def read_ready_line(process, timeout=START_TIMEOUT):
             if not chunk:
                 raise RuntimeError(f"the stand-in ended before it was ready: {output!r}")
             output += chunk
-    rest = output.partition(READY_PREFIX.encode())[2]
-    return int(rest.split()[0])
+    fields = output.partition(READY_PREFIX.encode())[2].decode().split()
+    return int(fields[0]), fields[1].removeprefix("delivery=")
 
 
 class StandIn:
@@ -85,7 +85,7 @@ class StandIn:
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         env=env)
         try:
-            self.port = read_ready_line(self.process)
+            self.port, self.delivery = read_ready_line(self.process)
         except Exception:
             self.close()
             raise

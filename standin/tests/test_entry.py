@@ -1,7 +1,9 @@
 """The entry class that the server launcher starts, run from the server home
 with the launcher's system properties, and the choice of signal delivery."""
 import os
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 import standin_support as support
@@ -14,9 +16,9 @@ def home_jar():
 
 
 def launcher_properties(home, stop=False):
-    # The system properties the launcher passes, in its order.
-    return [f"-Dtomcat.home={home}", f"-Daltlogging={0 if stop else 1}",
-            f"-Djava.library.path={os.path.join(home, 'lib')}"]
+    # The system properties the launcher passes, in its order; the libraries are the build's.
+    lib = os.path.join(os.environ["ORVANE_SERVER_HOME"], "lib")
+    return [f"-Dtomcat.home={home}", f"-Daltlogging={0 if stop else 1}", f"-Djava.library.path={lib}"]
 
 
 def entry(*args, properties=(), env=None):
@@ -25,20 +27,37 @@ def entry(*args, properties=(), env=None):
 
 
 class EntryTest(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="orvane-standin-home-")
+        os.mkdir(os.path.join(self.home, "logs"))
+        self.port_file = os.path.join(self.home, "logs", "standin.port")
+
+    def tearDown(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
     def start(self, *args, env=None, properties=()):
-        home = os.environ["ORVANE_SERVER_HOME"]
         return support.StandIn(*args, main=ENTRY, classpath=home_jar(), env=env,
-                               jvm_args=[*launcher_properties(home), "-Dorvane.standin.delivery=record",
+                               jvm_args=[*launcher_properties(self.home), "-Dorvane.standin.delivery=record",
                                          *properties])
 
     def test_start_then_stop_through_the_entry(self):
         for args in [(), ("-start",), ("-STOP", "-start")]:
             with self.subTest(args=args), self.start(*args, properties=["-Dorvane.standin.port=0"]) as s:
                 self.assertEqual(s.server.Echo.echo(7), [7])
-                stopped = entry("-stop", properties=[*launcher_properties("/h", stop=True),
+                with open(self.port_file, encoding="ascii") as f:
+                    self.assertEqual(f.read(), f"{s.port}\n")
+                stopped = entry("-stop", properties=[*launcher_properties(self.home, stop=True),
                                                      f"-Dorvane.standin.port={s.port}"])
                 self.assertEqual(stopped.returncode, 0, stopped.stderr)
                 self.assertEqual(s.process.wait(timeout=support.STOP_TIMEOUT), 0)
+                self.assertFalse(os.path.exists(self.port_file))
+
+    def test_stop_finds_the_port_in_the_server_home(self):
+        with self.start(properties=["-Dorvane.standin.port=0"]) as s:
+            env = {k: v for k, v in os.environ.items() if k != "ORVANE_STANDIN_PORT"}
+            stopped = entry("-stop", properties=launcher_properties(self.home, stop=True), env=env)
+            self.assertEqual(stopped.returncode, 0, stopped.stderr)
+            self.assertEqual(s.process.wait(timeout=support.STOP_TIMEOUT), 0)
 
     def test_the_port_can_come_from_the_environment(self):
         env = dict(os.environ, ORVANE_STANDIN_PORT="0")
@@ -62,7 +81,8 @@ class EntryTest(unittest.TestCase):
             self.assertTrue(s.server.StandIn.reset())
 
     def test_bad_settings_are_refused(self):
-        for props in (["-Dorvane.standin.port=70000"], ["-Dorvane.standin.delivery=carrier-pigeon"]):
+        for props in (["-Dorvane.standin.port=70000"],
+                      ["-Dorvane.standin.port=0", "-Dorvane.standin.delivery=carrier-pigeon"]):
             with self.subTest(props=props):
                 result = entry(properties=props)
                 self.assertEqual(result.returncode, 2)
@@ -73,6 +93,7 @@ class DeliveryTest(unittest.TestCase):
     def test_jni_delivery_falls_back_to_recording_without_the_libraries(self):
         with support.StandIn("--test-control", "--delivery=jni", jvm_args=["-Djava.library.path=/nonexistent"]) as s:
             log = s.server.StandIn.callLog()
+        self.assertEqual(s.delivery, "record")
         self.assertIn("signals are recorded, not delivered", s.stderr)
         self.assertEqual([e["method"] for e in log], ["Glintcall.signifyLegend"])
 
@@ -91,7 +112,8 @@ class DeliveryTest(unittest.TestCase):
             os.remove(path)
 
     def test_command_line_mistakes(self):
-        for args in (["--port=x"], ["--fixture"], ["--bogus"], ["--fixture=/nonexistent/seed.xml"]):
+        for args in (["--port=x"], ["--port=0", "--fixture"], ["--port=0", "--bogus"],
+                     ["--port=0", "--fixture=/nonexistent/seed.xml"]):
             with self.subTest(args=args):
                 result = subprocess.run([support.java(), "-jar", support.jar(), *args], capture_output=True,
                                         text=True, timeout=60)

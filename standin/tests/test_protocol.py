@@ -75,7 +75,9 @@ class TransportTest(StandInCase):
 
     def test_malformed_requests_get_an_xmlrpc_fault_and_the_server_goes_on(self):
         value = "<methodCall><methodName>Echo.echo</methodName><params><param><value>{}</value></param></params></methodCall>"
-        nested = "<array><data><value>" * 100 + "1" + "</value></data></array>" * 100
+        def nested(levels):
+            return "<array><data><value>" * levels + "1" + "</value></data></array>" * levels
+
         cases = {
             "not xml": b"hello",
             "wrong root": b"<methodResponse/>",
@@ -88,7 +90,8 @@ class TransportTest(StandInCase):
             "int out of range": value.format("<int>4294967296</int>").encode(),
             "bad boolean": value.format("<boolean>yes</boolean>").encode(),
             "bad date": value.format("<dateTime.iso8601>yesterday</dateTime.iso8601>").encode(),
-            "nested too deep": value.format(nested).encode(),
+            "nested too deep": value.format(nested(100)).encode(),
+            "nested far too deep": value.format(nested(50000)).encode(),
             "two types in a value": value.format("<int>1</int><int>2</int>").encode(),
         }
         for name, body in cases.items():
@@ -123,6 +126,21 @@ class TransportTest(StandInCase):
         with self.assertRaises(xmlrpc.client.Fault) as caught:
             self.s.Other.method()
         self.assertEqual(caught.exception.faultCode, -32601)
+
+    def test_answers_carry_their_length(self):
+        # The client reads exactly Content-Length bytes and knows no chunked coding.
+        connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=support.CALL_TIMEOUT)
+        try:
+            for path, body in [("/XMLRPC/RPC", xmlrpc.client.dumps((1,), "Echo.echo").encode()),
+                               ("/XMLRPC/RPC", b"junk"), ("/outlook/servlet/outlook/troll", None)]:
+                connection.request("POST" if body else "GET", path, body=body, headers={"Content-Type": "text/xml"})
+                response = connection.getresponse()
+                data = response.read()
+                self.assertIsNone(response.getheader("Transfer-Encoding"))
+                self.assertEqual(int(response.getheader("Content-Length")), len(data))
+                self.assertGreater(len(data), 0)
+        finally:
+            connection.close()
 
     def test_answers_never_use_i8_or_nil(self):
         self.v.setAgentProperty(EMAIL_AGENT, "Big", {":long": "9000000000"})
@@ -218,6 +236,12 @@ class NounTest(StandInCase):
             with self.subTest(key):
                 self.assertEqual(self.ok(self.v.getNounProperty(noun, key)), expected)
 
+    def test_a_noun_without_type_is_answered_as_a_base_noun(self):
+        self.v.addNoun({"URL": "file:///t", "Name": "t"}, False)
+        self.v.modifyNoun("file:///t", {"URL": "file:///u"})
+        self.assertEqual(self.ok(self.v.getNoun({"URL": "file:///u"})),
+                         {"URL": "file:///u", "Name": "t", "Type": "com.vestrel.orvane.nouns.BaseNoun"})
+
     def test_force_update_decides_whether_known_members_change(self):
         self.v.addNoun(person("a@x", Online=False), False)
         self.v.addNoun(person("a@x", Online=True, Name="new"), False)
@@ -284,6 +308,12 @@ class LegendTest(StandInCase):
         legend = self.ok(self.v.getFullLegendData())
         self.assertEqual(legend, {"Messages": [], "Files": [], "People": [], "PeopleSignalBar": 0.0,
                                   "MessageSignalBar": 0.0, "FileSignalBar": 0.0, "HasMoreData": ""})
+
+    def test_set_active_noun_answers_the_stored_noun(self):
+        self.v.addNoun(message(1, BeenRead=False, Digest="d"), False)
+        active = self.ok(self.v.setActiveNoun(message(1, BeenRead=True, **{"tmp.IsNewMessage": True})))
+        self.assertEqual(active, message(1, BeenRead=True, Digest="d", **{"tmp.IsNewMessage": True}))
+        self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], active)
 
     def test_related_nouns_are_listed_by_kind_with_levels(self):
         me = person("me@x")

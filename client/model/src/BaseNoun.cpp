@@ -102,6 +102,17 @@ vestrel::BaseError* readScalarMember(xmlrpc_value* member, vestrel::PropertyValu
     return env.faultOccurred() ? makeGetValueError(env.get()) : nullptr;
 }
 
+// A typed read that never fails: the fallback when the noun lacks the
+// property or the read fails.
+template <class Value, class Read>
+Value readOrDefault(const BaseNoun& noun, const char* key, Value fallback, Read read) {
+    Value value = fallback;
+    if (!noun.hasProperty(key) || read(value) != nullptr) {
+        return fallback;
+    }
+    return value;
+}
+
 } // namespace
 
 vestrel::BaseError* readValueList(xmlrpc_value* strct, vestrel::ValueList& list) {
@@ -185,11 +196,8 @@ int BaseNoun::findProperty(const char* key) const {
 }
 
 bool BaseNoun::getBoolProperty(const char* key) const {
-    bool value = false;
-    if (!hasProperty(key) || getBoolProperty(key, value) != nullptr) {
-        return false;
-    }
-    return value;
+    return readOrDefault<bool>(*this, key, false,
+                               [&](bool& value) { return getBoolProperty(key, value); });
 }
 
 vestrel::BaseError* BaseNoun::setBoolProperty(const char* key, bool value) {
@@ -197,11 +205,8 @@ vestrel::BaseError* BaseNoun::setBoolProperty(const char* key, bool value) {
 }
 
 std::int64_t BaseNoun::getInt64Property(const char* key) const {
-    std::int64_t value = -1;
-    if (!hasProperty(key) || getInt64Property(key, value) != nullptr) {
-        return -1;
-    }
-    return value;
+    return readOrDefault<std::int64_t>(
+        *this, key, -1, [&](std::int64_t& value) { return getInt64Property(key, value); });
 }
 
 vestrel::BaseError* BaseNoun::setInt64Property(const char* key, std::int64_t value) {
@@ -209,11 +214,8 @@ vestrel::BaseError* BaseNoun::setInt64Property(const char* key, std::int64_t val
 }
 
 double BaseNoun::getDoubleProperty(const char* key) const {
-    double value = -1.0;
-    if (!hasProperty(key) || getDoubleProperty(key, value) != nullptr) {
-        return -1.0;
-    }
-    return value;
+    return readOrDefault<double>(*this, key, -1.0,
+                                 [&](double& value) { return getDoubleProperty(key, value); });
 }
 
 vestrel::BaseError* BaseNoun::setDoubleProperty(const char* key, double value) {
@@ -221,11 +223,8 @@ vestrel::BaseError* BaseNoun::setDoubleProperty(const char* key, double value) {
 }
 
 std::u16string BaseNoun::getStringProperty(const char* key) const {
-    std::u16string value;
-    if (!hasProperty(key) || getStringProperty(key, value) != nullptr) {
-        return {};
-    }
-    return value;
+    return readOrDefault<std::u16string>(
+        *this, key, {}, [&](std::u16string& value) { return getStringProperty(key, value); });
 }
 
 vestrel::BaseError* BaseNoun::setStringProperty(const char* key, std::u16string_view value) {
@@ -233,11 +232,8 @@ vestrel::BaseError* BaseNoun::setStringProperty(const char* key, std::u16string_
 }
 
 vestrel::DateTime BaseNoun::getDateProperty(const char* key) const {
-    vestrel::DateTime value;
-    if (!hasProperty(key) || getDateProperty(key, value) != nullptr) {
-        return {};
-    }
-    return value;
+    return readOrDefault<vestrel::DateTime>(
+        *this, key, {}, [&](vestrel::DateTime& value) { return getDateProperty(key, value); });
 }
 
 vestrel::BaseError* BaseNoun::setDateProperty(const char* key, const vestrel::DateTime& value) {

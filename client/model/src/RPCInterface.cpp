@@ -72,6 +72,20 @@ XmlRpcValue buildDateValue(xmlrpc_env* env, const vestrel::DateTime& date) {
     return XmlRpcValue::adopt(xmlrpc_datetime_new(env, value));
 }
 
+// Reads a scalar member with the library's reader for its type.
+template <class Raw, class Value>
+vestrel::BaseError* readScalar(xmlrpc_value* member,
+                               void (*read)(xmlrpc_env*, const xmlrpc_value*, Raw*), Value& value) {
+    XmlRpcEnv env;
+    Raw raw{};
+    read(env.get(), member, &raw);
+    if (env.faultOccurred()) {
+        return makeGetValueError(env.get());
+    }
+    value = static_cast<Value>(raw);
+    return nullptr;
+}
+
 XmlRpcValue buildStringValue(xmlrpc_env* env, std::u16string_view text) {
     const std::string utf8 = toWireUtf8(text);
     // The _cr form keeps CR in the value; the serialiser writes it as a
@@ -267,18 +281,12 @@ vestrel::BaseError* RPCInterface::getInt64Property(const char* key, std::int64_t
             return plain;
         }
     }
-    XmlRpcEnv env;
     const xmlrpc_type type = xmlrpc_value_type(member);
     if (type == XMLRPC_TYPE_INT) {
-        int number = 0;
-        xmlrpc_read_int(env.get(), member, &number);
-        if (env.faultOccurred()) {
-            return makeGetValueError(env.get());
-        }
-        value = number;
-        return nullptr;
+        return readScalar(member, xmlrpc_read_int, value);
     }
     if (type == XMLRPC_TYPE_STRING) {
+        XmlRpcEnv env;
         const std::string text = readXmlRpcBytes(env.get(), member);
         if (env.faultOccurred()) {
             return makeGetValueError(env.get());
@@ -294,14 +302,7 @@ vestrel::BaseError* RPCInterface::getBoolProperty(const char* key, bool& value) 
     if (vestrel::BaseError* error = readTypedMember(key, XMLRPC_TYPE_BOOL, member)) {
         return error;
     }
-    XmlRpcEnv env;
-    xmlrpc_bool flag = 0;
-    xmlrpc_read_bool(env.get(), member, &flag);
-    if (env.faultOccurred()) {
-        return makeGetValueError(env.get());
-    }
-    value = flag != 0;
-    return nullptr;
+    return readScalar(member, xmlrpc_read_bool, value);
 }
 
 vestrel::BaseError* RPCInterface::getStringProperty(const char* key, std::u16string& value) const {
@@ -317,14 +318,7 @@ vestrel::BaseError* RPCInterface::getDoubleProperty(const char* key, double& val
     if (vestrel::BaseError* error = readTypedMember(key, XMLRPC_TYPE_DOUBLE, member)) {
         return error;
     }
-    XmlRpcEnv env;
-    double number = 0;
-    xmlrpc_read_double(env.get(), member, &number);
-    if (env.faultOccurred()) {
-        return makeGetValueError(env.get());
-    }
-    value = number;
-    return nullptr;
+    return readScalar(member, xmlrpc_read_double, value);
 }
 
 vestrel::BaseError* RPCInterface::getDateProperty(const char* key, vestrel::DateTime& value) const {
@@ -356,13 +350,19 @@ vestrel::BaseError* RPCInterface::setProperty(const char* key, xmlrpc_value* val
     return nullptr;
 }
 
+vestrel::BaseError* RPCInterface::storeBuilt(const char* key, const char* memberName,
+                                             const char16_t* kindSuffix, XmlRpcEnv& env,
+                                             const XmlRpcValue& member) {
+    if (env.faultOccurred()) {
+        return makeBuildValueError(wideKey(key, kindSuffix), env.get());
+    }
+    return setProperty(memberName, member.get());
+}
+
 vestrel::BaseError* RPCInterface::setLongProperty(const char* key, std::int32_t value) {
     XmlRpcEnv env;
     XmlRpcValue member = XmlRpcValue::adopt(xmlrpc_int_new(env.get(), value));
-    if (env.faultOccurred()) {
-        return makeBuildValueError(wideKey(key, u" (long)"), env.get());
-    }
-    return setProperty(key, member.get());
+    return storeBuilt(key, key, u" (long)", env, member);
 }
 
 vestrel::BaseError* RPCInterface::setInt64Property(const char* key, std::int64_t value) {
@@ -373,19 +373,13 @@ vestrel::BaseError* RPCInterface::setInt64Property(const char* key, std::int64_t
     vestrel::int64ToDecimal(value, digits, sizeof digits);
     XmlRpcEnv env;
     XmlRpcValue member = XmlRpcValue::adopt(xmlrpc_string_new(env.get(), digits));
-    if (env.faultOccurred()) {
-        return makeBuildValueError(wideKey(key, u" (int64)"), env.get());
-    }
-    return setProperty(longKeyOf(key).c_str(), member.get());
+    return storeBuilt(key, longKeyOf(key).c_str(), u" (int64)", env, member);
 }
 
 vestrel::BaseError* RPCInterface::setBoolProperty(const char* key, bool value) {
     XmlRpcEnv env;
     XmlRpcValue member = XmlRpcValue::adopt(xmlrpc_bool_new(env.get(), value ? 1 : 0));
-    if (env.faultOccurred()) {
-        return makeBuildValueError(wideKey(key, u" (bool)"), env.get());
-    }
-    return setProperty(key, member.get());
+    return storeBuilt(key, key, u" (bool)", env, member);
 }
 
 vestrel::BaseError* RPCInterface::setDoubleProperty(const char* key, double value) {
@@ -395,13 +389,10 @@ vestrel::BaseError* RPCInterface::setDoubleProperty(const char* key, double valu
     if (!std::isfinite(value)) {
         xmlrpc_env_set_fault(env.get(), XMLRPC_TYPE_ERROR,
                              "a NaN or infinite double cannot travel in XML-RPC");
-        return makeBuildValueError(wideKey(key, u" (double)"), env.get());
+        return storeBuilt(key, key, u" (double)", env, {});
     }
     XmlRpcValue member = XmlRpcValue::adopt(xmlrpc_double_new(env.get(), value));
-    if (env.faultOccurred()) {
-        return makeBuildValueError(wideKey(key, u" (double)"), env.get());
-    }
-    return setProperty(key, member.get());
+    return storeBuilt(key, key, u" (double)", env, member);
 }
 
 vestrel::BaseError* RPCInterface::setStringProperty(const char* key, std::u16string_view value) {
@@ -415,10 +406,7 @@ vestrel::BaseError* RPCInterface::setStringProperty(const char* key, std::u16str
 vestrel::BaseError* RPCInterface::setDateProperty(const char* key, const vestrel::DateTime& value) {
     XmlRpcEnv env;
     XmlRpcValue member = buildDateValue(env.get(), value);
-    if (env.faultOccurred()) {
-        return makeBuildValueError(wideKey(key, u" (date)"), env.get());
-    }
-    return setProperty(key, member.get());
+    return storeBuilt(key, key, u" (date)", env, member);
 }
 
 vestrel::BaseError* RPCInterface::getStruct(XmlRpcValue& strct) {

@@ -262,24 +262,28 @@ TEST_F(RpcTransportTest, CallsThatCannotBeMadeFaultWithoutTouchingTheNetwork) {
     ASSERT_TRUE(info);
     Value array(xmlrpc_array_new(&e.env));
     Value notAnArray(xmlrpc_int_new(&e.env, 1));
+    const char* kMissing = "callServer needs a server record, a method name and parameters";
     struct Case {
         const char* name;
         const ServerInfo* info;
         const char* method;
         xmlrpc_value* params;
+        int faultCode;
+        const char* faultText;
     };
     const Case cases[] = {
-        {"no server record", nullptr, "m", array.get()},
-        {"no method name", info.get(), nullptr, array.get()},
-        {"no parameters", info.get(), "m", nullptr},
-        {"parameters not an array", info.get(), "m", notAnArray.get()},
+        {"no server record", nullptr, "m", array.get(), XMLRPC_INTERNAL_ERROR, kMissing},
+        {"no method name", info.get(), nullptr, array.get(), XMLRPC_INTERNAL_ERROR, kMissing},
+        {"no parameters", info.get(), "m", nullptr, XMLRPC_INTERNAL_ERROR, kMissing},
+        // The serialiser's own fault comes through unchanged.
+        {"parameters not an array", info.get(), "m", notAnArray.get(), XMLRPC_TYPE_ERROR,
+         "Value is not an array"},
     };
     for (const Case& c : cases) {
         Env call;
         EXPECT_EQ(callServer(&call.env, c.info, c.method, c.params), nullptr) << c.name;
-        EXPECT_TRUE(call.env.fault_occurred) << c.name;
-        EXPECT_NE(call.env.fault_string, nullptr) << c.name;
-        EXPECT_NE(call.env.fault_code, XMLRPC_NETWORK_ERROR) << c.name;
+        EXPECT_EQ(call.env.fault_code, c.faultCode) << c.name;
+        EXPECT_STREQ(call.env.fault_string, c.faultText) << c.name;
     }
 }
 

@@ -531,8 +531,9 @@ vestrel::BaseError* readProperties(std::istream& stream, vestrel::ValueList& val
             return error;
         }
         if (error != nullptr || tag.name != u"property") {
-            // Not ours: the caller reads this tag next.
-            stream.clear(stream.rdstate() & ~std::ios::eofbit);
+            // Not ours: the caller reads this tag next. Looking for a tag at
+            // the end of the stream is no failure of the stream.
+            stream.clear();
             stream.seekg(tag.startOffset);
             return nullptr;
         }

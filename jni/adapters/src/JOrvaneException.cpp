@@ -69,13 +69,19 @@ void throwToJava(JNIEnv* env, vestrel::BaseError* error) {
     if (env->ExceptionCheck()) {
         return;
     }
+    jthrowable exception = nullptr;
     try {
-        JavaLocalRef<jthrowable> exception(toJavaException(error));
-        env->Throw(exception.get());
-        return;
+        exception = toJavaException(error);
     } catch (vestrel::BaseError*) {
-        // Java gets the error's own text below; the failure itself tells the
-        // Java caller nothing it could act on.
+        // Java gets the error's own text below; why the exception could not
+        // be built tells the Java caller nothing it could act on.
+    }
+    if (exception != nullptr) {
+        // From here on an exception is pending, which the wrappers would take
+        // for a failure of their own call: only the raw environment is used.
+        env->Throw(exception);
+        env->DeleteLocalRef(exception);
+        return;
     }
     std::string message =
         vestrel::toNarrow(error->getMessageWithSolution(), vestrel::kEncodingAscii);

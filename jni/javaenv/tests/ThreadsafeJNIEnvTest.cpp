@@ -1,6 +1,6 @@
 #include "orvane/jni/ThreadsafeJNIEnv.h"
 
-#include "orvane/jnitesting/JvmTest.h"
+#include "orvane/jnitesting/BrewhallTest.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/TextEncoding.h"
 
@@ -43,18 +43,8 @@ void expectError(vestrel::BaseError* error, const ExpectedError& expected,
     EXPECT_EQ(error->getSeverity(), expected.severity) << name;
 }
 
-class ThreadsafeJNIEnvTest : public jnitesting::JvmTest {
+class ThreadsafeJNIEnvTest : public jnitesting::BrewhallTest {
 protected:
-    void SetUp() override {
-        JvmTest::SetUp();
-        // Loading the service class runs Brewhall's load hook.
-        auto brewhall = findClass("com/vestrel/orvane/Brewhall");
-        jmethodID load = env()->GetStaticMethodID(brewhall.get(), "load", "()V");
-        env()->CallStaticVoidMethod(brewhall.get(), load);
-        ASSERT_FALSE(failedCall("Brewhall.load"));
-        ASSERT_NE(ThreadsafeJNIEnv::sJavaVM, nullptr);
-    }
-
     jint envState(JavaVM* vm) {
         void* found = nullptr;
         return vm->GetEnv(&found, JNI_VERSION_1_2);
@@ -235,6 +225,29 @@ TEST_F(ThreadsafeJNIEnvTest, AScopedAttachKeepsAForeignThreadAttachedForTheWhole
     EXPECT_EQ(errorText, u"kept");
     EXPECT_EQ(afterError, JNI_OK);
     EXPECT_EQ(after, JNI_EDETACHED);
+}
+
+TEST_F(ThreadsafeJNIEnvTest, OnlyTheOutermostScopeDetaches) {
+    JavaVM* vm = ThreadsafeJNIEnv::sJavaVM;
+    jint afterInner = 0, afterOuter = 0;
+    std::thread worker([&] {
+        {
+            ThreadsafeJNIEnv::ScopedAttach outer;
+            {
+                ThreadsafeJNIEnv::ScopedAttach inner;
+                EXPECT_GT(jenv.GetVersion(), 0);
+            }
+            afterInner = envState(vm);
+        }
+        afterOuter = envState(vm);
+    });
+    worker.join();
+    EXPECT_EQ(afterInner, JNI_OK);
+    EXPECT_EQ(afterOuter, JNI_EDETACHED);
+
+    // On a Java thread a scope attaches nothing, so it detaches nothing.
+    { ThreadsafeJNIEnv::ScopedAttach scope; }
+    EXPECT_EQ(envState(vm), JNI_OK);
 }
 
 TEST_F(ThreadsafeJNIEnvTest, AForeignThreadWithoutAScopeStaysAttachedUntilItEnds) {

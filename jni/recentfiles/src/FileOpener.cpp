@@ -72,7 +72,8 @@ std::uint32_t XdgFileOpener::open(const std::string& path) {
         return kOpenFileNotFound;
     }
     std::string program = "xdg-open";
-    std::string argument = path;
+    // A relative path that starts with '-' would be read as an option.
+    std::string argument = path.front() == '-' ? "./" + path : path;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {

@@ -111,10 +111,8 @@ jmethodID JvmTest::methodOf(jobject object, const char* name, const char* signat
 }
 
 LocalRef<jobject> JvmTest::callObject(jobject object, const char* name, const char* signature) {
-    LocalRef<jclass> type(env(), env()->GetObjectClass(object));
-    jmethodID method = env()->GetMethodID(type.get(), name, signature);
-    if (failedCall("GetMethodID") || method == nullptr) {
-        ADD_FAILURE() << "no method " << name << signature;
+    jmethodID method = methodOf(object, name, signature);
+    if (method == nullptr) {
         return {};
     }
     LocalRef<jobject> result(env(), env()->CallObjectMethod(object, method));
@@ -155,15 +153,41 @@ jint JvmTest::staticIntField(const char* className, const char* name) {
     return env()->GetStaticIntField(type.get(), field);
 }
 
+bool JvmTest::callStaticVoid(const char* className, const char* name) {
+    auto type = findClass(className);
+    if (!type) {
+        return false;
+    }
+    jmethodID method = env()->GetStaticMethodID(type.get(), name, "()V");
+    if (failedCall("GetStaticMethodID") || method == nullptr) {
+        ADD_FAILURE() << "no static method " << name << "()V";
+        return false;
+    }
+    env()->CallStaticVoidMethod(type.get(), method);
+    return !failedCall(name);
+}
+
 std::vector<std::u16string> JvmTest::stringList(jobject list) {
     std::vector<std::u16string> result;
     auto listClass = findClass("java/util/List");
     jmethodID size = env()->GetMethodID(listClass.get(), "size", "()I");
+    if (failedCall("GetMethodID")) {
+        return result;
+    }
     jmethodID get = env()->GetMethodID(listClass.get(), "get", "(I)Ljava/lang/Object;");
+    if (failedCall("GetMethodID")) {
+        return result;
+    }
     jint count = env()->CallIntMethod(list, size);
+    if (failedCall("List.size")) {
+        return result;
+    }
     for (jint i = 0; i < count; ++i) {
         LocalRef<jstring> element(env(),
                                   static_cast<jstring>(env()->CallObjectMethod(list, get, i)));
+        if (failedCall("List.get")) {
+            break;
+        }
         result.push_back(text(element.get()));
     }
     return result;

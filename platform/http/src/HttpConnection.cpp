@@ -206,6 +206,7 @@ Outcome HttpConnection::receiveBody(std::string& body) {
 }
 
 Outcome HttpConnection::readExactly(std::string& body, std::size_t length) {
+    body.reserve(length + 1);
     while (body.size() < length) {
         bool atEnd = false;
         const Outcome read = readSome(Phase::body, timeouts_.body, body, length, atEnd);

@@ -29,8 +29,8 @@ thread_local MessageLoop* currentLoop = nullptr;
 constexpr std::uint64_t kInboxTag = 0;
 constexpr std::uint64_t kTimerTag = std::uint64_t{1} << 63;
 
-// The readiness signal a parent process may wait for: one byte on the
-// descriptor named by ORVANE_IDLE_FD, once per process.
+// The readiness signal a parent process may wait for: one byte on the pipe
+// named by ORVANE_IDLE_FD, once per process.
 void signalIdleOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -43,6 +43,12 @@ void signalIdleOnce() {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fd);
         ::unsetenv("ORVANE_IDLE_FD");
         if (ec != std::errc() || end != text.data() + text.size() || fd < 0) {
+            return;
+        }
+        // Only the starter's pipe: a stale number could name one of our own
+        // files by now, and a stray byte there would corrupt it.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
             return;
         }
         const char byte = 1;
@@ -84,6 +90,7 @@ struct MessageLoop::Impl {
     std::deque<QueuedMessage> sent;
     std::deque<QueuedMessage> posted;
     QueuedMessage current; // keeps the bytes of the message last handed out
+    Transport::Received inbound;
     ThreadMessageHandler threadHandler;
     bool quit = false;
     int quitCode = 0;
@@ -131,9 +138,8 @@ void MessageLoop::Impl::drainWindow(Hwnd hwnd) {
         return;
     }
     const std::shared_ptr<UniqueFd> socket = it->second->socket;
-    Transport::Received received;
-    while (Transport::receive(socket->get(), received)) {
-        acceptDatagram(hwnd, socket, received);
+    while (Transport::receive(socket->get(), inbound)) {
+        acceptDatagram(hwnd, socket, inbound);
     }
 }
 
@@ -144,11 +150,11 @@ void MessageLoop::Impl::acceptDatagram(Hwnd hwnd, const std::shared_ptr<UniqueFd
     if (received.truncated || !received.hasCredentials || received.uid != ::geteuid()) {
         return;
     }
-    const auto header = Datagram::decode(received.bytes);
+    const auto header = Datagram::decode(received.bytes());
     if (!header || header->target != hwnd) {
         return;
     }
-    const auto payload = Datagram::payloadOf(received.bytes);
+    const auto payload = Datagram::payloadOf(received.bytes());
     if (!Datagram::acceptsFromOutside(*header, payload.size())) {
         return;
     }
@@ -238,7 +244,7 @@ void MessageLoop::Impl::removeTimersOf(Hwnd hwnd) {
     std::erase_if(timers, [hwnd](const auto& entry) { return entry.second.hwnd == hwnd; });
 }
 
-MessageLoop::MessageLoop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MessageLoop::MessageLoop(Key, std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Result<std::unique_ptr<MessageLoop>> MessageLoop::create() {
     if (currentLoop != nullptr) {
@@ -253,7 +259,7 @@ Result<std::unique_ptr<MessageLoop>> MessageLoop::create() {
     if (!addToEpoll(impl->epoll.get(), impl->inbox->fd(), kInboxTag)) {
         return {errno, nullptr};
     }
-    std::unique_ptr<MessageLoop> loop(new MessageLoop(std::move(impl)));
+    auto loop = std::make_unique<MessageLoop>(Key{}, std::move(impl));
     currentLoop = loop.get();
     return {0, std::move(loop)};
 }

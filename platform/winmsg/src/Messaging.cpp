@@ -86,7 +86,7 @@ QueuedMessage localMessage(Hwnd hwnd, Uint message, WParam wParam, LParam lParam
 }
 
 Status post(DatagramType type, Hwnd hwnd, Uint message, WParam wParam, LParam lParam,
-            std::span<const std::byte> payload) {
+            std::span<const std::byte> payload, int waitMs = kDefaultSendTimeoutMs) {
     Destination to = locate(hwnd);
     if (to.error != 0) {
         return {to.error};
@@ -104,7 +104,7 @@ Status post(DatagramType type, Hwnd hwnd, Uint message, WParam wParam, LParam lP
     if (!bytes) {
         return {EMSGSIZE};
     }
-    const Status status = Transport::post(to.path, *bytes, deadlineIn(kDefaultSendTimeoutMs));
+    const Status status = Transport::post(to.path, *bytes, deadlineIn(waitMs));
     return {forgetIfStale(status.error, to.path)};
 }
 
@@ -184,7 +184,8 @@ Result<int> broadcastPost(Uint message, WParam wParam, LParam lParam) {
     }
     int reached = 0;
     for (const Hwnd hwnd : RuntimeLayout(folder.value).windows()) {
-        const Status status = postMessage(hwnd, message, wParam, lParam);
+        // A broadcast waits for nobody: a window whose queue is full misses it.
+        const Status status = post(DatagramType::post, hwnd, message, wParam, lParam, {}, 0);
         if (status.error == EINVAL) {
             return {EINVAL, reached};
         }

@@ -104,6 +104,41 @@ void readCredentials(msghdr& header, Transport::Received& out) {
     }
 }
 
+bool endpointWentAway(int error) {
+    return error == ECONNREFUSED || error == ENOTCONN || error == ECONNRESET || error == EPIPE;
+}
+
+// A few connected sockets of one thread, most recently used first.
+class PostSockets {
+public:
+    int find(const std::string& path) {
+        const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                     [&](const Entry& e) { return e.path == path; });
+        if (it == entries_.end()) {
+            return -1;
+        }
+        std::rotate(entries_.begin(), it, it + 1);
+        return entries_.front().fd.get();
+    }
+    void keep(const std::string& path, UniqueFd fd) {
+        if (entries_.size() == kCapacity) {
+            entries_.pop_back();
+        }
+        entries_.insert(entries_.begin(), Entry{path, std::move(fd)});
+    }
+    void drop(const std::string& path) {
+        std::erase_if(entries_, [&](const Entry& e) { return e.path == path; });
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 8;
+    struct Entry {
+        std::string path;
+        UniqueFd fd;
+    };
+    std::vector<Entry> entries_;
+};
+
 } // namespace
 
 int Transport::remainingMs(Clock::time_point deadline) {
@@ -136,6 +171,17 @@ int Transport::probe(const std::string& path) {
 
 Status Transport::post(const std::string& path, std::span<const std::byte> datagram,
                        Clock::time_point deadline) {
+    // Sockets stay connected per thread: a socket and a connect per post
+    // would cost several times the send itself.
+    thread_local PostSockets sockets;
+    if (const int fd = sockets.find(path); fd >= 0) {
+        const int error = sendWithin(fd, datagram, deadline);
+        if (!endpointWentAway(error)) {
+            return {error};
+        }
+        // The window died or its endpoint was made anew: connect afresh.
+        sockets.drop(path);
+    }
     UniqueFd fd = datagramSocket();
     if (!fd) {
         return {errno};
@@ -143,7 +189,11 @@ Status Transport::post(const std::string& path, std::span<const std::byte> datag
     if (int error = connectTo(fd.get(), path); error != 0) {
         return {error};
     }
-    return {sendWithin(fd.get(), datagram, deadline)};
+    const int error = sendWithin(fd.get(), datagram, deadline);
+    if (error == 0) {
+        sockets.keep(path, std::move(fd));
+    }
+    return {error};
 }
 
 Result<LResult> Transport::request(const std::string& path, std::span<const std::byte> datagram,
@@ -165,18 +215,18 @@ Result<LResult> Transport::request(const std::string& path, std::span<const std:
     if (int error = sendWithin(fd.get(), datagram, deadline); error != 0) {
         return {error, 0};
     }
+    Received reply;
     for (;;) {
         if (int error = waitFor(fd.get(), POLLIN, deadline); error != 0) {
             return {error, 0};
         }
-        Received reply;
         if (!receive(fd.get(), reply)) {
             continue;
         }
         if (reply.truncated || !reply.hasCredentials || reply.uid != ::geteuid()) {
             continue;
         }
-        const auto header = Datagram::decode(reply.bytes);
+        const auto header = Datagram::decode(reply.bytes());
         if (header && header->type == DatagramType::reply && header->sequence == sequence) {
             return {0, header->lParam};
         }
@@ -184,9 +234,11 @@ Result<LResult> Transport::request(const std::string& path, std::span<const std:
 }
 
 bool Transport::receive(int fd, Received& out) {
-    out.bytes.resize(kMaxDatagramSize);
+    if (!out.buffer) {
+        out.buffer = std::make_unique_for_overwrite<std::byte[]>(kMaxDatagramSize);
+    }
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred)) + CMSG_SPACE(sizeof(int) * 8)];
-    iovec io{out.bytes.data(), out.bytes.size()};
+    iovec io{out.buffer.get(), kMaxDatagramSize};
     msghdr header{};
     header.msg_name = &out.from;
     header.msg_namelen = sizeof(out.from);
@@ -205,8 +257,8 @@ bool Transport::receive(int fd, Received& out) {
     out.hasCredentials = false;
     readCredentials(header, out);
     out.fromLength = header.msg_namelen;
-    out.truncated = static_cast<std::size_t>(size) > out.bytes.size();
-    out.bytes.resize(std::min(static_cast<std::size_t>(size), out.bytes.size()));
+    out.truncated = static_cast<std::size_t>(size) > kMaxDatagramSize;
+    out.size = std::min(static_cast<std::size_t>(size), kMaxDatagramSize);
     return true;
 }
 

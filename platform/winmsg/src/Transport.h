@@ -3,6 +3,7 @@
 #include "UniqueFd.h"
 
 #include <chrono>
+#include <memory>
 #include <orvane/platform/winmsg/Types.h>
 #include <span>
 #include <string>
@@ -40,12 +41,17 @@ public:
 
     // One received datagram with who sent it.
     struct Received {
-        std::vector<std::byte> bytes;
+        // One buffer of the largest size, reused and never cleared, because
+        // zero-filling 64 KiB per datagram would cost more than the datagram.
+        std::unique_ptr<std::byte[]> buffer;
+        std::size_t size = 0;
         bool truncated = false;
         bool hasCredentials = false;
         uid_t uid = 0;
         sockaddr_un from{};
         socklen_t fromLength = 0;
+
+        std::span<const std::byte> bytes() const { return {buffer.get(), size}; }
     };
     // False when nothing is waiting (or on an error).
     static bool receive(int fd, Received& out);

@@ -92,6 +92,13 @@ TEST_F(InboundCheckTest, OnlyWellFormedWelcomeDatagramsAreDelivered) {
             return encode(h, payload);
         };
     };
+    auto damaged = [encode](std::function<void(std::vector<std::byte>&)> damage) {
+        return [damage, encode](DatagramHeader h) {
+            auto bytes = encode(h);
+            damage(bytes);
+            return bytes;
+        };
+    };
     const Case cases[] = {
         {"a plain hook message", with([](auto&) {}), true},
         {"the ready broadcast", with([&](auto& h) {
@@ -114,27 +121,9 @@ TEST_F(InboundCheckTest, OnlyWellFormedWelcomeDatagramsAreDelivered) {
         {"bytes on a plain post", with([](auto&) {}, 8), false},
         {"a reply nobody asked for", with([](auto& h) { h.type = DatagramType::reply; }), false},
         {"addressed to another window", with([](auto& h) { h.target += 1; }), false},
-        {"header cut short",
-         [&](DatagramHeader h) {
-             auto b = encode(h);
-             b.resize(Datagram::kHeaderSize - 8);
-             return b;
-         },
-         false},
-        {"payload length lies",
-         [&](DatagramHeader h) {
-             auto b = encode(h);
-             b[48] = std::byte{64};
-             return b;
-         },
-         false},
-        {"bad magic",
-         [&](DatagramHeader h) {
-             auto b = encode(h);
-             b[1] = std::byte{0};
-             return b;
-         },
-         false},
+        {"header cut short", damaged([](auto& b) { b.resize(Datagram::kHeaderSize - 8); }), false},
+        {"payload length lies", damaged([](auto& b) { b[48] = std::byte{64}; }), false},
+        {"bad magic", damaged([](auto& b) { b[1] = std::byte{0}; }), false},
         {"over 64 KiB",
          [&](DatagramHeader h) {
              h.message = WM_COPYDATA;
@@ -183,7 +172,7 @@ TEST_F(InboundCheckTest, SentMessagesAreHandledBeforePostedOnes) {
     pollfd p{sender.get(), POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 20000), 1);
     ASSERT_TRUE(Transport::receive(sender.get(), reply));
-    const auto header = Datagram::decode(reply.bytes);
+    const auto header = Datagram::decode(reply.bytes());
     ASSERT_TRUE(header);
     EXPECT_EQ(header->type, DatagramType::reply);
     EXPECT_EQ(header->sequence, 77u);

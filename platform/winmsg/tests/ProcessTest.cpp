@@ -189,13 +189,26 @@ TEST_F(ProcessTest, MainWindowMessagesAndTheReadyBroadcastReachThePeer) {
     EXPECT_EQ(postMessage(hwnd, 0x0010, 0, 0).error, EINVAL);
 }
 
-TEST_F(ProcessTest, SendToABusyReceiverTimesOut) {
+TEST_F(ProcessTest, ABusyReceiverNeverHangsItsSenders) {
     auto peer = servePeer("OrvaneOSWatcher", {"--hang-on", "0x405"});
     const Hwnd hwnd = findWindow("OrvaneOSWatcher");
     ASSERT_TRUE(postMessage(hwnd, 0x405, 0, 0));
     ASSERT_TRUE(peer->readLineStartingWith("HANGING"));
     EXPECT_EQ(sendMessage(hwnd, WM_USER + 1, 0, 0, 100).error, ETIMEDOUT);
     EXPECT_EQ(sendCopyData(hwnd, 0, 0x20, bytesOf(u"x"), 100).error, ETIMEDOUT);
+
+    // Its queue fills up; a post then gives up after the default timeout,
+    // and a broadcast passes it by without waiting.
+    Status status;
+    for (int posted = 0; status && posted < 100000; ++posted) {
+        status = postMessage(hwnd, WM_USER + 1, 0, 0);
+    }
+    EXPECT_EQ(status.error, ETIMEDOUT);
+    auto other = servePeer("OrvaneOther", {"--register", "orvane"});
+    const auto reached = broadcastPost(registerWindowMessage("orvane"), 0x1234, 0x4321);
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(reached.value, 1);
+    EXPECT_TRUE(other->readLineStartingWith("POST "));
     peer->closeStdin();
     EXPECT_EQ(peer->wait(), 0);
 }
@@ -237,7 +250,7 @@ TEST_F(ProcessTest, FindWindowSkipsAndRemovesAStaleEntry) {
     EXPECT_FALSE(isWindow(staleAgain));
 }
 
-TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedDescriptor) {
+TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedPipe) {
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
     ::setenv("ORVANE_IDLE_FD", std::to_string(pipe[1]).c_str(), 1);
@@ -253,6 +266,26 @@ TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedDescriptor) {
     ASSERT_EQ(::poll(&p, 1, 20000), 1);
     EXPECT_EQ(::read(pipe[0], buffer, sizeof(buffer)), 0);
     ::close(pipe[0]);
+}
+
+TEST_F(ProcessTest, AnIdleVariableThatNamesNoPipeIsLeftAlone) {
+    TempFolder temp;
+    const std::string file = temp.path() + "/data";
+    const int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    for (const std::string& value : {std::to_string(fd), std::string("250"), std::string("x7")}) {
+        ::setenv("ORVANE_IDLE_FD", value.c_str(), 1);
+        auto peer = PeerProcess::start({"serve", "--class", "OrvaneOSWatcher"}, fd);
+        ::unsetenv("ORVANE_IDLE_FD");
+        ASSERT_TRUE(peer);
+        const Hwnd hwnd = peer->waitReady();
+        // A round trip shows the peer's loop has been idle and is still well.
+        const auto result = sendMessage(hwnd, WM_USER + 1, 2, 3);
+        ASSERT_TRUE(result) << value;
+        EXPECT_EQ(result.value, 5) << value;
+        EXPECT_EQ(std::filesystem::file_size(file), 0u) << value;
+    }
+    ::close(fd);
 }
 
 } // namespace

@@ -84,6 +84,11 @@ public:
     bool holdsStruct() const { return static_cast<bool>(struct_); }
 
 private:
+    // Stores a value a typed setter built under memberName, or, when the
+    // build failed, returns errBuildValue naming key and kindSuffix.
+    vestrel::BaseError* storeBuilt(const char* key, const char* memberName,
+                                   const char16_t* kindSuffix, XmlRpcEnv& env,
+                                   const XmlRpcValue& member);
     vestrel::BaseError* readMember(int index, xmlrpc_value*& key, xmlrpc_value*& value) const;
     vestrel::BaseError* readTypedMember(const char* key, xmlrpc_type expected,
                                         xmlrpc_value*& value) const;

@@ -24,8 +24,8 @@ namespace orvane {
 
 inline constexpr const char16_t* kXmlPackage = u"com.vestrel.orvane.xml";
 
-// A tag name may be at most this many bytes long less one; an attribute
-// name is read up to this many bytes.
+// A tag name of this many bytes or more is refused (errNameTooLong); an
+// attribute name is read up to this many bytes and no further.
 inline constexpr int kMaxXmlNameLength = 128;
 
 // One tag as the reader found it.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -25,7 +26,8 @@ int listenOnLoopback(std::uint16_t& port) {
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(fd, 64) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("test server cannot listen on 127.0.0.1");
+        throw std::runtime_error(std::string("test server cannot listen on 127.0.0.1: ") +
+                                 std::strerror(errno));
     port = ntohs(address.sin_port);
     return fd;
 }

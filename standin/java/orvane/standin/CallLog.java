@@ -9,18 +9,29 @@ import java.util.Map;
 
 /**
  * The calls the server answered and the signals it delivered, oldest first, so that tests can
- * see what a client sent. Only the newest entries are kept.
+ * see what a client sent. Only the newest entries are kept, and only while test control is on:
+ * nobody else can read them, and a long-running server would hold every mail body it was sent.
  */
 public final class CallLog {
     static final int KEPT_ENTRIES = 10_000;
 
     private final Deque<Map<String, Object>> entries = new ArrayDeque<>();
+    private final boolean enabled;
+
+    public CallLog(boolean enabled) { this.enabled = enabled; }
 
     public synchronized void clear() { entries.clear(); }
 
-    public void call(String method, List<Object> params) { add(entry(method, params)); }
+    public void call(String method, List<Object> params) {
+        if (enabled) {
+            add(entry(method, params));
+        }
+    }
 
     public void delivery(String method, List<Object> params, int result) {
+        if (!enabled) {
+            return;
+        }
         Map<String, Object> e = entry(method, params);
         e.put("result", result);
         add(e);

@@ -5,6 +5,7 @@ import com.vestrel.xmlrpc.FlarepostThrower;
 
 /** Delivers through the Flarepost and Glintcall native libraries, found on java.library.path. */
 public final class JniDelivery implements SignalDelivery {
+    private final FlarepostThrower thrower = new FlarepostThrower();
     private final Glintcall glintcall = new Glintcall();
 
     private JniDelivery() {}
@@ -23,7 +24,7 @@ public final class JniDelivery implements SignalDelivery {
 
     @Override
     public int postMessage(int hwnd, int msg, int wParam) {
-        return FlarepostThrower.postMessage(hwnd, msg, wParam);
+        return thrower.postMessage(hwnd, msg, wParam);
     }
 
     @Override

@@ -35,7 +35,7 @@ public final class NounStore {
         String url = Nouns.requireUrl(noun, "noun");
         Map<String, Object> stored = nouns.get(url);
         if (stored == null) {
-            nouns.put(url, Nouns.copy(noun));
+            nouns.put(url, Nouns.withType(noun));
             return;
         }
         for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
@@ -84,7 +84,7 @@ public final class NounStore {
         Map<String, Object> stored = nouns.remove(previousUrl);
         Map<String, Object> updated = stored == null ? new LinkedHashMap<>() : stored;
         updated.putAll(Nouns.copy(noun));
-        nouns.put(url, updated);
+        nouns.put(url, Nouns.withType(updated));
         List<Relation> moved = new ArrayList<>();
         relations.removeIf(r -> {
             boolean touches = r.source().equals(previousUrl) || r.destination().equals(previousUrl);
@@ -167,7 +167,7 @@ public final class NounStore {
         if (key == null) {
             throw ServerFault.of("errPluginWithoutName", "A plug-in needs a URL or a name.");
         }
-        plugins.put(key, Nouns.copy(plugin));
+        plugins.put(key, Nouns.withType(plugin));
     }
 
     public synchronized List<Object> plugins() {

@@ -13,6 +13,7 @@ public final class Nouns {
     public enum Legend { MESSAGES, FILES, PEOPLE, NONE }
 
     private static final String PREFIX = "com.vestrel.orvane.nouns.";
+    static final String BASE_TYPE = PREFIX + "BaseNoun";
 
     public static String url(Map<String, Object> noun) {
         return noun.get("URL") instanceof String s && !s.isEmpty() ? s : null;
@@ -66,6 +67,18 @@ public final class Nouns {
             return copy;
         }
         return value;
+    }
+
+    /**
+     * A copy that surely has "Type": clients turn every noun they receive into an object by its
+     * "Type" and fail on a noun without one.
+     */
+    public static Map<String, Object> withType(Map<String, Object> noun) {
+        Map<String, Object> copy = copy(noun);
+        if (!(copy.get("Type") instanceof String type) || type.isEmpty()) {
+            copy.put("Type", BASE_TYPE);
+        }
+        return copy;
     }
 
     @SuppressWarnings("unchecked")

@@ -12,8 +12,13 @@ public final class ServerOptions {
     public boolean testControl;
     public Path fixture;
     public Delivery delivery = Delivery.RECORD;
+    /** Where to write the bound port once the server is up (removed when it stops), or null. */
+    public Path portFile;
 
-    /** "--port=N" (0 picks a free port), "--test-control", "--fixture=FILE", "--delivery=jni|record". */
+    /**
+     * "--port=N" (0 picks a free port), "--test-control", "--fixture=FILE", "--delivery=jni|record",
+     * "--port-file=FILE".
+     */
     public static ServerOptions parse(String[] args) {
         ServerOptions o = new ServerOptions();
         for (String arg : args) {
@@ -25,6 +30,7 @@ public final class ServerOptions {
             case "--test-control" -> o.testControl = true;
             case "--fixture" -> o.fixture = Path.of(required(name, value));
             case "--delivery" -> o.delivery = parseDelivery(value);
+            case "--port-file" -> o.portFile = Path.of(required(name, value));
             default -> throw new IllegalArgumentException("unknown option " + arg);
             }
         }

@@ -2,14 +2,15 @@ package orvane.standin;
 
 /** Everything the server holds in memory, and the way back to the seeded start. */
 public final class ServerState {
-    final CallLog log = new CallLog();
+    final CallLog log;
     final FaultScript faults = new FaultScript();
     final NounStore nouns = new NounStore();
     final AgentRegistry agents = new AgentRegistry();
     final LegendBuilder legend;
     final SignalHub signals;
 
-    ServerState(SignalDelivery delivery, Seed seed) {
+    ServerState(SignalDelivery delivery, Seed seed, boolean keepCallLog) {
+        log = new CallLog(keepCallLog);
         legend = new LegendBuilder(nouns, seed.legendPartSize);
         signals = new SignalHub(delivery, log);
         reset(seed);

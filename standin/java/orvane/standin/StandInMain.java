@@ -1,5 +1,11 @@
 package orvane.standin;
 
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+
 /**
  * Runs the stand-in data server in the foreground until it is shut down. Once the port is bound
  * it prints one line, "orvane-standin ready port=N delivery=D", which starters wait for.
@@ -17,7 +23,7 @@ public final class StandInMain {
         } catch (IllegalArgumentException e) {
             System.err.println("orvane-standin: " + e.getMessage());
             System.err.println("usage: orvane-standin [--port=N] [--test-control] [--fixture=FILE]"
-                               + " [--delivery=record|jni]");
+                               + " [--delivery=record|jni] [--port-file=FILE]");
             System.exit(EXIT_USAGE);
             return;
         }
@@ -28,13 +34,30 @@ public final class StandInMain {
     public static int run(ServerOptions options) {
         try {
             StandInServer server = StandInServer.start(options);
-            System.out.println("orvane-standin ready port=" + server.port() + " delivery=" + server.deliveryName());
-            System.out.flush();
-            server.awaitStop();
+            try {
+                if (options.portFile != null) {
+                    writePortFile(options.portFile, server.port());
+                }
+                System.out.println("orvane-standin ready port=" + server.port() + " delivery=" + server.deliveryName());
+                System.out.flush();
+                server.awaitStop();
+            } finally {
+                server.requestStop();
+                if (options.portFile != null) {
+                    Files.deleteIfExists(options.portFile);
+                }
+            }
             return 0;
         } catch (Exception e) {
             System.err.println("orvane-standin: cannot serve: " + e);
             return EXIT_FAILED;
         }
+    }
+
+    /** Written whole under a temporary name and renamed, so a reader never sees half a number. */
+    private static void writePortFile(Path file, int port) throws IOException {
+        Path tmp = file.resolveSibling(file.getFileName() + ".tmp");
+        Files.writeString(tmp, port + "\n", StandardCharsets.US_ASCII);
+        Files.move(tmp, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
     }
 }

@@ -17,7 +17,7 @@ public final class StandInServer {
 
     private StandInServer(ServerOptions options) throws IOException, ServerFault {
         Seed seed = options.fixture == null ? Seed.standard() : readFixture(options);
-        state = new ServerState(chooseDelivery(options.delivery), seed);
+        state = new ServerState(chooseDelivery(options.delivery), seed, options.testControl);
         VovavAroziMethods methods = new VovavAroziMethods(state, this::requestStop);
         ControlMethods control = options.testControl ? new ControlMethods(state, seed) : null;
         endpoint = new HttpEndpoint(options.port, new Dispatcher(state, methods, control), this::troll);

@@ -26,6 +26,9 @@ import org.w3c.dom.Node;
 public final class XmlRpcCodec {
     /** Nesting deeper than this is refused so that reading a value cannot exhaust the stack. */
     static final int MAX_DEPTH = 64;
+    /** Each value level takes a few elements (value, array, data), so this covers MAX_DEPTH. */
+    static final int MAX_DOCUMENT_DEPTH = 4 * MAX_DEPTH + 8;
+    private static final String MAX_ELEMENT_DEPTH = "http://www.oracle.com/xml/jaxp/properties/maxElementDepth";
 
     private XmlRpcCodec() {}
 
@@ -61,23 +64,21 @@ public final class XmlRpcCodec {
     }
 
     public static byte[] writeResponse(Object value) {
-        StringBuilder out = new StringBuilder(256);
-        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        out.append("<methodResponse><params><param>");
-        writeValue(out, value, 0);
-        out.append("</param></params></methodResponse>");
-        return out.toString().getBytes(StandardCharsets.UTF_8);
+        return writeMethodResponse("<params><param>", value, "</param></params>");
     }
 
     public static byte[] writeFault(int code, String text) {
         Map<String, Object> fault = new LinkedHashMap<>();
         fault.put("faultCode", code);
         fault.put("faultString", text);
+        return writeMethodResponse("<fault>", fault, "</fault>");
+    }
+
+    private static byte[] writeMethodResponse(String open, Object value, String close) {
         StringBuilder out = new StringBuilder(256);
-        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        out.append("<methodResponse><fault>");
-        writeValue(out, fault, 0);
-        out.append("</fault></methodResponse>");
+        out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?><methodResponse>").append(open);
+        writeValue(out, value, 0);
+        out.append(close).append("</methodResponse>");
         return out.toString().getBytes(StandardCharsets.UTF_8);
     }
 
@@ -91,6 +92,8 @@ public final class XmlRpcCodec {
             factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
             factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_DTD, "");
             factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "");
+            // DOM calls such as getTextContent recurse; a bounded document depth keeps them safe.
+            factory.setAttribute(MAX_ELEMENT_DEPTH, Integer.toString(MAX_DOCUMENT_DEPTH));
             factory.setXIncludeAware(false);
             factory.setExpandEntityReferences(false);
             factory.setNamespaceAware(false);
@@ -114,7 +117,7 @@ public final class XmlRpcCodec {
             throw new MalformedCall("value holds more than one element");
         }
         Element element = typed.get(0);
-        String text = element.getTextContent();
+        String text = isScalar(element.getTagName()) ? element.getTextContent() : "";
         switch (element.getTagName()) {
         case "int":
         case "i4":
@@ -137,6 +140,8 @@ public final class XmlRpcCodec {
             throw new MalformedCall("unsupported value type " + element.getTagName());
         }
     }
+
+    private static boolean isScalar(String tag) { return !tag.equals("array") && !tag.equals("struct"); }
 
     private static List<Object> readArray(Element array, int depth) throws MalformedCall {
         List<Object> items = new ArrayList<>();

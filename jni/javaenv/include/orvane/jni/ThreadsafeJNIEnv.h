@@ -21,6 +21,9 @@ namespace orvane {
 // stays attached until the thread ends. Either way the references a call
 // hands back stay valid for the following calls of the same operation.
 //
+// A wrapper takes any exception pending after its call for its own failure, so
+// none may be called while one is pending (use the raw environment then).
+//
 // With no VM stored (before the load hook, after the shutdown native) or when
 // the thread cannot be attached, a member throws
 // "JNI_environment_unavailable" and calls nothing.

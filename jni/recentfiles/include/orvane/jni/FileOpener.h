@@ -26,8 +26,9 @@ public:
     virtual std::uint32_t openWith(const std::string& path) = 0;
 };
 
-// Opens files with xdg-open, started directly with the path as its one
-// argument (never through a shell). The desktop offers no common dialog to
+// Opens files with xdg-open (found on PATH), started directly with the path
+// as its one argument (never through a shell; a relative path starting with
+// '-' goes as "./-..."). The desktop offers no common dialog to
 // choose a program, so openWith answers kOpenNoAssociation.
 class XdgFileOpener : public FileOpener {
 public:

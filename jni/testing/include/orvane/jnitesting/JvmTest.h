@@ -62,6 +62,9 @@ protected:
     jint intField(jobject object, const char* name);
     void setIntField(jobject object, const char* name, jint value);
     jint staticIntField(const char* className, const char* name);
+    // Calls a static method without arguments; false (and a test failure)
+    // when it is missing or throws.
+    bool callStaticVoid(const char* className, const char* name);
 
     // The elements of a java.util.List of Strings.
     std::vector<std::u16string> stringList(jobject list);

@@ -10,12 +10,10 @@
 //  - StandInServer::fixtureUrl(): the server of the ctest fixture "standin",
 //    shared by every test that requires that fixture. The fixture writes the
 //    URL, one line "http://127.0.0.1:<port>/XMLRPC/RPC", to the file named by
-//    the environment variable ORVANE_STANDIN_URL_FILE; give a test
-//      PROPERTIES FIXTURES_REQUIRED standin
-//      ENVIRONMENT ORVANE_STANDIN_URL_FILE=${ORVANE_STANDIN_URL_FILE}
-//    (orvane_add_gtest passes PROPERTIES on to gtest_discover_tests). The
-//    shared server has test control on, but tests running at the same time
-//    share it: do not reset it or script faults on it.
+//    the environment variable ORVANE_STANDIN_URL_FILE; standin/cmake/
+//    StandInFixture.cmake shows how a test executable asks for the fixture
+//    and that variable. The shared server has test control on, but tests
+//    running at the same time share it: do not reset it or script faults on it.
 
 #include <chrono>
 #include <string>

@@ -18,9 +18,10 @@ using ThreadMessageHandler = std::function<void(const Message&)>;
 // an epoll set or behind a QSocketNotifier: on readiness call
 // processPending(). Otherwise run() or getMessage()/dispatch() drive it.
 //
-// The first time a loop finds nothing to do and ORVANE_IDLE_FD names a file
-// descriptor, it writes one byte there, closes it and unsets the variable:
-// that is how a parent learns that this program is up and idle.
+// The first time a loop finds nothing to do and ORVANE_IDLE_FD names an
+// inherited pipe, it writes one byte there, closes it and unsets the
+// variable: that is how a parent learns that this program is up and idle.
+// A number that names no pipe is left alone.
 class MessageLoop {
 public:
     static Result<std::unique_ptr<MessageLoop>> create();
@@ -60,9 +61,14 @@ public:
     void killTimer(Hwnd hwnd, std::uint64_t id);
 
     struct Impl;
+    // Only create() can make the key, so loops are made through it alone.
+    class Key {
+        friend class MessageLoop;
+        Key() = default;
+    };
+    MessageLoop(Key, std::unique_ptr<Impl> impl);
 
 private:
-    explicit MessageLoop(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

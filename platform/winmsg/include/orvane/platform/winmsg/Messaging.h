@@ -11,9 +11,10 @@ namespace orvane::platform::winmsg {
 // through their endpoint in the runtime folder. Another process accepts only
 // messages from WM_USER on, WM_COPYDATA (sent only) and registered messages.
 
-// Queues the message and returns without waiting. ENOENT / ECONNREFUSED: no
-// such window; ETIMEDOUT: the receiver's queue stayed full for the default
-// send timeout.
+// Queues the message without waiting for it to be handled. A window's queue
+// in another process holds only a few datagrams until its loop takes them,
+// so a post waits for room there, at most the default send timeout
+// (ETIMEDOUT); ENOENT / ECONNREFUSED: no such window.
 Status postMessage(Hwnd hwnd, Uint message, WParam wParam, LParam lParam);
 
 // Waits for the window procedure's result, at most `timeoutMs`, so a hung
@@ -33,8 +34,9 @@ Result<LResult> sendCopyData(Hwnd hwnd, WParam wParam, std::uint32_t kind,
 Status postThreadMessage(Hwnd hwnd, Uint message, WParam wParam, LParam lParam,
                          std::span<const std::byte> payload = {});
 
-// Posts to every top-level window of this user; endpoints of dead processes
-// are skipped and removed. The value is the number of windows reached.
+// Posts to every top-level window of this user without waiting for any:
+// endpoints of dead processes and windows whose queue is full are skipped,
+// the former also removed. The value is the number of windows reached.
 Result<int> broadcastPost(Uint message, WParam wParam, LParam lParam);
 
 // The window of this class (case-insensitive), or 0. Index entries of dead

@@ -6,8 +6,8 @@ namespace orvane::platform::winmsg {
 
 class MessageLoop;
 
-// Owns one window of a message loop and destroys it when it goes. Must be
-// destroyed on the thread that owns the loop.
+// Owns one window of a message loop and destroys it when it goes. It must
+// not outlive its loop and is destroyed on the thread that owns the loop.
 class Window {
 public:
     Window() = default;

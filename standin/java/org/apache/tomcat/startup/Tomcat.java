@@ -7,6 +7,8 @@ import java.net.HttpURLConnection;
 import java.net.InetAddress;
 import java.net.URL;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import orvane.standin.ServerOptions;
 import orvane.standin.StandInMain;
 
@@ -15,7 +17,10 @@ import orvane.standin.StandInMain;
  * the running one to shut down and returns. Settings come from system properties:
  * orvane.standin.port (else the environment variable ORVANE_STANDIN_PORT, else 15153),
  * orvane.standin.testControl=true, orvane.standin.fixture=FILE and orvane.standin.delivery
- * (jni, the default here, or record).
+ * (jni, the default here, or record). With tomcat.home set, the bound port is written to
+ * logs/standin.port there while the server runs, so whoever started it without seeing its
+ * output (the launcher sends it nowhere) can find it; "-stop" without a port setting stops the
+ * server named there.
  */
 public final class Tomcat {
     static final int TIMEOUT_MILLIS = 5000;
@@ -39,7 +44,7 @@ public final class Tomcat {
             System.exit(2);
             return;
         }
-        System.exit(stop ? stop(options.port) : StandInMain.run(options));
+        System.exit(stop ? stop(portToStop(options)) : StandInMain.run(options));
     }
 
     static ServerOptions options() {
@@ -51,10 +56,28 @@ public final class Tomcat {
         o.testControl = Boolean.getBoolean("orvane.standin.testControl");
         String fixture = System.getProperty("orvane.standin.fixture");
         if (fixture != null && !fixture.isEmpty()) {
-            o.fixture = java.nio.file.Path.of(fixture);
+            o.fixture = Path.of(fixture);
         }
         o.delivery = ServerOptions.parseDelivery(System.getProperty("orvane.standin.delivery", "jni"));
+        String home = System.getProperty("tomcat.home");
+        if (home != null && !home.isEmpty() && Files.isDirectory(Path.of(home, "logs"))) {
+            o.portFile = Path.of(home, "logs", "standin.port");
+        }
         return o;
+    }
+
+    private static int portToStop(ServerOptions options) {
+        boolean portGiven = System.getProperty("orvane.standin.port") != null
+                            || System.getenv("ORVANE_STANDIN_PORT") != null;
+        if (portGiven || options.portFile == null || !Files.isRegularFile(options.portFile)) {
+            return options.port;
+        }
+        try {
+            return ServerOptions.parsePort(Files.readString(options.portFile, StandardCharsets.US_ASCII));
+        } catch (IOException | IllegalArgumentException e) {
+            System.err.println("orvane-standin: unreadable " + options.portFile + ": " + e.getMessage());
+            return options.port;
+        }
     }
 
     /** Sends the interface's own shutdown call; 0 when the server took it. */

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvane::launcher {
+
+// The container's main class, which both starts and stops the server.
+inline constexpr const char* containerMainClass = "org.apache.tomcat.startup.Tomcat";
+
+// What the Java runtime is given. The runtime gets the arguments as separate
+// elements of its argument vector, so no jar or folder name can add options
+// of its own; the launch log shows the same arguments as one text with the
+// class path and folders in double quotes.
+class JavaParameters {
+public:
+    struct Input {
+        std::string classPath; // no -cp when empty
+        std::string home;      // no tomcat.home when empty
+        std::string lib;       // no java.library.path when empty
+        bool stop = false;
+    };
+
+    static JavaParameters build(const Input& input);
+
+    const std::vector<std::string>& arguments() const { return arguments_; }
+    const std::string& text() const { return text_; }
+
+private:
+    void add(std::vector<std::string> arguments, std::string text);
+
+    std::vector<std::string> arguments_;
+    std::string text_;
+};
+
+} // namespace orvane::launcher

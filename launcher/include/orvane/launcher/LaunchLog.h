@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vestrel/DateTime.h>
+
+namespace orvane::launcher {
+
+// The launch log's text: the local time as "YYYY-MM-DD  HH:MM:SS", three
+// blanks and the Java program, a line feed, then the parameter text with no
+// line end after it. Texts are written as UTF-8.
+std::string launchLogText(const vestrel::DateTime& time, std::string_view javaProgram,
+                          std::string_view parameterText);
+
+// home + "/logs/startup.log"
+std::string launchLogPath(const std::string& home);
+
+// Replaces the launch log with text. The "logs" folder is not created: when it
+// is missing, or the file cannot be written, false and nothing is written.
+bool writeLaunchLog(const std::string& home, std::string_view text);
+
+} // namespace orvane::launcher

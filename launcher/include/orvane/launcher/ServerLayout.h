@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane::launcher {
+
+// The servlet container's folders, found from where startup itself lies: it
+// sits in the container's "bin" folder, so the container's home is one level
+// up and its jars and native libraries are in home + "/lib".
+struct ServerLayout {
+    std::string home;
+    std::string lib;
+
+    // programPath is startup's own file. Each level is cut before its last
+    // "/"; a text without one leaves an empty home.
+    static ServerLayout fromProgramPath(std::string_view programPath);
+};
+
+// The text before the last "/" (empty when there is none).
+std::string cutBeforeLastComponent(std::string_view path);
+
+// Names of the jar files in lib (regular files whose name ends in ".jar" in
+// any case of letters), in the order the file system lists them. A missing or
+// unreadable folder gives none. Names holding the class-path separator are
+// left out, because they cannot be written into a class path.
+std::vector<std::string> listJarFiles(const std::string& lib);
+
+// lib + "/" + name for each jar, joined by ":" with nothing after the last.
+std::string buildClassPath(const std::string& lib, const std::vector<std::string>& jarNames);
+
+} // namespace orvane::launcher

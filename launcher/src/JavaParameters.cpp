@@ -1,0 +1,46 @@
+#include "orvane/launcher/JavaParameters.h"
+
+#include <utility>
+
+namespace orvane::launcher {
+
+namespace {
+
+constexpr int maxHeapMegabytes = 64;
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+JavaParameters JavaParameters::build(const Input& input) {
+    JavaParameters p;
+    const std::string heap = "-Xmx" + std::to_string(maxHeapMegabytes) + "m";
+    p.add({heap}, heap);
+    if (!input.classPath.empty()) {
+        p.add({"-cp", input.classPath}, " -cp " + quoted(input.classPath));
+    }
+    if (!input.home.empty()) {
+        p.add({"-Dtomcat.home=" + input.home}, " -Dtomcat.home=" + quoted(input.home));
+    }
+    const std::string altLogging = input.stop ? "-Daltlogging=0" : "-Daltlogging=1";
+    p.add({altLogging}, " " + altLogging);
+    if (!input.lib.empty()) {
+        p.add({"-Djava.library.path=" + input.lib}, " -Djava.library.path=" + quoted(input.lib));
+    }
+    p.add({containerMainClass}, std::string(" ") + containerMainClass);
+    if (input.stop) {
+        p.add({"-stop"}, " -stop");
+    }
+    return p;
+}
+
+void JavaParameters::add(std::vector<std::string> arguments, std::string text) {
+    for (auto& argument : arguments) {
+        arguments_.push_back(std::move(argument));
+    }
+    text_ += text;
+}
+
+} // namespace orvane::launcher

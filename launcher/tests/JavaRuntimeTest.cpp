@@ -1,0 +1,102 @@
+#include "RegistryFixture.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <orvane/launcher/JavaRuntime.h>
+
+namespace orvane::launcher {
+namespace {
+
+using platform::registry::HiveLocations;
+using platform::registry::RootKey;
+using platform::registry::ValueType;
+using testing::RegistryFixture;
+using testing::Runtimes;
+using testing::TempFolder;
+
+struct RuntimeCase {
+    const char* name;
+    Runtimes machine;
+    Runtimes user;
+    std::u16string expected;
+};
+
+class JavaHomeSearchTest : public ::testing::TestWithParam<RuntimeCase> {
+protected:
+    void SetUp() override { HiveLocations::setDefault(registry_.locations()); }
+
+    RegistryFixture registry_;
+};
+
+TEST_P(JavaHomeSearchTest, SearchesTheMachineThenTheUser) {
+    registry_.install(RootKey::localMachine, GetParam().machine);
+    registry_.install(RootKey::currentUser, GetParam().user);
+    EXPECT_EQ(findJavaHome(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hives, JavaHomeSearchTest,
+    ::testing::Values(
+        RuntimeCase{"NoRuntimes", {}, {}, u""},
+        RuntimeCase{"OnlyUserRuntimes", {}, {{u"1.4.0", u"/u140"}, {u"17", u"/u17"}}, u"/u17"},
+        RuntimeCase{"MachineFirst", {{u"1.4.0", u"/m140"}}, {{u"17", u"/u17"}}, u"/m140"},
+        RuntimeCase{
+            "MachineBelowMinimum", {{u"1.3.0", u"/m130"}}, {{u"1.4.0", u"/u140"}}, u"/u140"},
+        RuntimeCase{"PreferredAmongOthers",
+                    {{u"1.3.0", u"/m130"}, {u"1.4.0", u"/m140"}, {u"1.3.1", u"/m131"}},
+                    {},
+                    u"/m131"},
+        RuntimeCase{"BelowMinimumEverywhere", {{u"1.3.0", u"/m130"}}, {{u"1.2", u"/u12"}}, u""},
+        RuntimeCase{"NonAsciiHome", {}, {{u"21", u"/opt/J\u00e4va 21"}}, u"/opt/J\u00e4va 21"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JavaHomeSearchTest, SkipsVersionsWithoutAReadableJavaHome) {
+    // A home above the value limit is skipped rather than cut short.
+    registry_.install(RootKey::localMachine, {{u"22", std::u16string(1100, u'x')}});
+    registry_.install(RootKey::localMachine, {{u"11", u"/m11"}});
+    registry_.installWithoutHome(RootKey::localMachine, u"19");
+    EXPECT_EQ(findJavaHome(), u"/m11");
+}
+
+TEST_F(JavaHomeSearchTest, ReadsABinaryJavaHomeAsText) {
+    const std::u16string home = u"/m17";
+    std::vector<std::uint8_t> bytes;
+    for (const char16_t unit : home) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    registry_.installRaw(RootKey::localMachine, u"17", ValueType::binary, bytes);
+    EXPECT_EQ(findJavaHome(), u"/m17");
+}
+
+void writeProgram(const std::filesystem::path& file, std::filesystem::perms perms) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "#!/bin/sh\n";
+    std::filesystem::permissions(file, perms);
+}
+
+TEST(JavaProgram, TakesTheHomesJavaOnlyWhenItCanRun) {
+    using std::filesystem::perms;
+    TempFolder folder;
+    const auto runnable = folder.path() / "runnable";
+    writeProgram(runnable / "bin" / "java", perms::owner_all);
+    const auto notRunnable = folder.path() / "plain";
+    writeProgram(notRunnable / "bin" / "java", perms::owner_read | perms::owner_write);
+    const auto folderNamedJava = folder.path() / "odd";
+    std::filesystem::create_directories(folderNamedJava / "bin" / "java");
+
+    EXPECT_EQ(chooseJavaProgram(runnable.string()), (runnable / "bin" / "java").string());
+    EXPECT_EQ(chooseJavaProgram(notRunnable.string()), "java");
+    EXPECT_EQ(chooseJavaProgram(folderNamedJava.string()), "java");
+    EXPECT_EQ(chooseJavaProgram((folder.path() / "missing").string()), "java");
+    EXPECT_EQ(chooseJavaProgram(""), "java");
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    EXPECT_EQ(chooseJavaProgram("runnable"), "java");
+    std::filesystem::current_path(cwd);
+}
+
+} // namespace
+} // namespace orvane::launcher

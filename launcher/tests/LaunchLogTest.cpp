@@ -1,0 +1,57 @@
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <orvane/launcher/LaunchLog.h>
+
+namespace orvane::launcher {
+namespace {
+
+using testing::TempFolder;
+
+struct LogCase {
+    const char* name;
+    vestrel::DateTime time;
+    const char* expected;
+};
+
+class LaunchLogTextTest : public ::testing::TestWithParam<LogCase> {};
+
+TEST_P(LaunchLogTextTest, PutsTimeAndProgramOnTheFirstLine) {
+    EXPECT_EQ(launchLogText(GetParam().time, "/usr/lib/jvm/x/bin/java", "-Xmx64m -stop"),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, LaunchLogTextTest,
+    ::testing::Values(LogCase{"Afternoon", vestrel::DateTime(2026, 9, 5, 16, 8, 40),
+                              "2026-09-05  16:08:40   /usr/lib/jvm/x/bin/java\n-Xmx64m -stop"},
+                      LogCase{"Midnight", vestrel::DateTime(2026, 12, 31, 0, 0, 0),
+                              "2026-12-31  00:00:00   /usr/lib/jvm/x/bin/java\n-Xmx64m -stop"},
+                      LogCase{"EarlyYear", vestrel::DateTime(999, 1, 2, 3, 4, 5),
+                              "999-01-02  03:04:05   /usr/lib/jvm/x/bin/java\n-Xmx64m -stop"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(LaunchLogFile, ReplacesAnEarlierLog) {
+    TempFolder home;
+    std::filesystem::create_directory(home.path() / "logs");
+    ASSERT_TRUE(writeLaunchLog(home.path().string(), "a much longer first launch log"));
+    ASSERT_TRUE(writeLaunchLog(home.path().string(), "second"));
+    EXPECT_EQ(readFile(home.path() / "logs" / "startup.log"), "second");
+}
+
+TEST(LaunchLogFile, IsNotWrittenWithoutALogsFolder) {
+    TempFolder home;
+    EXPECT_FALSE(writeLaunchLog(home.path().string(), "text"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "logs"));
+}
+
+} // namespace
+} // namespace orvane::launcher

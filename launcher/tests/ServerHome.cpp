@@ -1,0 +1,59 @@
+#include "ServerHome.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <orvane/platform/process/Process.h>
+#include <stdexcept>
+
+namespace orvane::launcher::testing {
+
+namespace process = platform::process;
+
+std::filesystem::path builtStartup() {
+    const char* path = std::getenv("ORVANE_STARTUP_PROGRAM");
+    if (path == nullptr || *path == '\0') {
+        throw std::runtime_error("ORVANE_STARTUP_PROGRAM names no program");
+    }
+    return path;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ServerHome::ServerHome(bool withLogs) {
+    home_ = std::filesystem::canonical(folder_.path()) / "server";
+    std::filesystem::create_directories(home_ / "bin");
+    std::filesystem::create_directories(home_ / "lib");
+    if (withLogs) {
+        std::filesystem::create_directories(home_ / "logs");
+    }
+    std::filesystem::copy_file(builtStartup(), program());
+}
+
+void ServerHome::addToLib(const std::filesystem::path& file) const {
+    std::filesystem::copy_file(file, lib() / file.filename());
+}
+
+void ServerHome::addEmptyJar(const std::string& name) const {
+    std::ofstream(lib() / name);
+}
+
+void ServerHome::runStartup(
+    const std::vector<std::string>& arguments,
+    const std::vector<std::pair<std::string, std::string>>& environment) const {
+    process::SpawnOptions options;
+    options.environment = environment;
+    options.standardInput = process::Stream::null;
+    process::Process startup;
+    ASSERT_FALSE(process::Process::spawn(program(), arguments, options, startup));
+    const auto status = startup.waitFor(std::chrono::seconds(30));
+    ASSERT_TRUE(status.has_value()) << "startup did not end";
+    EXPECT_EQ(*status, (process::ExitStatus{false, 0}));
+}
+
+} // namespace orvane::launcher::testing

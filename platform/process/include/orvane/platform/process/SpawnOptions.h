@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane::platform::process {
+
+// Where one of a child's standard streams goes.
+enum class Stream {
+    inherit, // the parent's own stream
+    null,    // /dev/null
+};
+
+struct SpawnOptions {
+    // Folder the child starts in; empty keeps the parent's.
+    std::filesystem::path workingFolder;
+    // Variables added to the parent's environment; a name the parent already
+    // has is replaced.
+    std::vector<std::pair<std::string, std::string>> environment;
+    Stream standardInput = Stream::inherit;
+    Stream standardOutput = Stream::inherit;
+    Stream standardError = Stream::inherit;
+    // Hands the child the write end of a readiness pipe (its number in
+    // ORVANE_IDLE_FD) so that Process::waitUntilIdle can wait for it. Only for
+    // processes waited on; a detached start ignores it.
+    bool readinessSignal = false;
+};
+
+} // namespace orvane::platform::process

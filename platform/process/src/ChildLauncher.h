@@ -1,0 +1,45 @@
+#pragma once
+
+#include "orvane/platform/process/SpawnOptions.h"
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <system_error>
+#include <vector>
+
+namespace orvane::platform::process {
+
+// Everything the forked child needs, prepared before the fork so that the
+// child runs only async-signal-safe calls up to execve.
+class ChildLauncher {
+public:
+    // keepFd is a descriptor the child inherits under its own number (-1: none).
+    ChildLauncher(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                  const SpawnOptions& options, int keepFd);
+
+    // Invalid program path or argument text, found before anything starts.
+    std::error_code validate() const;
+
+    // Starts the child and returns once it runs the program (or failed to).
+    // detached: through an intermediate child that is reaped here, the
+    // program in a session of its own; started is then the program's id.
+    std::error_code launch(bool detached, pid_t& started) const;
+
+private:
+    [[noreturn]] void runChild(int reportFd, bool detached) const;
+    [[noreturn]] void execProgram(int reportFd) const;
+
+    std::string program_;
+    std::vector<std::string> argumentText_;
+    std::vector<std::string> environmentText_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+    std::string workingFolder_;
+    bool nullStream_[3] = {false, false, false};
+    int keepFd_ = -1;
+    int fdLimit_ = 0;
+    bool invalidEnvironment_ = false;
+};
+
+} // namespace orvane::platform::process

@@ -1,0 +1,70 @@
+#include "orvane/platform/process/ProgramLocation.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace orvane::platform::process;
+
+namespace {
+
+// Sets PATH for one test and puts the old value back.
+class ScopedPath {
+public:
+    explicit ScopedPath(const std::string& value) {
+        if (const char* old = std::getenv("PATH"))
+            old_ = old;
+        ::setenv("PATH", value.c_str(), 1);
+    }
+    ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
+
+private:
+    std::string old_;
+};
+
+} // namespace
+
+TEST(ProgramLocation, OwnProgramIsThisTestExecutable) {
+    auto path = ownProgramPath();
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->is_absolute());
+    EXPECT_EQ(path->filename(), "process_tests");
+    EXPECT_EQ(ownProgramFolder(), path->parent_path());
+}
+
+TEST(ProgramLocation, FindProgramSearchesOnlyAbsolutePathEntries) {
+    std::string pattern = (fs::temp_directory_path() / "orvane-path-XXXXXX").string();
+    fs::path temp = ::mkdtemp(pattern.data());
+    fs::create_directories(temp / "bin");
+    fs::create_directories(temp / "plain");
+    std::ofstream(temp / "bin" / "tool") << "#!/bin/true\n";
+    ::chmod((temp / "bin" / "tool").c_str(), 0755);
+    std::ofstream(temp / "plain" / "tool") << "data\n";
+    fs::path oldFolder = fs::current_path();
+    fs::current_path(temp);
+
+    struct Case {
+        std::string path;
+        std::string name;
+        std::optional<fs::path> expected;
+    };
+    const Case cases[] = {
+        {(temp / "plain").string() + ":" + (temp / "bin").string(), "tool", temp / "bin" / "tool"},
+        {"bin", "tool", std::nullopt},                           // relative entry: never searched
+        {":" + (temp / "plain").string(), "tool", std::nullopt}, // empty entry: not the cwd
+        {(temp / "bin").string(), "bin/tool", std::nullopt},     // names with a slash
+        {(temp / "bin").string(), "", std::nullopt},
+        {(temp / "bin").string(), "missing", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        ScopedPath path(c.path);
+        EXPECT_EQ(findProgram(c.name), c.expected) << c.path << " " << c.name;
+    }
+    fs::current_path(oldFolder);
+    fs::remove_all(temp);
+}

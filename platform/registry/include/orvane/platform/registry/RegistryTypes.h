@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace orvane::platform::registry {
+
+// Results are Windows error numbers, so callers can wrap them in the error
+// objects they already have for those.
+using ErrorCode = std::uint32_t;
+inline constexpr ErrorCode errorSuccess = 0;
+inline constexpr ErrorCode errorFileNotFound = 2;
+inline constexpr ErrorCode errorAccessDenied = 5;
+inline constexpr ErrorCode errorInvalidHandle = 6;
+inline constexpr ErrorCode errorInvalidParameter = 87;
+inline constexpr ErrorCode errorMoreData = 234;
+inline constexpr ErrorCode errorNoMoreItems = 259;
+inline constexpr ErrorCode errorBadDatabase = 1009; // a hive file that cannot be read
+inline constexpr ErrorCode errorRegistryIo = 1016;  // a hive file that cannot be written
+inline constexpr ErrorCode errorKeyDeleted = 1018;  // the key of an open handle is gone
+inline constexpr ErrorCode errorChildMustBeVolatile = 1021;
+inline constexpr ErrorCode errorUnsupportedType = 1630; // a typed read of a value of another type
+inline constexpr ErrorCode errorNotEnoughQuota = 1816;  // the hive would outgrow its file limit
+
+enum class RootKey {
+    classesRoot,  // HKEY_CLASSES_ROOT
+    currentUser,  // HKEY_CURRENT_USER
+    localMachine, // HKEY_LOCAL_MACHINE
+};
+
+enum class ValueType : std::uint32_t {
+    string = 1, // REG_SZ: UTF-16 text, normally with its terminating zero
+    binary = 3, // REG_BINARY
+    dword = 4,  // REG_DWORD: 4 bytes, little-endian
+    qword = 11, // REG_QWORD: 8 bytes, little-endian
+};
+
+// Access rights of a key handle, with their Windows values.
+using Access = std::uint32_t;
+inline constexpr Access keyQueryValue = 0x0001;
+inline constexpr Access keySetValue = 0x0002;
+inline constexpr Access keyCreateSubKey = 0x0004;
+inline constexpr Access keyEnumerateSubKeys = 0x0008;
+inline constexpr Access keyRead = 0x20019;
+inline constexpr Access keyWrite = 0x20006;
+inline constexpr Access keyAllAccess = 0xF003F;
+
+enum class KeyOptions {
+    nonVolatile, // kept in the hive file
+    isVolatile,  // kept in the runtime folder, gone when the session ends
+};
+
+enum class Disposition {
+    createdNewKey = 1,
+    openedExistingKey = 2,
+};
+
+struct RegistryValue {
+    ValueType type = ValueType::binary;
+    std::vector<std::uint8_t> data;
+
+    bool operator==(const RegistryValue&) const = default;
+};
+
+// Limits of names and hive depth, as on Windows.
+inline constexpr std::size_t maxKeyNameLength = 255;
+inline constexpr std::size_t maxValueNameLength = 16383;
+inline constexpr std::size_t maxKeyDepth = 512;
+
+} // namespace orvane::platform::registry

@@ -1,0 +1,81 @@
+#include "HiveTransaction.h"
+
+#include "orvane/platform/registry/RuntimeFolder.h"
+
+namespace orvane::platform::registry {
+namespace {
+
+const char* persistentFileName(RootKey root) {
+    switch (root) {
+    case RootKey::currentUser:
+        return "hkcu.json";
+    case RootKey::localMachine:
+        return "hklm.json";
+    case RootKey::classesRoot:
+        break;
+    }
+    return "hkcr.json";
+}
+
+} // namespace
+
+HiveTransaction::HiveTransaction(RootKey root, const HiveLocations& locations, Mode mode)
+    : mode_(mode) {
+    bool user = root == RootKey::currentUser;
+    auto folder = user ? locations.userFolder : locations.machineFolder;
+    persistent_.file = std::make_unique<HiveFile>(folder / persistentFileName(root), user);
+    if (!user)
+        return;
+    std::filesystem::path runtime = locations.runtimeFolder;
+    ErrorCode checked = runtime.empty() ? runtimeFolder(runtime) : ensurePrivateFolder(runtime);
+    volatile_.refused = checked != errorSuccess;
+    if (!volatile_.refused)
+        volatile_.file = std::make_unique<HiveFile>(runtime / "hkcu-volatile.json", true);
+}
+
+ErrorCode HiveTransaction::begin() {
+    if (auto error = load(persistent_, root_))
+        return error;
+    if (!volatile_.file)
+        return errorSuccess;
+    KeyNode volatileRoot;
+    if (auto error = load(volatile_, volatileRoot))
+        return error;
+    mergeVolatileKeys(root_, volatileRoot);
+    return errorSuccess;
+}
+
+ErrorCode HiveTransaction::load(Part& part, KeyNode& into) {
+    if (auto error = part.file->lock(mode_ == Mode::write))
+        return error;
+    if (auto error = part.file->read(part.text, part.exists))
+        return error;
+    return part.exists ? decodeHive(part.text, part.kind, into) : errorSuccess;
+}
+
+// The volatile file goes first: should the second write fail, a deleted key
+// cannot come back through volatile keys that still name it as their parent.
+ErrorCode HiveTransaction::commit() {
+    if (volatile_.refused && root_.hasVolatileBelow())
+        return errorAccessDenied;
+    if (volatile_.file) {
+        if (auto error = store(volatile_))
+            return error;
+    }
+    return store(persistent_);
+}
+
+ErrorCode HiveTransaction::store(Part& part) {
+    std::string text = encodeHive(root_, part.kind);
+    if (text == part.text)
+        return errorSuccess;
+    if (!part.exists && text == encodeHive(KeyNode(), part.kind))
+        return errorSuccess;
+    if (auto error = part.file->write(text))
+        return error;
+    part.text = std::move(text);
+    part.exists = true;
+    return errorSuccess;
+}
+
+} // namespace orvane::platform::registry

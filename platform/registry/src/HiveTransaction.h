@@ -1,0 +1,49 @@
+#pragma once
+
+#include "HiveCodec.h"
+#include "HiveFile.h"
+#include "KeyNode.h"
+#include "orvane/platform/registry/HiveLocations.h"
+#include "orvane/platform/registry/RegistryTypes.h"
+
+#include <memory>
+#include <string>
+
+namespace orvane::platform::registry {
+
+// One operation on a hive: lock its files, read them into one tree, and for
+// a change write back the files whose text changed. Locks are taken in a
+// fixed order (persistent file, then volatile file) and held until the
+// transaction ends.
+class HiveTransaction {
+public:
+    enum class Mode { read, write };
+
+    HiveTransaction(RootKey root, const HiveLocations& locations, Mode mode);
+
+    // Locks and reads; errorBadDatabase for a damaged file, which is then
+    // never written.
+    ErrorCode begin();
+    KeyNode& tree() { return root_; }
+    ErrorCode commit();
+
+private:
+    struct Part {
+        explicit Part(HivePart kind) : kind(kind) {}
+        HivePart kind;
+        std::unique_ptr<HiveFile> file; // null: this hive has no such part
+        bool refused = false;           // the folder failed its checks
+        bool exists = false;
+        std::string text; // as read
+    };
+
+    ErrorCode load(Part& part, KeyNode& into);
+    ErrorCode store(Part& part);
+
+    Mode mode_;
+    Part persistent_{HivePart::persistent};
+    Part volatile_{HivePart::volatileKeys};
+    KeyNode root_;
+};
+
+} // namespace orvane::platform::registry

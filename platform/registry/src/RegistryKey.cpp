@@ -1,0 +1,352 @@
+#include "orvane/platform/registry/RegistryKey.h"
+
+#include "HiveTransaction.h"
+#include "KeyNode.h"
+#include "TextConversion.h"
+#include "ValueBytes.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace orvane::platform::registry {
+namespace {
+
+using Names = std::vector<std::u16string>;
+
+bool validKeyName(std::u16string_view name) {
+    return !name.empty() && name.size() <= maxKeyNameLength && toUtf8(name).has_value();
+}
+
+bool validValueName(std::u16string_view name) {
+    return name.size() <= maxValueNameLength && toUtf8(name).has_value();
+}
+
+// Splits a backslash-separated key path. A trailing backslash is allowed;
+// an empty name anywhere else is not.
+ErrorCode splitPath(std::u16string_view path, Names& names) {
+    names.clear();
+    if (!path.empty() && path.back() == u'\\')
+        path.remove_suffix(1);
+    while (!path.empty()) {
+        auto end = path.find(u'\\');
+        auto name = path.substr(0, end);
+        if (!validKeyName(name))
+            return errorInvalidParameter;
+        names.emplace_back(name);
+        path = end == std::u16string_view::npos ? std::u16string_view{} : path.substr(end + 1);
+        if (end != std::u16string_view::npos && path.empty())
+            return errorInvalidParameter;
+    }
+    return errorSuccess;
+}
+
+bool knownType(ValueType type) {
+    switch (type) {
+    case ValueType::string:
+    case ValueType::binary:
+    case ValueType::dword:
+    case ValueType::qword:
+        return true;
+    }
+    return false;
+}
+
+bool validData(ValueType type, std::size_t size) {
+    if (type == ValueType::dword)
+        return size == 4;
+    if (type == ValueType::qword)
+        return size == 8;
+    return knownType(type);
+}
+
+ErrorCode copyData(const RegistryValue& value, ValueType* type, void* data, std::uint32_t* size) {
+    if (type)
+        *type = value.type;
+    if (!size)
+        return data ? errorInvalidParameter : errorSuccess;
+    std::uint32_t room = *size;
+    *size = static_cast<std::uint32_t>(value.data.size());
+    if (!data)
+        return errorSuccess;
+    if (room < value.data.size())
+        return errorMoreData;
+    std::memcpy(data, value.data.data(), value.data.size());
+    return errorSuccess;
+}
+
+Names joined(const Names& first, const Names& second) {
+    Names all(first);
+    all.insert(all.end(), second.begin(), second.end());
+    return all;
+}
+
+} // namespace
+
+RegistryKey::RegistryKey(std::shared_ptr<const HiveLocations> locations, RootKey root,
+                         std::vector<std::u16string> path, Access access)
+    : locations_(std::move(locations)), root_(root), path_(std::move(path)), access_(access),
+      open_(true) {}
+
+RegistryKey RegistryKey::root(RootKey root) {
+    return RegistryKey::root(root, HiveLocations::current());
+}
+
+RegistryKey RegistryKey::root(RootKey root, const HiveLocations& locations) {
+    return RegistryKey(std::make_shared<const HiveLocations>(locations), root, {}, keyAllAccess);
+}
+
+void RegistryKey::close() {
+    *this = RegistryKey();
+}
+
+// Runs operation on this key's node inside one hive transaction; a change
+// is written only when the operation succeeds.
+template <class Operation> ErrorCode RegistryKey::inHive(bool change, Operation&& operation) const {
+    if (!open_)
+        return errorInvalidHandle;
+    auto mode = change ? HiveTransaction::Mode::write : HiveTransaction::Mode::read;
+    HiveTransaction transaction(root_, *locations_, mode);
+    if (auto error = transaction.begin())
+        return error;
+    KeyNode* node = findNode(transaction.tree(), path_);
+    if (!node)
+        return errorKeyDeleted;
+    if (auto error = operation(*node, transaction.tree()))
+        return error;
+    return change ? transaction.commit() : errorSuccess;
+}
+
+ErrorCode RegistryKey::open(std::u16string_view subKey, Access access, RegistryKey& result) const {
+    Names names;
+    if (auto error = splitPath(subKey, names))
+        return error;
+    Names stored = path_;
+    auto error = inHive(false, [&](KeyNode& node, KeyNode&) {
+        KeyNode* current = &node;
+        for (const auto& name : names) {
+            current = current->child(name);
+            if (!current)
+                return errorFileNotFound;
+            stored.push_back(current->name());
+        }
+        return errorSuccess;
+    });
+    if (error)
+        return error;
+    result = RegistryKey(locations_, root_, std::move(stored), access);
+    return errorSuccess;
+}
+
+ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Access access,
+                              RegistryKey& result, Disposition* disposition) const {
+    if (open_ && (access_ & keyCreateSubKey) == 0)
+        return errorAccessDenied;
+    bool makeVolatile = options == KeyOptions::isVolatile;
+    if (makeVolatile && root_ != RootKey::currentUser)
+        return errorInvalidParameter;
+    Names names;
+    if (auto error = splitPath(subKey, names))
+        return error;
+    if (path_.size() + names.size() > maxKeyDepth)
+        return errorInvalidParameter;
+    Names stored = path_;
+    bool created = false;
+    auto error = inHive(true, [&](KeyNode& node, KeyNode&) {
+        KeyNode* current = &node;
+        for (const auto& name : names) {
+            KeyNode* next = current->child(name);
+            if (!next) {
+                if (current->isVolatile() && !makeVolatile)
+                    return errorChildMustBeVolatile;
+                next = &current->addChild(std::make_unique<KeyNode>(name, makeVolatile));
+                created = true;
+            }
+            stored.push_back(next->name());
+            current = next;
+        }
+        return errorSuccess;
+    });
+    if (error)
+        return error;
+    if (disposition)
+        *disposition = created ? Disposition::createdNewKey : Disposition::openedExistingKey;
+    result = RegistryKey(locations_, root_, std::move(stored), access);
+    return errorSuccess;
+}
+
+ErrorCode RegistryKey::deleteKey(std::u16string_view subKey) const {
+    Names names;
+    if (auto error = splitPath(subKey, names))
+        return error;
+    Names target = joined(path_, names);
+    if (target.empty())
+        return errorAccessDenied;
+    return inHive(true, [&](KeyNode&, KeyNode& root) {
+        KeyNode* parent = findNode(root, Names(target.begin(), std::prev(target.end())));
+        KeyNode* key = parent ? parent->child(target.back()) : nullptr;
+        if (!key)
+            return errorFileNotFound;
+        if (!key->children().empty())
+            return errorAccessDenied;
+        parent->takeChild(target.back());
+        return errorSuccess;
+    });
+}
+
+ErrorCode RegistryKey::deleteTree(std::u16string_view subKey) const {
+    Names names;
+    if (auto error = splitPath(subKey, names))
+        return error;
+    return inHive(true, [&](KeyNode& node, KeyNode&) {
+        if (names.empty()) {
+            node.clear();
+            return errorSuccess;
+        }
+        KeyNode* parent = findNode(node, Names(names.begin(), std::prev(names.end())));
+        if (!parent || !parent->takeChild(names.back()))
+            return errorFileNotFound;
+        return errorSuccess;
+    });
+}
+
+ErrorCode RegistryKey::enumKey(std::uint32_t index, std::u16string& name) const {
+    if (open_ && (access_ & keyEnumerateSubKeys) == 0)
+        return errorAccessDenied;
+    return inHive(false, [&](KeyNode& node, KeyNode&) {
+        if (index >= node.children().size())
+            return errorNoMoreItems;
+        name = std::next(node.children().begin(), index)->second->name();
+        return errorSuccess;
+    });
+}
+
+ErrorCode RegistryKey::setValue(std::u16string_view name, ValueType type,
+                                std::span<const std::uint8_t> data) const {
+    if (open_ && (access_ & keySetValue) == 0)
+        return errorAccessDenied;
+    if (!validValueName(name) || !validData(type, data.size()))
+        return errorInvalidParameter;
+    RegistryValue value{type, std::vector<std::uint8_t>(data.begin(), data.end())};
+    return inHive(true, [&](KeyNode& node, KeyNode&) {
+        node.setValue(name, std::move(value));
+        return errorSuccess;
+    });
+}
+
+ErrorCode RegistryKey::setString(std::u16string_view name, std::u16string_view text) const {
+    return setValue(name, ValueType::string, terminatedUtf16Bytes(text));
+}
+
+ErrorCode RegistryKey::setDword(std::u16string_view name, std::uint32_t value) const {
+    return setValue(name, ValueType::dword, littleEndianBytes(value, 4));
+}
+
+ErrorCode RegistryKey::setQword(std::u16string_view name, std::uint64_t value) const {
+    return setValue(name, ValueType::qword, littleEndianBytes(value, 8));
+}
+
+ErrorCode RegistryKey::deleteValue(std::u16string_view name) const {
+    if (open_ && (access_ & keySetValue) == 0)
+        return errorAccessDenied;
+    return inHive(true, [&](KeyNode& node, KeyNode&) {
+        return node.removeValue(name) ? errorSuccess : errorFileNotFound;
+    });
+}
+
+ErrorCode RegistryKey::queryValue(std::u16string_view name, RegistryValue& value) const {
+    if (open_ && (access_ & keyQueryValue) == 0)
+        return errorAccessDenied;
+    return inHive(false, [&](KeyNode& node, KeyNode&) {
+        const ValueEntry* entry = node.findValue(name);
+        if (!entry)
+            return errorFileNotFound;
+        value = entry->value;
+        return errorSuccess;
+    });
+}
+
+ErrorCode RegistryKey::queryValue(std::u16string_view name, ValueType* type, void* data,
+                                  std::uint32_t* size) const {
+    RegistryValue value;
+    if (auto error = queryValue(name, value))
+        return error;
+    return copyData(value, type, data, size);
+}
+
+ErrorCode RegistryKey::queryTyped(std::u16string_view name, ValueType type,
+                                  RegistryValue& value) const {
+    if (auto error = queryValue(name, value))
+        return error;
+    return value.type == type ? errorSuccess : errorUnsupportedType;
+}
+
+ErrorCode RegistryKey::getString(std::u16string_view name, std::u16string& text) const {
+    RegistryValue value;
+    if (auto error = queryTyped(name, ValueType::string, value))
+        return error;
+    text.clear();
+    for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
+        auto unit = static_cast<char16_t>(value.data[i] | value.data[i + 1] << 8);
+        if (unit == 0)
+            break;
+        text += unit;
+    }
+    return errorSuccess;
+}
+
+ErrorCode RegistryKey::getDword(std::u16string_view name, std::uint32_t& number) const {
+    RegistryValue value;
+    if (auto error = queryTyped(name, ValueType::dword, value))
+        return error;
+    number = static_cast<std::uint32_t>(littleEndian(value.data));
+    return errorSuccess;
+}
+
+ErrorCode RegistryKey::getQword(std::u16string_view name, std::uint64_t& number) const {
+    RegistryValue value;
+    if (auto error = queryTyped(name, ValueType::qword, value))
+        return error;
+    number = littleEndian(value.data);
+    return errorSuccess;
+}
+
+ErrorCode RegistryKey::findValue(std::uint32_t index, std::u16string& name,
+                                 RegistryValue& value) const {
+    if (open_ && (access_ & keyQueryValue) == 0)
+        return errorAccessDenied;
+    return inHive(false, [&](KeyNode& node, KeyNode&) {
+        if (index >= node.values().size())
+            return errorNoMoreItems;
+        name = node.values()[index].name;
+        value = node.values()[index].value;
+        return errorSuccess;
+    });
+}
+
+ErrorCode RegistryKey::enumValue(std::uint32_t index, std::u16string& name,
+                                 RegistryValue* value) const {
+    RegistryValue found;
+    if (auto error = findValue(index, name, found))
+        return error;
+    if (value)
+        *value = std::move(found);
+    return errorSuccess;
+}
+
+ErrorCode RegistryKey::enumValue(std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
+                                 ValueType* type, void* data, std::uint32_t* size) const {
+    if (!name || !nameLength)
+        return errorInvalidParameter;
+    std::u16string found;
+    RegistryValue value;
+    if (auto error = findValue(index, found, value))
+        return error;
+    std::uint32_t room = *nameLength;
+    *nameLength = static_cast<std::uint32_t>(found.size());
+    if (room < found.size() + 1)
+        return errorMoreData;
+    std::memcpy(name, found.c_str(), (found.size() + 1) * sizeof(char16_t));
+    return copyData(value, type, data, size);
+}
+
+} // namespace orvane::platform::registry

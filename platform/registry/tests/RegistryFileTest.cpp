@@ -1,0 +1,112 @@
+#include "RegistryFixture.h"
+
+#include <string>
+
+using namespace orvane::platform::registry;
+using orvane::platform::registry::testing::readFile;
+using orvane::platform::registry::testing::writeFile;
+
+namespace {
+
+class RegistryFile : public orvane::platform::registry::testing::RegistryFixture {
+protected:
+    // Every kind of operation on the damaged hive answers errorBadDatabase
+    // and leaves the file exactly as it was.
+    void expectRefusedAndKept(const std::filesystem::path& file, const std::string& text,
+                              const std::string& what) {
+        writeFile(file, text);
+        RegistryKey root = currentUser();
+        RegistryKey key;
+        std::u16string name;
+        EXPECT_EQ(root.open(u"Software", keyRead, key), errorBadDatabase) << what;
+        EXPECT_EQ(root.enumKey(0, name), errorBadDatabase) << what;
+        EXPECT_EQ(root.setDword(u"Later", 1), errorBadDatabase) << what;
+        EXPECT_EQ(root.create(u"New", KeyOptions::nonVolatile, keyRead, key), errorBadDatabase)
+            << what;
+        EXPECT_EQ(root.deleteTree(u""), errorBadDatabase) << what;
+        EXPECT_EQ(readFile(file), text) << what;
+    }
+};
+
+std::string hive(const std::string& body) {
+    return R"({"format": "orvane-registry", "version": 1)" + body + "}";
+}
+
+std::string nested(std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text += R"({"name": "k", "keys": [)";
+    for (std::size_t i = 0; i < depth; ++i)
+        text += "]}";
+    return hive(R"(, "keys": [)" + text + "]");
+}
+
+} // namespace
+
+TEST_F(RegistryFile, IsReadableJsonThatReadsBack) {
+    RegistryKey key = userKey(u"Software\\Vestrel\\Orvane\\Settings");
+    ASSERT_EQ(key.setDword(u"AlwaysOnTop", 1), errorSuccess);
+    ASSERT_EQ(key.setString(u"Name", u"x"), errorSuccess);
+    ASSERT_EQ(key.setValue(u"Blob", ValueType::binary, std::vector<std::uint8_t>{0xde, 0xad}),
+              errorSuccess);
+    std::string text = readFile(userHive());
+    for (const char* expected :
+         {R"("format": "orvane-registry")", R"("name": "AlwaysOnTop")", R"("type": "dword")",
+          R"("data": 1)", R"("text": "x")", R"("hex": "dead")"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+TEST_F(RegistryFile, ADamagedHiveIsReportedAndNeverOverwritten) {
+    userKey(u"Software\\Valid")
+        .setString(u"Value", u"some text that makes the file long enough to cut");
+    std::string valid = readFile(userHive());
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"not JSON", "not json {"},
+        {"cut short", valid.substr(0, valid.size() - 12)},
+        {"empty file", ""},
+        {"another format", R"({"format": "other", "version": 1})"},
+        {"a later version", R"({"format": "orvane-registry", "version": 2})"},
+        {"keys not a list", hive(R"(, "keys": {"name": "a"})")},
+        {"key without a name", hive(R"(, "keys": [{"values": []}])")},
+        {"empty key name", hive(R"(, "keys": [{"name": ""}])")},
+        {"backslash in a key name", hive(R"(, "keys": [{"name": "a\\b"}])")},
+        {"names differing in case only", hive(R"(, "keys": [{"name": "A"}, {"name": "a"}])")},
+        {"volatile key in the persistent file",
+         hive(R"(, "keys": [{"name": "a", "volatile": true}])")},
+        {"bad hex", hive(R"(, "values": [{"name": "v", "type": "binary", "hex": "zz"}])")},
+        {"odd hex", hive(R"(, "values": [{"name": "v", "type": "binary", "hex": "abc"}])")},
+        {"dword too big",
+         hive(R"(, "values": [{"name": "v", "type": "dword", "data": 4294967296}])")},
+        {"negative dword", hive(R"(, "values": [{"name": "v", "type": "dword", "data": -1}])")},
+        {"dword as text", hive(R"(, "values": [{"name": "v", "type": "dword", "data": "1"}])")},
+        {"unknown type", hive(R"(, "values": [{"name": "v", "type": "multi", "hex": ""}])")},
+        {"duplicate value", hive(R"(, "values": [{"name": "v", "type": "binary", "hex": ""},)"
+                                 R"({"name": "V", "type": "binary", "hex": ""}])")},
+        {"invalid UTF-8 name", hive(", \"keys\": [{\"name\": \"\xff\"}]")},
+        {"deeper than a hive may be", nested(maxKeyDepth + 1)},
+    };
+    for (const auto& c : cases)
+        expectRefusedAndKept(userHive(), c.text, c.what);
+
+    writeFile(userHive(), nested(maxKeyDepth));
+    RegistryKey key;
+    EXPECT_EQ(currentUser().open(u"k", keyRead, key), errorSuccess) << "the deepest allowed hive";
+}
+
+TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedAndNeverOverwritten) {
+    userKey(u"Software").setDword(u"Kept", 1);
+    std::string persistent = readFile(userHive());
+    const std::string cases[] = {
+        "{",
+        // Values of a key that is only on the path of a volatile one.
+        hive(R"(, "keys": [{"name": "Software", "values": []}])"),
+        hive(R"(, "values": [])"),
+    };
+    for (const auto& text : cases)
+        expectRefusedAndKept(volatileHive(), text, text);
+    EXPECT_EQ(readFile(userHive()), persistent);
+}

@@ -1,0 +1,229 @@
+#include "RegistryFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace orvane::platform::registry;
+using Names = std::vector<std::u16string>;
+
+namespace {
+
+class RegistryKey_ : public orvane::platform::registry::testing::RegistryFixture {};
+
+Names subkeys(const RegistryKey& key) {
+    Names names;
+    std::u16string name;
+    for (std::uint32_t i = 0; key.enumKey(i, name) == errorSuccess; ++i)
+        names.push_back(name);
+    EXPECT_EQ(key.enumKey(static_cast<std::uint32_t>(names.size()), name), errorNoMoreItems);
+    return names;
+}
+
+Names valueNames(const RegistryKey& key) {
+    Names names;
+    std::u16string name;
+    for (std::uint32_t i = 0; key.enumValue(i, name, nullptr) == errorSuccess; ++i)
+        names.push_back(name);
+    return names;
+}
+
+} // namespace
+
+TEST_F(RegistryKey_, SubkeysEnumerateByFoldedNameAndValuesInTheOrderFirstSet) {
+    RegistryKey key = userKey(u"Software\\Order");
+    for (auto name : {u"b", u"A", u"c", u"B2", u"a1", u"_x", u"\u00c4"}) {
+        RegistryKey child;
+        ASSERT_EQ(key.create(name, KeyOptions::nonVolatile, keyRead, child), errorSuccess);
+    }
+    EXPECT_EQ(subkeys(key), (Names{u"A", u"a1", u"b", u"B2", u"c", u"_x", u"\u00c4"}));
+
+    for (auto name : {u"z", u"a", u"M"})
+        ASSERT_EQ(key.setDword(name, 1), errorSuccess);
+    ASSERT_EQ(key.setDword(u"a", 2), errorSuccess);
+    EXPECT_EQ(valueNames(key), (Names{u"z", u"a", u"M"})) << "a replaced value keeps its place";
+    ASSERT_EQ(key.deleteValue(u"z"), errorSuccess);
+    ASSERT_EQ(key.setDword(u"z", 3), errorSuccess);
+    EXPECT_EQ(valueNames(key), (Names{u"a", u"M", u"z"}));
+}
+
+TEST_F(RegistryKey_, NamesCompareWithoutCaseAndKeepTheirFirstCase) {
+    RegistryKey settings = userKey(u"Software\\Vestrel\\Orvane\\Settings");
+    ASSERT_EQ(settings.setDword(u"AlwaysOnTop", 1), errorSuccess);
+    ASSERT_EQ(settings.setDword(u"ALWAYSONTOP", 0), errorSuccess);
+
+    struct Case {
+        std::u16string path;
+        std::u16string value;
+    };
+    for (const auto& c : {Case{u"SOFTWARE\\vestrel\\ORVANE\\settings", u"alwaysontop"},
+                          Case{u"software\\Vestrel\\orvane\\SETTINGS\\", u"AlwaysOnTop"}}) {
+        RegistryKey key;
+        ASSERT_EQ(currentUser().open(c.path, keyRead, key), errorSuccess);
+        EXPECT_EQ(key.path(), (Names{u"Software", u"Vestrel", u"Orvane", u"Settings"}));
+        std::uint32_t value = 7;
+        EXPECT_EQ(key.getDword(c.value, value), errorSuccess);
+        EXPECT_EQ(value, 0u);
+        EXPECT_EQ(valueNames(key), Names{u"AlwaysOnTop"});
+    }
+
+    RegistryKey again;
+    Disposition disposition{};
+    ASSERT_EQ(currentUser().create(u"software\\VESTREL", KeyOptions::nonVolatile, keyRead, again,
+                                   &disposition),
+              errorSuccess);
+    EXPECT_EQ(disposition, Disposition::openedExistingKey);
+    EXPECT_EQ(subkeys(userKey(u"Software")), Names{u"Vestrel"});
+
+    // Beyond ASCII too.
+    RegistryKey umlaut = userKey(u"Software\\\u00c4rger");
+    RegistryKey lower;
+    EXPECT_EQ(currentUser().open(u"software\\\u00e4RGER", keyRead, lower), errorSuccess);
+}
+
+TEST_F(RegistryKey_, CraftedNamesStayNamesInsideTheHiveFile) {
+    const Names keyNames = {u"..", u".", u"a/b", u"/etc/passwd", u"C:", u"quote\"\nline", u"~"};
+    RegistryKey root = userKey(u"Software\\Crafted");
+    for (const auto& name : keyNames) {
+        RegistryKey key;
+        ASSERT_EQ(root.create(name, KeyOptions::nonVolatile, keyAllAccess, key), errorSuccess);
+        ASSERT_EQ(key.setString(u"../../escaped", name), errorSuccess);
+    }
+    RegistryKey deep;
+    ASSERT_EQ(root.create(u"..\\..\\x", KeyOptions::nonVolatile, keyAllAccess, deep), errorSuccess);
+    EXPECT_EQ(deep.path(), (Names{u"Software", u"Crafted", u"..", u"..", u"x"}));
+    ASSERT_EQ(deep.setDword(u"a/b\\c", 1), errorSuccess);
+
+    EXPECT_EQ(filesOnDisk(),
+              (std::set<std::string>{"config/orvane/hkcu.json", "config/orvane/hkcu.json.lock",
+                                     "runtime/hkcu-volatile.json.lock"}));
+    Names names = subkeys(root);
+    EXPECT_EQ(names.size(), keyNames.size());
+    for (const auto& name : keyNames) {
+        RegistryKey key;
+        std::u16string text;
+        ASSERT_EQ(root.open(name, keyRead, key), errorSuccess);
+        EXPECT_EQ(key.getString(u"../../escaped", text), errorSuccess);
+        EXPECT_EQ(text, name);
+    }
+    std::uint32_t value = 0;
+    EXPECT_EQ(deep.getDword(u"a/b\\c", value), errorSuccess);
+}
+
+TEST_F(RegistryKey_, BadKeyPathsAreRefused) {
+    RegistryKey root = currentUser();
+    const std::u16string cases[] = {
+        u"\\Leading",           u"Double\\\\Backslash",
+        u"Trailing\\\\",        std::u16string(maxKeyNameLength + 1, u'k'),
+        u"Lone\xD800Surrogate",
+    };
+    for (const auto& path : cases) {
+        RegistryKey key;
+        EXPECT_EQ(root.create(path, KeyOptions::nonVolatile, keyAllAccess, key),
+                  errorInvalidParameter);
+        EXPECT_EQ(root.open(path, keyRead, key), errorInvalidParameter);
+    }
+    RegistryKey key;
+    EXPECT_EQ(
+        root.create(std::u16string(maxKeyNameLength, u'k'), KeyOptions::nonVolatile, keyRead, key),
+        errorSuccess);
+    std::u16string tooDeep = u"k";
+    for (std::size_t i = 1; i <= maxKeyDepth; ++i)
+        tooDeep += u"\\k";
+    EXPECT_EQ(root.create(tooDeep, KeyOptions::nonVolatile, keyRead, key), errorInvalidParameter);
+    EXPECT_EQ(root.open(u"Missing\\Key", keyRead, key), errorFileNotFound);
+    EXPECT_EQ(RegistryKey().setDword(u"x", 1), errorInvalidHandle);
+}
+
+TEST_F(RegistryKey_, DeletingKeysAndTrees) {
+    RegistryKey software = userKey(u"Software");
+    RegistryKey leaf = userKey(u"Software\\Tree\\Branch\\Leaf");
+    ASSERT_EQ(leaf.setDword(u"v", 1), errorSuccess);
+    RegistryKey tree = userKey(u"Software\\Tree");
+    ASSERT_EQ(tree.setDword(u"own", 1), errorSuccess);
+
+    EXPECT_EQ(software.deleteKey(u"Tree"), errorAccessDenied) << "a key with subkeys stays";
+    EXPECT_EQ(software.deleteKey(u"Nothing"), errorFileNotFound);
+    EXPECT_EQ(software.deleteKey(u"tree\\branch\\LEAF"), errorSuccess);
+    EXPECT_EQ(leaf.setDword(u"v", 2), errorKeyDeleted) << "the handle's key is gone";
+
+    EXPECT_EQ(tree.deleteTree(u""), errorSuccess);
+    EXPECT_TRUE(subkeys(tree).empty());
+    EXPECT_TRUE(valueNames(tree).empty());
+    userKey(u"Software\\Tree\\Again\\Deeper");
+    EXPECT_EQ(software.deleteTree(u"Tree"), errorSuccess);
+    EXPECT_EQ(software.deleteTree(u"Tree"), errorFileNotFound);
+    EXPECT_TRUE(subkeys(software).empty());
+    EXPECT_EQ(currentUser().deleteKey(u""), errorAccessDenied) << "the root itself";
+}
+
+TEST_F(RegistryKey_, HandlesAllowOnlyTheirAccess) {
+    userKey(u"Software\\Access");
+    struct Case {
+        Access access;
+        bool query, set, create, enumerate;
+    };
+    const Case cases[] = {
+        {keyRead, true, false, false, true},        {keyWrite, false, true, true, false},
+        {keyQueryValue, true, false, false, false}, {keyAllAccess, true, true, true, true},
+        {0x2001F, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        RegistryKey key;
+        ASSERT_EQ(currentUser().open(u"Software\\Access", c.access, key), errorSuccess);
+        auto expect = [](bool allowed) { return allowed ? errorSuccess : errorAccessDenied; };
+        EXPECT_EQ(key.setDword(u"v", 1), expect(c.set)) << std::hex << c.access;
+        std::uint32_t value;
+        ErrorCode query = key.getDword(u"v", value);
+        EXPECT_EQ(query == errorAccessDenied, !c.query) << std::hex << c.access;
+        RegistryKey child;
+        EXPECT_EQ(key.create(u"Child", KeyOptions::nonVolatile, keyRead, child), expect(c.create));
+        std::u16string name;
+        ErrorCode enumerated = key.enumKey(0, name);
+        EXPECT_EQ(enumerated == errorAccessDenied, !c.enumerate) << std::hex << c.access;
+    }
+}
+
+TEST_F(RegistryKey_, MachineHivesAreSeparateFilesInTheMachineFolder) {
+    RegistryKey java;
+    ASSERT_EQ(localMachine().create(u"SOFTWARE\\JavaSoft\\Java Runtime Environment\\17",
+                                    KeyOptions::nonVolatile, keyAllAccess, java),
+              errorSuccess);
+    ASSERT_EQ(java.setString(u"JavaHome", u"/usr/lib/jvm/java-17"), errorSuccess);
+    RegistryKey classes;
+    ASSERT_EQ(RegistryKey::root(RootKey::classesRoot, locations)
+                  .create(u"OrvShell.Interceptor", KeyOptions::nonVolatile, keyAllAccess, classes),
+              errorSuccess);
+
+    RegistryKey absent;
+    EXPECT_EQ(currentUser().open(u"SOFTWARE\\JavaSoft", keyRead, absent), errorFileNotFound);
+    EXPECT_EQ(filesOnDisk(),
+              (std::set<std::string>{"machine/hklm.json", "machine/hklm.json.lock",
+                                     "machine/hkcr.json", "machine/hkcr.json.lock"}));
+}
+
+TEST(HiveLocations, ComeFromTheEnvironment) {
+    struct Case {
+        const char* config;
+        const char* home;
+        const char* machine;
+        std::filesystem::path user;
+        std::filesystem::path machineFolder;
+    };
+    const Case cases[] = {
+        {"/x/config", "/home/u", "/srv/reg", "/x/config/orvane", "/srv/reg"},
+        {nullptr, "/home/u", nullptr, "/home/u/.config/orvane", "/etc/orvane/registry"},
+        {"relative", "/home/u", "relative", "/home/u/.config/orvane", "/etc/orvane/registry"},
+    };
+    auto set = [](const char* name, const char* value) {
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    };
+    for (const auto& c : cases) {
+        set("XDG_CONFIG_HOME", c.config);
+        set("HOME", c.home);
+        set("ORVANE_MACHINE_REGISTRY_DIR", c.machine);
+        HiveLocations locations = HiveLocations::fromEnvironment();
+        EXPECT_EQ(locations.userFolder, c.user);
+        EXPECT_EQ(locations.machineFolder, c.machineFolder);
+        EXPECT_TRUE(locations.runtimeFolder.empty());
+    }
+}

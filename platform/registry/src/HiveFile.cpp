@@ -77,7 +77,7 @@ ErrorCode HiveFile::lock(bool exclusive) {
     if (lockFd_ < 0 && !exclusive) {
         // Nobody has written this hive yet, or this user may not write there:
         // the hive is only ever replaced whole, so an unlocked read is whole.
-        if (errno == ENOENT || errno == EACCES || errno == EROFS)
+        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS)
             return errorSuccess;
     }
     if (lockFd_ < 0)
@@ -94,7 +94,7 @@ ErrorCode HiveFile::read(std::string& text, bool& exists) const {
     exists = false;
     ScopedFd file{::open(file_.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
-        return errno == ENOENT ? errorSuccess : fileError(errno);
+        return errno == ENOENT || errno == ENOTDIR ? errorSuccess : fileError(errno);
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
         return fileError(errno);

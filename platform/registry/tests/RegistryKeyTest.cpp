@@ -227,3 +227,14 @@ TEST(HiveLocations, ComeFromTheEnvironment) {
         EXPECT_TRUE(locations.runtimeFolder.empty());
     }
 }
+
+TEST_F(RegistryKey_, AHiveThatCannotBeWrittenReportsTheFailure) {
+    orvane::platform::registry::testing::writeFile(temp / "plain", "a file, not a folder");
+    locations.machineFolder = temp / "plain" / "machine";
+    RegistryKey key;
+    EXPECT_EQ(
+        localMachine().create(u"SOFTWARE\\Vestrel", KeyOptions::nonVolatile, keyAllAccess, key),
+        errorRegistryIo);
+    EXPECT_EQ(localMachine().open(u"SOFTWARE", keyRead, key), errorFileNotFound)
+        << "reads of a hive that was never written find nothing";
+}

@@ -29,6 +29,10 @@ thread_local MessageLoop* currentLoop = nullptr;
 constexpr std::uint64_t kInboxTag = 0;
 constexpr std::uint64_t kTimerTag = std::uint64_t{1} << 63;
 
+constexpr int kDatagramsPerWake = 64;
+// As many messages as a desktop thread's queue holds before posts fail.
+constexpr std::size_t kQueueLimit = 10000;
+
 // The readiness signal a parent process may wait for: one byte on the pipe
 // named by ORVANE_IDLE_FD, once per process.
 void signalIdleOnce() {
@@ -89,7 +93,10 @@ struct MessageLoop::Impl {
     std::uint64_t nextTimerSerial = 1;
     std::deque<QueuedMessage> sent;
     std::deque<QueuedMessage> posted;
-    QueuedMessage current; // keeps the bytes of the message last handed out
+    // The message last handed out at each dispatch depth keeps its bytes
+    // there, so a handler that runs a nested loop still has its own.
+    std::vector<QueuedMessage> handedOut;
+    std::size_t depth = 0;
     Transport::Received inbound;
     ThreadMessageHandler threadHandler;
     bool quit = false;
@@ -104,6 +111,12 @@ struct MessageLoop::Impl {
     bool handleOneSent(MessageLoop& loop);
     bool takeReady(Message& out);
     void removeTimersOf(Hwnd hwnd);
+    QueuedMessage& handOutSlot() {
+        if (handedOut.size() <= depth) {
+            handedOut.resize(depth + 1);
+        }
+        return handedOut[depth];
+    }
 };
 
 void MessageLoop::Impl::pump(int timeoutMs) {
@@ -137,8 +150,15 @@ void MessageLoop::Impl::drainWindow(Hwnd hwnd) {
     if (it == windows.end()) {
         return;
     }
+    // Bounded, so a sender that keeps the socket full can neither keep the
+    // loop reading forever nor grow the queue without end: what is left
+    // waits in the socket, and its senders wait for room.
     const std::shared_ptr<UniqueFd> socket = it->second->socket;
-    while (Transport::receive(socket->get(), inbound)) {
+    for (int taken = 0; taken < kDatagramsPerWake && sent.size() + posted.size() < kQueueLimit;
+         ++taken) {
+        if (!Transport::receive(socket->get(), inbound)) {
+            return;
+        }
         acceptDatagram(hwnd, socket, inbound);
     }
 }
@@ -219,10 +239,11 @@ bool MessageLoop::Impl::handleOneSent(MessageLoop& loop) {
 
 bool MessageLoop::Impl::takeReady(Message& out) {
     if (!posted.empty()) {
-        current = std::move(posted.front());
+        QueuedMessage& slot = handOutSlot();
+        slot = std::move(posted.front());
         posted.pop_front();
-        current.bindData();
-        out = current.message;
+        slot.bindData();
+        out = slot.message;
         return true;
     }
     if (quit) {
@@ -233,7 +254,7 @@ bool MessageLoop::Impl::takeReady(Message& out) {
             continue;
         }
         timer.due = false;
-        current = QueuedMessage{};
+        handOutSlot() = QueuedMessage{};
         out = Message{timer.hwnd, WM_TIMER, timer.id, 0};
         return true;
     }
@@ -317,6 +338,11 @@ bool MessageLoop::peekMessage(Message& out) {
 }
 
 LResult MessageLoop::dispatch(const Message& message) {
+    struct DepthGuard {
+        std::size_t& depth;
+        explicit DepthGuard(std::size_t& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(impl_->depth);
     if (message.hwnd == 0) {
         if (impl_->threadHandler) {
             impl_->threadHandler(message);

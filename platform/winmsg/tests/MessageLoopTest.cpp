@@ -119,6 +119,26 @@ TEST_F(MessageLoopTest, ThreadMessageCarriesItsPayload) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(MessageLoopTest, AHandlerKeepsItsBytesAcrossANestedLoop) {
+    const auto outer = bytesOf(u"/home/u/first-document.ovn");
+    const auto inner = bytesOf(u"/x");
+    std::vector<std::byte> seenAfterNestedLoop;
+    std::vector<Recorded> innerLog;
+    loop->setThreadMessageHandler([&](const Message& m) {
+        if (m.wParam == 2) {
+            innerLog.push_back({});
+            return;
+        }
+        // A modal dialog would run a loop like this one inside the handler.
+        EXPECT_TRUE(postThreadMessage(window.hwnd(), 1029, 2, 0, inner));
+        EXPECT_TRUE(pumpUntil(*loop, [&] { return !innerLog.empty(); }));
+        seenAfterNestedLoop.assign(m.data.begin(), m.data.end());
+    });
+    ASSERT_TRUE(postThreadMessage(window.hwnd(), 1029, 1, 0, outer));
+    EXPECT_TRUE(pumpUntil(*loop, [&] { return !seenAfterNestedLoop.empty(); }));
+    EXPECT_EQ(seenAfterNestedLoop, outer);
+}
+
 TEST_F(MessageLoopTest, TimerPostsWmTimerWithItsId) {
     ASSERT_TRUE(loop->setTimer(window.hwnd(), 12, 5));
     EXPECT_TRUE(pumpUntil(*loop, [&] { return log.size() >= 2; }));

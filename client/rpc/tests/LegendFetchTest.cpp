@@ -51,12 +51,10 @@ TEST_F(LegendFetchTest, OnePart) {
     ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
     EXPECT_EQ(processor.calls, (Calls{"first active=file:///one m=0 f=2 p=1 more=", "finish"}));
     const std::vector<std::string> methods = loggedMethods();
-    EXPECT_EQ(std::count(methods.begin(), methods.end(),
-                         "VovavAroziRPCInterface.getFullLegendData"),
-              1);
-    EXPECT_EQ(std::count(methods.begin(), methods.end(),
-                         "VovavAroziRPCInterface.getMoreLegendData"),
-              0);
+    EXPECT_EQ(
+        std::count(methods.begin(), methods.end(), "VovavAroziRPCInterface.getFullLegendData"), 1);
+    EXPECT_EQ(
+        std::count(methods.begin(), methods.end(), "VovavAroziRPCInterface.getMoreLegendData"), 0);
     EXPECT_EQ(recentAfterClearing(), u"file:///one;");
 }
 
@@ -113,9 +111,8 @@ TEST_F(LegendFetchTest, StoppingInTheFirstPartEndsTheFetchQuietly) {
     ASSERT_EQ(processor.calls.size(), 1u);
     EXPECT_EQ(processor.calls[0].substr(0, 5), "first");
     const std::vector<std::string> methods = loggedMethods();
-    EXPECT_EQ(std::count(methods.begin(), methods.end(),
-                         "VovavAroziRPCInterface.getMoreLegendData"),
-              0);
+    EXPECT_EQ(
+        std::count(methods.begin(), methods.end(), "VovavAroziRPCInterface.getMoreLegendData"), 0);
     EXPECT_EQ(recentAfterClearing(), u"");
 }
 

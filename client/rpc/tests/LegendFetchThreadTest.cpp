@@ -30,8 +30,8 @@ TEST_F(LegendFetchThreadTest, FourFetchesAndActiveNounChangesShareOneProxy) {
             vestrel::ReleasePool pool;
             for (int i = 0; i < 10; ++i) {
                 testing::RecordingProcessor processor;
-                if (shared->getFullLegendData(&processor) != nullptr ||
-                    processor.calls.empty() || processor.calls.back() != "finish") {
+                if (shared->getFullLegendData(&processor) != nullptr || processor.calls.empty() ||
+                    processor.calls.back() != "finish") {
                     ++failures;
                 }
                 pool.drain();

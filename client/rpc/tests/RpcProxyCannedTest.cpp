@@ -11,8 +11,8 @@
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/ReleasePool.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace orvane {
@@ -52,10 +52,10 @@ protected:
 };
 
 TEST_F(CannedProxyTest, AWrongEchoMeansNotAliveWithoutAnError) {
-    const std::string wrong = "<array><data><value>" +
-                              CannedRpcServer::strct(m("testInt", "<i4>7</i4>") +
-                                                     m("testBool", "<boolean>0</boolean>")) +
-                              "</value></data></array>";
+    const std::string wrong =
+        "<array><data><value>" +
+        CannedRpcServer::strct(m("testInt", "<i4>7</i4>") + m("testBool", "<boolean>0</boolean>")) +
+        "</value></data></array>";
     server = std::make_unique<CannedRpcServer>(std::vector<std::string>{wrong});
     // Attaching without a catcher only needs the echo to answer.
     ASSERT_EQ(proxy->attachToInterface(server->url().c_str()), nullptr);
@@ -72,9 +72,10 @@ TEST_F(CannedProxyTest, AnUnreachableServerIsNotAliveAndSaysWhy) {
     EXPECT_FALSE(alive);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->getId(), u"errIsAlive");
-    EXPECT_EQ(error->getCodeTrail(),
-              u"com.vestrel.orvane.vovavarozirpcproxy:errIsAlive;"
-              u"com.vestrel.orvane.vovavarozirpcproxy:errCallFailed;com.vestrel.orvane.xmlrpc:-500");
+    EXPECT_EQ(
+        error->getCodeTrail(),
+        u"com.vestrel.orvane.vovavarozirpcproxy:errIsAlive;"
+        u"com.vestrel.orvane.vovavarozirpcproxy:errCallFailed;com.vestrel.orvane.xmlrpc:-500");
 
     proxy = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
     error = proxy->attachToInterface("http://127.0.0.1:1/XMLRPC/RPC");
@@ -187,7 +188,8 @@ TEST_F(CannedProxyTest, PropertyValuesTravelAsLongStructs) {
     const std::string sent = lastRequest();
     const std::size_t member = sent.find("<name>:long</name>");
     ASSERT_NE(member, std::string::npos) << sent;
-    EXPECT_EQ(sent.find("<value><string>5000000000</string></value>", member), sent.find("<value>", member))
+    EXPECT_EQ(sent.find("<value><string>5000000000</string></value>", member),
+              sent.find("<value>", member))
         << sent;
     ASSERT_EQ(proxy->getPersistentAgentProperty(u"agent:a", u"None", value), nullptr);
     EXPECT_EQ(value.getKind(), vestrel::PropertyValue::kNone);
@@ -195,12 +197,11 @@ TEST_F(CannedProxyTest, PropertyValuesTravelAsLongStructs) {
 
 TEST_F(CannedProxyTest, ListAnswersSkipOrStopAtElementsOfTheWrongType) {
     const std::string status = CannedRpcServer::strct(m("TaskId", str("troll")));
-    serve({CannedRpcServer::success("<array><data><value>" + status + "</value><value>" +
-                                    str("x") + "</value><value>" + status +
-                                    "</value></data></array>"),
+    serve({CannedRpcServer::success("<array><data><value>" + status + "</value><value>" + str("x") +
+                                    "</value><value>" + status + "</value></data></array>"),
            CannedRpcServer::success("<array><data><value>" + str("agent:one") +
-                                    "</value><value><i4>5</i4></value><value>" +
-                                    str("agent:two") + "</value></data></array>"),
+                                    "</value><value><i4>5</i4></value><value>" + str("agent:two") +
+                                    "</value></data></array>"),
            CannedRpcServer::success(str("not a boolean"))});
     TaskStatusList statuses;
     ASSERT_EQ(proxy->getStatus(statuses), nullptr);

@@ -162,7 +162,8 @@ TEST_F(RpcProxyTest, OperationsTheServerDoesNotOfferAreRefusedLocally) {
              return proxy->updatePluginStatus(static_cast<Plugin*>(plugin.get()), 1);
          }},
         {u"getEmailFolderForMove", [&] { return proxy->getEmailFolderForMove(messages, out); }},
-        {u"autoCompleteActiveNoun", [&] { return proxy->autoCompleteActiveNoun(file.get(), result); }},
+        {u"autoCompleteActiveNoun",
+         [&] { return proxy->autoCompleteActiveNoun(file.get(), result); }},
         {u"calculateLikelyNouns", [&] { return proxy->calculateLikelyNouns(file.get(), out); }},
         {u"findNoun", [&] { return proxy->findNoun(file.get(), result); }},
         {u"findNouns", [&] { return proxy->findNouns(file.get(), out); }},
@@ -184,7 +185,8 @@ TEST_F(RpcProxyTest, OperationsTheServerDoesNotOfferAreRefusedLocally) {
          [&] { return proxy->moveMailToMailFolder(messages, file.get(), out, out2); }},
         {u"moveMailToMailFolders",
          [&] { return proxy->moveMailToMailFolders(messages, {}, out, out2); }},
-        {u"moveFilesToFolder", [&] { return proxy->moveFilesToFolder(files, file.get(), out, out2); }},
+        {u"moveFilesToFolder",
+         [&] { return proxy->moveFilesToFolder(files, file.get(), out, out2); }},
         {u"moveFilesToFolders", [&] { return proxy->moveFilesToFolders(files, {}, out, out2); }},
         {u"breakLink", [&] { return proxy->breakLink(file.get(), 0); }},
         {u"createLink", [&] { return proxy->createLink(file.get(), 0); }},
@@ -199,7 +201,8 @@ TEST_F(RpcProxyTest, OperationsTheServerDoesNotOfferAreRefusedLocally) {
         BaseError* error = call();
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->getId(), u"notImplemented");
-        EXPECT_EQ(parameter(error, u"name"), std::u16string(u"VovavAroziRPCProxy::") + name + u"()");
+        EXPECT_EQ(parameter(error, u"name"),
+                  std::u16string(u"VovavAroziRPCProxy::") + name + u"()");
     }
     // A failing check comes back as it is, unwrapped.
     BaseError* error = proxy->deleteMails(files, out, out2);

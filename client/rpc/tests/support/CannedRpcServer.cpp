@@ -2,12 +2,12 @@
 
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
-#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <chrono>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>

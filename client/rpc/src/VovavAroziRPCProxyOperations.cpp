@@ -164,10 +164,6 @@ BaseError* readPropertyAnswer(xmlrpc_value* answer, vestrel::PropertyValue& valu
     return readKeyValue(key, member, value);
 }
 
-BaseError* newUtf8Value(std::u16string_view text, XmlRpcValue& value) {
-    return newStringValue(text, value);
-}
-
 // An array of the nouns' property structs, in order.
 BaseError* nounArray(const NounVector& nouns, const char16_t* arrayName,
                      const char16_t* elementName, XmlRpcValue& array) {
@@ -203,13 +199,28 @@ BaseError* VovavAroziRPCProxy::callWithNoun(const char* method, BaseNoun* noun,
     return callMethod(method, strct.get(), result);
 }
 
-BaseError* VovavAroziRPCProxy::registerPlugin(Plugin* plugin) {
-    BaseError* error = VovavAroziProxy::registerPlugin(plugin);
+BaseError* VovavAroziRPCProxy::sendNoun(BaseError* checkError, const ProxyOperation& operation,
+                                        BaseNoun* noun) {
     XmlRpcValue ignored;
+    BaseError* error = checkError;
     if (error == nullptr) {
-        error = callWithNoun(kRegisterPlugin.method, plugin, ignored);
+        error = callWithNoun(operation.method, noun, ignored);
     }
-    return wrapError(error, kRegisterPlugin);
+    return wrapError(error, operation);
+}
+
+BaseError* VovavAroziRPCProxy::fetchNoun(const ProxyOperation& operation, BaseNoun* noun,
+                                         BaseNoun*& result) {
+    XmlRpcValue answer;
+    BaseError* error = callWithNoun(operation.method, noun, answer);
+    if (error == nullptr) {
+        error = structToNoun(answer.get(), result);
+    }
+    return wrapError(error, operation);
+}
+
+BaseError* VovavAroziRPCProxy::registerPlugin(Plugin* plugin) {
+    return sendNoun(VovavAroziProxy::registerPlugin(plugin), kRegisterPlugin, plugin);
 }
 
 BaseError* VovavAroziRPCProxy::updatePluginStatus(Plugin* plugin, std::int32_t status) {
@@ -226,25 +237,33 @@ BaseError* VovavAroziRPCProxy::readProperty(const char* method, xmlrpc_value* pa
     return readPropertyAnswer(answer.get(), value);
 }
 
+BaseError* VovavAroziRPCProxy::readAgentProperty(const char* method, const char16_t* arrayName,
+                                                 std::u16string_view agentUrl,
+                                                 std::u16string_view key,
+                                                 vestrel::PropertyValue& value) {
+    XmlRpcValue url;
+    XmlRpcValue name;
+    XmlRpcValue params;
+    BaseError* error = newStringValue(agentUrl, url);
+    if (error == nullptr) {
+        error = newStringValue(key, name);
+    }
+    if (error == nullptr) {
+        error = buildArray(arrayName, {{url.get(), u"agent url"}, {name.get(), u"key"}}, params);
+    }
+    if (error == nullptr) {
+        error = readProperty(method, params.get(), value);
+    }
+    return error;
+}
+
 BaseError* VovavAroziRPCProxy::getAgentProperty(std::u16string_view agentUrl,
                                                 std::u16string_view key,
                                                 vestrel::PropertyValue& value) {
     BaseError* error = VovavAroziProxy::getAgentProperty(agentUrl, key, value);
-    XmlRpcValue url;
-    XmlRpcValue name;
-    XmlRpcValue params;
     if (error == nullptr) {
-        error = newUtf8Value(agentUrl, url);
-    }
-    if (error == nullptr) {
-        error = newUtf8Value(key, name);
-    }
-    if (error == nullptr) {
-        error = buildArray(u"agent property array",
-                           {{url.get(), u"agent url"}, {name.get(), u"key"}}, params);
-    }
-    if (error == nullptr) {
-        error = readProperty(kGetAgentProperty.method, params.get(), value);
+        error = readAgentProperty(kGetAgentProperty.method, u"agent property array", agentUrl, key,
+                                  value);
     }
     return wrapError(error, kGetAgentProperty);
 }
@@ -253,21 +272,9 @@ BaseError* VovavAroziRPCProxy::getPersistentAgentProperty(std::u16string_view ag
                                                           std::u16string_view key,
                                                           vestrel::PropertyValue& value) {
     BaseError* error = VovavAroziProxy::getPersistentAgentProperty(agentUrl, key, value);
-    XmlRpcValue url;
-    XmlRpcValue name;
-    XmlRpcValue params;
     if (error == nullptr) {
-        error = newUtf8Value(agentUrl, url);
-    }
-    if (error == nullptr) {
-        error = newUtf8Value(key, name);
-    }
-    if (error == nullptr) {
-        error = buildArray(u"persistent agent property array",
-                           {{url.get(), u"agent url"}, {name.get(), u"key"}}, params);
-    }
-    if (error == nullptr) {
-        error = readProperty(kGetPersistentAgentProperty.method, params.get(), value);
+        error = readAgentProperty(kGetPersistentAgentProperty.method,
+                                  u"persistent agent property array", agentUrl, key, value);
     }
     return wrapError(error, kGetPersistentAgentProperty);
 }
@@ -283,10 +290,10 @@ BaseError* VovavAroziRPCProxy::writeProperty(const char* method, const char16_t*
     // A value that cannot go on the wire fails before anything is sent.
     BaseError* error = writePropertyValue(value, wire);
     if (error == nullptr) {
-        error = newUtf8Value(agentUrl, url);
+        error = newStringValue(agentUrl, url);
     }
     if (error == nullptr) {
-        error = newUtf8Value(key, name);
+        error = newStringValue(key, name);
     }
     if (error == nullptr) {
         error = buildArray(
@@ -356,12 +363,7 @@ BaseError* VovavAroziRPCProxy::setActiveNoun(BaseNoun* noun, BaseNoun*& result) 
 }
 
 BaseError* VovavAroziRPCProxy::clearActiveNoun(BaseNoun* noun) {
-    BaseError* error = VovavAroziProxy::clearActiveNoun(noun);
-    XmlRpcValue ignored;
-    if (error == nullptr) {
-        error = callWithNoun(kClearActiveNoun.method, noun, ignored);
-    }
-    return wrapError(error, kClearActiveNoun);
+    return sendNoun(VovavAroziProxy::clearActiveNoun(noun), kClearActiveNoun, noun);
 }
 
 BaseError* VovavAroziRPCProxy::doesNounExist(BaseNoun* noun, bool& exists) {
@@ -415,10 +417,10 @@ BaseError* VovavAroziRPCProxy::setAgentTaskState(std::u16string_view agentUrl,
     XmlRpcValue params;
     XmlRpcValue ignored;
     if (error == nullptr) {
-        error = newUtf8Value(agentUrl, url);
+        error = newStringValue(agentUrl, url);
     }
     if (error == nullptr) {
-        error = newUtf8Value(taskName, task);
+        error = newStringValue(taskName, task);
     }
     if (error == nullptr) {
         XmlRpcEnv env;
@@ -461,27 +463,29 @@ BaseError* VovavAroziRPCProxy::readAgentUrls(const char* method,
     });
 }
 
+// Agents read before a failure stay in the list.
+template <typename Kind>
+BaseError* readAgents(const char* method, VovavAroziRPCProxy* proxy, std::vector<Kind>& agents) {
+    std::vector<std::u16string> urls;
+    BaseError* error = proxy->readAgentUrls(method, urls);
+    for (std::u16string& url : urls) {
+        agents.emplace_back(proxy, std::move(url));
+    }
+    return error;
+}
+
 BaseError* VovavAroziRPCProxy::getEmailAgents(std::vector<EmailAgent>& agents) {
     BaseError* error = VovavAroziProxy::getEmailAgents(agents);
-    std::vector<std::u16string> urls;
     if (error == nullptr) {
-        error = readAgentUrls(kGetEmailAgents.method, urls);
-    }
-    // Agents read before a failure stay in the list.
-    for (std::u16string& url : urls) {
-        agents.emplace_back(this, std::move(url));
+        error = readAgents(kGetEmailAgents.method, this, agents);
     }
     return wrapError(error, kGetEmailAgents);
 }
 
 BaseError* VovavAroziRPCProxy::getFilesystemAgents(std::vector<FilesystemAgent>& agents) {
     BaseError* error = VovavAroziProxy::getFilesystemAgents(agents);
-    std::vector<std::u16string> urls;
     if (error == nullptr) {
-        error = readAgentUrls(kGetFilesystemAgents.method, urls);
-    }
-    for (std::u16string& url : urls) {
-        agents.emplace_back(this, std::move(url));
+        error = readAgents(kGetFilesystemAgents.method, this, agents);
     }
     return wrapError(error, kGetFilesystemAgents);
 }
@@ -516,24 +520,14 @@ BaseError* VovavAroziRPCProxy::getNoun(BaseNoun* noun, BaseNoun*& result) {
     if (BaseError* error = VovavAroziProxy::getNoun(noun, result)) {
         return error;
     }
-    XmlRpcValue answer;
-    BaseError* error = callWithNoun(kGetNoun.method, noun, answer);
-    if (error == nullptr) {
-        error = structToNoun(answer.get(), result);
-    }
-    return wrapError(error, kGetNoun);
+    return fetchNoun(kGetNoun, noun, result);
 }
 
 BaseError* VovavAroziRPCProxy::getFullNoun(BaseNoun* noun, BaseNoun*& result) {
     if (BaseError* error = VovavAroziProxy::getFullNoun(noun, result)) {
         return error;
     }
-    XmlRpcValue answer;
-    BaseError* error = callWithNoun(kGetFullNoun.method, noun, answer);
-    if (error == nullptr) {
-        error = structToNoun(answer.get(), result);
-    }
-    return wrapError(error, kGetFullNoun);
+    return fetchNoun(kGetFullNoun, noun, result);
 }
 
 BaseError* VovavAroziRPCProxy::getNounProperty(BaseNoun* noun, std::u16string_view key,
@@ -546,7 +540,7 @@ BaseError* VovavAroziRPCProxy::getNounProperty(BaseNoun* noun, std::u16string_vi
         error = nounStruct(noun, strct);
     }
     if (error == nullptr) {
-        error = newUtf8Value(key, name);
+        error = newStringValue(key, name);
     }
     if (error == nullptr) {
         error = buildArray(u"getNounProperty array", {{strct.get(), u"noun"}, {name.get(), u"key"}},
@@ -603,12 +597,7 @@ BaseError* VovavAroziRPCProxy::addNoun(BaseNoun* noun, bool forceUpdate) {
 }
 
 BaseError* VovavAroziRPCProxy::removeNoun(BaseNoun* noun) {
-    BaseError* error = VovavAroziProxy::removeNoun(noun);
-    XmlRpcValue ignored;
-    if (error == nullptr) {
-        error = callWithNoun(kRemoveNoun.method, noun, ignored);
-    }
-    return wrapError(error, kRemoveNoun);
+    return sendNoun(VovavAroziProxy::removeNoun(noun), kRemoveNoun, noun);
 }
 
 BaseError* VovavAroziRPCProxy::removeAllNouns() {
@@ -627,7 +616,7 @@ BaseError* VovavAroziRPCProxy::modifyNoun(std::u16string_view previousLocation, 
     XmlRpcValue params;
     XmlRpcValue ignored;
     if (error == nullptr) {
-        error = newUtf8Value(previousLocation, location);
+        error = newStringValue(previousLocation, location);
     }
     if (error == nullptr) {
         error = nounStruct(noun, strct);
@@ -644,12 +633,7 @@ BaseError* VovavAroziRPCProxy::modifyNoun(std::u16string_view previousLocation, 
 }
 
 BaseError* VovavAroziRPCProxy::moveNounToTrash(BaseNoun* noun) {
-    BaseError* error = VovavAroziProxy::moveNounToTrash(noun);
-    XmlRpcValue ignored;
-    if (error == nullptr) {
-        error = callWithNoun(kMoveNounToTrash.method, noun, ignored);
-    }
-    return wrapError(error, kMoveNounToTrash);
+    return sendNoun(VovavAroziProxy::moveNounToTrash(noun), kMoveNounToTrash, noun);
 }
 
 BaseError* VovavAroziRPCProxy::establishRelationship(BaseRelation* relation) {
@@ -747,12 +731,7 @@ BaseError* VovavAroziRPCProxy::addMailMessage(Message* message, Person* sender,
 }
 
 BaseError* VovavAroziRPCProxy::openNoun(BaseNoun* noun) {
-    BaseError* error = VovavAroziProxy::openNoun(noun);
-    XmlRpcValue ignored;
-    if (error == nullptr) {
-        error = callWithNoun(kOpenNoun.method, noun, ignored);
-    }
-    return wrapError(error, kOpenNoun);
+    return sendNoun(VovavAroziProxy::openNoun(noun), kOpenNoun, noun);
 }
 
 BaseError* VovavAroziRPCProxy::createMailTo(const NounVector& people) {
@@ -846,7 +825,7 @@ BaseError* VovavAroziRPCProxy::syncNoun(std::span<const std::u16string> urls) {
         }
         XmlRpcValue text;
         const std::u16string name = u"noun url " + url;
-        error = newUtf8Value(url, text);
+        error = newStringValue(url, text);
         if (error == nullptr) {
             error = appendToArray(array, text.get(), name.c_str());
         }

@@ -41,6 +41,13 @@ protected:
         return urls;
     }
 
+    // How often the legend method was called since the last reset.
+    long callCount(const char* method) {
+        const std::vector<std::string> methods = loggedMethods();
+        return std::count(methods.begin(), methods.end(),
+                          std::string("VovavAroziRPCInterface.") + method);
+    }
+
     RecordingProcessor processor;
 };
 
@@ -50,11 +57,8 @@ TEST_F(LegendFetchTest, OnePart) {
     relateMany(active.get(), "person", 1);
     ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
     EXPECT_EQ(processor.calls, (Calls{"first active=file:///one m=0 f=2 p=1 more=", "finish"}));
-    const std::vector<std::string> methods = loggedMethods();
-    EXPECT_EQ(
-        std::count(methods.begin(), methods.end(), "VovavAroziRPCInterface.getFullLegendData"), 1);
-    EXPECT_EQ(
-        std::count(methods.begin(), methods.end(), "VovavAroziRPCInterface.getMoreLegendData"), 0);
+    EXPECT_EQ(callCount("getFullLegendData"), 1);
+    EXPECT_EQ(callCount("getMoreLegendData"), 0);
     EXPECT_EQ(recentAfterClearing(), u"file:///one;");
 }
 
@@ -110,9 +114,7 @@ TEST_F(LegendFetchTest, StoppingInTheFirstPartEndsTheFetchQuietly) {
     EXPECT_EQ(proxy->getFullLegendData(&processor), nullptr);
     ASSERT_EQ(processor.calls.size(), 1u);
     EXPECT_EQ(processor.calls[0].substr(0, 5), "first");
-    const std::vector<std::string> methods = loggedMethods();
-    EXPECT_EQ(
-        std::count(methods.begin(), methods.end(), "VovavAroziRPCInterface.getMoreLegendData"), 0);
+    EXPECT_EQ(callCount("getMoreLegendData"), 0);
     EXPECT_EQ(recentAfterClearing(), u"");
 }
 

@@ -2,6 +2,7 @@
 // legends), served by a canned server.
 
 #include "CannedRpcServer.h"
+#include "CountingCatcher.h"
 #include "RecordingProcessor.h"
 #include "ServerTestSupport.h"
 #include "orvane/Agent.h"
@@ -239,25 +240,11 @@ TEST_F(CannedProxyTest, ALegendPartWithoutPeopleFailsTheFetch) {
     EXPECT_EQ(processor.calls, std::vector<std::string>{"done errNoKeyFound"});
 }
 
-class OwnedCatcher : public VovavAroziSignalCatcher {
-public:
-    OwnedCatcher(int& released, bool& destroyed) : released_(released), destroyed_(destroyed) {}
-    ~OwnedCatcher() override { destroyed_ = true; }
-    BaseError* prepareCatcher() override { return nullptr; }
-    BaseError* releaseCatcher() override {
-        ++released_;
-        return nullptr;
-    }
-
-private:
-    int& released_;
-    bool& destroyed_;
-};
-
 TEST_F(CannedProxyTest, AShutdownDetachesWithoutTellingTheServer) {
     int released = 0;
     bool destroyed = false;
-    proxy->setSignalCatcher(std::make_unique<OwnedCatcher>(released, destroyed).release());
+    proxy->setSignalCatcher(
+        std::make_unique<testing::CountingCatcher>(released, destroyed).release());
     server = std::make_unique<CannedRpcServer>(std::vector<std::string>{
         CannedRpcServer::success(CannedRpcServer::strct(m("CatcherId", "<i4>1</i4>"))),
         CannedRpcServer::success("<boolean>1</boolean>")});

@@ -1,5 +1,6 @@
 // Every operation the XML-RPC proxy carries out, against the stand-in.
 
+#include "CountingCatcher.h"
 #include "ServerTestSupport.h"
 #include "StandInProxyFixture.h"
 #include "orvane/Agent.h"
@@ -378,26 +379,7 @@ TEST_F(RpcProxyTest, PluginsAndSyncedUrls) {
     EXPECT_FALSE(env.faultOccurred());
 }
 
-// Counts what the proxy does with the catcher it owns.
-class CountingCatcher : public VovavAroziSignalCatcher {
-public:
-    explicit CountingCatcher(int& released, bool& destroyed)
-        : released_(released), destroyed_(destroyed) {
-        setAgentName(u"com.vestrel.xmlrpc.FlarepostThrower");
-        setLongProperty("HWND", 0x1201);
-        setLongProperty("MessageID", 1026);
-    }
-    ~CountingCatcher() override { destroyed_ = true; }
-    BaseError* prepareCatcher() override { return nullptr; }
-    BaseError* releaseCatcher() override {
-        ++released_;
-        return nullptr;
-    }
-
-private:
-    int& released_;
-    bool& destroyed_;
-};
+using testing::CountingCatcher;
 
 TEST_F(RpcProxyTest, AttachingRegistersTheCatcherAndDetachingRemovesIt) {
     int released = 0;

@@ -57,43 +57,15 @@ void StandInProxyFixture::scriptFault(const char* method, const char* id, int co
             count);
 }
 
-std::vector<std::string> StandInProxyFixture::loggedMethods() {
+std::vector<std::pair<std::string, XmlRpcValue>> StandInProxyFixture::callLog() {
+    std::vector<std::pair<std::string, XmlRpcValue>> calls;
     XmlRpcValue log = control("callLog");
-    std::vector<std::string> methods;
     if (!log) {
-        return methods;
+        return calls;
     }
     XmlRpcEnv env;
     const int size = xmlrpc_array_size(env.get(), log.get());
-    for (int i = 0; i < size; ++i) {
-        xmlrpc_value* entry = nullptr;
-        xmlrpc_array_read_item(env.get(), log.get(), i, &entry);
-        XmlRpcValue holder = XmlRpcValue::adopt(entry);
-        const char* name = nullptr;
-        xmlrpc_decompose_value(env.get(), entry, "{s:s,*}", "method", &name);
-        if (env.faultOccurred()) {
-            break;
-        }
-        methods.emplace_back(name);
-        std::free(const_cast<char*>(name));
-    }
-    return methods;
-}
-
-XmlRpcValue StandInProxyFixture::lastParams(const char* method) {
-    std::vector<XmlRpcValue> all = loggedParams(method);
-    return all.empty() ? XmlRpcValue() : all.back();
-}
-
-std::vector<XmlRpcValue> StandInProxyFixture::loggedParams(const char* method) {
-    XmlRpcValue log = control("callLog");
-    XmlRpcEnv env;
-    std::vector<XmlRpcValue> found;
-    if (!log) {
-        return found;
-    }
-    const int size = xmlrpc_array_size(env.get(), log.get());
-    for (int i = 0; i < size; ++i) {
+    for (int i = 0; i < size && !env.faultOccurred(); ++i) {
         xmlrpc_value* entry = nullptr;
         xmlrpc_array_read_item(env.get(), log.get(), i, &entry);
         XmlRpcValue holder = XmlRpcValue::adopt(entry);
@@ -103,13 +75,33 @@ std::vector<XmlRpcValue> StandInProxyFixture::loggedParams(const char* method) {
         if (env.faultOccurred()) {
             break;
         }
-        XmlRpcValue paramsHolder = XmlRpcValue::adopt(params);
-        if (std::string(name) == method) {
-            found.push_back(paramsHolder);
-        }
+        calls.emplace_back(name, XmlRpcValue::adopt(params));
         std::free(const_cast<char*>(name));
     }
+    return calls;
+}
+
+std::vector<std::string> StandInProxyFixture::loggedMethods() {
+    std::vector<std::string> methods;
+    for (auto& [name, params] : callLog()) {
+        methods.push_back(name);
+    }
+    return methods;
+}
+
+std::vector<XmlRpcValue> StandInProxyFixture::loggedParams(const char* method) {
+    std::vector<XmlRpcValue> found;
+    for (auto& [name, params] : callLog()) {
+        if (name == method) {
+            found.push_back(params);
+        }
+    }
     return found;
+}
+
+XmlRpcValue StandInProxyFixture::lastParams(const char* method) {
+    std::vector<XmlRpcValue> all = loggedParams(method);
+    return all.empty() ? XmlRpcValue() : all.back();
 }
 
 void StandInProxyFixture::relateMany(BaseNoun* noun, const char* kind, int count) {

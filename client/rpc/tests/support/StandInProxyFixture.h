@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::testing {
@@ -41,6 +42,9 @@ protected:
     vestrel::Ref<VovavAroziRPCProxy> proxy;
 
 private:
+    // The logged calls since the last reset: method name and parameters.
+    std::vector<std::pair<std::string, XmlRpcValue>> callLog();
+
     static std::unique_ptr<standin::StandInServer> server_;
     // Drives the test control, whatever the tests do to proxy.
     vestrel::Ref<VovavAroziRPCProxy> control_;

@@ -24,6 +24,8 @@
 
 namespace orvane {
 
+struct ProxyOperation;
+
 // The data server's own endpoint on this machine.
 inline constexpr const char* kDefaultServerUrl = "http://127.0.0.1:15153/XMLRPC/RPC";
 // The number the liveness check sends and expects back.
@@ -147,6 +149,9 @@ public:
                                           std::u16string& requestText);
     static vestrel::BaseError* readLegendData(LegendData& data, xmlrpc_value* legendStruct);
     static vestrel::BaseError* arrayToNouns(xmlrpc_value* array, LegendNounList& list);
+    // The agent URLs the method answers, in order; those read before a
+    // failure are kept.
+    vestrel::BaseError* readAgentUrls(const char* method, std::vector<std::u16string>& urls);
 
 private:
     std::shared_ptr<const ServerInfo> currentServer() const;
@@ -162,7 +167,15 @@ private:
     vestrel::BaseError* writeProperty(const char* method, const char16_t* arrayName,
                                       std::u16string_view agentUrl, std::u16string_view key,
                                       const vestrel::PropertyValue& value);
-    vestrel::BaseError* readAgentUrls(const char* method, std::vector<std::u16string>& urls);
+    vestrel::BaseError* readAgentProperty(const char* method, const char16_t* arrayName,
+                                          std::u16string_view agentUrl, std::u16string_view key,
+                                          vestrel::PropertyValue& value);
+    // The argument check's error, or the call with the noun's struct; wrapped.
+    vestrel::BaseError* sendNoun(vestrel::BaseError* checkError, const ProxyOperation& operation,
+                                 BaseNoun* noun);
+    // The call with the noun's struct, its answer made a noun; wrapped.
+    vestrel::BaseError* fetchNoun(const ProxyOperation& operation, BaseNoun* noun,
+                                  BaseNoun*& result);
     vestrel::BaseError* sendActiveNoun(BaseNoun* noun, BaseNoun*& result);
 
     std::shared_ptr<const ServerInfo> server_;

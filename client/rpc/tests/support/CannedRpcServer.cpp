@@ -95,6 +95,9 @@ std::string httpResponse(const std::string& value) {
 } // namespace
 
 CannedRpcServer::CannedRpcServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+    if (answers_.empty()) {
+        throw std::invalid_argument("a canned server needs at least one answer");
+    }
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

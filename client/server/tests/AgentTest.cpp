@@ -1,4 +1,5 @@
 #include "orvane/Agent.h"
+
 #include "orvane/VovavAroziProxy.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"

@@ -43,12 +43,9 @@ TEST(FolderRecordTest, DecodesShortAndOddTexts) {
     dated.date = vestrel::DateTime(2020, 1, 2, 3, 4, 5);
     dated.number = 9;
     const std::vector<Case> cases = {
-        {u"x#y#z", FolderRecord{}},
-        {u"", FolderRecord{}},
-        {u"x#y#z#5", withCount},
-        {u"x#y#z#5##FALSE", withCount},
-        {u"x#y#z#5##false", lowerFalse},
-        {u"x#y#z#5#20200102T03:04:05#true#9#extra", dated},
+        {u"x#y#z", FolderRecord{}},      {u"", FolderRecord{}},
+        {u"x#y#z#5", withCount},         {u"x#y#z#5##FALSE", withCount},
+        {u"x#y#z#5##false", lowerFalse}, {u"x#y#z#5#20200102T03:04:05#true#9#extra", dated},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));

@@ -1,3 +1,5 @@
+#include "orvane/VovavAroziProxy.h"
+
 #include "ServerTestSupport.h"
 #include "orvane/FileInstance.h"
 #include "orvane/Folder.h"
@@ -6,7 +8,6 @@
 #include "orvane/Person.h"
 #include "orvane/Plugin.h"
 #include "orvane/VovavAroziObserver.h"
-#include "orvane/VovavAroziProxy.h"
 #include "vestrel/ErrorDefinition.h"
 #include "vestrel/ErrorLoaderRegistry.h"
 #include "vestrel/ReleasePool.h"
@@ -48,7 +49,8 @@ TEST_F(ServerInterfaceTest, TenRecentNounsKeepTheNineNewestAndReleaseTheOldest) 
     proxy->addRecentNoun(first.get());
     EXPECT_EQ(first->referenceCount(), 2);
     for (int i = 1; i < 10; ++i) {
-        proxy->addRecentNoun(makeNoun<BaseNoun>(u"u" + vestrel::fromNarrow(std::to_string(i), 0)).get());
+        proxy->addRecentNoun(
+            makeNoun<BaseNoun>(u"u" + vestrel::fromNarrow(std::to_string(i), 0)).get());
     }
     EXPECT_EQ(recentUrls(), u"u9,u8,u7,u6,u5,u4,u3,u2,u1");
     EXPECT_EQ(first->referenceCount(), 1);
@@ -67,21 +69,33 @@ TEST_F(ServerInterfaceTest, RecentNounSequences) {
     };
     const std::vector<Case> cases = {
         {"adding a listed noun moves it to the front once",
-         {{Step::add, u"a"}, {Step::add, u"b"}, {Step::add, u"a"}}, u"a,b", u""},
+         {{Step::add, u"a"}, {Step::add, u"b"}, {Step::add, u"a"}},
+         u"a,b",
+         u""},
         {"adding with a current noun puts the current noun second",
-         {{Step::setCurrent, u"c"}, {Step::add, u"o"}}, u"o,c", u""},
+         {{Step::setCurrent, u"c"}, {Step::add, u"o"}},
+         u"o,c",
+         u""},
         {"a new current noun pushes the old one to the list",
-         {{Step::setCurrent, u"a"}, {Step::setCurrent, u"b"}}, u"a", u"b"},
+         {{Step::setCurrent, u"a"}, {Step::setCurrent, u"b"}},
+         u"a",
+         u"b"},
         {"setting no current noun moves the current one to the list",
          {{Step::setCurrent, u"a"}, {Step::setCurrent, u"b"}, {Step::setCurrent, nullptr}},
-         u"b,a", u""},
+         u"b,a",
+         u""},
         {"a listed noun made current leaves the list",
-         {{Step::add, u"a"}, {Step::add, u"b"}, {Step::setCurrent, u"a"}}, u"b", u"a"},
+         {{Step::add, u"a"}, {Step::add, u"b"}, {Step::setCurrent, u"a"}},
+         u"b",
+         u"a"},
         {"adding the current noun keeps it in the list once",
-         {{Step::add, u"x"}, {Step::setCurrent, u"c"}, {Step::add, u"c"}}, u"c,x", u""},
+         {{Step::add, u"x"}, {Step::setCurrent, u"c"}, {Step::add, u"c"}},
+         u"c,x",
+         u""},
         {"removing takes out every equal entry; null matches nothing",
          {{Step::add, u"a"}, {Step::add, u"b"}, {Step::remove, u"a"}, {Step::remove, nullptr}},
-         u"b", u""},
+         u"b",
+         u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,14 +159,17 @@ TEST_F(ServerInterfaceTest, ArgumentChecks) {
          u"errNoSignalCatcher"},
         {"registerPlugin null", [](VovavAroziProxy& p) { return p.registerPlugin(nullptr); },
          u"errMissingParam", u"plugin"},
-        {"setActiveNoun null", [&](VovavAroziProxy& p) {
+        {"setActiveNoun null",
+         [&](VovavAroziProxy& p) {
              BaseNoun* r = noResult();
              return p.setActiveNoun(nullptr, r);
          },
          u"errMissingParam", u"active noun"},
-        {"setActiveNoun result set", [&](VovavAroziProxy& p) { return p.setActiveNoun(file.get(), held); },
+        {"setActiveNoun result set",
+         [&](VovavAroziProxy& p) { return p.setActiveNoun(file.get(), held); },
          u"errDefinedOutputNoun", u"active noun"},
-        {"doesNounExist null", [](VovavAroziProxy& p) {
+        {"doesNounExist null",
+         [](VovavAroziProxy& p) {
              bool exists = false;
              return p.doesNounExist(nullptr, exists);
          },
@@ -183,7 +200,9 @@ TEST_F(ServerInterfaceTest, ArgumentChecks) {
          [&](VovavAroziProxy& p) { return p.moveMailToMailFolder(messages, nullptr, out, out2); },
          u"errMissingParam", u"email folder"},
         {"moveMailToMailFolders a file among folders",
-         [&](VovavAroziProxy& p) { return p.moveMailToMailFolders(messages, notFolders, out, out2); },
+         [&](VovavAroziProxy& p) {
+             return p.moveMailToMailFolders(messages, notFolders, out, out2);
+         },
          u"errBadVectorType", u"email folder", u"Folder"},
         {"moveFilesToFolder a message",
          [&](VovavAroziProxy& p) { return p.moveFilesToFolder(messages, folder.get(), out, out2); },
@@ -194,16 +213,15 @@ TEST_F(ServerInterfaceTest, ArgumentChecks) {
         {"breakLink null", [](VovavAroziProxy& p) { return p.breakLink(nullptr, 1); },
          u"errMissingParam", u"target noun"},
         {"createGroup a file among people",
-         [&](VovavAroziProxy& p) {
-             return p.createGroup(static_cast<Group*>(group.get()), mixed);
-         },
+         [&](VovavAroziProxy& p) { return p.createGroup(static_cast<Group*>(group.get()), mixed); },
          u"errBadVectorType", u"people", u"Person"},
         {"deleteMails a file", [&](VovavAroziProxy& p) { return p.deleteMails(files, out, out2); },
          u"errBadVectorType", u"messages", u"Message"},
         {"establishRelationship null",
          [](VovavAroziProxy& p) { return p.establishRelationship(nullptr); }, u"errMissingParam",
          u"relationship"},
-        {"getNounProperty null", [](VovavAroziProxy& p) {
+        {"getNounProperty null",
+         [](VovavAroziProxy& p) {
              vestrel::PropertyValue v;
              v.setBool(true);
              BaseError* e = p.getNounProperty(nullptr, u"k", v);
@@ -317,7 +335,8 @@ public:
         asked = Ref<BaseNoun>::retain(noun);
         return nullptr;
     }
-    BaseError* getNounProperty(BaseNoun* noun, std::u16string_view, vestrel::PropertyValue&) override {
+    BaseError* getNounProperty(BaseNoun* noun, std::u16string_view,
+                               vestrel::PropertyValue&) override {
         asked = Ref<BaseNoun>::retain(noun);
         return nullptr;
     }

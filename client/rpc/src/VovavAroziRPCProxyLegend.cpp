@@ -1,0 +1,252 @@
+// The legend of the server's active noun, fetched part by part, each part
+// handed to the processor as soon as it is read.
+
+#include "ProxyCallSupport.h"
+#include "orvane/LegendDataProcessor.h"
+#include "orvane/NounPrototypeRegistry.h"
+#include "orvane/RPCInterface.h"
+#include "orvane/RpcError.h"
+#include "orvane/rpc/RpcValueConversion.h"
+#include "orvane/rpc/VovavAroziRPCProxy.h"
+#include "vestrel/LocalizedError.h"
+
+#include <array>
+#include <mutex>
+
+namespace orvane {
+
+namespace {
+
+using vestrel::BaseError;
+
+constexpr ProxyOperation kGetFullLegendData{"VovavAroziRPCInterface.getFullLegendData",
+                                            u"errGetFullLegendData",
+                                            u"Failed to get full legend data."};
+constexpr ProxyOperation kMoreLegendData{"VovavAroziRPCInterface.getMoreLegendData",
+                                         u"errMoreLegendData",
+                                         u"Failed to get additional legend data."};
+
+struct ListMember {
+    const char* nouns;
+    const char* level;
+    LegendIndex index;
+};
+
+// The order in which the members are read.
+constexpr std::array<ListMember, 3> kLists{{
+    {"Messages", "MessageSignalBar", kMessageLegend},
+    {"Files", "FileSignalBar", kFileLegend},
+    {"People", "PeopleSignalBar", kPeopleLegend},
+}};
+constexpr std::array<LegendIndex, 3> kLevelOrder{kPeopleLegend, kMessageLegend, kFileLegend};
+
+BaseError* readDouble(xmlrpc_value* legend, const char* key, float& level) {
+    xmlrpc_value* member = nullptr;
+    if (BaseError* error = RPCInterface::getProperty(legend, key, member)) {
+        return error;
+    }
+    XmlRpcEnv env;
+    double value = 0.0;
+    xmlrpc_read_double(env.get(), member, &value);
+    if (env.faultOccurred()) {
+        return makeGetValueError(env.get());
+    }
+    level = static_cast<float>(value);
+    return nullptr;
+}
+
+const char* levelKey(LegendIndex index) {
+    for (const ListMember& list : kLists) {
+        if (list.index == index) {
+            return list.level;
+        }
+    }
+    return "";
+}
+
+bool anyLevelAboveZero(const LegendData& data) {
+    for (const LegendNounList& list : data.lists) {
+        if (list.level > 0.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+BaseError* VovavAroziRPCProxy::getFullLegendData(LegendDataProcessor* processor) {
+    // A fetch keeps the proxy alive even when its owner lets go meanwhile.
+    vestrel::Ref<VovavAroziProxy> keep = vestrel::Ref<VovavAroziProxy>::retain(this);
+    LegendData first;
+    if (processor == nullptr) {
+        return wrapError(vestrel::makeNullParameterError(u"processor", u"getFullLegendData"),
+                         kGetFullLegendData);
+    }
+    BaseError* error = VovavAroziProxy::getFullLegendData(processor);
+    if (error == nullptr) {
+        error = fetchLegend(processor, first);
+    }
+    if (error != nullptr) {
+        processor->legendDataDone(error);
+        return wrapError(error, kGetFullLegendData);
+    }
+    return nullptr;
+}
+
+BaseError* VovavAroziRPCProxy::fetchLegend(LegendDataProcessor* processor, LegendData& first) {
+    XmlRpcValue answer;
+    if (BaseError* error = callMethod(kGetFullLegendData.method, nullptr, answer)) {
+        return error;
+    }
+    if (BaseError* error = readLegendData(first, answer.get())) {
+        return error;
+    }
+    resolveActiveProject(first);
+    bool stop = false;
+    if (BaseError* error = processor->processLegendData(stop, first)) {
+        return error;
+    }
+    if (stop) {
+        return nullptr;
+    }
+    std::u16string request = first.getActiveNoun() != nullptr ? first.continuation : u"";
+    while (!request.empty()) {
+        stop = false;
+        if (BaseError* error = getMoreLegendData(stop, processor, request)) {
+            return error;
+        }
+        if (stop) {
+            return nullptr;
+        }
+    }
+    if (BaseError* error = processor->finishLegendData()) {
+        return error;
+    }
+    if (anyLevelAboveZero(first) && first.getActiveNoun() != nullptr) {
+        setCurrentNoun(first.getActiveNoun());
+    }
+    return nullptr;
+}
+
+void VovavAroziRPCProxy::resolveActiveProject(LegendData& data) {
+    std::lock_guard lock(sharedStateMutex());
+    BaseNoun* active = data.getActiveNoun();
+    const bool showsProject = activeProject_ && active != nullptr &&
+                              NounPrototypeRegistry::instance()->isSameNounClass(
+                                  active->getType(), activeProject_->getNounType()) &&
+                              active->getURL() == activeProject_->getNounUrl();
+    if (showsProject) {
+        data.setActiveNoun(activeProject_.get());
+        return;
+    }
+    activeProject_.reset();
+}
+
+BaseError* VovavAroziRPCProxy::getMoreLegendData(bool& stop, LegendDataProcessor* processor,
+                                                 std::u16string& requestText) {
+    if (processor == nullptr) {
+        return wrapError(vestrel::makeNullParameterError(u"processor", u"getMoreLegendData"),
+                         kMoreLegendData);
+    }
+    if (requestText.empty()) {
+        return nullptr;
+    }
+    XmlRpcValue request;
+    XmlRpcValue answer;
+    LegendData data;
+    BaseError* error = newStringValue(requestText, request);
+    if (error != nullptr) {
+        error = makeBuildValueError(u"legend data request string", nullptr);
+    }
+    if (error == nullptr) {
+        error = callMethod(kMoreLegendData.method, request.get(), answer);
+    }
+    if (error == nullptr) {
+        error = readLegendData(data, answer.get());
+    }
+    if (error == nullptr) {
+        stop = false;
+        error = processor->processMoreLegendData(stop, data);
+    }
+    if (error == nullptr && !stop) {
+        requestText = data.continuation;
+    }
+    return wrapError(error, kMoreLegendData);
+}
+
+BaseError* VovavAroziRPCProxy::readLegendData(LegendData& data, xmlrpc_value* legendStruct) {
+    if (legendStruct == nullptr || xmlrpc_value_type(legendStruct) != XMLRPC_TYPE_STRUCT) {
+        return makeBadTypeFoundError(
+            legendStruct ? xmlrpc_value_type(legendStruct) : XMLRPC_TYPE_DEAD, XMLRPC_TYPE_STRUCT);
+    }
+    xmlrpc_value* member = nullptr;
+    if (RPCInterface::getProperty(legendStruct, "ActiveNoun", member) != nullptr) {
+        // A part without an active noun is an empty legend, not a failure.
+        return nullptr;
+    }
+    BaseNoun* active = nullptr;
+    if (BaseError* error = structToNoun(member, active)) {
+        return error;
+    }
+    data.setActiveNoun(active);
+    std::array<xmlrpc_value*, 3> arrays{};
+    for (std::size_t i = 0; i < kLists.size(); ++i) {
+        if (BaseError* error =
+                RPCInterface::getProperty(legendStruct, kLists[i].nouns, arrays[i])) {
+            return error;
+        }
+    }
+    for (std::size_t i = 0; i < kLists.size(); ++i) {
+        if (BaseError* error = arrayToNouns(arrays[i], data.lists[kLists[i].index])) {
+            return error;
+        }
+    }
+    for (LegendIndex index : kLevelOrder) {
+        if (BaseError* error = readDouble(legendStruct, levelKey(index), data.lists[index].level)) {
+            return error;
+        }
+    }
+    if (BaseError* error = RPCInterface::getProperty(legendStruct, "HasMoreData", member)) {
+        return error;
+    }
+    std::u16string continuation;
+    if (BaseError* error = readStringValue(member, continuation)) {
+        return error;
+    }
+    data.continuation = std::move(continuation);
+    return nullptr;
+}
+
+BaseError* VovavAroziRPCProxy::arrayToNouns(xmlrpc_value* array, LegendNounList& list) {
+    if (array == nullptr || xmlrpc_value_type(array) != XMLRPC_TYPE_ARRAY) {
+        return makeBadTypeFoundError(array ? xmlrpc_value_type(array) : XMLRPC_TYPE_DEAD,
+                                     XMLRPC_TYPE_ARRAY);
+    }
+    BaseNoun::releaseAll(list.nouns());
+    XmlRpcEnv env;
+    const int size = xmlrpc_array_size(env.get(), array);
+    if (env.faultOccurred()) {
+        return makeGetValueError(env.get());
+    }
+    BaseError* error = nullptr;
+    for (int index = 0; index < size && error == nullptr; ++index) {
+        xmlrpc_value* item = nullptr;
+        xmlrpc_array_read_item(env.get(), array, static_cast<unsigned>(index), &item);
+        XmlRpcValue holder = XmlRpcValue::adopt(item);
+        if (env.faultOccurred()) {
+            error = makeGetValueError(env.get());
+            break;
+        }
+        BaseNoun* noun = nullptr;
+        error = structToNoun(item, noun);
+        if (error == nullptr && noun != nullptr) {
+            noun->addReference();
+            list.nouns().push_back(noun);
+        }
+    }
+    list.count = size;
+    return error;
+}
+
+} // namespace orvane

@@ -1,0 +1,166 @@
+// The legend fetch against the stand-in: the callbacks a processor sees and
+// the calls the server sees.
+
+#include "RecordingProcessor.h"
+#include "ServerTestSupport.h"
+#include "StandInProxyFixture.h"
+#include "orvane/FileInstance.h"
+#include "orvane/Project.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace orvane {
+namespace {
+
+using testing::makeNoun;
+using testing::RecordingProcessor;
+using vestrel::BaseError;
+using vestrel::Ref;
+
+using Calls = std::vector<std::string>;
+
+class LegendFetchTest : public testing::StandInProxyFixture {
+protected:
+    Ref<BaseNoun> activate(const char16_t* url) {
+        Ref<BaseNoun> noun = makeNoun<FileInstance>(url, u"active");
+        BaseNoun* answer = nullptr;
+        EXPECT_EQ(proxy->setActiveNoun(noun.get(), answer), nullptr);
+        return noun;
+    }
+    // The recent nouns after the current noun has been moved into the list.
+    std::u16string recentAfterClearing() {
+        proxy->setCurrentNoun(nullptr);
+        NounVector nouns;
+        proxy->getRecentNouns(nouns);
+        std::u16string urls;
+        for (BaseNoun* noun : nouns) {
+            urls += noun->getURL() + u";";
+        }
+        BaseNoun::releaseAll(nouns);
+        return urls;
+    }
+
+    // How often the legend method was called since the last reset.
+    long callCount(const char* method) {
+        const std::vector<std::string> methods = loggedMethods();
+        return std::count(methods.begin(), methods.end(),
+                          std::string("VovavAroziRPCInterface.") + method);
+    }
+
+    RecordingProcessor processor;
+};
+
+TEST_F(LegendFetchTest, OnePart) {
+    Ref<BaseNoun> active = activate(u"file:///one");
+    relateMany(active.get(), "file", 2);
+    relateMany(active.get(), "person", 1);
+    ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    EXPECT_EQ(processor.calls, (Calls{"first active=file:///one m=0 f=2 p=1 more=", "finish"}));
+    EXPECT_EQ(callCount("getFullLegendData"), 1);
+    EXPECT_EQ(callCount("getMoreLegendData"), 0);
+    EXPECT_EQ(recentAfterClearing(), u"file:///one;");
+}
+
+TEST_F(LegendFetchTest, SeveralPartsFollowTheRequestTexts) {
+    control("reset", "({s:i})", "LegendPartSize", 2);
+    Ref<BaseNoun> active = activate(u"file:///many");
+    relateMany(active.get(), "message", 5);
+    ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    ASSERT_EQ(processor.calls.size(), 4u);
+    EXPECT_EQ(processor.calls[0].substr(0, processor.calls[0].find(" more=")),
+              "first active=file:///many m=2 f=0 p=0");
+    EXPECT_EQ(processor.calls[3], "finish");
+    // Each further part was asked with exactly the text the previous one
+    // handed out.
+    const std::vector<XmlRpcValue> requests =
+        loggedParams("VovavAroziRPCInterface.getMoreLegendData");
+    ASSERT_EQ(requests.size(), 2u);
+    for (int part = 1; part < 3; ++part) {
+        const std::string& previous = processor.calls[part - 1];
+        XmlRpcEnv env;
+        const char* sent = nullptr;
+        xmlrpc_decompose_value(env.get(), requests[part - 1].get(), "(s)", &sent);
+        ASSERT_FALSE(env.faultOccurred());
+        EXPECT_EQ(previous.substr(previous.find(" more=") + 6), sent);
+        std::free(const_cast<char*>(sent));
+        EXPECT_EQ(processor.calls[part].substr(0, 4), "more");
+    }
+    EXPECT_EQ(processor.calls[2].substr(processor.calls[2].find(" m=")), " m=1 f=0 p=0 more=");
+}
+
+TEST_F(LegendFetchTest, NoActiveNounGivesAnEmptyPartAndLeavesTheRecentList) {
+    ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    EXPECT_EQ(processor.calls, (Calls{"first active=- m=0 f=0 p=0 more=", "finish"}));
+    EXPECT_EQ(recentAfterClearing(), u"");
+}
+
+TEST_F(LegendFetchTest, SignalLevelsDecideWhetherTheActiveNounIsRemembered) {
+    Ref<BaseNoun> active = activate(u"file:///quiet");
+    ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    EXPECT_EQ(recentAfterClearing(), u"");
+
+    // Five related messages fill half the message bar.
+    relateMany(active.get(), "message", 5);
+    ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    EXPECT_EQ(recentAfterClearing(), u"file:///quiet;");
+}
+
+TEST_F(LegendFetchTest, StoppingInTheFirstPartEndsTheFetchQuietly) {
+    control("reset", "({s:i})", "LegendPartSize", 1);
+    Ref<BaseNoun> active = activate(u"file:///stop");
+    relateMany(active.get(), "file", 3);
+    processor.stopAtPart = 1;
+    EXPECT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    ASSERT_EQ(processor.calls.size(), 1u);
+    EXPECT_EQ(processor.calls[0].substr(0, 5), "first");
+    EXPECT_EQ(callCount("getMoreLegendData"), 0);
+    EXPECT_EQ(recentAfterClearing(), u"");
+}
+
+TEST_F(LegendFetchTest, AFailedFurtherPartReachesTheProcessorOnce) {
+    control("reset", "({s:i})", "LegendPartSize", 1);
+    Ref<BaseNoun> active = activate(u"file:///fail");
+    relateMany(active.get(), "file", 2);
+    scriptFault("VovavAroziRPCInterface.getMoreLegendData", "errScripted");
+    BaseError* error = proxy->getFullLegendData(&processor);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errGetFullLegendData");
+    ASSERT_NE(error->getPreviousError(), nullptr);
+    EXPECT_EQ(error->getPreviousError()->getId(), u"errMoreLegendData");
+    EXPECT_EQ(error->getPreviousError()->getPreviousError()->getId(), u"errScripted");
+    ASSERT_EQ(processor.calls.size(), 2u);
+    EXPECT_EQ(processor.calls[1], "done errMoreLegendData");
+}
+
+TEST_F(LegendFetchTest, AnActiveProjectStandsInForItsTarget) {
+    Ref<BaseNoun> target = makeNoun<FileInstance>(u"file:///plan.odt", u"plan");
+    Ref<Project> project = Ref<Project>::adopt(new Project);
+    project->setName(u"Plan project");
+    project->setURL(u"file:///plan.ovn");
+    project->setNoun(*target);
+    BaseNoun* answer = nullptr;
+    ASSERT_EQ(proxy->setActiveNoun(project.get(), answer), nullptr);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->getURL(), u"file:///plan.odt");
+    ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    EXPECT_EQ(processor.firstActive.get(), project.get());
+
+    // Any other active noun drops the project.
+    activate(u"file:///other");
+    activate(u"file:///plan.odt");
+    ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    EXPECT_NE(processor.firstActive.get(), project.get());
+    EXPECT_EQ(project->referenceCount(), 1);
+}
+
+TEST_F(LegendFetchTest, ANullProcessorIsRefused) {
+    BaseError* error = proxy->getFullLegendData(nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errGetFullLegendData");
+    EXPECT_EQ(error->getPreviousError()->getId(), u"nullParameter");
+    EXPECT_TRUE(loggedMethods().empty());
+}
+
+} // namespace
+} // namespace orvane

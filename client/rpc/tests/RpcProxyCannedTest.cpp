@@ -1,0 +1,264 @@
+// Answers the stand-in never gives (odd fault structs, wrong echoes, broken
+// legends), served by a canned server.
+
+#include "CannedRpcServer.h"
+#include "CountingCatcher.h"
+#include "RecordingProcessor.h"
+#include "ServerTestSupport.h"
+#include "orvane/Agent.h"
+#include "orvane/FileInstance.h"
+#include "orvane/RpcError.h"
+#include "orvane/VovavAroziSignalCatcher.h"
+#include "orvane/rpc/VovavAroziRPCProxy.h"
+#include "vestrel/ReleasePool.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orvane {
+namespace {
+
+using testing::CannedRpcServer;
+using testing::makeNoun;
+using testing::parameter;
+using vestrel::BaseError;
+using vestrel::Ref;
+
+std::string str(const std::string& text) {
+    return "<string>" + text + "</string>";
+}
+
+std::string m(const std::string& name, const std::string& value) {
+    return CannedRpcServer::member(name, value);
+}
+
+std::string faultStruct(const std::string& extra) {
+    return CannedRpcServer::strct(m("package", str("p")) + m("id", str("e")) + extra);
+}
+
+class CannedProxyTest : public ::testing::Test {
+protected:
+    // A proxy attached to a server that first answers the attach's echo.
+    void serve(std::vector<std::string> answers) {
+        answers.insert(answers.begin(), CannedRpcServer::echoAnswer());
+        server = std::make_unique<CannedRpcServer>(std::move(answers));
+        ASSERT_EQ(proxy->attachToInterface(server->url().c_str()), nullptr);
+    }
+    std::string lastRequest() { return server->requests().back(); }
+
+    vestrel::ReleasePool pool;
+    Ref<VovavAroziRPCProxy> proxy = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    std::unique_ptr<CannedRpcServer> server;
+};
+
+TEST_F(CannedProxyTest, AWrongEchoMeansNotAliveWithoutAnError) {
+    const std::string wrong =
+        "<array><data><value>" +
+        CannedRpcServer::strct(m("testInt", "<i4>7</i4>") + m("testBool", "<boolean>0</boolean>")) +
+        "</value></data></array>";
+    server = std::make_unique<CannedRpcServer>(std::vector<std::string>{wrong});
+    // Attaching without a catcher only needs the echo to answer.
+    ASSERT_EQ(proxy->attachToInterface(server->url().c_str()), nullptr);
+    bool alive = true;
+    EXPECT_EQ(proxy->isAlive(alive), nullptr);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(CannedProxyTest, AnUnreachableServerIsNotAliveAndSaysWhy) {
+    serve({});
+    server.reset();
+    bool alive = true;
+    BaseError* error = proxy->isAlive(alive);
+    EXPECT_FALSE(alive);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errIsAlive");
+    EXPECT_EQ(
+        error->getCodeTrail(),
+        u"com.vestrel.orvane.vovavarozirpcproxy:errIsAlive;"
+        u"com.vestrel.orvane.vovavarozirpcproxy:errCallFailed;com.vestrel.orvane.xmlrpc:-500");
+
+    proxy = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    error = proxy->attachToInterface("http://127.0.0.1:1/XMLRPC/RPC");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errAttachToInterface");
+    EXPECT_EQ(error->getPreviousError()->getId(), u"errIsAlive");
+    EXPECT_FALSE(proxy->isAttached());
+}
+
+TEST_F(CannedProxyTest, AnswerStructsAndFaults) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        const char16_t* errorId = nullptr; // null: success
+        std::function<void(BaseError*, xmlrpc_value*)> check = {};
+    };
+    const std::string s = CannedRpcServer::strct("");
+    const std::vector<Case> cases = {
+        {"success and fault: a success",
+         CannedRpcServer::strct(m("success", str("ok")) + m("fault", faultStruct(""))), nullptr,
+         [](BaseError*, xmlrpc_value* result) {
+             EXPECT_EQ(xmlrpc_value_type(result), XMLRPC_TYPE_STRING);
+         }},
+        {"neither: the whole answer", CannedRpcServer::strct(m("other", "<i4>1</i4>")), nullptr,
+         [](BaseError*, xmlrpc_value* result) {
+             XmlRpcEnv env;
+             EXPECT_EQ(xmlrpc_struct_has_key(env.get(), result, "other"), 1);
+         }},
+        {"fault without package",
+         CannedRpcServer::fault(CannedRpcServer::strct(m("id", str("e")))), u"errInvalidError"},
+        {"fault without id", CannedRpcServer::fault(CannedRpcServer::strct(m("package", str("p")))),
+         u"errInvalidError"},
+        {"package not a string",
+         CannedRpcServer::fault(
+             CannedRpcServer::strct(m("package", "<i4>3</i4>") + m("id", str("e")))),
+         u"errBadTypeFound",
+         [](BaseError* error, xmlrpc_value*) {
+             EXPECT_EQ(parameter(error, u"type"), u"integer");
+             EXPECT_EQ(parameter(error, u"expected"), u"string");
+         }},
+        {"no severity: 0", CannedRpcServer::fault(faultStruct(m("default_string", str("d")))),
+         u"e",
+         [](BaseError* error, xmlrpc_value*) {
+             EXPECT_EQ(error->getPackage(), u"p");
+             EXPECT_EQ(error->getSeverity(), 0);
+             EXPECT_EQ(error->getDefaultText(), u"d");
+         }},
+        {"nested three deep",
+         CannedRpcServer::fault(faultStruct(m(
+             "previous_error",
+             faultStruct(m("previous_error",
+                           faultStruct(m("previous_error", faultStruct("")))))))),
+         u"e",
+         [](BaseError* error, xmlrpc_value*) {
+             int depth = 0;
+             for (BaseError* e = error->getPreviousError(); e; e = e->getPreviousError()) {
+                 ++depth;
+             }
+             EXPECT_EQ(depth, 3);
+         }},
+        {"a :long parameter",
+         CannedRpcServer::fault(faultStruct(
+             m("severity", "<i4>2</i4>") +
+             m("parameter_list", CannedRpcServer::strct(m("count:long", str("-42")) +
+                                                        m("who", str("me")))))),
+         u"e",
+         [](BaseError* error, xmlrpc_value*) {
+             EXPECT_EQ(error->getSeverity(), 2);
+             const vestrel::PropertyValue& count = error->getParameters().findConst(u"count");
+             EXPECT_EQ(count.getKind(), vestrel::PropertyValue::kInt64);
+             EXPECT_EQ(count.getInt64(), -42);
+             EXPECT_EQ(parameter(error, u"who"), u"me");
+         }},
+    };
+    std::vector<std::string> answers;
+    for (const Case& c : cases) {
+        answers.push_back(c.answer);
+    }
+    serve(answers);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlRpcValue result;
+        BaseError* error = proxy->callMethod("Any.method", nullptr, result);
+        if (c.errorId == nullptr) {
+            ASSERT_EQ(error, nullptr);
+            ASSERT_TRUE(result);
+        } else {
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->getId(), c.errorId);
+            EXPECT_FALSE(result);
+        }
+        if (c.check) {
+            c.check(error, result.get());
+        }
+    }
+}
+
+TEST_F(CannedProxyTest, PropertyValuesTravelAsLongStructs) {
+    serve({CannedRpcServer::success(CannedRpcServer::strct(m("Size:long", str("-7")))),
+           CannedRpcServer::success("<boolean>1</boolean>"),
+           CannedRpcServer::success(CannedRpcServer::strct(""))});
+    vestrel::PropertyValue value;
+    ASSERT_EQ(proxy->getAgentProperty(u"agent:a", u"Size", value), nullptr);
+    EXPECT_EQ(value.getKind(), vestrel::PropertyValue::kInt64);
+    EXPECT_EQ(value.getInt64(), -7);
+    EXPECT_EQ(value.getName(), u"Size");
+
+    value.setInt64(5000000000LL);
+    ASSERT_EQ(proxy->setAgentProperty(u"agent:a", u"Big", value), nullptr);
+    const std::string sent = lastRequest();
+    const std::size_t member = sent.find("<name>:long</name>");
+    ASSERT_NE(member, std::string::npos) << sent;
+    EXPECT_EQ(sent.find("<value><string>5000000000</string></value>", member),
+              sent.find("<value>", member))
+        << sent;
+    ASSERT_EQ(proxy->getPersistentAgentProperty(u"agent:a", u"None", value), nullptr);
+    EXPECT_EQ(value.getKind(), vestrel::PropertyValue::kNone);
+}
+
+TEST_F(CannedProxyTest, ListAnswersSkipOrStopAtElementsOfTheWrongType) {
+    const std::string status = CannedRpcServer::strct(m("TaskId", str("troll")));
+    serve({CannedRpcServer::success("<array><data><value>" + status + "</value><value>" + str("x") +
+                                    "</value><value>" + status + "</value></data></array>"),
+           CannedRpcServer::success("<array><data><value>" + str("agent:one") +
+                                    "</value><value><i4>5</i4></value><value>" + str("agent:two") +
+                                    "</value></data></array>"),
+           CannedRpcServer::success(str("not a boolean"))});
+    TaskStatusList statuses;
+    ASSERT_EQ(proxy->getStatus(statuses), nullptr);
+    EXPECT_EQ(statuses.count(), 2);
+
+    std::vector<EmailAgent> agents;
+    BaseError* error = proxy->getEmailAgents(agents);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errGetEmailAgents");
+    EXPECT_EQ(error->getPreviousError()->getId(), u"errBadTypeFound");
+    ASSERT_EQ(agents.size(), 1u);
+    EXPECT_EQ(agents[0].getAgentUrl(), u"agent:one");
+
+    Ref<BaseNoun> file = makeNoun<FileInstance>(u"file:///x");
+    bool exists = true;
+    error = proxy->doesNounExist(file.get(), exists);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getPreviousError()->getId(), u"errBadTypeFound");
+    EXPECT_TRUE(exists);
+}
+
+TEST_F(CannedProxyTest, ALegendPartWithoutPeopleFailsTheFetch) {
+    const std::string noun = CannedRpcServer::strct(
+        m("Type", str("com.vestrel.orvane.nouns.FileInstance")) + m("URL", str("file:///a")));
+    const std::string empty = "<array><data></data></array>";
+    serve({CannedRpcServer::success(CannedRpcServer::strct(
+        m("ActiveNoun", noun) + m("Messages", empty) + m("Files", empty) +
+        m("PeopleSignalBar", "<double>1</double>") + m("MessageSignalBar", "<double>1</double>") +
+        m("FileSignalBar", "<double>1</double>") + m("HasMoreData", str(""))))});
+    testing::RecordingProcessor processor;
+    BaseError* error = proxy->getFullLegendData(&processor);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errGetFullLegendData");
+    EXPECT_EQ(error->getPreviousError()->getId(), u"errNoKeyFound");
+    EXPECT_EQ(processor.calls, std::vector<std::string>{"done errNoKeyFound"});
+}
+
+TEST_F(CannedProxyTest, AShutdownDetachesWithoutTellingTheServer) {
+    int released = 0;
+    bool destroyed = false;
+    proxy->setSignalCatcher(
+        std::make_unique<testing::CountingCatcher>(released, destroyed).release());
+    server = std::make_unique<CannedRpcServer>(std::vector<std::string>{
+        CannedRpcServer::success(CannedRpcServer::strct(m("CatcherId", "<i4>1</i4>"))),
+        CannedRpcServer::success("<boolean>1</boolean>")});
+    ASSERT_EQ(proxy->attachToInterface(server->url().c_str()), nullptr);
+    ASSERT_EQ(proxy->shutdownVovavAroziDefault(), nullptr);
+    EXPECT_FALSE(proxy->isAttached());
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(destroyed);
+    proxy.reset();
+    const std::vector<std::string> requests = server->requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].find("registerSignalCatcher"), std::string::npos);
+    EXPECT_NE(requests[1].find("shutdownVovavArozi"), std::string::npos);
+}
+
+} // namespace
+} // namespace orvane

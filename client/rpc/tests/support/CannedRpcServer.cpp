@@ -1,0 +1,187 @@
+#include "CannedRpcServer.h"
+
+#include "orvane/rpc/VovavAroziRPCProxy.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace orvane::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kDeadline = std::chrono::seconds(20);
+
+bool waitReadable(int fd, Clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+std::size_t contentLength(const std::string& header) {
+    std::string lower;
+    for (char c : header) {
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const std::string name = "content-length:";
+    const std::size_t at = lower.find(name);
+    return at == std::string::npos ? 0 : std::stoul(header.substr(at + name.size()));
+}
+
+// The body of one request, or false when it does not arrive in time.
+bool readRequest(int fd, std::string& body) {
+    const auto deadline = Clock::now() + kDeadline;
+    std::string received;
+    std::size_t headerEnd = std::string::npos;
+    for (;;) {
+        headerEnd = received.find("\r\n\r\n");
+        if (headerEnd != std::string::npos &&
+            received.size() >= headerEnd + 4 + contentLength(received.substr(0, headerEnd))) {
+            break;
+        }
+        char buffer[65536];
+        if (!waitReadable(fd, deadline)) {
+            return false;
+        }
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            return false;
+        }
+        received.append(buffer, static_cast<std::size_t>(got));
+    }
+    body = received.substr(headerEnd + 4);
+    return true;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(sent);
+    }
+}
+
+std::string httpResponse(const std::string& value) {
+    const std::string body = "<?xml version=\"1.0\"?>\r\n<methodResponse><params><param><value>" +
+                             value + "</value></param></params></methodResponse>\r\n";
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+CannedRpcServer::CannedRpcServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+    if (answers_.empty()) {
+        throw std::invalid_argument("a canned server needs at least one answer");
+    }
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listenFd_, 16) != 0 ||
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::pipe2(stopFds_, O_CLOEXEC) != 0) {
+        throw std::runtime_error("canned server cannot listen on 127.0.0.1");
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+CannedRpcServer::~CannedRpcServer() {
+    ::close(stopFds_[1]);
+    thread_.join();
+    ::close(stopFds_[0]);
+    ::close(listenFd_);
+}
+
+std::string CannedRpcServer::url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/XMLRPC/RPC";
+}
+
+std::vector<std::string> CannedRpcServer::requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void CannedRpcServer::serve() {
+    for (std::size_t served = 0;; ++served) {
+        pollfd entries[2] = {{listenFd_, POLLIN, 0}, {stopFds_[0], POLLIN, 0}};
+        if (::poll(entries, 2, -1) < 0 && errno == EINTR) {
+            continue;
+        }
+        if (entries[1].revents != 0) {
+            return;
+        }
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        const std::string& answer = answers_[std::min(served, answers_.size() - 1)];
+        answerOne(fd, answer);
+        ::close(fd);
+    }
+}
+
+bool CannedRpcServer::answerOne(int fd, const std::string& answer) {
+    std::string body;
+    if (!readRequest(fd, body)) {
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(body);
+    }
+    writeAll(fd, httpResponse(answer));
+    return true;
+}
+
+std::string CannedRpcServer::echoAnswer() {
+    return "<array><data><value>" +
+           strct(member("testInt", "<i4>" + std::to_string(kEchoTestInt) + "</i4>") +
+                 member("testBool", "<boolean>0</boolean>")) +
+           "</value></data></array>";
+}
+
+std::string CannedRpcServer::success(const std::string& value) {
+    return strct(member("success", value));
+}
+
+std::string CannedRpcServer::fault(const std::string& faultStruct) {
+    return strct(member("fault", faultStruct));
+}
+
+std::string CannedRpcServer::strct(const std::string& members) {
+    return "<struct>" + members + "</struct>";
+}
+
+std::string CannedRpcServer::member(const std::string& name, const std::string& value) {
+    return "<member><name>" + name + "</name><value>" + value + "</value></member>";
+}
+
+} // namespace orvane::testing

@@ -1,0 +1,97 @@
+#pragma once
+
+// Handles of the data server's agents: an agent URL plus the server
+// interface through which its properties are read and written and its
+// tasks started. Handles are values; each holds a reference on its proxy,
+// so a proxy replaced on reconnect stays valid while a handle still uses it.
+
+#include "orvane/FolderRecord.h"
+#include "vestrel/BaseError.h"
+#include "vestrel/PropertyValue.h"
+#include "vestrel/Ref.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+class VovavAroziProxy;
+
+class Agent {
+public:
+    Agent(VovavAroziProxy* proxy, std::u16string agentUrl);
+    Agent(const Agent& other);
+    Agent& operator=(const Agent& other);
+    virtual ~Agent();
+
+    virtual vestrel::BaseError* getAgentProperty(std::u16string_view key,
+                                                 vestrel::PropertyValue& value);
+    virtual vestrel::BaseError* setAgentProperty(std::u16string_view key,
+                                                 const vestrel::PropertyValue& value);
+    // A plain agent is always active and ignores being switched.
+    virtual vestrel::BaseError* isActiveAgent(bool& active);
+    virtual vestrel::BaseError* setActiveAgent(bool active);
+    virtual vestrel::BaseError* startTroll() = 0;
+    virtual vestrel::BaseError* isTrollComplete(bool& complete) = 0;
+    virtual vestrel::BaseError* setTrollComplete(bool complete) = 0;
+
+    const std::u16string& getAgentUrl() const { return agentUrl_; }
+    VovavAroziProxy* getProxy() const { return proxy_.get(); }
+
+protected:
+    // Reads a bool property: false for a value of another kind; on an
+    // error the flag is left as it was.
+    vestrel::BaseError* readBool(std::u16string_view key, bool& flag);
+    vestrel::BaseError* writeBool(std::u16string_view key, bool flag);
+    // The string of a property (empty for another kind).
+    vestrel::BaseError* readString(std::u16string_view key, std::u16string& text);
+    vestrel::BaseError* writeString(std::u16string_view key, std::u16string_view text);
+    vestrel::BaseError* startTask(std::u16string_view task);
+
+private:
+    vestrel::Ref<VovavAroziProxy> proxy_;
+    std::u16string agentUrl_;
+};
+
+class EmailAgent : public Agent {
+public:
+    using Agent::Agent;
+
+    vestrel::BaseError* isActiveAgent(bool& active) override;
+    vestrel::BaseError* setActiveAgent(bool active) override;
+    vestrel::BaseError* startTroll() override;
+    vestrel::BaseError* isTrollComplete(bool& complete) override;
+    vestrel::BaseError* setTrollComplete(bool complete) override;
+
+    // The mail profiles; the list is emptied first.
+    vestrel::BaseError* getProfiles(std::vector<std::u16string>& profiles);
+    vestrel::BaseError* getDefaultProfile(std::u16string& profile);
+    // On an error the text is left as it was.
+    vestrel::BaseError* getTrollProfile(std::u16string& profile);
+    vestrel::BaseError* setTrollProfile(std::u16string_view profile);
+    // The subfolders of parent (of the top level for null). An empty answer
+    // or an error leaves the list as it was.
+    vestrel::BaseError* getFoldersOf(const FolderRecord* parent,
+                                     std::vector<FolderRecord>& folders);
+    vestrel::BaseError* getTrollFolders(std::vector<FolderRecord>& folders);
+    vestrel::BaseError* setTrollFolders(const std::vector<FolderRecord>& folders);
+    vestrel::BaseError* isEmailClientRunning(bool& running);
+    // Asks the agent to start the mail client; it cannot be set false.
+    vestrel::BaseError* setEmailClientRunning();
+    vestrel::BaseError* setSetupCompleted(bool completed);
+
+private:
+    vestrel::BaseError* readFolders(std::u16string_view key, std::vector<FolderRecord>& folders);
+};
+
+class FilesystemAgent : public Agent {
+public:
+    using Agent::Agent;
+
+    vestrel::BaseError* startTroll() override;
+    vestrel::BaseError* isTrollComplete(bool& complete) override;
+    vestrel::BaseError* setTrollComplete(bool complete) override;
+};
+
+} // namespace orvane

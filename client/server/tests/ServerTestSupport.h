@@ -1,0 +1,28 @@
+#pragma once
+
+#include "orvane/BaseNoun.h"
+#include "vestrel/BaseError.h"
+#include "vestrel/Ref.h"
+
+#include <string>
+
+namespace orvane::testing {
+
+// A new noun of the kind with the URL and name (each set when not empty).
+template <typename Kind>
+vestrel::Ref<BaseNoun> makeNoun(std::u16string_view url, std::u16string_view name = {}) {
+    vestrel::Ref<BaseNoun> noun = vestrel::Ref<BaseNoun>::adopt(new Kind);
+    if (!url.empty()) {
+        noun->setURL(url);
+    }
+    if (!name.empty()) {
+        noun->setName(name);
+    }
+    return noun;
+}
+
+inline std::u16string parameter(const vestrel::BaseError* error, std::u16string_view name) {
+    return error->getParameters().findConst(name).getString();
+}
+
+} // namespace orvane::testing

@@ -74,6 +74,11 @@ protected:
         return hwnd;
     }
 
+    // Stops the peer's window procedure inside a message.
+    static bool makeHang(PeerProcess& peer, Hwnd hwnd) {
+        return postMessage(hwnd, 0x405, 0, 0) && peer.readLineStartingWith("HANGING");
+    }
+
     std::string windowPath(Hwnd hwnd) const {
         return RuntimeLayout(runtime.folder()).windowPath(hwnd);
     }
@@ -192,8 +197,7 @@ TEST_F(ProcessTest, MainWindowMessagesAndTheReadyBroadcastReachThePeer) {
 TEST_F(ProcessTest, ABusyReceiverNeverHangsItsSenders) {
     auto peer = servePeer("OrvaneOSWatcher", {"--hang-on", "0x405"});
     const Hwnd hwnd = findWindow("OrvaneOSWatcher");
-    ASSERT_TRUE(postMessage(hwnd, 0x405, 0, 0));
-    ASSERT_TRUE(peer->readLineStartingWith("HANGING"));
+    ASSERT_TRUE(makeHang(*peer, hwnd));
     EXPECT_EQ(sendMessage(hwnd, WM_USER + 1, 0, 0, 100).error, ETIMEDOUT);
     EXPECT_EQ(sendCopyData(hwnd, 0, 0x20, bytesOf(u"x"), 100).error, ETIMEDOUT);
 
@@ -216,8 +220,7 @@ TEST_F(ProcessTest, ABusyReceiverNeverHangsItsSenders) {
 TEST_F(ProcessTest, ALateReplyIsNotTakenForTheAnswerToTheNextSend) {
     auto peer = servePeer("OrvaneOSWatcher", {"--hang-on", "0x405"});
     const Hwnd hwnd = findWindow("OrvaneOSWatcher");
-    ASSERT_TRUE(postMessage(hwnd, 0x405, 0, 0));
-    ASSERT_TRUE(peer->readLineStartingWith("HANGING"));
+    ASSERT_TRUE(makeHang(*peer, hwnd));
     EXPECT_EQ(sendMessage(hwnd, WM_USER + 1, 1, 1, 100).error, ETIMEDOUT);
     peer->writeLine("go");
     // The peer now answers the first send (2) too late, then this one (20).

@@ -9,7 +9,9 @@ namespace orvane::platform::winmsg {
 // Calls that reach windows in this or another process of the same user.
 // Windows of this process are reached through their loop's queue; all others
 // through their endpoint in the runtime folder. Another process accepts only
-// messages from WM_USER on, WM_COPYDATA (sent only) and registered messages.
+// messages from WM_USER on, WM_COPYDATA (sent only) and registered messages;
+// anything else meant for another process fails here already with EINVAL, as
+// does a registered number that this process did not register itself.
 
 // Queues the message without waiting for it to be handled. A window's queue
 // in another process holds only a few datagrams until its loop takes them,
@@ -30,7 +32,8 @@ Result<LResult> sendCopyData(Hwnd hwnd, WParam wParam, std::uint32_t kind,
                              int timeoutMs = kDefaultSendTimeoutMs);
 
 // Posts a thread message (hwnd 0 on arrival) to the thread that owns `hwnd`,
-// with an optional payload that the receiving thread gets with the message.
+// with an optional payload (EMSGSIZE beyond one datagram) that the receiving
+// thread gets with the message.
 Status postThreadMessage(Hwnd hwnd, Uint message, WParam wParam, LParam lParam,
                          std::span<const std::byte> payload = {});
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReplySlot.h"
 #include "UniqueFd.h"
 
 #include <condition_variable>
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace orvane::platform::winmsg {
-
-// Where a sender in this process waits for the result of a sent message.
-class ReplySlot {
-public:
-    void complete(LResult result);
-    // False when the deadline passed first.
-    bool waitUntil(std::chrono::steady_clock::time_point deadline, LResult& result);
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool completed_ = false;
-    LResult result_ = 0;
-};
 
 // A message waiting in a loop's queue, with a private copy of its bytes and
 // the way back to a waiting sender, if there is one.

@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <orvane/platform/winmsg/Messaging.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <thread>
+#include <unistd.h>
 
 namespace orvane::platform::winmsg {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(MessageLoopTest, OneLoopPerThread) {
     other.join();
 }
 
-TEST_F(MessageLoopTest, PostsFromOtherThreadsArriveInOrderAndWakeTheDescriptor) {
+TEST_F(MessageLoopTest, PostsFromOtherThreadsArriveInOrderAndWakeAnOuterEpoll) {
     constexpr int kPerThread = 200;
     auto poster = [&](Uint message) {
         for (int i = 0; i < kPerThread; ++i) {
@@ -54,8 +55,14 @@ TEST_F(MessageLoopTest, PostsFromOtherThreadsArriveInOrderAndWakeTheDescriptor) 
     };
     std::thread a(poster, WM_USER + 1);
     std::thread b(poster, WM_USER + 2);
-    pollfd p{loop->fd(), POLLIN, 0};
-    EXPECT_EQ(::poll(&p, 1, 20000), 1);
+    // As in a program's own epoll loop: the loop's descriptor inside another set.
+    const int outer = ::epoll_create1(EPOLL_CLOEXEC);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    ASSERT_EQ(::epoll_ctl(outer, EPOLL_CTL_ADD, loop->fd(), &watch), 0);
+    epoll_event ready{};
+    EXPECT_EQ(::epoll_wait(outer, &ready, 1, 20000), 1);
+    ::close(outer);
     EXPECT_TRUE(pumpUntil(*loop, [&] { return log.size() == 2 * kPerThread; }));
     a.join();
     b.join();

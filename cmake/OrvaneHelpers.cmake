@@ -21,11 +21,13 @@ function(orvane_folder_label out)
 endfunction()
 
 # orvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TSAN]
-#                  [PROPERTIES <gtest_discover_tests options>] [ENVIRONMENT ...])
+#                  [PROPERTIES <gtest_discover_tests options>] [ENVIRONMENT ...]
+#                  [FIXTURES ...])
 # Builds a GoogleTest executable and registers each test case with ctest.
-# TSAN marks threaded tests that the tsan preset builds and runs.
+# TSAN marks threaded tests that the tsan preset builds and runs. FIXTURES
+# names the ctest fixtures every test case needs (FIXTURES_REQUIRED).
 function(orvane_add_gtest name)
-  cmake_parse_arguments(arg "TSAN" "" "SOURCES;LIBS;LABELS;PROPERTIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "TSAN" "" "SOURCES;LIBS;LABELS;PROPERTIES;ENVIRONMENT;FIXTURES" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   orvane_folder_label(folder)
@@ -46,9 +48,13 @@ function(orvane_add_gtest name)
   # gtest_discover_tests flattens list-valued properties, so labels and the
   # environment are set by a script that runs after the discovered tests
   # are included.
+  set(fixtures "")
+  if(arg_FIXTURES)
+    set(fixtures " FIXTURES_REQUIRED \"${arg_FIXTURES}\"")
+  endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_props.cmake)
   file(CONFIGURE OUTPUT ${props_file} CONTENT
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"@labels@\" ENVIRONMENT \"@env@\")\nendif()\n"
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"@labels@\" ENVIRONMENT \"@env@\"@fixtures@)\nendif()\n"
     @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()

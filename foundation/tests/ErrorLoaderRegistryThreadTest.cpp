@@ -1,8 +1,8 @@
-#include "TempFolder.h"
 #include "vestrel/ErrorLoaderRegistry.h"
 #include "vestrel/FileErrorLoader.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "vestrel/WinError.h"
 
-#include "TempFolder.h"
 #include "vestrel/ErrorLoaderRegistry.h"
 #include "vestrel/FileErrorLoader.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

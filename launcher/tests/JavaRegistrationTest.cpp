@@ -1,5 +1,5 @@
 #include "RegistryFixture.h"
-#include "TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +14,7 @@ using platform::registry::HiveLocations;
 using platform::registry::RegistryKey;
 using platform::registry::RootKey;
 using testing::RegistryFixture;
-using testing::TempFolder;
+using vestrel::testing::TempFolder;
 
 struct ReleaseCase {
     const char* name;

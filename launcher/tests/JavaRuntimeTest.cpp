@@ -1,5 +1,5 @@
 #include "RegistryFixture.h"
-#include "TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +14,7 @@ using platform::registry::RootKey;
 using platform::registry::ValueType;
 using testing::RegistryFixture;
 using testing::Runtimes;
-using testing::TempFolder;
+using vestrel::testing::TempFolder;
 
 struct RuntimeCase {
     const char* name;

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +9,7 @@
 namespace orvane::launcher {
 namespace {
 
-using testing::TempFolder;
+using vestrel::testing::TempFolder;
 
 struct LogCase {
     const char* name;

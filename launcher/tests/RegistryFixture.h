@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <orvane/platform/registry/HiveLocations.h>
 #include <orvane/platform/registry/RegistryKey.h>
@@ -35,7 +35,7 @@ private:
     platform::registry::RegistryKey versionKey(platform::registry::RootKey root,
                                                std::u16string_view version) const;
 
-    TempFolder folder_;
+    vestrel::testing::TempFolder folder_;
     platform::registry::HiveLocations locations_;
 };
 

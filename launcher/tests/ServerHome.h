@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -32,7 +32,7 @@ public:
                     const std::vector<std::pair<std::string, std::string>>& environment) const;
 
 private:
-    TempFolder folder_;
+    vestrel::testing::TempFolder folder_;
     std::filesystem::path home_;
 };
 

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +9,7 @@
 namespace orvane::launcher {
 namespace {
 
-using testing::TempFolder;
+using vestrel::testing::TempFolder;
 
 struct LayoutCase {
     const char* programPath;

@@ -6,7 +6,7 @@
 #include "RegistryFixture.h"
 #include "ServerHome.h"
 #include "TaggedProcesses.h"
-#include "TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -28,7 +28,7 @@ using testing::PeerWindow;
 using testing::RegistryFixture;
 using testing::ServerHome;
 using testing::TaggedProcesses;
-using testing::TempFolder;
+using vestrel::testing::TempFolder;
 
 // A cold Java runtime on a busy machine can take a while.
 constexpr auto serverDeadline = std::chrono::seconds(120);

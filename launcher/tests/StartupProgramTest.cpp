@@ -4,7 +4,7 @@
 #include "RegistryFixture.h"
 #include "ServerHome.h"
 #include "TaggedProcesses.h"
-#include "TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +20,7 @@ using platform::registry::RootKey;
 using testing::RegistryFixture;
 using testing::ServerHome;
 using testing::TaggedProcesses;
-using testing::TempFolder;
+using vestrel::testing::TempFolder;
 
 constexpr auto processDeadline = std::chrono::seconds(30);
 

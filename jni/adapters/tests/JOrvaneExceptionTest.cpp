@@ -1,12 +1,12 @@
 #include "orvane/jni/JOrvaneException.h"
 
 #include "AdapterTest.h"
-#include "orvane/jnitesting/TempFolder.h"
 #include "vestrel/ErrorLoaderRegistry.h"
 #include "vestrel/FileErrorLoader.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/TextEncoding.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <fstream>
 
@@ -99,7 +99,7 @@ TEST_F(JOrvaneExceptionTest, TheChainOfPreviousErrorsBecomesSourceExceptions) {
 }
 
 TEST_F(JOrvaneExceptionTest, ALocalizedErrorCarriesItsRegisteredTextWithTheSolution) {
-    jnitesting::TempFolder folder;
+    vestrel::testing::TempFolder folder;
     std::string path = folder.slashed() + "com.vestrel.jnitest.usenglish.txt";
     std::ofstream(path) << "Language American English\nPackage com.vestrel.jnitest\n\n"
                            "Id errRegistered\nCritical true\nNoParamKey Registered text.\n"

@@ -47,7 +47,7 @@ TEST_F(GlintcallTest, AnotherProgramReceivesTheReadyMessage) {
 
 TEST_F(GlintcallTest, AnswersMinusOneWhenTheBroadcastCannotGoOut) {
     winmsg::testing::TempFolder folder;
-    std::string unsafe = folder.path() + "/shared";
+    std::string unsafe = folder.path().string() + "/shared";
     ASSERT_EQ(mkdir(unsafe.c_str(), 0755), 0);
     ASSERT_EQ(chmod(unsafe.c_str(), 0755), 0);
     ASSERT_EQ(setenv("ORVANE_RUNTIME_DIR", unsafe.c_str(), 1), 0);

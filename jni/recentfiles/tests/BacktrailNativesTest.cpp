@@ -1,6 +1,6 @@
 #include "orvane/jni/RecentShortcuts.h"
 #include "orvane/jnitesting/JvmTest.h"
-#include "orvane/jnitesting/TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -69,7 +69,7 @@ protected:
                         second);
     }
 
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     std::string recent = root.slashed() + "Recent";
     std::string office = root.slashed() + "Office/Recent";
     std::string cache = root.slashed() + "cache";

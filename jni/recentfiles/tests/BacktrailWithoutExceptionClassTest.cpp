@@ -1,5 +1,5 @@
 #include "orvane/jnitesting/JvmTest.h"
-#include "orvane/jnitesting/TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 namespace orvane {
 namespace {
@@ -9,7 +9,7 @@ namespace {
 class BacktrailWithoutExceptionClassTest : public jnitesting::JvmTest {};
 
 TEST_F(BacktrailWithoutExceptionClassTest, AnErrorBecomesAPlainJavaException) {
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     auto agent = newObject("com/vestrel/file/FileAgentWin");
     auto missing = javaString(root.slashed() + "missing.odt");
     auto thrown = callVoid(agent.get(), "openFile", "(Ljava/lang/String;)V", missing.get());

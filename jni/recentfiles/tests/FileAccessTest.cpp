@@ -1,9 +1,9 @@
 #include "orvane/jni/FileAttributes.h"
 #include "orvane/jni/FileOpener.h"
 #include "orvane/jni/ShortcutLink.h"
-#include "orvane/jnitesting/TempFolder.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(FileAttributes, MapsWhatStatSaysOntoTheWindowsBits) {
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     const std::string folder = root.slashed();
     std::ofstream(folder + "plain.txt") << "x";
     std::ofstream(folder + "locked.txt") << "x";
@@ -72,7 +72,7 @@ private:
 };
 
 TEST(FileOpener, OpensTheFileOrTheShortcutsTargetAndFallsBackToChoosingAProgram) {
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     const std::string folder = root.slashed();
     const std::string document = folder + "report.odt";
     const std::string shortcut = folder + "report.lnk";
@@ -138,7 +138,7 @@ TEST(FileOpener, OpensTheFileOrTheShortcutsTargetAndFallsBackToChoosingAProgram)
 }
 
 TEST(FileOpener, XdgOpenerReportsAMissingFileWithoutStartingAnything) {
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     XdgFileOpener opener;
     EXPECT_EQ(opener.open(root.slashed() + "missing.odt"), kOpenFileNotFound);
     EXPECT_EQ(opener.openWith(root.slashed() + "missing.odt"), kOpenNoAssociation);
@@ -170,13 +170,13 @@ private:
     std::string script() const { return bin_.slashed() + "xdg-open"; }
     std::string log() const { return bin_.slashed() + "arguments"; }
 
-    jnitesting::TempFolder bin_;
+    vestrel::testing::TempFolder bin_;
     std::string savedPath_;
 };
 
 TEST(FileOpener, XdgOpenerRunsXdgOpenWithThePathAndMapsItsExitCode) {
     FakeXdgOpen fake;
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     const std::string document = root.slashed() + "report with blanks; $(rm).odt";
     std::ofstream(document) << "x";
     struct Case {
@@ -197,7 +197,7 @@ TEST(FileOpener, XdgOpenerRunsXdgOpenWithThePathAndMapsItsExitCode) {
 
 TEST(FileOpener, XdgOpenerNeverPassesAPathAsAnOption) {
     FakeXdgOpen fake;
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     std::ofstream(root.slashed() + "--version") << "x";
     auto saved = fs::current_path();
     fs::current_path(root.path());

@@ -1,7 +1,7 @@
 #include "orvane/jni/RecentShortcuts.h"
 
 #include "orvane/jni/ShortcutLink.h"
-#include "orvane/jnitesting/TempFolder.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -40,7 +40,7 @@ public:
         return link;
     }
 
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     std::string recent = root.slashed() + "Recent";
     std::string office = root.slashed() + "Office/Recent";
     std::string local = root.slashed() + "Local Settings/Application Data";
@@ -220,7 +220,7 @@ TEST(RecentShortcuts, OnlyRealDatesGiveAThreshold) {
 }
 
 TEST(ShortcutLink, ResolvesTheStoredPathOfALinkNamedLnk) {
-    jnitesting::TempFolder root;
+    vestrel::testing::TempFolder root;
     const std::string folder = root.slashed();
     std::ofstream(folder + "doc.txt") << "x";
     fs::create_symlink(folder + "doc.txt", folder + "absolute.lnk");

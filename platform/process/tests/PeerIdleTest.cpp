@@ -1,4 +1,5 @@
 #include "orvane/platform/process/Process.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -15,15 +16,14 @@ using namespace std::chrono_literals;
 // The peer serves until its standard input ends; the test's own stdin (which
 // the peer inherits) is replaced by a pipe that stays open until the end.
 TEST(PeerIdle, WaitUntilIdleSucceedsAgainstTheMessageLayerPeer) {
-    std::string pattern = (fs::temp_directory_path() / "orvane-peer-XXXXXX").string();
-    fs::path runtime = ::mkdtemp(pattern.data());
+    vestrel::testing::TempFolder runtime;
     int input[2];
     ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
     int savedStdin = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
     ASSERT_EQ(::dup2(input[0], STDIN_FILENO), STDIN_FILENO);
 
     SpawnOptions options;
-    options.environment = {{"ORVANE_RUNTIME_DIR", runtime.string()}};
+    options.environment = {{"ORVANE_RUNTIME_DIR", runtime.path().string()}};
     options.standardOutput = Stream::null;
     options.readinessSignal = true;
     Process peer;
@@ -38,5 +38,4 @@ TEST(PeerIdle, WaitUntilIdleSucceedsAgainstTheMessageLayerPeer) {
 
     ::close(input[0]);
     ::close(input[1]);
-    fs::remove_all(runtime);
 }

@@ -1,5 +1,7 @@
 #include "orvane/platform/process/Process.h"
 
+#include "vestrel/testing/TempFolder.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -27,21 +29,7 @@ const fs::path child = PROCESS_TEST_CHILD;
 // Generous: only reached when something is broken.
 constexpr auto deadline = 20s;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orvane-process-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using vestrel::testing::TempFolder;
 
 Process spawnChild(std::vector<std::string> arguments, SpawnOptions options = {}) {
     Process process;

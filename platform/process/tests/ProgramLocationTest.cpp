@@ -1,5 +1,7 @@
 #include "orvane/platform/process/ProgramLocation.h"
 
+#include "vestrel/testing/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,8 +40,8 @@ TEST(ProgramLocation, OwnProgramIsThisTestExecutable) {
 }
 
 TEST(ProgramLocation, FindProgramSearchesOnlyAbsolutePathEntries) {
-    std::string pattern = (fs::temp_directory_path() / "orvane-path-XXXXXX").string();
-    fs::path temp = ::mkdtemp(pattern.data());
+    vestrel::testing::TempFolder folder;
+    const fs::path& temp = folder.path();
     fs::create_directories(temp / "bin");
     fs::create_directories(temp / "plain");
     std::ofstream(temp / "bin" / "tool") << "#!/bin/true\n";
@@ -66,5 +68,4 @@ TEST(ProgramLocation, FindProgramSearchesOnlyAbsolutePathEntries) {
         EXPECT_EQ(findProgram(c.name), c.expected) << c.path << " " << c.name;
     }
     fs::current_path(oldFolder);
-    fs::remove_all(temp);
 }

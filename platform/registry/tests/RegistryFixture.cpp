@@ -10,16 +10,9 @@ namespace fs = std::filesystem;
 namespace orvane::platform::registry::testing {
 
 RegistryFixture::RegistryFixture() {
-    std::string pattern = (fs::temp_directory_path() / "orvane-registry-XXXXXX").string();
-    temp = ::mkdtemp(pattern.data());
     locations.userFolder = temp / "config" / "orvane";
     locations.machineFolder = temp / "machine";
     locations.runtimeFolder = temp / "runtime";
-}
-
-RegistryFixture::~RegistryFixture() {
-    std::error_code ignored;
-    fs::remove_all(temp, ignored);
 }
 
 RegistryKey RegistryFixture::userKey(std::u16string_view path) const {

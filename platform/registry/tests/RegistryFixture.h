@@ -2,6 +2,7 @@
 
 #include "orvane/platform/registry/HiveLocations.h"
 #include "orvane/platform/registry/RegistryKey.h"
+#include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@ namespace orvane::platform::registry::testing {
 class RegistryFixture : public ::testing::Test {
 protected:
     RegistryFixture();
-    ~RegistryFixture() override;
 
     RegistryKey currentUser() const { return RegistryKey::root(RootKey::currentUser, locations); }
     RegistryKey localMachine() const { return RegistryKey::root(RootKey::localMachine, locations); }
@@ -30,7 +30,8 @@ protected:
     // Every file below the temporary folder, relative to it.
     std::set<std::string> filesOnDisk() const;
 
-    std::filesystem::path temp;
+    vestrel::testing::TempFolder folder;
+    const std::filesystem::path temp = folder.path();
     HiveLocations locations;
 };
 

@@ -286,7 +286,7 @@ TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedPipe) {
 
 TEST_F(ProcessTest, AnIdleVariableThatNamesNoPipeIsLeftAlone) {
     TempFolder temp;
-    const std::string file = temp.path() + "/data";
+    const std::string file = temp.path().string() + "/data";
     const int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
     for (const std::string& value : {std::to_string(fd), std::string("250"), std::string("x7")}) {

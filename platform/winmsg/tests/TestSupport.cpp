@@ -24,20 +24,7 @@ int remainingMs(std::chrono::steady_clock::time_point deadline) {
 
 } // namespace
 
-TempFolder::TempFolder() {
-    char pattern[] = "/tmp/owm-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path_ = made != nullptr ? made : "";
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    // A test may have left a folder without permissions behind.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
-
-RuntimeScope::RuntimeScope() : folder_(temp_.path() + "/rt") {
+RuntimeScope::RuntimeScope() : folder_(temp_.path().string() + "/rt") {
     ::setenv("ORVANE_RUNTIME_DIR", folder_.c_str(), 1);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/types.h>
 #include <vector>
+#include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::winmsg::testing {
 
@@ -19,17 +20,11 @@ using namespace std::chrono_literals;
 
 inline constexpr auto kDeadline = 20s;
 
-// A fresh folder under /tmp (short, so socket paths fit), removed at the end.
-class TempFolder {
+// A fresh folder right below /tmp whatever TMPDIR says, so that socket paths
+// inside it fit their limit; removed at the end.
+class TempFolder : public vestrel::testing::TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
+    TempFolder() : vestrel::testing::TempFolder("/tmp") {}
 };
 
 // Points ORVANE_RUNTIME_DIR at a new private folder for one test.

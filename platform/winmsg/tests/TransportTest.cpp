@@ -33,7 +33,7 @@ char nextTag(int fd) {
 
 TEST(Transport, PostsFollowAnEndpointMadeAnewUnderTheSameName) {
     TempFolder temp;
-    const std::string path = temp.path() + "/w1";
+    const std::string path = temp.path().string() + "/w1";
     auto first = Transport::bind(path);
     ASSERT_TRUE(first);
     ASSERT_TRUE(Transport::post(path, datagram('a'), Clock::now() + kDeadline));
@@ -49,7 +49,7 @@ TEST(Transport, PostsFollowAnEndpointMadeAnewUnderTheSameName) {
 
 TEST(Transport, APostToAnEndpointThatDiedFails) {
     TempFolder temp;
-    const std::string path = temp.path() + "/w1";
+    const std::string path = temp.path().string() + "/w1";
     auto endpoint = Transport::bind(path);
     ASSERT_TRUE(endpoint);
     ASSERT_TRUE(Transport::post(path, datagram('a'), Clock::now() + kDeadline));

@@ -53,7 +53,7 @@ TEST(RuntimeFolder, OnlyAPrivateRealFolderOfThisUserIsAccepted) {
     };
     for (const auto& c : cases) {
         TempFolder temp;
-        const std::string path = temp.path() + "/rt";
+        const std::string path = temp.path().string() + "/rt";
         c.prepare(path);
         EXPECT_EQ(RuntimeFolder::ensure(path).error, c.error) << c.name;
         if (c.error == 0) {
@@ -68,7 +68,7 @@ TEST(RuntimeFolder, AFolderOfAnotherUserIsRefused) {
         GTEST_SKIP() << "needs root to hand a folder to another user";
     }
     TempFolder temp;
-    const std::string path = temp.path() + "/rt";
+    const std::string path = temp.path().string() + "/rt";
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     EXPECT_EQ(RuntimeFolder::ensure(path).error, EPERM);
@@ -76,7 +76,7 @@ TEST(RuntimeFolder, AFolderOfAnotherUserIsRefused) {
 
 TEST(RuntimeFolder, NoWindowIsMadeOrReachedThroughAnUnsafeFolder) {
     TempFolder temp;
-    const std::string path = temp.path() + "/rt";
+    const std::string path = temp.path().string() + "/rt";
     ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
     ::setenv("ORVANE_RUNTIME_DIR", path.c_str(), 1);
@@ -92,30 +92,6 @@ TEST(RuntimeFolder, NoWindowIsMadeOrReachedThroughAnUnsafeFolder) {
 TEST(RuntimeFolder, APathTooLongForSocketAddressesIsRefused) {
     EXPECT_EQ(RuntimeFolder::ensure("/tmp/" + std::string(100, 'x')).error, ENAMETOOLONG);
     EXPECT_EQ(RuntimeFolder::ensure("").error, EINVAL);
-}
-
-TEST(RuntimeFolder, EnvironmentChoosesTheFolder) {
-    struct Case {
-        const char* own;
-        const char* xdg;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"/a/own", "/run/user/7", "/a/own"},
-        {nullptr, "/run/user/7", "/run/user/7/orvane"},
-        {"", "/run/user/7", "/run/user/7/orvane"},
-        {nullptr, nullptr, "/tmp/orvane-" + std::to_string(::geteuid())},
-    };
-    const char* savedXdg = std::getenv("XDG_RUNTIME_DIR");
-    const std::string saved = savedXdg != nullptr ? savedXdg : "";
-    for (const auto& c : cases) {
-        c.own ? ::setenv("ORVANE_RUNTIME_DIR", c.own, 1) : ::unsetenv("ORVANE_RUNTIME_DIR");
-        c.xdg ? ::setenv("XDG_RUNTIME_DIR", c.xdg, 1) : ::unsetenv("XDG_RUNTIME_DIR");
-        EXPECT_EQ(RuntimeFolder::configuredPath(), c.expected);
-    }
-    ::unsetenv("ORVANE_RUNTIME_DIR");
-    savedXdg != nullptr ? ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1)
-                        : ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "orvane/platform/runtime/RuntimeFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane::platform {
+
+std::filesystem::path runtimeFolderPath() {
+    const char* own = std::getenv("ORVANE_RUNTIME_DIR");
+    if (own != nullptr && *own != '\0')
+        return own;
+    const char* session = std::getenv("XDG_RUNTIME_DIR");
+    if (session != nullptr && *session == '/')
+        return std::filesystem::path(session) / "orvane";
+    return "/tmp/orvane-" + std::to_string(::geteuid());
+}
+
+FolderCheck ensurePrivateFolder(const std::filesystem::path& folder) {
+    if (folder.empty() || !folder.is_absolute())
+        return {EINVAL};
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {errno};
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        return {errno};
+    if (!S_ISDIR(info.st_mode))
+        return {ENOTDIR, true};
+    if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        return {EPERM, true};
+    return {};
+}
+
+} // namespace orvane::platform

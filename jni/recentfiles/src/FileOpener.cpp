@@ -1,34 +1,31 @@
 #include "orvane/jni/FileOpener.h"
 
 #include "orvane/jni/ShortcutLink.h"
+#include "orvane/platform/process/Process.h"
+#include "orvane/platform/process/ProgramLocation.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/TextEncoding.h"
 
-#include <cerrno>
-#include <optional>
-#include <poll.h>
-#include <spawn.h>
+#include <chrono>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
+#include <utility>
 
 namespace orvane::jni {
 namespace {
 
+namespace process = orvane::platform::process;
+
 // xdg-open normally returns once the program has started; a slower one is
 // taken as started and reaped in the background.
-constexpr int kOpenerDeadlineMs = 10000;
+constexpr std::chrono::milliseconds kOpenerDeadline{10000};
 
-std::uint32_t resultOfExit(int status) {
-    if (!WIFEXITED(status)) {
+std::uint32_t resultOfExit(const process::ExitStatus& status) {
+    if (status.signalled) {
         return kOpenFailed;
     }
-    switch (WEXITSTATUS(status)) {
+    switch (status.code) {
     case 0:
         return kOpenStarted;
     case 2:
@@ -41,29 +38,6 @@ std::uint32_t resultOfExit(int status) {
     }
 }
 
-// Waits for child until the deadline; nullopt when it is still running.
-std::optional<int> waitWithDeadline(pid_t child) {
-    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    if (pidfd >= 0) {
-        pollfd ready{pidfd, POLLIN, 0};
-        int answer = 0;
-        do {
-            answer = poll(&ready, 1, kOpenerDeadlineMs);
-        } while (answer < 0 && errno == EINTR);
-        close(pidfd);
-        if (answer == 0) {
-            return std::nullopt;
-        }
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return -1; // not an exit status: counts as a failure
-        }
-    }
-    return status;
-}
-
 } // namespace
 
 std::uint32_t XdgFileOpener::open(const std::string& path) {
@@ -71,17 +45,19 @@ std::uint32_t XdgFileOpener::open(const std::string& path) {
     if (stat(path.c_str(), &info) != 0) {
         return kOpenFileNotFound;
     }
-    std::string program = "xdg-open";
-    // A relative path that starts with '-' would be read as an option.
-    std::string argument = path.front() == '-' ? "./" + path : path;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    auto program = process::findProgram("xdg-open");
+    if (!program) {
         return kOpenNoAssociation;
     }
-    auto status = waitWithDeadline(child);
+    // A relative path that starts with '-' would be read as an option.
+    std::string argument = path.front() == '-' ? "./" + path : path;
+    process::Process opener;
+    if (process::Process::spawn(*program, {argument}, {}, opener)) {
+        return kOpenNoAssociation;
+    }
+    auto status = opener.waitFor(kOpenerDeadline);
     if (!status) {
-        std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+        std::thread([running = std::move(opener)]() mutable { running.wait(); }).detach();
         return kOpenStarted;
     }
     return resultOfExit(*status);

@@ -1,8 +1,8 @@
 #include "ChildLauncher.h"
 
 #include "Pipe.h"
-#include "UniqueFd.h"
 #include "orvane/platform/process/ReadinessSignal.h"
+#include "orvane/platform/runtime/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UniqueFd.h"
+#include "orvane/platform/runtime/UniqueFd.h"
 
 #include <system_error>
 

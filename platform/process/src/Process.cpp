@@ -2,7 +2,7 @@
 
 #include "ChildLauncher.h"
 #include "Pipe.h"
-#include "UniqueFd.h"
+#include "orvane/platform/runtime/UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>

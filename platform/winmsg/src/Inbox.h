@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReplySlot.h"
-#include "UniqueFd.h"
+#include "orvane/platform/runtime/UniqueFd.h"
 
 #include <condition_variable>
 #include <deque>

@@ -3,9 +3,9 @@
 #include <unistd.h>
 #include <utility>
 
-namespace orvane::platform::process {
+namespace orvane::platform {
 
-// Owns one file descriptor.
+// Owns one file descriptor and closes it when it goes.
 class UniqueFd {
 public:
     UniqueFd() = default;
@@ -33,4 +33,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace orvane::platform::process
+} // namespace orvane::platform

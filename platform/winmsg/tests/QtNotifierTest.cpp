@@ -1,7 +1,8 @@
 // The Qt programs (the main window, the focus switcher) never run the message
 // loop themselves: a QSocketNotifier watches its descriptor and calls
 // processPending() from Qt's own loop. These tests drive the loop that way,
-// under both event dispatchers Qt may pick on Linux.
+// under both event dispatchers Qt may pick on Linux. This is the one test
+// below app/ that links Qt; the layer itself knows nothing of it.
 
 #include "TestSupport.h"
 
@@ -10,7 +11,7 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <atomic>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <orvane/platform/winmsg/MessageLoop.h>

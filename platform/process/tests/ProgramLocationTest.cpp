@@ -1,5 +1,6 @@
 #include "orvane/platform/process/ProgramLocation.h"
 
+#include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <cstdlib>
@@ -12,24 +13,6 @@
 
 namespace fs = std::filesystem;
 using namespace orvane::platform::process;
-
-namespace {
-
-// Sets PATH for one test and puts the old value back.
-class ScopedPath {
-public:
-    explicit ScopedPath(const std::string& value) {
-        if (const char* old = std::getenv("PATH"))
-            old_ = old;
-        ::setenv("PATH", value.c_str(), 1);
-    }
-    ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
-
-private:
-    std::string old_;
-};
-
-} // namespace
 
 TEST(ProgramLocation, OwnProgramIsThisTestExecutable) {
     auto path = ownProgramPath();
@@ -64,7 +47,7 @@ TEST(ProgramLocation, FindProgramSearchesOnlyAbsolutePathEntries) {
         {(temp / "bin").string(), "missing", std::nullopt},
     };
     for (const auto& c : cases) {
-        ScopedPath path(c.path);
+        vestrel::testing::ScopedVariable path("PATH", c.path.c_str());
         EXPECT_EQ(findProgram(c.name), c.expected) << c.path << " " << c.name;
     }
     fs::current_path(oldFolder);

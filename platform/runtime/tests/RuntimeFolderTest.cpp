@@ -1,13 +1,12 @@
 #include "orvane/platform/runtime/RuntimeFolder.h"
 
+#include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,24 +16,7 @@ namespace fs = std::filesystem;
 namespace orvane::platform {
 namespace {
 
-// Sets or clears one environment variable for a test and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            saved_ = old;
-        set(value);
-    }
-    ~ScopedVariable() { set(saved_ ? saved_->c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-    void set(const char* value) const { value ? ::setenv(name_, value, 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
+using vestrel::testing::ScopedVariable;
 
 TEST(RuntimeFolder, EnvironmentChoosesTheFolder) {
     struct Case {

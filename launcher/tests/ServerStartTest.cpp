@@ -2,10 +2,10 @@
 // server home starts the stand-in data server, which answers calls and
 // announces itself to the windows of other processes; startup -stop ends it.
 
-#include "PeerWindow.h"
 #include "RegistryFixture.h"
 #include "ServerHome.h"
 #include "TaggedProcesses.h"
+#include "TestSupport.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <arpa/inet.h>
@@ -24,7 +24,7 @@ namespace orvane::launcher {
 namespace {
 
 using platform::registry::RootKey;
-using testing::PeerWindow;
+using platform::winmsg::testing::PeerProcess;
 using testing::RegistryFixture;
 using testing::ServerHome;
 using testing::TaggedProcesses;
@@ -118,17 +118,21 @@ protected:
 };
 
 TEST_F(ServerStartTest, StartsTheServerThatAnnouncesItselfAndStopsIt) {
-    PeerWindow window(requiredVariable("ORVANE_WINMSG_PEER"), "OrvaneLauncherTest", environment_,
-                      std::chrono::seconds(30));
+    // A window of another process that prints every message it gets.
+    auto window = PeerProcess::start(
+        {"serve", "--class", "OrvaneLauncherTest", "--register", "orvane"}, -1, environment_);
+    ASSERT_TRUE(window) << "cannot start the peer";
+    const auto hwnd = window->waitReady();
+    ASSERT_NE(hwnd, 0u) << "the peer did not open its window";
 
     home_.runStartup({"-start", "-echo"}, tagged());
 
-    const auto line = window.nextLine(serverDeadline);
+    const auto line = window->readLine(serverDeadline);
     ASSERT_TRUE(line.has_value()) << "no ready broadcast; launch log:\n"
                                   << testing::readFile(home_.log());
     std::ostringstream expected;
-    expected << "POST " << window.hwnd() << " " << platform::winmsg::registerWindowMessage("orvane")
-             << " " << 0x1234 << " " << 0x4321;
+    expected << "POST " << hwnd << " " << platform::winmsg::registerWindowMessage("orvane") << " "
+             << 0x1234 << " " << 0x4321;
     EXPECT_EQ(*line, expected.str());
     EXPECT_NE(echo(port_, "hello").find("<string>hello</string>"), std::string::npos);
 

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace orvane::platform::winmsg::testing {
 
 namespace {
@@ -20,6 +22,34 @@ int remainingMs(std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+
+std::vector<std::string>
+mergedEnvironment(const std::vector<std::pair<std::string, std::string>>& added) {
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const auto& [name, value] : added) {
+            replaced = replaced || text.compare(0, name.size() + 1, name + "=") == 0;
+        }
+        if (!replaced) {
+            merged.push_back(text);
+        }
+    }
+    for (const auto& [name, value] : added) {
+        merged.push_back(name + "=" + value);
+    }
+    return merged;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (auto& text : texts) {
+        result.push_back(text.data());
+    }
+    result.push_back(nullptr);
+    return result;
 }
 
 } // namespace
@@ -32,7 +62,9 @@ RuntimeScope::~RuntimeScope() {
     ::unsetenv("ORVANE_RUNTIME_DIR");
 }
 
-std::unique_ptr<PeerProcess> PeerProcess::start(const std::vector<std::string>& args, int keepFd) {
+std::unique_ptr<PeerProcess>
+PeerProcess::start(const std::vector<std::string>& args, int keepFd,
+                   const std::vector<std::pair<std::string, std::string>>& environment) {
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
@@ -40,11 +72,9 @@ std::unique_ptr<PeerProcess> PeerProcess::start(const std::vector<std::string>& 
     }
     std::vector<std::string> argv{WINMSG_PEER_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv) {
-        raw.push_back(a.data());
-    }
-    raw.push_back(nullptr);
+    auto raw = pointers(argv);
+    auto variables = mergedEnvironment(environment);
+    auto envp = pointers(variables);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(in[0], STDIN_FILENO);
@@ -52,7 +82,7 @@ std::unique_ptr<PeerProcess> PeerProcess::start(const std::vector<std::string>& 
         if (keepFd >= 0) {
             ::fcntl(keepFd, F_SETFD, 0);
         }
-        ::execv(raw[0], raw.data());
+        ::execve(raw[0], raw.data(), envp.data());
         ::_exit(127);
     }
     ::close(in[0]);

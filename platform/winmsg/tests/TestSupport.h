@@ -11,6 +11,7 @@
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 #include <vestrel/testing/TempFolder.h>
 
@@ -43,9 +44,11 @@ private:
 // stdin ends `serve`.
 class PeerProcess {
 public:
-    // `keepFd` stays open in the child (for the idle signal).
-    static std::unique_ptr<PeerProcess> start(const std::vector<std::string>& args,
-                                              int keepFd = -1);
+    // `keepFd` stays open in the child (for the idle signal); `environment`
+    // is added to this process's own variables, replacing any of the same name.
+    static std::unique_ptr<PeerProcess>
+    start(const std::vector<std::string>& args, int keepFd = -1,
+          const std::vector<std::pair<std::string, std::string>>& environment = {});
     ~PeerProcess();
 
     std::optional<std::string> readLine(std::chrono::milliseconds timeout = kDeadline);

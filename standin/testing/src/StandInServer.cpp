@@ -1,5 +1,7 @@
 #include "orvane/standin/StandInServer.h"
 
+#include "orvane/platform/runtime/UniqueFd.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -28,28 +30,11 @@ int millisLeft(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Owns one file descriptor.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
+using platform::UniqueFd;
 
 // Waits until the child has ended or the deadline passed; true when it was reaped.
 bool reapBefore(pid_t pid, Clock::time_point deadline) {
-    Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    UniqueFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (pidfd.get() >= 0) {
         pollfd p{pidfd.get(), POLLIN, 0};
         while (::poll(&p, 1, millisLeft(deadline)) < 0 && errno == EINTR) {
@@ -88,8 +73,8 @@ StandInServer::StandInServer(StandInOptions options) : options_(std::move(option
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("stand-in: pipe failed: " + std::string(std::strerror(errno)));
     }
-    Fd readEnd(fds[0]);
-    Fd writeEnd(fds[1]);
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

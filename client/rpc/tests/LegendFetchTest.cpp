@@ -134,11 +134,7 @@ TEST_F(LegendFetchTest, AFailedFurtherPartReachesTheProcessorOnce) {
 }
 
 TEST_F(LegendFetchTest, AnActiveProjectStandsInForItsTarget) {
-    Ref<BaseNoun> target = makeNoun<FileInstance>(u"file:///plan.odt", u"plan");
-    Ref<Project> project = Ref<Project>::adopt(new Project);
-    project->setName(u"Plan project");
-    project->setURL(u"file:///plan.ovn");
-    project->setNoun(*target);
+    Ref<Project> project = testing::makePlanProject();
     BaseNoun* answer = nullptr;
     ASSERT_EQ(proxy->setActiveNoun(project.get(), answer), nullptr);
     ASSERT_NE(answer, nullptr);

@@ -252,11 +252,7 @@ TEST_F(CannedProxyTest, AProjectIsHeldOnceItsTargetIsSentEvenWhenTheServerRefuse
                m("ActiveNoun", target) + m("Messages", empty) + m("Files", empty) +
                m("People", empty) + m("PeopleSignalBar", zero) + m("MessageSignalBar", zero) +
                m("FileSignalBar", zero) + m("HasMoreData", str(""))))});
-    Ref<BaseNoun> targetNoun = makeNoun<FileInstance>(u"file:///plan.odt", u"plan");
-    Ref<Project> project = Ref<Project>::adopt(new Project);
-    project->setName(u"Plan project");
-    project->setURL(u"file:///plan.ovn");
-    project->setNoun(*targetNoun);
+    Ref<Project> project = testing::makePlanProject();
     BaseNoun* answer = nullptr;
     BaseError* error = proxy->setActiveNoun(project.get(), answer);
     ASSERT_NE(error, nullptr);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "orvane/BaseNoun.h"
+#include "orvane/FileInstance.h"
+#include "orvane/Project.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/Ref.h"
 
@@ -19,6 +21,17 @@ vestrel::Ref<BaseNoun> makeNoun(std::u16string_view url, std::u16string_view nam
         noun->setName(name);
     }
     return noun;
+}
+
+// A project at file:///plan.ovn whose target is the file noun
+// file:///plan.odt.
+inline vestrel::Ref<Project> makePlanProject() {
+    vestrel::Ref<BaseNoun> target = makeNoun<FileInstance>(u"file:///plan.odt", u"plan");
+    vestrel::Ref<Project> project = vestrel::Ref<Project>::adopt(new Project);
+    project->setName(u"Plan project");
+    project->setURL(u"file:///plan.ovn");
+    project->setNoun(*target);
+    return project;
 }
 
 inline std::u16string parameter(const vestrel::BaseError* error, std::u16string_view name) {

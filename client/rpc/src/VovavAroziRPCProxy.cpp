@@ -63,7 +63,7 @@ BaseError* readFaultText(xmlrpc_value* fault, const char* key, std::u16string& t
 } // namespace
 
 VovavAroziRPCProxy::VovavAroziRPCProxy() {
-    startTransport(0, "Orvane", "1.0");
+    startTransport(0, "OrvaneVovavAroziProxy", "1.01");
     initRpcClient();
 }
 

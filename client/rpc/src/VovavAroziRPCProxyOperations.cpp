@@ -343,13 +343,15 @@ BaseError* VovavAroziRPCProxy::sendActiveNoun(BaseNoun* noun, BaseNoun*& result)
         sent = target;
         project = vestrel::Ref<Project>::retain(asProject);
     }
-    XmlRpcValue answer;
-    if (BaseError* error = callWithNoun(kSetActiveNoun.method, sent, answer)) {
-        return error;
-    }
+    // The project is held from the moment its target is sent, whatever the
+    // server answers: a later legend shows it while its target is active.
     if (project) {
         std::lock_guard lock(sharedStateMutex());
         activeProject_ = std::move(project);
+    }
+    XmlRpcValue answer;
+    if (BaseError* error = callWithNoun(kSetActiveNoun.method, sent, answer)) {
+        return error;
     }
     return structToNoun(answer.get(), result);
 }

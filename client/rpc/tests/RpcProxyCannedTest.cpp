@@ -7,6 +7,7 @@
 #include "ServerTestSupport.h"
 #include "orvane/Agent.h"
 #include "orvane/FileInstance.h"
+#include "orvane/Project.h"
 #include "orvane/RpcError.h"
 #include "orvane/VovavAroziSignalCatcher.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
@@ -238,6 +239,38 @@ TEST_F(CannedProxyTest, ALegendPartWithoutPeopleFailsTheFetch) {
     EXPECT_EQ(error->getId(), u"errGetFullLegendData");
     EXPECT_EQ(error->getPreviousError()->getId(), u"errNoKeyFound");
     EXPECT_EQ(processor.calls, std::vector<std::string>{"done errNoKeyFound"});
+}
+
+TEST_F(CannedProxyTest, AProjectIsHeldOnceItsTargetIsSentEvenWhenTheServerRefusesIt) {
+    const std::string target =
+        CannedRpcServer::strct(m("Type", str("com.vestrel.orvane.nouns.FileInstance")) +
+                               m("URL", str("file:///plan.odt")));
+    const std::string empty = "<array><data></data></array>";
+    const std::string zero = "<double>0</double>";
+    serve({CannedRpcServer::fault(faultStruct("")),
+           CannedRpcServer::success(CannedRpcServer::strct(
+               m("ActiveNoun", target) + m("Messages", empty) + m("Files", empty) +
+               m("People", empty) + m("PeopleSignalBar", zero) + m("MessageSignalBar", zero) +
+               m("FileSignalBar", zero) + m("HasMoreData", str(""))))});
+    Ref<BaseNoun> targetNoun = makeNoun<FileInstance>(u"file:///plan.odt", u"plan");
+    Ref<Project> project = Ref<Project>::adopt(new Project);
+    project->setName(u"Plan project");
+    project->setURL(u"file:///plan.ovn");
+    project->setNoun(*targetNoun);
+    BaseNoun* answer = nullptr;
+    BaseError* error = proxy->setActiveNoun(project.get(), answer);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errSetActiveNoun");
+    EXPECT_EQ(answer, nullptr);
+    const std::string sent = lastRequest();
+    EXPECT_NE(sent.find("file:///plan.odt"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("file:///plan.ovn"), std::string::npos) << sent;
+
+    // The server's active noun is the project's target: the legend shows
+    // the project in its place.
+    testing::RecordingProcessor processor;
+    ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+    EXPECT_EQ(processor.firstActive.get(), project.get());
 }
 
 TEST_F(CannedProxyTest, AShutdownDetachesWithoutTellingTheServer) {

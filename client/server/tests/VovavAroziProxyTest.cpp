@@ -151,6 +151,12 @@ TEST_F(ServerInterfaceTest, ArgumentChecks) {
     const std::vector<CheckCase> cases = {
         {"removeObserver without catcher, null observer",
          [](VovavAroziProxy& p) { return p.removeObserver(nullptr); }, u"errNoSignalCatcher"},
+        {"removeObserver without catcher, an observer",
+         [](VovavAroziProxy& p) {
+             Ref<VovavAroziObserver> o = Ref<VovavAroziObserver>::adopt(new VovavAroziObserver);
+             return p.removeObserver(o.get());
+         },
+         u"errNoSignalCatcher"},
         {"addObserver without catcher",
          [](VovavAroziProxy& p) {
              Ref<VovavAroziObserver> o = Ref<VovavAroziObserver>::adopt(new VovavAroziObserver);

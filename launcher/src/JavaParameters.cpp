@@ -14,7 +14,7 @@ std::string quoted(const std::string& text) {
 
 } // namespace
 
-JavaParameters JavaParameters::build(const Input& input) {
+JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
     JavaParameters p;
     const std::string heap = "-Xmx" + std::to_string(maxHeapMegabytes) + "m";
     p.add({heap}, heap);

@@ -46,7 +46,9 @@ std::optional<std::u16string> readJavaHome(const registry::RegistryKey& runtimes
     return text;
 }
 
-void searchRuntimes(registry::RootKey root, JavaHomeFinder& finder) {
+// The search of one key: its subkeys in enumeration order, until the
+// preferred version is taken.
+void chooseJavaVersion(registry::RootKey root, JavaHomeFinder& finder) {
     registry::RegistryKey runtimes;
     const auto access = registry::keyEnumerateSubKeys | registry::keyQueryValue;
     if (registry::RegistryKey::root(root).open(javaRuntimeKey, access, runtimes) !=
@@ -80,9 +82,9 @@ bool isExecutableFile(const std::string& path) {
 
 std::u16string findJavaHome(const JavaVersions& versions) {
     JavaHomeFinder finder(versions);
-    searchRuntimes(registry::RootKey::localMachine, finder);
+    chooseJavaVersion(registry::RootKey::localMachine, finder);
     if (finder.javaHome().empty()) {
-        searchRuntimes(registry::RootKey::currentUser, finder);
+        chooseJavaVersion(registry::RootKey::currentUser, finder);
     }
     return finder.javaHome();
 }

@@ -5,8 +5,10 @@
 #include "orvane/launcher/LaunchLog.h"
 #include "orvane/launcher/ServerLayout.h"
 
+#include <optional>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
+#include <string>
 #include <vestrel/DateTime.h>
 #include <vestrel/TextEncoding.h>
 
@@ -15,6 +17,16 @@ namespace orvane::launcher {
 namespace {
 
 namespace process = orvane::platform::process;
+
+// The folder of startup's own program file; nothing when its path cannot be
+// read.
+std::optional<std::string> getModuleDirectory() {
+    const auto programPath = process::ownProgramPath();
+    if (!programPath) {
+        return std::nullopt;
+    }
+    return cutBeforeLastComponent(programPath->string());
+}
 
 void writeLog(const ServerLayout& layout, const std::string& javaProgram,
               const JavaParameters& parameters) {
@@ -43,12 +55,12 @@ void launchServer(const LaunchOptions& options) {
     if (!options.launches()) {
         return;
     }
-    const auto programPath = process::ownProgramPath();
-    if (!programPath) {
+    const auto programFolder = getModuleDirectory();
+    if (!programFolder) {
         return;
     }
-    const auto layout = ServerLayout::fromProgramPath(programPath->string());
-    const auto parameters = JavaParameters::build({
+    const auto layout = ServerLayout::getServerHome(*programFolder);
+    const auto parameters = JavaParameters::buildJavaParameters({
         .classPath = buildClassPath(layout.lib, listJarFiles(layout.lib)),
         .home = layout.home,
         .lib = layout.lib,

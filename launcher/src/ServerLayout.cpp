@@ -26,9 +26,9 @@ std::string cutBeforeLastComponent(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-ServerLayout ServerLayout::fromProgramPath(std::string_view programPath) {
+ServerLayout ServerLayout::getServerHome(std::string_view programFolder) {
     ServerLayout layout;
-    layout.home = cutBeforeLastComponent(cutBeforeLastComponent(programPath));
+    layout.home = cutBeforeLastComponent(programFolder);
     layout.lib = layout.home + "/lib";
     return layout;
 }

@@ -16,7 +16,7 @@ struct ParametersCase {
 class JavaParametersTest : public ::testing::TestWithParam<ParametersCase> {};
 
 TEST_P(JavaParametersTest, BuildsArgumentsAndTheirText) {
-    const auto parameters = JavaParameters::build(GetParam().input);
+    const auto parameters = JavaParameters::buildJavaParameters(GetParam().input);
     EXPECT_EQ(parameters.arguments(), GetParam().arguments);
     EXPECT_EQ(parameters.text(), GetParam().text);
 }
@@ -66,7 +66,7 @@ TEST(JavaParameters, ALongClassPathIsKeptWhole) {
                      std::to_string(i) + ".jar";
     }
     ASSERT_GT(classPath.size(), 4096u);
-    const auto parameters = JavaParameters::build(
+    const auto parameters = JavaParameters::buildJavaParameters(
         {.classPath = classPath, .home = "/srv/server", .lib = "/srv/server/lib"});
     EXPECT_EQ(parameters.arguments().at(2), classPath);
     EXPECT_NE(parameters.text().find(" -cp \"" + classPath + "\" -Dtomcat.home="),

@@ -12,24 +12,24 @@ namespace {
 using vestrel::testing::TempFolder;
 
 struct LayoutCase {
-    const char* programPath;
+    const char* programFolder;
     const char* home;
     const char* lib;
 };
 
 class ServerLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(ServerLayoutTest, FindsHomeAndLibFromTheProgramFile) {
-    const auto layout = ServerLayout::fromProgramPath(GetParam().programPath);
+TEST_P(ServerLayoutTest, FindsHomeAndLibFromTheProgramFolder) {
+    const auto layout = ServerLayout::getServerHome(GetParam().programFolder);
     EXPECT_EQ(layout.home, GetParam().home);
     EXPECT_EQ(layout.lib, GetParam().lib);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ServerLayoutTest,
-    ::testing::Values(LayoutCase{"/srv/server/bin/startup", "/srv/server", "/srv/server/lib"},
-                      LayoutCase{"/a b/c:d/bin/startup", "/a b/c:d", "/a b/c:d/lib"},
-                      LayoutCase{"/bin/startup", "", "/lib"}, LayoutCase{"startup", "", "/lib"}));
+    ::testing::Values(LayoutCase{"/srv/server/bin", "/srv/server", "/srv/server/lib"},
+                      LayoutCase{"/a b/c:d/bin", "/a b/c:d", "/a b/c:d/lib"},
+                      LayoutCase{"/bin", "", "/lib"}, LayoutCase{"", "", "/lib"}));
 
 void touch(const std::filesystem::path& file) {
     std::ofstream(file) << "x";

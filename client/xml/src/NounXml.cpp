@@ -117,13 +117,17 @@ std::size_t measureNounXml(BaseNoun& noun) {
            measureProperties(propertiesToWrite(noun)) + measureEndTag(kNounTag);
 }
 
+vestrel::BaseError* writeNounBodyXml(std::ostream& stream, BaseNoun& noun) {
+    if (vestrel::BaseError* error = writeTextElement(stream, kTypeTag, chainText(noun))) {
+        return error;
+    }
+    return writeProperties(stream, propertiesToWrite(noun));
+}
+
 vestrel::BaseError* writeNounXml(std::ostream& stream, BaseNoun& noun) {
     vestrel::BaseError* error = writeStartTag(stream, kNounTag, nullptr, false);
     if (error == nullptr) {
-        error = writeTextElement(stream, kTypeTag, chainText(noun));
-    }
-    if (error == nullptr) {
-        error = writeProperties(stream, propertiesToWrite(noun));
+        error = writeNounBodyXml(stream, noun);
     }
     return error != nullptr ? error : writeEndTag(stream, kNounTag);
 }

@@ -48,6 +48,11 @@ TEST_F(NounXmlText, PersonIsWrittenWithoutAnyWhitespace) {
     ASSERT_EQ(nounToXmlText(*person, text), nullptr);
     EXPECT_EQ(text, expected);
     EXPECT_EQ(measureNounXml(*person), expected.size());
+
+    // The body is exactly what lies between the two "noun" tags.
+    std::ostringstream body;
+    ASSERT_EQ(writeNounBodyXml(body, *person), nullptr);
+    EXPECT_EQ(body.str(), expected.substr(6, expected.size() - 6 - 7));
 }
 
 TEST_F(NounXmlText, EmptyVector) {

@@ -120,9 +120,9 @@ void RecentShortcuts::reportBacktrail(const FolderReport& report) const {
     }
 }
 
-vestrel::BaseError* RecentShortcuts::scanFolder(const std::string& folder,
-                                                const std::optional<timespec>& threshold,
-                                                const FileReport& report) const {
+vestrel::BaseError* RecentShortcuts::readShortcuts(const std::string& folder,
+                                                   const std::optional<timespec>& threshold,
+                                                   const FileReport& report) const {
     try {
         for (const auto& shortcut : listShortcuts(folder)) {
             std::string target;
@@ -152,29 +152,39 @@ vestrel::BaseError* RecentShortcuts::scanFolder(const std::string& folder,
     return nullptr;
 }
 
-vestrel::BaseError* RecentShortcuts::scanFolders(const std::optional<timespec>& threshold,
-                                                 const FileReport& report) const {
+vestrel::BaseError* RecentShortcuts::scanRecentShortcuts(const std::string& folder,
+                                                         const timespec& threshold,
+                                                         const FileReport& report) const {
+    return readShortcuts(folder, threshold, report);
+}
+
+vestrel::BaseError* RecentShortcuts::probeRecentShortcuts(const std::string& folder) const {
+    return readShortcuts(folder, std::nullopt, nullptr);
+}
+
+vestrel::BaseError* RecentShortcuts::scanFolders(const FolderScan& scan) const {
     auto recent = folders_.recentFolder();
     if (!recent) {
         return nullptr;
     }
-    if (vestrel::BaseError* error = scanFolder(*recent, threshold, report)) {
+    if (vestrel::BaseError* error = scan(*recent)) {
         return error;
     }
     auto office = folders_.officeRecentFolder();
     if (!office) {
         return nullptr;
     }
-    return scanFolder(*office, threshold, report);
+    return scan(*office);
 }
 
 vestrel::BaseError* RecentShortcuts::reportRecentFiles(const timespec& threshold,
                                                        const FileReport& report) const {
-    return scanFolders(threshold, report);
+    return scanFolders(
+        [&](const std::string& folder) { return scanRecentShortcuts(folder, threshold, report); });
 }
 
 vestrel::BaseError* RecentShortcuts::probe() const {
-    return scanFolders(std::nullopt, nullptr);
+    return scanFolders([&](const std::string& folder) { return probeRecentShortcuts(folder); });
 }
 
 std::optional<timespec> localTimeThreshold(int year, int month, int day, int hour, int minute,

@@ -33,7 +33,11 @@ vestrel::BaseError* nounsToXmlText(const NounVector& nouns, std::string& text);
 vestrel::BaseError* xmlTextToNouns(std::string_view text, NounVector& nouns);
 
 std::size_t measureNounXml(BaseNoun& noun);
+// The "noun" element: its start tag, the body, its end tag.
 vestrel::BaseError* writeNounXml(std::ostream& stream, BaseNoun& noun);
+// What lies inside a "noun" element: the "type" element, then the property
+// elements, stopping at the first error.
+vestrel::BaseError* writeNounBodyXml(std::ostream& stream, BaseNoun& noun);
 std::size_t measureNounVectorXml(const NounVector& nouns);
 vestrel::BaseError* writeNounVectorXml(std::ostream& stream, const NounVector& nouns);
 

@@ -21,7 +21,7 @@ public:
         bool stop = false;
     };
 
-    static JavaParameters build(const Input& input);
+    static JavaParameters buildJavaParameters(const Input& input);
 
     const std::vector<std::string>& arguments() const { return arguments_; }
     const std::string& text() const { return text_; }

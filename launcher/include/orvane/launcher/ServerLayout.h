@@ -13,9 +13,9 @@ struct ServerLayout {
     std::string home;
     std::string lib;
 
-    // programPath is startup's own file. Each level is cut before its last
-    // "/"; a text without one leaves an empty home.
-    static ServerLayout fromProgramPath(std::string_view programPath);
+    // programFolder is the folder of startup's own file; home is that cut
+    // before its last "/" (a text without one leaves an empty home).
+    static ServerLayout getServerHome(std::string_view programFolder);
 };
 
 // The text before the last "/" (empty when there is none).

@@ -54,11 +54,18 @@ public:
 private:
     const SpecialFolders& folders_;
 
-    vestrel::BaseError* scanFolder(const std::string& folder,
-                                   const std::optional<timespec>& threshold,
-                                   const FileReport& report) const;
-    vestrel::BaseError* scanFolders(const std::optional<timespec>& threshold,
-                                    const FileReport& report) const;
+    using FolderScan = std::function<vestrel::BaseError*(const std::string& folder)>;
+
+    // One folder's part of reportRecentFiles.
+    vestrel::BaseError* scanRecentShortcuts(const std::string& folder, const timespec& threshold,
+                                            const FileReport& report) const;
+    // One folder's part of probe.
+    vestrel::BaseError* probeRecentShortcuts(const std::string& folder) const;
+    vestrel::BaseError* readShortcuts(const std::string& folder,
+                                      const std::optional<timespec>& threshold,
+                                      const FileReport& report) const;
+    // Scans the user's recent folder, then the office one unless that failed.
+    vestrel::BaseError* scanFolders(const FolderScan& scan) const;
 };
 
 // The UTC moment of a local date and time (month counted from 0), or nullopt

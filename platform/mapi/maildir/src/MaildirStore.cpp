@@ -249,21 +249,25 @@ public:
         if (::stat(root_.c_str(), &rootInfo) == 0) {
             seen.insert({rootInfo.st_dev, rootInfo.st_ino});
         }
-        std::vector<std::string> dirs;
+        std::vector<std::string> candidates;
         std::error_code error;
         for (fs::directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
             std::string name = it->path().filename().string();
-            if (!validFolderDir(name) || name.empty()) {
-                continue;
+            if (!name.empty() && validFolderDir(name)) {
+                candidates.push_back(name);
             }
+        }
+        // In name order, so that of two names for one folder the first is kept.
+        std::sort(candidates.begin(), candidates.end());
+        std::vector<std::string> dirs;
+        for (const std::string& name : candidates) {
             struct stat info {};
-            if (::stat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            if (::stat((root_ / name).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
                 continue;
             }
-            if (!seen.insert({info.st_dev, info.st_ino}).second) {
-                continue;
+            if (seen.insert({info.st_dev, info.st_ino}).second) {
+                dirs.push_back(name);
             }
-            dirs.push_back(name);
         }
         std::sort(dirs.begin(), dirs.end());
         std::set<std::string> known(dirs.begin(), dirs.end());

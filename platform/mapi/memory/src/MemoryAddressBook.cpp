@@ -124,9 +124,10 @@ private:
 
     static void collectNamed(const Container& container, const std::u16string& wanted,
                              std::vector<const PropertyBag*>& found) {
-        for (const auto& [user, row] : container.entries) {
+        for (const auto& entry : container.entries) {
+            const PropertyBag& user = entry.first;
             bool named = folded(user.text(PR_DISPLAY_NAME_A)) == wanted ||
-                         folded(row.text(PR_DISPLAY_NAME_A)) == wanted;
+                         folded(entry.second.text(PR_DISPLAY_NAME_A)) == wanted;
             bool seen = std::any_of(found.begin(), found.end(), [&](const PropertyBag* p) {
                 return p->binary(PR_ENTRYID) == user.binary(PR_ENTRYID);
             });

@@ -1,11 +1,9 @@
 #include "orvane/mailweir/AddressBookService.h"
 
+#include <cstring>
 #include <orvane/platform/mapi/MapiRef.h>
-
 #include <vestrel/TextEncoding.h>
 #include <vestrel/WideText.h>
-
-#include <cstring>
 
 namespace orvane {
 
@@ -126,8 +124,8 @@ HRESULT AddressBookService::searchPath(const std::string& name, const std::strin
     const ULONG columns[] = {PR_ENTRYID, PR_DISPLAY_TYPE, PR_DISPLAY_NAME_A};
     SPropTagArray tags{3, columns};
     RowSetHolder rows;
-    if (FAILED(hr = HrQueryAllRows(containers.get(), &tags, &onlyContacts, nullptr, 0,
-                                   rows.out()))) {
+    if (FAILED(
+            hr = HrQueryAllRows(containers.get(), &tags, &onlyContacts, nullptr, 0, rows.out()))) {
         return hr;
     }
     hr = MAPI_E_NOT_FOUND;

@@ -2,7 +2,7 @@
 
 namespace orvane {
 
-#define ORVANE_CRAWLER_ERROR(name, id, text, severity)                                            \
+#define ORVANE_CRAWLER_ERROR(name, id, text, severity)                                             \
     const CrawlerErrorDefinition name{u##id, u##text, severity};
 #include "orvane/mailweir/CrawlerErrorCatalogue.inc"
 #undef ORVANE_CRAWLER_ERROR

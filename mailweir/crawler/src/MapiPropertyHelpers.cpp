@@ -2,9 +2,8 @@
 
 #include "orvane/mailweir/MailweirError.h"
 
-#include <vestrel/TextEncoding.h>
-
 #include <vector>
+#include <vestrel/TextEncoding.h>
 
 namespace orvane {
 

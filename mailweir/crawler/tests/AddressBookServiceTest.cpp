@@ -1,9 +1,8 @@
 #include "orvane/mailweir/AddressBookService.h"
 
+#include <gtest/gtest.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/MemoryProvider.h>
-
-#include <gtest/gtest.h>
 
 namespace orvane {
 namespace {
@@ -30,9 +29,9 @@ protected:
                             .binary(PR_ENTRYID);
         // Listed by the name and address searched for, though the entry
         // itself names another address.
-        dana_ = book.addUser(contacts, "Dana", "dana@elsewhere.example", {},
-                             "Dana (dana@example.com)")
-                    .binary(PR_ENTRYID);
+        dana_ =
+            book.addUser(contacts, "Dana", "dana@elsewhere.example", {}, "Dana (dana@example.com)")
+                .binary(PR_ENTRYID);
         installProvider(provider_);
         MAPIINIT_0 init{MAPI_INIT_VERSION, MAPI_MULTITHREAD_NOTIFICATIONS};
         ASSERT_EQ(MAPIInitialize(&init), S_OK);

@@ -1,12 +1,11 @@
 #include "orvane/mailweir/CrawlerErrorCatalogue.h"
+
 #include "orvane/mailweir/MailweirError.h"
 
+#include <gtest/gtest.h>
+#include <set>
 #include <vestrel/NumberText.h>
 #include <vestrel/ReleasePool.h>
-
-#include <gtest/gtest.h>
-
-#include <set>
 
 namespace orvane {
 namespace {
@@ -27,7 +26,8 @@ TEST(CrawlerErrorCatalogueTest, HoldsEveryDefinitionOnceWithItsOwnSpelling) {
         int severity;
     };
     const Row rows[] = {
-        {errMAPIManagerInvaild, u"errMAPIManagerInvaild", u"The MAPIManager is not in a valid state.", 4},
+        {errMAPIManagerInvaild, u"errMAPIManagerInvaild",
+         u"The MAPIManager is not in a valid state.", 4},
         {errBadRecpientTable, u"errBadRecpientTable", u"Cannot open recipient table", 3},
         {errBadAttachementsTableRowCount, u"errBadAttachementsTableRowCount",
          u"Cannot get row count for attachments table.", 3},
@@ -35,13 +35,17 @@ TEST(CrawlerErrorCatalogueTest, HoldsEveryDefinitionOnceWithItsOwnSpelling) {
          u"Cannot count rows in the hierarchy table.", 3},
         {errUnknownException_deinitMAPIn, u"errUnknownException_deinitMAPIn",
          u"An unrecognized exception has been caught in deinitMAPI.", 3},
-        {errMissingAttachements, u"errMissingAttachements", u"Attachements expected, but none found.", 3},
+        {errMissingAttachements, u"errMissingAttachements",
+         u"Attachements expected, but none found.", 3},
         {errMemoryViolation, u"Memory Violation",
          u"An operation wrote into some memory that it does not own.", 3},
-        {errBadMessageStoreEntry, u"errBadMessageStoreEntry", u"Cannot open message store entry.", 2},
+        {errBadMessageStoreEntry, u"errBadMessageStoreEntry", u"Cannot open message store entry.",
+         2},
         {errOutOfMemory, u"errOutOfMemory", u"Out of memory.", 4},
-        {errNoInstanceOfMAPIManager, u"errNoInstanceOfMAPIManager", u"The MAPIManager was not found.", 4},
-        {errCannotBuildPerson, u"errCannotBuildPerson", u"Cannot add a sender/recipient to the message.", 2},
+        {errNoInstanceOfMAPIManager, u"errNoInstanceOfMAPIManager",
+         u"The MAPIManager was not found.", 4},
+        {errCannotBuildPerson, u"errCannotBuildPerson",
+         u"Cannot add a sender/recipient to the message.", 2},
         {errBadMAPILogOn, u"errBadMAPILogOn", u"Failed to log on to MAPI session", 3},
         {errUnknownException_JNIInitSession, u"errUnknownException_JNIInitSession",
          u"An unrecognized exception has been caught in InitSession.", 3},
@@ -83,7 +87,8 @@ TEST(CrawlerErrorCatalogueTest, MapiErrorsCarryCodeObjectAndPlaceInOrder) {
     }
     EXPECT_EQ(parameters.itemAt(0).getString(), u"-2147221233");
     EXPECT_EQ(parameters.itemAt(1).getString(), u"Message Store");
-    EXPECT_NE(parameters.itemAt(2).getString().find(u"CrawlerErrorCatalogueTest.cpp"), std::u16string::npos);
+    EXPECT_NE(parameters.itemAt(2).getString().find(u"CrawlerErrorCatalogueTest.cpp"),
+              std::u16string::npos);
     EXPECT_EQ(parameters.itemAt(3).getString(), vestrel::wideFromInt64(line));
 
     auto* positive = new MAPIError(5, errBadMessage, u"Hello", "here.cpp", 7);

@@ -1,8 +1,7 @@
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
-#include <vestrel/ReleasePool.h>
-
 #include <gtest/gtest.h>
+#include <vestrel/ReleasePool.h>
 
 namespace orvane {
 namespace {

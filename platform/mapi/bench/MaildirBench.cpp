@@ -12,9 +12,6 @@
 #include "orvane/platform/mapi/PropertyTags.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +19,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -35,9 +33,9 @@ fs::path gMaildir;
 
 std::string messageText(int n, std::mt19937& random) {
     static const char* const kNames[] = {"Alice Example", "Bob Builder", "Carol Singer",
-                                         "Dörte Müller", "Eve Adams", "Frank Ocean"};
+                                         "Dörte Müller",  "Eve Adams",   "Frank Ocean"};
     static const char* const kWords[] = {"budget", "plan",  "review", "meeting", "draft",
-                                         "Grüße", "layer", "crawl",  "store",   "release"};
+                                         "Grüße",  "layer", "crawl",  "store",   "release"};
     auto name = [&] { return std::string(kNames[random() % 6]); };
     auto address = [](const std::string& who) {
         std::string local;
@@ -63,10 +61,11 @@ std::string messageText(int n, std::mt19937& random) {
     }
     std::string text = "From: \"" + from + "\" <" + address(from) + ">\nTo: \"" + to + "\" <" +
                        address(to) + ">\nCc: " + address(name()) + "\nSubject: " + subject +
-                       "\nDate: Tue, 14 Nov 2023 22:13:20 +0000\nMessage-ID: <" + std::to_string(n) +
-                       "@bench.example>\nMIME-Version: 1.0\n";
+                       "\nDate: Tue, 14 Nov 2023 22:13:20 +0000\nMessage-ID: <" +
+                       std::to_string(n) + "@bench.example>\nMIME-Version: 1.0\n";
     if (n % 10 != 0) {
-        return text + "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n" +
+        return text +
+               "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n" +
                body;
     }
     // Every tenth message carries a small attachment.
@@ -74,11 +73,13 @@ std::string messageText(int n, std::mt19937& random) {
     for (int i = 0; i < 40; ++i) {
         attachment += "QmVuY2htYXJrIGF0dGFjaG1lbnQgZGF0YSBmb3IgdGhlIE1haWxkaXIgcHJvdmlkZXIu\n";
     }
-    return text + "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
-                  "Content-Type: text/plain; charset=utf-8\n\n" + body +
+    return text +
+           "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+           "Content-Type: text/plain; charset=utf-8\n\n" +
+           body +
            "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
-           "Content-Disposition: attachment; filename=\"data" + std::to_string(n) + ".bin\"\n\n" +
-           attachment + "--b--\n";
+           "Content-Disposition: attachment; filename=\"data" +
+           std::to_string(n) + ".bin\"\n\n" + attachment + "--b--\n";
 }
 
 void generate(const fs::path& root) {
@@ -91,17 +92,26 @@ void generate(const fs::path& root) {
             fs::create_directories(folder / sub);
         }
         for (int i = 0; i < count; ++i, ++n) {
-            std::string name = std::to_string(1700000000 + n) + ".M" + std::to_string(n) + "P1.bench";
+            std::string name =
+                std::to_string(1700000000 + n) + ".M" + std::to_string(n) + "P1.bench";
             fs::path file = n % 4 == 0 ? folder / "new" / name : folder / "cur" / (name + ":2,S");
             std::ofstream(file, std::ios::binary) << messageText(n, random);
         }
     }
 }
 
-const ULONG kCrawlColumns[] = {PR_SENDER_NAME_A,  PR_SENDER_ENTRYID,   PR_SENDER_ADDRTYPE_A,
-                               PR_SENDER_EMAIL_ADDRESS_A, PR_MESSAGE_DELIVERY_TIME, PR_BODY_A,
-                               PR_SUBJECT_A,      PR_CONVERSATION_TOPIC_A, PR_ENTRYID,
-                               PR_MESSAGE_FLAGS,  PR_HASATTACH,        PR_CREATION_TIME,
+const ULONG kCrawlColumns[] = {PR_SENDER_NAME_A,
+                               PR_SENDER_ENTRYID,
+                               PR_SENDER_ADDRTYPE_A,
+                               PR_SENDER_EMAIL_ADDRESS_A,
+                               PR_MESSAGE_DELIVERY_TIME,
+                               PR_BODY_A,
+                               PR_SUBJECT_A,
+                               PR_CONVERSATION_TOPIC_A,
+                               PR_ENTRYID,
+                               PR_MESSAGE_FLAGS,
+                               PR_HASATTACH,
+                               PR_CREATION_TIME,
                                PR_MESSAGE_CLASS_A};
 
 struct Session {
@@ -214,7 +224,13 @@ void BM_ListAndParse(benchmark::State& state) {
     state.counters["messages/s"] =
         benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ListAndParse)->Arg(0)->Arg(1)->ArgNames({"open"})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ListAndParse)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"open"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 
@@ -235,7 +251,8 @@ int main(int argc, char** argv) {
         rest.push_back(argv[i]);
     }
     if (gMaildir.empty()) {
-        generated = fs::temp_directory_path() / ("orvane-maildir-bench-" + std::to_string(::getpid()));
+        generated =
+            fs::temp_directory_path() / ("orvane-maildir-bench-" + std::to_string(::getpid()));
         generate(generated);
         gMaildir = generated;
     }

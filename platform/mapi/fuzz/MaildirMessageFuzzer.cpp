@@ -37,8 +37,8 @@ void readMessage(const maildir::MimeMessage& message, int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto message = maildir::MimeMessage::fromBytes(
-        std::string(reinterpret_cast<const char*>(data), size));
+    auto message =
+        maildir::MimeMessage::fromBytes(std::string(reinterpret_cast<const char*>(data), size));
     readMessage(*message, 0);
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "ComObject.h"
 #include "Engine.h"
-
 #include "orvane/platform/mapi/Mapi.h"
 
 #include <cstring>
@@ -32,8 +31,7 @@ template <typename T> HRESULT handOut(T* object, const IID* iid, IUnknown** out)
 // Property reads over a bag that the object loads on demand.
 template <typename Interface> class PropObject : public ComObject<Interface> {
 public:
-    HRESULT GetProps(const SPropTagArray* tags, ULONG, ULONG* count,
-                     SPropValue** values) override {
+    HRESULT GetProps(const SPropTagArray* tags, ULONG, ULONG* count, SPropValue** values) override {
         if (HRESULT hr = checkFault(faults_, "IMAPIProp::GetProps", label(), tags); FAILED(hr)) {
             return hr;
         }
@@ -54,7 +52,8 @@ public:
             }
         }
         void* buffer = nullptr;
-        auto size = static_cast<ULONG>(std::max<std::size_t>(1, wanted.size()) * sizeof(SPropValue));
+        auto size =
+            static_cast<ULONG>(std::max<std::size_t>(1, wanted.size()) * sizeof(SPropValue));
         if (HRESULT hr = MAPIAllocateBuffer(size, &buffer); FAILED(hr)) {
             return hr;
         }
@@ -73,8 +72,7 @@ public:
         return allFound ? S_OK : MAPI_W_ERRORS_RETURNED;
     }
 
-    HRESULT OpenProperty(ULONG propTag, const IID* iid, ULONG, ULONG,
-                         IUnknown** object) override {
+    HRESULT OpenProperty(ULONG propTag, const IID* iid, ULONG, ULONG, IUnknown** object) override {
         const ULONG tags[] = {propTag};
         SPropTagArray tagArray{1, tags};
         if (HRESULT hr = checkFault(faults_, "IMAPIProp::OpenProperty", label(), &tagArray);
@@ -249,8 +247,7 @@ public:
     }
 
     HRESULT GetRecipientTable(ULONG, IMAPITable** table) override {
-        if (HRESULT hr = checkFault(faults(), "IMessage::GetRecipientTable", label());
-            FAILED(hr)) {
+        if (HRESULT hr = checkFault(faults(), "IMessage::GetRecipientTable", label()); FAILED(hr)) {
             return hr;
         }
         return recipientTable(table);
@@ -298,10 +295,10 @@ private:
         if (HRESULT hr = backend_->recipients(rows); FAILED(hr)) {
             return hr;
         }
-        *table = newTable(std::move(rows),
-                          {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_ADDRTYPE_A, PR_EMAIL_ADDRESS_A,
-                           PR_RECIPIENT_TYPE},
-                          faults(), "recipients:" + label());
+        *table = newTable(
+            std::move(rows),
+            {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_ADDRTYPE_A, PR_EMAIL_ADDRESS_A, PR_RECIPIENT_TYPE},
+            faults(), "recipients:" + label());
         return S_OK;
     }
 
@@ -344,8 +341,8 @@ public:
         return hierarchyTable((flags & CONVENIENT_DEPTH) != 0, table);
     }
 
-    HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG,
-                      ULONG* objType, IUnknown** object) override {
+    HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG, ULONG* objType,
+                      IUnknown** object) override {
         if (HRESULT hr = checkFault(faults(), "IMAPIContainer::OpenEntry", label()); FAILED(hr)) {
             return hr;
         }
@@ -454,8 +451,8 @@ public:
         return backend_->unadvise(connection);
     }
 
-    HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG,
-                      ULONG* objType, IUnknown** object) override {
+    HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG, ULONG* objType,
+                      IUnknown** object) override {
         if (HRESULT hr = checkFault(faults(), "IMsgStore::OpenEntry", label()); FAILED(hr)) {
             return hr;
         }
@@ -471,8 +468,7 @@ public:
 
     HRESULT GetReceiveFolder(const char* messageClass, ULONG, ULONG* cbEntryID, BYTE** entryID,
                              char** explicitClass) override {
-        if (HRESULT hr = checkFault(faults(), "IMsgStore::GetReceiveFolder", label());
-            FAILED(hr)) {
+        if (HRESULT hr = checkFault(faults(), "IMsgStore::GetReceiveFolder", label()); FAILED(hr)) {
             return hr;
         }
         if (cbEntryID == nullptr || entryID == nullptr) {
@@ -520,8 +516,8 @@ private:
 
 class AbContainer : public PropObject<IABContainer> {
 public:
-    AbContainer(std::shared_ptr<ContainerBackend> backend,
-                std::shared_ptr<AddressBookBackend> book, Faults faults)
+    AbContainer(std::shared_ptr<ContainerBackend> backend, std::shared_ptr<AddressBookBackend> book,
+                Faults faults)
         : PropObject(std::move(faults)), backend_(std::move(backend)), book_(std::move(book)) {}
 
     HRESULT GetContentsTable(ULONG, IMAPITable** table) override {
@@ -619,8 +615,8 @@ public:
     AddressBook(std::shared_ptr<AddressBookBackend> backend, Faults faults)
         : PropObject(std::move(faults)), backend_(std::move(backend)) {}
 
-    HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG,
-                      ULONG* objType, IUnknown** object) override {
+    HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG, ULONG* objType,
+                      IUnknown** object) override {
         if (HRESULT hr = checkFault(faults(), "IAddrBook::OpenEntry", label()); FAILED(hr)) {
             return hr;
         }
@@ -646,10 +642,11 @@ public:
                 continue;
             }
             PropertyBag found;
-            HRESULT hr = backend_->resolve(PropertyBag()
-                                               .set(name->ulPropTag, ownedFromPropValue(*name).value)
-                                               .text(PR_DISPLAY_NAME_A),
-                                           found);
+            HRESULT hr =
+                backend_->resolve(PropertyBag()
+                                      .set(name->ulPropTag, ownedFromPropValue(*name).value)
+                                      .text(PR_DISPLAY_NAME_A),
+                                  found);
             if (FAILED(hr)) {
                 result = hr;
                 continue;
@@ -804,8 +801,8 @@ public:
         return S_OK;
     }
 
-    HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG,
-                      ULONG* objType, IUnknown** object) override {
+    HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG, ULONG* objType,
+                      IUnknown** object) override {
         if (HRESULT hr = enter("IMAPISession::OpenEntry"); FAILED(hr)) {
             return hr;
         }

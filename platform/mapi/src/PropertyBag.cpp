@@ -2,19 +2,16 @@
 
 #include "orvane/platform/mapi/Mapi.h"
 
-#include <vestrel/TextEncoding.h>
-#include <vestrel/WideText.h>
-
 #include <algorithm>
 #include <cstring>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/WideText.h>
 
 namespace orvane::platform::mapi {
 
 namespace {
 
-template <typename... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
+template <typename... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 ULONG storedType(const OwnedProp& prop) {

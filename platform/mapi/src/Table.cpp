@@ -1,13 +1,11 @@
 #include "ComObject.h"
 #include "Engine.h"
-
 #include "orvane/platform/mapi/Mapi.h"
-
-#include <vestrel/TextEncoding.h>
-#include <vestrel/WideText.h>
 
 #include <algorithm>
 #include <numeric>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/WideText.h>
 
 namespace orvane::platform::mapi::engine {
 
@@ -286,7 +284,8 @@ public:
         if (HRESULT hr = checkFault(faults_, "IMAPITable::SortTable", label_); FAILED(hr)) {
             return hr;
         }
-        if (sortCriteria == nullptr || (sortCriteria->cSorts > 0 && sortCriteria->aSort == nullptr)) {
+        if (sortCriteria == nullptr ||
+            (sortCriteria->cSorts > 0 && sortCriteria->aSort == nullptr)) {
             return MAPI_E_INVALID_PARAMETER;
         }
         sort_.assign(sortCriteria->aSort, sortCriteria->aSort + sortCriteria->cSorts);
@@ -374,8 +373,8 @@ private:
     HRESULT buildRows(std::size_t first, std::size_t last, SRowSet** out) const {
         std::size_t count = last - first;
         void* buffer = nullptr;
-        HRESULT hr = MAPIAllocateBuffer(
-            static_cast<ULONG>(sizeof(SRowSet) + count * sizeof(SRow)), &buffer);
+        HRESULT hr =
+            MAPIAllocateBuffer(static_cast<ULONG>(sizeof(SRowSet) + count * sizeof(SRow)), &buffer);
         if (FAILED(hr)) {
             return hr;
         }

@@ -4,9 +4,8 @@
 #include "support/MapiTestSupport.h"
 #include "support/SampleMail.h"
 
-#include <vestrel/testing/TempFolder.h>
-
 #include <gtest/gtest.h>
+#include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::mapi::testing {
 namespace {
@@ -86,7 +85,8 @@ TEST_P(ContractTest, ListsProfilesAndLogsOnToTheDefaultOrANamedOne) {
     for (const Case& c : {Case{"", S_OK, "Work"}, Case{"Home", S_OK, "Home"},
                           Case{"Nobody", MAPI_E_LOGON_FAILED, ""}}) {
         MapiRef<IMAPISession> session;
-        ASSERT_EQ(MAPILogonEx(0, c.asked.c_str(), nullptr, 0x51, session.out()), c.result) << c.asked;
+        ASSERT_EQ(MAPILogonEx(0, c.asked.c_str(), nullptr, 0x51, session.out()), c.result)
+            << c.asked;
         if (FAILED(c.result)) {
             continue;
         }
@@ -131,9 +131,9 @@ TEST_P(ContractTest, ServesTheStoreWithItsSpecialFoldersAndFolderTree) {
 
     // The store's root holds the top of the store.
     MapiRef<IMAPIFolder> root;
-    ASSERT_EQ(store_->OpenEntry(0, nullptr, nullptr, MAPI_DEFERRED_ERRORS, &type,
-                                root.outAs<IUnknown>()),
-              S_OK);
+    ASSERT_EQ(
+        store_->OpenEntry(0, nullptr, nullptr, MAPI_DEFERRED_ERRORS, &type, root.outAs<IUnknown>()),
+        S_OK);
     MapiRef<IMAPITable> hierarchy;
     ASSERT_EQ(root->GetHierarchyTable(MAPI_DEFERRED_ERRORS, hierarchy.out()), S_OK);
     ULONG count = 0;
@@ -142,10 +142,18 @@ TEST_P(ContractTest, ServesTheStoreWithItsSpecialFoldersAndFolderTree) {
 }
 
 // The contents columns the crawler reads, its restriction and its sort.
-const ULONG kCrawlColumns[] = {PR_SENDER_NAME_A,   PR_SENDER_ENTRYID,         PR_SENDER_ADDRTYPE_A,
-                               PR_SENDER_EMAIL_ADDRESS_A, PR_MESSAGE_DELIVERY_TIME, PR_BODY_A,
-                               PR_SUBJECT_A,       PR_CONVERSATION_TOPIC_A,   PR_ENTRYID,
-                               PR_MESSAGE_FLAGS,   PR_HASATTACH,              PR_CREATION_TIME,
+const ULONG kCrawlColumns[] = {PR_SENDER_NAME_A,
+                               PR_SENDER_ENTRYID,
+                               PR_SENDER_ADDRTYPE_A,
+                               PR_SENDER_EMAIL_ADDRESS_A,
+                               PR_MESSAGE_DELIVERY_TIME,
+                               PR_BODY_A,
+                               PR_SUBJECT_A,
+                               PR_CONVERSATION_TOPIC_A,
+                               PR_ENTRYID,
+                               PR_MESSAGE_FLAGS,
+                               PR_HASATTACH,
+                               PR_CREATION_TIME,
                                PR_MESSAGE_CLASS_A};
 
 void restrictToIpm(IMAPITable* table) {
@@ -309,9 +317,9 @@ TEST_P(ContractTest, EmbeddedMessageOpensAsAMessage) {
                                   nullptr, 0, attach.out()),
               S_OK);
     MapiRef<IMessage> inner;
-    ASSERT_EQ(attach->OpenProperty(PR_ATTACH_DATA_OBJ, &IID_IMessage, 0, 0,
-                                   inner.outAs<IUnknown>()),
-              S_OK);
+    ASSERT_EQ(
+        attach->OpenProperty(PR_ATTACH_DATA_OBJ, &IID_IMessage, 0, 0, inner.outAs<IUnknown>()),
+        S_OK);
     EXPECT_EQ(textProp(inner.get(), PR_SUBJECT_A), "Notes");
 }
 
@@ -376,7 +384,8 @@ TEST_P(ContractTest, AddressBookResolvesNamesAndListsContactFolders) {
     list->aEntries[0].rgPropVals[0].ulPropTag = PR_DISPLAY_NAME_A;
     list->aEntries[0].rgPropVals[0].Value.lpszA = const_cast<char*>("alice example");
     ASSERT_EQ(book->ResolveName(0, 0, nullptr, list), S_OK);
-    const SPropValue* id = find(list->aEntries[0].rgPropVals, list->aEntries[0].cValues, PR_ENTRYID);
+    const SPropValue* id =
+        find(list->aEntries[0].rgPropVals, list->aEntries[0].cValues, PR_ENTRYID);
     ASSERT_NE(id, nullptr);
     Bytes aliceId(id->Value.bin.lpb, id->Value.bin.lpb + id->Value.bin.cb);
     FreePadrlist(list);

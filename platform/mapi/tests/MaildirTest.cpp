@@ -2,21 +2,16 @@
 // files that vanish, looping and non-ASCII folder trees, identifiers that
 // must survive a restart, and the settings and vCard files.
 
-#include "support/MapiTestSupport.h"
-#include "support/SampleMail.h"
-
 #include "MaildirStore.h"
 #include "VCardBook.h"
 #include "orvane/platform/mapi/MaildirProvider.h"
-
-#include <vestrel/testing/TempFolder.h>
-
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
+#include "support/MapiTestSupport.h"
+#include "support/SampleMail.h"
 
 #include <fstream>
-
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::mapi::testing {
 namespace {
@@ -25,7 +20,10 @@ namespace fs = std::filesystem;
 
 class MaildirTest : public ::testing::Test {
 protected:
-    void SetUp() override { root_ = temp_.path() / "Maildir"; makeMaildirFolder(root_, ""); }
+    void SetUp() override {
+        root_ = temp_.path() / "Maildir";
+        makeMaildirFolder(root_, "");
+    }
     void TearDown() override {
         store_.reset();
         session_.reset();
@@ -66,8 +64,8 @@ protected:
         return allRows(table.get(), std::move(columns));
     }
 
-    fs::path write(const std::string& unique, const std::string& text, std::int64_t date = 1700000000,
-                   bool read = true) {
+    fs::path write(const std::string& unique, const std::string& text,
+                   std::int64_t date = 1700000000, bool read = true) {
         return deliverFile(root_, unique, text, read, date);
     }
 
@@ -88,13 +86,17 @@ TEST_F(MaildirTest, OddMessagesAreListedWithWhatCanBeRead) {
     const Case cases[] = {
         {"a-broken-mime",
          "Subject: Broken\nDate: Tue, 14 Nov 2023 22:13:20 +0000\nMIME-Version: 1.0\n"
-         "Content-Type: multipart/mixed; boundary=\"never\"\n\n--wrong\nContent-Type: text/plain\n\n"
+         "Content-Type: multipart/mixed; boundary=\"never\"\n\n--wrong\nContent-Type: "
+         "text/plain\n\n"
          "no closing\n",
          "Broken", 1700000000},
         {"b-no-date", "Subject: Undated\n\nText.\n", "Undated", 1600000000},
-        {"c-eight-bit", "Subject: Gr\xfc\xdf" "e aus K\xf6ln\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\nx\n",
+        {"c-eight-bit",
+         "Subject: Gr\xfc\xdf"
+         "e aus K\xf6ln\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\nx\n",
          "Grüße aus Köln", 1700000000},
-        {"d-encoded", "Subject: =?iso-8859-1?q?=C0_bient=F4t?=\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\n",
+        {"d-encoded",
+         "Subject: =?iso-8859-1?q?=C0_bient=F4t?=\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\n",
          "À bientôt", 1700000000},
         {"e-garbage", std::string("\x00\x01\xff\xfe binary", 12), "<missing>", 1600000000},
         {"f-empty", "", "<missing>", 1600000000},
@@ -320,11 +322,11 @@ TEST(MaildirSettingsTest, ProfilesStoresAndProblemsAreRead) {
     EXPECT_EQ(profiles[0].addressBook, "/m/c.vcf");
     EXPECT_FALSE(profiles[1].isDefault);
     EXPECT_EQ(profiles[1].stores[0].displayName, "Home");
-    EXPECT_EQ(problems, (std::vector<std::string>{
-                            "line 2: a setting before the first profile heading",
-                            "line 8: expected \"key = value\"",
-                            "line 11: unknown setting \"colour\"",
-                            "line 12: a profile heading is \"[name]\""}));
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"line 2: a setting before the first profile heading",
+                                        "line 8: expected \"key = value\"",
+                                        "line 11: unknown setting \"colour\"",
+                                        "line 12: a profile heading is \"[name]\""}));
 }
 
 TEST(VCardTest, ContactsGetTheirNamesAndPreferredAddressFirst) {

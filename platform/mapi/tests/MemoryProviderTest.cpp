@@ -2,13 +2,12 @@
 // demand, notifications raised by the test, and the engine's tables,
 // start-up and utilities that both providers rely on.
 
-#include "support/MapiTestSupport.h"
-
-#include "Engine.h"
 #include "orvane/platform/mapi/MemoryProvider.h"
 
-#include <gtest/gtest.h>
+#include "Engine.h"
+#include "support/MapiTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace orvane::platform::mapi::testing {
@@ -133,7 +132,7 @@ TEST_F(MemoryProviderTest, ErrorValuesOddClassesAndOleAttachmentsComeAsBuilt) {
         .set(PR_SENDER_ADDRTYPE_A, std::string("SYSTEM"));
     message.addOleAttachment("");
     provider_->addProfile("Other").addStatusRow("Microsoft Exchange Server",
-                                               MAPI_TRANSPORT_PROVIDER, STATUS_OFFLINE);
+                                                MAPI_TRANSPORT_PROVIDER, STATUS_OFFLINE);
     start();
 
     auto table = inboxTable();
@@ -154,8 +153,8 @@ TEST_F(MemoryProviderTest, ErrorValuesOddClassesAndOleAttachmentsComeAsBuilt) {
     MapiRef<IMAPISession> other = logon("Other");
     MapiRef<IMAPITable> status;
     ASSERT_EQ(other->GetStatusTable(0, status.out()), S_OK);
-    Rows statusRows = allRows(status.get(), {PR_STATUS_CODE, PR_RESOURCE_TYPE, PR_OBJECT_TYPE,
-                                             PR_DISPLAY_NAME_A});
+    Rows statusRows = allRows(
+        status.get(), {PR_STATUS_CODE, PR_RESOURCE_TYPE, PR_OBJECT_TYPE, PR_DISPLAY_NAME_A});
     ASSERT_EQ(statusRows->cRows, 1u);
     EXPECT_EQ(number(statusRows->aRow[0], PR_STATUS_CODE), static_cast<LONG>(STATUS_OFFLINE));
     EXPECT_EQ(number(statusRows->aRow[0], PR_RESOURCE_TYPE), 36);

@@ -215,7 +215,8 @@ HRESULT MaildirProvider::logon(const std::string& profile, ULONG flags, IMAPISes
             break;
         }
     }
-    if (!chosen && profile.empty() && (flags & MAPI_USE_DEFAULT) != 0 && !state_->profiles.empty()) {
+    if (!chosen && profile.empty() && (flags & MAPI_USE_DEFAULT) != 0 &&
+        !state_->profiles.empty()) {
         chosen = state_->profiles.front();
     }
     if (!chosen) {

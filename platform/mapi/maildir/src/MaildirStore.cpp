@@ -2,26 +2,23 @@
 
 #include "MimeMessage.h"
 
-#include <orvane/platform/runtime/UniqueFd.h>
-
-#include <vestrel/TextEncoding.h>
-#include <vestrel/WideText.h>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <orvane/platform/runtime/UniqueFd.h>
+#include <poll.h>
 #include <set>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/WideText.h>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -159,7 +156,8 @@ struct FileEntry {
 std::vector<FileEntry> listMessages(const fs::path& folder) {
     std::vector<FileEntry> out;
     for (const char* sub : {"new", "cur"}) {
-        platform::UniqueFd dirFd(::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        platform::UniqueFd dirFd(
+            ::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dirFd) {
             continue;
         }
@@ -187,10 +185,10 @@ std::vector<FileEntry> listMessages(const fs::path& folder) {
 
 struct FolderInfo {
     char kind;
-    std::string dir;          // the Maildir++ folder ("" the inbox), for kFolderKind
+    std::string dir; // the Maildir++ folder ("" the inbox), for kFolderKind
     std::string displayName;
-    std::string parentDir;    // for a folder whose parent is another folder
-    bool topLevel = false;    // parent is the top of the store
+    std::string parentDir; // for a folder whose parent is another folder
+    bool topLevel = false; // parent is the top of the store
 };
 
 } // namespace
@@ -251,7 +249,8 @@ public:
         }
         std::vector<std::string> candidates;
         std::error_code error;
-        for (fs::directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
+        for (fs::directory_iterator it(root_, error), end; !error && it != end;
+             it.increment(error)) {
             std::string name = it->path().filename().string();
             if (!name.empty() && validFolderDir(name)) {
                 candidates.push_back(name);
@@ -717,9 +716,10 @@ public:
             return S_OK;
         }
         for (FolderInfo& folder : state_->scanFolders()) {
-            bool mine = info_.kind == kTopKind ? folder.topLevel
-                                               : (!folder.topLevel && folder.parentDir == info_.dir &&
-                                                  !info_.dir.empty());
+            bool mine =
+                info_.kind == kTopKind
+                    ? folder.topLevel
+                    : (!folder.topLevel && folder.parentDir == info_.dir && !info_.dir.empty());
             if (mine) {
                 out.push_back(std::make_shared<FolderBackend>(state_, std::move(folder)));
             }
@@ -734,8 +734,8 @@ public:
         std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir));
         state_->rememberFiles(info_.dir, files);
         for (const FileEntry& file : files) {
-            platform::UniqueFd fd(
-                ::open((state_->folderPath(info_.dir) / file.relative).c_str(), O_RDONLY | O_CLOEXEC));
+            platform::UniqueFd fd(::open((state_->folderPath(info_.dir) / file.relative).c_str(),
+                                         O_RDONLY | O_CLOEXEC));
             if (!fd) {
                 continue; // gone since the listing
             }
@@ -806,7 +806,8 @@ public:
 
     HRESULT open(const Bytes& entryId, engine::OpenedEntry& out) override {
         if (entryId.empty()) {
-            out.folder = std::make_shared<FolderBackend>(state_, FolderInfo{kRootKind, "", "", "", false});
+            out.folder =
+                std::make_shared<FolderBackend>(state_, FolderInfo{kRootKind, "", "", "", false});
             return S_OK;
         }
         char kind = 0;
@@ -816,7 +817,8 @@ public:
         }
         switch (kind) {
         case kRootKind:
-            out.folder = std::make_shared<FolderBackend>(state_, FolderInfo{kRootKind, "", "", "", false});
+            out.folder =
+                std::make_shared<FolderBackend>(state_, FolderInfo{kRootKind, "", "", "", false});
             return S_OK;
         case kTopKind:
             out.folder = std::make_shared<FolderBackend>(

@@ -1,9 +1,8 @@
 #include "MimeMessage.h"
 
-#include <gmime/gmime.h>
-
 #include <algorithm>
 #include <cctype>
+#include <gmime/gmime.h>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -60,9 +59,9 @@ void collectMailboxes(InternetAddressList* list, std::vector<Mailbox>& out, int 
             continue;
         }
         if (INTERNET_ADDRESS_IS_MAILBOX(address)) {
-            out.push_back({textOf(internet_address_get_name(address)),
-                           textOf(internet_address_mailbox_get_addr(
-                               INTERNET_ADDRESS_MAILBOX(address)))});
+            out.push_back(
+                {textOf(internet_address_get_name(address)),
+                 textOf(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)))});
         }
     }
 }
@@ -342,7 +341,8 @@ std::vector<PropertyBag> MimeMessage::attachmentRows(const FILETIME& created) co
         PropertyBag row;
         row.set(PR_ATTACH_NUM, static_cast<LONG>(i))
             .set(PR_RECORD_KEY, Bytes{'A', static_cast<BYTE>(i >> 8), static_cast<BYTE>(i)})
-            .set(PR_ATTACH_METHOD, static_cast<LONG>(embedded ? ATTACH_EMBEDDED_MSG : ATTACH_BY_VALUE))
+            .set(PR_ATTACH_METHOD,
+                 static_cast<LONG>(embedded ? ATTACH_EMBEDDED_MSG : ATTACH_BY_VALUE))
             .set(PR_ATTACH_MIME_TAG_A, mimeType(object))
             .set(PR_CREATION_TIME, created)
             .set(PR_LAST_MODIFICATION_TIME, created)

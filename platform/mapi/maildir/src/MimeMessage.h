@@ -37,7 +37,8 @@ public:
     HRESULT embeddedMessage(ULONG number, std::shared_ptr<MimeMessage>& out) const;
 
 private:
-    MimeMessage(GMimeStream* stream, GMimeMessage* message, std::shared_ptr<const MimeMessage> owner);
+    MimeMessage(GMimeStream* stream, GMimeMessage* message,
+                std::shared_ptr<const MimeMessage> owner);
     void collect(GMimeObject* object, bool inAlternative);
 
     GMimeStream* stream_ = nullptr;

@@ -76,7 +76,8 @@ std::vector<VCardContact> parseVCards(const std::string& text) {
         std::string value = trim(line.substr(colon + 1));
         // "item1.EMAIL;TYPE=work" -> property "EMAIL", parameters after ";".
         std::string property = head.substr(0, head.find(';'));
-        property = property.substr(property.rfind('.') == std::string::npos ? 0 : property.rfind('.') + 1);
+        property =
+            property.substr(property.rfind('.') == std::string::npos ? 0 : property.rfind('.') + 1);
         if (property == "BEGIN" && upper(value) == "VCARD") {
             card = VCardContact{};
             structuredName.clear();
@@ -99,7 +100,8 @@ std::vector<VCardContact> parseVCards(const std::string& text) {
         } else if (property == "N") {
             // "Family;Given;..." read as "Given Family".
             std::string family = value.substr(0, value.find(';'));
-            std::string rest = value.find(';') == std::string::npos ? "" : value.substr(value.find(';') + 1);
+            std::string rest =
+                value.find(';') == std::string::npos ? "" : value.substr(value.find(';') + 1);
             std::string given = rest.substr(0, rest.find(';'));
             structuredName = trim(unescape(given) + " " + unescape(family));
         } else if (property == "EMAIL" && !value.empty()) {
@@ -118,8 +120,8 @@ std::vector<VCardContact> parseVCards(const std::string& text) {
     return contacts;
 }
 
-std::shared_ptr<memory::MemoryAddressBook> addressBookFromContacts(
-    const std::vector<VCardContact>& contacts) {
+std::shared_ptr<memory::MemoryAddressBook>
+addressBookFromContacts(const std::vector<VCardContact>& contacts) {
     auto book = std::make_shared<memory::MemoryAddressBook>();
     auto& container = book->addContainer(book->root(), "Contacts", DT_NOT_SPECIFIC);
     for (const VCardContact& contact : contacts) {

@@ -19,7 +19,7 @@ std::vector<VCardContact> parseVCards(const std::string& text);
 
 // An address book with one contacts container (display type
 // DT_NOT_SPECIFIC) that lists each contact as "Name (address)".
-std::shared_ptr<memory::MemoryAddressBook> addressBookFromContacts(
-    const std::vector<VCardContact>& contacts);
+std::shared_ptr<memory::MemoryAddressBook>
+addressBookFromContacts(const std::vector<VCardContact>& contacts);
 
 } // namespace orvane::platform::mapi::maildir

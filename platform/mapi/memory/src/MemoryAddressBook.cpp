@@ -1,9 +1,8 @@
 #include "MemoryAddressBookBackend.h"
 
+#include <algorithm>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/WideText.h>
-
-#include <algorithm>
 
 namespace orvane::platform::mapi::memory {
 
@@ -12,8 +11,14 @@ namespace {
 using Container = MemoryAddressBook::Container;
 
 Bytes addressId(ULONG number) {
-    return Bytes{'M', 'E', 'M', 'A', static_cast<BYTE>(number >> 24), static_cast<BYTE>(number >> 16),
-                 static_cast<BYTE>(number >> 8), static_cast<BYTE>(number)};
+    return Bytes{'M',
+                 'E',
+                 'M',
+                 'A',
+                 static_cast<BYTE>(number >> 24),
+                 static_cast<BYTE>(number >> 16),
+                 static_cast<BYTE>(number >> 8),
+                 static_cast<BYTE>(number)};
 }
 
 std::u16string folded(const std::string& text) {
@@ -151,9 +156,8 @@ MemoryAddressBook::MemoryAddressBook() : root_(std::make_shared<Container>()) {
         .set(PR_OBJECT_TYPE, LONG{MAPI_ABCONT});
 }
 
-MemoryAddressBook::Container& MemoryAddressBook::addContainer(Container& parent,
-                                                              const std::string& name,
-                                                              ULONG displayType) {
+MemoryAddressBook::Container&
+MemoryAddressBook::addContainer(Container& parent, const std::string& name, ULONG displayType) {
     std::lock_guard lock(lock_);
     auto container = std::make_shared<Container>();
     container->props.set(PR_ENTRYID, addressId(nextId_++))

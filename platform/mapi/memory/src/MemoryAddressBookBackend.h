@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Engine.h"
-
 #include "orvane/platform/mapi/MemoryProvider.h"
 
 namespace orvane::platform::mapi::memory {

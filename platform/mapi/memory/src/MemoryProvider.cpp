@@ -261,9 +261,9 @@ MemoryMessage::Attachment& MemoryMessage::newAttachment(ULONG method) {
                                    ? std::get<FILETIME>(props_.find(PR_CREATION_TIME)->value)
                                    : timeOf(0));
     props_.set(PR_HASATTACH, true);
-    props_.set(PR_MESSAGE_FLAGS,
-               static_cast<LONG>(static_cast<ULONG>(props_.number(PR_MESSAGE_FLAGS)) |
-                                 MSGFLAG_HASATTACH));
+    props_.set(
+        PR_MESSAGE_FLAGS,
+        static_cast<LONG>(static_cast<ULONG>(props_.number(PR_MESSAGE_FLAGS)) | MSGFLAG_HASATTACH));
     return attachment;
 }
 
@@ -498,8 +498,13 @@ HRESULT MemoryProvider::adminProfiles(IProfAdmin** admin) {
 Bytes MemoryProvider::newEntryId(char kind) {
     std::lock_guard guard(lock_);
     ULONG number = nextId_++;
-    return Bytes{'M', 'E', 'M', static_cast<BYTE>(kind), static_cast<BYTE>(number >> 24),
-                 static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 8),
+    return Bytes{'M',
+                 'E',
+                 'M',
+                 static_cast<BYTE>(kind),
+                 static_cast<BYTE>(number >> 24),
+                 static_cast<BYTE>(number >> 16),
+                 static_cast<BYTE>(number >> 8),
                  static_cast<BYTE>(number)};
 }
 

@@ -1,7 +1,7 @@
 #include "MapiTestSupport.h"
 
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 
 namespace orvane::platform::mapi::testing {
 

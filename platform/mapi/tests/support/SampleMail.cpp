@@ -1,19 +1,16 @@
 #include "SampleMail.h"
 
 #include "MapiTestSupport.h"
-
 #include "orvane/platform/mapi/MaildirProvider.h"
 #include "orvane/platform/mapi/MemoryProvider.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-
 #include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace orvane::platform::mapi::testing {
 
@@ -249,15 +246,52 @@ std::vector<SampleMessage> sampleMessages() {
     const Address bob{"Bob Builder", "bob@example.com"};
     const Address carol{"Carol Singer", "carol@example.com"};
     return {
-        {"Inbox", "Plans", alice, {bob}, {carol}, 1704189600, true, "See you at ten.\n", "", "", ""},
-        {"Inbox", "RE: Budget 2002", bob, {alice}, {}, 1704276000, false, longBody(), "report.pdf",
-         attachmentBytes(), ""},
-        {"Inbox", "Forward", carol, {alice}, {}, 1704362400, false, "Have a look.\n", "", "",
+        {"Inbox",
+         "Plans",
+         alice,
+         {bob},
+         {carol},
+         1704189600,
+         true,
+         "See you at ten.\n",
+         "",
+         "",
+         ""},
+        {"Inbox",
+         "RE: Budget 2002",
+         bob,
+         {alice},
+         {},
+         1704276000,
+         false,
+         longBody(),
+         "report.pdf",
+         attachmentBytes(),
+         ""},
+        {"Inbox",
+         "Forward",
+         carol,
+         {alice},
+         {},
+         1704362400,
+         false,
+         "Have a look.\n",
+         "",
+         "",
          "Notes"},
         {"Sent", "Sent one", alice, {bob}, {}, 1704100000, true, "Sent text.\n", "", "", ""},
         {"Trash", "Thrown away", bob, {alice}, {}, 1704000000, true, "Old.\n", "", "", ""},
-        {"Projects/Orvane", "Design", carol, {alice, bob}, {}, 1704400000, false, "Layers.\n", "",
-         "", ""},
+        {"Projects/Orvane",
+         "Design",
+         carol,
+         {alice, bob},
+         {},
+         1704400000,
+         false,
+         "Layers.\n",
+         "",
+         "",
+         ""},
     };
 }
 
@@ -270,7 +304,8 @@ std::string messageText(const SampleMessage& m) {
     text += "Subject: " + m.subject + "\nDate: " + rfcDate(m.date) + "\n";
     text += "Message-ID: <" + std::to_string(m.date) + "@example.com>\nMIME-Version: 1.0\n";
     std::string textPart = "Content-Type: text/plain; charset=utf-8\n"
-                           "Content-Transfer-Encoding: 8bit\n\n" + m.body;
+                           "Content-Transfer-Encoding: 8bit\n\n" +
+                           m.body;
     if (m.attachmentName.empty() && m.embeddedSubject.empty()) {
         return text + textPart;
     }
@@ -278,8 +313,8 @@ std::string messageText(const SampleMessage& m) {
             "\n--==part==\n";
     if (!m.attachmentName.empty()) {
         text += "Content-Type: application/pdf\nContent-Transfer-Encoding: base64\n"
-                "Content-Disposition: attachment; filename=\"" + m.attachmentName + "\"\n\n" +
-                base64(m.attachmentData);
+                "Content-Disposition: attachment; filename=\"" +
+                m.attachmentName + "\"\n\n" + base64(m.attachmentData);
     } else {
         text += "Content-Type: message/rfc822\n\nFrom: " + m.from.address +
                 "\nSubject: " + m.embeddedSubject + "\n\nInner text.\n";

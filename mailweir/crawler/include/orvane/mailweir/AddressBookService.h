@@ -7,7 +7,6 @@
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
 #include <orvane/platform/mapi/MapiInterfaces.h>
-
 #include <string>
 
 namespace orvane {

@@ -7,11 +7,10 @@
 
 #include "orvane/mailweir/CrawlerErrorCatalogue.h"
 
-#include <vestrel/LocalizedError.h>
-
 #include <cstdint>
 #include <source_location>
 #include <string>
+#include <vestrel/LocalizedError.h>
 
 namespace orvane {
 

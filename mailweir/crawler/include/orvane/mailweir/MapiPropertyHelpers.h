@@ -8,11 +8,9 @@
 
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/PropertyTags.h>
-
-#include <vestrel/BaseError.h>
-
 #include <string>
 #include <utility>
+#include <vestrel/BaseError.h>
 
 namespace orvane {
 

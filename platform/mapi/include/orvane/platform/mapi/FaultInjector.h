@@ -24,11 +24,11 @@ namespace orvane::platform::mapi {
 struct FaultRule {
     std::string call;
     HRESULT code = MAPI_E_CALL_FAILED;
-    std::optional<std::string> object;   // only calls on the object with this label
-    std::optional<ULONG> columnCount;    // only SetColumns with this many columns
-    std::optional<ULONG> propTag;        // only GetProps/OpenProperty naming this tag
-    int skip = 0;                        // matching calls let through first
-    int times = -1;                      // failures left; -1 for every call
+    std::optional<std::string> object; // only calls on the object with this label
+    std::optional<ULONG> columnCount;  // only SetColumns with this many columns
+    std::optional<ULONG> propTag;      // only GetProps/OpenProperty naming this tag
+    int skip = 0;                      // matching calls let through first
+    int times = -1;                    // failures left; -1 for every call
 };
 
 // What a call tells the injector about itself.

@@ -44,8 +44,8 @@ public:
                              SPropValue** values) = 0;
     // A property as an object: a stream of a text or binary property, the
     // tables of a folder or message, an embedded message.
-    virtual HRESULT OpenProperty(ULONG propTag, const IID* iid, ULONG interfaceOptions,
-                                 ULONG flags, IUnknown** object) = 0;
+    virtual HRESULT OpenProperty(ULONG propTag, const IID* iid, ULONG interfaceOptions, ULONG flags,
+                                 IUnknown** object) = 0;
 };
 
 class IMAPITable : public IUnknown {

@@ -43,8 +43,8 @@ constexpr ULONG CHANGE_PROP_TYPE(ULONG tag, ULONG type) {
     return (tag & 0xFFFF0000) | type;
 }
 
-#define ORVANE_MAPI_TEXT_TAG(name, id)                                                            \
-    inline constexpr ULONG name##_A = PROP_TAG(PT_STRING8, id);                                   \
+#define ORVANE_MAPI_TEXT_TAG(name, id)                                                             \
+    inline constexpr ULONG name##_A = PROP_TAG(PT_STRING8, id);                                    \
     inline constexpr ULONG name##_W = PROP_TAG(PT_UNICODE, id);
 
 // Messages.

@@ -65,7 +65,8 @@ public:
     Bytes entryId() const { return props_.binary(PR_ENTRYID); }
     std::string name() const { return props_.text(PR_DISPLAY_NAME_A); }
 
-    MemoryFolder& addFolder(const std::string& name, const std::string& containerClass = "IPF.Note");
+    MemoryFolder& addFolder(const std::string& name,
+                            const std::string& containerClass = "IPF.Note");
     // A message of class "IPM.Note" with the subject, delivered and created
     // at the given Unix time.
     MemoryMessage& addMessage(const std::string& subject, std::int64_t time = 1000000000);
@@ -132,14 +133,14 @@ public:
     const std::string& name() const { return name_; }
     MemoryStore& addStore(const std::string& displayName);
     // A row of the session's status table.
-    PropertyBag& addStatusRow(const std::string& displayName, ULONG resourceType,
-                              ULONG statusCode);
+    PropertyBag& addStatusRow(const std::string& displayName, ULONG resourceType, ULONG statusCode);
     const std::deque<std::shared_ptr<MemoryStore>>& stores() const { return stores_; }
     const std::vector<PropertyBag>& statusRows() const { return statusRows_; }
 
 private:
     friend class MemoryProvider;
-    MemoryProfile(MemoryProvider* provider, std::string name) : provider_(provider), name_(std::move(name)) {}
+    MemoryProfile(MemoryProvider* provider, std::string name)
+        : provider_(provider), name_(std::move(name)) {}
 
     MemoryProvider* provider_;
     std::string name_;

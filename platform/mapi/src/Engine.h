@@ -125,6 +125,19 @@ IAddrBook* newAddressBook(std::shared_ptr<AddressBookBackend> backend, Faults fa
 IMAPISession* newSession(std::shared_ptr<SessionBackend> backend, Faults faults);
 IProfAdmin* newProfAdmin(std::vector<PropertyBag> profiles, Faults faults);
 
+// An object notification that owns the identifiers it names.
+struct ObjectNotice {
+    ULONG eventType;
+    ULONG objectType;
+    Bytes entryId;
+    Bytes parentId;
+    Bytes oldId;
+    Bytes oldParentId;
+
+    // Points into this notice, which must outlive its use.
+    NOTIFICATION notification();
+};
+
 // The label that fault rules name an object by.
 std::string labelOf(const PropertyBag& bag);
 

@@ -319,6 +319,23 @@ HRESULT objectForEntry(OpenedEntry entry, const std::shared_ptr<StoreBackend>& s
     return handOut(newMessage(std::move(entry.message), faults), iid, object);
 }
 
+// A folder or message of the store, by entry identifier.
+HRESULT openInStore(const std::shared_ptr<StoreBackend>& store, const Faults& faults,
+                    std::string_view call, std::string_view label, ULONG cbEntryID,
+                    const BYTE* entryID, const IID* iid, ULONG* objType, IUnknown** object) {
+    if (HRESULT hr = checkFault(faults, call, label); FAILED(hr)) {
+        return hr;
+    }
+    if (object == nullptr) {
+        return MAPI_E_INVALID_PARAMETER;
+    }
+    OpenedEntry entry;
+    if (HRESULT hr = store->open(bytesOf(cbEntryID, entryID), entry); FAILED(hr)) {
+        return hr;
+    }
+    return objectForEntry(std::move(entry), store, faults, iid, objType, object);
+}
+
 class Folder : public PropObject<IMAPIFolder> {
 public:
     Folder(std::shared_ptr<FolderBackend> backend, std::shared_ptr<StoreBackend> store,
@@ -343,17 +360,8 @@ public:
 
     HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG, ULONG* objType,
                       IUnknown** object) override {
-        if (HRESULT hr = checkFault(faults(), "IMAPIContainer::OpenEntry", label()); FAILED(hr)) {
-            return hr;
-        }
-        if (object == nullptr) {
-            return MAPI_E_INVALID_PARAMETER;
-        }
-        OpenedEntry entry;
-        if (HRESULT hr = store_->open(bytesOf(cbEntryID, entryID), entry); FAILED(hr)) {
-            return hr;
-        }
-        return objectForEntry(std::move(entry), store_, faults(), iid, objType, object);
+        return openInStore(store_, faults(), "IMAPIContainer::OpenEntry", label(), cbEntryID,
+                           entryID, iid, objType, object);
     }
 
 protected:
@@ -453,17 +461,8 @@ public:
 
     HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG, ULONG* objType,
                       IUnknown** object) override {
-        if (HRESULT hr = checkFault(faults(), "IMsgStore::OpenEntry", label()); FAILED(hr)) {
-            return hr;
-        }
-        if (object == nullptr) {
-            return MAPI_E_INVALID_PARAMETER;
-        }
-        OpenedEntry entry;
-        if (HRESULT hr = backend_->open(bytesOf(cbEntryID, entryID), entry); FAILED(hr)) {
-            return hr;
-        }
-        return objectForEntry(std::move(entry), backend_, faults(), iid, objType, object);
+        return openInStore(backend_, faults(), "IMsgStore::OpenEntry", label(), cbEntryID, entryID,
+                           iid, objType, object);
     }
 
     HRESULT GetReceiveFolder(const char* messageClass, ULONG, ULONG* cbEntryID, BYTE** entryID,
@@ -918,6 +917,24 @@ HRESULT checkFault(const Faults& faults, std::string_view call, std::string_view
         site.propTagCount = tags->cValues;
     }
     return faults->check(site);
+}
+
+NOTIFICATION ObjectNotice::notification() {
+    auto size = [](const Bytes& b) { return static_cast<ULONG>(b.size()); };
+    auto data = [](Bytes& b) { return b.empty() ? nullptr : b.data(); };
+    NOTIFICATION out{};
+    out.ulEventType = eventType;
+    OBJECT_NOTIFICATION& object = out.info.obj;
+    object.ulObjType = objectType;
+    object.cbEntryID = size(entryId);
+    object.lpEntryID = data(entryId);
+    object.cbParentID = size(parentId);
+    object.lpParentID = data(parentId);
+    object.cbOldID = size(oldId);
+    object.lpOldID = data(oldId);
+    object.cbOldParentID = size(oldParentId);
+    object.lpOldParentID = data(oldParentId);
+    return out;
 }
 
 std::string labelOf(const PropertyBag& bag) {

@@ -559,25 +559,16 @@ void StoreState::handle(const inotify_event& event, std::map<std::uint32_t, Pend
 
 void StoreState::deliver(ULONG eventType, const std::string& dir, const std::string& unique,
                          const std::string& oldDir, const std::string& oldUnique) {
-    Bytes id = messageId(dir, unique);
-    Bytes parent = folderIdOfDir(dir);
     bool moved = eventType == fnevObjectMoved;
-    Bytes oldId = moved ? messageId(oldDir, oldUnique) : Bytes{};
-    Bytes oldParent = moved ? folderIdOfDir(oldDir) : Bytes{};
-    NOTIFICATION notification{};
-    notification.ulEventType = eventType;
-    OBJECT_NOTIFICATION& object = notification.info.obj;
-    object.ulObjType = MAPI_MESSAGE;
-    object.cbEntryID = static_cast<ULONG>(id.size());
-    object.lpEntryID = id.data();
-    object.cbParentID = static_cast<ULONG>(parent.size());
-    object.lpParentID = parent.data();
-    if (moved) {
-        object.cbOldID = static_cast<ULONG>(oldId.size());
-        object.lpOldID = oldId.data();
-        object.cbOldParentID = static_cast<ULONG>(oldParent.size());
-        object.lpOldParentID = oldParent.data();
-    }
+    engine::ObjectNotice notice{eventType,
+                                MAPI_MESSAGE,
+                                messageId(dir, unique),
+                                folderIdOfDir(dir),
+                                moved ? messageId(oldDir, oldUnique) : Bytes{},
+                                moved ? folderIdOfDir(oldDir) : Bytes{}};
+    NOTIFICATION notification = notice.notification();
+    const Bytes& parent = notice.parentId;
+    const Bytes& oldParent = notice.oldParentId;
     std::lock_guard delivery(deliveryLock_);
     std::vector<IMAPIAdviseSink*> sinks;
     {

@@ -384,22 +384,8 @@ void MemoryStore::notify(ULONG eventType, ULONG objectType, const Bytes& entryId
             }
         }
     }
-    Bytes id = entryId;
-    Bytes parent = parentId;
-    Bytes old = oldId;
-    Bytes oldParent = oldParentId;
-    NOTIFICATION notification{};
-    notification.ulEventType = eventType;
-    OBJECT_NOTIFICATION& object = notification.info.obj;
-    object.cbEntryID = static_cast<ULONG>(id.size());
-    object.lpEntryID = id.data();
-    object.ulObjType = objectType;
-    object.cbParentID = static_cast<ULONG>(parent.size());
-    object.lpParentID = parent.data();
-    object.cbOldID = static_cast<ULONG>(old.size());
-    object.lpOldID = old.empty() ? nullptr : old.data();
-    object.cbOldParentID = static_cast<ULONG>(oldParent.size());
-    object.lpOldParentID = oldParent.empty() ? nullptr : oldParent.data();
+    engine::ObjectNotice notice{eventType, objectType, entryId, parentId, oldId, oldParentId};
+    NOTIFICATION notification = notice.notification();
     for (IMAPIAdviseSink* sink : sinks) {
         sink->OnNotify(1, &notification);
         sink->Release();

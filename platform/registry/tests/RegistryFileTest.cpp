@@ -1,6 +1,7 @@
 #include "RegistryFixture.h"
 
 #include <string>
+#include <vector>
 
 using namespace orvane::platform::registry;
 using orvane::platform::registry::testing::readFile;
@@ -10,21 +11,50 @@ namespace {
 
 class RegistryFile : public orvane::platform::registry::testing::RegistryFixture {
 protected:
-    // Every kind of operation on the damaged hive answers errorBadDatabase
-    // and leaves the file exactly as it was.
-    void expectRefusedAndKept(const std::filesystem::path& file, const std::string& text,
-                              const std::string& what) {
+    // Reads of the damaged hive answer errorBadDatabase and leave the file as
+    // it was; the first write answers errorBadDatabase too, makes no change,
+    // and moves the file aside under a dated name that its detail gives.
+    // Then the hive starts afresh.
+    void expectRefusedThenSetAside(const std::filesystem::path& file, const std::string& text,
+                                   const std::string& what) {
+        SCOPED_TRACE(what);
         writeFile(file, text);
         RegistryKey root = currentUser();
         RegistryKey key;
         std::u16string name;
-        EXPECT_EQ(root.open(u"Software", keyRead, key), errorBadDatabase) << what;
-        EXPECT_EQ(root.enumKey(0, name), errorBadDatabase) << what;
-        EXPECT_EQ(root.setDword(u"Later", 1), errorBadDatabase) << what;
-        EXPECT_EQ(root.create(u"New", KeyOptions::nonVolatile, keyRead, key), errorBadDatabase)
-            << what;
-        EXPECT_EQ(root.deleteTree(u""), errorBadDatabase) << what;
-        EXPECT_EQ(readFile(file), text) << what;
+        EXPECT_EQ(root.open(u"Software", keyRead, key), errorBadDatabase);
+        EXPECT_EQ(root.enumKey(0, name), errorBadDatabase);
+        EXPECT_EQ(readFile(file), text);
+
+        const bool persistent = file == userHive();
+        const auto persistentBefore = readFile(userHive());
+        EXPECT_EQ(root.setDword(u"Later", 1), errorBadDatabase);
+        const auto moved = setAside(file);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(readFile(moved.front()), text) << "the damaged file is kept whole";
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_NE(lastErrorDetail().find(moved.front().u16string()), std::u16string::npos);
+        if (!persistent) {
+            EXPECT_EQ(readFile(userHive()), persistentBefore) << "the failed write made no change";
+        }
+
+        std::uint32_t value = 0;
+        EXPECT_EQ(root.getDword(u"Later", value), errorFileNotFound);
+        EXPECT_EQ(root.create(u"New", KeyOptions::isVolatile, keyRead, key), errorSuccess);
+        EXPECT_EQ(root.deleteKey(u"New"), errorSuccess);
+        std::filesystem::remove(moved.front());
+    }
+
+    // The dated copies of a hive file set aside beside it.
+    static std::vector<std::filesystem::path> setAside(const std::filesystem::path& file) {
+        std::vector<std::filesystem::path> found;
+        const auto prefix = file.filename().string() + ".damaged-";
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with(prefix)) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
     }
 };
 
@@ -34,10 +64,12 @@ std::string hive(const std::string& body) {
 
 std::string nested(std::size_t depth) {
     std::string text;
-    for (std::size_t i = 0; i < depth; ++i)
+    for (std::size_t i = 0; i < depth; ++i) {
         text += R"({"name": "k", "keys": [)";
-    for (std::size_t i = 0; i < depth; ++i)
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
         text += "]}";
+    }
     return hive(R"(, "keys": [)" + text + "]");
 }
 
@@ -52,11 +84,12 @@ TEST_F(RegistryFile, IsReadableJsonThatReadsBack) {
     std::string text = readFile(userHive());
     for (const char* expected :
          {R"("format": "orvane-registry")", R"("name": "AlwaysOnTop")", R"("type": "dword")",
-          R"("data": 1)", R"("text": "x")", R"("hex": "dead")"})
+          R"("data": 1)", R"("text": "x")", R"("hex": "dead")"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
 }
 
-TEST_F(RegistryFile, ADamagedHiveIsReportedAndNeverOverwritten) {
+TEST_F(RegistryFile, ADamagedHiveIsReportedThenSetAsideByAWrite) {
     userKey(u"Software\\Valid")
         .setString(u"Value", u"some text that makes the file long enough to cut");
     std::string valid = readFile(userHive());
@@ -89,15 +122,16 @@ TEST_F(RegistryFile, ADamagedHiveIsReportedAndNeverOverwritten) {
         {"invalid UTF-8 name", hive(", \"keys\": [{\"name\": \"\xff\"}]")},
         {"deeper than a hive may be", nested(maxKeyDepth + 1)},
     };
-    for (const auto& c : cases)
-        expectRefusedAndKept(userHive(), c.text, c.what);
+    for (const auto& c : cases) {
+        expectRefusedThenSetAside(userHive(), c.text, c.what);
+    }
 
     writeFile(userHive(), nested(maxKeyDepth));
     RegistryKey key;
     EXPECT_EQ(currentUser().open(u"k", keyRead, key), errorSuccess) << "the deepest allowed hive";
 }
 
-TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedAndNeverOverwritten) {
+TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedThenSetAsideByAWrite) {
     userKey(u"Software").setDword(u"Kept", 1);
     std::string persistent = readFile(userHive());
     const std::string cases[] = {
@@ -106,7 +140,8 @@ TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedAndNeverOverwritten) {
         hive(R"(, "keys": [{"name": "Software", "values": []}])"),
         hive(R"(, "values": [])"),
     };
-    for (const auto& text : cases)
-        expectRefusedAndKept(volatileHive(), text, text);
+    for (const auto& text : cases) {
+        expectRefusedThenSetAside(volatileHive(), text, text);
+    }
     EXPECT_EQ(readFile(userHive()), persistent);
 }

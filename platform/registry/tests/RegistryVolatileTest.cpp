@@ -115,10 +115,12 @@ TEST(RuntimeFolder, IsCreatedPrivateAndRefusedWhenOthersCouldReachIt) {
         {temp / "open", errorAccessDenied}, {temp / "link", errorAccessDenied},
         {temp / "file", errorAccessDenied}, {"relative", errorInvalidParameter},
     };
-    if (canChown)
+    if (canChown) {
         cases.push_back({temp / "foreign", errorAccessDenied});
-    for (const auto& c : cases)
+    }
+    for (const auto& c : cases) {
         EXPECT_EQ(ensurePrivateFolder(c.folder), c.expected) << c.folder;
+    }
     struct stat info {};
     ASSERT_EQ(::stat((temp / "new").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);

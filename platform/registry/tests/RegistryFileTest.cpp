@@ -1,6 +1,14 @@
 #include "RegistryFixture.h"
+#include "orvane/platform/runtime/UniqueFd.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <set>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace orvane::platform::registry;
@@ -121,6 +129,9 @@ TEST_F(RegistryFile, ADamagedHiveIsReportedThenSetAsideByAWrite) {
                                  R"({"name": "V", "type": "binary", "hex": ""}])")},
         {"invalid UTF-8 name", hive(", \"keys\": [{\"name\": \"\xff\"}]")},
         {"deeper than a hive may be", nested(maxKeyDepth + 1)},
+        {"a value larger than a value may be",
+         hive(R"(, "values": [{"name": "v", "type": "binary", "hex": ")" +
+              std::string(2 * maxValueSize + 2, 'a') + R"("}])")},
     };
     for (const auto& c : cases) {
         expectRefusedThenSetAside(userHive(), c.text, c.what);
@@ -144,4 +155,99 @@ TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedThenSetAsideByAWrite) {
         expectRefusedThenSetAside(volatileHive(), text, text);
     }
     EXPECT_EQ(readFile(userHive()), persistent);
+}
+
+namespace {
+
+// Completes operation, or fails the test when it still waits after a
+// generous time; unblock then lets it end.
+template <class Operation, class Unblock>
+void expectDoneInTime(Operation&& operation, Unblock&& unblock) {
+    auto done = std::async(std::launch::async, std::forward<Operation>(operation));
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting";
+        unblock();
+    }
+    done.get();
+}
+
+} // namespace
+
+TEST_F(RegistryFile, AFifoInPlaceOfAHiveOrItsLockIsNeverWaitedOn) {
+    RegistryKey key = userKey(u"Software");
+    ASSERT_EQ(key.setDword(u"Kept", 1), errorSuccess);
+    struct Case {
+        const char* what;
+        std::filesystem::path fifo;
+        ErrorCode read;
+    };
+    const Case cases[] = {
+        {"hive", userHive(), errorBadDatabase},
+        {"lock file", userHive().string() + ".lock", errorRegistryIo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto saved = readFile(c.fifo);
+        ASSERT_TRUE(std::filesystem::remove(c.fifo));
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+        // A writer at the other end lets a reader stuck on the FIFO go on.
+        auto unblock = [&] { ::close(::open(c.fifo.c_str(), O_WRONLY | O_NONBLOCK)); };
+        expectDoneInTime(
+            [&] {
+                std::uint32_t value = 0;
+                EXPECT_EQ(key.getDword(u"Kept", value), c.read);
+            },
+            unblock);
+        std::filesystem::remove(c.fifo);
+        writeFile(c.fifo, saved);
+    }
+}
+
+TEST_F(RegistryFile, AHiveLockedTooLongAnswersBusy) {
+    RegistryKey key = userKey(u"Software");
+    ASSERT_EQ(key.setDword(u"Kept", 1), errorSuccess);
+    locations.lockWait = std::chrono::milliseconds(200);
+    key = userKey(u"Software");
+
+    // Held as a stopped process would hold it.
+    orvane::platform::UniqueFd holder(::open((userHive().string() + ".lock").c_str(), O_RDWR));
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    auto release = [&] { ::flock(holder.get(), LOCK_UN); };
+    expectDoneInTime(
+        [&] {
+            std::uint32_t value = 0;
+            EXPECT_EQ(key.getDword(u"Kept", value), errorBusy);
+            EXPECT_EQ(key.setDword(u"Kept", 2), errorBusy);
+        },
+        release);
+    release();
+    std::uint32_t value = 0;
+    EXPECT_EQ(key.getDword(u"Kept", value), errorSuccess);
+    EXPECT_EQ(value, 1u);
+}
+
+TEST_F(RegistryFile, TemporariesOfKilledWritersAreRemovedByTheNextWriter) {
+    RegistryKey key = userKey(u"Software");
+    const auto folder = userHive().parent_path();
+    // A killed writer's temporary, and files that only look alike.
+    writeFile(folder / "hkcu.json.tmp-a1B2c3", "{ half a hive");
+    const std::set<std::string> kept = {"hkcu.json.tmp-toolong", "hkcu.json.backup",
+                                        "other.json.tmp-a1B2c3",
+                                        "hkcu.json.damaged-20260101T000000Z"};
+    for (const auto& name : kept) {
+        writeFile(folder / name, "not ours");
+    }
+    std::uint32_t value = 0;
+    EXPECT_EQ(key.getDword(u"Absent", value), errorFileNotFound);
+    EXPECT_TRUE(std::filesystem::exists(folder / "hkcu.json.tmp-a1B2c3")) << "readers leave it";
+
+    ASSERT_EQ(key.setDword(u"Written", 1), errorSuccess);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected = kept;
+    expected.insert({"hkcu.json", "hkcu.json.lock"});
+    EXPECT_EQ(left, expected);
 }

@@ -1,4 +1,5 @@
 #include "RegistryFixture.h"
+#include "vestrel/testing/ScopedVariable.h"
 
 #include <string>
 #include <vector>
@@ -77,10 +78,30 @@ TEST_F(RegistryKey_, NamesCompareWithoutCaseAndKeepTheirFirstCase) {
     EXPECT_EQ(disposition, Disposition::openedExistingKey);
     EXPECT_EQ(subkeys(userKey(u"Software")), Names{u"Vestrel"});
 
-    // Beyond ASCII too.
-    RegistryKey umlaut = userKey(u"Software\\\u00c4rger");
-    RegistryKey lower;
-    EXPECT_EQ(currentUser().open(u"software\\\u00e4RGER", keyRead, lower), errorSuccess);
+    // Beyond ASCII too, by a fixed table, so that which names are the same
+    // key never changes with the C library or the locale.
+    struct Folding {
+        const char16_t* created;
+        const char16_t* opened;
+        bool same;
+    };
+    const Folding foldings[] = {
+        {u"\u00c4rger", u"\u00e4RGER", true},
+        {u"\u0178", u"\u00ff", true}, // y with diaeresis, upper case outside Latin-1
+        {u"\u03a3\u039f\u03a6", u"\u03c3\u03bf\u03c6", true}, // Greek
+        {u"\u0130", u"i", false},      // dotted capital I has no simple upper-case pair
+        {u"\u0243", u"\u0180", false}, // a pair that newer Unicode versions added
+        {u"\U00010400", u"\U00010428",
+         false}, // Deseret: outside 16 bits, units compare as they are
+    };
+    for (const auto& f : foldings) {
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(f.created)));
+        RegistryKey created = userKey(u"Software\\Folding\\" + std::u16string(f.created));
+        RegistryKey opened;
+        EXPECT_EQ(
+            currentUser().open(u"Software\\Folding\\" + std::u16string(f.opened), keyRead, opened),
+            f.same ? errorSuccess : errorFileNotFound);
+    }
 }
 
 TEST_F(RegistryKey_, CraftedNamesStayNamesInsideTheHiveFile) {
@@ -218,13 +239,10 @@ TEST(HiveLocations, ComeFromTheEnvironment) {
         {nullptr, "/home/u", nullptr, "/home/u/.config/orvane", "/etc/orvane/registry"},
         {"relative", "/home/u", "relative", "/home/u/.config/orvane", "/etc/orvane/registry"},
     };
-    auto set = [](const char* name, const char* value) {
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    };
     for (const auto& c : cases) {
-        set("XDG_CONFIG_HOME", c.config);
-        set("HOME", c.home);
-        set("ORVANE_MACHINE_REGISTRY_DIR", c.machine);
+        vestrel::testing::ScopedVariable config("XDG_CONFIG_HOME", c.config);
+        vestrel::testing::ScopedVariable home("HOME", c.home);
+        vestrel::testing::ScopedVariable machine("ORVANE_MACHINE_REGISTRY_DIR", c.machine);
         HiveLocations locations = HiveLocations::fromEnvironment();
         EXPECT_EQ(locations.userFolder, c.user);
         EXPECT_EQ(locations.machineFolder, c.machineFolder);

@@ -149,7 +149,13 @@ TEST_F(RegistryValue_, InvalidValuesAreRefusedAndNothingIsWritten) {
     for (const auto& c : cases) {
         EXPECT_EQ(key.setValue(c.name, c.type, c.data), errorInvalidParameter) << c.what;
     }
+    EXPECT_EQ(key.setValue(u"Huge", ValueType::binary, Bytes(maxValueSize + 1, 7)),
+              errorNotEnoughQuota);
     EXPECT_EQ(readFile(userHive()), before);
     EXPECT_EQ(key.setValue(std::u16string(maxValueNameLength, u'n'), ValueType::binary, {}),
               errorSuccess);
+    EXPECT_EQ(key.setValue(u"Largest", ValueType::binary, Bytes(maxValueSize, 7)), errorSuccess);
+    RegistryValue largest;
+    EXPECT_EQ(key.queryValue(u"Largest", largest), errorSuccess);
+    EXPECT_EQ(largest.data.size(), maxValueSize);
 }

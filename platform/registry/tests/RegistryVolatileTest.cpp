@@ -1,5 +1,6 @@
 #include "RegistryFixture.h"
 #include "orvane/platform/registry/RuntimeFolder.h"
+#include "vestrel/testing/ScopedVariable.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,12 +127,12 @@ TEST(RuntimeFolder, IsCreatedPrivateAndRefusedWhenOthersCouldReachIt) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
     // Where the folder is: our own variable first, then the session's.
-    ::setenv("XDG_RUNTIME_DIR", (temp / "private").c_str(), 1);
-    ::setenv("ORVANE_RUNTIME_DIR", (temp / "own").c_str(), 1);
+    vestrel::testing::ScopedVariable session("XDG_RUNTIME_DIR", (temp / "private").c_str());
+    vestrel::testing::ScopedVariable own("ORVANE_RUNTIME_DIR", (temp / "own").c_str());
     fs::path folder;
     EXPECT_EQ(runtimeFolder(folder), errorSuccess);
     EXPECT_EQ(folder, temp / "own");
-    ::unsetenv("ORVANE_RUNTIME_DIR");
+    own.set(nullptr);
     EXPECT_EQ(runtimeFolder(folder), errorSuccess);
     EXPECT_EQ(folder, temp / "private" / "orvane");
     fs::remove_all(temp);

@@ -1,13 +1,32 @@
 #include "RuntimeLayout.h"
 
+#include "vestrel/HexDigits.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <dirent.h>
 #include <memory>
+#include <orvane/platform/runtime/RuntimeFolder.h>
+#include <sys/un.h>
 
 namespace orvane::platform::winmsg {
 
 namespace {
+
+// Endpoint names below the folder ("/w/0123abcd", "/c/<class>/0123abcd")
+// must still fit a socket address; class entries are plain files, so only
+// the window endpoints count here.
+constexpr std::size_t kLongestEndpointSuffix = 11;
+
+Status makePrivateFolders(const std::string& folder) {
+    for (const std::string& path : {folder + "/w", folder + "/c"}) {
+        if (const FolderCheck check = ensurePrivateFolder(path); !check) {
+            return {check.error};
+        }
+    }
+    return {};
+}
 
 std::vector<Hwnd> handlesIn(const std::string& path) {
     std::vector<Hwnd> handles;
@@ -26,11 +45,37 @@ std::vector<Hwnd> handlesIn(const std::string& path) {
 
 } // namespace
 
+Result<RuntimeLayout> RuntimeLayout::current() {
+    std::filesystem::path folder;
+    if (const FolderCheck check = currentRuntimeFolder(folder); !check) {
+        return {check.error, {}};
+    }
+    if (folder.native().size() + kLongestEndpointSuffix >= sizeof(sockaddr_un{}.sun_path)) {
+        return {ENAMETOOLONG, {}};
+    }
+    return {0, RuntimeLayout(folder.native())};
+}
+
+Result<RuntimeLayout> RuntimeLayout::forWindows() {
+    auto layout = current();
+    if (!layout || makePrivateFolders(layout.value.folder())) {
+        return layout;
+    }
+    forgetRuntimeFolderCheck();
+    layout = current();
+    if (!layout) {
+        return layout;
+    }
+    if (const Status made = makePrivateFolders(layout.value.folder()); !made) {
+        return {made.error, {}};
+    }
+    return layout;
+}
+
 std::string RuntimeLayout::handleName(Hwnd hwnd) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string name(8, '0');
     for (int i = 7; i >= 0; --i, hwnd >>= 4) {
-        name[static_cast<std::size_t>(i)] = kDigits[hwnd & 0xf];
+        name[static_cast<std::size_t>(i)] = vestrel::kHexDigitsLower[hwnd & 0xf];
     }
     return name;
 }
@@ -56,7 +101,6 @@ std::optional<std::string> RuntimeLayout::classFolder(std::string_view className
     if (className.empty() || className.size() > kMaxClassNameBytes) {
         return std::nullopt;
     }
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string key;
     key.reserve(className.size() * 2);
     for (const char c : className) {
@@ -65,8 +109,8 @@ std::optional<std::string> RuntimeLayout::classFolder(std::string_view className
         if (byte >= 'A' && byte <= 'Z') {
             byte = static_cast<unsigned char>(byte - 'A' + 'a');
         }
-        key.push_back(kDigits[byte >> 4]);
-        key.push_back(kDigits[byte & 0xf]);
+        const std::uint8_t folded[] = {byte};
+        vestrel::appendHex(key, folded);
     }
     return folder_ + "/c/" + key;
 }

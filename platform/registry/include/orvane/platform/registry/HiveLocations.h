@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 namespace orvane::platform::registry {
@@ -12,8 +13,12 @@ struct HiveLocations {
     // else /etc/orvane/registry.
     std::filesystem::path machineFolder;
     // Volatile keys of HKEY_CURRENT_USER; empty: the per-user runtime folder
-    // (see runtimeFolder), found when first needed.
+    // (orvane::platform::runtimeFolderPath), checked by every transaction.
     std::filesystem::path runtimeFolder;
+    // How long an operation waits for a hive that another process holds
+    // locked (a writer takes milliseconds; a stopped process holds it for
+    // ever) before it gives up with errorBusy.
+    std::chrono::milliseconds lockWait = std::chrono::seconds(10);
 
     static HiveLocations fromEnvironment();
 

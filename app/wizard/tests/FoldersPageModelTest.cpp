@@ -1,0 +1,222 @@
+#include "FakeServer.h"
+#include "orvane/wizard/WizardSheetModel.h"
+#include "vestrel/ReleasePool.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace orvane::wizard {
+namespace {
+
+using testing::FakeServer;
+using testing::ScriptedHost;
+
+FolderRecord folder(std::u16string name, std::u16string id) {
+    FolderRecord r;
+    r.name = std::move(name);
+    r.path = r.name;
+    r.entryIdHex = std::move(id);
+    return r;
+}
+
+// Two mailboxes: Mailbox (Inbox (Work), Sent) and Archive (Old).
+class FoldersTest : public ::testing::Test {
+protected:
+    FoldersTest() {
+        server->setMail(u"Profiles", u"Work");
+        server->setFlag(testing::kMailUrl, u"EmailClientRunning", true);
+        children(nullptr, {mailbox, archive});
+        children(&mailbox, {inbox, sent});
+        children(&archive, {old});
+        children(&inbox, {work});
+    }
+    void children(const FolderRecord* parent, std::vector<FolderRecord> list) {
+        std::u16string key = u"FoldersOf:";
+        if (parent != nullptr) {
+            key += encodeFolderRecord(*parent);
+        }
+        server->setMail(key, encodeFolderRecords(list));
+    }
+    std::vector<std::u16string> names(const FoldersPageModel& page) {
+        std::vector<std::u16string> result;
+        for (const EmailFolder& f : page.folders()) {
+            result.push_back(f.record.name);
+        }
+        return result;
+    }
+    std::vector<std::u16string> folderReads() {
+        std::vector<std::u16string> result;
+        for (const auto& key : server->reads) {
+            if (key.starts_with(u"FoldersOf:")) {
+                result.push_back(key == u"FoldersOf:" ? u"top"
+                                                      : decodeFolderRecord(key.substr(10)).name);
+            }
+        }
+        return result;
+    }
+
+    vestrel::ReleasePool pool;
+    vestrel::Ref<FakeServer> server = vestrel::Ref<FakeServer>::adopt(new FakeServer);
+    ScriptedHost host;
+    FolderRecord mailbox = folder(u"Mailbox", u"01");
+    FolderRecord archive = folder(u"Archive", u"02");
+    FolderRecord inbox = folder(u"Inbox", u"03");
+    FolderRecord sent = folder(u"Sent", u"04");
+    FolderRecord old = folder(u"Old", u"05");
+    FolderRecord work = folder(u"Work", u"06");
+};
+
+TEST_F(FoldersTest, LoadsTheTreeLevelByLevelAndPreselects) {
+    server->setMail(u"TrollFolders", encodeFolderRecords({work, folder(u"Gone", u"99")}));
+    WizardSheetModel sheet(host, server.get(), true);
+    FoldersPageModel& page = sheet.foldersPage();
+    ASSERT_TRUE(page.activate());
+    EXPECT_EQ(page.buttons(), kNoButtons);
+    ASSERT_TRUE(page.load());
+    EXPECT_EQ(server->mailText(u"TrollProfile"), u"Work");
+    EXPECT_EQ(folderReads(), (std::vector<std::u16string>{u"top", u"Mailbox", u"Archive", u"Inbox",
+                                                          u"Sent", u"Old", u"Work"}));
+    EXPECT_EQ(names(page), (std::vector<std::u16string>{u"Mailbox", u"Archive", u"Inbox", u"Sent",
+                                                        u"Old", u"Work"}));
+    EXPECT_EQ(page.folders()[5].parent, 2);
+    EXPECT_EQ(page.folders()[5].topLevel, 0);
+    EXPECT_TRUE(page.folders()[5].selected);
+    EXPECT_EQ(page.expandedTopLevel(), std::vector<int>{0});
+    const FolderSummary one = page.summary();
+    EXPECT_EQ(one.text, u"One folder selected: Work [Mailbox]");
+    EXPECT_EQ(one.names, u"");
+    EXPECT_EQ(page.buttons(), kBackButton | kNextButton);
+}
+
+TEST_F(FoldersTest, TicksDriveTheSummaryButtonsAndStoredFolders) {
+    WizardSheetModel sheet(host, server.get(), true);
+    FoldersPageModel& page = sheet.foldersPage();
+    ASSERT_TRUE(page.activate());
+    ASSERT_TRUE(page.load());
+    // Nothing watched yet: Next waits for a tick.
+    EXPECT_EQ(page.summary().text, u"No folders selected.");
+    EXPECT_TRUE(page.expandedTopLevel().empty());
+    EXPECT_EQ(page.buttons(), kBackButton);
+
+    page.setTicked(1, true);
+    EXPECT_EQ(page.summary().text, u"One folder selected: Archive");
+    page.setTicked(5, true);
+    page.setTicked(4, true);
+    const FolderSummary several = page.summary();
+    EXPECT_EQ(several.text, u"Total of 3 folders selected:\n");
+    // Depth first in tree order.
+    EXPECT_EQ(several.names, u"Work [Mailbox], Archive, Old [Archive]");
+    page.next();
+    const auto stored = decodeFolderRecords(server->mailText(u"TrollFolders"));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].entryIdHex, u"02");
+    EXPECT_EQ(stored[1].entryIdHex, u"05");
+    EXPECT_EQ(stored[2].entryIdHex, u"06");
+
+    page.tickAll(false);
+    EXPECT_EQ(page.buttons(), kBackButton);
+    page.tickAll(true);
+    EXPECT_EQ(page.summary().kind, FolderSummary::Kind::kSeveral);
+    EXPECT_EQ(host.beeps, 0);
+}
+
+TEST_F(FoldersTest, EmptyTreeBeepsAndStoresNothing) {
+    children(nullptr, {});
+    WizardSheetModel sheet(host, server.get(), true);
+    FoldersPageModel& page = sheet.foldersPage();
+    ASSERT_TRUE(page.activate());
+    ASSERT_TRUE(page.load());
+    page.tickAll(true);
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(page.summary().kind, FolderSummary::Kind::kEmpty);
+    page.next();
+    EXPECT_EQ(std::count(server->writes.begin(), server->writes.end(), u"TrollFolders"), 0);
+}
+
+TEST_F(FoldersTest, FailedLoadEndsTheWizardAsFailed) {
+    const struct {
+        const char16_t* failingKey;
+        const char16_t* report;
+    } cases[] = {
+        {u"FoldersOf:", u"Error_32851"},
+        {u"TrollFolders", u"Error_32850"},
+    };
+    for (const auto& c : cases) {
+        server->failing = {c.failingKey};
+        host.reports.clear();
+        WizardSheetModel sheet(host, server.get(), true);
+        ASSERT_TRUE(sheet.foldersPage().activate());
+        EXPECT_FALSE(sheet.foldersPage().load());
+        EXPECT_EQ(host.reports, std::vector<std::u16string>{c.report});
+        EXPECT_EQ(sheet.result(), WizardResult::kFailed);
+        EXPECT_TRUE(sheet.cancelled());
+    }
+}
+
+TEST_F(FoldersTest, MailClientCheck) {
+    const struct {
+        bool oldSystem;
+        std::deque<bool> answers;
+        int runsAfterAsks; // the client starts at this ask (0: never by itself)
+        bool goesOn;
+        int asks;
+    } cases[] = {
+        // Launch asked for, and counted as running at once.
+        {false, {true}, 0, true, 1},
+        // The old system: the box comes back until the client runs.
+        {true, {true, true, true}, 3, true, 3},
+        // The client never starts; the user gives up.
+        {true, {true, true, false}, 0, false, 3},
+        {false, {false}, 0, false, 1},
+    };
+    for (const auto& c : cases) {
+        server->setFlag(testing::kMailUrl, u"EmailClientRunning", false);
+        host.clientAnswers = c.answers;
+        host.mailClientAsks = 0;
+        host.onAsk = [&] {
+            if (host.mailClientAsks == c.runsAfterAsks) {
+                server->setFlag(testing::kMailUrl, u"EmailClientRunning", true);
+            }
+        };
+        WizardSheetModel sheet(host, server.get(), true, c.oldSystem);
+        EXPECT_EQ(sheet.foldersPage().activate(), c.goesOn);
+        EXPECT_EQ(host.mailClientAsks, c.asks);
+        EXPECT_EQ(sheet.ended(), !c.goesOn);
+        if (!c.goesOn) {
+            EXPECT_EQ(sheet.result(), WizardResult::kCancelled);
+        }
+    }
+}
+
+TEST_F(FoldersTest, ProfileRefusedForALaunchFailureAsksAgain) {
+    int refusals = 1;
+    server->setFailureKey = u"TrollProfile";
+    server->setFailure = [&]() -> vestrel::BaseError* {
+        if (refusals-- <= 0) {
+            return nullptr;
+        }
+        auto* inner =
+            new vestrel::LocalizedError(u"com.vestrel.outlook", u"failureLaunchingOutlook");
+        auto* outer = new vestrel::LocalizedError(u"test", u"wrapped");
+        outer->setPreviousError(inner);
+        return outer;
+    };
+    WizardSheetModel sheet(host, server.get(), true);
+    server->reads.clear();
+    EXPECT_TRUE(sheet.foldersPage().activate());
+    EXPECT_EQ(host.reports, std::vector<std::u16string>{u"failureLaunchingOutlook"});
+    // The client is checked again instead of the profile error.
+    EXPECT_EQ(std::count(server->reads.begin(), server->reads.end(), u"EmailClientRunning"), 2);
+
+    // Any other refusal is reported and the page goes on.
+    refusals = 1;
+    server->setFailure = [&]() -> vestrel::BaseError* {
+        return refusals-- > 0 ? new vestrel::LocalizedError(u"test", u"no") : nullptr;
+    };
+    host.reports.clear();
+    EXPECT_TRUE(sheet.foldersPage().activate());
+    EXPECT_EQ(host.reports, std::vector<std::u16string>{u"Error_32855"});
+}
+
+} // namespace
+} // namespace orvane::wizard

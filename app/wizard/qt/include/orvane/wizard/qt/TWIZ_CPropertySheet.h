@@ -1,0 +1,61 @@
+#pragma once
+
+// The setup wizard's window: a QWizard in the modern style whose pages are
+// thin views of the page models. It answers the models' questions with the
+// program's own dialogs.
+
+#include "orvane/wizard/WizardHost.h"
+#include "orvane/wizard/WizardSheetModel.h"
+
+#include <QWizard>
+#include <chrono>
+
+namespace orvane::wizard {
+
+class TWIZ_CPPageFolders;
+class TWIZ_CPPageTrollProgress;
+
+class TWIZ_CPropertySheet : public QWizard, public WizardHost {
+    Q_OBJECT
+public:
+    // pollInterval is the gathering page's timer period.
+    TWIZ_CPropertySheet(QWidget* parent, VovavAroziProxy* proxy, bool setupPages,
+                        std::chrono::milliseconds pollInterval = std::chrono::seconds(1));
+    ~TWIZ_CPropertySheet() override;
+
+    WizardSheetModel& model() { return model_; }
+    // The frame hands over the proxy of a new connection (null when the
+    // reconnect failed).
+    void setProxy(VovavAroziProxy* proxy) { model_.setProxy(proxy); }
+
+    // Sets the wizard buttons a page offers (Back, Next, Finish).
+    void setWizardButtons(int buttons);
+    TWIZ_CPPageFolders* foldersPage() const { return folders_; }
+    TWIZ_CPPageTrollProgress* progressPage() const { return progress_; }
+
+    void report(vestrel::BaseError* error) override;
+    bool askForMailClient(bool oldSystem) override;
+    bool confirmExit() override;
+    void beep() override;
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void pageShown(int id);
+    void backToFolders();
+
+    WizardSheetModel model_;
+    TWIZ_CPPageFolders* folders_ = nullptr;
+    TWIZ_CPPageTrollProgress* progress_ = nullptr;
+    bool ending_ = false;
+};
+
+// Runs the wizard modally for the frame. For the setup run the mail agent's
+// "SetupCompletedSuccessfully" is set, true only when the wizard completed.
+WizardResult runSetupWizard(QWidget* parent, VovavAroziProxy* proxy, bool setupPages);
+
+} // namespace orvane::wizard

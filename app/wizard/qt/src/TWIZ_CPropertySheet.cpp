@@ -1,0 +1,214 @@
+#include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
+
+#include "orvane/app/ProgramStrings.h"
+#include "orvane/app/qt/DMUI_C32BitTgaBitmap.h"
+#include "orvane/app/qt/DMUI_CMessageBox.h"
+#include "orvane/app/qt/ProgramIcon.h"
+#include "orvane/wizard/qt/WizardPages.h"
+#include "vestrel/BaseError.h"
+#include "vestrel/ReleasePool.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPainter>
+
+namespace orvane::wizard {
+namespace {
+
+constexpr int kBannerResource = 157;
+constexpr int kCaption = 57693;
+constexpr int kExitQuestion = 57701;
+constexpr int kSetupWizard = 57717;
+constexpr int kCancelButton = 57707;
+constexpr int kLaunchClient = 57708;
+constexpr int kClientNeeded = 57706;
+constexpr int kCancelAborts = 57716;
+constexpr int kOldClientNeeded = 57725;
+constexpr int kOldStartClient = 57726;
+constexpr int kOldOk = 57727;
+
+QString text(int id) {
+    return QString::fromStdU16String(app::loadString(id));
+}
+
+// The banner composed over the button face, as both pictures of the wizard.
+QPixmap bannerPixmap(const QPalette& palette) {
+    app::DMUI_C32BitTgaBitmap banner(kBannerResource);
+    if (banner.isNull()) {
+        return {};
+    }
+    QPixmap pixmap(banner.width(), banner.height());
+    pixmap.fill(palette.color(QPalette::Button));
+    QPainter painter(&pixmap);
+    banner.draw(painter, 0, 0, banner.width(), banner.height(), 0, 0, banner.width(),
+                banner.height());
+    return pixmap;
+}
+
+} // namespace
+
+TWIZ_CPropertySheet::TWIZ_CPropertySheet(QWidget* parent, VovavAroziProxy* proxy, bool setupPages,
+                                         std::chrono::milliseconds pollInterval)
+    : QWizard(parent), model_(*this, proxy, setupPages) {
+    setWizardStyle(QWizard::ModernStyle);
+    setWindowTitle(text(kCaption));
+    setWindowIcon(app::programIcon());
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    setOption(QWizard::NoBackButtonOnStartPage, true);
+    const QPixmap banner = bannerPixmap(palette());
+    if (!banner.isNull()) {
+        setPixmap(QWizard::LogoPixmap, banner.scaledToHeight(48, Qt::SmoothTransformation));
+    }
+    for (WizardPage page : model_.pages()) {
+        const int id = static_cast<int>(page);
+        switch (page) {
+        case WizardPage::kIntro:
+            setPage(id, new TWIZ_CPPageIntro(*this));
+            break;
+        case WizardPage::kProfile:
+            setPage(id, new TWIZ_CPPageProfile(*this));
+            break;
+        case WizardPage::kFolders:
+            folders_ = new TWIZ_CPPageFolders(*this);
+            setPage(id, folders_);
+            break;
+        case WizardPage::kStartTroll:
+            setPage(id, new TWIZ_CPPageStartTroll(*this));
+            break;
+        case WizardPage::kProgress:
+            progress_ = new TWIZ_CPPageTrollProgress(*this, pollInterval);
+            setPage(id, progress_);
+            break;
+        case WizardPage::kDone:
+            setPage(id, new TWIZ_CPPageDone(*this));
+            break;
+        }
+    }
+    // The introduction and the conclusion show the banner beside them.
+    if (!banner.isNull()) {
+        for (WizardPage exterior : {WizardPage::kIntro, WizardPage::kDone}) {
+            if (QWizardPage* shown = page(static_cast<int>(exterior))) {
+                shown->setPixmap(QWizard::WatermarkPixmap,
+                                 banner.scaledToWidth(164, Qt::SmoothTransformation));
+            }
+        }
+    }
+    model_.onEnd = [this](WizardResult result) {
+        ending_ = true;
+        QDialog::done(result == WizardResult::kCompleted ? QDialog::Accepted : QDialog::Rejected);
+    };
+    model_.onShowFolders = [this] { backToFolders(); };
+    connect(this, &QWizard::currentIdChanged, this, &TWIZ_CPropertySheet::pageShown);
+}
+
+TWIZ_CPropertySheet::~TWIZ_CPropertySheet() {
+    model_.onEnd = nullptr;
+    model_.onShowFolders = nullptr;
+}
+
+void TWIZ_CPropertySheet::pageShown(int id) {
+    if (auto* shown = dynamic_cast<WizardPageBase*>(page(id))) {
+        shown->activate();
+    }
+}
+
+void TWIZ_CPropertySheet::setWizardButtons(int buttons) {
+    // QWizard recomputes its buttons when a page's completeness changes;
+    // Back is set after it.
+    if (QAbstractButton* back = button(QWizard::BackButton)) {
+        back->setEnabled((buttons & kBackButton) != 0);
+    }
+    if (QAbstractButton* finish = button(QWizard::FinishButton)) {
+        finish->setEnabled((buttons & kFinishButton) != 0);
+    }
+}
+
+void TWIZ_CPropertySheet::backToFolders() {
+    const int folders = static_cast<int>(WizardPage::kFolders);
+    while (currentId() > folders && !visitedIds().isEmpty()) {
+        const int before = currentId();
+        back();
+        if (currentId() == before) {
+            break;
+        }
+    }
+    showNormal();
+    button(QWizard::CancelButton)->setEnabled(true);
+}
+
+void TWIZ_CPropertySheet::report(vestrel::BaseError* error) {
+    error->report();
+}
+
+bool TWIZ_CPropertySheet::askForMailClient(bool oldSystem) {
+    app::DMUI_CMessageBox box(this);
+    box.setButtonText(1, kCancelButton);
+    if (oldSystem) {
+        box.setMessageText(kOldClientNeeded, false);
+        box.setDetailText(kOldStartClient, false);
+        box.setButtonText(2, kOldOk);
+    } else {
+        box.setMessageText(kClientNeeded, false);
+        box.setDetailText(kCancelAborts, false);
+        box.setButtonText(2, kLaunchClient);
+    }
+    return box.doModal() == app::DMUI_CMessageBox::kRightButton;
+}
+
+bool TWIZ_CPropertySheet::confirmExit() {
+    const QString question = text(kExitQuestion).replace(QStringLiteral("%s"), text(kSetupWizard));
+    return QMessageBox::question(this, QStringLiteral("Orvane"), question,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TWIZ_CPropertySheet::beep() {
+    QApplication::beep();
+}
+
+void TWIZ_CPropertySheet::accept() {
+    model_.finish();
+}
+
+void TWIZ_CPropertySheet::reject() {
+    if (ending_) {
+        QDialog::reject();
+        return;
+    }
+    model_.requestCancel();
+}
+
+void TWIZ_CPropertySheet::closeEvent(QCloseEvent* event) {
+    if (ending_) {
+        event->accept();
+        return;
+    }
+    if (model_.requestClose() != CloseAnswer::kClose) {
+        event->ignore();
+    }
+}
+
+WizardResult runSetupWizard(QWidget* parent, VovavAroziProxy* proxy, bool setupPages) {
+    vestrel::ReleasePool pool;
+    TWIZ_CPropertySheet sheet(parent, proxy, setupPages);
+    if (parent != nullptr) {
+        parent->hide();
+    }
+    sheet.exec();
+    WizardResult result = sheet.model().result();
+    if (result == WizardResult::kRunning) {
+        result = WizardResult::kCancelled;
+    }
+    if (setupPages) {
+        if (EmailAgent* agent = sheet.model().emailAgent()) {
+            if (vestrel::BaseError* error =
+                    agent->setSetupCompleted(result == WizardResult::kCompleted)) {
+                error->report();
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace orvane::wizard

@@ -96,6 +96,16 @@ void WizardSheetModel::end(WizardResult result) {
     }
 }
 
+void WizardSheetModel::storeSetupResult() {
+    if (!emailAgent_) {
+        return;
+    }
+    if (vestrel::BaseError* error =
+            emailAgent_->setSetupCompleted(result_ == WizardResult::kCompleted)) {
+        host_.report(error);
+    }
+}
+
 void WizardSheetModel::showFoldersPage() {
     if (onShowFolders) {
         onShowFolders();

@@ -164,3 +164,27 @@ TEST_F(SheetTest, ProfileNextHandsTheEntryToTheFolders) {
 
 } // namespace
 } // namespace orvane::wizard
+
+namespace orvane::wizard {
+namespace {
+
+TEST(SetupResult, OnlyACompletedWizardCountsAsSetUp) {
+    vestrel::ReleasePool pool;
+    auto server = vestrel::Ref<testing::FakeServer>::adopt(new testing::FakeServer);
+    testing::ScriptedHost host;
+    for (WizardResult result :
+         {WizardResult::kCompleted, WizardResult::kCancelled, WizardResult::kFailed}) {
+        server->setFlag(testing::kMailUrl, u"SetupCompletedSuccessfully",
+                        result != WizardResult::kCompleted);
+        WizardSheetModel sheet(host, server.get(), true);
+        sheet.end(result);
+        sheet.storeSetupResult();
+        EXPECT_EQ(
+            server->properties[std::u16string(testing::kMailUrl) + u"|SetupCompletedSuccessfully"]
+                .getBool(),
+            result == WizardResult::kCompleted);
+    }
+}
+
+} // namespace
+} // namespace orvane::wizard

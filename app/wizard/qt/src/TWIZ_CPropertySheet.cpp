@@ -196,19 +196,13 @@ WizardResult runSetupWizard(QWidget* parent, VovavAroziProxy* proxy, bool setupP
         parent->hide();
     }
     sheet.exec();
-    WizardResult result = sheet.model().result();
-    if (result == WizardResult::kRunning) {
-        result = WizardResult::kCancelled;
+    if (!sheet.model().ended()) {
+        sheet.model().end(WizardResult::kCancelled);
     }
     if (setupPages) {
-        if (EmailAgent* agent = sheet.model().emailAgent()) {
-            if (vestrel::BaseError* error =
-                    agent->setSetupCompleted(result == WizardResult::kCompleted)) {
-                error->report();
-            }
-        }
+        sheet.model().storeSetupResult();
     }
-    return result;
+    return sheet.model().result();
 }
 
 } // namespace orvane::wizard

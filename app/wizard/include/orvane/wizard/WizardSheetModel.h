@@ -59,6 +59,10 @@ public:
     // The progress page asks for the folders page again.
     void showFoldersPage();
 
+    // What the frame stores after the setup run: the mail agent's
+    // "SetupCompletedSuccessfully", true only when the wizard completed.
+    void storeSetupResult();
+
     bool cancelled() const { return cancelled_; }
     bool ended() const { return result_ != WizardResult::kRunning; }
     WizardResult result() const { return result_; }

@@ -1,7 +1,7 @@
 #include "ChildLauncher.h"
 
 #include "Pipe.h"
-#include "orvane/platform/process/ReadinessSignal.h"
+#include "orvane/platform/runtime/ReadinessSignal.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 
 #include <algorithm>
@@ -119,7 +119,7 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
 
     // The parent's environment, less what the options replace and less a
     // readiness pipe that the child would not inherit.
-    std::vector<std::string> replaced{readinessVariable};
+    std::vector<std::string> replaced{kReadinessVariable};
     for (const auto& [name, value] : options.environment) {
         replaced.push_back(name);
         if (name.empty() || name.find('=') != std::string::npos || hasNul(name) || hasNul(value))
@@ -133,7 +133,7 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
     for (const auto& [name, value] : options.environment)
         environmentText_.push_back(name + "=" + value);
     if (keepFd_ >= 0)
-        environmentText_.push_back(std::string(readinessVariable) + "=" + std::to_string(keepFd_));
+        environmentText_.push_back(std::string(kReadinessVariable) + "=" + std::to_string(keepFd_));
 
     nullStream_[0] = options.standardInput == Stream::null;
     nullStream_[1] = options.standardOutput == Stream::null;

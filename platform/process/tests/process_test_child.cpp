@@ -1,7 +1,7 @@
 // A child for the process tests: each mode shows one behaviour the parent
 // must observe. Modes that wait block in pause() until a signal ends them.
 
-#include "orvane/platform/process/ReadinessSignal.h"
+#include "orvane/platform/runtime/ReadinessSignal.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-using orvane::platform::process::ReadinessSignal;
+using orvane::platform::ReadinessSignal;
 
 namespace {
 
@@ -45,6 +45,7 @@ int report(int argc, char** argv) {
             << "\n";
     for (int fd : inherited)
         out << "fd=" << fd << "\n";
+    out << "readiness=" << (ReadinessSignal::ofProcess().pending() ? "pending" : "none") << "\n";
     for (int i = 3; i < argc; ++i) {
         const char* value = std::getenv(argv[i]);
         out << "env:" << argv[i] << "=" << (value ? value : "<unset>") << "\n";
@@ -70,10 +71,9 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     std::string mode = argv[1];
-    // Reports what was inherited, so it runs before the pipe is taken over.
     if (mode == "report" && argc > 2)
         return report(argc, argv);
-    ReadinessSignal readiness = ReadinessSignal::fromEnvironment();
+    ReadinessSignal& readiness = ReadinessSignal::ofProcess();
     if (mode == "exit" && argc > 2)
         return std::atoi(argv[2]);
     if (mode == "idle") {
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     if (mode == "never-idle")
         waitForSignal();
     if (mode == "close-and-wait") {
-        readiness = ReadinessSignal();
+        readiness.withdraw();
         waitForSignal();
     }
     if (mode == "ignore-term") {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <orvane/platform/runtime/Deadline.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,12 +18,6 @@ extern char** environ;
 namespace orvane::platform::winmsg::testing {
 
 namespace {
-
-int remainingMs(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
 
 std::vector<std::string>
 mergedEnvironment(const std::vector<std::pair<std::string, std::string>>& added) {
@@ -108,7 +103,7 @@ std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeo
             return line;
         }
         pollfd p{out_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, remainingMs(deadline));
+        const int ready = ::poll(&p, 1, millisecondsUntil(deadline));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -210,7 +205,7 @@ bool pumpUntil(MessageLoop& loop, const std::function<bool()>& done,
             return true;
         }
         pollfd p{loop.fd(), POLLIN, 0};
-        if (::poll(&p, 1, remainingMs(deadline)) == 0) {
+        if (::poll(&p, 1, millisecondsUntil(deadline)) == 0) {
             return done();
         }
     }

@@ -61,7 +61,7 @@ public:
     // Waits at most timeout; nothing when the child still runs then.
     std::optional<ExitStatus> waitFor(std::chrono::milliseconds timeout);
     // Waits at most timeout for the child's first idle signal (see
-    // ReadinessSignal).
+    // orvane::platform::ReadinessSignal).
     IdleResult waitUntilIdle(std::chrono::milliseconds timeout);
     // Sends SIGTERM, waits up to grace, then sends SIGKILL; the child is reaped
     // in every case.

@@ -62,14 +62,16 @@ bool hasChildren() {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
-        if (!std::getline(stat, line))
+        if (!std::getline(stat, line)) {
             continue;
+        }
         // The parent id is the second field after the parenthesised name.
         std::istringstream fields(line.substr(line.rfind(')') + 2));
         std::string state, parent;
         fields >> state >> parent;
-        if (parent == self)
+        if (parent == self) {
             return true;
+        }
     }
     return false;
 }
@@ -103,8 +105,9 @@ TEST_P(ProcessSpawnFailure, IsReportedByBothStartsAndLeavesNoChild) {
     fs::path program =
         failure.inTempFolder ? temp.path() / failure.program : fs::path(failure.program);
     SpawnOptions options;
-    if (!failure.workingFolder.empty())
+    if (!failure.workingFolder.empty()) {
         options.workingFolder = temp.path() / failure.workingFolder;
+    }
 
     Process process;
     auto error = Process::spawn(program, {}, options, process);

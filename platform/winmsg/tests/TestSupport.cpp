@@ -90,7 +90,6 @@ PeerProcess::~PeerProcess() {
     if (!wait(5s)) {
         kill();
     }
-    ::close(out_);
 }
 
 std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeout) {
@@ -102,7 +101,7 @@ std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeo
             buffered_.erase(0, newline + 1);
             return line;
         }
-        pollfd p{out_, POLLIN, 0};
+        pollfd p{out_.get(), POLLIN, 0};
         const int ready = ::poll(&p, 1, millisecondsUntil(deadline));
         if (ready < 0 && errno == EINTR) {
             continue;
@@ -111,7 +110,7 @@ std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeo
             return std::nullopt;
         }
         char chunk[4096];
-        const ssize_t n = ::read(out_, chunk, sizeof(chunk));
+        const ssize_t n = ::read(out_.get(), chunk, sizeof(chunk));
         if (n <= 0) {
             return std::nullopt;
         }
@@ -135,16 +134,13 @@ Hwnd PeerProcess::waitReady() {
 
 void PeerProcess::writeLine(const std::string& line) {
     const std::string text = line + "\n";
-    if (in_ >= 0) {
-        [[maybe_unused]] auto written = ::write(in_, text.data(), text.size());
+    if (in_) {
+        [[maybe_unused]] auto written = ::write(in_.get(), text.data(), text.size());
     }
 }
 
 void PeerProcess::closeStdin() {
-    if (in_ >= 0) {
-        ::close(in_);
-        in_ = -1;
-    }
+    in_.reset();
 }
 
 void PeerProcess::kill() {

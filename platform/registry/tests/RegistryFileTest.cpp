@@ -1,5 +1,6 @@
 #include "RegistryFixture.h"
 #include "orvane/platform/runtime/UniqueFd.h"
+#include "vestrel/testing/CompletesInTime.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -157,22 +158,6 @@ TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedThenSetAsideByAWrite) {
     EXPECT_EQ(readFile(userHive()), persistent);
 }
 
-namespace {
-
-// Completes operation, or fails the test when it still waits after a
-// generous time; unblock then lets it end.
-template <class Operation, class Unblock>
-void expectDoneInTime(Operation&& operation, Unblock&& unblock) {
-    auto done = std::async(std::launch::async, std::forward<Operation>(operation));
-    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        ADD_FAILURE() << "still waiting";
-        unblock();
-    }
-    done.get();
-}
-
-} // namespace
-
 TEST_F(RegistryFile, AFifoInPlaceOfAHiveOrItsLockIsNeverWaitedOn) {
     RegistryKey key = userKey(u"Software");
     ASSERT_EQ(key.setDword(u"Kept", 1), kErrorSuccess);
@@ -192,7 +177,7 @@ TEST_F(RegistryFile, AFifoInPlaceOfAHiveOrItsLockIsNeverWaitedOn) {
         ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
         // A writer at the other end lets a reader stuck on the FIFO go on.
         auto unblock = [&] { ::close(::open(c.fifo.c_str(), O_WRONLY | O_NONBLOCK)); };
-        expectDoneInTime(
+        vestrel::testing::expectCompletesInTime(
             [&] {
                 std::uint32_t value = 0;
                 EXPECT_EQ(key.getDword(u"Kept", value), c.read);
@@ -214,7 +199,7 @@ TEST_F(RegistryFile, AHiveLockedTooLongAnswersBusy) {
     ASSERT_TRUE(holder);
     ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
     auto release = [&] { ::flock(holder.get(), LOCK_UN); };
-    expectDoneInTime(
+    vestrel::testing::expectCompletesInTime(
         [&] {
             std::uint32_t value = 0;
             EXPECT_EQ(key.getDword(u"Kept", value), kErrorBusy);

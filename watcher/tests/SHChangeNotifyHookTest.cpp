@@ -39,8 +39,17 @@ protected:
     std::string path(const std::string& relative) const { return (home() / relative).string(); }
     void write(const std::string& relative) { std::ofstream(home() / relative) << "x"; }
 
-    // Reads changes until the recorder holds count events or nothing more
-    // comes for a while.
+    // Takes what is waiting (new folders get their watches) and forgets the
+    // events it made.
+    void settle() {
+        pollfd p{hook->fd(), POLLIN, 0};
+        while (::poll(&p, 1, 100) > 0) {
+            hook->readNotifications();
+        }
+        recorder.seen.clear();
+    }
+
+    // Reads changes until the recorder holds count events or the deadline.
     void readEvents(std::size_t count) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (recorder.seen.size() < count && std::chrono::steady_clock::now() < deadline) {
@@ -80,8 +89,7 @@ TEST_F(SHChangeNotifyHookTest, RenamesMovesTrashAndRestoreRaiseFileEvents) {
     ASSERT_GE(hook->fd(), 0);
     write("docs/report.doc");
     fs::create_directories(home() / "archive");
-    readEvents(0);
-    recorder.seen.clear();
+    settle();
 
     fs::rename(home() / "docs/report.doc", home() / "docs/Report.doc");
     fs::rename(home() / "docs/Report.doc", home() / "archive/Report.doc");
@@ -101,8 +109,7 @@ TEST_F(SHChangeNotifyHookTest, FolderMovesReportEveryFileInside) {
     write("project/a.txt");
     write("project/sub/b.txt");
     fs::create_directories(home() / "old");
-    readEvents(0);
-    recorder.seen.clear();
+    settle();
 
     fs::rename(home() / "project", home() / "old/project");
     readEvents(2);
@@ -140,7 +147,7 @@ TEST_F(SHChangeNotifyHookTest, FolderMovesReportEveryFileInside) {
     // A folder made after the start is watched too.
     recorder.seen.clear();
     fs::create_directories(home() / "back/new");
-    readEvents(0);
+    settle();
     write("back/new/n.txt");
     fs::rename(home() / "back/new/n.txt", home() / "back/new/m.txt");
     readEvents(1);
@@ -150,8 +157,7 @@ TEST_F(SHChangeNotifyHookTest, FolderMovesReportEveryFileInside) {
 
 TEST_F(SHChangeNotifyHookTest, CreatedShortcutsToFilesAreReported) {
     write("docs/target.txt");
-    readEvents(0);
-    recorder.seen.clear();
+    settle();
     fs::create_symlink(home() / "docs/target.txt", home() / "docs/link");
     fs::create_directory_symlink(home() / "docs", home() / "folder-link");
     fs::create_symlink(home() / "docs/missing.txt", home() / "docs/dangling");

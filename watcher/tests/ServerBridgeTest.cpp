@@ -208,13 +208,13 @@ TEST_F(ServerBridgeTest, ADeadServerIsRestartedAndAwaited) {
 TEST_F(ServerBridgeTest, LivenessIsTestedAfterSuccessfulCallsOnlyEvery10Seconds) {
     auto bridge = readyBridge();
     const int before = calls("Echo.echo");
-    raise(C::personActive, nullptr, u"A");
+    raise(C::fileActive, u"/a");
     desktop.ticks = 10'000;
-    raise(C::personActive, nullptr, u"B");
+    raise(C::fileActive, u"/b");
     EXPECT_EQ(calls("Echo.echo"), before);
     desktop.ticks = 10'001;
-    raise(C::personActive, nullptr, u"C");
-    raise(C::personActive, nullptr, u"D");
+    raise(C::fileActive, u"/c");
+    raise(C::fileActive, u"/d");
     EXPECT_EQ(calls("Echo.echo"), before + 1);
 }
 
@@ -242,12 +242,12 @@ TEST_F(ServerBridgeTest, FileEventsBecomeFileNounCalls) {
     raise(C::itemRestored, u"/no/longer/there.doc");
     auto added = lastParams("VovavAroziRPCInterface.addNoun");
     EXPECT_EQ(param(added, 0, "Path"), "/no/longer/there.doc");
-    EXPECT_EQ(param(added, 0, "Size"), "-");
+    EXPECT_EQ(param(added, 0, "Size:long"), "-");
     EXPECT_EQ(param(added, 0, "LastModified"), "-");
     raise(C::itemRestored, existing.c_str());
     added = lastParams("VovavAroziRPCInterface.addNoun");
     EXPECT_EQ(param(added, 0, "Name"), "kept.txt");
-    EXPECT_EQ(param(added, 0, "Size"), "5");
+    EXPECT_EQ(param(added, 0, "Size:long"), "5");
     EXPECT_NE(param(added, 0, "LastModified"), "-");
 
     EXPECT_EQ(calls("VovavAroziRPCInterface.modifyNoun"), 2);
@@ -272,14 +272,14 @@ TEST_F(ServerBridgeTest, ActiveNounEvents) {
     raise(C::fileRecordActive, &record);
     EXPECT_EQ(active("Path"), "/docs/My Report.doc");
     EXPECT_EQ(active("Name"), "My Report.doc");
-    EXPECT_EQ(active("Size"), "42");
+    EXPECT_EQ(active("Size:long"), "42");
     EXPECT_EQ(active("CreationDate"), "-");
     EXPECT_NE(active("LastModified"), "-");
     record.escaped = false;
     record.size = -1;
     raise(C::fileRecordActive, &record);
     EXPECT_EQ(active("Path"), "/docs/My%20Report.doc");
-    EXPECT_EQ(active("Size"), "-");
+    EXPECT_EQ(active("Size:long"), "-");
 
     const std::u16string longTopic(300, u't');
     const struct {
@@ -324,10 +324,13 @@ TEST_F(ServerBridgeTest, ClearingReleasesExactlyTheNounTheServerMadeActive) {
     raise(C::nothingActive, nullptr); // nothing held: no call
     EXPECT_EQ(calls("VovavAroziRPCInterface.clearActiveNoun"), 0);
 
-    raise(C::personActive, nullptr, u"Jane Doe");
+    // The stand-in makes only nouns with a URL active, so a file stands in
+    // for any active noun here.
+    raise(C::fileActive, u"/docs/plan.doc");
     ASSERT_NE(bridge->currentNoun(), nullptr);
     raise(C::documentWindowGone, nullptr);
-    EXPECT_EQ(param(lastParams("VovavAroziRPCInterface.clearActiveNoun"), 0, "Name"), "Jane Doe");
+    EXPECT_EQ(param(lastParams("VovavAroziRPCInterface.clearActiveNoun"), 0, "URL"),
+              fileUrl(u"/docs/plan.doc"));
     EXPECT_EQ(bridge->currentNoun(), nullptr);
     raise(C::nothingActive, nullptr);
     EXPECT_EQ(calls("VovavAroziRPCInterface.clearActiveNoun"), 1);

@@ -58,7 +58,8 @@ void OutlookAttachment::consume(const registry::RegistryKey& currentUser) {
     for (std::uint32_t index = 0;; ++index) {
         auto nameLength = static_cast<std::uint32_t>(name.size());
         auto size = static_cast<std::uint32_t>(data.size());
-        const auto error = key.enumValue(index, name.data(), &nameLength, nullptr, data.data(), &size);
+        const auto error =
+            key.enumValue(index, name.data(), &nameLength, nullptr, data.data(), &size);
         if (error == registry::errorMoreData) {
             continue; // too large for the buffers: never matched
         }

@@ -44,9 +44,8 @@ bool isZero(const vestrel::DateTime& date) {
 
 // A FILETIME as a calendar time in UTC, to the second.
 vestrel::DateTime fileTimeToDateTime(std::uint64_t fileTime) {
-    const std::time_t seconds =
-        static_cast<std::time_t>(static_cast<std::int64_t>(fileTime / kFileTimeTicksPerSecond) -
-                                 kFileTimeToUnixSeconds);
+    const std::time_t seconds = static_cast<std::time_t>(
+        static_cast<std::int64_t>(fileTime / kFileTimeTicksPerSecond) - kFileTimeToUnixSeconds);
     std::tm utc{};
     if (::gmtime_r(&seconds, &utc) == nullptr) {
         return {};

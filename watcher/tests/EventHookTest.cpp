@@ -1,5 +1,6 @@
-#include "RecordingObserver.h"
 #include "orvane/watcher/EventHook.h"
+
+#include "RecordingObserver.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,7 +14,8 @@ using testing::RecordingObserver;
 // Notes its name for every event it gets.
 class NamedObserver : public EventHookObserver {
 public:
-    NamedObserver(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    NamedObserver(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name)), log_(log) {}
     void onEvent(const EventHookMsg* message) override {
         log_.push_back(name_ + ":" + std::to_string(static_cast<int>(message->code)));
         if (react) {

@@ -1,8 +1,9 @@
 // File changes in a temporary home become the watcher's file events: the
 // shell's change source under a recorder, with a real trash folder.
 
-#include "RecordingObserver.h"
 #include "orvane/watcher/SHChangeNotifyHook.h"
+
+#include "RecordingObserver.h"
 
 #include <chrono>
 #include <filesystem>
@@ -161,8 +162,8 @@ TEST_F(SHChangeNotifyHookTest, CreatedShortcutsToFilesAreReported) {
     fs::create_symlink(home() / "docs/target.txt", home() / "docs/link");
     fs::create_directory_symlink(home() / "docs", home() / "folder-link");
     fs::create_symlink(home() / "docs/missing.txt", home() / "docs/dangling");
-    std::ofstream(home() / "docs/web.desktop") << "[Desktop Entry]\nType=Link\nURL=file://"
-                                               << path("docs/target%2Etxt") << "\n";
+    std::ofstream(home() / "docs/web.desktop")
+        << "[Desktop Entry]\nType=Link\nURL=file://" << path("docs/target%2Etxt") << "\n";
     std::ofstream(home() / "docs/broken.desktop") << "[Desktop Entry]\nType=Link\n";
     std::ofstream(home() / "docs/app.desktop") << "[Desktop Entry]\nType=Application\nExec=x\n";
     write("docs/plain.txt");
@@ -183,8 +184,8 @@ TEST_F(SHChangeNotifyHookTest, RepeatedNotificationsOfAKindAreDroppedButNeverThe
     }
     // Each kind keeps its own last pair.
     hook->dispatchNotification({ShellEvent::deleteItem, path("b.doc"), path("c.doc")});
-    EXPECT_EQ(recorder.codes(), (std::vector{C::itemRenamed, C::itemRenamed, C::itemRenamed,
-                                             C::itemDeleted}));
+    EXPECT_EQ(recorder.codes(),
+              (std::vector{C::itemRenamed, C::itemRenamed, C::itemRenamed, C::itemDeleted}));
 }
 
 TEST_F(SHChangeNotifyHookTest, HiddenFoldersAreNotWatched) {
@@ -197,8 +198,8 @@ TEST_F(SHChangeNotifyHookTest, HiddenFoldersAreNotWatched) {
     fs::rename(home() / "docs/seen", home() / "docs/seen2");
     hook = std::move(fresh);
     readEvents(1);
-    EXPECT_EQ(events(), (std::vector<Expected>{
-                            {C::itemRenamed, path("docs/seen"), path("docs/seen2")}}));
+    EXPECT_EQ(events(),
+              (std::vector<Expected>{{C::itemRenamed, path("docs/seen"), path("docs/seen2")}}));
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 // server, how it waits for it, when it tests its liveness, and which calls
 // the events become (read back from the stand-in's call log).
 
+#include "orvane/watcher/ServerBridge.h"
+
 #include "RecordingObserver.h"
 #include "StandInProxyFixture.h"
 #include "orvane/watcher/EventRecords.h"
-#include "orvane/watcher/ServerBridge.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

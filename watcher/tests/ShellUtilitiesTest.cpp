@@ -11,10 +11,9 @@ TEST(ShellUtilities, ExtensionsComeFromTheLastPathComponent) {
         std::u16string text;
         std::u16string extension;
     } cases[] = {
-        {u"Report.DOC", u"doc"},       {u"/a/b/archive.tar.GZ", u"gz"},
-        {u"/v1.2/notes", u""},         {u"C:\\v1.2\\notes", u""},
-        {u"ends with dot.", u""},      {u"", u""},
-        {u"no extension", u""},        {u"/home/.profile", u"profile"},
+        {u"Report.DOC", u"doc"},   {u"/a/b/archive.tar.GZ", u"gz"}, {u"/v1.2/notes", u""},
+        {u"C:\\v1.2\\notes", u""}, {u"ends with dot.", u""},        {u"", u""},
+        {u"no extension", u""},    {u"/home/.profile", u"profile"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(extensionOf(c.text), c.extension) << std::string(c.text.begin(), c.text.end());
@@ -42,16 +41,11 @@ TEST(ShellUtilities, DocumentNamesFromWindowTitles) {
         int application;
         std::u16string name;
     } cases[] = {
-        {u"plan.doc - Word", 8, u"plan.doc"},
-        {u"plan", 8, u"plan"},
-        {u"-leading dash", 8, u"-leading dash"},
-        {u"C:\\docs\\plan.txt", 16, u"plan.txt"},
-        {u"layout.indd@50%-x", 1, u"layout.indd"},
-        {u"layout.indd@50%", 1, u"layout.indd@50%"},
-        {u"photo.psd: RGB", 3, u"photo.psd"},
-        {u"photo.psd @ 66%", 3, u"photo.psd"},
-        {u"photo.psd @ 66%", 24, u"photo.psd"},
-        {u"photo.psd : RGB", 5, u"photo.psd : RGB"},
+        {u"plan.doc - Word", 8, u"plan.doc"},        {u"plan", 8, u"plan"},
+        {u"-leading dash", 8, u"-leading dash"},     {u"C:\\docs\\plan.txt", 16, u"plan.txt"},
+        {u"layout.indd@50%-x", 1, u"layout.indd"},   {u"layout.indd@50%", 1, u"layout.indd@50%"},
+        {u"photo.psd: RGB", 3, u"photo.psd"},        {u"photo.psd @ 66%", 3, u"photo.psd"},
+        {u"photo.psd @ 66%", 24, u"photo.psd"},      {u"photo.psd : RGB", 5, u"photo.psd : RGB"},
         {u"photo.psd @ 66%", 0, u"photo.psd @ 66%"},
     };
     for (const auto& c : cases) {

@@ -157,8 +157,8 @@ void ChangeNotifier::finishMove(const PendingMove& from, const std::string& to,
                                 std::vector<ShellChange>& changes) {
     const bool intoTrash = inTrash(to) && !inTrash(from.path);
     if (intoTrash) {
-        changes.push_back({from.folder ? ShellEvent::removeFolder : ShellEvent::deleteItem,
-                           from.path, to});
+        changes.push_back(
+            {from.folder ? ShellEvent::removeFolder : ShellEvent::deleteItem, from.path, to});
         if (from.folder) {
             forgetTree(from.path);
         }
@@ -211,8 +211,9 @@ bool ChangeNotifier::readEvents(int timeoutMs, std::vector<ShellChange>& changes
         if ((event->mask & IN_MOVED_FROM) != 0) {
             pending_.push_back({event->cookie, path, isFolder});
         } else if ((event->mask & IN_MOVED_TO) != 0) {
-            const auto from = std::find_if(pending_.begin(), pending_.end(),
-                                           [&](const auto& p) { return p.cookie == event->cookie; });
+            const auto from = std::find_if(pending_.begin(), pending_.end(), [&](const auto& p) {
+                return p.cookie == event->cookie;
+            });
             if (from != pending_.end()) {
                 const PendingMove move = *from;
                 pending_.erase(from);

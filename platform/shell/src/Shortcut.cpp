@@ -134,7 +134,7 @@ ShortcutKind shortcutKind(const fs::path& path) {
         return ShortcutKind::none;
     }
     return link.target && fs::is_directory(*link.target, error) ? ShortcutKind::folder
-                                                                 : ShortcutKind::file;
+                                                                : ShortcutKind::file;
 }
 
 } // namespace orvane::platform::shell

@@ -75,7 +75,8 @@ TEST_F(ChangeNotifierTest, AMoveOutOfTheWatchedFoldersEndsItsWatches) {
     EXPECT_EQ(notifier->watchCount(), before - 2);
     std::ofstream(folder.path() / "elsewhere/unseen.txt") << "x";
     std::ofstream(root() / "docs/seen.txt") << "x";
-    EXPECT_EQ(changes(1), (std::vector<ShellChange>{{ShellEvent::create, at("docs/seen.txt"), ""}}));
+    EXPECT_EQ(changes(1),
+              (std::vector<ShellChange>{{ShellEvent::create, at("docs/seen.txt"), ""}}));
 }
 
 TEST(ChangeNotifierRoots, LinksToFoldersAreNotFollowed) {

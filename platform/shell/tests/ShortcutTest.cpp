@@ -1,4 +1,5 @@
 #include "orvane/platform/shell/Shortcut.h"
+
 #include "orvane/platform/shell/XdgTrash.h"
 
 #include <fstream>
@@ -18,8 +19,8 @@ TEST(Shortcut, KindsAndTargets) {
     fs::create_symlink("target.txt", dir / "relative");
     fs::create_directory_symlink(dir, dir / "to-folder");
     fs::create_symlink(dir / "missing", dir / "dangling");
-    folder.write("link.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + dir.string() +
-                                     "/My%20File.txt\r\n");
+    folder.write("link.desktop",
+                 "[Desktop Entry]\nType=Link\nURL=file://" + dir.string() + "/My%20File.txt\r\n");
     folder.write("folder.desktop", "[Desktop Entry]\nType=Link\nURL=file://" + dir.string() + "\n");
     folder.write("remote.desktop", "[Desktop Entry]\nType=Link\nURL=https://example.org/\n");
     folder.write("other-group.desktop", "[Other]\nType=Link\nURL=file:///x\n");

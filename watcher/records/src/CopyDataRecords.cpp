@@ -1,6 +1,5 @@
 #include "orvane/watcher/CopyDataRecords.h"
 
-
 namespace orvane::watcher {
 
 namespace {
@@ -37,9 +36,9 @@ public:
     std::optional<std::u16string> next() {
         std::u16string text;
         while (offset_ + 2 <= block_.size()) {
-            const auto unit = static_cast<char16_t>(std::to_integer<unsigned>(block_[offset_]) |
-                                                    std::to_integer<unsigned>(block_[offset_ + 1])
-                                                        << 8);
+            const auto unit =
+                static_cast<char16_t>(std::to_integer<unsigned>(block_[offset_]) |
+                                      std::to_integer<unsigned>(block_[offset_ + 1]) << 8);
             offset_ += 2;
             if (unit == 0) {
                 return text;

@@ -68,7 +68,8 @@ private:
     bool isWatchable(const std::filesystem::path& folder) const;
     bool inTrash(const std::string& path) const;
     bool readEvents(int timeoutMs, std::vector<ShellChange>& changes);
-    void finishMove(const PendingMove& from, const std::string& to, std::vector<ShellChange>& changes);
+    void finishMove(const PendingMove& from, const std::string& to,
+                    std::vector<ShellChange>& changes);
     void unpairedMoveOut(const PendingMove& from);
 
     UniqueFd fd_;

@@ -50,7 +50,7 @@ OutlookAttachment::OutlookAttachment(std::u16string_view documentFileName,
 
 void OutlookAttachment::consume(const registry::RegistryKey& currentUser) {
     registry::RegistryKey key;
-    if (currentUser.open(kAttachmentKeyPath, registry::keyAllAccess, key) != 0) {
+    if (currentUser.open(kAttachmentKeyPath, registry::kKeyAllAccess, key) != 0) {
         return;
     }
     std::array<char16_t, kMaxAnnouncedNameLength + 1> name{};
@@ -60,7 +60,7 @@ void OutlookAttachment::consume(const registry::RegistryKey& currentUser) {
         auto size = static_cast<std::uint32_t>(data.size());
         const auto error =
             key.enumValue(index, name.data(), &nameLength, nullptr, data.data(), &size);
-        if (error == registry::errorMoreData) {
+        if (error == registry::kErrorMoreData) {
             continue; // too large for the buffers: never matched
         }
         if (error != 0) {

@@ -34,10 +34,10 @@ protected:
         root = registry::RegistryKey::root(registry::RootKey::currentUser, locations);
         registry::RegistryKey parent;
         EXPECT_EQ(root.create(u"Software\\Vestrel\\Orvane\\OSWatcher",
-                              registry::KeyOptions::nonVolatile, registry::keyAllAccess, parent),
+                              registry::KeyOptions::nonVolatile, registry::kKeyAllAccess, parent),
                   0u);
         EXPECT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
-                                registry::keyAllAccess, key),
+                                registry::kKeyAllAccess, key),
                   0u);
     }
 

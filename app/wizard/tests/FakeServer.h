@@ -166,6 +166,15 @@ struct Task {
     int severity = 3;
 };
 
+// A folder record with a name (also its path) and an entry id.
+inline FolderRecord folder(std::u16string name, std::u16string id) {
+    FolderRecord r;
+    r.name = std::move(name);
+    r.path = r.name;
+    r.entryIdHex = std::move(id);
+    return r;
+}
+
 inline void setCount(TaskStatus& status, const char16_t* name, std::int64_t value) {
     vestrel::PropertyValue v;
     v.setName(name);

@@ -9,15 +9,8 @@ namespace orvane::wizard {
 namespace {
 
 using testing::FakeServer;
+using testing::folder;
 using testing::ScriptedHost;
-
-FolderRecord folder(std::u16string name, std::u16string id) {
-    FolderRecord r;
-    r.name = std::move(name);
-    r.path = r.name;
-    r.entryIdHex = std::move(id);
-    return r;
-}
 
 // Two mailboxes: Mailbox (Inbox (Work), Sent) and Archive (Old).
 class FoldersTest : public ::testing::Test {

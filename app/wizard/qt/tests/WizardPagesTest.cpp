@@ -19,15 +19,8 @@ namespace orvane::wizard {
 namespace {
 
 using testing::FakeServer;
+using testing::folder;
 using testing::statuses;
-
-FolderRecord folder(std::u16string name, std::u16string id) {
-    FolderRecord r;
-    r.name = std::move(name);
-    r.path = r.name;
-    r.entryIdHex = std::move(id);
-    return r;
-}
 
 // One profile (no profile page), a mailbox with Inbox and Sent.
 class WizardPagesTest : public ::testing::Test {

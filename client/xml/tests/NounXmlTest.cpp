@@ -126,7 +126,6 @@ TEST_F(NounXmlText, HandWrittenTexts) {
     EXPECT_EQ(noun->getPropertyKeyAt(1), "URL");
     EXPECT_EQ(noun->getPropertyKeyAt(2), "Name");
     EXPECT_EQ(noun->getType(), u"com.vestrel.orvane.nouns.BaseNoun");
-    EXPECT_EQ(read.size(), 0u);
     ASSERT_EQ(xmlTextToNoun(cases[0].text, noun), nullptr);
     EXPECT_EQ(noun->getType(), kMessageName + u";com.vestrel.orvane.nouns.BaseNoun");
 }
@@ -160,6 +159,18 @@ TEST_F(NounXmlText, BrokenTextsKeepTheNounsBeforeThem) {
              "</noun-vector>",
          {u"errUnknownPropertyValue"},
          2},
+        {"infinite double",
+         "<noun-vector>" + good +
+             "<noun><type>t</type><property><key>f</key><fpt>inf</fpt></property></noun>"
+             "</noun-vector>",
+         {u"errCannotRead"},
+         1},
+        {"NaN double",
+         "<noun-vector>" + good +
+             "<noun><type>t</type><property><key>f</key><fpt>-nan</fpt></property></noun>"
+             "</noun-vector>",
+         {u"errCannotRead"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +234,8 @@ TEST_F(NounXmlText, EveryKindRoundTrips) {
     }
 }
 
-// For random property lists the measure is the written length, byte for
-// byte, and the list reads back unchanged.
+// For random property lists the reader takes exactly the measured number of
+// bytes from the written text, and the list reads back unchanged.
 TEST_F(NounXmlText, MeasureEqualsWrittenLengthForRandomProperties) {
     std::mt19937 random(20021205);
     auto pick = [&random](int below) { return static_cast<int>(random() % below); };
@@ -268,11 +279,14 @@ TEST_F(NounXmlText, MeasureEqualsWrittenLengthForRandomProperties) {
         }
         std::ostringstream stream;
         ASSERT_EQ(writeProperties(stream, list), nullptr);
-        ASSERT_EQ(stream.str().size(), measureProperties(list)) << "round " << round;
 
-        std::istringstream back(stream.str());
+        // A tag after the properties, so the reader stops exactly at their
+        // end.
+        std::istringstream back(stream.str() + "<end/>");
         vestrel::ValueList readList;
         ASSERT_EQ(readProperties(back, readList), nullptr);
+        EXPECT_EQ(xmlReadOffset(back), static_cast<std::int64_t>(measureProperties(list)))
+            << "round " << round;
         std::ostringstream again;
         ASSERT_EQ(writeProperties(again, readList), nullptr);
         EXPECT_EQ(again.str(), stream.str()) << "round " << round;

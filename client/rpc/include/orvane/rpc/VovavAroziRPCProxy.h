@@ -57,9 +57,9 @@ public:
                                                    const vestrel::PropertyValue& value) override;
     // Runs on the caller's thread; every callback does too.
     vestrel::BaseError* getFullLegendData(LegendDataProcessor* processor) override;
-    // A project that points at a noun sends that noun and is kept as the
-    // active project, which the legend shows while the server's active noun
-    // is its target.
+    // A project that points at a noun sends that noun and a copy of it is
+    // kept as the active project, which the legend shows while the server's
+    // active noun is its target.
     vestrel::BaseError* setActiveNoun(BaseNoun* noun, BaseNoun*& result) override;
     vestrel::BaseError* clearActiveNoun(BaseNoun* noun) override;
     vestrel::BaseError* doesNounExist(BaseNoun* noun, bool& exists) override;

@@ -11,6 +11,9 @@
 // connection and fault record. The server record is shared, so a detach on
 // the owner's thread never pulls it from under a call in flight; the active
 // project and the recent-noun list are guarded by the interface's lock.
+//
+// Text travels exactly, except line ends: a CR goes out as a character
+// reference, but xmlrpc-c reads every CR or CR LF of an answer as one LF.
 
 #include "orvane/LegendData.h"
 #include "orvane/Project.h"

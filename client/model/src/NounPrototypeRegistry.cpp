@@ -75,7 +75,7 @@ BaseNoun* NounPrototypeRegistry::findLocked(std::u16string_view className) const
 }
 
 BaseNoun* NounPrototypeRegistry::findInChainLocked(std::u16string_view typeText,
-                                                  std::u16string_view& token) const {
+                                                   std::u16string_view& token) const {
     for (std::size_t start = 0;;) {
         const std::size_t end = typeText.find(u';', start);
         token = typeText.substr(start, end == std::u16string_view::npos ? end : end - start);

@@ -10,8 +10,8 @@ namespace {
 vestrel::BaseError* makeProxyError(const char16_t* id,
                                    std::initializer_list<vestrel::ErrorParameter> parameters,
                                    const char16_t* defaultText, const xmlrpc_env* fault) {
-    vestrel::BaseError* error = vestrel::makeLocalizedError(kRpcProxyPackage, id, defaultText,
-                                                            vestrel::kSeverityImplement, parameters);
+    vestrel::BaseError* error = vestrel::makeLocalizedError(
+        kRpcProxyPackage, id, defaultText, vestrel::kSeverityImplement, parameters);
     if (fault != nullptr) {
         error->setPreviousError(new RpcError(*fault));
     }

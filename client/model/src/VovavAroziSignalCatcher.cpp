@@ -68,9 +68,8 @@ vestrel::BaseError* VovavAroziSignalCatcher::removeObserver(VovavAroziObserver* 
 }
 
 vestrel::BaseError* makeNoSignalCatcherError() {
-    return vestrel::makeLocalizedError(u"com.vestrel.orvane.vovavaroziproxy",
-                                       u"errNoSignalCatcher", u"There is no signal catcher.",
-                                       vestrel::kSeverityImplement);
+    return vestrel::makeLocalizedError(u"com.vestrel.orvane.vovavaroziproxy", u"errNoSignalCatcher",
+                                       u"There is no signal catcher.", vestrel::kSeverityImplement);
 }
 
 } // namespace orvane

@@ -167,8 +167,8 @@ bool isWireValueAt(xmlrpc_env* env, xmlrpc_value* value, int depth) {
     if (type != XMLRPC_TYPE_ARRAY && type != XMLRPC_TYPE_STRUCT) {
         return isWireScalar(env, value);
     }
-    const int size = type == XMLRPC_TYPE_ARRAY ? xmlrpc_array_size(env, value)
-                                               : xmlrpc_struct_size(env, value);
+    const int size =
+        type == XMLRPC_TYPE_ARRAY ? xmlrpc_array_size(env, value) : xmlrpc_struct_size(env, value);
     for (int i = 0; i < size && !env->fault_occurred; ++i) {
         // Borrowing accessors: the walk leaves every count as it was.
         xmlrpc_value* item = nullptr;

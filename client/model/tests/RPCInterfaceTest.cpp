@@ -244,11 +244,12 @@ TEST_F(PropertyBag, SetStructRefusesValuesThatCannotTravelBack) {
     const Case cases[] = {
         {"infinity", structWith("Level", xmlrpc_double_new(env.get(), inf))},
         {"minus infinity", structWith("Level", xmlrpc_double_new(env.get(), -inf))},
-        {"NaN",
-         structWith("Level", xmlrpc_double_new(env.get(), std::numeric_limits<double>::quiet_NaN()))},
+        {"NaN", structWith("Level",
+                           xmlrpc_double_new(env.get(), std::numeric_limits<double>::quiet_NaN()))},
         {"infinity in an array", structWith("Deep", xmlrpc_build_value(env.get(), "(id)", 1, inf))},
         {"year 0 in a nested struct",
-         structWith("Deep", structWith("When", xmlrpc_datetime_new(env.get(), yearZero)).release())},
+         structWith("Deep",
+                    structWith("When", xmlrpc_datetime_new(env.get(), yearZero)).release())},
     };
     ASSERT_FALSE(env.faultOccurred());
     for (const Case& c : cases) {

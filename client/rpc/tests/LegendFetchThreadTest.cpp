@@ -9,7 +9,6 @@
 #include "orvane/Project.h"
 
 #include <algorithm>
-
 #include <atomic>
 #include <thread>
 
@@ -111,9 +110,9 @@ TEST_F(LegendFetchThreadTest, TheLastHolderRemovesTheCatcherOfAProxyItsOwnerLetG
     EXPECT_EQ(released, 1);
     EXPECT_TRUE(destroyed);
     const std::vector<std::string> methods = loggedMethods();
-    EXPECT_EQ(std::count(methods.begin(), methods.end(),
-                         "VovavAroziRPCInterface.removeSignalCatcher"),
-              1);
+    EXPECT_EQ(
+        std::count(methods.begin(), methods.end(), "VovavAroziRPCInterface.removeSignalCatcher"),
+        1);
 }
 
 } // namespace

@@ -35,8 +35,9 @@ TEST(NestingDepthTest, DepthIsCountedOverElementsOnly) {
         {"processing instruction", "<?xml version=\"1.0\"?><a><b><c/></b></a>", true},
         {"document type declaration", "<!DOCTYPE a [<!ENTITY e \"x\">]><a/>", false},
         {"unclosed tag is the parser's", "<a><b", true},
-        {"deep answer", "<methodResponse><params><param><value>" + nested(200000) +
-                            "</value></param></params></methodResponse>",
+        {"deep answer",
+         "<methodResponse><params><param><value>" + nested(200000) +
+             "</value></param></params></methodResponse>",
          false},
     };
     for (const Case& c : cases) {

@@ -47,6 +47,14 @@ protected:
         server = std::make_unique<CannedRpcServer>(std::move(answers));
         ASSERT_EQ(proxy->attachToInterface(server->url().c_str()), nullptr);
     }
+    // serve with the answer of each case, in order.
+    template <class Cases> void serveAnswersOf(const Cases& cases) {
+        std::vector<std::string> answers;
+        for (const auto& c : cases) {
+            answers.push_back(c.answer);
+        }
+        serve(answers);
+    }
     std::string lastRequest() { return server->requests().back(); }
 
     vestrel::ReleasePool pool;
@@ -153,11 +161,7 @@ TEST_F(CannedProxyTest, AnswerStructsAndFaults) {
              EXPECT_EQ(parameter(error, u"who"), u"me");
          }},
     };
-    std::vector<std::string> answers;
-    for (const Case& c : cases) {
-        answers.push_back(c.answer);
-    }
-    serve(answers);
+    serveAnswersOf(cases);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         XmlRpcValue result;
@@ -294,11 +298,7 @@ TEST_F(CannedProxyTest, LegendLevelsGoToTheirOwnListsWithinZeroAndOne) {
         {"each list its own level", legendAnswer("0.125", "0.25", "0.5"), {0.125f, 0.25f, 0.5f}},
         {"held to the range, NaN as 0", legendAnswer("1e300", "nan", "-5"), {1.0f, 0.0f, 0.0f}},
     };
-    std::vector<std::string> answers;
-    for (const Case& c : cases) {
-        answers.push_back(c.answer);
-    }
-    serve(answers);
+    serveAnswersOf(cases);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::RecordingProcessor processor;
@@ -366,9 +366,9 @@ TEST_F(CannedProxyTest, AnswerValuesThatCannotTravelBackAreRefused) {
 TEST_F(CannedProxyTest, NonFiniteValuesAreRefusedBeforeAnythingIsSent) {
     serve({});
     const std::size_t before = server->requests().size();
-    for (const double number : {std::numeric_limits<double>::infinity(),
-                                -std::numeric_limits<double>::infinity(),
-                                std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double number :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
         vestrel::PropertyValue value;
         value.setDouble(number);
         BaseError* error = proxy->setAgentProperty(u"agent:a", u"Level", value);

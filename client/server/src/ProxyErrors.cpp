@@ -38,14 +38,15 @@ vestrel::BaseError* makeDifferingSyncNounsError() {
 
 vestrel::BaseError* makeDefinedOutputNounError(std::u16string_view name) {
     return makeProxyError(u"errDefinedOutputNoun",
-                          u"Return ^name^ must have initial value of NULL.", {{u"name", std::u16string(name)}});
+                          u"Return ^name^ must have initial value of NULL.",
+                          {{u"name", std::u16string(name)}});
 }
 
 vestrel::BaseError* makeNounIncompleteError(std::u16string_view type,
                                             std::u16string_view property) {
-    return makeProxyError(u"errNounIncomplete",
-                          u"A ^type^ must have a ^property^ property before it can be created.",
-                          {{u"type", std::u16string(type)}, {u"property", std::u16string(property)}});
+    return makeProxyError(
+        u"errNounIncomplete", u"A ^type^ must have a ^property^ property before it can be created.",
+        {{u"type", std::u16string(type)}, {u"property", std::u16string(property)}});
 }
 
 } // namespace orvane

@@ -89,6 +89,12 @@ void setBodyFault(xmlrpc_env* env, const http::Outcome& outcome) {
         xmlrpc_env_set_fault_formatted(env, XMLRPC_NETWORK_ERROR,
                                        "HTTP response larger than %zu bytes", kMaxResponseSize);
         return;
+    case http::Failure::transferCoding:
+        // Without a length the body would have been read as empty, which
+        // is a document that does not parse: the same fault, said plainly.
+        xmlrpc_env_set_fault(env, XMLRPC_PARSE_ERROR,
+                             "HTTP response with a Transfer-Encoding is not supported");
+        return;
     default:
         xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, kNoData);
     }

@@ -86,6 +86,18 @@ vestrel::BaseError* readScalar(xmlrpc_value* member,
     return nullptr;
 }
 
+// Text that every step of the wide path would leave as it is: printable
+// ASCII, tab, line feed and CR.
+bool isPlainWireAscii(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
 XmlRpcValue buildStringValue(xmlrpc_env* env, std::u16string_view text) {
     const std::string utf8 = toWireUtf8(text);
     // The _cr form keeps CR in the value; the serialiser writes it as a
@@ -392,6 +404,19 @@ vestrel::BaseError* RPCInterface::setStringProperty(const char* key, std::u16str
     XmlRpcValue member;
     if (vestrel::BaseError* error = newStringValue(value, member)) {
         return error;
+    }
+    return setProperty(key, member.get());
+}
+
+vestrel::BaseError* RPCInterface::setUtf8StringProperty(const char* key, std::string_view utf8) {
+    if (!isPlainWireAscii(utf8)) {
+        return setStringProperty(key, vestrel::fromNarrow(utf8, vestrel::kEncodingUtf8));
+    }
+    XmlRpcEnv env;
+    XmlRpcValue member =
+        XmlRpcValue::adopt(xmlrpc_string_new_lp_cr(env.get(), utf8.size(), utf8.data()));
+    if (env.faultOccurred()) {
+        return makeBuildValueError(u"unistring", env.get());
     }
     return setProperty(key, member.get());
 }

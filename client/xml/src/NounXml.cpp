@@ -1,5 +1,6 @@
 #include "orvane/NounXml.h"
 
+#include "CanonicalNounReader.h"
 #include "orvane/NounPrototypeRegistry.h"
 #include "orvane/XmlStream.h"
 #include "vestrel/TextEncoding.h"
@@ -96,6 +97,52 @@ template <class Read> vestrel::BaseError* readFromText(std::string_view text, Re
     return read(stream);
 }
 
+// The nouns of a vector after its start tag, until a tag that is no "noun".
+vestrel::BaseError* readNounVectorItems(std::istream& stream, NounVector& nouns) {
+    for (;;) {
+        XmlTag tag;
+        if (vestrel::BaseError* error = readTag(stream, tag)) {
+            return error;
+        }
+        if (tag.name != u"noun") {
+            // Normally the end tag of the vector.
+            return nullptr;
+        }
+        stream.seekg(tag.startOffset);
+        BaseNoun* noun = nullptr;
+        if (vestrel::BaseError* error = readNounXml(stream, noun)) {
+            return error;
+        }
+        noun->addReference();
+        nouns.push_back(noun);
+    }
+}
+
+// Nouns in the writer's own form are read straight from the text; at the
+// first thing that is not, the stream reader takes over from there.
+vestrel::BaseError* readNounVectorText(std::string_view text, std::istream& stream,
+                                       NounVector& nouns) {
+    constexpr std::string_view kStart = "<noun-vector>";
+    if (!text.starts_with(kStart)) {
+        return readNounVectorXml(stream, nouns);
+    }
+    const CanonicalNounReader canonical(text);
+    std::size_t at = kStart.size();
+    while (text.substr(at).starts_with("<noun>")) {
+        BaseNoun* noun = nullptr;
+        if (!canonical.read(at, noun)) {
+            break;
+        }
+        noun->addReference();
+        nouns.push_back(noun);
+    }
+    if (text.substr(at).starts_with("</noun-vector>")) {
+        return nullptr;
+    }
+    stream.seekg(static_cast<std::streamoff>(at));
+    return readNounVectorItems(stream, nouns);
+}
+
 // Reads a tag that must have the given name (and be an end tag when
 // endTag is set).
 vestrel::BaseError* expectTag(std::istream& stream, std::u16string_view name, bool endTag) {
@@ -183,23 +230,7 @@ vestrel::BaseError* readNounVectorXml(std::istream& stream, NounVector& nouns) {
     if (vestrel::BaseError* error = expectTag(stream, u"noun-vector", false)) {
         return error;
     }
-    for (;;) {
-        XmlTag tag;
-        if (vestrel::BaseError* error = readTag(stream, tag)) {
-            return error;
-        }
-        if (tag.name != u"noun") {
-            // Normally the end tag of the vector.
-            return nullptr;
-        }
-        stream.seekg(tag.startOffset);
-        BaseNoun* noun = nullptr;
-        if (vestrel::BaseError* error = readNounXml(stream, noun)) {
-            return error;
-        }
-        noun->addReference();
-        nouns.push_back(noun);
-    }
+    return readNounVectorItems(stream, nouns);
 }
 
 vestrel::BaseError* nounToXmlText(BaseNoun& noun, std::string& text) {
@@ -208,6 +239,10 @@ vestrel::BaseError* nounToXmlText(BaseNoun& noun, std::string& text) {
 }
 
 vestrel::BaseError* xmlTextToNoun(std::string_view text, BaseNoun*& noun) {
+    std::size_t at = 0;
+    if (CanonicalNounReader(text).read(at, noun)) {
+        return nullptr;
+    }
     return readFromText(text, [&noun](std::istream& stream) { return readNounXml(stream, noun); });
 }
 
@@ -219,7 +254,7 @@ vestrel::BaseError* nounsToXmlText(const NounVector& nouns, std::string& text) {
 
 vestrel::BaseError* xmlTextToNouns(std::string_view text, NounVector& nouns) {
     return readFromText(
-        text, [&nouns](std::istream& stream) { return readNounVectorXml(stream, nouns); });
+        text, [&](std::istream& stream) { return readNounVectorText(text, stream, nouns); });
 }
 
 } // namespace orvane

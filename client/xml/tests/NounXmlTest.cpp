@@ -10,6 +10,7 @@
 #include "orvane/XmlStream.h"
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -232,6 +233,71 @@ TEST_F(NounXmlText, EveryKindRoundTrips) {
         EXPECT_EQ(read[i]->getName(), u"a<b>&\"c' \r\n\ufffd \ufffd caf\u00e9");
         EXPECT_EQ(read[i]->getIntProperty("Creator"), -2);
     }
+}
+
+// Text in the writer's own form is read without the stream reader; both
+// must make the same nouns, whatever the keys and values hold, and a noun
+// in another form part-way through the vector is read all the same.
+TEST_F(NounXmlText, TheWritersFormReadsAsTheStreamReaderReadsIt) {
+    std::mt19937 random(20240611);
+    auto pick = [&random](int below) { return static_cast<int>(random() % below); };
+    const char16_t alphabet[] = u"aZ09 <>&\"';\r\n\t\u00e9\u20ac\U0001F600\u0001\u007f";
+    const int letters = static_cast<int>(std::size(alphabet)) - 1;
+    auto text = [&](int length) {
+        std::u16string out;
+        for (int n = length; n > 0; --n) {
+            out += alphabet[pick(letters)];
+        }
+        return out;
+    };
+    std::vector<vestrel::Ref<BaseNoun>> nouns;
+    NounVector vector;
+    for (int i = 0; i < 200; ++i) {
+        auto noun = i % 2 ? makeNoun<Message>() : makeNoun<Person>();
+        for (int p = pick(8); p > 0; --p) {
+            const std::string key =
+                pick(4) == 0 ? vestrel::toNarrow(text(3), 0) : "K" + std::to_string(p);
+            switch (pick(5)) {
+            case 0:
+                noun->setBoolProperty(key.c_str(), pick(2) == 1);
+                break;
+            case 1:
+                noun->setInt64Property(key.c_str(), static_cast<std::int64_t>(random()) *
+                                                        (pick(2) ? -1 : 1) * (1LL << pick(40)));
+                break;
+            case 2:
+                noun->setDoubleProperty(key.c_str(),
+                                        std::ldexp(static_cast<double>(random()), -20));
+                break;
+            case 3:
+                noun->setDateProperty(key.c_str(), {1000 + pick(9000), 1 + pick(12), 1 + pick(28),
+                                                    pick(24), pick(60), pick(60)});
+                break;
+            default:
+                noun->setStringProperty(key.c_str(), text(pick(12)));
+                break;
+            }
+        }
+        vector.push_back(noun.get());
+        nouns.push_back(noun);
+    }
+    std::string written;
+    ASSERT_EQ(nounsToXmlText(vector, written), nullptr);
+    // A noun in a hand-written form half-way.
+    const std::size_t middle = written.find("<noun>", written.size() / 2);
+    written.insert(middle, "<noun> <type>com.vestrel.orvane.nouns.Folder</type></noun>");
+
+    ASSERT_EQ(xmlTextToNouns(written, read), nullptr);
+    std::istringstream stream(written);
+    NounVector streamRead;
+    ASSERT_EQ(readNounVectorXml(stream, streamRead), nullptr);
+    ASSERT_EQ(read.size(), streamRead.size());
+    ASSERT_EQ(read.size(), nouns.size() + 1);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i]->getClassName(), streamRead[i]->getClassName()) << i;
+        EXPECT_EQ(read[i]->dump(), streamRead[i]->dump()) << i;
+    }
+    BaseNoun::releaseAll(streamRead);
 }
 
 // For random property lists the reader takes exactly the measured number of

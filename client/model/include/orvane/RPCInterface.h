@@ -72,6 +72,8 @@ public:
     vestrel::BaseError* setDoubleProperty(const char* key, double value);
     // Characters XML-RPC cannot carry are replaced (see WireText.h).
     vestrel::BaseError* setStringProperty(const char* key, std::u16string_view value);
+    // The same for a text in UTF-8 (read as vestrel::fromNarrow reads it).
+    vestrel::BaseError* setUtf8StringProperty(const char* key, std::string_view utf8);
     // A date that does not survive the wire (see isWireDate) is refused.
     vestrel::BaseError* setDateProperty(const char* key, const vestrel::DateTime& value);
 

@@ -32,7 +32,7 @@ ErrorCode writeAll(int fd, const std::string& text) {
         }
         done += static_cast<std::size_t>(wrote);
     }
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 // Tries the lock until it is free or the wait is over; flock itself cannot
@@ -44,14 +44,14 @@ ErrorCode lockWithin(int fd, int operation, std::chrono::milliseconds wait) {
     auto pause = std::chrono::microseconds(100);
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0) {
-            return errorSuccess;
+            return kErrorSuccess;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             return fileError(errno);
         }
         const auto now = Clock::now();
         if (now >= deadline) {
-            return errorBusy;
+            return kErrorBusy;
         }
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
@@ -67,10 +67,34 @@ std::string utcStamp() {
     return stamp;
 }
 
+FileState stateOf(const struct stat& info) {
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 } // namespace
 
+bool FileState::operator==(const FileState& other) const {
+    if (!exists || !other.exists) {
+        return exists == other.exists;
+    }
+    return device == other.device && inode == other.inode && size == other.size &&
+           sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
+
+FileState fileStateAt(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    return stateOf(info);
+}
+
 ErrorCode fileError(int error) {
-    return static_cast<ErrorCode>(vestrel::winErrorCodeFromErrno(error, errorRegistryIo));
+    return static_cast<ErrorCode>(vestrel::winErrorCodeFromErrno(error, kErrorRegistryIo));
 }
 
 HiveFile::HiveFile(std::filesystem::path file, bool isPrivate)
@@ -80,7 +104,7 @@ ErrorCode HiveFile::createFolder() const {
     std::error_code error;
     auto folder = file_.parent_path();
     if (std::filesystem::is_directory(folder, error)) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     std::filesystem::create_directories(folder, error);
     if (error) {
@@ -89,7 +113,7 @@ ErrorCode HiveFile::createFolder() const {
     if (::chmod(folder.c_str(), private_ ? 0700 : 0755) != 0) {
         return fileError(errno);
     }
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode HiveFile::lock(bool exclusive, std::chrono::milliseconds wait) {
@@ -99,36 +123,30 @@ ErrorCode HiveFile::lock(bool exclusive, std::chrono::milliseconds wait) {
         }
     }
     std::string lockPath = file_.string() + ".lock";
-    // Without waiting: a FIFO put in the lock file's place must not block.
+    // Without waiting: a FIFO put in the lock file's place must not block
+    // (locked, it serves as well as a file).
     int flags = O_CLOEXEC | O_NONBLOCK | (exclusive ? O_RDWR | O_CREAT : O_RDONLY);
     lockFd_.reset(::open(lockPath.c_str(), flags, private_ ? 0600 : 0644));
     if (!lockFd_ && !exclusive) {
         // Nobody has written this hive yet, or this user may not write there:
         // the hive is only ever replaced whole, so an unlocked read is whole.
         if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS) {
-            return errorSuccess;
+            return kErrorSuccess;
         }
     }
     if (!lockFd_) {
         return fileError(errno);
     }
-    struct stat info {};
-    if (::fstat(lockFd_.get(), &info) != 0) {
-        return fileError(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        lockFd_.reset();
-        return errorRegistryIo;
-    }
     return lockWithin(lockFd_.get(), exclusive ? LOCK_EX : LOCK_SH, wait);
 }
 
-ErrorCode HiveFile::read(std::string& text, bool& exists) const {
+ErrorCode HiveFile::read(std::string& text, bool& exists, UniqueFd* opened,
+                         FileState* state) const {
     text.clear();
     exists = false;
     UniqueFd file(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) {
-        return errno == ENOENT || errno == ENOTDIR ? errorSuccess : fileError(errno);
+        return errno == ENOENT || errno == ENOTDIR ? kErrorSuccess : fileError(errno);
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
@@ -136,7 +154,10 @@ ErrorCode HiveFile::read(std::string& text, bool& exists) const {
     }
     exists = true;
     if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxFileSize) {
-        return errorBadDatabase;
+        return kErrorBadDatabase;
+    }
+    if (state != nullptr) {
+        *state = stateOf(info);
     }
     text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
@@ -149,11 +170,14 @@ ErrorCode HiveFile::read(std::string& text, bool& exists) const {
             return fileError(errno);
         }
         if (got == 0) {
-            return errorSuccess;
+            if (opened != nullptr) {
+                *opened = std::move(file);
+            }
+            return kErrorSuccess;
         }
         text.append(buffer, static_cast<std::size_t>(got));
         if (text.size() > kMaxFileSize) {
-            return errorBadDatabase;
+            return kErrorBadDatabase;
         }
     }
 }
@@ -182,7 +206,7 @@ void HiveFile::removeStaleTemporaries() const {
 
 ErrorCode HiveFile::write(const std::string& text) const {
     if (text.size() > kMaxFileSize) {
-        return errorNotEnoughQuota;
+        return kErrorNotEnoughQuota;
     }
     if (auto error = createFolder()) {
         return error;
@@ -216,7 +240,7 @@ ErrorCode HiveFile::moveAside(std::filesystem::path& where) const {
         // Never over an earlier damaged file of the same second.
         if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             where = target;
-            return errorSuccess;
+            return kErrorSuccess;
         }
         if (errno != EEXIST || attempt >= 100) {
             return fileError(errno);

@@ -1,5 +1,6 @@
 #include "HiveTransaction.h"
 
+#include "HiveCache.h"
 #include "orvane/platform/runtime/RuntimeFolder.h"
 #include "vestrel/TextEncoding.h"
 
@@ -29,15 +30,15 @@ ErrorCode checkRuntimeFolder(std::filesystem::path& folder) {
     }
     const FolderCheck check = ensurePrivateFolder(folder);
     if (check) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     if (check.error == EINVAL) {
-        return errorInvalidParameter;
+        return kErrorInvalidParameter;
     }
     if (check.unsafe || check.error == EACCES || check.error == EPERM || check.error == EROFS) {
-        return errorAccessDenied;
+        return kErrorAccessDenied;
     }
-    return errorFileNotFound;
+    return kErrorFileNotFound;
 }
 
 } // namespace
@@ -52,25 +53,83 @@ HiveTransaction::HiveTransaction(RootKey root, const HiveLocations& locations, M
     }
     std::filesystem::path runtime = locations.runtimeFolder;
     ErrorCode checked = checkRuntimeFolder(runtime);
-    volatile_.refused = checked != errorSuccess;
+    volatile_.refused = checked != kErrorSuccess;
     if (!volatile_.refused) {
         volatile_.file = std::make_unique<HiveFile>(runtime / "hkcu-volatile.json", true);
     }
 }
 
 ErrorCode HiveTransaction::begin() {
+    if (mode_ == Mode::read) {
+        return beginRead();
+    }
     if (auto error = load(persistent_, root_)) {
         return error;
     }
     if (!volatile_.file) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     KeyNode volatileRoot;
     if (auto error = load(volatile_, volatileRoot)) {
         return error;
     }
     mergeVolatileKeys(root_, volatileRoot);
-    return errorSuccess;
+    return kErrorSuccess;
+}
+
+// Both locks first, then the files' states: unchanged files give the tree
+// already parsed. Otherwise the files are read, from the descriptors whose
+// states key the cache, so that a tree is never kept under a later state.
+ErrorCode HiveTransaction::beginRead() {
+    if (auto error = persistent_.file->lock(false, lockWait_)) {
+        return error;
+    }
+    if (volatile_.file) {
+        if (auto error = volatile_.file->lock(false, lockWait_)) {
+            return error;
+        }
+    }
+    std::string hive = persistent_.file->path().string();
+    HiveCache::Files now{fileStateAt(persistent_.file->path()), {}};
+    if (volatile_.file) {
+        hive += "\n" + volatile_.file->path().string();
+        now.volatileKeys = fileStateAt(volatile_.file->path());
+    }
+    view_ = HiveCache::instance().find(hive, now);
+    if (view_) {
+        return kErrorSuccess;
+    }
+    std::vector<UniqueFd> opened;
+    HiveCache::Files read;
+    auto tree = std::make_shared<KeyNode>();
+    if (auto error = readPart(persistent_, *tree, opened, read.persistent)) {
+        return error;
+    }
+    if (volatile_.file) {
+        KeyNode volatileRoot;
+        if (auto error = readPart(volatile_, volatileRoot, opened, read.volatileKeys)) {
+            return error;
+        }
+        mergeVolatileKeys(*tree, volatileRoot);
+    }
+    view_ = tree;
+    HiveCache::instance().store(hive, read, std::move(tree), std::move(opened));
+    return kErrorSuccess;
+}
+
+ErrorCode HiveTransaction::readPart(Part& part, KeyNode& into, std::vector<UniqueFd>& opened,
+                                    FileState& state) {
+    UniqueFd file;
+    if (auto error = part.file->read(part.text, part.exists, &file, &state)) {
+        return error;
+    }
+    if (!part.exists) {
+        return kErrorSuccess;
+    }
+    opened.push_back(std::move(file));
+    const ErrorCode error = decodeHive(part.text, part.kind, into);
+    part.text = std::string(); // kept only by writes, to compare
+    return error;
 }
 
 ErrorCode HiveTransaction::load(Part& part, KeyNode& into) {
@@ -81,7 +140,7 @@ ErrorCode HiveTransaction::load(Part& part, KeyNode& into) {
     if (!error && part.exists) {
         error = decodeHive(part.text, part.kind, into);
     }
-    if (error == errorBadDatabase && mode_ == Mode::write) {
+    if (error == kErrorBadDatabase && mode_ == Mode::write) {
         return setAside(part);
     }
     return error;
@@ -93,21 +152,21 @@ ErrorCode HiveTransaction::load(Part& part, KeyNode& into) {
 ErrorCode HiveTransaction::setAside(Part& part) {
     std::filesystem::path where;
     const auto damaged = vestrel::fromNarrow(part.file->path().string(), vestrel::kEncodingUtf8);
-    if (part.file->moveAside(where) != errorSuccess) {
+    if (part.file->moveAside(where) != kErrorSuccess) {
         detail_ = u"The registry file " + damaged + u" is damaged and could not be moved aside.";
-        return errorBadDatabase;
+        return kErrorBadDatabase;
     }
     detail_ = u"The registry file " + damaged + u" was damaged; it was moved to " +
               vestrel::fromNarrow(where.string(), vestrel::kEncodingUtf8) +
               u" and a fresh one was started.";
-    return errorBadDatabase;
+    return kErrorBadDatabase;
 }
 
 // The volatile file goes first: should the second write fail, a deleted key
 // cannot come back through volatile keys that still name it as their parent.
 ErrorCode HiveTransaction::commit() {
     if (volatile_.refused && root_.hasVolatileBelow()) {
-        return errorAccessDenied;
+        return kErrorAccessDenied;
     }
     if (volatile_.file) {
         if (auto error = store(volatile_)) {
@@ -120,17 +179,17 @@ ErrorCode HiveTransaction::commit() {
 ErrorCode HiveTransaction::store(Part& part) {
     std::string text = encodeHive(root_, part.kind);
     if (text == part.text) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     if (!part.exists && text == encodeHive(KeyNode(), part.kind)) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     if (auto error = part.file->write(text)) {
         return error;
     }
     part.text = std::move(text);
     part.exists = true;
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 } // namespace orvane::platform::registry

@@ -1,0 +1,7 @@
+#include "orvane/app/DMUI_CLegendListData.h"
+
+namespace orvane {
+
+void DMUI_CLegendListData::setNoun(BaseNoun* noun) { noun_ = vestrel::Ref<BaseNoun>::retain(noun); }
+
+} // namespace orvane

@@ -61,6 +61,8 @@ int TextFitter::fitTextToLines(std::u16string& text, Rect& rect) const {
 }
 
 int TextFitter::measureTextHeight(std::u16string_view text, const Rect& rect) const {
+    // The empty line after a final break counts, so an expanded row has
+    // room for the whole text up to its last break.
     const auto lines = measurer_.wrapLines(text, rect.width());
     return static_cast<int>(lines.size()) * measurer_.lineSpacing();
 }

@@ -36,6 +36,9 @@ std::vector<TextLine> FixedPitchMeasurer::wrapLines(std::u16string_view text, in
         }
         start = end + 1;
     }
+    if (n > 0 && (text.back() == u'\n' || text.back() == u'\r')) {
+        lines.push_back({n, 0});
+    }
     return lines;
 }
 

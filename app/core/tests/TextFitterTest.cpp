@@ -78,7 +78,7 @@ TEST_F(TextFitterTest, LowRectGrowsToOneLineAndNarrowRectFitsNothing) {
 
 TEST_F(TextFitterTest, TextHeightCountsWrappedLines) {
     EXPECT_EQ(fitter.measureTextHeight(u"", Rect{0, 0, 60, 0}), 0);
-    EXPECT_EQ(fitter.measureTextHeight(u"one\r\ntwo\r\n", Rect{0, 0, 60, 0}), 28);
+    EXPECT_EQ(fitter.measureTextHeight(u"one\r\ntwo\r\n", Rect{0, 0, 60, 0}), 42);
     EXPECT_EQ(fitter.measureTextHeight(u"aaaa bbbb cccc", Rect{0, 0, 60, 0}), 28);
 }
 

@@ -22,7 +22,8 @@ public:
     virtual int lineSpacing() const = 0;
     // Lines as a multi-line edit of that width wraps the text: at word
     // boundaries, words wider than a line broken anywhere, "\r\n" and "\n"
-    // ending a line. Empty text has no line.
+    // ending a line; a break at the very end is followed by an empty line.
+    // Empty text has no line.
     virtual std::vector<TextLine> wrapLines(std::u16string_view text, int width) const = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 namespace reg = platform::registry;
 
@@ -51,4 +51,4 @@ void ColumnWidthStore::save(std::u16string_view columnsKey,
     }
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -6,9 +6,11 @@
 #include "orvane/app/ListStrings.h"
 #include "orvane/app/ListText.h"
 
-namespace orvane {
+namespace orvane::app {
 
-DMUI_CFileData::DMUI_CFileData(BaseNoun* noun) { DMUI_CFileData::setNoun(noun); }
+DMUI_CFileData::DMUI_CFileData(BaseNoun* noun) {
+    DMUI_CFileData::setNoun(noun);
+}
 
 std::unique_ptr<DMUI_CLegendListData> DMUI_CFileData::clone() const {
     return std::make_unique<DMUI_CFileData>(*this);
@@ -43,4 +45,4 @@ std::u16string DMUI_CFileData::getSizeText() const {
     return formatFileSize(size);
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -5,7 +5,7 @@
 #include "orvane/app/LegendErrors.h"
 #include "orvane/app/ListText.h"
 
-namespace orvane {
+namespace orvane::app {
 
 namespace {
 
@@ -14,7 +14,9 @@ std::u16string withoutSemicolons(std::u16string text) {
     return text;
 }
 
-int byValue(bool aFirst, bool equal) { return equal ? 0 : (aFirst ? 1 : -1); }
+int byValue(bool aFirst, bool equal) {
+    return equal ? 0 : (aFirst ? 1 : -1);
+}
 
 } // namespace
 
@@ -95,9 +97,9 @@ int DMUI_CFileLegendCtrl::drawListItem(Rect& rect, int dataIndex, bool selected,
         rect.right -= 1;
         rect.top += 4;
     }
-    const int w = drawFirstColumn(rect, *item, item->getName(), selected,
-                                  rect.left < rect.right - 1, IconList::noun, item->iconIndex,
-                                  paint);
+    const int w =
+        drawFirstColumn(rect, *item, item->getName(), selected, rect.left < rect.right - 1,
+                        IconList::noun, item->iconIndex, paint);
     if (full) {
         drawCell(item->getDateText(), e1, e2, rect.top, paint);
         drawCell(item->getSizeText(), e2, e3, rect.top, paint);
@@ -120,4 +122,4 @@ void DMUI_CFileLegendCtrl::doubleClick(Point p) {
     shown->report();
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -4,7 +4,7 @@
 #include "orvane/app/ListStrings.h"
 #include "orvane/app/ListText.h"
 
-namespace orvane {
+namespace orvane::app {
 
 namespace {
 
@@ -89,4 +89,4 @@ int DMUI_CIconCache::iconIndexForExtension(std::u16string_view path) {
     return static_cast<int>(keys_.size()) - 1;
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace orvane {
+namespace orvane::app {
 
 DMUI_CLegendChildWnd::~DMUI_CLegendChildWnd() {
     if (header_ != nullptr && store_) {
@@ -267,4 +267,4 @@ void DMUI_CLegendChildWnd::resetContentWidths() {
     }
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -1,13 +1,13 @@
 #include "orvane/app/DMUI_CLegendListCtrl.h"
 
-#include "orvane/app/ListText.h"
 #include "orvane/app/LegendErrors.h"
+#include "orvane/app/ListText.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
-namespace orvane {
+namespace orvane::app {
 
 void DMUI_CLegendListCtrl::setMeasurer(const TextMeasurer* measurer) {
     if (measurer == nullptr) {
@@ -17,17 +17,27 @@ void DMUI_CLegendListCtrl::setMeasurer(const TextMeasurer* measurer) {
     fitter_.emplace(*measurer, lineHeight, toggleWidth);
 }
 
-void DMUI_CLegendListCtrl::initializeList() { initialized_ = true; }
+void DMUI_CLegendListCtrl::initializeList() {
+    initialized_ = true;
+}
 
-int DMUI_CLegendListCtrl::addNoun(BaseNoun*) { return 1; }
+int DMUI_CLegendListCtrl::addNoun(BaseNoun*) {
+    return 1;
+}
 
-bool DMUI_CLegendListCtrl::measureColumns(int, std::vector<unsigned>&) { return false; }
+bool DMUI_CLegendListCtrl::measureColumns(int, std::vector<unsigned>&) {
+    return false;
+}
 
 void DMUI_CLegendListCtrl::updateItemHeight(int) {}
 
-int DMUI_CLegendListCtrl::compareItems(int, int, int) const { return 1; }
+int DMUI_CLegendListCtrl::compareItems(int, int, int) const {
+    return 1;
+}
 
-int DMUI_CLegendListCtrl::drawListItem(Rect&, int, bool, bool, RowPaint&) { return 0; }
+int DMUI_CLegendListCtrl::drawListItem(Rect&, int, bool, bool, RowPaint&) {
+    return 0;
+}
 
 void DMUI_CLegendListCtrl::buttonUp(Point) {}
 
@@ -194,7 +204,9 @@ void DMUI_CLegendListCtrl::setRowSelected(int row, bool selected) {
     }
 }
 
-void DMUI_CLegendListCtrl::deselectAll() { std::fill(selected_.begin(), selected_.end(), false); }
+void DMUI_CLegendListCtrl::deselectAll() {
+    std::fill(selected_.begin(), selected_.end(), false);
+}
 
 void DMUI_CLegendListCtrl::selectAll() {
     const int top = topRow_;
@@ -341,8 +353,8 @@ DragImage DMUI_CLegendListCtrl::createDragImage(Point cursor) {
             continue;
         }
         part = Rect{part.left - b.left, part.top - b.top, part.right - b.left, part.bottom - b.top};
-        image.widest = std::max(image.widest,
-                                drawListItem(part, rows_[row], true, false, image.paint));
+        image.widest =
+            std::max(image.widest, drawListItem(part, rows_[row], true, false, image.paint));
     }
     return image;
 }
@@ -523,9 +535,9 @@ DMUI_CLegendListData* DMUI_CLegendListCtrl::openZoneItem(Point p) const {
     return zone.contains(p) ? item : nullptr;
 }
 
-} // namespace orvane
+} // namespace orvane::app
 
-namespace orvane {
+namespace orvane::app {
 
 int DMUI_CLegendListCtrl::drawFirstColumn(Rect& rect, DMUI_CLegendListData& item,
                                           std::u16string text, bool selected, bool roomForIcon,
@@ -533,8 +545,9 @@ int DMUI_CLegendListCtrl::drawFirstColumn(Rect& rect, DMUI_CLegendListData& item
     paint.push_back(PaintStep::fill(rect, PaintColour::window));
     if (roomForIcon) {
         const Rect iconRect{rect.left, rect.top, rect.left + iconWidth, rect.top + iconHeight};
-        paint.push_back(PaintStep::icon(
-            list, image, iconRect, selected ? PaintColour::highlight : PaintColour::window, selected));
+        paint.push_back(PaintStep::icon(list, image, iconRect,
+                                        selected ? PaintColour::highlight : PaintColour::window,
+                                        selected));
         rect.left += iconWidth + 1;
     }
     const int e1 = edge(1);
@@ -567,4 +580,4 @@ void DMUI_CLegendListCtrl::reportOpenError(vestrel::BaseError* error, int textId
     makeLegendError(textId, error)->report();
 }
 
-} // namespace orvane
+} // namespace orvane::app

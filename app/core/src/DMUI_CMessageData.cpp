@@ -4,9 +4,11 @@
 #include "orvane/app/ItemDateFormatter.h"
 #include "orvane/app/ListText.h"
 
-namespace orvane {
+namespace orvane::app {
 
-DMUI_CMessageData::DMUI_CMessageData(BaseNoun* noun) { DMUI_CMessageData::setNoun(noun); }
+DMUI_CMessageData::DMUI_CMessageData(BaseNoun* noun) {
+    DMUI_CMessageData::setNoun(noun);
+}
 
 std::unique_ptr<DMUI_CLegendListData> DMUI_CMessageData::clone() const {
     auto copy = std::make_unique<DMUI_CMessageData>(*this);
@@ -40,4 +42,4 @@ std::u16string DMUI_CMessageData::getDateText() const {
     return ItemDateFormatter::shared().format(date);
 }
 
-} // namespace orvane
+} // namespace orvane::app

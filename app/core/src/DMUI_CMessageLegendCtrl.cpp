@@ -7,7 +7,7 @@
 #include "orvane/app/LegendFrame.h"
 #include "orvane/app/ListText.h"
 
-namespace orvane {
+namespace orvane::app {
 
 namespace {
 
@@ -68,8 +68,8 @@ void DMUI_CMessageLegendCtrl::updateItemHeight(int dataIndex) {
     }
     item->truncated = false;
     const Rect client = clientRect();
-    Rect r{1 + indicatorOffset + toggleWidth + 1, client.top + 1 + lineHeight + 4,
-           client.right - 5, 0};
+    Rect r{1 + indicatorOffset + toggleWidth + 1, client.top + 1 + lineHeight + 4, client.right - 5,
+           0};
     r.bottom = r.top;
     item->textHeight = fitter().measureTextHeight(item->getPreviewSource(), r);
     r.bottom = r.top + computeItemHeight(item->expanded, item->textHeight) - lineHeight;
@@ -226,4 +226,4 @@ void DMUI_CMessageLegendCtrl::copyPreviewSelection() const {
     }
 }
 
-} // namespace orvane
+} // namespace orvane::app

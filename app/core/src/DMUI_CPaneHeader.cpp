@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace orvane {
+namespace orvane::app {
 
 int mulDiv(int a, int b, int c) {
     if (c == 0) {
@@ -90,7 +90,9 @@ int DMUI_CPaneHeader::columnEdge(int n) const {
     return itemRight(std::min(n, columnCount() - 1));
 }
 
-void DMUI_CPaneHeader::snapshotWidths() { trackedWidths_ = items_; }
+void DMUI_CPaneHeader::snapshotWidths() {
+    trackedWidths_ = items_;
+}
 
 void DMUI_CPaneHeader::post() {
     if (poster_) {
@@ -205,4 +207,4 @@ Rect DMUI_CPaneHeader::titleRect(int i, const Rect& item, SortArrow* arrow) cons
     return t;
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -2,9 +2,11 @@
 
 #include "orvane/Person.h"
 
-namespace orvane {
+namespace orvane::app {
 
-DMUI_CPeopleData::DMUI_CPeopleData(BaseNoun* noun) { DMUI_CPeopleData::setNoun(noun); }
+DMUI_CPeopleData::DMUI_CPeopleData(BaseNoun* noun) {
+    DMUI_CPeopleData::setNoun(noun);
+}
 
 std::unique_ptr<DMUI_CLegendListData> DMUI_CPeopleData::clone() const {
     return std::make_unique<DMUI_CPeopleData>(*this);
@@ -20,4 +22,4 @@ void DMUI_CPeopleData::setNoun(BaseNoun* noun) {
     emailAddress = person->getEmailAddress();
 }
 
-} // namespace orvane
+} // namespace orvane::app

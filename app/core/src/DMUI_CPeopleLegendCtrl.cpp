@@ -4,7 +4,7 @@
 #include "orvane/app/LegendErrors.h"
 #include "orvane/app/ListText.h"
 
-namespace orvane {
+namespace orvane::app {
 
 DMUI_CPeopleLegendCtrl::DMUI_CPeopleLegendCtrl() {
     linesPerItem = 1;
@@ -90,4 +90,4 @@ void DMUI_CPeopleLegendCtrl::doubleClick(Point p) {
     reportOpenError(pane()->openSelectedNouns(), kErrorCannotOpenPerson);
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace orvane {
+namespace orvane::app {
 
 namespace {
 
@@ -67,8 +67,8 @@ std::u16string ItemDateFormatter::format(const vestrel::DateTime& date) const {
     if (day == today) {
         return std::u16string(strings::kToday);
     }
-    const auto yesterday = std::chrono::year_month_day{std::chrono::sys_days{today} -
-                                                       std::chrono::days{1}};
+    const auto yesterday =
+        std::chrono::year_month_day{std::chrono::sys_days{today} - std::chrono::days{1}};
     if (day == yesterday) {
         return std::u16string(strings::kYesterday);
     }
@@ -80,10 +80,12 @@ std::u16string ItemDateFormatter::format(const vestrel::DateTime& date) const {
     return datePart + u" " + timePart;
 }
 
-const ItemDateFormatter& ItemDateFormatter::shared() { return sharedFormatter(); }
+const ItemDateFormatter& ItemDateFormatter::shared() {
+    return sharedFormatter();
+}
 
 void ItemDateFormatter::setShared(ItemDateFormatter formatter) {
     sharedFormatter() = std::move(formatter);
 }
 
-} // namespace orvane
+} // namespace orvane::app

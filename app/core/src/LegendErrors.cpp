@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 namespace {
 
@@ -32,8 +32,8 @@ std::u16string decimal(int value) {
 } // namespace
 
 vestrel::BaseError* makeLegendError(int textId, vestrel::BaseError* cause) {
-    auto* error =
-        new vestrel::LocalizedError(u"com.vestrel.orvane.legend.windows", u"Error_" + decimal(textId));
+    auto* error = new vestrel::LocalizedError(u"com.vestrel.orvane.legend.windows",
+                                              u"Error_" + decimal(textId));
     for (const ErrorText& entry : kTexts) {
         if (entry.id == textId) {
             error->setDefaultText(entry.text);
@@ -45,4 +45,4 @@ vestrel::BaseError* makeLegendError(int textId, vestrel::BaseError* cause) {
     return error;
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -4,7 +4,7 @@
 #include "orvane/app/DMUI_CMessageLegendCtrl.h"
 #include "orvane/app/DMUI_CPeopleLegendCtrl.h"
 
-namespace orvane {
+namespace orvane::app {
 
 DMUI_CMessageChildWnd::DMUI_CMessageChildWnd(LegendFrame* frame) : DMUI_CLegendChildWnd(frame) {
     addColumn(u" ", -24, 1);
@@ -49,4 +49,4 @@ std::unique_ptr<DMUI_CLegendListCtrl> DMUI_CPeopleChildWnd::createListControl() 
     return std::make_unique<DMUI_CPeopleLegendCtrl>();
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 namespace {
 
@@ -21,10 +21,14 @@ void replaceAll(std::u16string& text, std::u16string_view from, std::u16string_v
     text = std::move(result);
 }
 
-bool isTrailingSpace(char16_t c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; }
+bool isTrailingSpace(char16_t c) {
+    return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
+}
 
 // What iswspace accepts in the C locale.
-bool isLeadingSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool isLeadingSpace(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
 
 std::u16string asciiNumber(std::uint32_t value) {
     std::string narrow = std::to_string(value);
@@ -43,7 +47,9 @@ std::u16string lowerAscii(std::u16string_view text) {
     return result;
 }
 
-int compareText(std::u16string_view a, std::u16string_view b) { return a.compare(b); }
+int compareText(std::u16string_view a, std::u16string_view b) {
+    return a.compare(b);
+}
 
 std::u16string removeReplyMarks(std::u16string_view loweredSubject) {
     std::u16string key(loweredSubject);
@@ -114,4 +120,4 @@ std::u16string normalizeText(std::u16string_view text) {
     return result;
 }
 
-} // namespace orvane
+} // namespace orvane::app

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace orvane {
+namespace orvane::app {
 
 namespace {
 
@@ -45,7 +45,8 @@ int TextFitter::fitTextToLines(std::u16string& text, Rect& rect) const {
     if (rect.width() < ellipsisWidth + half) {
         return 1;
     }
-    const Point probe{rect.width() - half - ellipsisWidth, std::max(0, rect.height() - lineHeight_)};
+    const Point probe{rect.width() - half - ellipsisWidth,
+                      std::max(0, rect.height() - lineHeight_)};
     const int n = charFromPos(copy, rect.width(), probe);
     text = copy.substr(0, n);
     if (text.size() < copy.size()) {
@@ -92,4 +93,4 @@ int TextFitter::charFromPos(std::u16string_view text, int width, Point p) const 
     return line.start + low;
 }
 
-} // namespace orvane
+} // namespace orvane::app

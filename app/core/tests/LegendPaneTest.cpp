@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::app {
 namespace {
 
 namespace reg = platform::registry;
@@ -16,7 +16,7 @@ using testing::makeMessage;
 using testing::makePerson;
 using Widths = std::vector<int>;
 
-class PaneView : public orvane::PaneView {
+class RecordingPaneView : public PaneView {
 public:
     void relayout() override { ++relayouts; }
     void invalidateHeader() override { ++headerPaints; }
@@ -62,7 +62,7 @@ protected:
     testing::FakeFrame frame;
     testing::FixedPitchMeasurer measurer;
     testing::RecordingView listView;
-    PaneView view;
+    RecordingPaneView view;
 };
 
 TEST_F(LegendPaneTest, NewUserGetsTheBuiltInColumnsAndSorts) {
@@ -277,10 +277,10 @@ TEST_F(LegendPaneTest, ColumnWidthsSurviveASaveAndLoad) {
 
 TEST_F(LegendPaneTest, StoredWidthsAreCheckedWhenLoaded) {
     reg::RegistryKey key = columnsKey(u"Message");
-    key.setDword(u" ", 40);                              // never applied
-    key.setDword(u"Subject", 0);                         // a column of no width
+    key.setDword(u" ", 40);                                 // never applied
+    key.setDword(u"Subject", 0);                            // a column of no width
     key.setDword(u"From", static_cast<std::uint32_t>(-50)); // would make it fixed
-    key.setQword(u"Date", 60);                           // not four bytes
+    key.setQword(u"Date", 60);                              // not four bytes
     auto messages = makePane<DMUI_CMessageChildWnd>();
     EXPECT_EQ(messages->header()->widths(), (Widths{-24, 0, 20, 30}));
     EXPECT_EQ(messages->header()->itemWidth(1), 0);
@@ -294,4 +294,4 @@ TEST_F(LegendPaneTest, StoredWidthsAreCheckedWhenLoaded) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::app

@@ -2,7 +2,7 @@
 
 #include "vestrel/LocalizedError.h"
 
-namespace orvane::testing {
+namespace orvane::app::testing {
 
 std::vector<TextLine> FixedPitchMeasurer::wrapLines(std::u16string_view text, int width) const {
     std::vector<TextLine> lines;
@@ -74,7 +74,9 @@ vestrel::BaseError* ScriptedProxy::getFullNoun(BaseNoun* noun, BaseNoun*& result
 
 FakeFrame::FakeFrame() : server(new ScriptedProxy()) {}
 
-FakeFrame::~FakeFrame() { server->dropReference(); }
+FakeFrame::~FakeFrame() {
+    server->dropReference();
+}
 
 bool CollectingReporter::report(vestrel::BaseError* error) {
     errors.push_back(vestrel::Ref<vestrel::BaseError>::retain(error));
@@ -129,4 +131,4 @@ void fill(LegendNounList& list, const std::vector<vestrel::Ref<BaseNoun>>& nouns
     list.level = level;
 }
 
-} // namespace orvane::testing
+} // namespace orvane::app::testing

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::testing {
+namespace orvane::app::testing {
 
 // Every code unit is kCharWidth pixels wide; lines are kLineSpacing apart and
 // wrap greedily at spaces, words longer than a line at any character.
@@ -167,4 +167,4 @@ vestrel::Ref<BaseNoun> makePerson(std::u16string_view name, std::u16string_view 
 // Appends a counted copy of each noun to the list.
 void fill(LegendNounList& list, const std::vector<vestrel::Ref<BaseNoun>>& nouns, float level);
 
-} // namespace orvane::testing
+} // namespace orvane::app::testing

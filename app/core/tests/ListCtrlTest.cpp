@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::app {
 namespace {
 
 using testing::makeFile;
@@ -50,9 +50,7 @@ protected:
         }
         return rows;
     }
-    Point inRow(int row, int x = 200) const {
-        return Point{x, list.rowRect(row).top + 8};
-    }
+    Point inRow(int row, int x = 200) const { return Point{x, list.rowRect(row).top + 8}; }
 
     vestrel::ReleasePool pool;
     testing::FakePane pane;
@@ -126,8 +124,8 @@ TEST_F(PeopleListTest, AppendedRowsReportTheirColumnWidths) {
 TEST_F(PeopleListTest, RemoveSelectedRemovesExactlyThoseItems) {
     // Data order a..e, rows sorted Z to A.
     pane.sort = SortState{1, 1, -1, 1};
-    show({makePerson(u"a"), makePerson(u"b"), makePerson(u"c"), makePerson(u"d"),
-          makePerson(u"e")});
+    show(
+        {makePerson(u"a"), makePerson(u"b"), makePerson(u"c"), makePerson(u"d"), makePerson(u"e")});
     ASSERT_EQ(rowNames(), (Names{u"e", u"d", u"c", u"b", u"a"}));
     list.setRowSelected(1, true);
     list.setRowSelected(3, true);
@@ -254,7 +252,7 @@ TEST_F(MessageListTest, RowHeights) {
         int textHeight;
         int height;
     } cases[] = {
-        {4, false, 500, 60}, {1, false, 0, 18},  {4, true, 10, 60},
+        {4, false, 500, 60}, {1, false, 0, 18},    {4, true, 10, 60},
         {4, true, 100, 118}, {4, true, 1000, 255}, {1, true, 14, 32},
     };
     for (const auto& c : cases) {
@@ -313,11 +311,11 @@ TEST_F(FileListTest, ComparatorsAndDefaultDirections) {
         int direction;
         Names rows;
     } cases[] = {
-        {1, -1, {u"A.doc", u"a.doc", u"b.TXT"}},   // names A to Z, equal names stay in order
-        {2, 1, {u"A.doc", u"b.TXT", u"a.doc"}},    // newest first
-        {3, -1, {u"A.doc", u"b.TXT", u"a.doc"}},   // 3 GB is negative as a signed size
-        {4, -1, {u"A.doc", u"b.TXT", u"a.doc"}},   // "sender" < "sentreply"
-        {0, -1, {u"A.doc", u"a.doc", u"b.TXT"}},   // extensions A to Z
+        {1, -1, {u"A.doc", u"a.doc", u"b.TXT"}}, // names A to Z, equal names stay in order
+        {2, 1, {u"A.doc", u"b.TXT", u"a.doc"}},  // newest first
+        {3, -1, {u"A.doc", u"b.TXT", u"a.doc"}}, // 3 GB is negative as a signed size
+        {4, -1, {u"A.doc", u"b.TXT", u"a.doc"}}, // "sender" < "sentreply"
+        {0, -1, {u"A.doc", u"a.doc", u"b.TXT"}}, // extensions A to Z
     };
     for (const auto& c : cases) {
         pane.sort = SortState{c.key, c.direction, -1, 1};
@@ -363,4 +361,4 @@ TEST_F(PeopleListTest, ComparatorsAndDefaultDirections) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::app

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::app {
 namespace {
 
 using testing::makeFile;
@@ -197,7 +197,8 @@ TEST_F(MessageDrawingTest, IndicatorExpandsAndCollapsesWithoutTheServerBelow254)
     EXPECT_TRUE(item->expanded);
     EXPECT_TRUE(item->fullTextLoaded);
     EXPECT_EQ(frame.server->fullNounCalls, 0);
-    EXPECT_EQ(list.rowHeight(0), 14 + 6 * 14 + 4); // five lines and the empty one after the last break
+    EXPECT_EQ(list.rowHeight(0),
+              14 + 6 * 14 + 4); // five lines and the empty one after the last break
     EXPECT_EQ(item->displayText, item->bodyText);
     list.buttonUp(indicator);
     EXPECT_FALSE(item->expanded);
@@ -286,4 +287,4 @@ TEST_F(FileDrawingTest, DragImageShowsTheFirstLinesOfTheSelectedRows) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::app

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::app {
 namespace {
 
 using testing::CountingIconSource;
@@ -108,7 +108,7 @@ TEST_F(ListItemTest, HotAreaExcludesItsRightAndBottomEdges) {
     const struct {
         Point p;
         bool inside;
-    } cases[] = {{{10, 20}, true}, {{29, 39}, true}, {{30, 25}, false},
+    } cases[] = {{{10, 20}, true},  {{29, 39}, true}, {{30, 25}, false},
                  {{15, 40}, false}, {{9, 25}, false}, {{15, 19}, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(area.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
@@ -156,4 +156,4 @@ TEST_F(ListItemTest, IconCacheByNounKind) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::app

@@ -1,9 +1,10 @@
-#include "orvane/app/ItemDateFormatter.h"
 #include "orvane/app/ListText.h"
+
+#include "orvane/app/ItemDateFormatter.h"
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::app {
 namespace {
 
 TEST(ListTextTest, FileSizesRoundKilobytesUpAndMegabytesDown) {
@@ -11,9 +12,9 @@ TEST(ListTextTest, FileSizesRoundKilobytesUpAndMegabytesDown) {
         std::uint32_t size;
         std::u16string text;
     } cases[] = {
-        {0, u"0 KB"},          {1, u"1 KB"},          {1024, u"1 KB"},
-        {1025, u"2 KB"},       {1048576, u"1024 KB"}, {1048577, u"1 MB"},
-        {3145728, u"3 MB"},    {3145727, u"2 MB"},    {4294967295u, u"4095 MB"},
+        {0, u"0 KB"},       {1, u"1 KB"},          {1024, u"1 KB"},
+        {1025, u"2 KB"},    {1048576, u"1024 KB"}, {1048577, u"1 MB"},
+        {3145728, u"3 MB"}, {3145727, u"2 MB"},    {4294967295u, u"4095 MB"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatFileSize(c.size), c.text) << c.size;
@@ -75,7 +76,9 @@ private:
     std::u16string time_;
 };
 
-vestrel::DateTime march1st() { return vestrel::DateTime(2024, 3, 1, 0, 0, 5); }
+vestrel::DateTime march1st() {
+    return vestrel::DateTime(2024, 3, 1, 0, 0, 5);
+}
 
 TEST(ItemDateFormatterTest, TodayAndYesterdayByCalendarDate) {
     // Shortly after midnight on the first of March of a leap year.
@@ -112,4 +115,4 @@ TEST(ItemDateFormatterTest, YesterdayCrossesTheYear) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::app

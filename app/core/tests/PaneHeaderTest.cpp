@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::app {
 namespace {
 
 class RecordingOwner : public HeaderOwner {
@@ -141,4 +141,4 @@ TEST_F(PaneHeaderTest, SortArrowPointsDownForAscendingDates) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::app

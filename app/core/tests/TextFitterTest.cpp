@@ -1,9 +1,10 @@
-#include "LegendTestSupport.h"
 #include "orvane/app/TextFitter.h"
+
+#include "LegendTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::app {
 namespace {
 
 constexpr int kChar = testing::FixedPitchMeasurer::kCharWidth;
@@ -20,12 +21,12 @@ TEST_F(TextFitterTest, EllipsisKeepsWhatFitsBeforeTheDots) {
         int width;
         std::u16string fitted;
     } cases[] = {
-        {u"abcdef", 6 * kChar + 4, u"abcdef"},         // fits exactly
-        {u"abcdef", 6 * kChar + 3, u"ab..."},          // one pixel short: never the full text
+        {u"abcdef", 6 * kChar + 4, u"abcdef"}, // fits exactly
+        {u"abcdef", 6 * kChar + 3, u"ab..."},  // one pixel short: never the full text
         {u"abcdef", 4 * kChar + 4, u"a..."},
         {u"abcdef", 5 * kChar + 4, u"ab..."},
-        {u"abcdef", 3 * kChar + 4, u"..."},            // room for the dots alone
-        {u"abcdef", 0, u"..."},                        // room for nothing
+        {u"abcdef", 3 * kChar + 4, u"..."}, // room for the dots alone
+        {u"abcdef", 0, u"..."},             // room for nothing
         {u"a", 0, u"..."},
         {u"", 0, u""},
     };
@@ -58,7 +59,8 @@ TEST_F(TextFitterTest, LinesAreCutAfterTheLastWholeWord) {
     for (const auto& c : cases) {
         std::u16string text = c.text;
         Rect rect{0, 0, width, 46};
-        EXPECT_EQ(fitter.fitTextToLines(text, rect), c.fits) << std::string(c.text.begin(), c.text.end());
+        EXPECT_EQ(fitter.fitTextToLines(text, rect), c.fits)
+            << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(text, c.fitted);
     }
 }
@@ -83,4 +85,4 @@ TEST_F(TextFitterTest, TextHeightCountsWrappedLines) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::app

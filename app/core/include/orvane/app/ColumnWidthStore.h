@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvane {
+namespace orvane::app {
 
 class ColumnWidthStore {
 public:
@@ -32,4 +32,4 @@ private:
     platform::registry::RegistryKey root_;
 };
 
-} // namespace orvane
+} // namespace orvane::app

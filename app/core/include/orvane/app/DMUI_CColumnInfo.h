@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 // One column of a legend pane.
 struct DMUI_CColumnInfo {
@@ -20,4 +20,4 @@ struct DMUI_CColumnInfo {
     unsigned contentWidth = 0;
 };
 
-} // namespace orvane
+} // namespace orvane::app

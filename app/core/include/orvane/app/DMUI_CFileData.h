@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 // A row of the file list.
 class DMUI_CFileData : public DMUI_CLegendListData {
@@ -37,4 +37,4 @@ public:
     bool hasDate = false;
 };
 
-} // namespace orvane
+} // namespace orvane::app

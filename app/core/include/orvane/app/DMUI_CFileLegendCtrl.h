@@ -2,7 +2,7 @@
 
 #include "orvane/app/DMUI_CLegendListCtrl.h"
 
-namespace orvane {
+namespace orvane::app {
 
 class DMUI_CFileData;
 
@@ -17,12 +17,11 @@ public:
     bool measureColumns(int dataIndex, std::vector<unsigned>& widths) override;
     void updateItemHeight(int dataIndex) override;
     int compareItems(int key, int dataIndexA, int dataIndexB) const override;
-    int drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
-                     RowPaint& paint) override;
+    int drawListItem(Rect& rect, int dataIndex, bool selected, bool full, RowPaint& paint) override;
     void doubleClick(Point p) override;
 
 private:
     DMUI_CFileData* fileAt(int dataIndex) const;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -2,7 +2,7 @@
 
 #include "orvane/app/Geometry.h"
 
-namespace orvane {
+namespace orvane::app {
 
 // A clickable rectangle with a command, for the windows that draw levels;
 // what levelRect, anchor and highlighted mean is theirs.
@@ -21,4 +21,4 @@ public:
     bool highlighted = false;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -11,8 +11,10 @@
 #include <vector>
 
 namespace orvane {
-
 class BaseNoun;
+}
+
+namespace orvane::app {
 
 class DMUI_CIconCache {
 public:
@@ -46,4 +48,4 @@ private:
     std::vector<std::u16string> keys_;
 };
 
-} // namespace orvane
+} // namespace orvane::app

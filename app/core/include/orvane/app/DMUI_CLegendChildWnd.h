@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::app {
 
 // What a pane asks of its widget.
 class PaneView {
@@ -128,4 +128,4 @@ private:
     float level_ = 0.0f;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -19,7 +19,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvane {
+namespace orvane::app {
 
 class LegendFrame;
 
@@ -163,9 +163,8 @@ protected:
     // Fills rect, draws the icon when there is room (moving rect's left
     // edge past it) and the first column's text up to column edge 1,
     // highlighted when selected; returns the text's width plus 2.
-    int drawFirstColumn(Rect& rect, DMUI_CLegendListData& item, std::u16string text,
-                        bool selected, bool roomForIcon, IconList list, int image,
-                        RowPaint& paint) const;
+    int drawFirstColumn(Rect& rect, DMUI_CLegendListData& item, std::u16string text, bool selected,
+                        bool roomForIcon, IconList list, int image, RowPaint& paint) const;
     // One line of text fitted between left and right.
     void drawCell(std::u16string text, int left, int right, int top, RowPaint& paint) const;
     int textWidth(std::u16string_view text) const { return fitter().measurer().textWidth(text); }
@@ -198,4 +197,4 @@ private:
     static inline int wheelCount_ = 0;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace orvane {
+namespace orvane::app {
 
 class DMUI_CLegendListData {
 public:
@@ -40,4 +40,4 @@ private:
     vestrel::Ref<BaseNoun> noun_;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 // A row of the message list: subject, sender, date and the preview text
 // (the digest, or the full text once it was fetched), both cleaned.
@@ -47,4 +47,4 @@ public:
     vestrel::DateTime date;
 };
 
-} // namespace orvane
+} // namespace orvane::app

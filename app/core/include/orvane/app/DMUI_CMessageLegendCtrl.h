@@ -2,7 +2,7 @@
 
 #include "orvane/app/DMUI_CLegendListCtrl.h"
 
-namespace orvane {
+namespace orvane::app {
 
 class DMUI_CMessageData;
 
@@ -27,8 +27,7 @@ public:
     bool measureColumns(int dataIndex, std::vector<unsigned>& widths) override;
     void updateItemHeight(int dataIndex) override;
     int compareItems(int key, int dataIndexA, int dataIndexB) const override;
-    int drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
-                     RowPaint& paint) override;
+    int drawListItem(Rect& rect, int dataIndex, bool selected, bool full, RowPaint& paint) override;
     // The indicator click.
     void buttonUp(Point p) override;
     void doubleClick(Point p) override;
@@ -46,4 +45,4 @@ private:
     bool loadFullText(DMUI_CMessageData& item);
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::app {
 
 // What the header needs of its pane.
 class HeaderOwner {
@@ -102,4 +102,4 @@ private:
     int width_ = 0;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 // A row of the people list; groups are people too.
 class DMUI_CPeopleData : public DMUI_CLegendListData {
@@ -23,4 +23,4 @@ public:
     std::u16string emailAddress;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -3,7 +3,7 @@
 // Points and rectangles in pixels, as the lists and headers lay them out:
 // left and top inclusive, right and bottom exclusive.
 
-namespace orvane {
+namespace orvane::app {
 
 struct Point {
     int x = 0;
@@ -19,9 +19,11 @@ struct Rect {
 
     int width() const { return right - left; }
     int height() const { return bottom - top; }
-    bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     bool isEmpty() const { return right <= left || bottom <= top; }
     bool operator==(const Rect&) const = default;
 };
 
-} // namespace orvane
+} // namespace orvane::app

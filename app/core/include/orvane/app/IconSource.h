@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace orvane {
+namespace orvane::app {
 
 enum class BuiltInIcon { mailMessage, person, project };
 
@@ -21,4 +21,4 @@ public:
     virtual void clear() = 0;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 // The user's short date and time formats (the time without seconds).
 class DateTextFormat {
@@ -43,4 +43,4 @@ private:
     std::shared_ptr<const DateTextFormat> format_;
 };
 
-} // namespace orvane
+} // namespace orvane::app

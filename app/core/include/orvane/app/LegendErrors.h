@@ -6,7 +6,7 @@
 
 #include "vestrel/BaseError.h"
 
-namespace orvane {
+namespace orvane::app {
 
 enum LegendErrorText : int {
     kErrorNotConnected = 32828,
@@ -22,4 +22,4 @@ enum LegendErrorText : int {
 // optional cause.
 vestrel::BaseError* makeLegendError(int textId, vestrel::BaseError* cause = nullptr);
 
-} // namespace orvane
+} // namespace orvane::app

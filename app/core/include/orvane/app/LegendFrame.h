@@ -7,9 +7,12 @@
 #include <vector>
 
 namespace orvane {
+class VovavAroziProxy;
+}
+
+namespace orvane::app {
 
 class DMUI_CLegendChildWnd;
-class VovavAroziProxy;
 
 class LegendFrame {
 public:
@@ -30,10 +33,11 @@ public:
     virtual void setLegendProgress(int index, int percent) = 0;
     virtual void updateStatusText() = 0;
     // One pane's columns changed: the twin pane of the same kind follows.
-    virtual void forwardHeaderChange(DMUI_CLegendChildWnd* pane, const std::vector<int>& widths) = 0;
+    virtual void forwardHeaderChange(DMUI_CLegendChildWnd* pane,
+                                     const std::vector<int>& widths) = 0;
     virtual void setTopMost(bool topMost) = 0;
     // The user's "always on top" setting.
     virtual bool alwaysOnTop() const = 0;
 };
 
-} // namespace orvane
+} // namespace orvane::app

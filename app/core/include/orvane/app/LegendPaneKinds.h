@@ -6,7 +6,7 @@
 
 #include "orvane/app/DMUI_CLegendChildWnd.h"
 
-namespace orvane {
+namespace orvane::app {
 
 class DMUI_CMessageChildWnd : public DMUI_CLegendChildWnd {
 public:
@@ -28,4 +28,4 @@ public:
     std::unique_ptr<DMUI_CLegendListCtrl> createListControl() override;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace orvane {
+namespace orvane::app {
 
 // The pane's sort: the primary comparison times its direction decides; only
 // a tie falls back to the secondary key (-1: none) times its direction.
@@ -28,4 +28,4 @@ public:
     virtual vestrel::BaseError* openSelectedNouns() = 0;
 };
 
-} // namespace orvane
+} // namespace orvane::app

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace orvane::strings {
+namespace orvane::app::strings {
 
 inline constexpr std::u16string_view kToday = u"Today";
 inline constexpr std::u16string_view kYesterday = u"Yesterday";
@@ -13,4 +13,4 @@ inline constexpr std::u16string_view kReplyMark = u"re: ";
 inline constexpr std::u16string_view kForwardMark = u"fw: ";
 inline constexpr std::u16string_view kProjectExtension = u"ovn";
 
-} // namespace orvane::strings
+} // namespace orvane::app::strings

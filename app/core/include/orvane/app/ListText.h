@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+namespace orvane::app {
 
 // A to Z become a to z; nothing else changes.
 std::u16string lowerAscii(std::u16string_view text);
@@ -30,4 +30,4 @@ std::u16string getPathExtension(std::u16string_view path);
 // becomes one "\r\n".
 std::u16string normalizeText(std::u16string_view text);
 
-} // namespace orvane
+} // namespace orvane::app

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 class ListView {
 public:
@@ -23,4 +23,4 @@ public:
     virtual void copyPreviewSelection() {}
 };
 
-} // namespace orvane
+} // namespace orvane::app

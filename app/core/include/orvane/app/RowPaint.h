@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::app {
 
 enum class PaintColour { window, windowText, highlight, highlightText };
 
@@ -65,4 +65,4 @@ struct PaintStep {
 
 using RowPaint = std::vector<PaintStep>;
 
-} // namespace orvane
+} // namespace orvane::app

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace orvane {
+namespace orvane::app {
 
 class TextFitter {
 public:
@@ -39,4 +39,4 @@ private:
     int toggleWidth_;
 };
 
-} // namespace orvane
+} // namespace orvane::app

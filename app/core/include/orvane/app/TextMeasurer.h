@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvane {
+namespace orvane::app {
 
 // One laid-out line: the code units it shows, without the line break.
 struct TextLine {
@@ -27,4 +27,4 @@ public:
     virtual std::vector<TextLine> wrapLines(std::u16string_view text, int width) const = 0;
 };
 
-} // namespace orvane
+} // namespace orvane::app

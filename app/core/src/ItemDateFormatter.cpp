@@ -47,13 +47,13 @@ ItemDateFormatter& sharedFormatter() {
 } // namespace
 
 ItemDateFormatter::ItemDateFormatter()
-    : ItemDateFormatter(
-          [] {
-              vestrel::DateTime now;
-              now.setToNow();
-              return now;
-          },
-          std::make_shared<NumericDateFormat>()) {}
+    : ItemDateFormatter(localNow, std::make_shared<NumericDateFormat>()) {}
+
+vestrel::DateTime ItemDateFormatter::localNow() {
+    vestrel::DateTime now;
+    now.setToNow();
+    return now;
+}
 
 ItemDateFormatter::ItemDateFormatter(Clock clock, std::shared_ptr<const DateTextFormat> format)
     : clock_(std::move(clock)), format_(std::move(format)) {}

@@ -34,6 +34,9 @@ public:
     // is empty).
     std::u16string format(const vestrel::DateTime& date) const;
 
+    // The local time, to the second.
+    static vestrel::DateTime localNow();
+
     // The formatter the list items use.
     static const ItemDateFormatter& shared();
     static void setShared(ItemDateFormatter formatter);

@@ -84,6 +84,12 @@ void setBodyFault(xmlrpc_env* env, const http::Outcome& outcome) {
     case http::Failure::tooLarge:
         xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, "HTTP response larger than 67108864 bytes");
         return;
+    case http::Failure::transferCoding:
+        // Without a length the body would have been read as empty, which
+        // is a document that does not parse: the same fault, said plainly.
+        xmlrpc_env_set_fault(env, XMLRPC_PARSE_ERROR,
+                             "HTTP response with a Transfer-Encoding is not supported");
+        return;
     default:
         xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, kNoData);
     }

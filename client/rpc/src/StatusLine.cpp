@@ -28,7 +28,7 @@ bool parseStatusLine(const char* headers, std::size_t length, std::string& statu
     const std::string_view all(headers, length);
     // Only the status line counts: a blank in a later header line must not
     // be taken for the one after the HTTP version.
-    const std::string_view line = all.substr(0, all.find('\r'));
+    const std::string_view line = all.substr(0, all.find_first_of("\r\n"));
     const std::size_t blank = line.find(' ');
     if (blank == std::string_view::npos)
         return false;
@@ -41,7 +41,8 @@ bool parseStatusLine(const char* headers, std::size_t length, std::string& statu
             statusCode = leadingNumber(copied);
             codeSet = true;
         }
-        if (rest[i] == '\r') {
+        // The header reader also takes lines ended by a bare LF.
+        if (rest[i] == '\r' || rest[i] == '\n') {
             if (!codeSet)
                 statusCode = leadingNumber(copied);
             statusText = std::string(copied);

@@ -15,6 +15,7 @@ using platform::http::Timeouts;
 
 constexpr Timeouts kQuick{2s, 300ms, 300ms, 300ms};
 constexpr Timeouts kGenerous{10s, 10s, 10s, 10s};
+constexpr Timeouts kShortTotal{10s, 10s, 10s, 10s, 1s};
 
 struct Env {
     xmlrpc_env env;
@@ -97,7 +98,7 @@ struct Case {
     std::vector<Step> script; // empty: nobody listens
     int faultCode;
     std::string faultText; // or the result when faultCode is 0
-    bool quick = false;
+    Timeouts timeouts = kGenerous;
     std::size_t argumentSize = 2; // large ones make the send outlast the server's patience
 };
 
@@ -116,8 +117,8 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
          {readRequest(), holdOpen()},
          XMLRPC_INTERNAL_ERROR,
          kCouldNotStart,
-         true},
-        {"request never read", {stall()}, XMLRPC_INTERNAL_ERROR, kCouldNotStart, true, huge},
+         kQuick},
+        {"request never read", {stall()}, XMLRPC_INTERNAL_ERROR, kCouldNotStart, kQuick, huge},
         {"closed before the header",
          {readRequest(), closeConnection()},
          XMLRPC_INTERNAL_ERROR,
@@ -130,13 +131,13 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
          {readHeader(), write(ok(response("<string>early</string>"))), resetConnection()},
          0,
          "early",
-         false,
+         kGenerous,
          huge},
         {"reset while sending without an answer",
          {readHeader(), resetConnection()},
          XMLRPC_INTERNAL_ERROR,
          kCouldNotStart,
-         false,
+         kGenerous,
          huge},
         {"status 500 with a fault document",
          {readRequest(), write(answer("HTTP/1.1 500 Internal Server Error", kFaultDocument))},
@@ -173,7 +174,7 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
          {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<?xml"), holdOpen()},
          XMLRPC_NETWORK_ERROR,
          kNoData,
-         true},
+         kQuick},
         {"Content-Length with letters",
          {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n"), holdOpen()},
          XMLRPC_NETWORK_ERROR,
@@ -196,6 +197,30 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
           closeConnection()},
          XMLRPC_NETWORK_ERROR,
          "HTTP response larger than 67108864 bytes"},
+        {"header lines ending in bare LFs",
+         {readRequest(), write("HTTP/1.1 200 OK\nContent-Length: " +
+                               std::to_string(response("<string>lf</string>").size()) + "\n\n" +
+                               response("<string>lf</string>"))},
+         0,
+         "lf"},
+        {"header dripping past the total time-out",
+         {readRequest(), write("HTTP/1.1 200 OK\r\nX-Slow: "), drip(std::string(200, 'x')),
+          write("\r\n\r\n"), holdOpen()},
+         XMLRPC_INTERNAL_ERROR,
+         kCouldNotStart,
+         kShortTotal},
+        {"body dripping past the total time-out",
+         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n"),
+          drip(std::string(200, ' ')), holdOpen()},
+         XMLRPC_NETWORK_ERROR,
+         kNoData,
+         kShortTotal},
+        {"chunked answer",
+         {readRequest(),
+          write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n<?xml\r\n0\r\n\r\n"),
+          closeConnection()},
+         XMLRPC_PARSE_ERROR,
+         "HTTP response with a Transfer-Encoding is not supported"},
         {"fault response", {readRequest(), write(ok(kFaultDocument))}, 7, "boom"},
         {"malformed XML",
          {readRequest(), write(ok("<methodResponse><params>"))},
@@ -211,7 +236,7 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setTransportTimeouts(c.quick ? kQuick : kGenerous);
+        setTransportTimeouts(c.timeouts);
         std::unique_ptr<ScriptedHttpServer> server;
         std::uint16_t port = closedPort();
         if (!c.script.empty()) {

@@ -28,6 +28,7 @@ TEST(StatusLineTest, CodeAndTextComeFromTheFirstLineOnly) {
         {"HTTP/1.1 404 " + longReason + "\r\n\r\n", false, 404,
          ("404 " + longReason).substr(0, 128)},
         {"HTTP/1.1 200 OK", false, 200, "200 OK"},
+        {"HTTP/1.1 404 Not Found\nServer: a\n\n", true, 404, "404 Not Found"},
     };
     for (const Case& c : cases) {
         int code = -1;

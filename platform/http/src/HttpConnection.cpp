@@ -5,14 +5,13 @@
 #include <optional>
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpHeader.h>
+#include <orvane/platform/runtime/Deadline.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace orvane::platform::http {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
@@ -62,49 +61,69 @@ Outcome failedWithErrno(Phase phase) {
     return failed(phase, failureOf(errno), errno);
 }
 
+// Where the header section ends: just after the first empty line. Lines
+// may end in CRLF or in a bare LF. Only LFs at `from` or later are looked
+// at, so a header that arrives in many small pieces is searched once.
+std::size_t headerEnd(std::string_view received, std::size_t from) {
+    for (std::size_t lf = received.find('\n', from); lf != std::string_view::npos;
+         lf = received.find('\n', lf + 1)) {
+        if (lf >= 1 && received[lf - 1] == '\n') {
+            return lf + 1;
+        }
+        if (lf >= 2 && received[lf - 1] == '\r' && received[lf - 2] == '\n') {
+            return lf + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 } // namespace
 
 HttpConnection::HttpConnection(const Timeouts& timeouts, std::size_t maxBodySize)
     : timeouts_(timeouts), maxBodySize_(maxBodySize) {}
 
-HttpConnection::~HttpConnection() {
-    if (fd_ >= 0)
-        ::close(fd_);
+void HttpConnection::startExchange() {
+    deadline_ = deadlineAfter(timeouts_.total);
+    header_.clear();
+    early_.clear();
 }
 
 Outcome HttpConnection::waitUntilReady(Phase phase, short events,
                                        std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
+    const auto deadline = std::min(deadlineAfter(timeout), deadline_);
     for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        const int left = millisecondsUntil(deadline);
+        if (left <= 0) {
             return failed(phase, Failure::timedOut);
-        pollfd entry{fd_, events, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready > 0)
+        }
+        pollfd entry{fd_.get(), events, 0};
+        const int ready = ::poll(&entry, 1, left);
+        if (ready > 0) {
             return succeeded(phase);
-        if (ready < 0 && errno != EINTR)
+        }
+        if (ready < 0 && errno != EINTR) {
             return failedWithErrno(phase);
+        }
     }
 }
 
 Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
+    startExchange();
+    fd_.reset();
     const auto address = resolveIPv4(host);
-    if (!address)
+    if (!address) {
         return failed(Phase::connect, Failure::badAddress);
-    if (fd_ >= 0)
-        ::close(fd_);
-    header_.clear();
-    early_.clear();
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd_ < 0)
+    }
+    fd_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd_) {
         return failedWithErrno(Phase::connect);
+    }
 
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
     peer.sin_addr = *address;
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0)
+    if (::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0)
         return succeeded(Phase::connect);
     if (errno != EINPROGRESS)
         return failedWithErrno(Phase::connect);
@@ -114,7 +133,7 @@ Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
         return ready;
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+    if (::getsockopt(fd_.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         return failedWithErrno(Phase::connect);
     if (error != 0)
         return failed(Phase::connect, failureOf(error), error);
@@ -126,7 +145,7 @@ Outcome HttpConnection::send(std::string_view bytes) {
         const Outcome ready = waitUntilReady(Phase::send, POLLOUT, timeouts_.send);
         if (!ready.ok())
             return ready;
-        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (sent < 0)
@@ -147,7 +166,7 @@ Outcome HttpConnection::readSome(Phase phase, std::chrono::milliseconds timeout,
         // One byte beyond the limit tells "exactly at the cap" from "above".
         const std::size_t room = std::min(kReadChunk, limit + 1 - old);
         into.resize(old + room);
-        const ssize_t got = ::recv(fd_, into.data() + old, room, 0);
+        const ssize_t got = ::recv(fd_.get(), into.data() + old, room, 0);
         into.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
         if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
@@ -166,12 +185,13 @@ Outcome HttpConnection::receiveHeader() {
         // The server may think as long as it likes before it answers; once
         // the answer has begun, it must keep coming.
         const auto timeout = received.empty() ? timeouts_.header : timeouts_.body;
+        const std::size_t searched = received.size();
         bool atEnd = false;
         const Outcome read = readSome(Phase::header, timeout, received, kMaxHeaderSize, atEnd);
-        const std::size_t end = received.find("\r\n\r\n");
+        const std::size_t end = headerEnd(received, searched);
         if (end != std::string::npos) {
-            header_ = received.substr(0, end + 4);
-            early_ = received.substr(end + 4);
+            header_ = received.substr(0, end);
+            early_ = received.substr(end);
             return succeeded(Phase::header);
         }
         if (!read.ok())
@@ -184,6 +204,10 @@ Outcome HttpConnection::receiveHeader() {
 Outcome HttpConnection::receiveBody(std::string& body) {
     body = std::move(early_);
     early_.clear();
+    if (findHeaderField(header_, "Transfer-Encoding")) {
+        body.clear();
+        return failed(Phase::body, Failure::transferCoding);
+    }
     const ContentLength length = findContentLength(header_, maxBodySize_);
     switch (length.kind) {
     case ContentLength::Kind::invalid:

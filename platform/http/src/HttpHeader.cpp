@@ -21,20 +21,26 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // Calls visit(value) for every header line whose field name is name; the
-// status line is skipped. Stops early when visit returns false.
+// status line is skipped, and lines may end in CRLF or a bare LF. Stops
+// early when visit returns false.
 template <typename Visit>
 void forEachField(std::string_view rawHeader, std::string_view name, Visit visit) {
-    std::size_t lineStart = rawHeader.find("\r\n");
+    std::size_t lineStart = rawHeader.find('\n');
     while (lineStart != std::string_view::npos) {
-        lineStart += 2;
-        const std::size_t lineEnd = rawHeader.find("\r\n", lineStart);
-        if (lineEnd == std::string_view::npos)
+        lineStart += 1;
+        const std::size_t lineEnd = rawHeader.find('\n', lineStart);
+        if (lineEnd == std::string_view::npos) {
             return;
-        const std::string_view line = rawHeader.substr(lineStart, lineEnd - lineStart);
+        }
+        std::string_view line = rawHeader.substr(lineStart, lineEnd - lineStart);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
         const std::size_t colon = line.find(':');
         if (colon != std::string_view::npos && sameNameIgnoringCase(line.substr(0, colon), name) &&
-            !visit(trimBlanks(line.substr(colon + 1))))
+            !visit(trimBlanks(line.substr(colon + 1)))) {
             return;
+        }
         lineStart = lineEnd;
     }
 }

@@ -38,6 +38,8 @@ const char* failureName(Failure failure) {
         return "answer too large";
     case Failure::badContentLength:
         return "bad Content-Length";
+    case Failure::transferCoding:
+        return "transfer coding not supported";
     case Failure::system:
         return "socket error";
     }

@@ -15,6 +15,8 @@ using namespace testing;
 // out use the generous set.
 constexpr Timeouts kQuick{2s, 300ms, 300ms, 300ms};
 constexpr Timeouts kGenerous{10s, 10s, 10s, 10s};
+// Every phase generous, the exchange as a whole short.
+constexpr Timeouts kShortTotal{10s, 10s, 10s, 10s, 1s};
 
 std::string request(std::uint16_t port, std::size_t bodySize = 5) {
     HttpRequest r;
@@ -54,7 +56,7 @@ struct Case {
     Phase phase;
     Failure failure;
     std::string body = {};
-    bool quick = false;
+    Timeouts timeouts = kGenerous;
     std::size_t maxBody = kMaxBodySize;
     std::size_t requestSize = 5;
 };
@@ -88,13 +90,13 @@ TEST(HttpConnectionTest, EachPhaseReportsItsOwnOutcome) {
          Phase::header,
          Failure::timedOut,
          {},
-         true},
+         kQuick},
         {"server never reads the request",
          {stall()},
          Phase::send,
          Failure::timedOut,
          {},
-         true,
+         kQuick,
          kMaxBodySize,
          64u << 20},
         {"closed before the header",
@@ -110,7 +112,7 @@ TEST(HttpConnectionTest, EachPhaseReportsItsOwnOutcome) {
          Phase::header,
          Failure::timedOut,
          {},
-         true},
+         kQuick},
         {"header without an end",
          {readRequest(), write(hugeHeader), holdOpen()},
          Phase::header,
@@ -128,7 +130,7 @@ TEST(HttpConnectionTest, EachPhaseReportsItsOwnOutcome) {
          Phase::body,
          Failure::timedOut,
          {},
-         true},
+         kQuick},
         {"length with letters",
          {readRequest(), write(kOkHead + "Content-Length: 12abc\r\n\r\nabc"), holdOpen()},
          Phase::body,
@@ -138,28 +140,63 @@ TEST(HttpConnectionTest, EachPhaseReportsItsOwnOutcome) {
          Phase::body,
          Failure::tooLarge,
          {},
-         false,
+         kGenerous,
          16},
         {"no length and more than the cap",
          {readRequest(), write(kOkHead + "\r\n" + std::string(17, 'b')), closeConnection()},
          Phase::body,
          Failure::tooLarge,
          {},
-         false,
+         kGenerous,
          16},
+        {"header ends in bare LFs",
+         {readRequest(), write("HTTP/1.1 200 OK\nContent-Length: 5\n\nhello"), holdOpen()},
+         Phase::body,
+         Failure::none,
+         "hello"},
+        {"header ends in a bare LF after CRLF lines",
+         {readRequest(), write(kOkHead + "Content-Length: 5\r\n\nhello"), holdOpen()},
+         Phase::body,
+         Failure::none,
+         "hello"},
+        {"header end split across reads",
+         {readRequest(), write(kOkHead + "Content-Length: 2\r\n\r"), drip("\nok"), holdOpen()},
+         Phase::body,
+         Failure::none,
+         "ok"},
+        {"a server dripping its header runs into the total time-out",
+         {readRequest(), write(kOkHead + "X-Slow: "), drip(std::string(200, 'x')),
+          write("\r\nContent-Length: 2\r\n\r\nok"), holdOpen()},
+         Phase::header,
+         Failure::timedOut,
+         {},
+         kShortTotal},
+        {"a server dripping its body runs into the total time-out",
+         {readRequest(), write(kOkHead + "Content-Length: 200\r\n\r\n"),
+          drip(std::string(200, 'x')), holdOpen()},
+         Phase::body,
+         Failure::timedOut,
+         {},
+         kShortTotal},
+        {"chunked transfer is refused, not passed on with its framing",
+         {readRequest(),
+          write(kOkHead + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"),
+          closeConnection()},
+         Phase::body,
+         Failure::transferCoding},
         {"no length and exactly the cap",
          {readRequest(), write(kOkHead + "\r\n" + std::string(16, 'b')), closeConnection()},
          Phase::body,
          Failure::none,
          std::string(16, 'b'),
-         false,
+         kGenerous,
          16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedHttpServer server(c.script);
-        const Result result = exchange(server.port(), request(server.port(), c.requestSize),
-                                       c.quick ? kQuick : kGenerous, c.maxBody);
+        const Result result =
+            exchange(server.port(), request(server.port(), c.requestSize), c.timeouts, c.maxBody);
         server.release();
         EXPECT_EQ(result.outcome.phase, c.phase) << result.outcome.describe();
         EXPECT_EQ(result.outcome.failure, c.failure) << result.outcome.describe();

@@ -35,6 +35,7 @@ TEST(HttpHeaderTest, ContentLengthIsPlainDigitsWithinTheCap) {
         {"Content-Length: 5\r\nContent-Length: 5\r\n", Kind::valid, 5},
         {"Content-Length: 5\r\nContent-Length: 6\r\n", Kind::invalid, 0},
         {"X-Content-Length: 5\r\n", Kind::absent, 0},
+        {"Content-Length: 9\n", Kind::valid, 9},
         {"", Kind::absent, 0},
     };
     for (const Case& c : cases) {
@@ -48,6 +49,9 @@ TEST(HttpHeaderTest, StatusLineIsNeverTakenForAField) {
     const std::string header = "Content-Length: 5\r\nServer: x\r\n\r\n";
     EXPECT_EQ(findContentLength(header, 100).kind, Kind::absent);
     EXPECT_EQ(findHeaderField(header, "server"), "x");
+    const std::string bareLines = "HTTP/1.1 200 OK\nServer: y\nContent-Length: 3\n\n";
+    EXPECT_EQ(findHeaderField(bareLines, "server"), "y");
+    EXPECT_EQ(findContentLength(bareLines, 100).value, 3u);
 }
 
 } // namespace

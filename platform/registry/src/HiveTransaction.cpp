@@ -1,6 +1,8 @@
 #include "HiveTransaction.h"
 
-#include "orvane/platform/registry/RuntimeFolder.h"
+#include "orvane/platform/runtime/RuntimeFolder.h"
+
+#include <cerrno>
 
 namespace orvane::platform::registry {
 namespace {
@@ -17,6 +19,26 @@ const char* persistentFileName(RootKey root) {
     return "hkcr.json";
 }
 
+// The volatile hive's folder: the per-user runtime folder unless the
+// locations name another, checked on every transaction so that a folder
+// removed or opened up since the last one is noticed.
+ErrorCode checkRuntimeFolder(std::filesystem::path& folder) {
+    if (folder.empty()) {
+        folder = runtimeFolderPath();
+    }
+    const FolderCheck check = ensurePrivateFolder(folder);
+    if (check) {
+        return errorSuccess;
+    }
+    if (check.error == EINVAL) {
+        return errorInvalidParameter;
+    }
+    if (check.unsafe || check.error == EACCES || check.error == EPERM || check.error == EROFS) {
+        return errorAccessDenied;
+    }
+    return errorFileNotFound;
+}
+
 } // namespace
 
 HiveTransaction::HiveTransaction(RootKey root, const HiveLocations& locations, Mode mode)
@@ -27,7 +49,7 @@ HiveTransaction::HiveTransaction(RootKey root, const HiveLocations& locations, M
     if (!user)
         return;
     std::filesystem::path runtime = locations.runtimeFolder;
-    ErrorCode checked = runtime.empty() ? runtimeFolder(runtime) : ensurePrivateFolder(runtime);
+    ErrorCode checked = checkRuntimeFolder(runtime);
     volatile_.refused = checked != errorSuccess;
     if (!volatile_.refused)
         volatile_.file = std::make_unique<HiveFile>(runtime / "hkcu-volatile.json", true);

@@ -1,5 +1,4 @@
 #include "RegistryFixture.h"
-#include "orvane/platform/registry/RuntimeFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,46 +90,4 @@ TEST_F(RegistryVolatile, ARefusedRuntimeFolderStopsOnlyVolatileWrites) {
     EXPECT_EQ(watcher.create(u"Attachment", KeyOptions::isVolatile, keyAllAccess, attachment),
               errorAccessDenied);
     EXPECT_FALSE(fs::exists(volatileHive()));
-}
-
-TEST(RuntimeFolder, IsCreatedPrivateAndRefusedWhenOthersCouldReachIt) {
-    std::string pattern = (fs::temp_directory_path() / "orvane-runtime-XXXXXX").string();
-    fs::path temp = ::mkdtemp(pattern.data());
-    fs::create_directory(temp / "open");
-    ::chmod((temp / "open").c_str(), 0750);
-    fs::create_directory(temp / "private");
-    ::chmod((temp / "private").c_str(), 0700);
-    fs::create_directory_symlink(temp / "private", temp / "link");
-    std::ofstream(temp / "file") << "x";
-    fs::create_directory(temp / "foreign");
-    ::chmod((temp / "foreign").c_str(), 0700);
-    bool canChown = ::geteuid() == 0 && ::chown((temp / "foreign").c_str(), 65534, 65534) == 0;
-
-    struct Case {
-        fs::path folder;
-        ErrorCode expected;
-    };
-    std::vector<Case> cases = {
-        {temp / "new", errorSuccess},       {temp / "private", errorSuccess},
-        {temp / "open", errorAccessDenied}, {temp / "link", errorAccessDenied},
-        {temp / "file", errorAccessDenied}, {"relative", errorInvalidParameter},
-    };
-    if (canChown)
-        cases.push_back({temp / "foreign", errorAccessDenied});
-    for (const auto& c : cases)
-        EXPECT_EQ(ensurePrivateFolder(c.folder), c.expected) << c.folder;
-    struct stat info {};
-    ASSERT_EQ(::stat((temp / "new").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-
-    // Where the folder is: our own variable first, then the session's.
-    ::setenv("XDG_RUNTIME_DIR", (temp / "private").c_str(), 1);
-    ::setenv("ORVANE_RUNTIME_DIR", (temp / "own").c_str(), 1);
-    fs::path folder;
-    EXPECT_EQ(runtimeFolder(folder), errorSuccess);
-    EXPECT_EQ(folder, temp / "own");
-    ::unsetenv("ORVANE_RUNTIME_DIR");
-    EXPECT_EQ(runtimeFolder(folder), errorSuccess);
-    EXPECT_EQ(folder, temp / "private" / "orvane");
-    fs::remove_all(temp);
 }

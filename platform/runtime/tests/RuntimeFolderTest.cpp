@@ -118,5 +118,25 @@ TEST(RuntimeFolder, AFolderOfAnotherUserIsRefused) {
     EXPECT_TRUE(check.unsafe);
 }
 
+TEST(RuntimeFolder, TheCurrentFolderIsCheckedAnewOnceItsCheckIsForgotten) {
+    vestrel::testing::TempFolder temp;
+    const fs::path expected = temp.path() / "rt";
+    ScopedVariable own("ORVANE_RUNTIME_DIR", expected.c_str());
+    fs::path folder;
+    ASSERT_TRUE(currentRuntimeFolder(folder));
+    EXPECT_EQ(folder, expected);
+
+    // Removed at logout: made anew, private, on the next use.
+    fs::remove(expected);
+    forgetRuntimeFolderCheck();
+    ASSERT_TRUE(currentRuntimeFolder(folder));
+    EXPECT_EQ(modeOf(expected), 0700u);
+
+    // Replaced by a folder others can reach: refused.
+    ::chmod(expected.c_str(), 0755);
+    forgetRuntimeFolderCheck();
+    EXPECT_EQ(currentRuntimeFolder(folder).error, EPERM);
+}
+
 } // namespace
 } // namespace orvane::platform

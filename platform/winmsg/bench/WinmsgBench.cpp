@@ -2,7 +2,9 @@
 // measured in the same run: post throughput and send round trips.
 //
 // A forked child serves one window ("OrvaneBenchSink") and echoes raw
-// datagrams on a socket pair; the benchmarks run in the parent.
+// datagrams on a socket pair; the benchmarks run in the parent, which ends
+// the child when they are done: a datagram socket pair never reports a
+// hang-up to the child, so closing the parent's end would not end it.
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -50,16 +52,10 @@ int rawSocket = -1;
         if (::poll(fds, 2, -1) < 0) {
             continue;
         }
-        if ((fds[1].revents & (POLLHUP | POLLERR)) != 0) {
-            ::_exit(0);
-        }
         if ((fds[1].revents & POLLIN) == 0) {
             continue;
         }
         const ssize_t n = ::recv(raw, buffer, sizeof(buffer), MSG_DONTWAIT);
-        if (n == 0) {
-            ::_exit(0);
-        }
         if (n > 0 && buffer[0] == kPing) {
             [[maybe_unused]] auto sent = ::send(raw, buffer, static_cast<std::size_t>(n), 0);
         }
@@ -144,16 +140,18 @@ int main(int argc, char** argv) {
     ::close(ready[1]);
     rawSocket = pair[0];
     char byte = 0;
-    if (::read(ready[0], &byte, 1) != 1 || (sink = findWindow("OrvaneBenchSink")) == 0) {
-        return 1;
+    const bool served =
+        ::read(ready[0], &byte, 1) == 1 && (sink = findWindow("OrvaneBenchSink")) != 0;
+    if (served) {
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     ::close(rawSocket);
+    ::kill(child, SIGTERM);
     int status = 0;
     ::waitpid(child, &status, 0);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    return 0;
+    return served ? 0 : 1;
 }

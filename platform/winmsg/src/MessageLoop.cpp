@@ -13,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <orvane/platform/winmsg/MessageLoop.h>
-#include <orvane/platform/winmsg/RuntimeFolder.h>
 #include <sys/epoll.h>
 #include <sys/stat.h>
 #include <sys/timerfd.h>
@@ -389,11 +388,11 @@ void MessageLoop::setThreadMessageHandler(ThreadMessageHandler handler) {
 }
 
 Result<Window> MessageLoop::createWindow(std::string_view className, WindowProc proc) {
-    const auto folder = RuntimeFolder::current();
-    if (!folder) {
-        return {folder.error, {}};
+    const auto current = RuntimeLayout::forWindows();
+    if (!current) {
+        return {current.error, {}};
     }
-    const RuntimeLayout layout(folder.value);
+    const RuntimeLayout& layout = current.value;
     const auto classFolder = layout.classFolder(className);
     if (!classFolder) {
         return {EINVAL, {}};

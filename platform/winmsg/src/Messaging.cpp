@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <orvane/platform/winmsg/Messaging.h>
-#include <orvane/platform/winmsg/RuntimeFolder.h>
 #include <thread>
 #include <unistd.h>
 
@@ -62,11 +61,11 @@ Destination locate(Hwnd hwnd) {
     if (hwnd == 0) {
         return {ENOENT, nullptr, {}};
     }
-    const auto folder = RuntimeFolder::current();
-    if (!folder) {
-        return {folder.error, nullptr, {}};
+    const auto layout = RuntimeLayout::current();
+    if (!layout) {
+        return {layout.error, nullptr, {}};
     }
-    return {0, nullptr, RuntimeLayout(folder.value).windowPath(hwnd)};
+    return {0, nullptr, layout.value.windowPath(hwnd)};
 }
 
 // The endpoint file of a dead window is removed when a delivery finds it.
@@ -178,12 +177,12 @@ Status postThreadMessage(Hwnd hwnd, Uint message, WParam wParam, LParam lParam,
 }
 
 Result<int> broadcastPost(Uint message, WParam wParam, LParam lParam) {
-    const auto folder = RuntimeFolder::current();
-    if (!folder) {
-        return {folder.error, 0};
+    const auto layout = RuntimeLayout::current();
+    if (!layout) {
+        return {layout.error, 0};
     }
     int reached = 0;
-    for (const Hwnd hwnd : RuntimeLayout(folder.value).windows()) {
+    for (const Hwnd hwnd : layout.value.windows()) {
         // A broadcast waits for nobody: a window whose queue is full misses it.
         const Status status = post(DatagramType::post, hwnd, message, wParam, lParam, {}, 0);
         if (status.error == EINVAL) {
@@ -195,11 +194,11 @@ Result<int> broadcastPost(Uint message, WParam wParam, LParam lParam) {
 }
 
 Hwnd findWindow(std::string_view className) {
-    const auto folder = RuntimeFolder::current();
-    if (!folder) {
+    const auto current = RuntimeLayout::current();
+    if (!current) {
         return 0;
     }
-    const RuntimeLayout layout(folder.value);
+    const RuntimeLayout& layout = current.value;
     const auto classFolder = layout.classFolder(className);
     if (!classFolder) {
         return 0;

@@ -1,13 +1,30 @@
 #include "RuntimeLayout.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <dirent.h>
 #include <memory>
+#include <orvane/platform/runtime/RuntimeFolder.h>
+#include <sys/un.h>
 
 namespace orvane::platform::winmsg {
 
 namespace {
+
+// Endpoint names below the folder ("/w/0123abcd", "/c/<class>/0123abcd")
+// must still fit a socket address; class entries are plain files, so only
+// the window endpoints count here.
+constexpr std::size_t kLongestEndpointSuffix = 11;
+
+Status makePrivateFolders(const std::string& folder) {
+    for (const std::string& path : {folder + "/w", folder + "/c"}) {
+        if (const FolderCheck check = ensurePrivateFolder(path); !check) {
+            return {check.error};
+        }
+    }
+    return {};
+}
 
 std::vector<Hwnd> handlesIn(const std::string& path) {
     std::vector<Hwnd> handles;
@@ -25,6 +42,33 @@ std::vector<Hwnd> handlesIn(const std::string& path) {
 }
 
 } // namespace
+
+Result<RuntimeLayout> RuntimeLayout::current() {
+    std::filesystem::path folder;
+    if (const FolderCheck check = currentRuntimeFolder(folder); !check) {
+        return {check.error, {}};
+    }
+    if (folder.native().size() + kLongestEndpointSuffix >= sizeof(sockaddr_un{}.sun_path)) {
+        return {ENAMETOOLONG, {}};
+    }
+    return {0, RuntimeLayout(folder.native())};
+}
+
+Result<RuntimeLayout> RuntimeLayout::forWindows() {
+    auto layout = current();
+    if (!layout || makePrivateFolders(layout.value.folder())) {
+        return layout;
+    }
+    forgetRuntimeFolderCheck();
+    layout = current();
+    if (!layout) {
+        return layout;
+    }
+    if (const Status made = makePrivateFolders(layout.value.folder()); !made) {
+        return {made.error, {}};
+    }
+    return layout;
+}
 
 std::string RuntimeLayout::handleName(Hwnd hwnd) {
     static constexpr char kDigits[] = "0123456789abcdef";

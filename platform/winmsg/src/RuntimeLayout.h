@@ -17,7 +17,18 @@ class RuntimeLayout {
 public:
     static constexpr std::size_t kMaxClassNameBytes = 100;
 
+    RuntimeLayout() = default;
     explicit RuntimeLayout(std::string folder) : folder_(std::move(folder)) {}
+
+    // The layout in the checked runtime folder (see currentRuntimeFolder);
+    // ENAMETOOLONG when endpoint names below it would not fit a socket
+    // address, else the errno of the folder's check.
+    static Result<RuntimeLayout> current();
+    // Makes the endpoint folders (w/, c/) private when they are missing,
+    // which only a window's creation needs. When that fails the folder may
+    // have been removed while this program ran: its check is forgotten and
+    // done again once before giving up.
+    static Result<RuntimeLayout> forWindows();
 
     const std::string& folder() const { return folder_; }
     std::string windowPath(Hwnd hwnd) const;

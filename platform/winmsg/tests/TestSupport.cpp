@@ -54,13 +54,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
-RuntimeScope::RuntimeScope() : folder_(temp_.path().string() + "/rt") {
-    ::setenv("ORVANE_RUNTIME_DIR", folder_.c_str(), 1);
-}
-
-RuntimeScope::~RuntimeScope() {
-    ::unsetenv("ORVANE_RUNTIME_DIR");
-}
+RuntimeScope::RuntimeScope()
+    : folder_(temp_.path().string() + "/rt"), variable_("ORVANE_RUNTIME_DIR", folder_.c_str()) {}
 
 std::unique_ptr<PeerProcess>
 PeerProcess::start(const std::vector<std::string>& args, int keepFd,

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 #include <utility>
 #include <vector>
+#include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::winmsg::testing {
@@ -32,12 +33,12 @@ public:
 class RuntimeScope {
 public:
     RuntimeScope();
-    ~RuntimeScope();
     const std::string& folder() const { return folder_; }
 
 private:
     TempFolder temp_;
     std::string folder_;
+    vestrel::testing::ScopedVariable variable_;
 };
 
 // winmsg_peer run as a child: its stdout is read line by line, closing its

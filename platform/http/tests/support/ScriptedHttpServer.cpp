@@ -16,6 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kStepDeadline = std::chrono::seconds(20);
+constexpr auto kDripPause = std::chrono::milliseconds(20);
 
 int listenOnLoopback(std::uint16_t& port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -101,6 +102,9 @@ Step readHeader() {
 Step write(std::string bytes) {
     return {Step::Kind::write, std::move(bytes)};
 }
+Step drip(std::string bytes) {
+    return {Step::Kind::drip, std::move(bytes)};
+}
 Step holdOpen() {
     return {Step::Kind::holdOpen, {}};
 }
@@ -176,6 +180,17 @@ void ScriptedHttpServer::runScript(int fd, std::string& received) {
             break;
         case Step::Kind::write:
             writeAll(fd, step.bytes);
+            break;
+        case Step::Kind::drip:
+            for (char byte : step.bytes) {
+                if (::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) {
+                    break;
+                }
+                std::unique_lock lock(mutex_);
+                if (releasedChanged_.wait_for(lock, kDripPause, [this] { return released_; })) {
+                    break;
+                }
+            }
             break;
         case Step::Kind::holdOpen: {
             std::string dropped;

@@ -15,6 +15,7 @@ struct Step {
         readRequest, // header section and the Content-Length body
         readHeader,  // header section only; the body stays unread
         write,       // the given bytes
+        drip,        // the given bytes one at a time, a short pause after each
         holdOpen,    // read and drop until the client closes (or the deadline)
         stall,       // read nothing until the test calls release() (or the deadline)
         close,       // orderly close
@@ -27,6 +28,7 @@ struct Step {
 Step readRequest();
 Step readHeader();
 Step write(std::string bytes);
+Step drip(std::string bytes);
 Step holdOpen();
 Step stall();
 Step closeConnection();

@@ -27,6 +27,8 @@ void startTransport(int flags, const char* applicationName, const char* applicat
 //   -504 "InternetReadFile returned no data"  the body ended early, was
 //        reset or stalled;
 //   -504 on a Content-Length that is not plain digits or above the cap;
+//   xmlrpc-c's parse fault code (-503) for an answer with a
+//        Transfer-Encoding (chunked), which is not decoded;
 //   the server's faultCode and faultString for a fault response;
 //   xmlrpc-c's fault for a call it cannot serialise or an answer it
 //   cannot parse.
@@ -37,7 +39,9 @@ xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* me
                          xmlrpc_value* params);
 
 // The time-outs every later call uses (connect 5 s, send 30 s, first byte
-// of the answer 120 s, pause within the answer 30 s unless changed).
+// of the answer 120 s, pause within the answer 30 s, the whole call 300 s
+// unless changed). A call that runs out of its total time fails like one
+// whose phase timed out: -500 before the answer's header is in, -504 after.
 void setTransportTimeouts(const platform::http::Timeouts& timeouts);
 platform::http::Timeouts transportTimeouts();
 

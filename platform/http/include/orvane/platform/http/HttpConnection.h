@@ -1,37 +1,42 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <orvane/platform/http/HttpOutcome.h>
+#include <orvane/platform/runtime/UniqueFd.h>
 #include <string>
 #include <string_view>
 
 namespace orvane::platform::http {
 
-// One TCP connection carrying one HTTP exchange, driven phase by phase:
-// open, send, receiveHeader, then (only if the caller wants it)
-// receiveBody. Each phase has its own time-out and reports its own failure.
-// The socket is closed when the object goes.
+// One TCP connection carrying HTTP exchanges, driven phase by phase: open,
+// send, receiveHeader, then (only if the caller wants it) receiveBody. Each
+// phase has its own time-out and reports its own failure, and the whole
+// exchange must end within the total time-out. The socket is closed when
+// the object goes.
 class HttpConnection {
 public:
     explicit HttpConnection(const Timeouts& timeouts, std::size_t maxBodySize = kMaxBodySize);
-    ~HttpConnection();
-    HttpConnection(const HttpConnection&) = delete;
-    HttpConnection& operator=(const HttpConnection&) = delete;
 
     // "localhost" means 127.0.0.1: the data server listens on IPv4 loopback
-    // only, and a resolver that prefers ::1 would be refused.
+    // only, and a resolver that prefers ::1 would be refused. Starts the
+    // first exchange.
     Outcome open(const std::string& host, std::uint16_t port);
     Outcome send(std::string_view bytes);
-    // Reads up to and including the blank line that ends the header section.
+    // Reads up to and including the empty line that ends the header
+    // section (lines may end in CRLF or in a bare LF).
     Outcome receiveHeader();
-    // Status line and header lines exactly as received, ending in CRLFCRLF.
+    // Status line and header lines exactly as received, with the empty line
+    // that ends them.
     const std::string& rawHeader() const { return header_; }
     // Reads the body: exactly Content-Length bytes when the header gives
     // one, else everything up to the peer's close; never more than the cap.
+    // An answer with a Transfer-Encoding is refused (transferCoding).
     // On failure body is left empty.
     Outcome receiveBody(std::string& body);
 
 private:
+    void startExchange();
     Outcome waitUntilReady(Phase phase, short events, std::chrono::milliseconds timeout);
     Outcome readSome(Phase phase, std::chrono::milliseconds timeout, std::string& into,
                      std::size_t limit, bool& atEnd);
@@ -40,7 +45,8 @@ private:
 
     Timeouts timeouts_;
     std::size_t maxBodySize_;
-    int fd_ = -1;
+    UniqueFd fd_;
+    std::chrono::steady_clock::time_point deadline_; // of the exchange under way
     std::string header_;
     std::string early_; // body bytes that arrived together with the header
 };

@@ -14,7 +14,7 @@ struct ContentLength {
 };
 
 // Reads Content-Length from raw header text (status line and header lines,
-// each ended by CRLF). The value must be decimal digits only, optionally
+// each ended by CRLF or a bare LF). The value must be decimal digits only, optionally
 // surrounded by blanks, and at most maxValue; repeated fields must agree.
 ContentLength findContentLength(std::string_view rawHeader, std::size_t maxValue);
 

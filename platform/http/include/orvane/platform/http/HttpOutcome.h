@@ -6,14 +6,16 @@
 
 namespace orvane::platform::http {
 
-// How long each phase of one exchange may take. Connect is a total; the
-// others bound the wait for the next piece of progress, so a slow but
-// steady peer is never cut off.
+// How long one exchange may take. Connect is a total; send, header and body
+// bound the wait for the next piece of progress; `total` bounds the whole
+// exchange, so a peer that keeps trickling bytes cannot hold a call for
+// ever. A phase that runs into the total fails as timed out.
 struct Timeouts {
     std::chrono::milliseconds connect{5000};
     std::chrono::milliseconds send{30000};
     std::chrono::milliseconds header{120000}; // until the first byte of the answer
     std::chrono::milliseconds body{30000};    // between two pieces of the rest of the answer
+    std::chrono::milliseconds total{300000};  // from the start of the exchange to its end
 };
 
 // Largest answer body we accept; an answer may announce no more, and one
@@ -34,6 +36,7 @@ enum class Failure {
     closed,           // the peer closed before the phase was complete
     tooLarge,         // header section or body above its cap
     badContentLength, // Content-Length that is not a plain decimal number
+    transferCoding,   // a Transfer-Encoding (such as chunked), which is not decoded
     system,           // any other socket error; see systemError
 };
 

@@ -12,7 +12,7 @@ struct HiveLocations {
     // else /etc/orvane/registry.
     std::filesystem::path machineFolder;
     // Volatile keys of HKEY_CURRENT_USER; empty: the per-user runtime folder
-    // (see runtimeFolder), found when first needed.
+    // (orvane::platform::runtimeFolderPath), checked by every transaction.
     std::filesystem::path runtimeFolder;
 
     static HiveLocations fromEnvironment();

@@ -1,14 +1,17 @@
 #pragma once
 
+// The per-user runtime folder that the message layer's endpoints and the
+// registry's volatile keys live in. Errors are errno values in a
+// FolderCheck; each layer maps them onto its own convention.
+
 #include <filesystem>
 
 namespace orvane::platform {
 
 // The outcome of checking a private folder.
 struct [[nodiscard]] FolderCheck {
-    int error = 0; // an errno value; 0 when the folder may be used
-    bool unsafe =
-        false; // the folder is there, but it is not a real folder or others could reach it
+    int error = 0;       // an errno value; 0 when the folder may be used
+    bool unsafe = false; // it is there, but not a real folder, or others could reach it
     explicit operator bool() const { return error == 0; }
 };
 
@@ -25,5 +28,14 @@ std::filesystem::path runtimeFolderPath();
 // real folder; EPERM (unsafe): another owner or open permissions; otherwise
 // the errno of creating or inspecting it.
 FolderCheck ensurePrivateFolder(const std::filesystem::path& folder);
+
+// runtimeFolderPath() after ensurePrivateFolder, for callers that use the
+// folder on every operation. A passing check is remembered while the
+// environment names the same folder, until forgetRuntimeFolderCheck(): a
+// caller whose operation in the folder fails calls it, so that a folder
+// removed while the program runs (at logout) is checked and made anew on
+// the next use instead of being trusted for ever.
+FolderCheck currentRuntimeFolder(std::filesystem::path& folder);
+void forgetRuntimeFolderCheck();
 
 } // namespace orvane::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvane::app {
+
+// One kind of document the program opens, chosen by file extension. Both
+// kinds share the main frame, so each always holds one document.
+class DocumentTemplate {
+public:
+    virtual ~DocumentTemplate() = default;
+    // The extension without its dot, e.g. "ovn".
+    virtual std::u16string extension() const = 0;
+    // Replaces the template's document by a new, untitled one.
+    virtual bool newDocument() = 0;
+    virtual bool openDocument(const std::u16string& path) = 0;
+};
+
+// The program's document manager: a new document renews every template's
+// document; opening a file renews them all first, then opens it in the
+// template of its extension.
+class DMUI_CDocManager {
+public:
+    // Shows a message box with an OK button.
+    using MessageBox = std::function<void(const std::u16string&)>;
+
+    explicit DMUI_CDocManager(MessageBox messageBox) : messageBox_(std::move(messageBox)) {}
+
+    // Templates are kept in the order added; the caller keeps them alive.
+    void addTemplate(DocumentTemplate& documentTemplate);
+    const std::vector<DocumentTemplate*>& templates() const { return templates_; }
+
+    // Without templates shows "Failed to create empty document." and stops.
+    void onFileNew();
+    // False when no template takes the file's extension (compared without
+    // regard to case) or the template fails to open it.
+    bool openDocumentFile(const std::u16string& path);
+
+private:
+    MessageBox messageBox_;
+    std::vector<DocumentTemplate*> templates_;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vestrel/LocalizedError.h>
+
+namespace orvane::app {
+
+// The error that the main program's window code raises: package
+// "com.vestrel.orvane.legend.windows", id "Error_" and the string number,
+// the program's string of that number as its default text (empty when there
+// is none), so an error-text file can replace or extend it.
+class DMUI_CError : public vestrel::LocalizedError {
+public:
+    // The cause may be null; it is retained.
+    explicit DMUI_CError(int stringId, vestrel::BaseError* cause = nullptr);
+    ~DMUI_CError() override;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <vestrel/BaseErrorReporter.h>
+#include <vestrel/Ref.h>
+
+namespace vestrel {
+class BaseError;
+}
+
+namespace orvane::app {
+
+// Shows one error modally on the window thread (the error dialog).
+class ErrorDisplay {
+public:
+    virtual ~ErrorDisplay() = default;
+    virtual void showError(vestrel::BaseError* error) = 0;
+};
+
+// Where errors go that must not be shown where they are reported: the main
+// window's error queue. postErrorQueued posts the queued-error message (1028)
+// to the window, whose handler takes the newest error and reports it again
+// on the window thread. Both may be called on any thread.
+class ErrorSink {
+public:
+    virtual ~ErrorSink() = default;
+    virtual void queueError(vestrel::BaseError* error) = 0;
+    virtual void postErrorQueued() = 0;
+};
+
+// The main program's error reporter. Errors that are not displayable and
+// those of severity Implement only count as reported. On the window thread
+// (the thread that made the reporter) an error is shown at once unless
+// display is deferred; deferred errors and every error reported on another
+// thread go to the sink instead, and stay unreported until the window thread
+// shows them. A dialog is never opened on any other thread. Errors that need
+// a sink while there is none are kept and handed over, oldest first, as soon
+// as one is given.
+class DMUI_CErrorReporter : public vestrel::BaseErrorReporter {
+public:
+    explicit DMUI_CErrorReporter(ErrorDisplay& display);
+    ~DMUI_CErrorReporter() override;
+
+    bool report(vestrel::BaseError* error) override;
+
+    // Defers display (or ends deferring) and names the sink, which stays in
+    // use until it is replaced; null detaches the old one. Does nothing unless
+    // a DMUI_CErrorReporter is the installed reporter.
+    static void setDeferDisplay(bool on, ErrorSink* sink);
+    static bool isDeferDisplay();
+
+private:
+    void setDeferDisplayHere(bool on, ErrorSink* sink);
+    static DMUI_CErrorReporter* installed();
+
+    ErrorDisplay& display_;
+    const std::thread::id windowThread_;
+    std::mutex lock_;
+    bool deferDisplay_ = false;
+    ErrorSink* sink_ = nullptr;
+    std::vector<vestrel::Ref<vestrel::BaseError>> waiting_;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,30 @@
+#include "orvane/app/DMUI_CError.h"
+
+#include "orvane/app/ProgramStrings.h"
+
+#include <string>
+
+namespace orvane::app {
+namespace {
+
+std::u16string errorId(int stringId) {
+    std::u16string id = u"Error_";
+    for (char c : std::to_string(stringId)) {
+        id += static_cast<char16_t>(c);
+    }
+    return id;
+}
+
+} // namespace
+
+DMUI_CError::DMUI_CError(int stringId, vestrel::BaseError* cause)
+    : LocalizedError(u"com.vestrel.orvane.legend.windows", errorId(stringId)) {
+    setDefaultText(loadString(stringId));
+    if (cause != nullptr) {
+        setPreviousError(cause);
+    }
+}
+
+DMUI_CError::~DMUI_CError() = default;
+
+} // namespace orvane::app

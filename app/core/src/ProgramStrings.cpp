@@ -1,0 +1,65 @@
+#include "orvane/app/ProgramStrings.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace orvane::app {
+namespace {
+
+struct Entry {
+    int id;
+    const char16_t* text;
+};
+
+// Sorted by number.
+constexpr Entry kStrings[] = {
+    {32821, u"Error loading backtrail from the registry. Please restart Orvane."},
+    {32822, u"Error saving backtrail to the registry. Please restart Orvane."},
+    {32824, u"Error setting active noun. Please restart Orvane."},
+    {32825, u"Orvane experienced an error while gathering data. Please restart Orvane."},
+    {32828, u"Unable to connect to the Orvane database. Please restart Orvane."},
+    {32830, u"Unable to start Orvane Helper application. Please reinstall Orvane."},
+    {32832, u"About "},
+    {32833, u"Version "},
+    {32834, u" Build "},
+    {32842, u"Error reading file."},
+    {32843, u"Error writing file."},
+    {32845, u"Error opening noun."},
+    {32846, u"Error getting full message text."},
+    {32847, u"Error processing signal from the Orvane database"},
+    {32848, u"Error disconnecting from the Orvane database. Please restart Orvane."},
+    {32849, u"Error retrieving list of email agents."},
+    {32850, u"Error getting email folders."},
+    {32851, u"Error getting folders that should be monitored."},
+    {32852, u"Error setting monitored folders."},
+    {32853, u"Error getting default email profile."},
+    {32854, u"Error getting email profiles."},
+    {32855, u"Error setting active profile."},
+    {32856, u"Error stopping task."},
+    {32857, u"Error retrieving list of file system agents."},
+    {32858, u"Error starting data gathering. Please restart Orvane."},
+    {32859, u"Could not gather the data associated with the currently active item."},
+    {32864, u"Unable to write to disk. Please free some space and repeat the operation."},
+    {57666, u"&Details >>"},
+    {57667, u"<< &Details"},
+    {57681, u"Fatal error"},
+    {57682, u"Information"},
+    {57683, u"Warning"},
+    {57684, u"Error"},
+    {57722, u"Orvane could not find the specified file."},
+    {57724, u"Orvane could not open the data associated with the specified person."},
+    {61700, u"Failed to create empty document."},
+};
+
+} // namespace
+
+std::u16string loadString(int id) {
+    const auto found = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                                        [](const Entry& e, int key) { return e.id < key; });
+    if (found == std::end(kStrings) || found->id != id) {
+        return {};
+    }
+    return found->text;
+}
+
+} // namespace orvane::app

@@ -1,0 +1,93 @@
+#include "orvane/app/SplashScreenState.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace orvane::app {
+namespace {
+
+// The splash window's timer is the injected clock: each onTick is one
+// 5-second period.
+class SplashScreenStateTest : public ::testing::Test {
+protected:
+    SplashScreenState splash{{
+        [this] {
+            log.push_back("show");
+            return windowMade;
+        },
+        [this] { log.push_back("hide"); },
+        [this] { log.push_back("connect"); },
+    }};
+    std::vector<std::string> log;
+    bool windowMade = true;
+};
+
+TEST_F(SplashScreenStateTest, ShownOnlyWhenEnabledAndOnce) {
+    splash.showSplashScreen();
+    EXPECT_TRUE(log.empty());
+    splash.enableSplashScreen(true);
+    splash.showSplashScreen();
+    splash.showSplashScreen();
+    EXPECT_EQ(log, std::vector<std::string>{"show"});
+    EXPECT_TRUE(splash.isShown());
+}
+
+TEST_F(SplashScreenStateTest, NoWindowMeansNoSplash) {
+    windowMade = false;
+    splash.enableSplashScreen(true);
+    splash.showSplashScreen();
+    EXPECT_FALSE(splash.isShown());
+    EXPECT_FALSE(splash.onInput());
+}
+
+TEST_F(SplashScreenStateTest, GoesAfterFiveSeconds) {
+    splash.enableSplashScreen(true);
+    splash.showSplashScreen();
+    splash.onTick();
+    EXPECT_FALSE(splash.isShown());
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "hide"}));
+    EXPECT_EQ(SplashScreenState::kTickMs, 5000u);
+}
+
+TEST_F(SplashScreenStateTest, InputDismissesItAndIsConsumedUnlessHeld) {
+    splash.enableSplashScreen(true);
+    splash.showSplashScreen();
+    splash.holdSplashScreen(true);
+    EXPECT_FALSE(splash.onInput()) << "held: the input passes";
+    EXPECT_TRUE(splash.isShown());
+    splash.holdSplashScreen(false);
+    EXPECT_TRUE(splash.onInput());
+    EXPECT_FALSE(splash.isShown());
+    EXPECT_FALSE(splash.onInput()) << "no splash: the input passes";
+}
+
+TEST_F(SplashScreenStateTest, HeldTwentySecondsThenTheConnectDialog) {
+    splash.enableSplashScreen(true);
+    splash.showSplashScreen();
+    splash.holdSplashScreen(true);
+    for (int tick = 1; tick <= 3; ++tick) {
+        splash.onTick();
+        EXPECT_TRUE(splash.isShown()) << tick;
+    }
+    splash.onTick();
+    EXPECT_FALSE(splash.isShown());
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "hide", "connect"}));
+    splash.onTick();
+    EXPECT_EQ(log.size(), 3u) << "the timer ended with the window";
+}
+
+TEST_F(SplashScreenStateTest, ReleasedHoldLetsTheNextTickHideIt) {
+    splash.enableSplashScreen(true);
+    splash.showSplashScreen();
+    splash.holdSplashScreen(true);
+    splash.onTick();
+    splash.holdSplashScreen(false);
+    splash.onTick();
+    EXPECT_FALSE(splash.isShown());
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "hide"}));
+    EXPECT_EQ(splash.tickCount(), 2);
+}
+
+} // namespace
+} // namespace orvane::app

@@ -1,0 +1,26 @@
+# orvane_add_qt_test(<name> SOURCES ... [LIBS ...] [TSAN] [FIXTURES ...])
+# A GoogleTest executable for widgets. Its main (orvane_qt_test_main) makes
+# the QApplication on the offscreen platform with the fixed 1024x768 screen
+# of app/qt/testing/offscreen-screen.json and the DejaVu fonts, so tests
+# neither need a display nor depend on the machine's screen or fonts.
+# Screenshots taken with QWidget::grab go to ${CMAKE_BINARY_DIR}/screenshots
+# (orvane::app::testing::saveScreenshot).
+set(ORVANE_QT_TEST_PLATFORM
+  "offscreen:configfile=${PROJECT_SOURCE_DIR}/app/qt/testing/offscreen-screen.json")
+
+function(orvane_add_qt_test name)
+  cmake_parse_arguments(arg "TSAN" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
+  set(tsan "")
+  if(arg_TSAN)
+    set(tsan TSAN)
+  endif()
+  set(fixtures "")
+  if(arg_FIXTURES)
+    set(fixtures FIXTURES ${arg_FIXTURES})
+  endif()
+  orvane_add_gtest(${name} ${tsan}
+    SOURCES ${arg_SOURCES}
+    LIBS ${arg_LIBS} orvane_qt_test_main
+    ENVIRONMENT QT_QPA_PLATFORM=${ORVANE_QT_TEST_PLATFORM}
+    ${fixtures})
+endfunction()

@@ -3,8 +3,9 @@
 #include "orvane/FileInstance.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/ItemDateFormatter.h"
-#include "orvane/app/ListStrings.h"
+#include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
+#include "orvane/app/ProgramStrings.h"
 
 namespace orvane::app {
 
@@ -33,14 +34,14 @@ void DMUI_CFileData::setNoun(BaseNoun* noun) {
 
 std::u16string DMUI_CFileData::getDateText() const {
     if (!hasDate) {
-        return std::u16string(strings::kUnknown);
+        return loadString(kStringUnknown);
     }
     return ItemDateFormatter::shared().format(lastModified);
 }
 
 std::u16string DMUI_CFileData::getSizeText() const {
     if (!hasSize) {
-        return std::u16string(strings::kUnknown);
+        return loadString(kStringUnknown);
     }
     return formatFileSize(size);
 }

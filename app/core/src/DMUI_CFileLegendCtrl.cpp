@@ -1,9 +1,11 @@
 #include "orvane/app/DMUI_CFileLegendCtrl.h"
 
+#include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DMUI_CFileData.h"
 #include "orvane/app/DMUI_CIconCache.h"
-#include "orvane/app/LegendErrors.h"
+#include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
+#include "orvane/app/PathFunctions.h"
 
 namespace orvane::app {
 
@@ -117,7 +119,7 @@ void DMUI_CFileLegendCtrl::doubleClick(Point p) {
     if (error == nullptr) {
         return;
     }
-    vestrel::BaseError* shown = makeLegendError(kErrorFileNotFound, error);
+    vestrel::BaseError* shown = new DMUI_CError(kErrorFileNotFound, error);
     shown->addParameter(u"file", item->getName());
     shown->report();
 }

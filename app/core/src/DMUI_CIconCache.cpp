@@ -1,8 +1,10 @@
 #include "orvane/app/DMUI_CIconCache.h"
 
 #include "orvane/BaseNoun.h"
-#include "orvane/app/ListStrings.h"
+#include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
+#include "orvane/app/PathFunctions.h"
+#include "orvane/app/ProgramStrings.h"
 
 namespace orvane::app {
 
@@ -59,7 +61,7 @@ int DMUI_CIconCache::iconIndexForNoun(const BaseNoun* noun) {
         return iconIndexForExtension(noun->getName());
     }
     if (noun->isProject()) {
-        return iconIndexForExtension(u"a." + std::u16string(strings::kProjectExtension));
+        return iconIndexForExtension(u"a." + loadString(kStringProjectExtension));
     }
     if (noun->isPerson()) {
         return kPersonIcon;

@@ -1,7 +1,8 @@
 #include "orvane/app/DMUI_CLegendChildWnd.h"
 
 #include "orvane/VovavAroziProxy.h"
-#include "orvane/app/LegendErrors.h"
+#include "orvane/app/DMUI_CError.h"
+#include "orvane/app/LegendStrings.h"
 
 #include <algorithm>
 
@@ -47,7 +48,7 @@ bool DMUI_CLegendChildWnd::create(std::optional<ColumnWidthStore> store) {
 
 vestrel::BaseError* DMUI_CLegendChildWnd::checkConnection() const {
     if (frame_ == nullptr || !frame_->hasMainWindow() || frame_->proxy() == nullptr) {
-        return makeLegendError(kErrorNotConnected);
+        return new DMUI_CError(kErrorNotConnected);
     }
     return nullptr;
 }
@@ -118,7 +119,7 @@ void DMUI_CLegendChildWnd::clearPane() {
 vestrel::BaseError* DMUI_CLegendChildWnd::openSelectedNouns() {
     VovavAroziProxy* proxy = frame_ != nullptr ? frame_->proxy() : nullptr;
     if (proxy == nullptr) {
-        return makeLegendError(kErrorNotConnected);
+        return new DMUI_CError(kErrorNotConnected);
     }
     NounVector nouns;
     list_->getSelectedNouns(nouns);
@@ -137,7 +138,7 @@ vestrel::BaseError* DMUI_CLegendChildWnd::openSelectedNouns() {
     if (last == nullptr) {
         return nullptr;
     }
-    vestrel::BaseError* error = makeLegendError(kErrorOpeningNoun, last);
+    vestrel::BaseError* error = new DMUI_CError(kErrorOpeningNoun, last);
     error->setSeverity(vestrel::kSeverityImplement);
     return error;
 }

@@ -1,6 +1,7 @@
 #include "orvane/app/DMUI_CLegendListCtrl.h"
 
-#include "orvane/app/LegendErrors.h"
+#include "orvane/app/DMUI_CError.h"
+#include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
 
 #include <algorithm>
@@ -577,7 +578,7 @@ void DMUI_CLegendListCtrl::reportOpenError(vestrel::BaseError* error, int textId
     if (error == nullptr) {
         return;
     }
-    makeLegendError(textId, error)->report();
+    (new DMUI_CError(textId, error))->report();
 }
 
 } // namespace orvane::app

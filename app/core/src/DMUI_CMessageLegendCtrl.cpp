@@ -2,9 +2,10 @@
 
 #include "orvane/Message.h"
 #include "orvane/VovavAroziProxy.h"
+#include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DMUI_CMessageData.h"
-#include "orvane/app/LegendErrors.h"
 #include "orvane/app/LegendFrame.h"
+#include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
 
 namespace orvane::app {
@@ -151,7 +152,7 @@ bool DMUI_CMessageLegendCtrl::loadFullText(DMUI_CMessageData& item) {
     vestrel::BaseError* error = nullptr;
     BaseNoun* full = nullptr;
     if (proxy == nullptr) {
-        error = makeLegendError(kErrorNotConnected);
+        error = new DMUI_CError(kErrorNotConnected);
     } else {
         // The call waits for the server; a click that arrives meanwhile must
         // not start a second fetch.
@@ -160,7 +161,7 @@ bool DMUI_CMessageLegendCtrl::loadFullText(DMUI_CMessageData& item) {
         item.fetching = false;
     }
     if (error != nullptr) {
-        makeLegendError(kErrorGettingFullText, error)->report();
+        (new DMUI_CError(kErrorGettingFullText, error))->report();
         return false;
     }
     if (full != nullptr && full->isMessage()) {

@@ -1,7 +1,8 @@
 #include "orvane/app/DMUI_CPeopleLegendCtrl.h"
 
+#include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DMUI_CPeopleData.h"
-#include "orvane/app/LegendErrors.h"
+#include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
 
 namespace orvane::app {

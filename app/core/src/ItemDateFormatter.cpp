@@ -1,6 +1,7 @@
 #include "orvane/app/ItemDateFormatter.h"
 
-#include "orvane/app/ListStrings.h"
+#include "orvane/app/LegendStrings.h"
+#include "orvane/app/ProgramStrings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -65,12 +66,12 @@ std::u16string ItemDateFormatter::format(const vestrel::DateTime& date) const {
     const auto day = calendarDate(date);
     const auto today = calendarDate(clock_());
     if (day == today) {
-        return std::u16string(strings::kToday);
+        return loadString(kStringToday);
     }
     const auto yesterday =
         std::chrono::year_month_day{std::chrono::sys_days{today} - std::chrono::days{1}};
     if (day == yesterday) {
-        return std::u16string(strings::kYesterday);
+        return loadString(kStringYesterday);
     }
     std::u16string datePart = format_->shortDate(date);
     std::u16string timePart = format_->shortTime(date);

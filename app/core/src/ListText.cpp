@@ -1,6 +1,7 @@
 #include "orvane/app/ListText.h"
 
-#include "orvane/app/ListStrings.h"
+#include "orvane/app/LegendStrings.h"
+#include "orvane/app/ProgramStrings.h"
 
 #include <string>
 
@@ -53,8 +54,10 @@ int compareText(std::u16string_view a, std::u16string_view b) {
 
 std::u16string removeReplyMarks(std::u16string_view loweredSubject) {
     std::u16string key(loweredSubject);
-    replaceAll(key, strings::kReplyMark, u"");
-    replaceAll(key, strings::kForwardMark, u"");
+    static const std::u16string reply = loadString(kStringReplyMark);
+    static const std::u16string forward = loadString(kStringForwardMark);
+    replaceAll(key, reply, u"");
+    replaceAll(key, forward, u"");
     return key;
 }
 
@@ -87,16 +90,6 @@ std::u16string formatFileSize(std::uint32_t size) {
     // 64-bit so that the rounding up cannot wrap near the top of the range.
     auto kilobytes = static_cast<std::uint32_t>((std::uint64_t{size} + 1023) / 1024);
     return asciiNumber(kilobytes) + u" KB";
-}
-
-std::u16string getPathExtension(std::u16string_view path) {
-    std::size_t slash = path.find_last_of(u"\\/");
-    std::u16string_view name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-    std::size_t dot = name.rfind(u'.');
-    if (dot == std::u16string_view::npos) {
-        return {};
-    }
-    return std::u16string(name.substr(dot + 1));
 }
 
 std::u16string normalizeText(std::u16string_view text) {

@@ -1,6 +1,7 @@
 #include "LegendTestSupport.h"
-#include "orvane/app/LegendErrors.h"
+#include "orvane/app/DMUI_CError.h"
 #include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/LegendStrings.h"
 #include "orvane/platform/registry/RegistryKey.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/TempFolder.h"

@@ -1,10 +1,11 @@
 #include "LegendTestSupport.h"
+#include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DMUI_CFileLegendCtrl.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/DMUI_CMessageLegendCtrl.h"
 #include "orvane/app/DMUI_CPeopleLegendCtrl.h"
-#include "orvane/app/LegendErrors.h"
+#include "orvane/app/LegendStrings.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"
 
@@ -111,7 +112,7 @@ TEST_F(FileDrawingTest, DoubleClickOpensOnlyOnTheIconAndName) {
 
 TEST_F(FileDrawingTest, FailedOpenReportsTheFileWithItsCause) {
     show({makeFile(u"gone.txt")});
-    pane.openResult = [] { return makeLegendError(kErrorOpeningNoun); };
+    pane.openResult = [] { return new DMUI_CError(kErrorOpeningNoun); };
     list.doubleClick(Point{5, 8});
     ASSERT_EQ(reporter.errors.size(), 1u);
     vestrel::BaseError* shown = reporter.errors[0].get();
@@ -129,7 +130,7 @@ TEST_F(MessageDrawingTest, OpenErrorsAreNamedByTheirInnermostCause) {
     for (const auto& c : cases) {
         pane.openResult = [&] {
             auto* inner = new vestrel::LocalizedError(u"com.vestrel.test", c.innermostId);
-            return makeLegendError(kErrorOpeningNoun, inner);
+            return new DMUI_CError(kErrorOpeningNoun, inner);
         };
         reporter.errors.clear();
         list.doubleClick(Point{5, 8});
@@ -148,7 +149,7 @@ TEST_F(PeopleDrawingTest, AddressIsDrawnToTheSecondEdgeAndDoubleClickOnItOpensNo
     EXPECT_EQ(texts[1]->rect.right, 300);
     list.doubleClick(Point{250, 8});
     EXPECT_EQ(pane.opens, 0);
-    pane.openResult = [] { return makeLegendError(kErrorOpeningNoun); };
+    pane.openResult = [] { return new DMUI_CError(kErrorOpeningNoun); };
     list.doubleClick(Point{20, 8});
     ASSERT_EQ(reporter.errors.size(), 1u);
     EXPECT_EQ(reporter.errors[0]->getId(), u"Error_57724");

@@ -52,13 +52,6 @@ TEST(ListTextTest, ReplyMarksAreRemovedEverywhere) {
     EXPECT_EQ(removeReplyMarks(u"re:budget"), u"re:budget");
 }
 
-TEST(ListTextTest, PathExtensionIsAfterTheLastDotOfTheName) {
-    EXPECT_EQ(getPathExtension(u"report.final.DOC"), u"DOC");
-    EXPECT_EQ(getPathExtension(u"c:\\dir.d\\noext"), u"");
-    EXPECT_EQ(getPathExtension(u"/home/a.b/file.txt"), u"txt");
-    EXPECT_EQ(getPathExtension(u"trailing."), u"");
-}
-
 TEST(ListTextTest, NormalizeTextFoldsLineBreaks) {
     EXPECT_EQ(normalizeText(u"a\r\n\r\nb\tc"), u"a\r\nb c");
     EXPECT_EQ(normalizeText(u"\nx"), u"\r\nx");

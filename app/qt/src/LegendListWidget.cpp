@@ -25,7 +25,9 @@ QColor colourOf(PaintColour colour, const QPalette& palette) {
     return Qt::black;
 }
 
-QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRect toQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
 
 ClickMode clickMode(Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ShiftModifier) {
@@ -37,7 +39,9 @@ ClickMode clickMode(Qt::KeyboardModifiers modifiers) {
     return ClickMode::plain;
 }
 
-Point toPoint(QPointF p) { return Point{static_cast<int>(p.x()), static_cast<int>(p.y())}; }
+Point toPoint(QPointF p) {
+    return Point{static_cast<int>(p.x()), static_cast<int>(p.y())};
+}
 
 } // namespace
 
@@ -74,7 +78,9 @@ LegendListWidget::~LegendListWidget() {
     list_.setMeasurer(nullptr);
 }
 
-bool LegendListWidget::isScrollBarShown() const { return verticalScrollBar()->isVisible(); }
+bool LegendListWidget::isScrollBarShown() const {
+    return verticalScrollBar()->isVisible();
+}
 
 Rect LegendListWidget::clientRect() const {
     return Rect{0, 0, viewport()->width(), viewport()->height()};
@@ -96,13 +102,17 @@ void LegendListWidget::showPreview(const std::u16string& text, const Rect& rect)
     preview_->show();
 }
 
-void LegendListWidget::hidePreview() { preview_->hide(); }
+void LegendListWidget::hidePreview() {
+    preview_->hide();
+}
 
 bool LegendListWidget::hasPreviewSelection() const {
     return preview_->isVisible() && preview_->textCursor().hasSelection();
 }
 
-void LegendListWidget::copyPreviewSelection() { preview_->copy(); }
+void LegendListWidget::copyPreviewSelection() {
+    preview_->copy();
+}
 
 void LegendListWidget::updateScrollRange() {
     syncingScroll_ = true;
@@ -135,8 +145,7 @@ void LegendListWidget::paintEvent(QPaintEvent*) {
     {
         QPainter painter(&backBuffer_);
         painter.setFont(listFont());
-        painter.fillRect(QRect(QPoint(0, 0), viewport()->size()),
-                         palette().color(QPalette::Base));
+        painter.fillRect(QRect(QPoint(0, 0), viewport()->size()), palette().color(QPalette::Base));
         const int height = viewport()->height();
         for (int row = list_.topRow(); row < list_.rowCount(); ++row) {
             const RowPaint paint = list_.paintRow(row);

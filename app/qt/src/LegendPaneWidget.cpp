@@ -9,7 +9,9 @@ namespace orvane::app {
 
 namespace {
 
-QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRect toQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
 
 } // namespace
 
@@ -41,11 +43,9 @@ bool LegendPaneWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 LegendPaneWidget::~LegendPaneWidget() {
-    // The list widget goes with the children; the pane must not call it
-    // afterwards.
-    if (pane_->list() != nullptr) {
-        pane_->list()->setView(nullptr);
-    }
+    // The child widgets show the pane's list and header, so they go first.
+    delete list_;
+    delete header_;
     pane_->setView(nullptr);
 }
 
@@ -75,7 +75,9 @@ void LegendPaneWidget::invalidateHeader() {
     }
 }
 
-void LegendPaneWidget::beep() { QApplication::beep(); }
+void LegendPaneWidget::beep() {
+    QApplication::beep();
+}
 
 void LegendPaneWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

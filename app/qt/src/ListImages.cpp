@@ -95,7 +95,7 @@ void ListImages::appendBuiltIn(BuiltInIcon icon) {
 bool ListImages::appendFileTypeIcon(std::u16string_view extension) {
     // The type is found by name alone: nothing on disk is read or made.
     static const QMimeDatabase database;
-    const QMimeType type = database.mimeTypeForFile(u"check." + toQString(extension),
+    const QMimeType type = database.mimeTypeForFile(QStringLiteral("check.") + toQString(extension),
                                                     QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) {

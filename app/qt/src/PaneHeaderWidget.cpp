@@ -39,6 +39,10 @@ PaneHeaderWidget::PaneHeaderWidget(DMUI_CLegendChildWnd& pane, QWidget* parent)
     });
 }
 
+PaneHeaderWidget::~PaneHeaderWidget() {
+    header_.setPoster(nullptr);
+}
+
 int PaneHeaderWidget::dividerAt(int x) const {
     for (int i = header_.columnCount() - 1; i >= 0; --i) {
         if (std::abs(header_.itemRight(i) - x) <= kGrip) {
@@ -89,8 +93,7 @@ void PaneHeaderWidget::paintEvent(QPaintEvent*) {
         }
         p.setPen(colours.color(QPalette::Dark));
         for (std::size_t k = 1; k < arrow.dark.size(); ++k) {
-            p.drawLine(arrow.dark[k - 1].x, arrow.dark[k - 1].y, arrow.dark[k].x,
-                       arrow.dark[k].y);
+            p.drawLine(arrow.dark[k - 1].x, arrow.dark[k - 1].y, arrow.dark[k].x, arrow.dark[k].y);
         }
         const QRect title(t.left, t.top, std::max(t.width(), 0), t.height());
         const QString text = toQString(header_.columnName(i));
@@ -133,8 +136,8 @@ void PaneHeaderWidget::mouseReleaseEvent(QMouseEvent* event) {
         const int column = tracking_;
         tracking_ = -1;
         pane_.endTrack();
-        header_.setItemWidth(column, std::max(x, header_.itemLeft(column)) -
-                                         header_.itemLeft(column));
+        header_.setItemWidth(column,
+                             std::max(x, header_.itemLeft(column)) - header_.itemLeft(column));
         update();
         return;
     }

@@ -5,7 +5,8 @@
 namespace orvane::app {
 
 QString toQString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 int QtTextMeasurer::textWidth(std::u16string_view text) const {

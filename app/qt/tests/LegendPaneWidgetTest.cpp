@@ -1,9 +1,10 @@
+#include "orvane/app/qt/LegendPaneWidget.h"
+
 #include "LegendTestSupport.h"
 #include "Screenshot.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/LegendPaneKinds.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 #include "vestrel/ReleasePool.h"
 
 #include <QImage>
@@ -36,8 +37,9 @@ protected:
     LegendPaneWidgetTest() { DMUI_CIconCache::shared().setIconSource(&images); }
     ~LegendPaneWidgetTest() override { DMUI_CIconCache::shared().setIconSource(nullptr); }
 
-    template <class Pane> std::unique_ptr<LegendPaneWidget> show(LegendNounList& list,
-        const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
+    template <class Pane>
+    std::unique_ptr<LegendPaneWidget> show(LegendNounList& list,
+                                           const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
         testing::fill(list, nouns, 0.5f);
         auto widget = std::make_unique<LegendPaneWidget>(std::make_unique<Pane>(&frame),
                                                          std::nullopt, images);
@@ -62,9 +64,11 @@ protected:
 };
 
 TEST_F(LegendPaneWidgetTest, DoubleClickOnTheNameOpensThroughTheFrame) {
-    auto widget = show<DMUI_CFileChildWnd>(
-        frame.first.lists[kFileLegend], {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5})});
+    auto widget = show<DMUI_CFileChildWnd>(frame.first.lists[kFileLegend],
+                                           {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5})});
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
+    // Drawn selected, the row knows how wide its name is.
+    rows(*widget)->repaint();
     QTest::mouseDClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
     EXPECT_EQ(frame.server->opened, std::vector<std::u16string>{u"notes.txt"});
     const int dateColumn = widget->pane().columnEdge(1) + 10;
@@ -101,9 +105,9 @@ TEST_F(LegendPaneWidgetTest, ClickBelowTheLastRowDeselects) {
 }
 
 TEST_F(LegendPaneWidgetTest, PressOnASelectionWithoutMovingKeepsOneRow) {
-    auto widget = show<DMUI_CPeopleChildWnd>(
-        frame.first.lists[kPeopleLegend],
-        {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
+    auto widget =
+        show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
+                                   {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
     DMUI_CLegendListCtrl& list = *widget->pane().list();
     list.selectAll();
     QTest::mousePress(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 1, 60));
@@ -114,9 +118,9 @@ TEST_F(LegendPaneWidgetTest, PressOnASelectionWithoutMovingKeepsOneRow) {
 }
 
 TEST_F(LegendPaneWidgetTest, MovingSidewaysStartsADragOfTheWholeSelection) {
-    auto widget = show<DMUI_CPeopleChildWnd>(
-        frame.first.lists[kPeopleLegend],
-        {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
+    auto widget =
+        show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
+                                   {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
     std::vector<std::u16string> dragged;
     QPixmap dragPicture;
     widget->listWidget()->setDragHandler(
@@ -181,10 +185,9 @@ TEST_F(LegendPaneWidgetTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicato
 }
 
 TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
-    auto widget = show<DMUI_CMessageChildWnd>(
-        frame.first.lists[kMessageLegend],
-        {makeMessage(u"Plans", u"ann", {}, u"Copy me.", 10),
-         makeMessage(u"Other", u"bob", {}, u"Not me.", 10)});
+    auto widget = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend],
+                                              {makeMessage(u"Plans", u"ann", {}, u"Copy me.", 10),
+                                               makeMessage(u"Other", u"bob", {}, u"Not me.", 10)});
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 60));
     widget->listWidget()->viewport()->repaint();
     QPlainTextEdit* preview = widget->listWidget()->preview();
@@ -195,8 +198,8 @@ TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
 }
 
 TEST_F(LegendPaneWidgetTest, DeleteDoesNothingInTheMessagePane) {
-    auto messages = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend],
-                                                {makeMessage(u"keep")});
+    auto messages =
+        show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {makeMessage(u"keep")});
     messages->pane().list()->selectAll();
     messages->pane().onCommand(kCommandDelete);
     EXPECT_EQ(messages->pane().list()->rowCount(), 1);
@@ -219,8 +222,8 @@ TEST_F(LegendPaneWidgetTest, HeaderDragUpdatesTheTwinPane) {
 }
 
 TEST_F(LegendPaneWidgetTest, TitleClickSortsAndTheArrowFollows) {
-    auto widget = show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
-                                             {makePerson(u"ann", u"z@x"), makePerson(u"bob", u"a@x")});
+    auto widget = show<DMUI_CPeopleChildWnd>(
+        frame.first.lists[kPeopleLegend], {makePerson(u"ann", u"z@x"), makePerson(u"bob", u"a@x")});
     PaneHeaderWidget* header = widget->headerWidget();
     const int emailTitle = widget->pane().header()->itemLeft(2) + 20;
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(emailTitle, 8));

@@ -15,10 +15,19 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace orvane::app {
+
+// A column after the icon column: its title's string number, its built-in
+// width entry and its default direction.
+struct ColumnSpec {
+    int titleId;
+    int width;
+    int direction;
+};
 
 // What a pane asks of its widget.
 class PaneView {
@@ -108,6 +117,9 @@ public:
 
 protected:
     void addColumn(std::u16string name, int width, int defaultDirection);
+    // The icon column, then the given ones with their titles from the
+    // string table.
+    void addColumns(int iconDirection, std::span<const ColumnSpec> columns);
     void setKind(int paneIndex, std::u16string columnsKey, int defaultSortKey);
 
 private:

@@ -14,7 +14,7 @@ namespace orvane::app {
 std::u16string lowerAscii(std::u16string_view text);
 // Negative, zero or positive, code unit by code unit.
 int compareText(std::u16string_view a, std::u16string_view b);
-// Removes every occurrence of each prefix in turn ("re: ", then "fw: "),
+// Removes every occurrence of each mark in turn ("re: ", then "fw: "),
 // anywhere in the text; the text is expected in lower case already.
 std::u16string removeReplyMarks(std::u16string_view loweredSubject);
 // Carriage returns dropped, doubled line feeds halved, line feeds made
@@ -23,9 +23,6 @@ std::u16string removeReplyMarks(std::u16string_view loweredSubject);
 std::u16string cleanPreviewText(std::u16string_view text);
 // "N MB" above one mebibyte (rounded down), else kilobytes rounded up.
 std::u16string formatFileSize(std::uint32_t size);
-// The part of the file name (after the last backslash or slash) after its
-// last dot; empty without one.
-std::u16string getPathExtension(std::u16string_view path);
 // Tabs become spaces, carriage returns go, and every run of line breaks
 // becomes one "\r\n".
 std::u16string normalizeText(std::u16string_view text);

@@ -16,7 +16,6 @@ namespace orvane::app {
 // the selectable preview of a single selected message, and mouse, wheel
 // and key input handed to the list. Paints into one back buffer.
 class LegendListWidget : public QAbstractScrollArea, public ListView {
-    Q_OBJECT
 public:
     // The drag of the selected nouns: the nouns (references of the list's
     // own), the drag picture and its hot spot.

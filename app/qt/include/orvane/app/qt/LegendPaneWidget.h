@@ -14,7 +14,6 @@ namespace orvane::app {
 // header kept in the button colour while the list's scroll bar narrows it.
 // Owns the pane; the column widths are saved when the pane goes.
 class LegendPaneWidget : public QWidget, public PaneView {
-    Q_OBJECT
 public:
     // False from isCreated when the pane could not make its list.
     LegendPaneWidget(std::unique_ptr<DMUI_CLegendChildWnd> pane,

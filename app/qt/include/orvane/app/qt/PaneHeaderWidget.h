@@ -11,9 +11,9 @@ namespace orvane::app {
 // column once, when the button is released; a click on a title sorts and a
 // double click on a divider fits the column.
 class PaneHeaderWidget : public QWidget {
-    Q_OBJECT
 public:
     PaneHeaderWidget(DMUI_CLegendChildWnd& pane, QWidget* parent = nullptr);
+    ~PaneHeaderWidget() override;
 
     static QFont headerFont();
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -69,6 +70,7 @@ const std::vector<Library>& libraries() {
           "Java_com_vestrel_file_FileAgentWin_getRecentFilesTestTwo",
           "Java_com_vestrel_file_FileAgentWin_getFileAttributes",
           "Java_com_vestrel_file_FileAgentWin_openFile"}},
+#ifdef FLAREPOST_PATH
         {"Flarepost",
          FLAREPOST_PATH,
          {"Java_com_vestrel_xmlrpc_FlarepostThrower_postMessage"},
@@ -77,6 +79,7 @@ const std::vector<Library>& libraries() {
          GLINTCALL_PATH,
          {"Java_com_vestrel_tomcat_service_http_Glintcall_signifyLegend"},
          {"Java_com_vestrel_tomcat_service_http_Glintcall_signifyLegend"}},
+#endif
     };
     return all;
 }
@@ -100,25 +103,37 @@ TEST(JniLibraries, ExportOnlyTheirEntryPoints) {
     }
 }
 
-TEST(JniLibraries, BrewhallExportsAWrapperForEveryJniFunction) {
+// The generator's list of the functions of the version 1.2 table, one a line.
+std::set<std::string> wrappedFunctions() {
+    std::set<std::string> names;
+    std::ifstream in(JNI_WRAPPER_NAMES);
+    for (std::string line; std::getline(in, line);) {
+        names.insert(line);
+    }
+    return names;
+}
+
+TEST(JniLibraries, BrewhallExportsExactlyTheWrappersOfTheJniTable) {
+    const std::set<std::string> expected = wrappedFunctions();
+    ASSERT_EQ(expected.size(), 225u) << "read from " << JNI_WRAPPER_NAMES;
+    // Members of the class that are not wrappers.
+    const std::set<std::string> ownMembers = {
+        "ThreadsafeJNIEnv", "~ThreadsafeJNIEnv",        "operator=",
+        "initializeJNIEnv", "initializeAttachedJNIEnv", "cleanupJNIEnv"};
     std::set<std::string> wrappers;
     for (const auto& name : exportedNames(BREWHALL_PATH)) {
         const std::string prefix = "orvane::ThreadsafeJNIEnv::";
         std::size_t open = name.find('(');
         if (!startsWith(name, prefix) || open == std::string::npos ||
-            name.find("ScopedAttach") != std::string::npos) {
+            startsWith(name, prefix + "ScopedAttach::")) {
             continue;
         }
-        wrappers.insert(name.substr(prefix.size(), open - prefix.size()));
+        std::string member = name.substr(prefix.size(), open - prefix.size());
+        if (!ownMembers.count(member)) {
+            wrappers.insert(member);
+        }
     }
-    for (const char* function : {"GetVersion", "FindClass", "NewObject", "NewObjectV", "NewObjectA",
-                                 "CallStaticVoidMethod", "GetStringUTFChars", "MonitorEnter",
-                                 "GetJavaVM", "NewWeakGlobalRef", "ExceptionCheck"}) {
-        EXPECT_TRUE(wrappers.count(function)) << function;
-    }
-    // The functions added after version 1.2 of the table get no wrapper.
-    EXPECT_FALSE(wrappers.count("NewDirectByteBuffer"));
-    EXPECT_FALSE(wrappers.count("GetObjectRefType"));
+    EXPECT_EQ(wrappers, expected);
 }
 
 // The value of each entry of a library's dynamic section with the given tag.

@@ -3,9 +3,12 @@
 
 #include "com_vestrel_file_FileAgentWin.h"
 #include "com_vestrel_orvane_Brewhall.h"
-#include "com_vestrel_tomcat_service_http_Glintcall.h"
-#include "com_vestrel_xmlrpc_FlarepostThrower.h"
 #include "orvane/jni/BacktrailNatives.h"
 #include "orvane/jni/BrewhallNatives.h"
+
+#ifdef FLAREPOST_PATH
+#include "com_vestrel_tomcat_service_http_Glintcall.h"
+#include "com_vestrel_xmlrpc_FlarepostThrower.h"
 #include "orvane/jni/FlarepostNatives.h"
 #include "orvane/jni/GlintcallNatives.h"
+#endif

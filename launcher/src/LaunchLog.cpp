@@ -5,16 +5,34 @@
 
 namespace orvane::launcher {
 
-std::string launchLogText(const vestrel::DateTime& time, std::string_view javaProgram,
-                          std::string_view parameterText) {
+namespace {
+
+std::string timeStamp(const vestrel::DateTime& time) {
     char stamp[64];
     std::snprintf(stamp, sizeof(stamp), "%d-%02d-%02d  %02d:%02d:%02d", time.year, time.month,
                   time.day, time.hour, time.minute, time.second);
-    std::string text = stamp;
+    return stamp;
+}
+
+} // namespace
+
+std::string launchLogText(const vestrel::DateTime& time, std::string_view javaProgram,
+                          std::string_view parameterText) {
+    std::string text = timeStamp(time);
     text += "   ";
     text += javaProgram;
     text += '\n';
     text += parameterText;
+    return text;
+}
+
+std::string launchProblemsText(const vestrel::DateTime& time, std::string_view echoText,
+                               const std::vector<std::string>& problems) {
+    std::string text = echoText.empty() ? timeStamp(time) : std::string(echoText);
+    text += '\n';
+    for (const auto& problem : problems) {
+        text += "startup: " + problem + "\n";
+    }
     return text;
 }
 

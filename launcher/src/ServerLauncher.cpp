@@ -9,6 +9,8 @@
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
 #include <string>
+#include <utility>
+#include <vector>
 #include <vestrel/DateTime.h>
 #include <vestrel/TextEncoding.h>
 
@@ -28,25 +30,23 @@ std::optional<std::string> getModuleDirectory() {
     return cutBeforeLastComponent(programPath->string());
 }
 
-void writeLog(const ServerLayout& layout, const std::string& javaProgram,
-              const JavaParameters& parameters) {
-    vestrel::DateTime now;
-    now.setToNow();
-    writeLaunchLog(layout.home, launchLogText(now, javaProgram, parameters.text()));
-}
-
-void startJava(const ServerLayout& layout, const std::string& javaProgram,
-               const JavaParameters& parameters) {
+// Starts the Java runtime; the problem that kept it from starting, if any.
+std::optional<std::string> startJava(const ServerLayout& layout, const std::string& javaProgram,
+                                     const JavaParameters& parameters) {
     const auto program = resolveJavaProgram(javaProgram);
     if (!program) {
-        return;
+        return "no Java runtime found: none is registered and there is no \"" + javaProgram +
+               "\" on PATH";
     }
     process::SpawnOptions options;
     options.workingFolder = layout.home;
     options.standardInput = process::Stream::null;
     options.standardOutput = process::Stream::null;
     options.standardError = process::Stream::null;
-    process::startDetached(*program, parameters.arguments(), options);
+    if (const auto error = process::startDetached(*program, parameters.arguments(), options)) {
+        return "cannot run " + *program + ": " + error.message();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -60,18 +60,35 @@ void launchServer(const LaunchOptions& options) {
         return;
     }
     const auto layout = ServerLayout::getServerHome(*programFolder);
+    const auto pathListLib = layout.libForPathLists();
+    const auto jars = listJarFiles(layout.lib);
     const auto parameters = JavaParameters::buildJavaParameters({
-        .classPath = buildClassPath(layout.lib, listJarFiles(layout.lib)),
+        .classPath = buildClassPath(pathListLib, jars),
         .home = layout.home,
-        .lib = layout.lib,
+        .lib = pathListLib,
         .stop = options.stop,
     });
     const auto javaHome = vestrel::toNarrow(findJavaHome(), vestrel::kEncodingUtf8);
     const auto javaProgram = chooseJavaProgram(javaHome);
-    if (options.echo) {
-        writeLog(layout, javaProgram, parameters);
+    vestrel::DateTime now;
+    now.setToNow();
+    const std::string echoText =
+        options.echo ? launchLogText(now, javaProgram, parameters.text()) : std::string();
+
+    std::vector<std::string> problems;
+    if (jars.empty()) {
+        problems.push_back("no jar files in " + layout.lib + ", so the server cannot start");
     }
-    startJava(layout, javaProgram, parameters);
+    if (auto problem = startJava(layout, javaProgram, parameters)) {
+        problems.push_back(std::move(*problem));
+    }
+    // The log is written after the start so that it can say whether Java ran;
+    // the runtime it started does not read it.
+    if (!problems.empty()) {
+        writeLaunchLog(layout.home, launchProblemsText(now, echoText, problems));
+    } else if (options.echo) {
+        writeLaunchLog(layout.home, echoText);
+    }
 }
 
 } // namespace orvane::launcher

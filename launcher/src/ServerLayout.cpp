@@ -33,6 +33,10 @@ ServerLayout ServerLayout::getServerHome(std::string_view programFolder) {
     return layout;
 }
 
+std::string ServerLayout::libForPathLists() const {
+    return lib.find(classPathSeparator) == std::string::npos ? lib : "lib";
+}
+
 std::vector<std::string> listJarFiles(const std::string& lib) {
     std::vector<std::string> names;
     std::error_code error;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <orvane/launcher/JavaHomeFinder.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct VersionCase {
     JavaVersions versions;
     std::u16string expected;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::u16string search(JavaHomeFinder& finder, const std::vector<Installed>& installed) {
     for (const auto& runtime : installed) {

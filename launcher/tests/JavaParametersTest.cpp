@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <orvane/launcher/JavaParameters.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ struct ParametersCase {
     std::vector<std::string> arguments;
     std::string text;
 };
+
+void PrintTo(const ParametersCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class JavaParametersTest : public ::testing::TestWithParam<ParametersCase> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <orvane/launcher/JavaRegistration.h>
 #include <orvane/launcher/JavaRuntime.h>
+#include <ostream>
 
 namespace orvane::launcher {
 namespace {
@@ -21,6 +22,10 @@ struct ReleaseCase {
     std::string text;
     std::optional<std::u16string> version;
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReleaseFileTest : public ::testing::TestWithParam<ReleaseCase> {};
 

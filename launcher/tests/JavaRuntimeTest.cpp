@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <orvane/launcher/JavaRuntime.h>
+#include <ostream>
 
 namespace orvane::launcher {
 namespace {
@@ -22,6 +23,10 @@ struct RuntimeCase {
     Runtimes user;
     std::u16string expected;
 };
+
+void PrintTo(const RuntimeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class JavaHomeSearchTest : public ::testing::TestWithParam<RuntimeCase> {
 protected:

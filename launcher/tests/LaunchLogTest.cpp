@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <orvane/launcher/LaunchLog.h>
+#include <ostream>
 
 namespace orvane::launcher {
 namespace {
@@ -16,6 +17,10 @@ struct LogCase {
     vestrel::DateTime time;
     const char* expected;
 };
+
+void PrintTo(const LogCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LaunchLogTextTest : public ::testing::TestWithParam<LogCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <orvane/launcher/LaunchOptions.h>
+#include <ostream>
 
 namespace orvane::launcher {
 namespace {
@@ -8,6 +9,10 @@ struct CommandLineCase {
     const char* line;
     LaunchOptions expected;
 };
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << "\"" << c.line << "\"";
+}
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 

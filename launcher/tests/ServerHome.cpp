@@ -25,8 +25,8 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-ServerHome::ServerHome(bool withLogs) {
-    home_ = std::filesystem::canonical(folder_.path()) / "server";
+ServerHome::ServerHome(bool withLogs, const std::string& name) {
+    home_ = std::filesystem::canonical(folder_.path()) / name;
     std::filesystem::create_directories(home_ / "bin");
     std::filesystem::create_directories(home_ / "lib");
     if (withLogs) {

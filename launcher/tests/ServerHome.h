@@ -11,10 +11,10 @@ namespace orvane::launcher::testing {
 
 // A server home in a temporary folder: bin/startup (a copy of the built
 // program, since startup finds its home from its own file), lib/ and,
-// unless told otherwise, logs/.
+// unless told otherwise, logs/. The home folder is called name.
 class ServerHome {
 public:
-    explicit ServerHome(bool withLogs = true);
+    explicit ServerHome(bool withLogs = true, const std::string& name = "server");
 
     // Canonical paths, as startup sees them.
     const std::filesystem::path& home() const { return home_; }

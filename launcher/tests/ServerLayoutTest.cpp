@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <orvane/launcher/ServerLayout.h>
+#include <ostream>
 
 namespace orvane::launcher {
 namespace {
@@ -16,6 +17,10 @@ struct LayoutCase {
     const char* home;
     const char* lib;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.programFolder;
+}
 
 class ServerLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -141,5 +141,17 @@ TEST_F(ServerStartTest, StartsTheServerThatAnnouncesItselfAndStopsIt) {
     EXPECT_EQ(echo(port_, "hello").rfind("failed: ", 0), 0u);
 }
 
+// A stop that comes while the server is still starting (a start and a stop
+// run back to back) waits for it rather than finding nothing to stop.
+TEST_F(ServerStartTest, AStopRightAfterTheStartEndsTheStartingServer) {
+    // The server waits a while before it binds its port, as on a busy machine.
+    auto slowStart = tagged();
+    slowStart.emplace_back("JAVA_TOOL_OPTIONS", "-Dorvane.standin.startDelayMillis=3000");
+    home_.runStartup({"-start"}, slowStart);
+    home_.runStartup({"-stop"}, tagged());
+    EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+    EXPECT_EQ(echo(port_, "hello").rfind("failed: ", 0), 0u);
+}
+
 } // namespace
 } // namespace orvane::launcher

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ struct JavaRecord {
 
 class StartupProgramTest : public ::testing::Test {
 protected:
-    StartupProgramTest() : tagged_(folder_.path().string()) {
+    explicit StartupProgramTest(const std::string& homeName = "server")
+        : home_(true, homeName), tagged_(folder_.path().string()) {
         std::filesystem::create_directory(records());
         writeFakeJava(fakeJavaHome() / "bin" / "java");
         std::filesystem::create_directory(emptyFolder());
@@ -123,6 +125,11 @@ struct LaunchCase {
     bool logs;
 };
 
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const LaunchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class StartupLaunchTest : public StartupProgramTest,
                           public ::testing::WithParamInterface<LaunchCase> {};
 
@@ -183,11 +190,68 @@ TEST_F(StartupProgramTest, FindsJavaInPathWhenTheHomeHasNone) {
     EXPECT_NE(testing::readFile(home_.log()).find("   java\n"), std::string::npos);
 }
 
-TEST_F(StartupProgramTest, StartsNothingWithoutJavaAndStillSucceeds) {
+// startup reports nothing to its caller, so what kept the server from
+// starting goes into the launch log, with or without -echo.
+TEST_F(StartupProgramTest, SaysInTheLaunchLogWhyNothingCanStart) {
+    struct Case {
+        const char* name;
+        bool jar;
+        bool registered; // the fake java is registered
+        bool runnable;   // the registered java can be run
+        std::vector<std::string> arguments;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"no java", true, false, true, {"-start"}, "startup: no Java runtime found"},
+        {"no java, echo", true, false, true, {"-start", "-echo"}, "startup: no Java runtime found"},
+        {"java not runnable", true, true, false, {"-start"}, "startup: cannot run "},
+        {"no jars", false, true, true, {"-start"}, "startup: no jar files in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home_.lib());
+        std::filesystem::create_directory(home_.lib());
+        std::filesystem::remove(home_.log());
+        if (c.jar) {
+            home_.addEmptyJar("server.jar");
+        }
+        registry_.install(RootKey::currentUser,
+                          {{u"17", (c.registered ? fakeJavaHome() : emptyFolder()).u16string()}});
+        if (!c.runnable) {
+            std::ofstream(fakeJavaHome() / "bin" / "java", std::ios::trunc) << "\x7f"
+                                                                            << "ELF junk";
+        }
+
+        run(c.arguments, emptyFolder().string());
+
+        const std::string log = testing::readFile(home_.log());
+        EXPECT_NE(log.find("\n" + c.problem), std::string::npos) << log;
+        EXPECT_EQ(log.find("   java\n") != std::string::npos,
+                  c.arguments.size() == 2 && !c.registered)
+            << log;
+        writeFakeJava(fakeJavaHome() / "bin" / "java");
+    }
+}
+
+class StartupInAColonHomeTest : public StartupProgramTest {
+protected:
+    StartupInAColonHomeTest() : StartupProgramTest("server:home") {}
+};
+
+// Java splits its class path and library path at ":", so a home whose path
+// holds one is named relative to the working folder, which is the home.
+TEST_F(StartupInAColonHomeTest, NamesLibRelativeToTheHome) {
     home_.addEmptyJar("server.jar");
-    const auto started = run({"-start", "-echo"}, emptyFolder().string());
-    EXPECT_TRUE(started.empty());
-    EXPECT_NE(testing::readFile(home_.log()).find("   java\n"), std::string::npos);
+    installFakeJava();
+    const auto started = run({"-start"}, emptyFolder().string());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].workingFolder, home_.home().string());
+    EXPECT_EQ(
+        started[0].arguments,
+        (std::vector<std::string>{"-Xmx64m", "-cp", "lib/server.jar",
+                                  "-Dtomcat.home=" + home_.home().string(), "-Daltlogging=1",
+                                  "-Djava.library.path=lib", "org.apache.tomcat.startup.Tomcat"}));
+    EXPECT_FALSE(std::filesystem::exists(home_.log()));
 }
 
 TEST(StartupWithoutLogs, StartsWithoutWritingTheLog) {

@@ -32,8 +32,8 @@ std::string post(int port, const std::string& body) {
     std::string response;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         std::string request =
-            "POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
-            "Connection: close\r\nContent-Length: " +
+            "POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
             std::to_string(body.size()) + "\r\n\r\n" + body;
         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         char buffer[4096];

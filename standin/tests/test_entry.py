@@ -2,6 +2,7 @@
 with the launcher's system properties, and the choice of signal delivery."""
 import os
 import shutil
+import socket
 import subprocess
 import tempfile
 import unittest
@@ -72,6 +73,26 @@ class EntryTest(unittest.TestCase):
         stopped = entry("-stop", properties=[f"-Dorvane.standin.port={port}"])
         self.assertEqual(stopped.returncode, 1)
         self.assertIn("no server to stop", stopped.stderr)
+
+    def test_a_server_that_cannot_start_says_why_in_the_home(self):
+        with socket.socket() as holder:
+            holder.bind(("127.0.0.1", 0))
+            holder.listen()
+            port = holder.getsockname()[1]
+            result = entry(properties=[*launcher_properties(self.home), "-Dorvane.standin.delivery=record",
+                                       f"-Dorvane.standin.port={port}"])
+        self.assertEqual(result.returncode, 1)
+        with open(os.path.join(self.home, "logs", "standin.log"), encoding="utf-8") as f:
+            log = f.read()
+        self.assertIn("orvane-standin: cannot serve", log)
+        self.assertIn("Address already in use", log)
+        self.assertFalse(os.path.exists(self.port_file))
+
+    def test_stop_in_a_home_without_a_running_server_calls_no_port(self):
+        env = {k: v for k, v in os.environ.items() if k != "ORVANE_STANDIN_PORT"}
+        stopped = entry("-stop", properties=launcher_properties(self.home, stop=True), env=env)
+        self.assertEqual(stopped.returncode, 1)
+        self.assertIn(f"no server to stop in {self.home}", stopped.stderr)
 
     def test_test_control_is_off_unless_asked_for(self):
         with self.start(properties=["-Dorvane.standin.port=0"]) as s:

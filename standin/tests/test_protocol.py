@@ -1,6 +1,7 @@
 """Drives the stand-in with Python's own XML-RPC client: every method's success
 and fault shapes, the legend parts, task progress and signal catchers."""
 import http.client
+import socket
 import unittest
 import xmlrpc.client
 
@@ -49,10 +50,16 @@ class StandInCase(unittest.TestCase):
     def deliveries(self, method="FlarepostThrower.postMessage"):
         return [e["params"] for e in self.s.StandIn.callLog() if e["method"] == method]
 
-    def raw(self, method, path, body=b"", headers=None):
+    def raw(self, method, path, body=b"", headers=None, host=True):
+        """(status, body) of one request; with host=False the headers carry their own Host, or none."""
         connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=support.CALL_TIMEOUT)
         try:
-            connection.request(method, path, body=body, headers=headers or {"Content-Type": "text/xml"})
+            connection.putrequest(method, path, skip_host=not host, skip_accept_encoding=True)
+            for name, value in (headers or {"Content-Type": "text/xml"}).items():
+                connection.putheader(name, value)
+            if method == "POST":
+                connection.putheader("Content-Length", str(len(body)))
+            connection.endheaders(body if body else None)
             response = connection.getresponse()
             return response.status, response.read()
         finally:
@@ -90,6 +97,7 @@ class TransportTest(StandInCase):
             "int out of range": value.format("<int>4294967296</int>").encode(),
             "bad boolean": value.format("<boolean>yes</boolean>").encode(),
             "bad date": value.format("<dateTime.iso8601>yesterday</dateTime.iso8601>").encode(),
+            "nested one level too deep": value.format(nested(64)).encode(),
             "nested too deep": value.format(nested(100)).encode(),
             "nested far too deep": value.format(nested(50000)).encode(),
             "two types in a value": value.format("<int>1</int><int>2</int>").encode(),
@@ -104,12 +112,37 @@ class TransportTest(StandInCase):
                 self.assertNotIn(b"root:", reply)
         self.assertEqual(self.s.Echo.echo(1), [1])
 
-    def test_a_request_over_the_size_limit_is_refused_unread(self):
+    def test_the_deepest_value_a_call_may_hold_is_answered_back(self):
+        deepest = 1
+        for _ in range(63):
+            deepest = [deepest]
+        self.assertEqual(self.s.Echo.echo(deepest), [deepest])
+
+    def test_an_answer_too_deep_to_write_becomes_a_fault_answer(self):
+        deep = 1
+        for _ in range(62):
+            deep = [deep]
+        self.ok(self.v.addNoun(message(1, Deep=deep), False))
+        self.v.establishRelation(file_noun("/a"), message(1), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        self.fault(self.v.getFullLegendData(), "errAnswerNotWritable")
+        self.assertEqual(self.s.Echo.echo(1), [1])
+
+    def test_a_request_over_the_size_limit_gets_its_fault(self):
+        # The client sends the whole body before it reads; the fault must reach it, not a reset.
+        body = b"<methodCall>" + b" " * (4 * 1024 * 1024) + b"</methodCall>"
+        status, reply = self.raw("POST", "/XMLRPC/RPC", body)
+        self.assertEqual(status, 200)
+        with self.assertRaisesRegex(xmlrpc.client.Fault, "larger than"):
+            xmlrpc.client.loads(reply)
+        self.assertEqual(self.s.Echo.echo(2), [2])
+
+    def test_a_request_far_over_the_size_limit_is_refused_unread(self):
         connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=support.CALL_TIMEOUT)
         try:
             connection.putrequest("POST", "/XMLRPC/RPC")
             connection.putheader("Content-Type", "text/xml")
-            connection.putheader("Content-Length", str(4 * 1024 * 1024 + 1))
+            connection.putheader("Content-Length", str(1 << 30))
             connection.endheaders()
             response = connection.getresponse()
             self.assertEqual(response.status, 200)
@@ -118,6 +151,49 @@ class TransportTest(StandInCase):
         finally:
             connection.close()
         self.assertEqual(self.s.Echo.echo(2), [2])
+
+    def test_requests_a_web_page_could_send_are_refused(self):
+        host = f"127.0.0.1:{server.port}"
+        call = xmlrpc.client.dumps((message(7),), "VovavAroziRPCInterface.setActiveNoun").encode()
+        cases = [
+            ("form post", {"Host": host, "Content-Type": "text/plain"}, 415),
+            ("no type", {"Host": host}, 415),
+            ("script on another site", {"Host": host, "Content-Type": "text/xml", "Origin": "http://evil.example"},
+             403),
+            ("rebound host name", {"Host": f"evil.example:{server.port}", "Content-Type": "text/xml"}, 403),
+            ("another port", {"Host": f"127.0.0.1:{server.port + 1}", "Content-Type": "text/xml"}, 403),
+            ("no port", {"Host": "localhost", "Content-Type": "text/xml"}, 403),
+            ("no host", {"Content-Type": "text/xml"}, 403),
+        ]
+        for name, headers, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.raw("POST", "/XMLRPC/RPC", call, headers, host=False)[0], expected)
+        status, _ = self.raw("GET", "/outlook/servlet/outlook/troll", headers={"Host": "evil.example"}, host=False)
+        self.assertEqual(status, 403)
+        self.assertEqual([e["method"] for e in self.s.StandIn.callLog()], [])
+
+        for name, headers in [("localhost", {"Host": f"LocalHost:{server.port}", "Content-Type": "text/xml"}),
+                              ("charset", {"Host": host, "Content-Type": "Text/XML; charset=utf-8"})]:
+            with self.subTest(name):
+                status, reply = self.raw("POST", "/XMLRPC/RPC", call, headers, host=False)
+                self.assertEqual(status, 200)
+                self.ok(xmlrpc.client.loads(reply)[0][0])
+
+    def test_slow_senders_are_cut_off_and_others_served_meanwhile(self):
+        slow = []
+        try:
+            for _ in range(24):
+                s = socket.create_connection(("127.0.0.1", server.port), timeout=support.CALL_TIMEOUT)
+                s.sendall(b"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-")
+                slow.append(s)
+            self.assertEqual(self.s.Echo.echo(3), [3])
+            for s in slow:
+                s.settimeout(60)
+                while s.recv(4096):
+                    pass
+        finally:
+            for s in slow:
+                s.close()
 
     def test_paths_and_methods_outside_the_interface(self):
         self.assertEqual(self.raw("GET", "/XMLRPC/RPC")[0], 405)
@@ -410,6 +486,20 @@ class SignalTest(StandInCase):
         for thrower, struct, fault_id in cases:
             with self.subTest(struct=struct, thrower=thrower):
                 self.fault(self.register(struct, thrower), fault_id)
+
+    def test_a_slow_catcher_holds_up_neither_the_call_nor_the_other_catchers(self):
+        self.register({"HWND": 5, "MessageID": 1026})
+        self.register({"HWND": 6, "MessageID": 1026})
+        self.assertIs(self.s.StandIn.holdDeliveries(5, True), True)
+        try:
+            # Answered while the post to window 5 still waits.
+            self.ok(self.v.setActiveNoun(message(1)))
+            self.ok(self.v.setActiveNoun(message(2)))
+        finally:
+            self.s.StandIn.holdDeliveries(5, False)
+        log = [(e["params"], e["result"]) for e in self.s.StandIn.callLog()
+               if e["method"] == "FlarepostThrower.postMessage"]
+        self.assertEqual(log, [([5, 1026, 1], 1), ([6, 1026, 1], 1)] * 2)
 
     def test_emit_signal_posts_any_kind(self):
         self.register({"HWND": 9, "MessageID": 1026})

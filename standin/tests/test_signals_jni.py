@@ -79,9 +79,12 @@ class JniSignalTest(unittest.TestCase):
         v.registerSignalCatcher(support.THROWER, {"HWND": self.peer.hwnd + 1000, "MessageID": 1026})
         v.setActiveNoun(support.message(1))
         self.assertEqual(self.peer.line().split(), ["POST", str(self.peer.hwnd), "1026", "1", "0"])
-        results = [e["result"] for e in self.standin.server.StandIn.callLog()
+        # The catcher whose window does not exist is dropped after its failed post.
+        v.setActiveNoun(support.message(2))
+        self.assertEqual(self.peer.line().split(), ["POST", str(self.peer.hwnd), "1026", "1", "0"])
+        results = [(e["params"][0], e["result"]) for e in self.standin.server.StandIn.callLog()
                    if e["method"] == "FlarepostThrower.postMessage"]
-        self.assertEqual(results, [1, 0])
+        self.assertEqual(results, [(self.peer.hwnd, 1), (self.peer.hwnd + 1000, 0), (self.peer.hwnd, 1)])
 
 
 if __name__ == "__main__":

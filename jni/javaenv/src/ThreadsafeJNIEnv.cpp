@@ -2,6 +2,7 @@
 
 #include "PendingJavaException.h"
 #include "vestrel/BaseError.h"
+#include "vestrel/TextEncoding.h"
 
 namespace orvane {
 namespace {
@@ -29,6 +30,14 @@ thread_local ThreadAttachment tAttachment;
     throw error;
 }
 
+[[noreturn]] void throwNotAttached(const char* function) {
+    auto* error =
+        new vestrel::BaseError(u"com.vestrel.orvane.ThreadsafeJNIEnv", u"JNI_thread_not_attached");
+    error->setDefaultText(vestrel::fromNarrow(function, vestrel::kEncodingAscii) +
+                          u" needs a thread that the Java VM or its owner attached.");
+    throw error;
+}
+
 enum class Attachment { kKnown, kAttachedNow, kUnavailable };
 
 // Attaches the calling thread when the VM does not know it.
@@ -51,7 +60,7 @@ Attachment attachWhenDetached(JavaVM* vm, JNIEnv*& env) {
 
 } // namespace
 
-JavaVM* ThreadsafeJNIEnv::sJavaVM = nullptr;
+std::atomic<JavaVM*> ThreadsafeJNIEnv::sJavaVM{nullptr};
 
 ThreadsafeJNIEnv::ThreadsafeJNIEnv() = default;
 ThreadsafeJNIEnv::~ThreadsafeJNIEnv() = default;
@@ -102,6 +111,27 @@ void ThreadsafeJNIEnv::initializeJNIEnv(JNIEnv*& env, bool& alreadyAttached) {
     } else {
         tAttachment.untilExitVm = vm;
     }
+}
+
+void ThreadsafeJNIEnv::initializeAttachedJNIEnv(JNIEnv*& env, const char* function) {
+    JavaVM* vm = sJavaVM;
+    if (vm == nullptr) {
+        throwEnvironmentUnavailable();
+    }
+    // A thread that one of ours attached is detached when its scope or the
+    // thread ends, which would drop the monitor, region or frame unseen.
+    if (tAttachment.scopeVm != nullptr || tAttachment.untilExitVm != nullptr) {
+        throwNotAttached(function);
+    }
+    void* found = nullptr;
+    jint answer = vm->GetEnv(&found, JNI_VERSION_1_2);
+    if (answer == JNI_EDETACHED) {
+        throwNotAttached(function);
+    }
+    if (answer != JNI_OK || found == nullptr) {
+        throwEnvironmentUnavailable();
+    }
+    env = static_cast<JNIEnv*>(found);
 }
 
 void ThreadsafeJNIEnv::cleanupJNIEnv(JNIEnv* env, bool) {

@@ -143,7 +143,7 @@ void ThreadsafeJNIEnv::FatalError(const char* msg) {
 jint ThreadsafeJNIEnv::PushLocalFrame(jint capacity) {
     JNIEnv* env = nullptr;
     bool alreadyAttached = true;
-    initializeJNIEnv(env, alreadyAttached);
+    initializeAttachedJNIEnv(env, "PushLocalFrame");
     jint answer = env->PushLocalFrame(capacity);
     cleanupJNIEnv(env, alreadyAttached);
     return answer;
@@ -2011,7 +2011,7 @@ jint ThreadsafeJNIEnv::UnregisterNatives(jclass clazz) {
 jint ThreadsafeJNIEnv::MonitorEnter(jobject obj) {
     JNIEnv* env = nullptr;
     bool alreadyAttached = true;
-    initializeJNIEnv(env, alreadyAttached);
+    initializeAttachedJNIEnv(env, "MonitorEnter");
     jint answer = env->MonitorEnter(obj);
     cleanupJNIEnv(env, alreadyAttached);
     return answer;
@@ -2054,8 +2054,11 @@ void ThreadsafeJNIEnv::GetStringUTFRegion(jstring str, jsize start, jsize len, c
 void* ThreadsafeJNIEnv::GetPrimitiveArrayCritical(jarray array, jboolean* isCopy) {
     JNIEnv* env = nullptr;
     bool alreadyAttached = true;
-    initializeJNIEnv(env, alreadyAttached);
+    initializeAttachedJNIEnv(env, "GetPrimitiveArrayCritical");
     void* answer = env->GetPrimitiveArrayCritical(array, isCopy);
+    if (answer != nullptr) {
+        return answer;
+    }
     cleanupJNIEnv(env, alreadyAttached);
     return answer;
 }
@@ -2071,8 +2074,11 @@ void ThreadsafeJNIEnv::ReleasePrimitiveArrayCritical(jarray array, void* carray,
 const jchar* ThreadsafeJNIEnv::GetStringCritical(jstring string, jboolean* isCopy) {
     JNIEnv* env = nullptr;
     bool alreadyAttached = true;
-    initializeJNIEnv(env, alreadyAttached);
+    initializeAttachedJNIEnv(env, "GetStringCritical");
     const jchar* answer = env->GetStringCritical(string, isCopy);
+    if (answer != nullptr) {
+        return answer;
+    }
     cleanupJNIEnv(env, alreadyAttached);
     return answer;
 }

@@ -177,7 +177,7 @@ TEST_F(ThreadsafeJNIEnvTest, WithoutAStoredVmACallThrowsAndCallsNothing) {
     ASSERT_FALSE(failedCall("GetMethodID"));
     env()->CallVoidMethod(service.get(), shutdown);
     ASSERT_FALSE(failedCall("Brewhall.shutdown"));
-    EXPECT_EQ(ThreadsafeJNIEnv::sJavaVM, nullptr);
+    EXPECT_EQ(ThreadsafeJNIEnv::sJavaVM.load(), nullptr);
 
     expectError(thrownBy([&] { jenv.GetVersion(); }),
                 {kGenericPackage, u"JNI_environment_unavailable",
@@ -254,16 +254,114 @@ TEST_F(ThreadsafeJNIEnvTest, AForeignThreadWithoutAScopeStaysAttachedUntilItEnds
     JavaVM* vm = ThreadsafeJNIEnv::sJavaVM;
     jint between = 0;
     jint answer = 0;
+    jobject javaThread = nullptr;
     std::thread worker([&] {
         jclass probe = jenv.FindClass("com/vestrel/testing/JavaProbe");
         between = envState(vm);
         jmethodID method = jenv.GetStaticMethodID(probe, "answer", "(I)I");
         answer = jenv.CallStaticIntMethod(probe, method, 4);
         jenv.DeleteLocalRef(probe);
+        // The Java thread that stands for this one while it is attached.
+        jclass threadClass = jenv.FindClass("java/lang/Thread");
+        jmethodID current =
+            jenv.GetStaticMethodID(threadClass, "currentThread", "()Ljava/lang/Thread;");
+        jobject self = jenv.CallStaticObjectMethod(threadClass, current);
+        javaThread = jenv.NewGlobalRef(self);
+        jenv.DeleteLocalRef(self);
+        jenv.DeleteLocalRef(threadClass);
     });
     worker.join();
     EXPECT_EQ(between, JNI_OK);
     EXPECT_EQ(answer, 8);
+    // Detached when it ended: its Java thread is no longer alive.
+    ASSERT_NE(javaThread, nullptr);
+    auto threadClass = findClass("java/lang/Thread");
+    jmethodID isAlive = env()->GetMethodID(threadClass.get(), "isAlive", "()Z");
+    ASSERT_FALSE(failedCall("GetMethodID"));
+    EXPECT_EQ(env()->CallBooleanMethod(javaThread, isAlive), JNI_FALSE);
+    failedCall("Thread.isAlive");
+    env()->DeleteGlobalRef(javaThread);
+}
+
+// No JNI call may come between the start and the end of a critical region;
+// the VM under -Xcheck:jni warns about one, which fails the test.
+TEST_F(ThreadsafeJNIEnvTest, CriticalRegionsMakeNoCallWhileOpen) {
+    LocalRef<jintArray> numbers(env(), env()->NewIntArray(3));
+    ASSERT_FALSE(failedCall("NewIntArray"));
+    const jint values[] = {1, 2, 3};
+    env()->SetIntArrayRegion(numbers.get(), 0, 3, values);
+    auto* elements = static_cast<jint*>(jenv.GetPrimitiveArrayCritical(numbers.get(), nullptr));
+    ASSERT_NE(elements, nullptr);
+    elements[1] = 20;
+    jenv.ReleasePrimitiveArrayCritical(numbers.get(), elements, 0);
+    jint read[3] = {};
+    env()->GetIntArrayRegion(numbers.get(), 0, 3, read);
+    EXPECT_EQ(read[1], 20);
+
+    auto text = javaString(std::u16string(u"crit"));
+    const jchar* chars = jenv.GetStringCritical(text.get(), nullptr);
+    ASSERT_NE(chars, nullptr);
+    EXPECT_EQ(chars[0], u'c');
+    jenv.ReleaseStringCritical(text.get(), chars);
+}
+
+TEST_F(ThreadsafeJNIEnvTest, AJavaThreadEntersAndLeavesAMonitorAndALocalFrame) {
+    auto lock = newObject("java/lang/Object");
+    EXPECT_EQ(jenv.MonitorEnter(lock.get()), JNI_OK);
+    EXPECT_EQ(jenv.MonitorExit(lock.get()), JNI_OK);
+    EXPECT_EQ(jenv.PushLocalFrame(4), JNI_OK);
+    EXPECT_EQ(jenv.PopLocalFrame(nullptr), nullptr);
+}
+
+// What these calls leave open would end unseen when the thread is detached
+// (a monitor released, a region or frame dropped), so they never run on a
+// thread that one of ours attached.
+TEST_F(ThreadsafeJNIEnvTest, CallsThatLeaveSomethingOpenRefuseAThreadTheyWouldAttach) {
+    JavaVM* vm = ThreadsafeJNIEnv::sJavaVM;
+    auto lock = newObject("java/lang/Object");
+    jobject sharedLock = env()->NewGlobalRef(lock.get());
+    jobject sharedArray =
+        env()->NewGlobalRef(LocalRef<jintArray>(env(), env()->NewIntArray(1)).get());
+    jobject sharedText = env()->NewGlobalRef(javaString(std::u16string(u"t")).get());
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"MonitorEnter", [&] { jenv.MonitorEnter(sharedLock); }},
+        {"GetPrimitiveArrayCritical",
+         [&] { jenv.GetPrimitiveArrayCritical(static_cast<jarray>(sharedArray), nullptr); }},
+        {"GetStringCritical",
+         [&] { jenv.GetStringCritical(static_cast<jstring>(sharedText), nullptr); }},
+        {"PushLocalFrame", [&] { jenv.PushLocalFrame(4); }},
+    };
+    for (const auto& c : cases) {
+        for (bool scoped : {false, true}) {
+            vestrel::BaseError* error = nullptr;
+            jint after = 0;
+            std::thread worker([&] {
+                if (scoped) {
+                    ThreadsafeJNIEnv::ScopedAttach scope;
+                    error = thrownBy(c.call);
+                } else {
+                    error = thrownBy(c.call);
+                }
+                after = envState(vm);
+            });
+            worker.join();
+            const std::string name = std::string(c.name) + (scoped ? " in a scope" : "");
+            expectError(error,
+                        {kGenericPackage, u"JNI_thread_not_attached",
+                         vestrel::fromNarrow(c.name, vestrel::kEncodingAscii) +
+                             u" needs a thread that the Java VM or its owner attached.",
+                         vestrel::kSeverityError},
+                        name);
+            EXPECT_EQ(after, JNI_EDETACHED) << name;
+        }
+    }
+    env()->DeleteGlobalRef(sharedLock);
+    env()->DeleteGlobalRef(sharedArray);
+    env()->DeleteGlobalRef(sharedText);
 }
 
 } // namespace

@@ -6,7 +6,8 @@ namespace orvane::jni {
 
 std::uint32_t fileAttributes(const std::string& path) {
     struct stat target {};
-    if (path.empty() || stat(path.c_str(), &target) != 0) {
+    // A NUL would cut the path short and name another file.
+    if (path.empty() || path.find('\0') != std::string::npos || stat(path.c_str(), &target) != 0) {
         return 0;
     }
     std::uint32_t attributes = S_ISDIR(target.st_mode) ? kAttributeDirectory : kAttributeArchive;

@@ -68,14 +68,18 @@ std::uint32_t XdgFileOpener::openWith(const std::string&) {
 }
 
 vestrel::BaseError* openFile(const std::string& path, FileOpener& opener) {
-    std::string file = path;
-    std::string target;
-    if (isShortcut(path) && resolveShortcut(path, target) == kShortcutResolved) {
-        file = target;
-    }
-    std::uint32_t result = opener.open(file);
-    if (result == kOpenNoAssociation) {
-        result = opener.openWith(path);
+    std::uint32_t result = kOpenFileNotFound;
+    // A NUL would cut the path short and open another file: it names none.
+    if (path.find('\0') == std::string::npos) {
+        std::string file = path;
+        std::string target;
+        if (isShortcut(path) && resolveShortcut(path, target) == kShortcutResolved) {
+            file = target;
+        }
+        result = opener.open(file);
+        if (result == kOpenNoAssociation) {
+            result = opener.openWith(path);
+        }
     }
     if (result > 32) {
         return nullptr;

@@ -2,8 +2,11 @@
 
 #include "orvane/jni/ShortcutLink.h"
 #include "vestrel/LocalizedError.h"
+#include "vestrel/TextEncoding.h"
 
+#include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 #include <memory>
 #include <strings.h>
 #include <sys/stat.h>
@@ -47,6 +50,43 @@ int daysInMonth(int year, int month) {
     return month == 1 && isLeapYear(year) ? 29 : kDays[month];
 }
 
+// Whether text is well-formed UTF-8. A name that is not cannot reach Java as
+// the same bytes, so it would name no file there.
+bool isUtf8(const std::string& text) {
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t start = position;
+        const char32_t c = vestrel::decodeUtf8Char(text, position);
+        const bool replacement = c == 0xFFFD && text.compare(start, 3, "\xEF\xBF\xBD") != 0;
+        if (replacement || (c >= 0xD800 && c <= 0xDFFF)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Shortcuts and targets go to Java as UTF-16 text; one that cannot is left
+// out, and said so on the server's error output with its bytes escaped.
+bool reachesJava(const std::string& shortcut, const std::string& target) {
+    for (const std::string* path : {&shortcut, &target}) {
+        if (isUtf8(*path)) {
+            continue;
+        }
+        std::string shown;
+        for (unsigned char c : *path) {
+            if (c >= 0x20 && c < 0x7F) {
+                shown += static_cast<char>(c);
+                continue;
+            }
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        }
+        std::fprintf(stderr, "Backtrail: skipped %s: not valid UTF-8\n", shown.c_str());
+        return false;
+    }
+    return true;
+}
+
 vestrel::BaseError* scanFailed() {
     return new vestrel::LocalizedError(u"com.vestrel.orvane.outlookagent",
                                        u"errUnknownException_GetRecentFilesByPath");
@@ -82,7 +122,7 @@ bool RecentShortcuts::isExcludedTarget(const std::string& target) const {
     if (!local) {
         return false;
     }
-    std::string folder = *local;
+    std::string folder = std::filesystem::path(*local).lexically_normal().string();
     while (!folder.empty() && folder.back() == '/') {
         folder.pop_back();
     }
@@ -108,7 +148,8 @@ void RecentShortcuts::reportBacktrail(const FolderReport& report) const {
         for (const auto& shortcut : *shortcuts) {
             std::string target;
             if (resolveShortcut(shortcut, target) != kShortcutResolved ||
-                isExcludedTarget(target) || !isReportableTarget(target)) {
+                isExcludedTarget(target) || !isReportableTarget(target) ||
+                !reachesJava(shortcut, target)) {
                 continue;
             }
             std::size_t slash = target.rfind('/');
@@ -137,7 +178,7 @@ vestrel::BaseError* RecentShortcuts::readShortcuts(const std::string& folder,
             if (threshold && !isLater(info.st_mtim, *threshold)) {
                 continue;
             }
-            if (isExcludedTarget(target)) {
+            if (isExcludedTarget(target) || !reachesJava(shortcut, target)) {
                 continue;
             }
             if (report) {

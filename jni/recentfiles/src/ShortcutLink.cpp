@@ -1,6 +1,7 @@
 #include "orvane/jni/ShortcutLink.h"
 
 #include <array>
+#include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,9 @@ std::int32_t resolveShortcut(const std::string& link, std::string& target) {
     if (stored.size() > kMaxShortcutTarget) {
         return kShortcutFailed;
     }
-    target = std::move(stored);
+    // Lexically, without following links: "a/../b" is reported as "b", and
+    // checks on the path see where it really points.
+    target = std::filesystem::path(stored).lexically_normal().string();
     return kShortcutResolved;
 }
 

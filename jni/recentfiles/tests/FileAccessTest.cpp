@@ -3,6 +3,7 @@
 #include "orvane/jni/ShortcutLink.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
@@ -43,6 +44,8 @@ TEST(FileAttributes, MapsWhatStatSaysOntoTheWindowsBits) {
         {folder + "to-file", kAttributeArchive | kAttributeReparsePoint},
         {folder + "to-folder", kAttributeDirectory | kAttributeReparsePoint},
         {folder + "dangling", 0},
+        // Cut at the NUL it would name plain.txt.
+        {folder + "plain.txt" + std::string(1, '\0') + ".x", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fileAttributes(c.path), c.attributes) << c.path;
@@ -113,6 +116,12 @@ TEST(FileOpener, OpensTheFileOrTheShortcutsTargetAndFallsBackToChoosingAProgram)
         {"not found", document, kOpenFileNotFound, 0, {"open " + document}, u"error code of 2."},
         {"32 is still a failure", document, 32, 0, {"open " + document}, u"error code of 32."},
         {"33 is success", document, 33, 0, {"open " + document}, nullptr},
+        {"a NUL in the path names no file",
+         document + std::string(1, '\0') + ".x",
+         kOpenStarted,
+         0,
+         {},
+         u"error code of 2."},
     };
     vestrel::ReleasePool pool;
     for (const auto& c : cases) {
@@ -148,19 +157,19 @@ TEST(FileOpener, XdgOpenerReportsAMissingFileWithoutStartingAnything) {
 // the code in XDG_OPEN_EXIT.
 class FakeXdgOpen {
 public:
-    FakeXdgOpen() {
+    FakeXdgOpen() : path_("PATH", searchPath().c_str()) {
         std::ofstream(script()) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log()
                                 << "'\nexit \"$XDG_OPEN_EXIT\"\n";
         chmod(script().c_str(), 0755);
-        const char* path = std::getenv("PATH");
-        savedPath_ = path != nullptr ? path : "";
-        setenv("PATH", (bin_.path().string() + ":" + savedPath_).c_str(), 1);
-    }
-    ~FakeXdgOpen() {
-        setenv("PATH", savedPath_.c_str(), 1);
-        unsetenv("XDG_OPEN_EXIT");
     }
 
+    // The next run exits with code; what an earlier run recorded is gone.
+    void prepare(const char* code) {
+        exitCode_.set(code);
+        fs::remove(log());
+    }
+
+    // What the last run got, one argument a line; empty when none ran.
     std::string arguments() const {
         std::ifstream in(log());
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -169,9 +178,14 @@ public:
 private:
     std::string script() const { return bin_.slashed() + "xdg-open"; }
     std::string log() const { return bin_.slashed() + "arguments"; }
+    std::string searchPath() const {
+        const char* path = std::getenv("PATH");
+        return bin_.path().string() + ":" + (path != nullptr ? path : "");
+    }
 
     vestrel::testing::TempFolder bin_;
-    std::string savedPath_;
+    vestrel::testing::ScopedVariable path_;
+    vestrel::testing::ScopedVariable exitCode_{"XDG_OPEN_EXIT", nullptr};
 };
 
 TEST(FileOpener, XdgOpenerRunsXdgOpenWithThePathAndMapsItsExitCode) {
@@ -189,7 +203,7 @@ TEST(FileOpener, XdgOpenerRunsXdgOpenWithThePathAndMapsItsExitCode) {
     };
     XdgFileOpener opener;
     for (const auto& c : cases) {
-        setenv("XDG_OPEN_EXIT", c.exitCode, 1);
+        fake.prepare(c.exitCode);
         EXPECT_EQ(opener.open(document), c.result) << c.exitCode;
         EXPECT_EQ(fake.arguments(), document + "\n") << c.exitCode;
     }
@@ -201,7 +215,7 @@ TEST(FileOpener, XdgOpenerNeverPassesAPathAsAnOption) {
     std::ofstream(root.slashed() + "--version") << "x";
     auto saved = fs::current_path();
     fs::current_path(root.path());
-    setenv("XDG_OPEN_EXIT", "0", 1);
+    fake.prepare("0");
     XdgFileOpener opener;
     EXPECT_EQ(opener.open("--version"), kOpenStarted);
     fs::current_path(saved);

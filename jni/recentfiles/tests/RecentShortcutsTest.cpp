@@ -1,12 +1,14 @@
 #include "orvane/jni/RecentShortcuts.h"
 
 #include "orvane/jni/ShortcutLink.h"
+#include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace orvane::jni {
@@ -32,8 +34,10 @@ public:
     std::string shortcut(const std::string& folder, const std::string& name,
                          const std::string& target, bool missing = false) {
         if (!missing) {
-            fs::create_directories(fs::path(target).parent_path());
-            std::ofstream(target) << "text";
+            // A relative target is read against the shortcut's folder.
+            const fs::path document = fs::path(folder) / target;
+            fs::create_directories(document.parent_path());
+            std::ofstream(document) << "text";
         }
         std::string link = folder + "/" + name;
         fs::create_symlink(target, link);
@@ -110,6 +114,28 @@ TEST(RecentShortcuts, BacktrailReportsTheFolderOfEachUsableShortcut) {
              return std::vector<std::string>{s.root.slashed() + "Local Settings2/",
                                              s.documents + "/"};
          }},
+        {"targets are compared after folding \"..\" away",
+         [](Scene& s) {
+             // Relative from the recent folder into the excluded folder.
+             s.shortcut(s.recent, "up.lnk", "../Local Settings/Temp/t.txt");
+             // Through the excluded folder's name, but outside it.
+             s.shortcut(s.recent, "out.lnk",
+                        s.root.slashed() + "Local Settings/../Documents/o.txt");
+             s.shortcut(s.office, "b.lnk", "../../Documents/sub/./b.txt");
+         },
+         [](const Scene& s) {
+             return std::vector<std::string>{s.documents + "/", s.documents + "/sub/"};
+         }},
+        {"names that are not UTF-8 are skipped",
+         [](Scene& s) {
+             s.shortcut(s.recent, "bad\xff.lnk", s.documents + "/a.txt");
+             s.shortcut(s.recent, "a.lnk", s.documents + "/bad\xfe.txt");
+             s.shortcut(s.recent, "ok.lnk", s.documents + "/caf\xc3\xa9 \xef\xbf\xbd.txt");
+             s.shortcut(s.office, "b.lnk", s.documents + "/office/b.txt");
+         },
+         [](const Scene& s) {
+             return std::vector<std::string>{s.documents + "/", s.documents + "/office/"};
+         }},
         {"entries that are not shortcuts are skipped",
          [](Scene& s) {
              std::ofstream(s.recent + "/plain.lnk") << "not a link";
@@ -130,6 +156,22 @@ TEST(RecentShortcuts, BacktrailReportsTheFolderOfEachUsableShortcut) {
     }
 }
 
+// TZ for one test; the C library reads it again at both ends.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+        : zone_(std::make_unique<vestrel::testing::ScopedVariable>("TZ", zone)) {
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        zone_.reset();
+        tzset();
+    }
+
+private:
+    std::unique_ptr<vestrel::testing::ScopedVariable> zone_;
+};
+
 void setLinkTime(const std::string& link, time_t seconds, long nanoseconds = 0) {
     timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, link.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
@@ -137,17 +179,12 @@ void setLinkTime(const std::string& link, time_t seconds, long nanoseconds = 0) 
 
 TEST(RecentShortcuts, RecentFilesAreThoseWrittenAfterTheThreshold) {
     Scene scene;
-    // Month 0 is January.
+    // The date is local time; in UTC, 2024-01-15 10:30:00 (month 0 is
+    // January) is this many seconds after the epoch.
+    ScopedTimeZone utc("UTC");
     auto threshold = localTimeThreshold(2024, 0, 15, 10, 30, 0);
     ASSERT_TRUE(threshold);
-    std::tm local{};
-    local.tm_year = 124;
-    local.tm_mon = 0;
-    local.tm_mday = 15;
-    local.tm_hour = 10;
-    local.tm_min = 30;
-    local.tm_isdst = -1;
-    ASSERT_EQ(threshold->tv_sec, mktime(&local));
+    EXPECT_EQ(threshold->tv_sec, 1705314600);
 
     struct Shortcut {
         const std::string* folder;
@@ -180,6 +217,18 @@ TEST(RecentShortcuts, RecentFilesAreThoseWrittenAfterTheThreshold) {
         });
     EXPECT_EQ(error, nullptr);
     EXPECT_EQ(reported, expected);
+}
+
+TEST(RecentShortcuts, RecentFilesReportTheirTargetsNormalised) {
+    Scene scene;
+    const std::string link = scene.shortcut(scene.recent, "r.lnk", "../Documents/./d/../r.txt");
+    setLinkTime(link, 100);
+    std::vector<std::string> targets;
+    EXPECT_EQ(RecentShortcuts(scene).reportRecentFiles(
+                  {0, 0}, [&](const std::string&,
+                              const std::string& target) { targets.push_back(target); }),
+              nullptr);
+    EXPECT_EQ(targets, std::vector<std::string>{scene.documents + "/r.txt"});
 }
 
 TEST(RecentShortcuts, AFailingReportStopsTheScan) {

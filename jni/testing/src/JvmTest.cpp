@@ -1,5 +1,8 @@
 #include "orvane/jnitesting/JvmTest.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace orvane::jnitesting {
 
 void JvmTest::SetUp() {
@@ -11,7 +14,12 @@ void JvmTest::TearDown() {
     EXPECT_FALSE(pending) << "a Java exception was left pending: "
                           << (pending ? className(pending.get()) : std::string());
     std::string printed = EmbeddedJvm::instance().output().substr(outputMark_);
-    EXPECT_EQ(printed.find("WARNING"), std::string::npos) << "the VM warned:\n" << printed;
+    // The checks write "WARNING in native method" and "Warning: Calling other JNI
+    // functions ..." alike.
+    std::string folded = printed;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_EQ(folded.find("warning"), std::string::npos) << "the VM warned:\n" << printed;
 }
 
 LocalRef<jclass> JvmTest::findClass(const char* name) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 #include <vestrel/DateTime.h>
 
 namespace orvane::launcher {
@@ -11,6 +12,12 @@ namespace orvane::launcher {
 // line end after it. Texts are written as UTF-8.
 std::string launchLogText(const vestrel::DateTime& time, std::string_view javaProgram,
                           std::string_view parameterText);
+
+// The launch log of a launch that went wrong, so that a user can see why
+// (startup itself reports nothing): the text of a -echo launch, or without
+// -echo only the local time, then one line "startup: <problem>" per problem.
+std::string launchProblemsText(const vestrel::DateTime& time, std::string_view echoText,
+                               const std::vector<std::string>& problems);
 
 // home + "/logs/startup.log"
 std::string launchLogPath(const std::string& home);

@@ -16,6 +16,11 @@ struct ServerLayout {
     // programFolder is the folder of startup's own file; home is that cut
     // before its last "/" (a text without one leaves an empty home).
     static ServerLayout getServerHome(std::string_view programFolder);
+
+    // The lib folder as the class path and the library path name it. Java
+    // splits both at ":", so a home whose path holds one is named relative
+    // to the home, which is the Java runtime's working folder.
+    std::string libForPathLists() const;
 };
 
 // The text before the last "/" (empty when there is none).

@@ -28,16 +28,30 @@ public final class CallLog {
         }
     }
 
-    public void delivery(String method, List<Object> params, int result) {
+    /** A delivery, logged when it is queued; its entry (null when nothing is kept) takes the result. */
+    public Map<String, Object> delivery(String method, List<Object> params) {
         if (!enabled) {
-            return;
+            return null;
         }
         Map<String, Object> e = entry(method, params);
-        e.put("result", result);
         add(e);
+        return e;
     }
 
-    public synchronized List<Object> entries() { return new ArrayList<>(entries); }
+    public synchronized void setResult(Map<String, Object> delivery, int result) {
+        if (delivery != null) {
+            delivery.put("result", result);
+        }
+    }
+
+    /** Copies, so that a result arriving later does not change an answer being written. */
+    public synchronized List<Object> entries() {
+        List<Object> copy = new ArrayList<>(entries.size());
+        for (Map<String, Object> e : entries) {
+            copy.add(new LinkedHashMap<>(e));
+        }
+        return copy;
+    }
 
     private static Map<String, Object> entry(String method, List<Object> params) {
         Map<String, Object> e = new LinkedHashMap<>();

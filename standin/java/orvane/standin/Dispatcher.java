@@ -17,6 +17,7 @@ public final class Dispatcher {
     static final int FAULT_NO_METHOD = -32601;
     static final int FAULT_SCRIPTED = 1;
     static final int FAULT_CONTROL = 2;
+    static final int FAULT_NOT_WRITABLE = -32603;
 
     private final ServerState state;
     private final Map<String, Handler> interfaceMethods = new HashMap<>();
@@ -45,11 +46,10 @@ public final class Dispatcher {
         state.log.call(name, call.params());
         if (name.equals(ECHO)) {
             ServerFault scripted = state.faults.take(name);
-            return scripted == null ? XmlRpcCodec.writeResponse(call.params())
-                                    : XmlRpcCodec.writeFault(FAULT_SCRIPTED, scripted.text());
+            return scripted == null ? respond(call.params()) : XmlRpcCodec.writeFault(FAULT_SCRIPTED, scripted.text());
         }
         if (name.startsWith(INTERFACE_PREFIX)) {
-            return XmlRpcCodec.writeResponse(operation(name, params));
+            return answer(operation(name, params));
         }
         return XmlRpcCodec.writeFault(FAULT_NO_METHOD, "No method " + name);
     }
@@ -76,13 +76,34 @@ public final class Dispatcher {
         return answer;
     }
 
+    /** The response, or an XML-RPC fault when the value cannot be written. */
+    private static byte[] respond(Object value) {
+        try {
+            return XmlRpcCodec.writeResponse(value);
+        } catch (IllegalArgumentException e) {
+            return XmlRpcCodec.writeFault(FAULT_NOT_WRITABLE, "The answer cannot be sent: " + e.getMessage());
+        }
+    }
+
+    /** An interface method's answer; one that cannot be written becomes its fault answer. */
+    private static byte[] answer(Map<String, Object> answer) {
+        try {
+            return XmlRpcCodec.writeResponse(answer);
+        } catch (IllegalArgumentException e) {
+            Map<String, Object> fault = new LinkedHashMap<>();
+            fault.put("fault", ServerFault.of("errAnswerNotWritable", "The answer cannot be sent: ^cause^.", "cause",
+                                              e.getMessage()).struct());
+            return XmlRpcCodec.writeResponse(fault);
+        }
+    }
+
     private byte[] control(String name, Params params) {
         Handler handler = controlMethods.get(name);
         if (handler == null) {
             return XmlRpcCodec.writeFault(FAULT_NO_METHOD, "No method " + CONTROL_PREFIX + name);
         }
         try {
-            return XmlRpcCodec.writeResponse(handler.call(params));
+            return respond(handler.call(params));
         } catch (ServerFault f) {
             return XmlRpcCodec.writeFault(FAULT_CONTROL, f.text() + " " + f.struct().get("parameter_list"));
         }

@@ -1,5 +1,6 @@
 package orvane.standin;
 
+import com.sun.net.httpserver.Headers;
 import com.sun.net.httpserver.HttpExchange;
 import com.sun.net.httpserver.HttpServer;
 import java.io.ByteArrayOutputStream;
@@ -9,8 +10,12 @@ import java.io.OutputStream;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
+import java.util.List;
+import java.util.Locale;
 import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.ThreadPoolExecutor;
+import java.util.concurrent.TimeUnit;
 
 /**
  * The HTTP side: XML-RPC posts on "/XMLRPC/RPC" and the crawl trigger on
@@ -19,9 +24,21 @@ import java.util.concurrent.Executors;
 public final class HttpEndpoint {
     public static final String RPC_PATH = "/XMLRPC/RPC";
     public static final String TROLL_PATH = "/outlook/servlet/outlook/troll";
-    /** Larger requests are refused unread; the largest real call is a mail message with its body. */
+    /** Larger requests are refused; the largest real call is a mail message with its body. */
     public static final int MAX_REQUEST_BYTES = 4 << 20;
-    static final int WORKER_THREADS = 16;
+    /**
+     * A refused body up to this size is still read, so that its sender gets the fault rather than
+     * a reset connection; beyond it the connection is closed.
+     */
+    static final long MAX_DISCARDED_BYTES = 64L << 20;
+    /** Seconds a request may take to arrive whole; a slower one is cut off. */
+    static final int REQUEST_SECONDS = 5;
+    /**
+     * Workers are started as requests come and end when idle. A worker waits while its request
+     * arrives, so there are many more than calls run at once: slow senders leave room for others.
+     */
+    static final int WORKER_THREADS = 256;
+    static final int WORKER_IDLE_SECONDS = 30;
     /** Seconds that stopping waits for calls in progress, the shutdown call among them. */
     static final int STOP_GRACE_SECONDS = 2;
 
@@ -29,6 +46,7 @@ public final class HttpEndpoint {
     private final ExecutorService workers;
     private final Dispatcher dispatcher;
     private final Runnable troll;
+    private final String loopbackAddress = InetAddress.getLoopbackAddress().getHostAddress();
 
     public HttpEndpoint(int port, Dispatcher dispatcher, Runnable troll) throws IOException {
         this.dispatcher = dispatcher;
@@ -36,12 +54,16 @@ public final class HttpEndpoint {
         // Headers and body leave in separate writes; without TCP_NODELAY every answer on a
         // kept-alive connection waits for the client's delayed acknowledgement.
         System.setProperty("sun.net.httpserver.nodelay", "true");
+        System.setProperty("sun.net.httpserver.maxReqTime", Integer.toString(REQUEST_SECONDS));
         server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 64);
-        workers = Executors.newFixedThreadPool(WORKER_THREADS, r -> {
-            Thread t = new Thread(r, "standin-http");
-            t.setDaemon(true);
-            return t;
-        });
+        ThreadPoolExecutor pool = new ThreadPoolExecutor(WORKER_THREADS, WORKER_THREADS, WORKER_IDLE_SECONDS,
+                                                         TimeUnit.SECONDS, new LinkedBlockingQueue<>(), r -> {
+                                                             Thread t = new Thread(r, "standin-http");
+                                                             t.setDaemon(true);
+                                                             return t;
+                                                         });
+        pool.allowCoreThreadTimeOut(true);
+        workers = pool;
         server.setExecutor(workers);
         server.createContext("/", this::handle);
     }
@@ -59,7 +81,12 @@ public final class HttpEndpoint {
         try (exchange) {
             String path = exchange.getRequestURI().getPath();
             String method = exchange.getRequestMethod();
-            if (path.equals(RPC_PATH) && method.equals("POST")) {
+            if (!fromLocalClient(exchange)) {
+                exchange.getResponseHeaders().set("Connection", "close");
+                send(exchange, 403, "text/plain", new byte[0]);
+            } else if (path.equals(RPC_PATH) && method.equals("POST") && !isXml(exchange)) {
+                send(exchange, 415, "text/plain", new byte[0]);
+            } else if (path.equals(RPC_PATH) && method.equals("POST")) {
                 byte[] body = readBounded(exchange);
                 byte[] reply = body == null ? XmlRpcCodec.writeFault(Dispatcher.FAULT_NOT_XMLRPC,
                                                                      "Request larger than " + MAX_REQUEST_BYTES + " bytes")
@@ -78,28 +105,77 @@ public final class HttpEndpoint {
         }
     }
 
-    /** The request body, or null when it is larger than the limit. */
+    /**
+     * Web pages in the user's browser can send requests to loopback too. A browser marks its
+     * cross-site requests with Origin, and a page reaching this port through a host name of its own
+     * (DNS rebinding) names that host in Host; the clients send neither.
+     */
+    private boolean fromLocalClient(HttpExchange exchange) {
+        Headers headers = exchange.getRequestHeaders();
+        if (headers.containsKey("Origin")) {
+            return false;
+        }
+        List<String> hosts = headers.get("Host");
+        if (hosts == null || hosts.size() != 1) {
+            return false;
+        }
+        String host = hosts.get(0).trim().toLowerCase(Locale.ROOT);
+        int colon = host.lastIndexOf(':');
+        String name = colon < 0 ? host : host.substring(0, colon);
+        String portText = colon < 0 ? "80" : host.substring(colon + 1);
+        boolean loopbackName = name.equals("localhost") || name.equals(loopbackAddress);
+        return loopbackName && portText.equals(Integer.toString(port()));
+    }
+
+    /** The clients post text/xml; a browser form or script cannot without asking first. */
+    private static boolean isXml(HttpExchange exchange) {
+        String type = exchange.getRequestHeaders().getFirst("Content-Type");
+        if (type == null) {
+            return false;
+        }
+        int semicolon = type.indexOf(';');
+        String mediaType = (semicolon < 0 ? type : type.substring(0, semicolon)).trim();
+        return mediaType.equalsIgnoreCase("text/xml");
+    }
+
+    /** The request body, or null when it is larger than the limit (the rest is then read and dropped). */
     private static byte[] readBounded(HttpExchange exchange) throws IOException {
         String declared = exchange.getRequestHeaders().getFirst("Content-Length");
+        long length = -1;
         if (declared != null) {
             try {
-                if (Long.parseLong(declared.trim()) > MAX_REQUEST_BYTES) {
-                    return null;
-                }
+                length = Long.parseLong(declared.trim());
             } catch (NumberFormatException e) {
                 return null;
             }
         }
+        InputStream in = exchange.getRequestBody();
+        if (length > MAX_DISCARDED_BYTES) {
+            return null;
+        }
+        if (length > MAX_REQUEST_BYTES) {
+            discard(in, 0);
+            return null;
+        }
         ByteArrayOutputStream body = new ByteArrayOutputStream();
         byte[] buffer = new byte[16384];
-        InputStream in = exchange.getRequestBody();
         for (int n; (n = in.read(buffer)) > 0;) {
             if (body.size() + n > MAX_REQUEST_BYTES) {
+                discard(in, body.size() + n);
                 return null;
             }
             body.write(buffer, 0, n);
         }
         return body.toByteArray();
+    }
+
+    /** Reads what is left of a refused body, up to the discard limit in all. */
+    private static void discard(InputStream in, long alreadyRead) throws IOException {
+        byte[] buffer = new byte[65536];
+        long total = alreadyRead;
+        for (int n; total <= MAX_DISCARDED_BYTES && (n = in.read(buffer)) > 0;) {
+            total += n;
+        }
     }
 
     private static void send(HttpExchange exchange, int status, String type, byte[] body) throws IOException {

@@ -5,17 +5,19 @@ import com.vestrel.xmlrpc.FlarepostThrower;
 
 /** Delivers through the Flarepost and Glintcall native libraries, found on java.library.path. */
 public final class JniDelivery implements SignalDelivery {
-    private final FlarepostThrower thrower = new FlarepostThrower();
-    private final Glintcall glintcall = new Glintcall();
+    private final FlarepostThrower thrower;
+    private final Glintcall glintcall;
 
-    private JniDelivery() {}
+    private JniDelivery(FlarepostThrower thrower, Glintcall glintcall) {
+        this.thrower = thrower;
+        this.glintcall = glintcall;
+    }
 
     /** The delivery, or null with the reason on stderr when a library cannot be loaded. */
     public static JniDelivery load() {
         try {
-            System.loadLibrary("Flarepost");
-            System.loadLibrary("Glintcall");
-            return new JniDelivery();
+            // Each class loads its library when it is first used.
+            return new JniDelivery(new FlarepostThrower(), new Glintcall());
         } catch (UnsatisfiedLinkError | SecurityException e) {
             System.err.println("orvane-standin: native signal libraries not loaded (" + e.getMessage() + ")");
             return null;

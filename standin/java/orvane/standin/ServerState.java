@@ -21,6 +21,9 @@ public final class ServerState {
         legend.reset(seed.legendPartSize);
         agents.reset(seed.agents);
         signals.clear();
+        if (signals.delivery() instanceof RecordingDelivery recording) {
+            recording.releaseAll();
+        }
         faults.clear();
         log.clear();
     }

@@ -24,7 +24,11 @@ import org.w3c.dom.Node;
  * strings instead.
  */
 public final class XmlRpcCodec {
-    /** Nesting deeper than this is refused so that reading a value cannot exhaust the stack. */
+    /**
+     * Values nested deeper than this are refused, read or written, so that neither can exhaust
+     * the stack. A call's parameters count as one level, as an answer's array of them does, so
+     * whatever a call may hold can be answered back.
+     */
     static final int MAX_DEPTH = 64;
     /** Each value level takes a few elements (value, array, data), so this covers MAX_DEPTH. */
     static final int MAX_DOCUMENT_DEPTH = 4 * MAX_DEPTH + 8;
@@ -57,12 +61,13 @@ public final class XmlRpcCodec {
         if (paramsElement != null) {
             for (Element param : childElements(paramsElement)) {
                 expectTag(param, "param");
-                params.add(readValue(onlyChild(param, "value"), 0));
+                params.add(readValue(onlyChild(param, "value"), 1));
             }
         }
         return new MethodCall(methodName, params);
     }
 
+    /** Throws IllegalArgumentException for a value that has no XML-RPC form or is nested too deeply. */
     public static byte[] writeResponse(Object value) {
         return writeMethodResponse("<params><param>", value, "</param></params>");
     }

@@ -39,7 +39,8 @@ public:
 // Opens path (a shortcut: its target) through opener; when no program is
 // associated, asks opener to let the user choose one for the path as given.
 // Answers an "errOpenFileFailed" error naming the result when that fails too,
-// null when the file was handed over.
+// null when the file was handed over. A path holding a NUL names no file: it
+// fails as not found without asking opener.
 vestrel::BaseError* openFile(const std::string& path, FileOpener& opener);
 
 } // namespace orvane::jni

@@ -34,7 +34,9 @@ public:
 
     // Every usable shortcut written strictly after threshold (UTC), with its
     // target; the office folder is read only when the user's folder was
-    // read without error. Answers the first error, or null.
+    // read without error. Answers the first error, or null. Here and in
+    // reportBacktrail a shortcut whose path or target is not valid UTF-8 is
+    // left out (and named on stderr): Java would get another name.
     vestrel::BaseError* reportRecentFiles(const timespec& threshold,
                                           const FileReport& report) const;
 

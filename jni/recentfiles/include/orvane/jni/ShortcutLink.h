@@ -17,7 +17,8 @@ inline constexpr std::int32_t kShortcutFailed = static_cast<std::int32_t>(0x8000
 inline constexpr std::size_t kMaxShortcutTarget = 1024;
 
 // The target of a shortcut: the path stored in the link, made absolute
-// against the link's folder, not followed any further. Only
+// against the link's folder and normalised lexically ("." and ".." folded
+// away), not followed any further. Only
 // kShortcutResolved fills target; it is emptied otherwise.
 std::int32_t resolveShortcut(const std::string& link, std::string& target);
 

@@ -3,12 +3,15 @@ package org.apache.tomcat.startup;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import java.io.PrintStream;
+import java.net.ConnectException;
 import java.net.HttpURLConnection;
 import java.net.InetAddress;
 import java.net.URL;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
 import orvane.standin.ServerOptions;
 import orvane.standin.StandInMain;
 
@@ -16,14 +19,19 @@ import orvane.standin.StandInMain;
  * The entry the server launcher starts: no option or "-start" runs the data server, "-stop" asks
  * the running one to shut down and returns. Settings come from system properties:
  * orvane.standin.port (else the environment variable ORVANE_STANDIN_PORT, else 15153),
- * orvane.standin.testControl=true, orvane.standin.fixture=FILE and orvane.standin.delivery
- * (jni, the default here, or record). With tomcat.home set, the bound port is written to
+ * orvane.standin.testControl=true, orvane.standin.fixture=FILE, orvane.standin.delivery
+ * (jni, the default here, or record) and, for tests, orvane.standin.startDelayMillis. With tomcat.home set, the bound port is written to
  * logs/standin.port there while the server runs, so whoever started it without seeing its
- * output (the launcher sends it nowhere) can find it; "-stop" without a port setting stops the
- * server named there.
+ * output (the launcher sends it nowhere) can find it, and its messages go to logs/standin.log
+ * there too; "-stop" without a port setting stops the server named there, and waits for one of
+ * the same home that is still starting.
  */
 public final class Tomcat {
     static final int TIMEOUT_MILLIS = 5000;
+    /** How long a stop waits for a server of the same home that is still starting. */
+    static final long STARTING_WAIT_MILLIS = 60_000;
+    static final long STARTING_POLL_MILLIS = 100;
+    static final String LOG_FILE = "standin.log";
 
     private Tomcat() {}
 
@@ -44,7 +52,111 @@ public final class Tomcat {
             System.exit(2);
             return;
         }
-        System.exit(stop ? stop(portToStop(options)) : StandInMain.run(options));
+        if (stop) {
+            System.exit(stopServer(options));
+        }
+        logToHome(options);
+        delayStart();
+        System.exit(StandInMain.run(options));
+    }
+
+    /** Tests widen the time between a start and the bound port with orvane.standin.startDelayMillis. */
+    private static void delayStart() {
+        long delay = Long.getLong("orvane.standin.startDelayMillis", 0);
+        if (delay <= 0) {
+            return;
+        }
+        try {
+            Thread.sleep(delay);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    /**
+     * The launcher sends the server's output nowhere, so with a server home its messages are also
+     * written to logs/standin.log there, where the run command and the user can read why it did
+     * not start.
+     */
+    private static void logToHome(ServerOptions options) {
+        if (options.portFile == null) {
+            return;
+        }
+        Path log = options.portFile.resolveSibling(LOG_FILE);
+        try {
+            OutputStream file = Files.newOutputStream(log);
+            PrintStream console = System.err;
+            System.setErr(new PrintStream(new OutputStream() {
+                @Override
+                public void write(int b) throws IOException {
+                    console.write(b);
+                    file.write(b);
+                }
+
+                @Override
+                public void write(byte[] bytes, int offset, int length) throws IOException {
+                    console.write(bytes, offset, length);
+                    file.write(bytes, offset, length);
+                }
+
+                @Override
+                public void flush() throws IOException {
+                    console.flush();
+                    file.flush();
+                }
+            }, true, StandardCharsets.UTF_8));
+        } catch (IOException e) {
+            System.err.println("orvane-standin: cannot write " + log + ": " + e.getMessage());
+        }
+    }
+
+    /**
+     * Stops the server; when none answers yet but one for the same home is still starting (a stop
+     * sent right after a start), waits for it, at most STARTING_WAIT_MILLIS.
+     */
+    static int stopServer(ServerOptions options) {
+        long deadline = System.nanoTime() + STARTING_WAIT_MILLIS * 1_000_000L;
+        String home = System.getProperty("tomcat.home");
+        while (true) {
+            int port = portToStop(options);
+            StopOutcome outcome = port < 0 ? StopOutcome.NOTHING_LISTENING : stop(port);
+            if (outcome == StopOutcome.STOPPED) {
+                return 0;
+            }
+            boolean wait = outcome == StopOutcome.NOTHING_LISTENING && System.nanoTime() < deadline
+                           && serverStarting(home);
+            if (!wait) {
+                if (outcome == StopOutcome.NOTHING_LISTENING) {
+                    System.err.println("orvane-standin: no server to stop "
+                                       + (port < 0 ? "in " + home : "on port " + port));
+                }
+                return 1;
+            }
+            try {
+                // Nothing tells another process when a server has bound its port: look again shortly.
+                Thread.sleep(STARTING_POLL_MILLIS);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return 1;
+            }
+        }
+    }
+
+    /** Whether another Java process runs this entry to start a server for the same home. */
+    private static boolean serverStarting(String home) {
+        if (home == null || home.isEmpty()) {
+            return false;
+        }
+        String homeOption = "-Dtomcat.home=" + home;
+        long self = ProcessHandle.current().pid();
+        return ProcessHandle.allProcesses().anyMatch(p -> {
+            if (p.pid() == self) {
+                return false;
+            }
+            List<String> arguments = p.info().arguments().map(List::of).orElse(List.of());
+            return arguments.contains(Tomcat.class.getName()) && arguments.contains(homeOption)
+                && arguments.stream().noneMatch(a -> a.equalsIgnoreCase("-stop"));
+        });
     }
 
     static ServerOptions options() {
@@ -66,22 +178,32 @@ public final class Tomcat {
         return o;
     }
 
+    /**
+     * The port of the server to stop, or -1 when its home has none written: a server of that home
+     * writes its port there once it is up, so whatever listens on the default port is not it.
+     */
     private static int portToStop(ServerOptions options) {
         boolean portGiven = System.getProperty("orvane.standin.port") != null
                             || System.getenv("ORVANE_STANDIN_PORT") != null;
-        if (portGiven || options.portFile == null || !Files.isRegularFile(options.portFile)) {
+        // Port 0 asked for any free port; which one the server got is only in its home.
+        if ((portGiven && options.port != 0) || options.portFile == null) {
             return options.port;
+        }
+        if (!Files.isRegularFile(options.portFile)) {
+            return -1;
         }
         try {
             return ServerOptions.parsePort(Files.readString(options.portFile, StandardCharsets.US_ASCII));
         } catch (IOException | IllegalArgumentException e) {
-            System.err.println("orvane-standin: unreadable " + options.portFile + ": " + e.getMessage());
-            return options.port;
+            // A damaged file names no server to send a stop to.
+            return -1;
         }
     }
 
-    /** Sends the interface's own shutdown call; 0 when the server took it. */
-    static int stop(int port) {
+    enum StopOutcome { STOPPED, NOTHING_LISTENING, FAILED }
+
+    /** Sends the interface's own shutdown call. */
+    static StopOutcome stop(int port) {
         String call = "<?xml version=\"1.0\"?><methodCall><methodName>VovavAroziRPCInterface.shutdownVovavArozi"
                       + "</methodName><params><param><value><int>0</int></value></param></params></methodCall>";
         try {
@@ -100,12 +222,14 @@ public final class Tomcat {
                 reply = new String(in.readNBytes(65536), StandardCharsets.UTF_8);
             }
             if (c.getResponseCode() == 200 && reply.contains("<name>success</name>")) {
-                return 0;
+                return StopOutcome.STOPPED;
             }
             System.err.println("orvane-standin: the server refused to stop: " + reply);
+        } catch (ConnectException e) {
+            return StopOutcome.NOTHING_LISTENING;
         } catch (IOException e) {
             System.err.println("orvane-standin: no server to stop on port " + port + ": " + e.getMessage());
         }
-        return 1;
+        return StopOutcome.FAILED;
     }
 }

@@ -82,6 +82,13 @@ BaseError* BaseError::getPreviousError() const {
 }
 
 void BaseError::setPreviousError(BaseError* cause) {
+    // A cause whose own chain leads back here would close a cycle: the
+    // chain walks would never end and the errors would keep each other.
+    for (const BaseError* link = cause; link != nullptr; link = link->getPreviousError()) {
+        if (link == this) {
+            return;
+        }
+    }
     if (cause != nullptr) {
         cause->addReference();
     }

@@ -48,19 +48,26 @@ BaseError* ErrorLoaderRegistry::registerLoader(std::unique_ptr<ErrorLoader> load
     if (BaseError* error = loader->initialize()) {
         return error;
     }
-    std::unique_lock guard(lock_);
+    std::lock_guard guard(lock_);
+    auto loaders = std::make_shared<Loaders>(*loaders_);
     const int priority = loader->getPriority();
-    auto position = std::find_if(loaders_.begin(), loaders_.end(), [priority](const auto& entry) {
+    auto position = std::find_if(loaders->begin(), loaders->end(), [priority](const auto& entry) {
         return entry->getPriority() > priority;
     });
-    loaders_.insert(position, std::move(loader));
+    loaders->insert(position, std::move(loader));
+    loaders_ = std::move(loaders);
     return nullptr;
+}
+
+std::shared_ptr<const ErrorLoaderRegistry::Loaders> ErrorLoaderRegistry::loaders() const {
+    std::lock_guard guard(lock_);
+    return loaders_;
 }
 
 bool ErrorLoaderRegistry::findInLoaders(Language language, std::u16string_view package,
                                         std::u16string_view id, ErrorDefinition& out) const {
-    std::shared_lock guard(lock_);
-    return std::any_of(loaders_.begin(), loaders_.end(), [&](const auto& loader) {
+    const auto loaders = this->loaders();
+    return std::any_of(loaders->begin(), loaders->end(), [&](const auto& loader) {
         return loader->findDefinition(language, package, id, out);
     });
 }

@@ -5,8 +5,10 @@
 #include "vestrel/TextEncoding.h"
 
 #include <array>
-#include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +16,6 @@
 namespace vestrel {
 
 namespace {
-
-// Error-text files are small; anything far larger is not one.
-constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 enum class Keyword {
     kLanguage,
@@ -119,6 +118,12 @@ public:
     explicit Parser(ErrorTextFile& out) : out_(out) {}
 
     bool line(std::u16string_view text) {
+        if (current_) {
+            entryBytes_ += text.size() + 1;
+            if (entryBytes_ > ErrorTextFile::kMaxEntryBytes) {
+                return false;
+            }
+        }
         if (isIgnored(text)) {
             return true;
         }
@@ -151,8 +156,7 @@ private:
             out_.priority = parsePriority(line.value);
             return true;
         case Keyword::kId:
-            startEntry(std::move(line.value));
-            return true;
+            return startEntry(std::move(line.value));
         default:
             return false;
         }
@@ -162,8 +166,7 @@ private:
         switch (line.keyword) {
         case Keyword::kId:
             finish();
-            startEntry(std::move(line.value));
-            return true;
+            return startEntry(std::move(line.value));
         case Keyword::kNoParamKey:
             current_->noParametersText = std::move(line.value);
             return true;
@@ -184,90 +187,98 @@ private:
         }
     }
 
-    void startEntry(std::u16string id) {
+    bool startEntry(std::u16string id) {
+        if (out_.entries.size() >= ErrorTextFile::kMaxEntries) {
+            return false;
+        }
         current_.emplace();
         current_->language = out_.language;
         current_->package = out_.package;
         current_->id = std::move(id);
+        entryBytes_ = 0;
+        return true;
     }
 
     ErrorTextFile& out_;
     std::optional<ErrorDefinition> current_;
+    std::size_t entryBytes_ = 0;
 };
 
-// A line ends at a line feed or a carriage return and is kept even when
-// empty; a last line without terminator is kept when it is not empty.
-std::vector<std::u16string> splitLines(std::u16string_view text) {
-    std::vector<std::u16string> lines;
-    std::size_t start = 0;
-    for (auto end = text.find_first_of(u"\r\n"); end != text.npos;
-         end = text.find_first_of(u"\r\n", start)) {
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
+// Calls visit with each line of text, without its terminator: a line ends
+// at a line feed or a carriage return and is kept even when empty; a last
+// line without terminator is kept when it is not empty. Stops at the first
+// line that visit refuses.
+template <class Visit> bool forEachLine(std::string_view text, Visit&& visit) {
+    while (!text.empty()) {
+        const auto end = text.find_first_of("\r\n");
+        if (!visit(text.substr(0, end))) {
+            return false;
+        }
+        if (end == text.npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
     }
-    if (start < text.size()) {
-        lines.emplace_back(text.substr(start));
-    }
-    return lines;
+    return true;
 }
+
+FileIdentity identityOf(const struct stat& status) {
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 enum class ReadResult { kRead, kCannotOpen, kTooLarge };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// Reads a whole regular file; a folder or a read failure counts as a file
-// that cannot be opened.
-ReadResult readBytes(const std::string& path, std::string& bytes) {
+// Reads a whole regular file. It is opened without waiting, so that a FIFO
+// or a device in its place is refused instead of blocking the reader; a
+// folder or a read failure also counts as a file that cannot be opened.
+ReadResult readBytes(const std::string& path, std::string& bytes, FileIdentity& identity) {
     if (path.find('\0') != path.npos) {
         return ReadResult::kCannotOpen; // would name another file
     }
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         return ReadResult::kCannotOpen;
     }
+    std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "rb"));
+    if (!file) {
+        ::close(fd);
+        return ReadResult::kCannotOpen;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return ReadResult::kCannotOpen;
+    }
+    if (static_cast<std::size_t>(status.st_size) > ErrorTextFile::kMaxFileBytes) {
+        return ReadResult::kTooLarge;
+    }
+    identity = identityOf(status);
     std::array<char, 64 * 1024> chunk;
     for (;;) {
-        const ssize_t count = ::read(file.get(), chunk.data(), chunk.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return ReadResult::kCannotOpen;
-        }
-        if (count == 0) {
-            return ReadResult::kRead;
-        }
-        bytes.append(chunk.data(), static_cast<std::size_t>(count));
-        if (bytes.size() > kMaxFileBytes) {
+        const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), file.get());
+        bytes.append(chunk.data(), count);
+        if (bytes.size() > ErrorTextFile::kMaxFileBytes) {
             return ReadResult::kTooLarge;
+        }
+        if (count < chunk.size()) {
+            return std::ferror(file.get()) ? ReadResult::kCannotOpen : ReadResult::kRead;
         }
     }
 }
 
 } // namespace
 
-bool ErrorTextFile::parse(const std::vector<std::u16string>& lines, ErrorTextFile& out) {
+bool ErrorTextFile::parse(std::string_view text, ErrorTextFile& out) {
     ErrorTextFile parsed;
     Parser parser(parsed);
-    for (const auto& line : lines) {
-        if (!parser.line(line)) {
-            return false;
-        }
+    // The files hold 7-bit text; each byte becomes one character.
+    const bool parsedAll = forEachLine(
+        text, [&](std::string_view line) { return parser.line(fromNarrow(line, kEncodingAscii)); });
+    if (!parsedAll) {
+        return false;
     }
     parser.finish();
     out = std::move(parsed);
@@ -276,7 +287,8 @@ bool ErrorTextFile::parse(const std::vector<std::u16string>& lines, ErrorTextFil
 
 ErrorTextFile::Status ErrorTextFile::read(const std::u16string& path, ErrorTextFile& out) {
     std::string bytes;
-    switch (readBytes(toNarrow(path, kEncodingUtf8), bytes)) {
+    FileIdentity read;
+    switch (readBytes(toNarrow(path, kEncodingUtf8), bytes, read)) {
     case ReadResult::kCannotOpen:
         return Status::kCannotOpen;
     case ReadResult::kTooLarge:
@@ -284,9 +296,25 @@ ErrorTextFile::Status ErrorTextFile::read(const std::u16string& path, ErrorTextF
     case ReadResult::kRead:
         break;
     }
-    // The files hold 7-bit text; each byte becomes one character.
-    const auto lines = splitLines(fromNarrow(bytes, kEncodingAscii));
-    return parse(lines, out) ? Status::kRead : Status::kBadSyntax;
+    if (!parse(bytes, out)) {
+        return Status::kBadSyntax;
+    }
+    out.identity = read;
+    // Two seconds cover the coarsest file times in use.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    out.settled = now.tv_sec - read.modified.tv_sec > 2;
+    return Status::kRead;
+}
+
+bool ErrorTextFile::identify(const std::u16string& path, FileIdentity& identity) {
+    const auto narrow = toNarrow(path, kEncodingUtf8);
+    struct stat status {};
+    if (narrow.find('\0') != narrow.npos || ::stat(narrow.c_str(), &status) != 0) {
+        return false;
+    }
+    identity = identityOf(status);
+    return true;
 }
 
 } // namespace vestrel

@@ -19,6 +19,9 @@ BaseError* makeFileError(ErrorTextFile::Status status, const std::u16string& pat
 
 } // namespace
 
+FileErrorLoader::FileErrorLoader() = default;
+FileErrorLoader::~FileErrorLoader() = default;
+
 void FileErrorLoader::addDefinition(ErrorDefinition definition) {
     ErrorLoader::addDefinition(std::move(definition));
 }
@@ -32,11 +35,32 @@ bool FileErrorLoader::findDefinition(Language language, std::u16string_view pack
         return false;
     }
     // Read directly: a failed look-up makes no error object.
-    ErrorTextFile file;
-    if (ErrorTextFile::read(path_, file) != ErrorTextFile::Status::kRead) {
-        return false;
+    const auto file = currentFile();
+    return file && findIn(file->entries, language, package, id, out);
+}
+
+std::shared_ptr<const ErrorTextFile> FileErrorLoader::currentFile() const {
+    std::shared_ptr<const ErrorTextFile> parsed;
+    {
+        std::lock_guard guard(parsedLock_);
+        parsed = parsed_;
     }
-    return findIn(file.entries, language, package, id, out);
+    FileIdentity now;
+    if (!ErrorTextFile::identify(path_, now)) {
+        return nullptr;
+    }
+    if (parsed && parsed->settled && parsed->identity == now) {
+        return parsed;
+    }
+    // Read outside the lock: other look-ups go on meanwhile, at worst
+    // reading the same file too.
+    auto file = std::make_shared<ErrorTextFile>();
+    if (ErrorTextFile::read(path_, *file) != ErrorTextFile::Status::kRead) {
+        return nullptr;
+    }
+    std::lock_guard guard(parsedLock_);
+    parsed_ = file;
+    return file;
 }
 
 BaseError* FileErrorLoader::readDefinitions(std::vector<ErrorDefinition>& out) const {
@@ -45,25 +69,29 @@ BaseError* FileErrorLoader::readDefinitions(std::vector<ErrorDefinition>& out) c
     if (status != ErrorTextFile::Status::kRead) {
         return makeFileError(status, path_);
     }
-    out = std::move(file.entries);
+    out = file.entries;
+    std::lock_guard guard(parsedLock_);
+    parsed_ = std::make_shared<const ErrorTextFile>(std::move(file));
     return nullptr;
 }
 
 BaseError* FileErrorLoader::load(std::u16string path) {
     path_ = std::move(path);
-    ErrorTextFile file;
-    const auto status = ErrorTextFile::read(path_, file);
+    auto file = std::make_shared<ErrorTextFile>();
+    const auto status = ErrorTextFile::read(path_, *file);
     if (status != ErrorTextFile::Status::kRead) {
         return makeFileError(status, path_);
     }
-    language_ = file.language;
-    package_ = std::move(file.package);
-    filePriority_ = file.priority;
-    for (auto& entry : file.entries) {
+    language_ = file->language;
+    package_ = file->package;
+    filePriority_ = file->priority;
+    for (const auto& entry : file->entries) {
         if (entry.critical) {
-            addDefinition(std::move(entry));
+            addDefinition(entry);
         }
     }
+    std::lock_guard guard(parsedLock_);
+    parsed_ = std::move(file);
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "vestrel/NounUrl.h"
 
+#include "vestrel/HexDigits.h"
 #include "vestrel/TextEncoding.h"
 #include "vestrel/WideText.h"
 
@@ -33,7 +34,6 @@ constexpr std::u16string_view kAgentPrefix = kPrefixes[kUrlAgent];
 constexpr char16_t kAttachmentSeparator = u'?';
 
 constexpr std::string_view kUnreservedMarks = "!'()*-./:@\\_~";
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 bool isAsciiAlphanumeric(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -43,27 +43,14 @@ bool isUnreserved(char c) {
     return isAsciiAlphanumeric(c) || kUnreservedMarks.find(c) != std::string_view::npos;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The escaped byte at position, or -1 when "%" does not start an escape
 // that we undo. "%00" stays literal so that no NUL enters the text.
 int escapedByte(std::string_view bytes, std::size_t position) {
     if (bytes.size() - position < 3) {
         return -1;
     }
-    const int high = hexValue(bytes[position + 1]);
-    const int low = hexValue(bytes[position + 2]);
+    const int high = hexDigitValue(bytes[position + 1]);
+    const int low = hexDigitValue(bytes[position + 2]);
     if (high < 0 || low < 0 || (high == 0 && low == 0)) {
         return -1;
     }
@@ -123,8 +110,8 @@ std::u16string urlEscape(std::u16string_view text) {
         }
         const auto value = static_cast<unsigned char>(byte);
         escaped.push_back(u'%');
-        escaped.push_back(static_cast<char16_t>(kHexDigits[value >> 4]));
-        escaped.push_back(static_cast<char16_t>(kHexDigits[value & 0x0F]));
+        escaped.push_back(static_cast<char16_t>(kHexDigitsUpper[value >> 4]));
+        escaped.push_back(static_cast<char16_t>(kHexDigitsUpper[value & 0x0F]));
     }
     return escaped;
 }

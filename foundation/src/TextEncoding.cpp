@@ -160,4 +160,35 @@ std::unique_ptr<char[]> newNarrowCString(std::u16string_view text, TextEncoding 
     return copy;
 }
 
+std::optional<std::u16string> fromUtf8Strict(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t position = 0;
+    while (position < text.size()) {
+        char32_t value = 0;
+        if (!decodeUtf8Strict(text, position, value)) {
+            return std::nullopt;
+        }
+        appendUtf16(value, out);
+    }
+    return out;
+}
+
+std::optional<std::string> toUtf8Strict(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t value = text[i];
+        if (utf16::isHighSurrogate(value) && i + 1 < text.size() &&
+            utf16::isLowSurrogate(text[i + 1])) {
+            value = utf16::combine(text[i], text[i + 1]);
+            ++i;
+        } else if (utf16::isSurrogate(value)) {
+            return std::nullopt;
+        }
+        appendUtf8(value, out);
+    }
+    return out;
+}
+
 } // namespace vestrel

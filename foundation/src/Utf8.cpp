@@ -1,8 +1,10 @@
 // UTF-8 sequences one at a time. Only the shortest form of a Unicode scalar
 // value is produced or accepted, so what we write is what XML parsers and
 // other peers accept, and what we read cannot smuggle in a character through
-// an overlong form. Surrogate codes in three-byte form are still read
-// unchanged: Java's modified UTF-8 writes supplementary characters that way.
+// an overlong form. Of Java's modified UTF-8 only the surrogate codes in
+// three-byte form are read (unchanged, as it writes supplementary characters
+// that way); its two-byte zero, C0 80, is an overlong form and is refused
+// like any other. The strict reading refuses surrogate codes too.
 
 #include "Utf16.h"
 #include "vestrel/TextEncoding.h"
@@ -74,35 +76,65 @@ void appendEncoded(char32_t value, std::string& out) {
 
 } // namespace
 
-char32_t decodeUtf8Char(std::string_view text, std::size_t& position) {
-    if (position >= text.size()) {
-        position = text.size();
-        return kReplacementCharacter;
-    }
+namespace {
+
+enum class Sequence { kValid, kMalformed, kOutOfRange };
+
+// Decodes the sequence at position (position < text.size()). A malformed
+// sequence leaves position at the offending byte; any other moves it past
+// the sequence.
+Sequence decodeSequence(std::string_view text, std::size_t& position, char32_t& value) {
     const auto lead = static_cast<unsigned char>(text[position]);
     if (lead < 0x80) {
         ++position;
-        return lead;
+        value = lead;
+        return Sequence::kValid;
     }
     const std::size_t length = sequenceLength(lead);
     if (length == 0 || text.size() - position < length) {
-        return skipMalformed(text, position);
+        return Sequence::kMalformed;
     }
-    char32_t value = lead & (0x7F >> length);
+    value = lead & (0x7F >> length);
     ++position;
     for (std::size_t i = 1; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(text[position]);
         if (!isContinuation(byte)) {
-            return skipMalformed(text, position);
+            return Sequence::kMalformed;
         }
         value = (value << 6) | (byte & 0x3F);
         ++position;
     }
     if (length >= kShortestFormMinimum.size() || value > kMaximumCodePoint ||
         value < kShortestFormMinimum[length]) {
+        return Sequence::kOutOfRange;
+    }
+    return Sequence::kValid;
+}
+
+} // namespace
+
+char32_t decodeUtf8Char(std::string_view text, std::size_t& position) {
+    if (position >= text.size()) {
+        position = text.size();
         return kReplacementCharacter;
     }
-    return value;
+    char32_t value = 0;
+    switch (decodeSequence(text, position, value)) {
+    case Sequence::kValid:
+        return value;
+    case Sequence::kMalformed:
+        return skipMalformed(text, position);
+    case Sequence::kOutOfRange:
+        break;
+    }
+    return kReplacementCharacter;
+}
+
+bool decodeUtf8Strict(std::string_view text, std::size_t& position, char32_t& value) {
+    if (position >= text.size()) {
+        return false;
+    }
+    return decodeSequence(text, position, value) == Sequence::kValid && !utf16::isSurrogate(value);
 }
 
 void appendUtf8(char32_t codePoint, std::string& out) {

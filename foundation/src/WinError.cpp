@@ -48,8 +48,6 @@ constexpr std::array<CodeText, 31> kDefaultTexts{{
     {-2147221164, u"Registry class not registered"},
 }};
 
-constexpr std::int32_t kGeneralFailure = 31;
-
 struct ErrnoCode {
     int errnoValue;
     std::int32_t code;
@@ -79,13 +77,13 @@ WinError::WinError(std::int32_t code) : LocalizedError(u"com.windows.os", wideFr
 
 WinError::~WinError() = default;
 
-std::int32_t winErrorCodeFromErrno(int errnoValue) {
+std::int32_t winErrorCodeFromErrno(int errnoValue, std::int32_t otherwise) {
     for (const auto& entry : kErrnoCodes) {
         if (entry.errnoValue == errnoValue) {
             return entry.code;
         }
     }
-    return kGeneralFailure;
+    return otherwise;
 }
 
 } // namespace vestrel

@@ -106,6 +106,37 @@ TEST_F(BaseErrorTest, SignificantErrorSkipsImplementSeverity) {
     }
 }
 
+TEST_F(BaseErrorTest, ACauseThatWouldCloseACycleIsRefused) {
+    struct Case {
+        const char* name;
+        int length;    // errors in the chain, outermost first
+        int closingAt; // the error that would take the outermost as its cause
+    };
+    const Case cases[] = {
+        {"itself", 1, 0},
+        {"two errors", 2, 1},
+        {"the end of a long chain", 5, 4},
+        {"the middle of a chain", 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BaseError*> chain;
+        for (int i = 0; i < c.length; ++i) {
+            chain.push_back(makeError(u"p", u"e" + std::u16string(1, char16_t(u'0' + i))));
+        }
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            chain[i]->setPreviousError(chain[i + 1]);
+        }
+        BaseError* before = chain[c.closingAt]->getPreviousError();
+        const auto trail = chain.front()->getCodeTrail();
+        chain[c.closingAt]->setPreviousError(chain.front());
+        // Checked first: with a cycle the walks below would never end.
+        ASSERT_EQ(chain[c.closingAt]->getPreviousError(), before);
+        EXPECT_EQ(chain.front()->getCodeTrail(), trail);
+        EXPECT_EQ(chain.front()->getSignificantError(), chain.front());
+    }
+}
+
 TEST_F(BaseErrorTest, WrapperTakesOverTheFlagsOfItsCause) {
     auto* cause = makeError(u"p", u"cause");
     cause->setDisplayable(false);

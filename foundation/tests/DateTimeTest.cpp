@@ -1,5 +1,7 @@
 #include "vestrel/DateTime.h"
 
+#include "vestrel/testing/ScopedVariable.h"
+
 #include <ctime>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -102,26 +104,37 @@ TEST(DateTime, OrderGoesFieldByField) {
     EXPECT_FALSE(DateTime(2002, 9, 5, 1, 2, 3) == DateTime(2002, 9, 5, 1, 2, 4));
 }
 
-TEST(DateTime, ClearAndSetToNow) {
+TEST(DateTime, Clear) {
     DateTime d(2002, 9, 5, 14, 3, 9);
     d.clear();
     EXPECT_EQ(d, DateTime());
+}
 
-    const std::time_t before = std::time(nullptr);
-    d.setToNow();
+DateTime localTimeOf(std::time_t when) {
     std::tm local{};
-    localtime_r(&before, &local);
-    EXPECT_GE(d.year, local.tm_year + 1900);
-    EXPECT_GE(d.month, 1);
-    EXPECT_LE(d.month, 12);
-    EXPECT_GE(d.day, 1);
-    EXPECT_LE(d.day, 31);
-    EXPECT_LE(d.hour, 23);
-    EXPECT_LE(d.minute, 59);
-    EXPECT_LE(d.second, 60);
-    DateTime reparsed;
-    reparsed.parse(d.format());
-    EXPECT_EQ(reparsed, d);
+    localtime_r(&when, &local);
+    return DateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                    local.tm_min, local.tm_sec);
+}
+
+TEST(DateTime, SetToNowIsTheLocalClock) {
+    // Zones far from UTC, so that UTC or a month counted from 0 shows; the
+    // clock is read around the call, which may cross a second.
+    for (const char* zone : {"XST-13:45", "YST+11:30", "UTC0"}) {
+        SCOPED_TRACE(zone);
+        testing::ScopedVariable timeZone("TZ", zone);
+        ::tzset();
+        DateTime d;
+        const std::time_t before = std::time(nullptr);
+        d.setToNow();
+        const std::time_t after = std::time(nullptr);
+        bool matches = false;
+        for (std::time_t when = before; when <= after; ++when) {
+            matches = matches || d == localTimeOf(when);
+        }
+        EXPECT_TRUE(matches) << d.format() << " against " << localTimeOf(before).format();
+    }
+    ::tzset(); // the zone put back by the last ScopedVariable
 }
 
 } // namespace

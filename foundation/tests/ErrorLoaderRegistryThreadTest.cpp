@@ -22,14 +22,27 @@ TEST(ErrorLoaderRegistryThreads, LookupsSurviveRegistrationAndDestruction) {
             .u16string();
     std::atomic<bool> done{false};
     std::atomic<int> lookups{0};
+    // How often each id was answered from the file rather than by default.
+    std::atomic<int> foundKept{0};
+    std::atomic<int> foundRead{0};
     std::thread reader([&] {
         ReleasePool pool;
+        const struct {
+            const char16_t* id;
+            const char16_t* text;
+            std::atomic<int>& found;
+        } ids[] = {{u"kept", u"kept text", foundKept}, {u"read", u"read text", foundRead}};
         while (!done.load()) {
-            for (const char16_t* id : {u"kept", u"read"}) {
-                auto* error = new LocalizedError(u"p", id);
+            for (const auto& id : ids) {
+                auto* error = new LocalizedError(u"p", id.id);
                 error->setDefaultText(u"default");
                 const auto text = error->getMessageWithSolution();
-                EXPECT_TRUE(text == u"default" || text == u"kept text" || text == u"read text");
+                // A registry without the loader yet answers by default;
+                // with it, only the entry's own text will do.
+                if (text != u"default") {
+                    EXPECT_EQ(text, id.text);
+                    id.found.fetch_add(1);
+                }
             }
             pool.drain();
             lookups.fetch_add(1);
@@ -37,7 +50,10 @@ TEST(ErrorLoaderRegistryThreads, LookupsSurviveRegistrationAndDestruction) {
     });
     {
         ReleasePool pool;
-        for (int round = 0; round < 200 || (lookups.load() < 50 && round < 1000000); ++round) {
+        auto enough = [&] {
+            return lookups.load() >= 50 && foundKept.load() > 0 && foundRead.load() > 0;
+        };
+        for (int round = 0; round < 200 || (!enough() && round < 1000000); ++round) {
             auto loader = std::make_unique<FileErrorLoader>();
             EXPECT_EQ(loader->load(path), nullptr);
             EXPECT_EQ(ErrorLoaderRegistry::instance()->registerLoader(std::move(loader)), nullptr);
@@ -49,6 +65,8 @@ TEST(ErrorLoaderRegistryThreads, LookupsSurviveRegistrationAndDestruction) {
     }
     done.store(true);
     reader.join();
+    EXPECT_GT(foundKept.load(), 0);
+    EXPECT_GT(foundRead.load(), 0);
     ErrorLoaderRegistry::destroyInstance();
 }
 

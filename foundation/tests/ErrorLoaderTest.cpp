@@ -4,7 +4,12 @@
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/TempFolder.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vestrel {
 namespace {
@@ -87,6 +92,114 @@ TEST_F(ErrorLoaderTest, EditsToOrdinaryEntriesApplyAtOnce) {
     ErrorDefinition found;
     ASSERT_TRUE(loader.findDefinition(0, u"p", u"e", found));
     EXPECT_EQ(found.noParametersText, u"new");
+}
+
+// Sets a file's modification time some way into the past, as a file that
+// was installed earlier has.
+void backdate(const std::filesystem::path& file, const timespec& when) {
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+TEST_F(ErrorLoaderTest, AnUnchangedFileIsNotParsedAgain) {
+    FileErrorLoader loader;
+    ASSERT_EQ(loadText(loader, "Package p\nId e\nNoParamKey old\n"), nullptr);
+    const auto file = folder.path() / "package.usenglish.txt";
+    const timespec hourAgo{::time(nullptr) - 3600, 0};
+    backdate(file, hourAgo);
+    ErrorDefinition found;
+    ASSERT_TRUE(loader.findDefinition(0, u"p", u"e", found));
+    EXPECT_EQ(found.noParametersText, u"old");
+
+    // The same size and time as before: the loader answers from what it
+    // parsed, without reading the file again.
+    folder.write("package.usenglish.txt", "Package p\nId e\nNoParamKey bad\n");
+    backdate(file, hourAgo);
+    ASSERT_TRUE(loader.findDefinition(0, u"p", u"e", found));
+    EXPECT_EQ(found.noParametersText, u"old");
+
+    // Any other time is a change.
+    backdate(file, timespec{hourAgo.tv_sec + 1, 0});
+    ASSERT_TRUE(loader.findDefinition(0, u"p", u"e", found));
+    EXPECT_EQ(found.noParametersText, u"bad");
+}
+
+// Completes operation, or fails the test when it still waits after a
+// generous time; unblock then lets it end.
+template <class Operation, class Unblock>
+void expectDoneInTime(Operation&& operation, Unblock&& unblock) {
+    auto done = std::async(std::launch::async, std::forward<Operation>(operation));
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting";
+        unblock();
+    }
+    done.get();
+}
+
+TEST_F(ErrorLoaderTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+    const auto fifo = folder.path() / "fifo.usenglish.txt";
+    // Opening the FIFO for writing lets a reader stuck in opening it go on.
+    auto unblock = [&] { ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); };
+
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    expectDoneInTime(
+        [&] {
+            ReleasePool threadPool;
+            FileErrorLoader loader;
+            BaseError* error = loader.load(fifo.u16string());
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->getCode(), u"com.vestrel.error:couldNotFindFile");
+        },
+        unblock);
+
+    // A loaded file that is replaced by a FIFO afterwards.
+    ASSERT_EQ(::unlink(fifo.c_str()), 0);
+    FileErrorLoader loader;
+    ASSERT_EQ(loader.load(folder.write("fifo.usenglish.txt", "Package p\nId e\n").u16string()),
+              nullptr);
+    ASSERT_EQ(::unlink(fifo.c_str()), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    expectDoneInTime(
+        [&] {
+            ErrorDefinition found;
+            EXPECT_FALSE(loader.findDefinition(0, u"p", u"e", found));
+        },
+        unblock);
+}
+
+TEST_F(ErrorLoaderTest, EntriesAreCappedInNumberAndSize) {
+    auto entries = [](int count) {
+        std::string text = "Package p\n";
+        for (int i = 0; i < count; ++i) {
+            text += "Id e" + std::to_string(i) + "\n";
+        }
+        return text;
+    };
+    const std::string longText(64 * 1024 - 64, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"as many entries as allowed", entries(10000), true},
+        {"one entry more", entries(10001), false},
+        {"a long entry", "Id e\nNoParamKey " + longText + "\n", true},
+        {"an entry over 64 KiB",
+         "Id e\nNoParamKey " + longText + "\nSolution " + std::string(100, 'y') + "\n", false},
+        {"a long comment inside an entry counts", "Id e\n#" + longText + longText + "\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileErrorLoader loader;
+        BaseError* error = loadText(loader, c.text);
+        if (c.loads) {
+            EXPECT_EQ(error, nullptr);
+            continue;
+        }
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getCode(), u"com.vestrel.error:badErrorFileParsing");
+    }
 }
 
 TEST_F(ErrorLoaderTest, FileFormat) {
@@ -268,6 +381,44 @@ TEST_F(RegistryTest, LowerPriorityIsAskedFirstAndTiesKeepRegistrationOrder) {
         EXPECT_EQ(log.back(), middle);
         EXPECT_EQ(log.size(), c.asked.size() / 2 + 1);
     }
+}
+
+TEST_F(RegistryTest, ALoaderThatTakesLongDoesNotHoldUpRegistration) {
+    // Asked for anything, it waits until the test lets it go, as a loader
+    // reading a slow file would.
+    struct SlowLoader : ErrorLoader {
+        bool findDefinition(Language, std::u16string_view, std::u16string_view,
+                            ErrorDefinition&) const override {
+            asked.set_value();
+            release.wait();
+            return false;
+        }
+        mutable std::promise<void> asked;
+        std::shared_future<void> release;
+    };
+    std::promise<void> release;
+    auto slow = std::make_unique<SlowLoader>();
+    slow->release = release.get_future().share();
+    auto asked = slow->asked.get_future();
+    ASSERT_EQ(ErrorLoaderRegistry::instance()->registerLoader(std::move(slow)), nullptr);
+    auto lookup = std::async(std::launch::async, [] {
+        ErrorDefinition found;
+        return ErrorLoaderRegistry::instance()->lookup(u"p", u"e", found);
+    });
+    asked.wait();
+
+    std::vector<std::u16string> log;
+    auto registration = std::async(std::launch::async, [&] {
+        ReleasePool threadPool;
+        return ErrorLoaderRegistry::instance()->registerLoader(
+            std::make_unique<NamedLoader>(u"e", 9, log));
+    });
+    const bool registered =
+        registration.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    EXPECT_TRUE(registered) << "registration waited for the look-up";
+    release.set_value();
+    EXPECT_EQ(registration.get(), nullptr);
+    EXPECT_FALSE(lookup.get()) << "a look-up asks the loaders it began with";
 }
 
 TEST_F(RegistryTest, EmptyRegistryAndNullLoader) {

@@ -1,5 +1,7 @@
 #include "vestrel/Language.h"
 
+#include "vestrel/ErrorLoaderRegistry.h"
+
 #include <gtest/gtest.h>
 
 namespace vestrel {
@@ -28,10 +30,32 @@ TEST(Language, IndexOfMatchesTheStartOfTheText) {
     }
 }
 
-TEST(Language, CurrentAndDefaultAreAmericanEnglish) {
-    EXPECT_EQ(currentLanguage().getCurrentLanguage(), 0);
-    EXPECT_EQ(currentLanguage().getDefaultLanguage(), 0);
+TEST(Language, LookupsAnswerInAmericanEnglishOnly) {
+    // The same entry in every language number: the look-up takes the one of
+    // the current language and, failing that, of the default language.
+    auto definition = [](Language language, std::u16string id, std::u16string text) {
+        ErrorDefinition entry;
+        entry.language = language;
+        entry.package = u"p";
+        entry.id = std::move(id);
+        entry.noParametersText = std::move(text);
+        return entry;
+    };
+    ErrorLoaderRegistry::destroyInstance();
+    auto loader = std::make_unique<ErrorLoader>();
+    for (Language language = 7; language >= 1; --language) {
+        loader->addDefinition(definition(language, u"e", u"other language"));
+    }
+    loader->addDefinition(definition(4, u"only", u"German only"));
+    loader->addDefinition(definition(kLanguageAmericanEnglish, u"e", u"American English"));
+    ASSERT_EQ(ErrorLoaderRegistry::instance()->registerLoader(std::move(loader)), nullptr);
+
+    ErrorDefinition found;
+    ASSERT_TRUE(ErrorLoaderRegistry::instance()->lookup(u"p", u"e", found));
+    EXPECT_EQ(found.noParametersText, u"American English");
+    EXPECT_FALSE(ErrorLoaderRegistry::instance()->lookup(u"p", u"only", found));
     EXPECT_EQ(&currentLanguage(), &currentLanguage());
+    ErrorLoaderRegistry::destroyInstance();
 }
 
 } // namespace

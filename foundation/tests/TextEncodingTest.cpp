@@ -3,6 +3,7 @@
 #include "TextTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 namespace vestrel {
@@ -81,10 +82,52 @@ TEST(TextEncoding, FromNarrowDecodesEachEncoding) {
          "B"},
         {"UTF-8 surrogates in 3-byte form are kept", u"\U0001F600", kEncodingUtf8,
          "\xED\xA0\xBD\xED\xB8\x80"},
+        {"UTF-8 Java's two-byte zero is overlong", u"\uFFFDA", kEncodingUtf8,
+         "\xC0\x80"
+         "A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(hexUnits(fromNarrow(c.narrow, c.encoding)), hexUnits(c.wide));
+    }
+}
+
+TEST(TextEncoding, StrictUtf8RefusesWhatTheLenientReadingReplaces) {
+    struct Case {
+        const char* what;
+        std::string narrow;
+        std::optional<std::u16string> wide;
+    };
+    const Case cases[] = {
+        {"empty", "", u""},
+        {"ASCII and e-acute", "a\xC3\xA9", u"a\u00E9"},
+        {"a real replacement character", "\xEF\xBF\xBD", u"\uFFFD"},
+        {"4-byte form becomes a pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"zero byte", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        {"cut short", "\xC3", std::nullopt},
+        {"stray continuation", "\x80", std::nullopt},
+        {"overlong", "\xC0\xAF", std::nullopt},
+        {"Java's two-byte zero", "\xC0\x80", std::nullopt},
+        {"surrogates in 3-byte form", "\xED\xA0\xBD\xED\xB8\x80", std::nullopt},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", std::nullopt},
+        {"5-byte form", "\xF8\x88\x80\x80\x80", std::nullopt},
+        {"bad byte after good text", "abc\xFF", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto wide = fromUtf8Strict(c.narrow);
+        ASSERT_EQ(wide.has_value(), c.wide.has_value());
+        if (wide) {
+            EXPECT_EQ(hexUnits(*wide), hexUnits(*c.wide));
+            EXPECT_EQ(toUtf8Strict(*wide), c.narrow);
+        }
+    }
+    for (const std::u16string lone : {u"\xD800", u"a\xDC00",
+                                      u"\xD83D"
+                                      u"a",
+                                      u"\xDE00\xD83D"}) {
+        SCOPED_TRACE(hexUnits(lone));
+        EXPECT_EQ(toUtf8Strict(lone), std::nullopt);
     }
 }
 

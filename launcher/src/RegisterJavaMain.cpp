@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         registerRuntimes(registry::RegistryKey::root(registry::RootKey::currentUser), runtimes);
     if (result != registry::errorSuccess) {
         std::fprintf(stderr, "register_java: cannot write the registry (error %u)\n", result);
+        if (const auto& detail = registry::lastErrorDetail(); !detail.empty()) {
+            std::fprintf(stderr, "register_java: %s\n",
+                         vestrel::toNarrow(detail, vestrel::kEncodingUtf8).c_str());
+        }
         return 1;
     }
     for (const auto& runtime : runtimes) {

@@ -1,5 +1,7 @@
 #include "PeerCommand.h"
 
+#include "vestrel/HexDigits.h"
+
 #include <charconv>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 
@@ -164,15 +166,11 @@ std::optional<PeerCommand> PeerCommand::parse(const std::vector<std::string>& ar
 }
 
 std::string toHex(std::span<const std::byte> bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     if (bytes.empty()) {
         return "-";
     }
     std::string text;
-    for (const std::byte b : bytes) {
-        text.push_back(kDigits[std::to_integer<unsigned>(b) >> 4]);
-        text.push_back(kDigits[std::to_integer<unsigned>(b) & 0xf]);
-    }
+    vestrel::appendHex(text, bytes);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "BasicPlane.h"
 
+#include "vestrel/HexDigits.h"
+
 namespace orvane {
 namespace {
 
@@ -42,13 +44,8 @@ std::size_t astralReferenceAt(std::string_view text, std::size_t at) {
     unsigned long value = 0;
     for (; i < text.size() && i - digitsStart < 8; ++i) {
         const char c = text[i];
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
+        const int digit = hex ? vestrel::hexDigitValue(static_cast<unsigned char>(c))
+                              : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0)
             break;
         value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);

@@ -52,7 +52,8 @@ public:
     virtual BaseError* getSignificantError();
     virtual BaseError* getPreviousError() const;
     // Keeps a reference to the cause and takes over its displayable and
-    // secondary flags; null only releases the old cause.
+    // secondary flags; null only releases the old cause. A cause that is
+    // this error or has it in its own chain is refused: nothing changes.
     virtual void setPreviousError(BaseError* cause);
     // package:id
     virtual std::u16string getCode() const;

@@ -3,7 +3,7 @@
 #include "vestrel/ErrorLoader.h"
 
 #include <memory>
-#include <shared_mutex>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +16,9 @@ class BaseError;
 //
 // Threads may look texts up while another thread registers loaders or
 // destroys the registry: instance() hands out shared ownership, so a
-// registry being used survives destroyInstance() until its users are done,
-// and its loader list is guarded.
+// registry being used survives destroyInstance() until its users are done.
+// Its loader list is guarded, and a look-up asks the loaders (which may read
+// their files) outside that lock, from the list as it was when it began.
 class ErrorLoaderRegistry {
 public:
     // The current registry, created empty on first use or after
@@ -41,8 +42,13 @@ public:
     ErrorLoaderRegistry& operator=(const ErrorLoaderRegistry&) = delete;
 
 private:
-    mutable std::shared_mutex lock_;
-    std::vector<std::unique_ptr<ErrorLoader>> loaders_;
+    using Loaders = std::vector<std::shared_ptr<const ErrorLoader>>;
+
+    // Replaced whole on each registration, never changed in place.
+    std::shared_ptr<const Loaders> loaders() const;
+
+    mutable std::mutex lock_;
+    std::shared_ptr<const Loaders> loaders_ = std::make_shared<const Loaders>();
 };
 
 } // namespace vestrel

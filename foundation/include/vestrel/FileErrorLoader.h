@@ -2,20 +2,27 @@
 
 #include "vestrel/ErrorLoader.h"
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace vestrel {
 
-// The definitions of one error-text file (one package). Only the entries
-// marked critical stay in memory; the others are read from the file again on
-// each look-up of the loader's package, so edits to them apply at once.
+struct ErrorTextFile;
+
+// The definitions of one error-text file (one package). The entries marked
+// critical stay in memory for good; the others are answered from the file as
+// last parsed, which is read again when it has changed (another file, size or
+// modification time), so edits to them apply at once. Look-ups may come from
+// several threads.
 class FileErrorLoader : public ErrorLoader {
 public:
-    FileErrorLoader() = default;
+    FileErrorLoader();
+    ~FileErrorLoader() override;
 
     void addDefinition(ErrorDefinition definition) override;
-    // Memory first; then, for the loader's own package, the file again. A
-    // file that can no longer be read answers false.
+    // Memory first; then, for the loader's own package, the file. A file
+    // that can no longer be read answers false.
     bool findDefinition(Language language, std::u16string_view package, std::u16string_view id,
                         ErrorDefinition& out) const override;
     // Every entry of the file, critical or not.
@@ -33,7 +40,12 @@ public:
     int getFilePriority() const { return filePriority_; }
 
 private:
+    // The file as last parsed; read again when it changed since.
+    std::shared_ptr<const ErrorTextFile> currentFile() const;
+
     std::u16string path_;
+    mutable std::mutex parsedLock_;
+    mutable std::shared_ptr<const ErrorTextFile> parsed_;
     Language language_ = kLanguageAmericanEnglish;
     std::u16string package_;
     int filePriority_ = 5;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,15 @@ unsigned char unicodeToCp1252(char32_t character);
 unsigned char unicodeToMacRoman(char32_t character);
 
 // Decodes one UTF-8 sequence at position and moves position past it.
-// Malformed input gives U+FFFD; so do overlong forms, 5- and 6-byte forms
-// and values above U+10FFFF. Requires position < text.size().
+// Malformed input gives U+FFFD; so do overlong forms (Java's C0 80 for a
+// zero among them), 5- and 6-byte forms and values above U+10FFFF. Surrogate
+// codes in three-byte form, as Java's modified UTF-8 writes them, are
+// answered unchanged. Requires position < text.size().
 char32_t decodeUtf8Char(std::string_view text, std::size_t& position);
+// The strict reading, for stored text that must come back exactly as it was
+// written: false for anything decodeUtf8Char would replace, and for
+// surrogate codes.
+bool decodeUtf8Strict(std::string_view text, std::size_t& position, char32_t& value);
 // Appends the UTF-8 form of a scalar value; a surrogate code or a value
 // above U+10FFFF is written as U+FFFD.
 void appendUtf8(char32_t codePoint, std::string& out);
@@ -53,5 +60,11 @@ void fromUtf16(std::u16string& out, const char16_t* units, std::size_t count);
 std::string toNarrow(std::u16string_view text, TextEncoding encoding);
 // A NUL-terminated copy of toNarrow.
 std::unique_ptr<char[]> newNarrowCString(std::u16string_view text, TextEncoding encoding);
+
+// Strict UTF-8 for names and texts that must round-trip exactly: nothing is
+// replaced, and text that is not well-formed (a malformed, overlong or
+// surrogate sequence; a lone surrogate) has no conversion.
+std::optional<std::u16string> fromUtf8Strict(std::string_view text);
+std::optional<std::string> toUtf8Strict(std::u16string_view text);
 
 } // namespace vestrel

@@ -19,7 +19,10 @@ public:
 
 // The Windows error number that describes a POSIX errno value, so that the
 // platform layers can report their failures as WinError. Values without a
-// close match give 31 (a device or facility not functioning).
-std::int32_t winErrorCodeFromErrno(int errnoValue);
+// close match give otherwise: by default 31 (a device or facility not
+// functioning); a layer may name its own general failure.
+inline constexpr std::int32_t kWinErrorGeneralFailure = 31;
+std::int32_t winErrorCodeFromErrno(int errnoValue,
+                                   std::int32_t otherwise = kWinErrorGeneralFailure);
 
 } // namespace vestrel

@@ -40,9 +40,10 @@ private:
         for (int k = 0; k < keys; ++k) {
             text += (k ? "," : "") + std::string(R"({"name": "Key)") + std::to_string(k) +
                     R"(", "values": [)";
-            for (int v = 0; v < 10; ++v)
+            for (int v = 0; v < 10; ++v) {
                 text += (v ? "," : "") + std::string(R"({"name": "Value)") + std::to_string(v) +
                         R"(", "type": "dword", "data": )" + std::to_string(v) + "}";
+            }
             text += "]}";
         }
         return text + "]}]}]}";
@@ -57,8 +58,9 @@ void QueryDword(benchmark::State& state) {
     Hive hive(static_cast<int>(state.range(0)));
     std::uint32_t value = 0;
     for (auto _ : state) {
-        if (hive.key().getDword(u"Value5", value) != errorSuccess || value != 5)
+        if (hive.key().getDword(u"Value5", value) != errorSuccess || value != 5) {
             state.SkipWithError("query failed");
+        }
         benchmark::DoNotOptimize(value);
     }
 }
@@ -68,8 +70,9 @@ void SetDword(benchmark::State& state) {
     Hive hive(static_cast<int>(state.range(0)));
     std::uint32_t value = 0;
     for (auto _ : state) {
-        if (hive.key().setDword(u"Value5", ++value) != errorSuccess)
+        if (hive.key().setDword(u"Value5", ++value) != errorSuccess) {
             state.SkipWithError("set failed");
+        }
     }
 }
 BENCHMARK(SetDword)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 #include "HiveCodec.h"
 
-#include "TextConversion.h"
 #include "ValueBytes.h"
+#include "vestrel/HexDigits.h"
+#include "vestrel/TextEncoding.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,38 +12,27 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* formatName = "orvane-registry";
-constexpr int formatVersion = 1;
+constexpr const char* kFormatName = "orvane-registry";
+constexpr int kFormatVersion = 1;
 
 std::string toHex(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
     std::string text;
-    text.reserve(bytes.size() * 2);
-    for (auto byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
-    }
+    vestrel::appendHex(text, bytes);
     return text;
 }
 
 std::optional<std::vector<std::uint8_t>> fromHex(const std::string& text) {
-    auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    if (text.size() % 2 != 0)
+    if (text.size() % 2 != 0) {
         return std::nullopt;
+    }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = digit(text[i]), low = digit(text[i + 1]);
-        if (high < 0 || low < 0)
+        const int high = vestrel::hexDigitValue(static_cast<unsigned char>(text[i]));
+        const int low = vestrel::hexDigitValue(static_cast<unsigned char>(text[i + 1]));
+        if (high < 0 || low < 0) {
             return std::nullopt;
+        }
         bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
     }
     return bytes;
@@ -52,25 +42,29 @@ std::optional<std::vector<std::uint8_t>> fromHex(const std::string& text) {
 // else that was stored as a string keeps its exact bytes.
 std::optional<std::string> stringValueText(const std::vector<std::uint8_t>& data) {
     if (data.size() < 2 || data.size() % 2 != 0 || data[data.size() - 1] != 0 ||
-        data[data.size() - 2] != 0)
+        data[data.size() - 2] != 0) {
         return std::nullopt;
+    }
     std::u16string units;
-    for (std::size_t i = 0; i + 2 < data.size(); i += 2)
+    units.reserve(data.size() / 2);
+    for (std::size_t i = 0; i + 2 < data.size(); i += 2) {
         units += static_cast<char16_t>(data[i] | data[i + 1] << 8);
-    return toUtf8(units);
+    }
+    return vestrel::toUtf8Strict(units);
 }
 
 Json encodeValue(const ValueEntry& entry) {
     Json value;
-    value["name"] = *toUtf8(entry.name);
+    value["name"] = *vestrel::toUtf8Strict(entry.name);
     const auto& data = entry.value.data;
     switch (entry.value.type) {
     case ValueType::string:
         value["type"] = "string";
-        if (auto text = stringValueText(data))
+        if (auto text = stringValueText(data)) {
             value["text"] = *text;
-        else
+        } else {
             value["hex"] = toHex(data);
+        }
         break;
     case ValueType::dword:
         value["type"] = "dword";
@@ -89,11 +83,13 @@ Json encodeValue(const ValueEntry& entry) {
 }
 
 void encodeValues(const KeyNode& node, Json& into) {
-    if (node.values().empty())
+    if (node.values().empty()) {
         return;
+    }
     Json values = Json::array();
-    for (const auto& entry : node.values())
+    for (const auto& entry : node.values()) {
         values.push_back(encodeValue(entry));
+    }
     into["values"] = std::move(values);
 }
 
@@ -106,24 +102,28 @@ void encodeChildren(const KeyNode& node, HivePart part, bool insideVolatile, Jso
     Json keys = Json::array();
     for (const auto& [folded, child] : node.children()) {
         if (part == HivePart::persistent) {
-            if (!child->isVolatile())
+            if (!child->isVolatile()) {
                 keys.push_back(encodeKey(*child, part, false));
+            }
         } else if (insideVolatile || child->isVolatile() || child->hasVolatileBelow()) {
             keys.push_back(encodeKey(*child, part, child->isVolatile() && !insideVolatile));
         }
     }
-    if (!keys.empty())
+    if (!keys.empty()) {
         into["keys"] = std::move(keys);
+    }
 }
 
 Json encodeKey(const KeyNode& node, HivePart part, bool markVolatile) {
     Json key;
-    key["name"] = *toUtf8(node.name());
-    if (markVolatile)
+    key["name"] = *vestrel::toUtf8Strict(node.name());
+    if (markVolatile) {
         key["volatile"] = true;
+    }
     bool withValues = part == HivePart::persistent || node.isVolatile();
-    if (withValues)
+    if (withValues) {
         encodeValues(node, key);
+    }
     encodeChildren(node, part, part == HivePart::volatileKeys && node.isVolatile(), key);
     return key;
 }
@@ -133,9 +133,10 @@ public:
     explicit Decoder(HivePart part) : part_(part) {}
 
     bool decodeRoot(const Json& document, KeyNode& root) {
-        if (!document.is_object() || document.value("format", "") != formatName ||
-            !document.contains("version") || document["version"] != formatVersion)
+        if (!document.is_object() || document.value("format", "") != kFormatName ||
+            !document.contains("version") || document["version"] != kFormatVersion) {
             return false;
+        }
         return decodeContent(document, root, 0);
     }
 
@@ -144,34 +145,42 @@ private:
         if (object.contains("values")) {
             // Values of a key on the path of a volatile key belong to the
             // persistent file, never here.
-            if (part_ == HivePart::volatileKeys && !node.isVolatile())
+            if (part_ == HivePart::volatileKeys && !node.isVolatile()) {
                 return false;
-            if (!decodeValues(object["values"], node))
+            }
+            if (!decodeValues(object["values"], node)) {
                 return false;
+            }
         }
-        if (!object.contains("keys"))
+        if (!object.contains("keys")) {
             return true;
+        }
         const Json& keys = object["keys"];
-        if (!keys.is_array() || (depth >= maxKeyDepth && !keys.empty()))
+        if (!keys.is_array() || (depth >= maxKeyDepth && !keys.empty())) {
             return false;
+        }
         for (const auto& key : keys) {
-            if (!decodeKey(key, node, depth + 1))
+            if (!decodeKey(key, node, depth + 1)) {
                 return false;
+            }
         }
         return true;
     }
 
     bool decodeKey(const Json& object, KeyNode& parent, std::size_t depth) {
-        if (!object.is_object() || !object.contains("name") || !object["name"].is_string())
+        if (!object.is_object() || !object.contains("name") || !object["name"].is_string()) {
             return false;
-        auto name = toUtf16(object["name"].get_ref<const std::string&>());
+        }
+        auto name = vestrel::fromUtf8Strict(object["name"].get_ref<const std::string&>());
         if (!name || name->empty() || name->size() > maxKeyNameLength ||
-            name->find(u'\\') != std::u16string::npos || parent.child(*name))
+            name->find(u'\\') != std::u16string::npos || parent.child(*name)) {
             return false;
+        }
         bool marked = false;
         if (object.contains("volatile")) {
-            if (!object["volatile"].is_boolean() || part_ == HivePart::persistent)
+            if (!object["volatile"].is_boolean() || part_ == HivePart::persistent) {
                 return false;
+            }
             marked = object["volatile"].get<bool>();
         }
         auto& node = parent.addChild(
@@ -180,64 +189,80 @@ private:
     }
 
     bool decodeValues(const Json& values, KeyNode& node) {
-        if (!values.is_array())
+        if (!values.is_array()) {
             return false;
+        }
         for (const auto& value : values) {
-            if (!decodeValue(value, node))
+            if (!decodeValue(value, node)) {
                 return false;
+            }
         }
         return true;
     }
 
     static std::optional<std::string> member(const Json& object, const char* name) {
-        if (!object.contains(name) || !object[name].is_string())
+        if (!object.contains(name) || !object[name].is_string()) {
             return std::nullopt;
+        }
         return object[name].get<std::string>();
     }
 
     static std::optional<std::vector<std::uint8_t>> number(const Json& object, std::size_t size) {
-        if (!object.contains("data") || !object["data"].is_number_unsigned())
+        if (!object.contains("data") || !object["data"].is_number_unsigned()) {
             return std::nullopt;
+        }
         auto number = object["data"].get<std::uint64_t>();
-        if (size < 8 && number >> (size * 8) != 0)
+        if (size < 8 && number >> (size * 8) != 0) {
             return std::nullopt;
+        }
         return littleEndianBytes(number, size);
     }
 
     static std::optional<RegistryValue> decodeData(const Json& object, const std::string& type) {
         if (type == "dword" || type == "qword") {
             auto bytes = number(object, type == "dword" ? 4 : 8);
-            if (!bytes)
+            if (!bytes) {
                 return std::nullopt;
+            }
             return RegistryValue{type == "dword" ? ValueType::dword : ValueType::qword, *bytes};
         }
-        if (type != "string" && type != "binary")
+        if (type != "string" && type != "binary") {
             return std::nullopt;
+        }
         auto kind = type == "string" ? ValueType::string : ValueType::binary;
         if (auto hex = member(object, "hex")) {
-            auto bytes = fromHex(*hex);
-            if (!bytes)
+            if (hex->size() > 2 * maxValueSize) {
                 return std::nullopt;
+            }
+            auto bytes = fromHex(*hex);
+            if (!bytes) {
+                return std::nullopt;
+            }
             return RegistryValue{kind, std::move(*bytes)};
         }
         auto text = member(object, "text");
-        auto units = text && kind == ValueType::string ? toUtf16(*text) : std::nullopt;
-        if (!units)
+        auto units =
+            text && kind == ValueType::string ? vestrel::fromUtf8Strict(*text) : std::nullopt;
+        if (!units) {
             return std::nullopt;
+        }
         return RegistryValue{kind, terminatedUtf16Bytes(*units)};
     }
 
     bool decodeValue(const Json& object, KeyNode& node) {
-        if (!object.is_object())
+        if (!object.is_object()) {
             return false;
+        }
         auto nameText = member(object, "name");
         auto type = member(object, "type");
-        auto name = nameText ? toUtf16(*nameText) : std::nullopt;
-        if (!name || !type || name->size() > maxValueNameLength || node.findValue(*name))
+        auto name = nameText ? vestrel::fromUtf8Strict(*nameText) : std::nullopt;
+        if (!name || !type || name->size() > maxValueNameLength || node.findValue(*name)) {
             return false;
+        }
         auto value = decodeData(object, *type);
-        if (!value)
+        if (!value || value->data.size() > maxValueSize) {
             return false;
+        }
         node.setValue(*name, std::move(*value));
         return true;
     }
@@ -247,20 +272,23 @@ private:
 
 void mergeChildren(KeyNode& into, KeyNode& from) {
     std::vector<std::u16string> names;
-    for (const auto& [folded, child] : from.children())
+    for (const auto& [folded, child] : from.children()) {
         names.push_back(child->name());
+    }
     for (const auto& name : names) {
         auto child = from.takeChild(name);
         KeyNode* existing = into.child(name);
         if (child->isVolatile()) {
             // A persistent key of the same name wins; the files only disagree
             // like this when edited by hand.
-            if (!existing)
+            if (!existing) {
                 into.addChild(std::move(child));
+            }
             continue;
         }
-        if (!existing)
+        if (!existing) {
             existing = &into.addChild(std::make_unique<KeyNode>(child->name(), false));
+        }
         mergeChildren(*existing, *child);
     }
 }
@@ -269,18 +297,20 @@ void mergeChildren(KeyNode& into, KeyNode& from) {
 
 std::string encodeHive(const KeyNode& root, HivePart part) {
     Json document;
-    document["format"] = formatName;
-    document["version"] = formatVersion;
-    if (part == HivePart::persistent)
+    document["format"] = kFormatName;
+    document["version"] = kFormatVersion;
+    if (part == HivePart::persistent) {
         encodeValues(root, document);
+    }
     encodeChildren(root, part, false, document);
     return document.dump(1, '\t') + "\n";
 }
 
 ErrorCode decodeHive(std::string_view text, HivePart part, KeyNode& root) {
     Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded())
+    if (document.is_discarded()) {
         return errorBadDatabase;
+    }
     try {
         return Decoder(part).decodeRoot(document, root) ? errorSuccess : errorBadDatabase;
     } catch (const nlohmann::json::exception&) {

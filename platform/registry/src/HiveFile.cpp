@@ -1,140 +1,227 @@
 #include "HiveFile.h"
 
+#include "vestrel/WinError.h"
+
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orvane::platform::registry {
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-struct ScopedFd {
-    int fd;
-    ~ScopedFd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+// Temporaries are named after their hive with this and six random
+// characters (mkostemp's), so that they can be told from every other file.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kRandomCharacters = 6;
 
 ErrorCode writeAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
         ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
+        if (wrote < 0 && errno == EINTR) {
             continue;
-        if (wrote < 0)
+        }
+        if (wrote < 0) {
             return fileError(errno);
+        }
         done += static_cast<std::size_t>(wrote);
     }
     return errorSuccess;
 }
 
+// Tries the lock until it is free or the wait is over; flock itself cannot
+// be given a deadline. The pauses grow so that a short wait costs little
+// and a long one few wake-ups.
+ErrorCode lockWithin(int fd, int operation, std::chrono::milliseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + wait;
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0) {
+            return errorSuccess;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return fileError(errno);
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            return errorBusy;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+}
+
+std::string utcStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return stamp;
+}
+
 } // namespace
 
 ErrorCode fileError(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return errorAccessDenied;
-    default:
-        return errorRegistryIo;
-    }
+    return static_cast<ErrorCode>(vestrel::winErrorCodeFromErrno(error, errorRegistryIo));
 }
 
 HiveFile::HiveFile(std::filesystem::path file, bool isPrivate)
     : file_(std::move(file)), private_(isPrivate) {}
 
-HiveFile::~HiveFile() {
-    if (lockFd_ >= 0)
-        ::close(lockFd_);
-}
-
 ErrorCode HiveFile::createFolder() const {
     std::error_code error;
     auto folder = file_.parent_path();
-    if (std::filesystem::is_directory(folder, error))
+    if (std::filesystem::is_directory(folder, error)) {
         return errorSuccess;
+    }
     std::filesystem::create_directories(folder, error);
-    if (error)
+    if (error) {
         return fileError(error.value());
-    if (::chmod(folder.c_str(), private_ ? 0700 : 0755) != 0)
+    }
+    if (::chmod(folder.c_str(), private_ ? 0700 : 0755) != 0) {
         return fileError(errno);
+    }
     return errorSuccess;
 }
 
-ErrorCode HiveFile::lock(bool exclusive) {
+ErrorCode HiveFile::lock(bool exclusive, std::chrono::milliseconds wait) {
     if (exclusive) {
-        if (auto error = createFolder())
+        if (auto error = createFolder()) {
             return error;
+        }
     }
     std::string lockPath = file_.string() + ".lock";
-    int flags = O_CLOEXEC | (exclusive ? O_RDWR | O_CREAT : O_RDONLY);
-    lockFd_ = ::open(lockPath.c_str(), flags, private_ ? 0600 : 0644);
-    if (lockFd_ < 0 && !exclusive) {
+    // Without waiting: a FIFO put in the lock file's place must not block.
+    int flags = O_CLOEXEC | O_NONBLOCK | (exclusive ? O_RDWR | O_CREAT : O_RDONLY);
+    lockFd_.reset(::open(lockPath.c_str(), flags, private_ ? 0600 : 0644));
+    if (!lockFd_ && !exclusive) {
         // Nobody has written this hive yet, or this user may not write there:
         // the hive is only ever replaced whole, so an unlocked read is whole.
-        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS)
+        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS) {
             return errorSuccess;
+        }
     }
-    if (lockFd_ < 0)
+    if (!lockFd_) {
         return fileError(errno);
-    int result;
-    do {
-        result = ::flock(lockFd_, exclusive ? LOCK_EX : LOCK_SH);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? errorSuccess : fileError(errno);
+    }
+    struct stat info {};
+    if (::fstat(lockFd_.get(), &info) != 0) {
+        return fileError(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        lockFd_.reset();
+        return errorRegistryIo;
+    }
+    return lockWithin(lockFd_.get(), exclusive ? LOCK_EX : LOCK_SH, wait);
 }
 
 ErrorCode HiveFile::read(std::string& text, bool& exists) const {
     text.clear();
     exists = false;
-    ScopedFd file{::open(file_.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
+    UniqueFd file(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file) {
         return errno == ENOENT || errno == ENOTDIR ? errorSuccess : fileError(errno);
+    }
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
+    if (::fstat(file.get(), &info) != 0) {
         return fileError(errno);
-    if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > maxFileSize)
-        return errorBadDatabase;
+    }
     exists = true;
+    if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxFileSize) {
+        return errorBadDatabase;
+    }
+    text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
-        ssize_t got = ::read(file.fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
+        ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
             continue;
-        if (got < 0)
+        }
+        if (got < 0) {
             return fileError(errno);
-        if (got == 0)
+        }
+        if (got == 0) {
             return errorSuccess;
+        }
         text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > maxFileSize)
+        if (text.size() > kMaxFileSize) {
             return errorBadDatabase;
+        }
+    }
+}
+
+std::string HiveFile::temporaryPrefix() const {
+    return file_.filename().string() + std::string(kTemporaryMark);
+}
+
+void HiveFile::removeStaleTemporaries() const {
+    // Every writer of this hive holds the lock from before it creates its
+    // temporary until it has renamed or removed it; holding the lock now, any
+    // temporary found is a killed writer's.
+    const auto folder = file_.parent_path();
+    const auto prefix = temporaryPrefix();
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
+    if (!entries) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries.get())) {
+        std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + kRandomCharacters && name.starts_with(prefix)) {
+            ::unlinkat(::dirfd(entries.get()), entry->d_name, 0);
+        }
     }
 }
 
 ErrorCode HiveFile::write(const std::string& text) const {
-    if (text.size() > maxFileSize)
+    if (text.size() > kMaxFileSize) {
         return errorNotEnoughQuota;
-    if (auto error = createFolder())
+    }
+    if (auto error = createFolder()) {
         return error;
-    std::string temporary = file_.string() + ".XXXXXX";
-    ScopedFd file{::mkostemp(temporary.data(), O_CLOEXEC)};
-    if (file.fd < 0)
+    }
+    removeStaleTemporaries();
+    std::string temporary = (file_.parent_path() / temporaryPrefix()).string() + "XXXXXX";
+    UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file) {
         return fileError(errno);
-    ErrorCode error = writeAll(file.fd, text);
-    if (!error && ::fchmod(file.fd, private_ ? 0600 : 0644) != 0)
+    }
+    ErrorCode error = writeAll(file.get(), text);
+    if (!error && ::fchmod(file.get(), private_ ? 0600 : 0644) != 0) {
         error = fileError(errno);
-    if (!error && ::fsync(file.fd) != 0)
+    }
+    if (!error && ::fsync(file.get()) != 0) {
         error = fileError(errno);
-    if (!error && ::rename(temporary.c_str(), file_.c_str()) != 0)
+    }
+    if (!error && ::rename(temporary.c_str(), file_.c_str()) != 0) {
         error = fileError(errno);
-    if (error)
+    }
+    if (error) {
         ::unlink(temporary.c_str());
+    }
     return error;
+}
+
+ErrorCode HiveFile::moveAside(std::filesystem::path& where) const {
+    const std::string base = file_.string() + ".damaged-" + utcStamp();
+    for (int attempt = 1;; ++attempt) {
+        std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        // Never over an earlier damaged file of the same second.
+        if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            where = target;
+            return errorSuccess;
+        }
+        if (errno != EEXIST || attempt >= 100) {
+            return fileError(errno);
+        }
+    }
 }
 
 } // namespace orvane::platform::registry

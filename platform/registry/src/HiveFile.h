@@ -1,10 +1,11 @@
 #pragma once
 
 #include "orvane/platform/registry/RegistryTypes.h"
+#include "orvane/platform/runtime/UniqueFd.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 
 namespace orvane::platform::registry {
 
@@ -14,30 +15,39 @@ namespace orvane::platform::registry {
 class HiveFile {
 public:
     // Larger files are refused as damaged, and never written.
-    static constexpr std::size_t maxFileSize = 64u << 20;
+    static constexpr std::size_t kMaxFileSize = 64u << 20;
 
     // private: folder and files for the user alone (0700/0600), else
     // readable by everyone (0755/0644).
     HiveFile(std::filesystem::path file, bool isPrivate);
-    ~HiveFile();
-    HiveFile(const HiveFile&) = delete;
-    HiveFile& operator=(const HiveFile&) = delete;
 
     // Shared: a folder or lock file that cannot be opened is read unlocked.
-    // Exclusive: creates the folder when missing.
-    ErrorCode lock(bool exclusive);
+    // Exclusive: creates the folder when missing. A lock that another
+    // process keeps past the wait gives errorBusy.
+    ErrorCode lock(bool exclusive, std::chrono::milliseconds wait);
 
-    // A missing file is an empty hive: exists is false, text empty.
+    // A missing file is an empty hive: exists is false, text empty. Anything
+    // but a regular file is damaged, and is never waited on.
     ErrorCode read(std::string& text, bool& exists) const;
-    // Writes a temporary file in the same folder and renames it over the hive.
+    // Writes a temporary file in the same folder and renames it over the
+    // hive. Holding the exclusive lock, it first removes the temporaries that
+    // writers killed while writing left behind.
     ErrorCode write(const std::string& text) const;
+    // Renames the hive to a dated name beside it, which no other file has,
+    // so that the next write starts a fresh hive; where receives that name.
+    // Only with the exclusive lock.
+    ErrorCode moveAside(std::filesystem::path& where) const;
+
+    const std::filesystem::path& path() const { return file_; }
 
 private:
     ErrorCode createFolder() const;
+    void removeStaleTemporaries() const;
+    std::string temporaryPrefix() const;
 
     std::filesystem::path file_;
     bool private_;
-    int lockFd_ = -1;
+    UniqueFd lockFd_;
 };
 
 // errno of a failed file operation as a registry error.

@@ -11,17 +11,20 @@ namespace {
 
 std::filesystem::path homeFolder() {
     const char* home = std::getenv("HOME");
-    if (home && *home == '/')
+    if (home && *home == '/') {
         return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+    }
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
         return entry->pw_dir;
+    }
     return "/";
 }
 
 std::optional<std::filesystem::path> absoluteVariable(const char* name) {
     const char* value = std::getenv(name);
-    if (!value || *value != '/')
+    if (!value || *value != '/') {
         return std::nullopt;
+    }
     return value;
 }
 
@@ -42,8 +45,9 @@ HiveLocations HiveLocations::fromEnvironment() {
 
 HiveLocations HiveLocations::current() {
     std::lock_guard lock(defaultMutex);
-    if (!defaultLocations)
+    if (!defaultLocations) {
         defaultLocations = fromEnvironment();
+    }
     return *defaultLocations;
 }
 

@@ -1,6 +1,7 @@
 #include "HiveTransaction.h"
 
 #include "orvane/platform/runtime/RuntimeFolder.h"
+#include "vestrel/TextEncoding.h"
 
 #include <cerrno>
 
@@ -42,59 +43,91 @@ ErrorCode checkRuntimeFolder(std::filesystem::path& folder) {
 } // namespace
 
 HiveTransaction::HiveTransaction(RootKey root, const HiveLocations& locations, Mode mode)
-    : mode_(mode) {
+    : mode_(mode), lockWait_(locations.lockWait) {
     bool user = root == RootKey::currentUser;
     auto folder = user ? locations.userFolder : locations.machineFolder;
     persistent_.file = std::make_unique<HiveFile>(folder / persistentFileName(root), user);
-    if (!user)
+    if (!user) {
         return;
+    }
     std::filesystem::path runtime = locations.runtimeFolder;
     ErrorCode checked = checkRuntimeFolder(runtime);
     volatile_.refused = checked != errorSuccess;
-    if (!volatile_.refused)
+    if (!volatile_.refused) {
         volatile_.file = std::make_unique<HiveFile>(runtime / "hkcu-volatile.json", true);
+    }
 }
 
 ErrorCode HiveTransaction::begin() {
-    if (auto error = load(persistent_, root_))
+    if (auto error = load(persistent_, root_)) {
         return error;
-    if (!volatile_.file)
+    }
+    if (!volatile_.file) {
         return errorSuccess;
+    }
     KeyNode volatileRoot;
-    if (auto error = load(volatile_, volatileRoot))
+    if (auto error = load(volatile_, volatileRoot)) {
         return error;
+    }
     mergeVolatileKeys(root_, volatileRoot);
     return errorSuccess;
 }
 
 ErrorCode HiveTransaction::load(Part& part, KeyNode& into) {
-    if (auto error = part.file->lock(mode_ == Mode::write))
+    if (auto error = part.file->lock(mode_ == Mode::write, lockWait_)) {
         return error;
-    if (auto error = part.file->read(part.text, part.exists))
-        return error;
-    return part.exists ? decodeHive(part.text, part.kind, into) : errorSuccess;
+    }
+    ErrorCode error = part.file->read(part.text, part.exists);
+    if (!error && part.exists) {
+        error = decodeHive(part.text, part.kind, into);
+    }
+    if (error == errorBadDatabase && mode_ == Mode::write) {
+        return setAside(part);
+    }
+    return error;
+}
+
+// A damaged file would refuse every change for ever: it goes aside, kept
+// whole for whoever wants to look into it, and the hive starts afresh. The
+// change that found it is not made; the caller learns of the move.
+ErrorCode HiveTransaction::setAside(Part& part) {
+    std::filesystem::path where;
+    const auto damaged = vestrel::fromNarrow(part.file->path().string(), vestrel::kEncodingUtf8);
+    if (part.file->moveAside(where) != errorSuccess) {
+        detail_ = u"The registry file " + damaged + u" is damaged and could not be moved aside.";
+        return errorBadDatabase;
+    }
+    detail_ = u"The registry file " + damaged + u" was damaged; it was moved to " +
+              vestrel::fromNarrow(where.string(), vestrel::kEncodingUtf8) +
+              u" and a fresh one was started.";
+    return errorBadDatabase;
 }
 
 // The volatile file goes first: should the second write fail, a deleted key
 // cannot come back through volatile keys that still name it as their parent.
 ErrorCode HiveTransaction::commit() {
-    if (volatile_.refused && root_.hasVolatileBelow())
+    if (volatile_.refused && root_.hasVolatileBelow()) {
         return errorAccessDenied;
+    }
     if (volatile_.file) {
-        if (auto error = store(volatile_))
+        if (auto error = store(volatile_)) {
             return error;
+        }
     }
     return store(persistent_);
 }
 
 ErrorCode HiveTransaction::store(Part& part) {
     std::string text = encodeHive(root_, part.kind);
-    if (text == part.text)
+    if (text == part.text) {
         return errorSuccess;
-    if (!part.exists && text == encodeHive(KeyNode(), part.kind))
+    }
+    if (!part.exists && text == encodeHive(KeyNode(), part.kind)) {
         return errorSuccess;
-    if (auto error = part.file->write(text))
+    }
+    if (auto error = part.file->write(text)) {
         return error;
+    }
     part.text = std::move(text);
     part.exists = true;
     return errorSuccess;

@@ -6,6 +6,7 @@
 #include "orvane/platform/registry/HiveLocations.h"
 #include "orvane/platform/registry/RegistryTypes.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,11 +22,13 @@ public:
 
     HiveTransaction(RootKey root, const HiveLocations& locations, Mode mode);
 
-    // Locks and reads; errorBadDatabase for a damaged file, which is then
-    // never written.
+    // Locks and reads; errorBadDatabase for a damaged file, which is never
+    // written over: a write moves it aside first (see detail()).
     ErrorCode begin();
     KeyNode& tree() { return root_; }
     ErrorCode commit();
+    // Says more about a failure of begin(): where a damaged file went.
+    const std::u16string& detail() const { return detail_; }
 
 private:
     struct Part {
@@ -39,8 +42,11 @@ private:
 
     ErrorCode load(Part& part, KeyNode& into);
     ErrorCode store(Part& part);
+    ErrorCode setAside(Part& part);
 
     Mode mode_;
+    std::chrono::milliseconds lockWait_;
+    std::u16string detail_;
     Part persistent_{HivePart::persistent};
     Part volatile_{HivePart::volatileKeys};
     KeyNode root_;

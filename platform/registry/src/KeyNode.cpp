@@ -1,6 +1,6 @@
 #include "KeyNode.h"
 
-#include "TextConversion.h"
+#include "NameFolding.h"
 
 #include <algorithm>
 
@@ -17,8 +17,9 @@ KeyNode& KeyNode::addChild(std::unique_ptr<KeyNode> node) {
 
 std::unique_ptr<KeyNode> KeyNode::takeChild(std::u16string_view name) {
     auto found = children_.find(foldName(name));
-    if (found == children_.end())
+    if (found == children_.end()) {
         return nullptr;
+    }
     auto node = std::move(found->second);
     children_.erase(found);
     return node;
@@ -51,8 +52,9 @@ void KeyNode::setValue(std::u16string_view name, RegistryValue value) {
 
 bool KeyNode::removeValue(std::u16string_view name) {
     auto found = valueNamed(name);
-    if (found == values_.end())
+    if (found == values_.end()) {
         return false;
+    }
     values_.erase(found);
     return true;
 }
@@ -67,8 +69,9 @@ KeyNode* findNode(KeyNode& from, const std::vector<std::u16string>& path) {
     KeyNode* node = &from;
     for (const auto& name : path) {
         node = node->child(name);
-        if (!node)
+        if (!node) {
             return nullptr;
+        }
     }
     return node;
 }

@@ -2,8 +2,8 @@
 
 #include "HiveTransaction.h"
 #include "KeyNode.h"
-#include "TextConversion.h"
 #include "ValueBytes.h"
+#include "vestrel/TextEncoding.h"
 
 #include <cstring>
 #include <iterator>
@@ -13,29 +13,35 @@ namespace {
 
 using Names = std::vector<std::u16string>;
 
+thread_local std::u16string lastDetail;
+
 bool validKeyName(std::u16string_view name) {
-    return !name.empty() && name.size() <= maxKeyNameLength && toUtf8(name).has_value();
+    return !name.empty() && name.size() <= maxKeyNameLength &&
+           vestrel::toUtf8Strict(name).has_value();
 }
 
 bool validValueName(std::u16string_view name) {
-    return name.size() <= maxValueNameLength && toUtf8(name).has_value();
+    return name.size() <= maxValueNameLength && vestrel::toUtf8Strict(name).has_value();
 }
 
 // Splits a backslash-separated key path. A trailing backslash is allowed;
 // an empty name anywhere else is not.
 ErrorCode splitPath(std::u16string_view path, Names& names) {
     names.clear();
-    if (!path.empty() && path.back() == u'\\')
+    if (!path.empty() && path.back() == u'\\') {
         path.remove_suffix(1);
+    }
     while (!path.empty()) {
         auto end = path.find(u'\\');
         auto name = path.substr(0, end);
-        if (!validKeyName(name))
+        if (!validKeyName(name)) {
             return errorInvalidParameter;
+        }
         names.emplace_back(name);
         path = end == std::u16string_view::npos ? std::u16string_view{} : path.substr(end + 1);
-        if (end != std::u16string_view::npos && path.empty())
+        if (end != std::u16string_view::npos && path.empty()) {
             return errorInvalidParameter;
+        }
     }
     return errorSuccess;
 }
@@ -52,24 +58,30 @@ bool knownType(ValueType type) {
 }
 
 bool validData(ValueType type, std::size_t size) {
-    if (type == ValueType::dword)
+    if (type == ValueType::dword) {
         return size == 4;
-    if (type == ValueType::qword)
+    }
+    if (type == ValueType::qword) {
         return size == 8;
+    }
     return knownType(type);
 }
 
 ErrorCode copyData(const RegistryValue& value, ValueType* type, void* data, std::uint32_t* size) {
-    if (type)
+    if (type) {
         *type = value.type;
-    if (!size)
+    }
+    if (!size) {
         return data ? errorInvalidParameter : errorSuccess;
+    }
     std::uint32_t room = *size;
     *size = static_cast<std::uint32_t>(value.data.size());
-    if (!data)
+    if (!data) {
         return errorSuccess;
-    if (room < value.data.size())
+    }
+    if (room < value.data.size()) {
         return errorMoreData;
+    }
     std::memcpy(data, value.data.data(), value.data.size());
     return errorSuccess;
 }
@@ -81,6 +93,10 @@ Names joined(const Names& first, const Names& second) {
 }
 
 } // namespace
+
+const std::u16string& lastErrorDetail() {
+    return lastDetail;
+}
 
 RegistryKey::RegistryKey(std::shared_ptr<const HiveLocations> locations, RootKey root,
                          std::vector<std::u16string> path, Access access)
@@ -102,53 +118,66 @@ void RegistryKey::close() {
 // Runs operation on this key's node inside one hive transaction; a change
 // is written only when the operation succeeds.
 template <class Operation> ErrorCode RegistryKey::inHive(bool change, Operation&& operation) const {
-    if (!open_)
+    if (!open_) {
         return errorInvalidHandle;
+    }
     auto mode = change ? HiveTransaction::Mode::write : HiveTransaction::Mode::read;
     HiveTransaction transaction(root_, *locations_, mode);
-    if (auto error = transaction.begin())
+    lastDetail.clear();
+    if (auto error = transaction.begin()) {
+        lastDetail = transaction.detail();
         return error;
+    }
     KeyNode* node = findNode(transaction.tree(), path_);
-    if (!node)
+    if (!node) {
         return errorKeyDeleted;
-    if (auto error = operation(*node, transaction.tree()))
+    }
+    if (auto error = operation(*node, transaction.tree())) {
         return error;
+    }
     return change ? transaction.commit() : errorSuccess;
 }
 
 ErrorCode RegistryKey::open(std::u16string_view subKey, Access access, RegistryKey& result) const {
     Names names;
-    if (auto error = splitPath(subKey, names))
+    if (auto error = splitPath(subKey, names)) {
         return error;
+    }
     Names stored = path_;
     auto error = inHive(false, [&](KeyNode& node, KeyNode&) {
         KeyNode* current = &node;
         for (const auto& name : names) {
             current = current->child(name);
-            if (!current)
+            if (!current) {
                 return errorFileNotFound;
+            }
             stored.push_back(current->name());
         }
         return errorSuccess;
     });
-    if (error)
+    if (error) {
         return error;
+    }
     result = RegistryKey(locations_, root_, std::move(stored), access);
     return errorSuccess;
 }
 
 ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Access access,
                               RegistryKey& result, Disposition* disposition) const {
-    if (open_ && (access_ & keyCreateSubKey) == 0)
+    if (open_ && (access_ & keyCreateSubKey) == 0) {
         return errorAccessDenied;
+    }
     bool makeVolatile = options == KeyOptions::isVolatile;
-    if (makeVolatile && root_ != RootKey::currentUser)
+    if (makeVolatile && root_ != RootKey::currentUser) {
         return errorInvalidParameter;
+    }
     Names names;
-    if (auto error = splitPath(subKey, names))
+    if (auto error = splitPath(subKey, names)) {
         return error;
-    if (path_.size() + names.size() > maxKeyDepth)
+    }
+    if (path_.size() + names.size() > maxKeyDepth) {
         return errorInvalidParameter;
+    }
     Names stored = path_;
     bool created = false;
     auto error = inHive(true, [&](KeyNode& node, KeyNode&) {
@@ -156,8 +185,9 @@ ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Ac
         for (const auto& name : names) {
             KeyNode* next = current->child(name);
             if (!next) {
-                if (current->isVolatile() && !makeVolatile)
+                if (current->isVolatile() && !makeVolatile) {
                     return errorChildMustBeVolatile;
+                }
                 next = &current->addChild(std::make_unique<KeyNode>(name, makeVolatile));
                 created = true;
             }
@@ -166,28 +196,34 @@ ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Ac
         }
         return errorSuccess;
     });
-    if (error)
+    if (error) {
         return error;
-    if (disposition)
+    }
+    if (disposition) {
         *disposition = created ? Disposition::createdNewKey : Disposition::openedExistingKey;
+    }
     result = RegistryKey(locations_, root_, std::move(stored), access);
     return errorSuccess;
 }
 
 ErrorCode RegistryKey::deleteKey(std::u16string_view subKey) const {
     Names names;
-    if (auto error = splitPath(subKey, names))
+    if (auto error = splitPath(subKey, names)) {
         return error;
+    }
     Names target = joined(path_, names);
-    if (target.empty())
+    if (target.empty()) {
         return errorAccessDenied;
+    }
     return inHive(true, [&](KeyNode&, KeyNode& root) {
         KeyNode* parent = findNode(root, Names(target.begin(), std::prev(target.end())));
         KeyNode* key = parent ? parent->child(target.back()) : nullptr;
-        if (!key)
+        if (!key) {
             return errorFileNotFound;
-        if (!key->children().empty())
+        }
+        if (!key->children().empty()) {
             return errorAccessDenied;
+        }
         parent->takeChild(target.back());
         return errorSuccess;
     });
@@ -195,26 +231,30 @@ ErrorCode RegistryKey::deleteKey(std::u16string_view subKey) const {
 
 ErrorCode RegistryKey::deleteTree(std::u16string_view subKey) const {
     Names names;
-    if (auto error = splitPath(subKey, names))
+    if (auto error = splitPath(subKey, names)) {
         return error;
+    }
     return inHive(true, [&](KeyNode& node, KeyNode&) {
         if (names.empty()) {
             node.clear();
             return errorSuccess;
         }
         KeyNode* parent = findNode(node, Names(names.begin(), std::prev(names.end())));
-        if (!parent || !parent->takeChild(names.back()))
+        if (!parent || !parent->takeChild(names.back())) {
             return errorFileNotFound;
+        }
         return errorSuccess;
     });
 }
 
 ErrorCode RegistryKey::enumKey(std::uint32_t index, std::u16string& name) const {
-    if (open_ && (access_ & keyEnumerateSubKeys) == 0)
+    if (open_ && (access_ & keyEnumerateSubKeys) == 0) {
         return errorAccessDenied;
+    }
     return inHive(false, [&](KeyNode& node, KeyNode&) {
-        if (index >= node.children().size())
+        if (index >= node.children().size()) {
             return errorNoMoreItems;
+        }
         name = std::next(node.children().begin(), index)->second->name();
         return errorSuccess;
     });
@@ -222,10 +262,15 @@ ErrorCode RegistryKey::enumKey(std::uint32_t index, std::u16string& name) const 
 
 ErrorCode RegistryKey::setValue(std::u16string_view name, ValueType type,
                                 std::span<const std::uint8_t> data) const {
-    if (open_ && (access_ & keySetValue) == 0)
+    if (open_ && (access_ & keySetValue) == 0) {
         return errorAccessDenied;
-    if (!validValueName(name) || !validData(type, data.size()))
+    }
+    if (!validValueName(name) || !validData(type, data.size())) {
         return errorInvalidParameter;
+    }
+    if (data.size() > maxValueSize) {
+        return errorNotEnoughQuota;
+    }
     RegistryValue value{type, std::vector<std::uint8_t>(data.begin(), data.end())};
     return inHive(true, [&](KeyNode& node, KeyNode&) {
         node.setValue(name, std::move(value));
@@ -246,20 +291,23 @@ ErrorCode RegistryKey::setQword(std::u16string_view name, std::uint64_t value) c
 }
 
 ErrorCode RegistryKey::deleteValue(std::u16string_view name) const {
-    if (open_ && (access_ & keySetValue) == 0)
+    if (open_ && (access_ & keySetValue) == 0) {
         return errorAccessDenied;
+    }
     return inHive(true, [&](KeyNode& node, KeyNode&) {
         return node.removeValue(name) ? errorSuccess : errorFileNotFound;
     });
 }
 
 ErrorCode RegistryKey::queryValue(std::u16string_view name, RegistryValue& value) const {
-    if (open_ && (access_ & keyQueryValue) == 0)
+    if (open_ && (access_ & keyQueryValue) == 0) {
         return errorAccessDenied;
+    }
     return inHive(false, [&](KeyNode& node, KeyNode&) {
         const ValueEntry* entry = node.findValue(name);
-        if (!entry)
+        if (!entry) {
             return errorFileNotFound;
+        }
         value = entry->value;
         return errorSuccess;
     });
@@ -268,27 +316,31 @@ ErrorCode RegistryKey::queryValue(std::u16string_view name, RegistryValue& value
 ErrorCode RegistryKey::queryValue(std::u16string_view name, ValueType* type, void* data,
                                   std::uint32_t* size) const {
     RegistryValue value;
-    if (auto error = queryValue(name, value))
+    if (auto error = queryValue(name, value)) {
         return error;
+    }
     return copyData(value, type, data, size);
 }
 
 ErrorCode RegistryKey::queryTyped(std::u16string_view name, ValueType type,
                                   RegistryValue& value) const {
-    if (auto error = queryValue(name, value))
+    if (auto error = queryValue(name, value)) {
         return error;
+    }
     return value.type == type ? errorSuccess : errorUnsupportedType;
 }
 
 ErrorCode RegistryKey::getString(std::u16string_view name, std::u16string& text) const {
     RegistryValue value;
-    if (auto error = queryTyped(name, ValueType::string, value))
+    if (auto error = queryTyped(name, ValueType::string, value)) {
         return error;
+    }
     text.clear();
     for (std::size_t i = 0; i + 1 < value.data.size(); i += 2) {
         auto unit = static_cast<char16_t>(value.data[i] | value.data[i + 1] << 8);
-        if (unit == 0)
+        if (unit == 0) {
             break;
+        }
         text += unit;
     }
     return errorSuccess;
@@ -296,27 +348,31 @@ ErrorCode RegistryKey::getString(std::u16string_view name, std::u16string& text)
 
 ErrorCode RegistryKey::getDword(std::u16string_view name, std::uint32_t& number) const {
     RegistryValue value;
-    if (auto error = queryTyped(name, ValueType::dword, value))
+    if (auto error = queryTyped(name, ValueType::dword, value)) {
         return error;
+    }
     number = static_cast<std::uint32_t>(littleEndian(value.data));
     return errorSuccess;
 }
 
 ErrorCode RegistryKey::getQword(std::u16string_view name, std::uint64_t& number) const {
     RegistryValue value;
-    if (auto error = queryTyped(name, ValueType::qword, value))
+    if (auto error = queryTyped(name, ValueType::qword, value)) {
         return error;
+    }
     number = littleEndian(value.data);
     return errorSuccess;
 }
 
 ErrorCode RegistryKey::findValue(std::uint32_t index, std::u16string& name,
                                  RegistryValue& value) const {
-    if (open_ && (access_ & keyQueryValue) == 0)
+    if (open_ && (access_ & keyQueryValue) == 0) {
         return errorAccessDenied;
+    }
     return inHive(false, [&](KeyNode& node, KeyNode&) {
-        if (index >= node.values().size())
+        if (index >= node.values().size()) {
             return errorNoMoreItems;
+        }
         name = node.values()[index].name;
         value = node.values()[index].value;
         return errorSuccess;
@@ -326,25 +382,30 @@ ErrorCode RegistryKey::findValue(std::uint32_t index, std::u16string& name,
 ErrorCode RegistryKey::enumValue(std::uint32_t index, std::u16string& name,
                                  RegistryValue* value) const {
     RegistryValue found;
-    if (auto error = findValue(index, name, found))
+    if (auto error = findValue(index, name, found)) {
         return error;
-    if (value)
+    }
+    if (value) {
         *value = std::move(found);
+    }
     return errorSuccess;
 }
 
 ErrorCode RegistryKey::enumValue(std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
                                  ValueType* type, void* data, std::uint32_t* size) const {
-    if (!name || !nameLength)
+    if (!name || !nameLength) {
         return errorInvalidParameter;
+    }
     std::u16string found;
     RegistryValue value;
-    if (auto error = findValue(index, found, value))
+    if (auto error = findValue(index, found, value)) {
         return error;
+    }
     std::uint32_t room = *nameLength;
     *nameLength = static_cast<std::uint32_t>(found.size());
-    if (room < found.size() + 1)
+    if (room < found.size() + 1) {
         return errorMoreData;
+    }
     std::memcpy(name, found.c_str(), (found.size() + 1) * sizeof(char16_t));
     return copyData(value, type, data, size);
 }

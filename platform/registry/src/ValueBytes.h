@@ -20,8 +20,9 @@ inline std::vector<std::uint8_t> littleEndianBytes(std::uint64_t number, std::si
 
 inline std::uint64_t littleEndian(const std::vector<std::uint8_t>& bytes) {
     std::uint64_t number = 0;
-    for (std::size_t i = bytes.size(); i-- > 0;)
+    for (std::size_t i = bytes.size(); i-- > 0;) {
         number = number << 8 | bytes[i];
+    }
     return number;
 }
 

@@ -1,6 +1,15 @@
 #include "RegistryFixture.h"
+#include "orvane/platform/runtime/UniqueFd.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <set>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace orvane::platform::registry;
 using orvane::platform::registry::testing::readFile;
@@ -10,21 +19,50 @@ namespace {
 
 class RegistryFile : public orvane::platform::registry::testing::RegistryFixture {
 protected:
-    // Every kind of operation on the damaged hive answers errorBadDatabase
-    // and leaves the file exactly as it was.
-    void expectRefusedAndKept(const std::filesystem::path& file, const std::string& text,
-                              const std::string& what) {
+    // Reads of the damaged hive answer errorBadDatabase and leave the file as
+    // it was; the first write answers errorBadDatabase too, makes no change,
+    // and moves the file aside under a dated name that its detail gives.
+    // Then the hive starts afresh.
+    void expectRefusedThenSetAside(const std::filesystem::path& file, const std::string& text,
+                                   const std::string& what) {
+        SCOPED_TRACE(what);
         writeFile(file, text);
         RegistryKey root = currentUser();
         RegistryKey key;
         std::u16string name;
-        EXPECT_EQ(root.open(u"Software", keyRead, key), errorBadDatabase) << what;
-        EXPECT_EQ(root.enumKey(0, name), errorBadDatabase) << what;
-        EXPECT_EQ(root.setDword(u"Later", 1), errorBadDatabase) << what;
-        EXPECT_EQ(root.create(u"New", KeyOptions::nonVolatile, keyRead, key), errorBadDatabase)
-            << what;
-        EXPECT_EQ(root.deleteTree(u""), errorBadDatabase) << what;
-        EXPECT_EQ(readFile(file), text) << what;
+        EXPECT_EQ(root.open(u"Software", keyRead, key), errorBadDatabase);
+        EXPECT_EQ(root.enumKey(0, name), errorBadDatabase);
+        EXPECT_EQ(readFile(file), text);
+
+        const bool persistent = file == userHive();
+        const auto persistentBefore = readFile(userHive());
+        EXPECT_EQ(root.setDword(u"Later", 1), errorBadDatabase);
+        const auto moved = setAside(file);
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(readFile(moved.front()), text) << "the damaged file is kept whole";
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_NE(lastErrorDetail().find(moved.front().u16string()), std::u16string::npos);
+        if (!persistent) {
+            EXPECT_EQ(readFile(userHive()), persistentBefore) << "the failed write made no change";
+        }
+
+        std::uint32_t value = 0;
+        EXPECT_EQ(root.getDword(u"Later", value), errorFileNotFound);
+        EXPECT_EQ(root.create(u"New", KeyOptions::isVolatile, keyRead, key), errorSuccess);
+        EXPECT_EQ(root.deleteKey(u"New"), errorSuccess);
+        std::filesystem::remove(moved.front());
+    }
+
+    // The dated copies of a hive file set aside beside it.
+    static std::vector<std::filesystem::path> setAside(const std::filesystem::path& file) {
+        std::vector<std::filesystem::path> found;
+        const auto prefix = file.filename().string() + ".damaged-";
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().starts_with(prefix)) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
     }
 };
 
@@ -34,10 +72,12 @@ std::string hive(const std::string& body) {
 
 std::string nested(std::size_t depth) {
     std::string text;
-    for (std::size_t i = 0; i < depth; ++i)
+    for (std::size_t i = 0; i < depth; ++i) {
         text += R"({"name": "k", "keys": [)";
-    for (std::size_t i = 0; i < depth; ++i)
+    }
+    for (std::size_t i = 0; i < depth; ++i) {
         text += "]}";
+    }
     return hive(R"(, "keys": [)" + text + "]");
 }
 
@@ -52,11 +92,12 @@ TEST_F(RegistryFile, IsReadableJsonThatReadsBack) {
     std::string text = readFile(userHive());
     for (const char* expected :
          {R"("format": "orvane-registry")", R"("name": "AlwaysOnTop")", R"("type": "dword")",
-          R"("data": 1)", R"("text": "x")", R"("hex": "dead")"})
+          R"("data": 1)", R"("text": "x")", R"("hex": "dead")"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
 }
 
-TEST_F(RegistryFile, ADamagedHiveIsReportedAndNeverOverwritten) {
+TEST_F(RegistryFile, ADamagedHiveIsReportedThenSetAsideByAWrite) {
     userKey(u"Software\\Valid")
         .setString(u"Value", u"some text that makes the file long enough to cut");
     std::string valid = readFile(userHive());
@@ -88,16 +129,20 @@ TEST_F(RegistryFile, ADamagedHiveIsReportedAndNeverOverwritten) {
                                  R"({"name": "V", "type": "binary", "hex": ""}])")},
         {"invalid UTF-8 name", hive(", \"keys\": [{\"name\": \"\xff\"}]")},
         {"deeper than a hive may be", nested(maxKeyDepth + 1)},
+        {"a value larger than a value may be",
+         hive(R"(, "values": [{"name": "v", "type": "binary", "hex": ")" +
+              std::string(2 * maxValueSize + 2, 'a') + R"("}])")},
     };
-    for (const auto& c : cases)
-        expectRefusedAndKept(userHive(), c.text, c.what);
+    for (const auto& c : cases) {
+        expectRefusedThenSetAside(userHive(), c.text, c.what);
+    }
 
     writeFile(userHive(), nested(maxKeyDepth));
     RegistryKey key;
     EXPECT_EQ(currentUser().open(u"k", keyRead, key), errorSuccess) << "the deepest allowed hive";
 }
 
-TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedAndNeverOverwritten) {
+TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedThenSetAsideByAWrite) {
     userKey(u"Software").setDword(u"Kept", 1);
     std::string persistent = readFile(userHive());
     const std::string cases[] = {
@@ -106,7 +151,103 @@ TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedAndNeverOverwritten) {
         hive(R"(, "keys": [{"name": "Software", "values": []}])"),
         hive(R"(, "values": [])"),
     };
-    for (const auto& text : cases)
-        expectRefusedAndKept(volatileHive(), text, text);
+    for (const auto& text : cases) {
+        expectRefusedThenSetAside(volatileHive(), text, text);
+    }
     EXPECT_EQ(readFile(userHive()), persistent);
+}
+
+namespace {
+
+// Completes operation, or fails the test when it still waits after a
+// generous time; unblock then lets it end.
+template <class Operation, class Unblock>
+void expectDoneInTime(Operation&& operation, Unblock&& unblock) {
+    auto done = std::async(std::launch::async, std::forward<Operation>(operation));
+    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "still waiting";
+        unblock();
+    }
+    done.get();
+}
+
+} // namespace
+
+TEST_F(RegistryFile, AFifoInPlaceOfAHiveOrItsLockIsNeverWaitedOn) {
+    RegistryKey key = userKey(u"Software");
+    ASSERT_EQ(key.setDword(u"Kept", 1), errorSuccess);
+    struct Case {
+        const char* what;
+        std::filesystem::path fifo;
+        ErrorCode read;
+    };
+    const Case cases[] = {
+        {"hive", userHive(), errorBadDatabase},
+        {"lock file", userHive().string() + ".lock", errorRegistryIo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto saved = readFile(c.fifo);
+        ASSERT_TRUE(std::filesystem::remove(c.fifo));
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+        // A writer at the other end lets a reader stuck on the FIFO go on.
+        auto unblock = [&] { ::close(::open(c.fifo.c_str(), O_WRONLY | O_NONBLOCK)); };
+        expectDoneInTime(
+            [&] {
+                std::uint32_t value = 0;
+                EXPECT_EQ(key.getDword(u"Kept", value), c.read);
+            },
+            unblock);
+        std::filesystem::remove(c.fifo);
+        writeFile(c.fifo, saved);
+    }
+}
+
+TEST_F(RegistryFile, AHiveLockedTooLongAnswersBusy) {
+    RegistryKey key = userKey(u"Software");
+    ASSERT_EQ(key.setDword(u"Kept", 1), errorSuccess);
+    locations.lockWait = std::chrono::milliseconds(200);
+    key = userKey(u"Software");
+
+    // Held as a stopped process would hold it.
+    orvane::platform::UniqueFd holder(::open((userHive().string() + ".lock").c_str(), O_RDWR));
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    auto release = [&] { ::flock(holder.get(), LOCK_UN); };
+    expectDoneInTime(
+        [&] {
+            std::uint32_t value = 0;
+            EXPECT_EQ(key.getDword(u"Kept", value), errorBusy);
+            EXPECT_EQ(key.setDword(u"Kept", 2), errorBusy);
+        },
+        release);
+    release();
+    std::uint32_t value = 0;
+    EXPECT_EQ(key.getDword(u"Kept", value), errorSuccess);
+    EXPECT_EQ(value, 1u);
+}
+
+TEST_F(RegistryFile, TemporariesOfKilledWritersAreRemovedByTheNextWriter) {
+    RegistryKey key = userKey(u"Software");
+    const auto folder = userHive().parent_path();
+    // A killed writer's temporary, and files that only look alike.
+    writeFile(folder / "hkcu.json.tmp-a1B2c3", "{ half a hive");
+    const std::set<std::string> kept = {"hkcu.json.tmp-toolong", "hkcu.json.backup",
+                                        "other.json.tmp-a1B2c3",
+                                        "hkcu.json.damaged-20260101T000000Z"};
+    for (const auto& name : kept) {
+        writeFile(folder / name, "not ours");
+    }
+    std::uint32_t value = 0;
+    EXPECT_EQ(key.getDword(u"Absent", value), errorFileNotFound);
+    EXPECT_TRUE(std::filesystem::exists(folder / "hkcu.json.tmp-a1B2c3")) << "readers leave it";
+
+    ASSERT_EQ(key.setDword(u"Written", 1), errorSuccess);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected = kept;
+    expected.insert({"hkcu.json", "hkcu.json.lock"});
+    EXPECT_EQ(left, expected);
 }

@@ -24,8 +24,9 @@ RegistryKey RegistryFixture::userKey(std::u16string_view path) const {
 std::set<std::string> RegistryFixture::filesOnDisk() const {
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(temp)) {
-        if (!entry.is_directory())
+        if (!entry.is_directory()) {
             files.insert(fs::relative(entry.path(), temp).string());
+        }
     }
     return files;
 }

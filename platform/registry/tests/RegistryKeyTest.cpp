@@ -1,4 +1,5 @@
 #include "RegistryFixture.h"
+#include "vestrel/testing/ScopedVariable.h"
 
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@ class RegistryKey_ : public orvane::platform::registry::testing::RegistryFixture
 Names subkeys(const RegistryKey& key) {
     Names names;
     std::u16string name;
-    for (std::uint32_t i = 0; key.enumKey(i, name) == errorSuccess; ++i)
+    for (std::uint32_t i = 0; key.enumKey(i, name) == errorSuccess; ++i) {
         names.push_back(name);
+    }
     EXPECT_EQ(key.enumKey(static_cast<std::uint32_t>(names.size()), name), errorNoMoreItems);
     return names;
 }
@@ -22,8 +24,9 @@ Names subkeys(const RegistryKey& key) {
 Names valueNames(const RegistryKey& key) {
     Names names;
     std::u16string name;
-    for (std::uint32_t i = 0; key.enumValue(i, name, nullptr) == errorSuccess; ++i)
+    for (std::uint32_t i = 0; key.enumValue(i, name, nullptr) == errorSuccess; ++i) {
         names.push_back(name);
+    }
     return names;
 }
 
@@ -37,8 +40,9 @@ TEST_F(RegistryKey_, SubkeysEnumerateByFoldedNameAndValuesInTheOrderFirstSet) {
     }
     EXPECT_EQ(subkeys(key), (Names{u"A", u"a1", u"b", u"B2", u"c", u"_x", u"\u00c4"}));
 
-    for (auto name : {u"z", u"a", u"M"})
+    for (auto name : {u"z", u"a", u"M"}) {
         ASSERT_EQ(key.setDword(name, 1), errorSuccess);
+    }
     ASSERT_EQ(key.setDword(u"a", 2), errorSuccess);
     EXPECT_EQ(valueNames(key), (Names{u"z", u"a", u"M"})) << "a replaced value keeps its place";
     ASSERT_EQ(key.deleteValue(u"z"), errorSuccess);
@@ -74,10 +78,30 @@ TEST_F(RegistryKey_, NamesCompareWithoutCaseAndKeepTheirFirstCase) {
     EXPECT_EQ(disposition, Disposition::openedExistingKey);
     EXPECT_EQ(subkeys(userKey(u"Software")), Names{u"Vestrel"});
 
-    // Beyond ASCII too.
-    RegistryKey umlaut = userKey(u"Software\\\u00c4rger");
-    RegistryKey lower;
-    EXPECT_EQ(currentUser().open(u"software\\\u00e4RGER", keyRead, lower), errorSuccess);
+    // Beyond ASCII too, by a fixed table, so that which names are the same
+    // key never changes with the C library or the locale.
+    struct Folding {
+        const char16_t* created;
+        const char16_t* opened;
+        bool same;
+    };
+    const Folding foldings[] = {
+        {u"\u00c4rger", u"\u00e4RGER", true},
+        {u"\u0178", u"\u00ff", true}, // y with diaeresis, upper case outside Latin-1
+        {u"\u03a3\u039f\u03a6", u"\u03c3\u03bf\u03c6", true}, // Greek
+        {u"\u0130", u"i", false},      // dotted capital I has no simple upper-case pair
+        {u"\u0243", u"\u0180", false}, // a pair that newer Unicode versions added
+        {u"\U00010400", u"\U00010428",
+         false}, // Deseret: outside 16 bits, units compare as they are
+    };
+    for (const auto& f : foldings) {
+        SCOPED_TRACE(::testing::PrintToString(std::u16string(f.created)));
+        RegistryKey created = userKey(u"Software\\Folding\\" + std::u16string(f.created));
+        RegistryKey opened;
+        EXPECT_EQ(
+            currentUser().open(u"Software\\Folding\\" + std::u16string(f.opened), keyRead, opened),
+            f.same ? errorSuccess : errorFileNotFound);
+    }
 }
 
 TEST_F(RegistryKey_, CraftedNamesStayNamesInsideTheHiveFile) {
@@ -127,8 +151,9 @@ TEST_F(RegistryKey_, BadKeyPathsAreRefused) {
         root.create(std::u16string(maxKeyNameLength, u'k'), KeyOptions::nonVolatile, keyRead, key),
         errorSuccess);
     std::u16string tooDeep = u"k";
-    for (std::size_t i = 1; i <= maxKeyDepth; ++i)
+    for (std::size_t i = 1; i <= maxKeyDepth; ++i) {
         tooDeep += u"\\k";
+    }
     EXPECT_EQ(root.create(tooDeep, KeyOptions::nonVolatile, keyRead, key), errorInvalidParameter);
     EXPECT_EQ(root.open(u"Missing\\Key", keyRead, key), errorFileNotFound);
     EXPECT_EQ(RegistryKey().setDword(u"x", 1), errorInvalidHandle);
@@ -214,13 +239,10 @@ TEST(HiveLocations, ComeFromTheEnvironment) {
         {nullptr, "/home/u", nullptr, "/home/u/.config/orvane", "/etc/orvane/registry"},
         {"relative", "/home/u", "relative", "/home/u/.config/orvane", "/etc/orvane/registry"},
     };
-    auto set = [](const char* name, const char* value) {
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    };
     for (const auto& c : cases) {
-        set("XDG_CONFIG_HOME", c.config);
-        set("HOME", c.home);
-        set("ORVANE_MACHINE_REGISTRY_DIR", c.machine);
+        vestrel::testing::ScopedVariable config("XDG_CONFIG_HOME", c.config);
+        vestrel::testing::ScopedVariable home("HOME", c.home);
+        vestrel::testing::ScopedVariable machine("ORVANE_MACHINE_REGISTRY_DIR", c.machine);
         HiveLocations locations = HiveLocations::fromEnvironment();
         EXPECT_EQ(locations.userFolder, c.user);
         EXPECT_EQ(locations.machineFolder, c.machineFolder);
@@ -234,7 +256,7 @@ TEST_F(RegistryKey_, AHiveThatCannotBeWrittenReportsTheFailure) {
     RegistryKey key;
     EXPECT_EQ(
         localMachine().create(u"SOFTWARE\\Vestrel", KeyOptions::nonVolatile, keyAllAccess, key),
-        errorRegistryIo);
+        errorPathNotFound);
     EXPECT_EQ(localMachine().open(u"SOFTWARE", keyRead, key), errorFileNotFound)
         << "reads of a hive that was never written find nothing";
 }

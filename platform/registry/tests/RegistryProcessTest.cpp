@@ -29,12 +29,14 @@ TEST_F(RegistryProcesses, ConcurrentWritersToTheSameKeyLoseNoValue) {
                 locations.userFolder.string(),    locations.machineFolder.string(),
                 locations.runtimeFolder.string(), std::string(target.key.begin(), target.key.end()),
                 "w" + std::to_string(w) + "-",    std::to_string(valuesEach)};
-            if (target.isVolatile)
+            if (target.isVolatile) {
                 arguments.push_back("volatile");
+            }
             ASSERT_FALSE(process::Process::spawn(REGISTRY_TEST_WRITER, arguments, {}, running[w]));
         }
-        for (auto& writer : running)
+        for (auto& writer : running) {
             EXPECT_EQ(writer.waitFor(120s), (process::ExitStatus{false, 0}));
+        }
 
         RegistryKey key;
         ASSERT_EQ(currentUser().open(target.key, keyRead, key), errorSuccess);

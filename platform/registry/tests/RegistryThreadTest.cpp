@@ -29,10 +29,12 @@ TEST_F(RegistryThreads, ConcurrentWritersInOneProcessLoseNoValue) {
             });
         }
     }
-    for (const auto& codes : results)
+    for (const auto& codes : results) {
         EXPECT_EQ(codes, std::vector<ErrorCode>(valuesEach, errorSuccess));
+    }
     std::u16string name;
-    for (std::uint32_t i = 0; i < writers * valuesEach; ++i)
+    for (std::uint32_t i = 0; i < writers * valuesEach; ++i) {
         EXPECT_EQ(shared.enumValue(i, name, nullptr), errorSuccess) << i;
+    }
     EXPECT_EQ(shared.enumValue(writers * valuesEach, name, nullptr), errorNoMoreItems);
 }

@@ -17,15 +17,17 @@ Bytes utf16Bytes(std::u16string_view text, bool terminated = true) {
         bytes.push_back(static_cast<std::uint8_t>(unit));
         bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
-    if (terminated)
+    if (terminated) {
         bytes.insert(bytes.end(), {0, 0});
+    }
     return bytes;
 }
 
 Bytes allBytes() {
     Bytes bytes;
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
         bytes.push_back(static_cast<std::uint8_t>(i));
+    }
     return bytes;
 }
 
@@ -54,8 +56,9 @@ TEST_F(RegistryValue_, EveryTypeComesBackExactlyFromTheFile) {
         {u"", {ValueType::string, utf16Bytes(u"the default value")}},
     };
     RegistryKey key = userKey(u"Software\\Types");
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         ASSERT_EQ(key.setValue(c.name, c.value.type, c.value.data), errorSuccess);
+    }
 
     RegistryKey reopened;
     ASSERT_EQ(currentUser().open(u"Software\\Types", keyRead, reopened), errorSuccess);
@@ -143,9 +146,16 @@ TEST_F(RegistryValue_, InvalidValuesAreRefusedAndNothingIsWritten) {
         {"lone surrogate in the name", u"a\xDC00", ValueType::binary, {}},
         {"name too long", std::u16string(maxValueNameLength + 1, u'n'), ValueType::binary, {}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(key.setValue(c.name, c.type, c.data), errorInvalidParameter) << c.what;
+    }
+    EXPECT_EQ(key.setValue(u"Huge", ValueType::binary, Bytes(maxValueSize + 1, 7)),
+              errorNotEnoughQuota);
     EXPECT_EQ(readFile(userHive()), before);
     EXPECT_EQ(key.setValue(std::u16string(maxValueNameLength, u'n'), ValueType::binary, {}),
               errorSuccess);
+    EXPECT_EQ(key.setValue(u"Largest", ValueType::binary, Bytes(maxValueSize, 7)), errorSuccess);
+    RegistryValue largest;
+    EXPECT_EQ(key.queryValue(u"Largest", largest), errorSuccess);
+    EXPECT_EQ(largest.data.size(), maxValueSize);
 }

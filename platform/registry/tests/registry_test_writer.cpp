@@ -18,8 +18,9 @@ std::u16string widen(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 7)
+    if (argc < 7) {
         return 2;
+    }
     HiveLocations locations{argv[1], argv[2], argv[3]};
     std::u16string keyPath = widen(argv[4]);
     std::string prefix = argv[5];
@@ -28,11 +29,13 @@ int main(int argc, char** argv) {
     RegistryKey root = RegistryKey::root(RootKey::currentUser, locations);
     for (int i = 0; i < count; ++i) {
         RegistryKey key;
-        if (root.create(keyPath, options, keyAllAccess, key) != errorSuccess)
+        if (root.create(keyPath, options, keyAllAccess, key) != errorSuccess) {
             return 1;
+        }
         if (key.setDword(widen(prefix + std::to_string(i)), static_cast<std::uint32_t>(i)) !=
-            errorSuccess)
+            errorSuccess) {
             return 1;
+        }
     }
     return 0;
 }

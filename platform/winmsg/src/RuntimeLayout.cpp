@@ -1,5 +1,7 @@
 #include "RuntimeLayout.h"
 
+#include "vestrel/HexDigits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -71,10 +73,9 @@ Result<RuntimeLayout> RuntimeLayout::forWindows() {
 }
 
 std::string RuntimeLayout::handleName(Hwnd hwnd) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string name(8, '0');
     for (int i = 7; i >= 0; --i, hwnd >>= 4) {
-        name[static_cast<std::size_t>(i)] = kDigits[hwnd & 0xf];
+        name[static_cast<std::size_t>(i)] = vestrel::kHexDigitsLower[hwnd & 0xf];
     }
     return name;
 }
@@ -100,7 +101,6 @@ std::optional<std::string> RuntimeLayout::classFolder(std::string_view className
     if (className.empty() || className.size() > kMaxClassNameBytes) {
         return std::nullopt;
     }
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string key;
     key.reserve(className.size() * 2);
     for (const char c : className) {
@@ -109,8 +109,8 @@ std::optional<std::string> RuntimeLayout::classFolder(std::string_view className
         if (byte >= 'A' && byte <= 'Z') {
             byte = static_cast<unsigned char>(byte - 'A' + 'a');
         }
-        key.push_back(kDigits[byte >> 4]);
-        key.push_back(kDigits[byte & 0xf]);
+        const std::uint8_t folded[] = {byte};
+        vestrel::appendHex(key, folded);
     }
     return folder_ + "/c/" + key;
 }

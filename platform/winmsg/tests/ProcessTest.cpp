@@ -3,6 +3,7 @@
 
 #include "RuntimeLayout.h"
 #include "TestSupport.h"
+#include "vestrel/HexDigits.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,13 +22,9 @@ using namespace testing;
 
 // As the peer prints a block: in full up to 64 bytes, else cut.
 std::string hexOf(const std::vector<std::byte>& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     constexpr std::size_t kShown = 64;
     std::string text;
-    for (const std::byte b : std::span(bytes).first(std::min(bytes.size(), kShown))) {
-        text.push_back(kDigits[std::to_integer<unsigned>(b) >> 4]);
-        text.push_back(kDigits[std::to_integer<unsigned>(b) & 0xf]);
-    }
+    vestrel::appendHex(text, std::span(bytes).first(std::min(bytes.size(), kShown)));
     if (bytes.size() > kShown) {
         text += "...(" + std::to_string(bytes.size()) + ")";
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 
 namespace orvane::platform::registry {
@@ -14,6 +15,10 @@ struct HiveLocations {
     // Volatile keys of HKEY_CURRENT_USER; empty: the per-user runtime folder
     // (orvane::platform::runtimeFolderPath), checked by every transaction.
     std::filesystem::path runtimeFolder;
+    // How long an operation waits for a hive that another process holds
+    // locked (a writer takes milliseconds; a stopped process holds it for
+    // ever) before it gives up with errorBusy.
+    std::chrono::milliseconds lockWait = std::chrono::seconds(10);
 
     static HiveLocations fromEnvironment();
 

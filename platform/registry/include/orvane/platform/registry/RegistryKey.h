@@ -97,4 +97,10 @@ private:
     bool open_ = false;
 };
 
+// What the last failed operation of this thread had to say beyond its
+// number, in English, or empty; for instance where a damaged hive was moved
+// (a write that finds its hive damaged moves it aside under a dated name and
+// answers errorBadDatabase; the hive starts afresh for the next operation).
+const std::u16string& lastErrorDetail();
+
 } // namespace orvane::platform::registry

@@ -7,13 +7,17 @@
 namespace orvane::platform::registry {
 
 // Results are Windows error numbers, so callers can wrap them in the error
-// objects they already have for those.
+// objects they already have for those. A failing file operation gives the
+// number that the foundation's errno table (winErrorCodeFromErrno) names,
+// errorRegistryIo where it names none.
 using ErrorCode = std::uint32_t;
 inline constexpr ErrorCode errorSuccess = 0;
 inline constexpr ErrorCode errorFileNotFound = 2;
+inline constexpr ErrorCode errorPathNotFound = 3;
 inline constexpr ErrorCode errorAccessDenied = 5;
 inline constexpr ErrorCode errorInvalidHandle = 6;
 inline constexpr ErrorCode errorInvalidParameter = 87;
+inline constexpr ErrorCode errorBusy = 170; // another process kept the hive locked too long
 inline constexpr ErrorCode errorMoreData = 234;
 inline constexpr ErrorCode errorNoMoreItems = 259;
 inline constexpr ErrorCode errorBadDatabase = 1009; // a hive file that cannot be read
@@ -67,5 +71,9 @@ struct RegistryValue {
 inline constexpr std::size_t maxKeyNameLength = 255;
 inline constexpr std::size_t maxValueNameLength = 16383;
 inline constexpr std::size_t maxKeyDepth = 512;
+// The data of one value, as in the standard hive format of Windows: larger
+// values are refused (errorNotEnoughQuota) when set and make a hive file
+// that holds one damaged.
+inline constexpr std::size_t maxValueSize = 1024 * 1024;
 
 } // namespace orvane::platform::registry

@@ -51,10 +51,6 @@ void JavaAdapter::holdNewObject(jobject local) {
     env().DeleteLocalRef(local);
 }
 
-} // namespace orvane
-
-namespace orvane {
-
 void deleteLocalRef(jobject ref) noexcept {
     if (ref == nullptr) {
         return;
@@ -65,10 +61,6 @@ void deleteLocalRef(jobject ref) noexcept {
         // The error belongs to the release pools of Brewhall's thread, if any.
     }
 }
-
-} // namespace orvane
-
-namespace orvane {
 
 void deleteGlobalRef(jobject ref) noexcept {
     if (ref == nullptr) {

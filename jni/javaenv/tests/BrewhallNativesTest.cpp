@@ -1,12 +1,33 @@
 #include "orvane/jni/HostFacts.h"
 #include "orvane/jnitesting/JvmTest.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
 namespace orvane {
 namespace {
 
 using jnitesting::LocalRef;
 
 class BrewhallNativesTest : public jnitesting::JvmTest {};
+
+bool isLocalAddress(in_addr address) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr = address;
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return bound;
+}
 
 TEST_F(BrewhallNativesTest, ServiceNativesReportThisProcessAndHost) {
     auto service = newObject("com/vestrel/orvane/Brewhall");
@@ -19,10 +40,28 @@ TEST_F(BrewhallNativesTest, ServiceNativesReportThisProcessAndHost) {
 
     auto text = callObject(service.get(), "getIpAddresses", "()Ljava/lang/String;");
     ASSERT_TRUE(text);
-    std::string expected =
-        jni::joinAddresses(jni::reportableAddresses(jni::hostInterfaceAddresses()));
-    EXPECT_EQ(this->text(static_cast<jstring>(text.get())),
-              std::u16string(expected.begin(), expected.end()));
+    const std::u16string answer = this->text(static_cast<jstring>(text.get()));
+    ASSERT_LE(answer.size(), jni::kAddressTextLimit);
+    // Checked without the native's own helpers: every full entry is an IPv4
+    // address of this host (a socket can bind to it), and loopback shows only
+    // alone. A machine running tests has at least loopback up.
+    std::vector<std::string> entries;
+    std::istringstream words(std::string(answer.begin(), answer.end()));
+    for (std::string word; words >> word;) {
+        entries.push_back(word);
+    }
+    ASSERT_FALSE(entries.empty());
+    if (answer.size() == jni::kAddressTextLimit) {
+        entries.pop_back(); // cut at the limit
+    }
+    for (const auto& entry : entries) {
+        in_addr address{};
+        ASSERT_EQ(inet_pton(AF_INET, entry.c_str(), &address), 1) << entry;
+        EXPECT_TRUE(isLocalAddress(address)) << entry;
+        if (entries.size() > 1) {
+            EXPECT_NE(entry.rfind("127.", 0), 0u) << "loopback beside other addresses";
+        }
+    }
 }
 
 } // namespace

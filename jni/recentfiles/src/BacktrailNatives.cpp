@@ -1,37 +1,19 @@
 #include "orvane/jni/BacktrailNatives.h"
 
+#include "orvane/jni/BacktrailFrame.h"
 #include "orvane/jni/FileAttributes.h"
 #include "orvane/jni/FileOpener.h"
-#include "orvane/jni/JOrvaneException.h"
 #include "orvane/jni/RecentShortcuts.h"
 #include "vestrel/LocalizedError.h"
-#include "vestrel/ReleasePool.h"
 #include "vestrel/TextEncoding.h"
 
 #include <optional>
 #include <string>
 
 using orvane::jni::JavaCallbackFailed;
+using orvane::jni::runBacktrailNative;
 
 namespace {
-
-constexpr char16_t kFramePackage[] = u"com.vestrel.orvane.outlookagent";
-
-// Every native's body runs here: errors become Java exceptions, anything else
-// the native's catch-all error, and a Java exception of a call back stays
-// pending as it is. The errors made during the call are released when it
-// ends, by the pool that the call holds.
-template <typename Body> void runNative(JNIEnv* env, const char16_t* catchAllId, Body&& body) {
-    vestrel::ReleasePool pool;
-    try {
-        body();
-    } catch (const JavaCallbackFailed&) {
-    } catch (vestrel::BaseError* error) {
-        orvane::throwToJava(env, error);
-    } catch (...) {
-        orvane::throwToJava(env, new vestrel::LocalizedError(kFramePackage, catchAllId));
-    }
-}
 
 // The path a Java String holds, as UTF-8; nullopt for a null String.
 std::optional<std::string> pathOf(JNIEnv* env, jstring path) {
@@ -91,7 +73,7 @@ orvane::jni::RecentShortcuts recentShortcuts() {
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getBacktrail(JNIEnv* env, jobject self) {
-    runNative(env, u"errUnknownException_GetBacktrail", [&] {
+    runBacktrailNative(env, orvane::jni::kCatchAllGetBacktrail, [&] {
         jmethodID getFolders = callBackMethod(env, self, "getFolders", "(Ljava/lang/String;)V");
         if (getFolders == nullptr) {
             return;
@@ -105,11 +87,11 @@ JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getRecentFiles(JNIEnv*
                                                                          jint year, jint month,
                                                                          jint day, jint hour,
                                                                          jint minute, jint second) {
-    constexpr char16_t kCatchAll[] = u"errUnknownException_GetRecentFiles";
-    runNative(env, kCatchAll, [&] {
+    runBacktrailNative(env, orvane::jni::kCatchAllGetRecentFiles, [&] {
         auto threshold = orvane::jni::localTimeThreshold(year, month, day, hour, minute, second);
         if (!threshold) {
-            auto* error = new vestrel::LocalizedError(kFramePackage, kCatchAll);
+            auto* error = new vestrel::LocalizedError(orvane::jni::kBacktrailPackage,
+                                                      orvane::jni::kCatchAllGetRecentFiles);
             error->setDefaultText(u"The time given for recent files is not a valid date.");
             throw error;
         }
@@ -132,7 +114,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getRecentFilesTestOne(
 
 JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getRecentFilesTestTwo(JNIEnv* env,
                                                                                 jobject) {
-    runNative(env, u"errUnknownException_GetRecentFiles", [&] {
+    runBacktrailNative(env, orvane::jni::kCatchAllGetRecentFiles, [&] {
         if (vestrel::BaseError* error = recentShortcuts().probe()) {
             throw error;
         }
@@ -142,7 +124,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_getRecentFilesTestTwo(
 JNIEXPORT jint JNICALL Java_com_vestrel_file_FileAgentWin_getFileAttributes(JNIEnv* env, jobject,
                                                                             jstring path) {
     jint attributes = 0;
-    runNative(env, u"errUnknownException_GetFileAttributes", [&] {
+    runBacktrailNative(env, orvane::jni::kCatchAllGetFileAttributes, [&] {
         if (auto file = pathOf(env, path)) {
             attributes = static_cast<jint>(orvane::jni::fileAttributes(*file));
         }
@@ -152,7 +134,7 @@ JNIEXPORT jint JNICALL Java_com_vestrel_file_FileAgentWin_getFileAttributes(JNIE
 
 JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_openFile(JNIEnv* env, jobject,
                                                                    jstring path) {
-    runNative(env, u"errUnknownException_GetopenFile", [&] {
+    runBacktrailNative(env, orvane::jni::kCatchAllOpenFile, [&] {
         orvane::jni::XdgFileOpener opener;
         // A null path names no file, which the shell reports as not found.
         if (vestrel::BaseError* error =

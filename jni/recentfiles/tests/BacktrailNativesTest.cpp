@@ -1,11 +1,17 @@
+#include "orvane/jni/BacktrailFrame.h"
 #include "orvane/jni/RecentShortcuts.h"
+#include "orvane/jnitesting/BrewhallTest.h"
 #include "orvane/jnitesting/JvmTest.h"
+#include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 
 namespace orvane {
@@ -21,18 +27,12 @@ protected:
         for (const auto* folder : {&recent, &office, &cache, &documents}) {
             fs::create_directories(*folder);
         }
-        setenv("ORVANE_RECENT_FOLDER", recent.c_str(), 1);
-        setenv("ORVANE_OFFICE_RECENT_FOLDER", office.c_str(), 1);
-        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         agent = newObject("com/vestrel/file/FileAgentWin");
         ASSERT_TRUE(agent);
     }
 
     void TearDown() override {
         agent.reset();
-        unsetenv("ORVANE_RECENT_FOLDER");
-        unsetenv("ORVANE_OFFICE_RECENT_FOLDER");
-        unsetenv("XDG_CACHE_HOME");
         JvmTest::TearDown();
     }
 
@@ -74,6 +74,10 @@ protected:
     std::string office = root.slashed() + "Office/Recent";
     std::string cache = root.slashed() + "cache";
     std::string documents = root.slashed() + "Documents";
+    // Where the natives look for the folders, for the length of a test.
+    vestrel::testing::ScopedVariable recentVariable{"ORVANE_RECENT_FOLDER", recent.c_str()};
+    vestrel::testing::ScopedVariable officeVariable{"ORVANE_OFFICE_RECENT_FOLDER", office.c_str()};
+    vestrel::testing::ScopedVariable cacheVariable{"XDG_CACHE_HOME", cache.c_str()};
     LocalRef<jobject> agent;
 };
 
@@ -189,6 +193,41 @@ TEST_F(BacktrailNativesTest, ErrorsReachJavaAsOrvaneExceptions) {
         EXPECT_EQ(callInt(thrown.get(), "getParamListCalls", "()I"), 1) << c.name;
         EXPECT_EQ(callInt(thrown.get(), "getSourceExceptionCalls", "()I"), 0) << c.name;
     }
+}
+
+class BacktrailFrameTest : public jnitesting::BrewhallTest {};
+
+// What no native lets through: an exception that is not an error object
+// reaches Java as an OrvaneException of the native's catch-all id, without a
+// text of its own.
+TEST_F(BacktrailFrameTest, AnyOtherExceptionBecomesTheNativesCatchAllError) {
+    jint errorSeverity = staticIntField("com/vestrel/OrvaneException", "kSeverity_Error");
+    const char16_t* const ids[] = {jni::kCatchAllGetBacktrail, jni::kCatchAllGetRecentFiles,
+                                   jni::kCatchAllGetFileAttributes, jni::kCatchAllOpenFile};
+    for (const char16_t* id : ids) {
+        const std::string name(id, id + std::char_traits<char16_t>::length(id));
+        jni::runBacktrailNative(env(), id, [] { throw std::runtime_error("not an error object"); });
+        auto thrown = takeException();
+        ASSERT_TRUE(thrown) << name;
+        ASSERT_EQ(className(thrown.get()), "com.vestrel.OrvaneException") << name;
+        auto text = [&](const char* getter) {
+            auto value = callObject(thrown.get(), getter, "()Ljava/lang/String;");
+            return this->text(static_cast<jstring>(value.get()));
+        };
+        EXPECT_EQ(text("getPackage"), u"com.vestrel.orvane.outlookagent") << name;
+        EXPECT_EQ(text("getID"), id) << name;
+        EXPECT_EQ(text("getDefaultString"), u"") << name;
+        EXPECT_EQ(callInt(thrown.get(), "getSeverity", "()I"), errorSeverity) << name;
+    }
+    // A Java exception of a call back is left as it is.
+    auto type = findClass("java/lang/IllegalStateException");
+    jni::runBacktrailNative(env(), jni::kCatchAllGetBacktrail, [&] {
+        env()->ThrowNew(type.get(), "from Java");
+        throw jni::JavaCallbackFailed{};
+    });
+    auto pending = takeException();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(className(pending.get()), "java.lang.IllegalStateException");
 }
 
 } // namespace

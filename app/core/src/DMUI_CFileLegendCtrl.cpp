@@ -50,12 +50,7 @@ bool DMUI_CFileLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned>& 
 }
 
 void DMUI_CFileLegendCtrl::updateItemHeight(int dataIndex) {
-    DMUI_CLegendListData* item = itemAt(dataIndex);
-    if (item == nullptr) {
-        return;
-    }
-    item->textHeight = lineHeight;
-    item->needsMeasure = false;
+    measureOneLine(dataIndex);
 }
 
 int DMUI_CFileLegendCtrl::compareItems(int key, int a, int b) const {

@@ -574,6 +574,15 @@ void DMUI_CLegendListCtrl::drawCell(std::u16string text, int left, int right, in
     paint.push_back(PaintStep::line(Rect{left, top, right, top + lineHeight}, std::move(text)));
 }
 
+void DMUI_CLegendListCtrl::measureOneLine(int dataIndex) {
+    DMUI_CLegendListData* item = itemAt(dataIndex);
+    if (item == nullptr) {
+        return;
+    }
+    item->textHeight = lineHeight;
+    item->needsMeasure = false;
+}
+
 void DMUI_CLegendListCtrl::reportOpenError(vestrel::BaseError* error, int textId) {
     if (error == nullptr) {
         return;

@@ -39,12 +39,7 @@ bool DMUI_CPeopleLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned>
 }
 
 void DMUI_CPeopleLegendCtrl::updateItemHeight(int dataIndex) {
-    DMUI_CLegendListData* item = itemAt(dataIndex);
-    if (item == nullptr) {
-        return;
-    }
-    item->textHeight = lineHeight;
-    item->needsMeasure = false;
+    measureOneLine(dataIndex);
 }
 
 int DMUI_CPeopleLegendCtrl::compareItems(int key, int a, int b) const {

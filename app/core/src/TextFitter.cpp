@@ -14,6 +14,27 @@ bool isSeparator(char16_t c) {
 
 } // namespace
 
+std::vector<TextLine> splitParagraphs(std::u16string_view text) {
+    std::vector<TextLine> paragraphs;
+    const int n = static_cast<int>(text.size());
+    int start = 0;
+    while (start < n) {
+        int end = start;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n') {
+            ++end;
+        }
+        paragraphs.push_back({start, end - start});
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') {
+            ++end;
+        }
+        start = end + 1;
+    }
+    if (n > 0 && (text.back() == u'\n' || text.back() == u'\r')) {
+        paragraphs.push_back({n, 0});
+    }
+    return paragraphs;
+}
+
 void TextFitter::fitWithEllipsis(std::u16string& text, int width) const {
     const int n = static_cast<int>(text.size());
     if (n == 0) {

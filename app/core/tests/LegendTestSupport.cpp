@@ -7,17 +7,11 @@ namespace orvane::app::testing {
 std::vector<TextLine> FixedPitchMeasurer::wrapLines(std::u16string_view text, int width) const {
     std::vector<TextLine> lines;
     const int perLine = std::max(1, width / kCharWidth);
-    int start = 0;
-    const int n = static_cast<int>(text.size());
-    while (start < n) {
-        int end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n') {
-            ++end;
-        }
-        // One paragraph from start to end, wrapped greedily.
-        int lineStart = start;
+    for (const TextLine& paragraph : splitParagraphs(text)) {
+        int lineStart = paragraph.start;
+        const int end = paragraph.start + paragraph.length;
         while (end - lineStart > perLine) {
-            int cut = lineStart + perLine;
+            const int cut = lineStart + perLine;
             int space = cut;
             while (space > lineStart && text[space] != u' ') {
                 --space;
@@ -31,13 +25,6 @@ std::vector<TextLine> FixedPitchMeasurer::wrapLines(std::u16string_view text, in
             }
         }
         lines.push_back({lineStart, end - lineStart});
-        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') {
-            ++end;
-        }
-        start = end + 1;
-    }
-    if (n > 0 && (text.back() == u'\n' || text.back() == u'\r')) {
-        lines.push_back({n, 0});
     }
     return lines;
 }

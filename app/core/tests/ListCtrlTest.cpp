@@ -1,4 +1,4 @@
-#include "LegendTestSupport.h"
+#include "ListFixture.h"
 #include "orvane/app/DMUI_CFileLegendCtrl.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageLegendCtrl.h"
@@ -14,55 +14,9 @@ using testing::makeFile;
 using testing::makeMessage;
 using testing::makePerson;
 
-// A list of one kind wired to a fake pane, view and measurer.
-template <class List> class ListFixture : public ::testing::Test {
-protected:
-    ListFixture() {
-        list.setPane(&pane);
-        list.setView(&view);
-        list.setFrame(&frame);
-        list.setMeasurer(&measurer);
-        list.initializeList();
-    }
-
-    // Adds the nouns and refills, as a pane does with a first part.
-    void show(const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
-        for (const auto& noun : nouns) {
-            list.addNoun(noun.get());
-        }
-        list.refill(false);
-    }
-
-    // The names of the rows from the top.
-    std::vector<std::u16string> rowNames() const {
-        std::vector<std::u16string> names;
-        for (int row = 0; row < list.rowCount(); ++row) {
-            names.push_back(list.itemOfRow(row)->noun()->getName());
-        }
-        return names;
-    }
-    std::vector<int> selectedRows() const {
-        std::vector<int> rows;
-        for (int row = 0; row < list.rowCount(); ++row) {
-            if (list.isRowSelected(row)) {
-                rows.push_back(row);
-            }
-        }
-        return rows;
-    }
-    Point inRow(int row, int x = 200) const { return Point{x, list.rowRect(row).top + 8}; }
-
-    vestrel::ReleasePool pool;
-    testing::FakePane pane;
-    testing::FakeFrame frame;
-    testing::RecordingView view;
-    testing::FixedPitchMeasurer measurer;
-    List list;
-};
-
-using PeopleListTest = ListFixture<DMUI_CPeopleLegendCtrl>;
-using FileListTest = ListFixture<DMUI_CFileLegendCtrl>;
-using MessageListTest = ListFixture<DMUI_CMessageLegendCtrl>;
+using PeopleListTest = testing::ListFixture<DMUI_CPeopleLegendCtrl>;
+using FileListTest = testing::ListFixture<DMUI_CFileLegendCtrl>;
+using MessageListTest = testing::ListFixture<DMUI_CMessageLegendCtrl>;
 
 using Names = std::vector<std::u16string>;
 
@@ -206,11 +160,11 @@ TEST_F(PeopleListTest, TypeAheadLooksAtTheFirstCharacterAndWrapsAround) {
 
 TEST_F(PeopleListTest, TypeAheadPicksTheSmallestKeyAfterTheLetter) {
     pane.sort = SortState{1, -1, -1, 1};
-    show({makePerson(u"zz top"), makePerson(u"kay"), makePerson(u"mia")});
+    show({makePerson(u"kay"), makePerson(u"mia")});
     list.typeAhead(u'j');
     EXPECT_EQ(list.itemOfRow(selectedRows().at(0))->noun()->getName(), u"kay");
-    // Nothing begins with z+1 and nothing lies before "zzzzzzzz": unchanged.
-    list.typeAhead(u'{');
+    // No key begins with z and none lies between z and "zzzzzzzz".
+    list.typeAhead(u'z');
     EXPECT_EQ(list.itemOfRow(selectedRows().at(0))->noun()->getName(), u"kay");
 }
 

@@ -1,4 +1,4 @@
-#include "LegendTestSupport.h"
+#include "ListFixture.h"
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DMUI_CFileLegendCtrl.h"
 #include "orvane/app/DMUI_CIconCache.h"
@@ -19,21 +19,8 @@ using testing::makeMessage;
 using testing::makePerson;
 using Kind = PaintStep::Kind;
 
-template <class List> class DrawingFixture : public ::testing::Test {
+template <class List> class DrawingFixture : public testing::ListFixture<List> {
 protected:
-    DrawingFixture() {
-        list.setPane(&pane);
-        list.setView(&view);
-        list.setFrame(&frame);
-        list.setMeasurer(&measurer);
-        list.initializeList();
-    }
-    void show(const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
-        for (const auto& noun : nouns) {
-            list.addNoun(noun.get());
-        }
-        list.refill(false);
-    }
     static std::vector<const PaintStep*> steps(const RowPaint& paint, Kind kind) {
         std::vector<const PaintStep*> found;
         for (const PaintStep& step : paint) {
@@ -43,14 +30,6 @@ protected:
         }
         return found;
     }
-
-    vestrel::ReleasePool pool;
-    testing::CollectingReporter reporter;
-    testing::FakePane pane;
-    testing::FakeFrame frame;
-    testing::RecordingView view;
-    testing::FixedPitchMeasurer measurer;
-    List list;
 };
 
 using FileDrawingTest = DrawingFixture<DMUI_CFileLegendCtrl>;

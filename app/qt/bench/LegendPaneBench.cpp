@@ -50,26 +50,35 @@ std::vector<vestrel::Ref<BaseNoun>> relatedMessages() {
     return nouns;
 }
 
+// A pane of one kind, 500 x 700, its frame holding the related nouns as the
+// first part of a legend.
+template <class Pane> struct ShownPane {
+    ShownPane(std::vector<vestrel::Ref<BaseNoun>> related, int legend) : nouns(std::move(related)) {
+        DMUI_CIconCache::shared().setIconSource(&images);
+        testing::fill(frame.first.lists[legend], nouns, 0.8f);
+        widget.resize(500, 700);
+        widget.show();
+    }
+    ~ShownPane() { DMUI_CIconCache::shared().setIconSource(nullptr); }
+
+    vestrel::ReleasePool pool;
+    ListImages images;
+    testing::FakeFrame frame;
+    std::vector<vestrel::Ref<BaseNoun>> nouns;
+    LegendPaneWidget widget{std::make_unique<Pane>(&frame), std::nullopt, images};
+    QImage canvas{500, 700, QImage::Format_RGB32};
+};
+
 template <class Pane>
 void fillAndPaint(benchmark::State& state, std::vector<vestrel::Ref<BaseNoun>> (*make)(),
                   int legend) {
-    vestrel::ReleasePool pool;
-    ListImages images;
-    DMUI_CIconCache::shared().setIconSource(&images);
-    testing::FakeFrame frame;
-    const auto nouns = make();
-    testing::fill(frame.first.lists[legend], nouns, 0.8f);
-    LegendPaneWidget widget(std::make_unique<Pane>(&frame), std::nullopt, images);
-    widget.resize(500, 700);
-    widget.show();
-    QImage canvas(widget.size(), QImage::Format_RGB32);
+    ShownPane<Pane> shown(make(), legend);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(widget.pane().displayLegendData());
-        widget.render(&canvas);
-        pool.drain();
+        benchmark::DoNotOptimize(shown.widget.pane().displayLegendData());
+        shown.widget.render(&shown.canvas);
+        shown.pool.drain();
     }
     state.SetItemsProcessed(state.iterations() * kNouns);
-    DMUI_CIconCache::shared().setIconSource(nullptr);
 }
 
 void BM_FillAndPaintFilePane(benchmark::State& state) {
@@ -84,24 +93,14 @@ BENCHMARK(BM_FillAndPaintMessagePane)->Unit(benchmark::kMillisecond);
 
 // Repainting a pane that already shows 1000 files, as scrolling does.
 void BM_RepaintFilePane(benchmark::State& state) {
-    vestrel::ReleasePool pool;
-    ListImages images;
-    DMUI_CIconCache::shared().setIconSource(&images);
-    testing::FakeFrame frame;
-    const auto nouns = relatedFiles();
-    testing::fill(frame.first.lists[kFileLegend], nouns, 0.8f);
-    LegendPaneWidget widget(std::make_unique<DMUI_CFileChildWnd>(&frame), std::nullopt, images);
-    widget.resize(500, 700);
-    widget.show();
-    widget.pane().displayLegendData();
-    QImage canvas(widget.size(), QImage::Format_RGB32);
+    ShownPane<DMUI_CFileChildWnd> shown(relatedFiles(), kFileLegend);
+    shown.widget.pane().displayLegendData();
     int top = 0;
     for (auto _ : state) {
-        widget.pane().list()->setTopRow(top);
+        shown.widget.pane().list()->setTopRow(top);
         top = (top + 37) % kNouns;
-        widget.render(&canvas);
+        shown.widget.render(&shown.canvas);
     }
-    DMUI_CIconCache::shared().setIconSource(nullptr);
 }
 BENCHMARK(BM_RepaintFilePane)->Unit(benchmark::kMicrosecond);
 

@@ -15,34 +15,21 @@ int QtTextMeasurer::textWidth(std::u16string_view text) const {
 
 std::vector<TextLine> QtTextMeasurer::wrapLines(std::u16string_view text, int width) const {
     std::vector<TextLine> lines;
-    const int n = static_cast<int>(text.size());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    int start = 0;
-    while (start < n) {
-        int end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n') {
-            ++end;
+    for (const TextLine& paragraph : splitParagraphs(text)) {
+        if (paragraph.length == 0) {
+            lines.push_back(paragraph);
+            continue;
         }
-        if (end == start) {
-            lines.push_back({start, 0});
-        } else {
-            QTextLayout layout(toQString(text.substr(start, end - start)), font_);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(std::max(width, 1));
-                lines.push_back({start + line.textStart(), line.textLength()});
-            }
-            layout.endLayout();
+        QTextLayout layout(toQString(text.substr(paragraph.start, paragraph.length)), font_);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            lines.push_back({paragraph.start + line.textStart(), line.textLength()});
         }
-        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') {
-            ++end;
-        }
-        start = end + 1;
-    }
-    if (n > 0 && (text.back() == u'\n' || text.back() == u'\r')) {
-        lines.push_back({n, 0});
+        layout.endLayout();
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 #include "Screenshot.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
+#include "orvane/app/DMUI_CMessageLegendCtrl.h"
 #include "orvane/app/LegendPaneKinds.h"
 #include "vestrel/ReleasePool.h"
 
@@ -193,6 +194,10 @@ TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
     QPlainTextEdit* preview = widget->listWidget()->preview();
     ASSERT_TRUE(preview->isVisible());
     EXPECT_EQ(preview->toPlainText().trimmed(), QStringLiteral("Copy me."));
+    auto& messages = static_cast<DMUI_CMessageLegendCtrl&>(*widget->pane().list());
+    EXPECT_FALSE(messages.hasPreviewSelection());
+    preview->selectAll();
+    EXPECT_TRUE(messages.hasPreviewSelection());
     QTest::mouseClick(rows(*widget), Qt::LeftButton, Qt::ControlModifier, inRow(*widget, 1, 60));
     EXPECT_EQ(widget->pane().list()->selectedCount(), 2);
 }

@@ -168,6 +168,8 @@ protected:
     // One line of text fitted between left and right.
     void drawCell(std::u16string text, int left, int right, int top, RowPaint& paint) const;
     int textWidth(std::u16string_view text) const { return fitter().measurer().textWidth(text); }
+    // The height of a row of one line: its text is one line high.
+    void measureOneLine(int dataIndex);
     // Reports the error of an open as the list's own error with the cause.
     static void reportOpenError(vestrel::BaseError* error, int textId);
 

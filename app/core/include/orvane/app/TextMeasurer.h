@@ -14,6 +14,10 @@ struct TextLine {
     int length = 0;
 };
 
+// The paragraphs of text: the runs between line breaks ("\r\n", "\n" or
+// "\r"), with an empty one after a break at the very end.
+std::vector<TextLine> splitParagraphs(std::u16string_view text);
+
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;

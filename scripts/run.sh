@@ -52,10 +52,23 @@ wait_until_up() {
     return 1
 }
 
+# True while a Java runtime runs this home's server (a start, not a stop).
+server_running() {
+    local file cmdline
+    for file in /proc/[0-9]*/cmdline; do
+        # Processes come and go while the list is read.
+        cmdline="$({ tr '\0' ' ' <"$file"; } 2>/dev/null)" || continue
+        case "$cmdline" in
+        *"-Dtomcat.home=$home "*"org.apache.tomcat.startup.Tomcat ") return 0 ;;
+        esac
+    done
+    return 1
+}
+
 wait_until_stopped() {
     local deadline=$((SECONDS + stop_seconds))
     while ((SECONDS < deadline)); do
-        if [ ! -f "$port_file" ]; then
+        if [ ! -f "$port_file" ] && ! server_running; then
             return 0
         fi
         sleep 0.2
@@ -65,9 +78,8 @@ wait_until_stopped() {
 
 stop_server() {
     trap - INT TERM EXIT
-    if [ -n "${sleeper:-}" ]; then
-        kill "$sleeper" 2>/dev/null || true
-    fi
+    # The sleep of the wait below, however far it got.
+    kill $(jobs -p) 2>/dev/null || true
     echo "Stopping the data server"
     "$startup" -stop
     if ! wait_until_stopped; then
@@ -84,16 +96,18 @@ build/default/launcher/register_java ||
 
 # Messages of an earlier run would read as this run's.
 rm -f "$server_log"
+# A stop waits for a server that is still starting, and touches nothing when
+# none is, so an interrupted start is stopped too.
+trap stop_server INT TERM EXIT
 echo "Starting the data server on http://127.0.0.1:${ORVANE_STANDIN_PORT:-15153}/XMLRPC/RPC"
 "$startup" -start -echo
-# From here on an interrupted start is stopped too: the stop waits for it.
-trap stop_server INT TERM EXIT
 if ! wait_until_up; then
     trap - INT TERM EXIT
     echo "The data server did not start." >&2
     explain_failure >&2
     # A server still starting is stopped too; the stop touches nothing else.
     "$startup" -stop
+    wait_until_stopped || true
     echo "The command startup ran is in $launch_log, the server's messages in $server_log." >&2
     exit 1
 fi
@@ -101,6 +115,5 @@ echo "The data server answers on port $(cat "$port_file")."
 echo "The command it runs is in $launch_log. Ctrl-C stops it."
 while :; do
     sleep 3600 &
-    sleeper=$!
-    wait "$sleeper" || true
+    wait $! || true
 done

@@ -1,9 +1,12 @@
 #include "orvane/app/TgaImage.h"
 
+#include "orvane/app/ProgramResources.h"
+
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -126,6 +129,20 @@ TEST(TgaImageTest, ShortPixelDataIsZeroFilledAndTrailingBytesIgnored) {
     const auto footed = decodeTga(withFooter, false);
     ASSERT_TRUE(exact && footed);
     EXPECT_EQ(footed->pixels, exact->pixels);
+}
+
+TEST(TgaImageTest, TheProgramsPicturesDecode) {
+    const std::tuple<int, int, int> pictures[] = {
+        {128, 32, 32},  {149, 477, 300}, {154, 192, 32},
+        {155, 192, 32}, {156, 192, 32},  {157, 465, 260},
+    };
+    for (const auto& [number, width, height] : pictures) {
+        const auto image = decodeTga(findTgaResource(number), true);
+        ASSERT_TRUE(image) << number;
+        EXPECT_EQ(image->width, width) << number;
+        EXPECT_EQ(image->height, height) << number;
+    }
+    EXPECT_TRUE(findTgaResource(4711).empty());
 }
 
 } // namespace

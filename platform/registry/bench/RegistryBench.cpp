@@ -1,6 +1,7 @@
-// Cost of one registry read and one write against hives of growing size:
-// every operation locks, reads and parses the whole hive file, and every
-// write also writes, syncs and renames it.
+// Cost of one registry read and one write against hives of growing size,
+// beside a stat() of the hive file, the least a read must do to notice
+// another process's change. Every write locks, re-reads, writes, syncs and
+// renames the whole hive file.
 
 #include "orvane/platform/registry/RegistryKey.h"
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace orvane::platform::registry;
@@ -20,18 +22,25 @@ namespace {
 // cost as many whole-file rewrites as it has values.
 class Hive {
 public:
-    explicit Hive(int keys) {
+    // The user's hive (a persistent and a volatile file), or the machine's
+    // (one file).
+    explicit Hive(int keys, RootKey root = RootKey::currentUser) {
         std::string pattern = (fs::temp_directory_path() / "orvane-registry-bench-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
         locations_ = {folder_ / "user", folder_ / "machine", folder_ / "runtime"};
-        fs::create_directories(locations_.userFolder);
-        std::ofstream(locations_.userFolder / "hkcu.json") << hiveText(keys);
-        RegistryKey::root(RootKey::currentUser, locations_)
-            .open(u"Software\\Bench\\Key0", keyAllAccess, key_);
+        const bool user = root == RootKey::currentUser;
+        file_ = user ? locations_.userFolder / "hkcu.json" : locations_.machineFolder / "hklm.json";
+        fs::create_directories(file_.parent_path());
+        std::ofstream(file_) << hiveText(keys);
+        RegistryKey::root(root, locations_).open(u"Software\\Bench\\Key0", keyAllAccess, key_);
+        // One change through the registry, as every hive in use has had:
+        // it leaves the lock files beside the hives.
+        key_.setDword(u"Value5", 5);
     }
     ~Hive() { fs::remove_all(folder_); }
 
     const RegistryKey& key() const { return key_; }
+    const fs::path& file() const { return file_; }
 
 private:
     static std::string hiveText(int keys) {
@@ -50,6 +59,7 @@ private:
     }
 
     fs::path folder_;
+    fs::path file_;
     HiveLocations locations_;
     RegistryKey key_;
 };
@@ -65,6 +75,31 @@ void QueryDword(benchmark::State& state) {
     }
 }
 BENCHMARK(QueryDword)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void QueryMachineDword(benchmark::State& state) {
+    Hive hive(static_cast<int>(state.range(0)), RootKey::localMachine);
+    std::uint32_t value = 0;
+    for (auto _ : state) {
+        if (hive.key().getDword(u"Value5", value) != errorSuccess || value != 5) {
+            state.SkipWithError("query failed");
+        }
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(QueryMachineDword)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void StatHive(benchmark::State& state) {
+    Hive hive(static_cast<int>(state.range(0)));
+    const auto file = hive.file();
+    struct stat info {};
+    for (auto _ : state) {
+        if (::stat(file.c_str(), &info) != 0) {
+            state.SkipWithError("stat failed");
+        }
+        benchmark::DoNotOptimize(info);
+    }
+}
+BENCHMARK(StatHive)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void SetDword(benchmark::State& state) {
     Hive hive(static_cast<int>(state.range(0)));

@@ -67,7 +67,31 @@ std::string utcStamp() {
     return stamp;
 }
 
+FileState stateOf(const struct stat& info) {
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 } // namespace
+
+bool FileState::operator==(const FileState& other) const {
+    if (!exists || !other.exists) {
+        return exists == other.exists;
+    }
+    return device == other.device && inode == other.inode && size == other.size &&
+           sameTime(modified, other.modified) && sameTime(changed, other.changed);
+}
+
+FileState fileStateAt(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    return stateOf(info);
+}
 
 ErrorCode fileError(int error) {
     return static_cast<ErrorCode>(vestrel::winErrorCodeFromErrno(error, errorRegistryIo));
@@ -99,7 +123,8 @@ ErrorCode HiveFile::lock(bool exclusive, std::chrono::milliseconds wait) {
         }
     }
     std::string lockPath = file_.string() + ".lock";
-    // Without waiting: a FIFO put in the lock file's place must not block.
+    // Without waiting: a FIFO put in the lock file's place must not block
+    // (locked, it serves as well as a file).
     int flags = O_CLOEXEC | O_NONBLOCK | (exclusive ? O_RDWR | O_CREAT : O_RDONLY);
     lockFd_.reset(::open(lockPath.c_str(), flags, private_ ? 0600 : 0644));
     if (!lockFd_ && !exclusive) {
@@ -112,18 +137,11 @@ ErrorCode HiveFile::lock(bool exclusive, std::chrono::milliseconds wait) {
     if (!lockFd_) {
         return fileError(errno);
     }
-    struct stat info {};
-    if (::fstat(lockFd_.get(), &info) != 0) {
-        return fileError(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        lockFd_.reset();
-        return errorRegistryIo;
-    }
     return lockWithin(lockFd_.get(), exclusive ? LOCK_EX : LOCK_SH, wait);
 }
 
-ErrorCode HiveFile::read(std::string& text, bool& exists) const {
+ErrorCode HiveFile::read(std::string& text, bool& exists, UniqueFd* opened,
+                         FileState* state) const {
     text.clear();
     exists = false;
     UniqueFd file(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -138,6 +156,9 @@ ErrorCode HiveFile::read(std::string& text, bool& exists) const {
     if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxFileSize) {
         return errorBadDatabase;
     }
+    if (state != nullptr) {
+        *state = stateOf(info);
+    }
     text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
@@ -149,6 +170,9 @@ ErrorCode HiveFile::read(std::string& text, bool& exists) const {
             return fileError(errno);
         }
         if (got == 0) {
+            if (opened != nullptr) {
+                *opened = std::move(file);
+            }
             return errorSuccess;
         }
         text.append(buffer, static_cast<std::size_t>(got));

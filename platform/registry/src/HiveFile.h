@@ -4,10 +4,29 @@
 #include "orvane/platform/runtime/UniqueFd.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 
 namespace orvane::platform::registry {
+
+// What a hive file on disk is: which file, of what size, last changed when.
+// Hive files are only ever replaced whole, so while one is held open (its
+// inode cannot be reused) an unchanged state means unchanged contents.
+struct FileState {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileState& other) const;
+};
+
+// The state of the file at path now; a missing file does not exist.
+FileState fileStateAt(const std::filesystem::path& path);
 
 // One hive file on disk with its lock file beside it. Writers hold an
 // exclusive flock on the lock file from their read to their rename, readers a
@@ -27,8 +46,10 @@ public:
     ErrorCode lock(bool exclusive, std::chrono::milliseconds wait);
 
     // A missing file is an empty hive: exists is false, text empty. Anything
-    // but a regular file is damaged, and is never waited on.
-    ErrorCode read(std::string& text, bool& exists) const;
+    // but a regular file is damaged, and is never waited on. With opened,
+    // the file read stays open there and state receives what it was.
+    ErrorCode read(std::string& text, bool& exists, UniqueFd* opened = nullptr,
+                   FileState* state = nullptr) const;
     // Writes a temporary file in the same folder and renames it over the
     // hive. Holding the exclusive lock, it first removes the temporaries that
     // writers killed while writing left behind.

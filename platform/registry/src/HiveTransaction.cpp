@@ -1,5 +1,7 @@
 #include "HiveTransaction.h"
 
+#include "HiveCache.h"
+
 #include "orvane/platform/runtime/RuntimeFolder.h"
 #include "vestrel/TextEncoding.h"
 
@@ -59,6 +61,9 @@ HiveTransaction::HiveTransaction(RootKey root, const HiveLocations& locations, M
 }
 
 ErrorCode HiveTransaction::begin() {
+    if (mode_ == Mode::read) {
+        return beginRead();
+    }
     if (auto error = load(persistent_, root_)) {
         return error;
     }
@@ -71,6 +76,61 @@ ErrorCode HiveTransaction::begin() {
     }
     mergeVolatileKeys(root_, volatileRoot);
     return errorSuccess;
+}
+
+// Both locks first, then the files' states: unchanged files give the tree
+// already parsed. Otherwise the files are read, from the descriptors whose
+// states key the cache, so that a tree is never kept under a later state.
+ErrorCode HiveTransaction::beginRead() {
+    if (auto error = persistent_.file->lock(false, lockWait_)) {
+        return error;
+    }
+    if (volatile_.file) {
+        if (auto error = volatile_.file->lock(false, lockWait_)) {
+            return error;
+        }
+    }
+    std::string hive = persistent_.file->path().string();
+    HiveCache::Files now{fileStateAt(persistent_.file->path()), {}};
+    if (volatile_.file) {
+        hive += "\n" + volatile_.file->path().string();
+        now.volatileKeys = fileStateAt(volatile_.file->path());
+    }
+    view_ = HiveCache::instance().find(hive, now);
+    if (view_) {
+        return errorSuccess;
+    }
+    std::vector<UniqueFd> opened;
+    HiveCache::Files read;
+    auto tree = std::make_shared<KeyNode>();
+    if (auto error = readPart(persistent_, *tree, opened, read.persistent)) {
+        return error;
+    }
+    if (volatile_.file) {
+        KeyNode volatileRoot;
+        if (auto error = readPart(volatile_, volatileRoot, opened, read.volatileKeys)) {
+            return error;
+        }
+        mergeVolatileKeys(*tree, volatileRoot);
+    }
+    view_ = tree;
+    HiveCache::instance().store(hive, read, std::move(tree), std::move(opened));
+    return errorSuccess;
+}
+
+ErrorCode HiveTransaction::readPart(Part& part, KeyNode& into, std::vector<UniqueFd>& opened,
+                                    FileState& state) {
+    UniqueFd file;
+    if (auto error = part.file->read(part.text, part.exists, &file, &state)) {
+        return error;
+    }
+    if (!part.exists) {
+        return errorSuccess;
+    }
+    opened.push_back(std::move(file));
+    const ErrorCode error = decodeHive(part.text, part.kind, into);
+    part.text = std::string(); // kept only by writes, to compare
+    return error;
 }
 
 ErrorCode HiveTransaction::load(Part& part, KeyNode& into) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvane::platform::registry {
 
@@ -23,9 +24,13 @@ public:
     HiveTransaction(RootKey root, const HiveLocations& locations, Mode mode);
 
     // Locks and reads; errorBadDatabase for a damaged file, which is never
-    // written over: a write moves it aside first (see detail()).
+    // written over: a write moves it aside first (see detail()). A read
+    // takes the tree from the cache when the files have not changed since.
     ErrorCode begin();
+    // The tree to change; only for a write.
     KeyNode& tree() { return root_; }
+    // The tree as read.
+    const KeyNode& view() const { return view_ ? *view_ : root_; }
     ErrorCode commit();
     // Says more about a failure of begin(): where a damaged file went.
     const std::u16string& detail() const { return detail_; }
@@ -40,6 +45,9 @@ private:
         std::string text; // as read
     };
 
+    ErrorCode beginRead();
+    ErrorCode readPart(Part& part, KeyNode& into, std::vector<UniqueFd>& opened,
+                       FileState& state);
     ErrorCode load(Part& part, KeyNode& into);
     ErrorCode store(Part& part);
     ErrorCode setAside(Part& part);
@@ -50,6 +58,7 @@ private:
     Part persistent_{HivePart::persistent};
     Part volatile_{HivePart::volatileKeys};
     KeyNode root_;
+    std::shared_ptr<const KeyNode> view_; // a read's tree
 };
 
 } // namespace orvane::platform::registry

@@ -66,7 +66,11 @@ bool KeyNode::hasVolatileBelow() const {
 }
 
 KeyNode* findNode(KeyNode& from, const std::vector<std::u16string>& path) {
-    KeyNode* node = &from;
+    return const_cast<KeyNode*>(findNode(static_cast<const KeyNode&>(from), path));
+}
+
+const KeyNode* findNode(const KeyNode& from, const std::vector<std::u16string>& path) {
+    const KeyNode* node = &from;
     for (const auto& name : path) {
         node = node->child(name);
         if (!node) {

@@ -55,5 +55,6 @@ private:
 
 // Walks names from a node; null when one is missing.
 KeyNode* findNode(KeyNode& from, const std::vector<std::u16string>& path);
+const KeyNode* findNode(const KeyNode& from, const std::vector<std::u16string>& path);
 
 } // namespace orvane::platform::registry

@@ -115,17 +115,41 @@ void RegistryKey::close() {
     *this = RegistryKey();
 }
 
-// Runs operation on this key's node inside one hive transaction; a change
-// is written only when the operation succeeds.
-template <class Operation> ErrorCode RegistryKey::inHive(bool change, Operation&& operation) const {
-    if (!open_) {
-        return errorInvalidHandle;
-    }
-    auto mode = change ? HiveTransaction::Mode::write : HiveTransaction::Mode::read;
-    HiveTransaction transaction(root_, *locations_, mode);
+// Begins one hive transaction for this key; detail of a failure stays for
+// lastErrorDetail().
+ErrorCode RegistryKey::beginIn(HiveTransaction& transaction) const {
     lastDetail.clear();
     if (auto error = transaction.begin()) {
         lastDetail = transaction.detail();
+        return error;
+    }
+    return errorSuccess;
+}
+
+// Runs operation on this key's node as the hive is now.
+template <class Operation> ErrorCode RegistryKey::readHive(Operation&& operation) const {
+    if (!open_) {
+        return errorInvalidHandle;
+    }
+    HiveTransaction transaction(root_, *locations_, HiveTransaction::Mode::read);
+    if (auto error = beginIn(transaction)) {
+        return error;
+    }
+    const KeyNode* node = findNode(transaction.view(), path_);
+    if (!node) {
+        return errorKeyDeleted;
+    }
+    return operation(*node, transaction.view());
+}
+
+// Runs operation on this key's node inside one hive transaction; the change
+// is written only when the operation succeeds.
+template <class Operation> ErrorCode RegistryKey::changeHive(Operation&& operation) const {
+    if (!open_) {
+        return errorInvalidHandle;
+    }
+    HiveTransaction transaction(root_, *locations_, HiveTransaction::Mode::write);
+    if (auto error = beginIn(transaction)) {
         return error;
     }
     KeyNode* node = findNode(transaction.tree(), path_);
@@ -135,7 +159,7 @@ template <class Operation> ErrorCode RegistryKey::inHive(bool change, Operation&
     if (auto error = operation(*node, transaction.tree())) {
         return error;
     }
-    return change ? transaction.commit() : errorSuccess;
+    return transaction.commit();
 }
 
 ErrorCode RegistryKey::open(std::u16string_view subKey, Access access, RegistryKey& result) const {
@@ -144,8 +168,8 @@ ErrorCode RegistryKey::open(std::u16string_view subKey, Access access, RegistryK
         return error;
     }
     Names stored = path_;
-    auto error = inHive(false, [&](KeyNode& node, KeyNode&) {
-        KeyNode* current = &node;
+    auto error = readHive([&](const KeyNode& node, const KeyNode&) {
+        const KeyNode* current = &node;
         for (const auto& name : names) {
             current = current->child(name);
             if (!current) {
@@ -180,7 +204,7 @@ ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Ac
     }
     Names stored = path_;
     bool created = false;
-    auto error = inHive(true, [&](KeyNode& node, KeyNode&) {
+    auto error = changeHive([&](KeyNode& node, KeyNode&) {
         KeyNode* current = &node;
         for (const auto& name : names) {
             KeyNode* next = current->child(name);
@@ -215,7 +239,7 @@ ErrorCode RegistryKey::deleteKey(std::u16string_view subKey) const {
     if (target.empty()) {
         return errorAccessDenied;
     }
-    return inHive(true, [&](KeyNode&, KeyNode& root) {
+    return changeHive([&](KeyNode&, KeyNode& root) {
         KeyNode* parent = findNode(root, Names(target.begin(), std::prev(target.end())));
         KeyNode* key = parent ? parent->child(target.back()) : nullptr;
         if (!key) {
@@ -234,7 +258,7 @@ ErrorCode RegistryKey::deleteTree(std::u16string_view subKey) const {
     if (auto error = splitPath(subKey, names)) {
         return error;
     }
-    return inHive(true, [&](KeyNode& node, KeyNode&) {
+    return changeHive([&](KeyNode& node, KeyNode&) {
         if (names.empty()) {
             node.clear();
             return errorSuccess;
@@ -251,7 +275,7 @@ ErrorCode RegistryKey::enumKey(std::uint32_t index, std::u16string& name) const 
     if (open_ && (access_ & keyEnumerateSubKeys) == 0) {
         return errorAccessDenied;
     }
-    return inHive(false, [&](KeyNode& node, KeyNode&) {
+    return readHive([&](const KeyNode& node, const KeyNode&) {
         if (index >= node.children().size()) {
             return errorNoMoreItems;
         }
@@ -272,7 +296,7 @@ ErrorCode RegistryKey::setValue(std::u16string_view name, ValueType type,
         return errorNotEnoughQuota;
     }
     RegistryValue value{type, std::vector<std::uint8_t>(data.begin(), data.end())};
-    return inHive(true, [&](KeyNode& node, KeyNode&) {
+    return changeHive([&](KeyNode& node, KeyNode&) {
         node.setValue(name, std::move(value));
         return errorSuccess;
     });
@@ -294,7 +318,7 @@ ErrorCode RegistryKey::deleteValue(std::u16string_view name) const {
     if (open_ && (access_ & keySetValue) == 0) {
         return errorAccessDenied;
     }
-    return inHive(true, [&](KeyNode& node, KeyNode&) {
+    return changeHive([&](KeyNode& node, KeyNode&) {
         return node.removeValue(name) ? errorSuccess : errorFileNotFound;
     });
 }
@@ -303,7 +327,7 @@ ErrorCode RegistryKey::queryValue(std::u16string_view name, RegistryValue& value
     if (open_ && (access_ & keyQueryValue) == 0) {
         return errorAccessDenied;
     }
-    return inHive(false, [&](KeyNode& node, KeyNode&) {
+    return readHive([&](const KeyNode& node, const KeyNode&) {
         const ValueEntry* entry = node.findValue(name);
         if (!entry) {
             return errorFileNotFound;
@@ -369,7 +393,7 @@ ErrorCode RegistryKey::findValue(std::uint32_t index, std::u16string& name,
     if (open_ && (access_ & keyQueryValue) == 0) {
         return errorAccessDenied;
     }
-    return inHive(false, [&](KeyNode& node, KeyNode&) {
+    return readHive([&](const KeyNode& node, const KeyNode&) {
         if (index >= node.values().size()) {
             return errorNoMoreItems;
         }

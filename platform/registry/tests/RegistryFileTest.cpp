@@ -183,7 +183,7 @@ TEST_F(RegistryFile, AFifoInPlaceOfAHiveOrItsLockIsNeverWaitedOn) {
     };
     const Case cases[] = {
         {"hive", userHive(), errorBadDatabase},
-        {"lock file", userHive().string() + ".lock", errorRegistryIo},
+        {"lock file", userHive().string() + ".lock", errorSuccess},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,4 +250,37 @@ TEST_F(RegistryFile, TemporariesOfKilledWritersAreRemovedByTheNextWriter) {
     std::set<std::string> expected = kept;
     expected.insert({"hkcu.json", "hkcu.json.lock"});
     EXPECT_EQ(left, expected);
+}
+
+TEST_F(RegistryFile, AReadSeesEveryChangeOfTheFile) {
+    RegistryKey key = userKey(u"Software");
+    ASSERT_EQ(key.setDword(u"Value", 1), errorSuccess);
+    std::uint32_t value = 0;
+    ASSERT_EQ(key.getDword(u"Value", value), errorSuccess);
+    const auto text = readFile(userHive());
+    struct stat before {};
+    ASSERT_EQ(::stat(userHive().c_str(), &before), 0);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+
+    // Another file of the same size and time renamed over the hive, as
+    // another process's write may look.
+    auto edited = text;
+    edited.replace(edited.find("\"data\": 1"), 10, "\"data\": 2");
+    writeFile(userHive().string() + ".other", edited);
+    ASSERT_EQ(::utimensat(AT_FDCWD, (userHive().string() + ".other").c_str(), times, 0), 0);
+    std::filesystem::rename(userHive().string() + ".other", userHive());
+    ASSERT_EQ(key.getDword(u"Value", value), errorSuccess);
+    EXPECT_EQ(value, 2u);
+
+    // Edited in place to another size.
+    edited.replace(edited.find("\"data\": 2"), 10, "\"data\": 30");
+    writeFile(userHive(), edited);
+    ASSERT_EQ(key.getDword(u"Value", value), errorSuccess);
+    EXPECT_EQ(value, 30u);
+
+    // Damaged, then gone.
+    writeFile(userHive(), "{");
+    EXPECT_EQ(key.getDword(u"Value", value), errorBadDatabase);
+    std::filesystem::remove(userHive());
+    EXPECT_EQ(key.getDword(u"Value", value), errorKeyDeleted);
 }

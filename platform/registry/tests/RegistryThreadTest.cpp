@@ -12,6 +12,8 @@ class RegistryThreads : public orvane::platform::registry::testing::RegistryFixt
 
 } // namespace
 
+// Each thread reads back what it wrote while the others write: a read never
+// answers from a hive as it was before a change that has been made.
 TEST_F(RegistryThreads, ConcurrentWritersInOneProcessLoseNoValue) {
     constexpr int writers = 4;
     constexpr int valuesEach = 30;
@@ -25,12 +27,18 @@ TEST_F(RegistryThreads, ConcurrentWritersInOneProcessLoseNoValue) {
                     auto name = u"t" + std::u16string(1, static_cast<char16_t>(u'0' + w)) + u"-" +
                                 std::u16string(1, static_cast<char16_t>(u'A' + i));
                     results[w].push_back(shared.setDword(name, static_cast<std::uint32_t>(i)));
+                    std::uint32_t back = 0;
+                    const ErrorCode read = shared.getDword(name, back);
+                    results[w].push_back(read == errorSuccess &&
+                                                 back != static_cast<std::uint32_t>(i)
+                                             ? errorBadDatabase
+                                             : read);
                 }
             });
         }
     }
     for (const auto& codes : results) {
-        EXPECT_EQ(codes, std::vector<ErrorCode>(valuesEach, errorSuccess));
+        EXPECT_EQ(codes, std::vector<ErrorCode>(2 * valuesEach, errorSuccess));
     }
     std::u16string name;
     for (std::uint32_t i = 0; i < writers * valuesEach; ++i) {

@@ -12,9 +12,12 @@
 
 namespace orvane::platform::registry {
 
+class HiveTransaction;
+
 // A handle to one registry key. Keys live in hive files (one file per hive;
-// names are data inside it, never file names), so every operation reads the
-// hive afresh and every change is written under a lock, through a temporary
+// names are data inside it, never file names). Every operation sees the hive
+// as it is on disk (a read parses it again only when its file changed), and
+// every change re-reads it and is written under a lock, through a temporary
 // file that replaces the hive: several processes may use the same keys at
 // once. Key and value names compare without regard to case and keep the case
 // they were created with. A key path is a list of names separated by
@@ -83,7 +86,9 @@ public:
                         ValueType* type, void* data, std::uint32_t* size) const;
 
 private:
-    template <class Operation> ErrorCode inHive(bool change, Operation&& operation) const;
+    ErrorCode beginIn(HiveTransaction& transaction) const;
+    template <class Operation> ErrorCode readHive(Operation&& operation) const;
+    template <class Operation> ErrorCode changeHive(Operation&& operation) const;
     ErrorCode queryTyped(std::u16string_view name, ValueType type, RegistryValue& value) const;
     ErrorCode findValue(std::uint32_t index, std::u16string& name, RegistryValue& value) const;
 

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""Draws the main program's pictures (our own art) as 32-bit TGA files.
+
+Every picture is computed from a few shapes, so the output is the same on
+every machine. With --cpp FILE the pictures are written as a C++ source that
+the program links (the resource table of orvane_app_core); with --tga FOLDER
+as .tga files to look at.
+
+Pictures, by resource number:
+  128  32x32    the program's icon: an orbit with three moons
+  149  477x300  the start-up picture
+  154  192x32   the status window's buttons (messages, files, people), normal
+  155  192x32   the same, highlighted
+  156  192x32   the toolbar's pictures
+  157  465x260  the setup wizard's picture
+"""
+
+import argparse
+import math
+import os
+import struct
+
+NAVY = (24, 42, 84)
+TEAL = (22, 120, 140)
+MESSAGE = (214, 72, 60)   # red moon: messages
+FILE = (70, 160, 80)      # green moon: files
+PEOPLE = (232, 170, 40)   # amber moon: people
+WHITE = (255, 255, 255)
+GREY = (120, 124, 132)
+BLUE = (40, 90, 200)
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+class Canvas:
+    """Straight (not premultiplied) RGBA floats, row 0 at the top."""
+
+    def __init__(self, width, height, background=None):
+        self.width = width
+        self.height = height
+        self.px = [[(0.0, 0.0, 0.0, 0.0)] * width for _ in range(height)]
+        if background:
+            for y in range(height):
+                for x in range(width):
+                    self.px[y][x] = background(x, y) + (1.0,)
+
+    def blend(self, x, y, colour, alpha):
+        if alpha <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
+            return
+        r, g, b, a = self.px[y][x]
+        out_a = alpha + a * (1 - alpha)
+        if out_a == 0:
+            return
+        c = [(colour[i] * alpha + (r, g, b)[i] * a * (1 - alpha)) / out_a for i in range(3)]
+        self.px[y][x] = (c[0], c[1], c[2], out_a)
+
+    def shape(self, inside, colour, box, samples=4):
+        """Covers the pixels of box (x0, y0, x1, y1) with colour where
+        inside(x, y) holds, anti-aliased by samples x samples points."""
+        x0, y0, x1, y1 = (int(math.floor(v)) for v in box)
+        step = 1.0 / samples
+        for y in range(max(0, y0), min(self.height, y1 + 1)):
+            for x in range(max(0, x0), min(self.width, x1 + 1)):
+                hits = 0
+                for sy in range(samples):
+                    for sx in range(samples):
+                        if inside(x + (sx + 0.5) * step, y + (sy + 0.5) * step):
+                            hits += 1
+                if hits:
+                    self.blend(x, y, colour, hits / (samples * samples))
+
+    def disc(self, cx, cy, r, colour):
+        self.shape(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, colour,
+                   (cx - r - 1, cy - r - 1, cx + r + 1, cy + r + 1))
+
+    def ring(self, cx, cy, rx, ry, width, colour):
+        def inside(x, y):
+            d = math.hypot((x - cx) / rx, (y - cy) / ry)
+            return abs(d - 1) * min(rx, ry) <= width / 2
+        self.shape(inside, colour, (cx - rx - width, cy - ry - width, cx + rx + width, cy + ry + width))
+
+    def rect(self, x0, y0, x1, y1, colour):
+        self.shape(lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, colour, (x0, y0, x1, y1), 2)
+
+    def tga(self):
+        header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0,
+                             self.width, self.height, 32, 8)
+        body = bytearray()
+        for y in range(self.height - 1, -1, -1):
+            for r, g, b, a in self.px[y]:
+                body += bytes((round(b), round(g), round(r), round(a * 255)))
+        return header + bytes(body)
+
+
+def orbit(c, cx, cy, scale):
+    """The Orvane mark: a tilted orbit and its three moons."""
+    c.ring(cx, cy, 14 * scale, 9 * scale, 2.6 * scale, WHITE)
+    c.disc(cx, cy, 4.5 * scale, WHITE)
+    for angle, colour in ((200, MESSAGE), (320, FILE), (80, PEOPLE)):
+        a = math.radians(angle)
+        c.disc(cx + 14 * scale * math.cos(a), cy + 9 * scale * math.sin(a), 3.4 * scale, colour)
+
+
+def icon():
+    c = Canvas(32, 32)
+    c.disc(16, 16, 15.5, NAVY)
+    orbit(c, 16, 16, 0.95)
+    return c
+
+
+def backdrop(width, height):
+    def colour(x, y):
+        t = (y / height) * 0.7 + (x / width) * 0.3
+        return mix(NAVY, TEAL, t)
+    return Canvas(width, height, colour)
+
+
+def splash():
+    c = backdrop(477, 300)
+    orbit(c, 150, 140, 7.0)
+    c.rect(0, 262, 476, 299, mix(NAVY, WHITE, 0.15))
+    for i, colour in enumerate((MESSAGE, FILE, PEOPLE)):
+        c.rect(300 + i * 44, 274, 334 + i * 44, 286, colour)
+    return c
+
+
+def wizard():
+    c = backdrop(465, 260)
+    orbit(c, 232, 120, 6.0)
+    return c
+
+
+def cell_pictures(colours, highlight=None):
+    """Six 32x32 cells: an envelope, a page and a person, then three blanks."""
+    c = Canvas(192, 32)
+    if highlight:
+        for cell in range(3):
+            c.rect(cell * 32 + 1, 1, cell * 32 + 30, 30, highlight)
+    m, f, p = colours
+    # Envelope.
+    c.rect(5, 9, 26, 23, m)
+    c.shape(lambda x, y: abs((x - 15.5) * 0.62 - (y - 9)) < 1.2 and 9 <= y <= 16
+            or abs((15.5 - x) * 0.62 - (y - 9)) < 1.2 and 9 <= y <= 16, WHITE, (5, 9, 27, 17))
+    # Page with a folded corner.
+    c.shape(lambda x, y: 41 <= x <= 55 and 5 <= y <= 27 and not (x - 49 > y - 5), f, (41, 5, 55, 27))
+    for row in (13, 17, 21):
+        c.rect(44, row, 52, row + 1, WHITE)
+    # Person.
+    c.disc(80, 11, 5, p)
+    c.shape(lambda x, y: (x - 80) ** 2 / 100 + (y - 27) ** 2 / 64 <= 1 and y <= 27, p, (70, 19, 90, 27))
+    return c
+
+
+PICTURES = {
+    128: icon,
+    149: splash,
+    154: lambda: cell_pictures((GREY, GREY, GREY)),
+    155: lambda: cell_pictures((MESSAGE, FILE, PEOPLE), highlight=mix(BLUE, WHITE, 0.7)),
+    156: lambda: cell_pictures((MESSAGE, FILE, PEOPLE)),
+    157: wizard,
+}
+
+
+def write_cpp(path, pictures):
+    lines = [
+        '// Generated by app/core/art/make_art.py; do not edit.',
+        '#include "orvane/app/ProgramResources.h"',
+        '',
+        'namespace orvane::app {',
+        'namespace {',
+        '',
+    ]
+    for number, data in pictures.items():
+        lines.append(f'const std::uint8_t kTga{number}[] = {{')
+        for i in range(0, len(data), 24):
+            lines.append('    ' + ','.join(str(b) for b in data[i:i + 24]) + ',')
+        lines.append('};')
+        lines.append('')
+    lines.append('} // namespace')
+    lines.append('')
+    lines.append('std::span<const std::uint8_t> findTgaResource(int number) {')
+    lines.append('    switch (number) {')
+    for number in pictures:
+        lines.append(f'    case {number}:')
+        lines.append(f'        return kTga{number};')
+    lines.append('    default:')
+    lines.append('        return {};')
+    lines.append('    }')
+    lines.append('}')
+    lines.append('')
+    lines.append('} // namespace orvane::app')
+    with open(path + '.tmp', 'w') as out:
+        out.write('\n'.join(lines) + '\n')
+    os.replace(path + '.tmp', path)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--cpp', help='write the pictures as a C++ source file')
+    parser.add_argument('--tga', help='write the pictures as .tga files into this folder')
+    args = parser.parse_args()
+    pictures = {number: draw().tga() for number, draw in PICTURES.items()}
+    if args.cpp:
+        write_cpp(args.cpp, pictures)
+    if args.tga:
+        os.makedirs(args.tga, exist_ok=True)
+        for number, data in pictures.items():
+            with open(os.path.join(args.tga, f'{number}.tga'), 'wb') as out:
+                out.write(data)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+#include <QWidget>
+
+class QPushButton;
+
+namespace orvane::app {
+
+// A strip of coloured blocks that runs across while the program waits.
+class ConnectAnimation : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConnectAnimation(QWidget* parent);
+    bool isPlaying() const { return timer_.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer timer_;
+    int frame_ = 0;
+};
+
+// "Connecting...": shown modally while the program waits for the data
+// server. The server's announcement ends it with kOk (accept); Cancel, Esc
+// and the close box with kCancel, which ends the program.
+class DMUI_CConnectDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kOk = 1;
+    static constexpr int kCancel = 2;
+
+    explicit DMUI_CConnectDlg(QWidget* parent = nullptr);
+    int doModal() { return exec(); }
+    void accept() override;
+    void reject() override;
+
+    ConnectAnimation* animation() const { return animation_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+
+private:
+    ConnectAnimation* animation_;
+    QPushButton* cancelButton_;
+};
+
+} // namespace orvane::app

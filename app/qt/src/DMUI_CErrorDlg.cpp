@@ -1,0 +1,145 @@
+#include "orvane/app/qt/DMUI_CErrorDlg.h"
+
+#include "orvane/app/ProgramStrings.h"
+#include "orvane/app/qt/DialogUnits.h"
+#include "orvane/app/qt/ProgramFont.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+
+namespace orvane::app {
+namespace {
+
+constexpr char kTemplateTitle[] = " in Orvane";
+constexpr int kExpandedButtonText = 57667;
+constexpr int kCollapsedButtonText = 57666;
+
+QString fromUtf16(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+// A read-only text box; without a border it reads like a label.
+QPlainTextEdit* textBox(QWidget* parent, bool bordered) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setReadOnly(true);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!bordered) {
+        box->setFrameShape(QFrame::NoFrame);
+        box->setBackgroundRole(QPalette::Window);
+        box->viewport()->setBackgroundRole(QPalette::Window);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    return box;
+}
+
+QFrame* etchedLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QIcon severityIcon(ErrorIcon icon) {
+    const auto pixmap = icon == ErrorIcon::information ? QStyle::SP_MessageBoxInformation
+                        : icon == ErrorIcon::warning   ? QStyle::SP_MessageBoxWarning
+                                                       : QStyle::SP_MessageBoxCritical;
+    return QApplication::style()->standardIcon(pixmap);
+}
+
+} // namespace
+
+DMUI_CErrorDlg::DMUI_CErrorDlg(QWidget* parent) : QDialog(parent) {
+    setFont(dialogFont());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    const DialogUnits du(font());
+
+    severityLabel_ = new QLabel(this);
+    severityLabel_->setTextFormat(Qt::PlainText);
+    severityLabel_->setGeometry(du.rect(7, 7, 252, 8));
+    messageEdit_ = textBox(this, false);
+    messageEdit_->setGeometry(du.rect(13, 16, 246, 20));
+    auto* solutionLabel = new QLabel(QStringLiteral("Solution:"), this);
+    solutionLabel->setGeometry(du.rect(7, 45, 252, 8));
+    solutionEdit_ = textBox(this, false);
+    solutionEdit_->setGeometry(du.rect(13, 58, 246, 20));
+    closeButton_ = new QPushButton(QStringLiteral("Close"), this);
+    closeButton_->setGeometry(du.rect(149, 83, 50, 14));
+    closeButton_->setDefault(true);
+    detailsButton_ = new QPushButton(this);
+    detailsButton_->setGeometry(du.rect(209, 83, 50, 14));
+    detailsEdit_ = textBox(this, true);
+    detailsEdit_->setGeometry(du.rect(7, 104, 252, 47));
+    collapsedLine_ = etchedLine(this);
+    collapsedLine_->setGeometry(du.rect(7, 111, 252, 1));
+    collapsedLine_->hide();
+    expandedLine_ = etchedLine(this);
+    expandedLine_->setGeometry(du.rect(0, 165, 266, 1));
+
+    setFixedSize(du.x(266), du.y(166));
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(detailsButton_, &QPushButton::clicked, this, &DMUI_CErrorDlg::onDetails);
+}
+
+void DMUI_CErrorDlg::setError(vestrel::BaseError* error) {
+    prepare(errorDialogText(*error));
+    exec();
+}
+
+void DMUI_CErrorDlg::prepare(const ErrorDialogText& text) {
+    message = fromUtf16(text.message);
+    solution = fromUtf16(text.solution);
+    details = fromUtf16(text.details);
+    caption = fromUtf16(text.caption);
+    icon_ = severityIcon(text.icon);
+
+    expandNext_ = false;
+    onDetails();
+    setWindowTitle(caption + QLatin1String(kTemplateTitle));
+    caption += QLatin1Char(':');
+    setWindowIcon(icon_);
+    transferTexts();
+}
+
+void DMUI_CErrorDlg::transferTexts() {
+    severityLabel_->setText(caption);
+    messageEdit_->setPlainText(message);
+    solutionEdit_->setPlainText(solution);
+    detailsEdit_->setPlainText(details);
+    detailsButton_->setEnabled(!details.isEmpty());
+}
+
+int DMUI_CErrorDlg::collapsedHeight() const {
+    return collapsedLine_->geometry().top();
+}
+
+int DMUI_CErrorDlg::expandedHeight() const {
+    return expandedLine_->geometry().top();
+}
+
+void DMUI_CErrorDlg::onDetails() {
+    const bool expand = expandNext_;
+    detailsEdit_->setVisible(expand);
+    // The client area ends at the reference line; the window frame is the
+    // platform's.
+    setFixedSize(width(), expand ? expandedHeight() : collapsedHeight());
+    expandNext_ = !expand;
+    detailsButton_->setText(
+        fromUtf16(loadString(expand ? kExpandedButtonText : kCollapsedButtonText)));
+}
+
+void DMUI_CErrorDisplay::showError(vestrel::BaseError* error) {
+    DMUI_CErrorDlg dialog(parent_ ? parent_() : nullptr);
+    dialog.setError(error);
+}
+
+} // namespace orvane::app

@@ -1,0 +1,158 @@
+#include "orvane/app/qt/CActiveWindowApp.h"
+
+#include "ModalHelper.h"
+#include "orvane/app/DMUI_CErrorReporter.h"
+#include "orvane/app/HandOver.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <orvane/platform/winmsg/MessageLoop.h>
+#include <orvane/platform/winmsg/Messaging.h>
+#include <vector>
+#include <vestrel/BaseError.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::app {
+namespace {
+
+struct RecordingDisplay : ErrorDisplay {
+    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
+    std::vector<std::u16string> shown;
+};
+
+struct FrameWindow : MainFrame {
+    QWidget* window() override { return &widget; }
+    QWidget widget;
+};
+
+struct RecordingTemplate : DocumentTemplate {
+    explicit RecordingTemplate(std::u16string ext) : ext_(std::move(ext)) {}
+    std::u16string extension() const override { return ext_; }
+    bool newDocument() override {
+        ++renewed;
+        return true;
+    }
+    bool openDocument(const std::u16string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+    std::u16string ext_;
+    int renewed = 0;
+    std::vector<std::u16string> opened;
+};
+
+// A started application with its own runtime folder (lock, message layer)
+// and a window standing in for the frame.
+class CActiveWindowAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CActiveWindowApp::Options options;
+        options.createFrame = [](CActiveWindowApp&) { return std::make_unique<FrameWindow>(); };
+        options.addDocumentTemplates = [this](DMUI_CDocManager& manager) {
+            manager.addTemplate(project);
+            manager.addTemplate(person);
+        };
+        options.opener = [this](const QUrl& url) {
+            opened.push_back(url);
+            return openerAnswers;
+        };
+        options.errorDisplay = &display;
+        options.programFolder = programFolder.path();
+        app = std::make_unique<CActiveWindowApp>(std::move(options));
+        ASSERT_TRUE(app->initInstance({}));
+    }
+
+    winmsg::Message handOver(const std::vector<std::byte>& block, long long length) {
+        winmsg::Message message;
+        message.message = kOpenFromOtherInstanceMessage;
+        message.lParam = length;
+        message.data = block;
+        return message;
+    }
+
+    vestrel::testing::TempFolder runtime{"/tmp"};
+    vestrel::testing::ScopedVariable runtimeVariable{"ORVANE_RUNTIME_DIR", runtime.path().c_str()};
+    vestrel::testing::TempFolder programFolder;
+    vestrel::testing::TempFolder documents;
+    RecordingDisplay display;
+    RecordingTemplate project{u"ovn"};
+    RecordingTemplate person{u"psn"};
+    std::vector<QUrl> opened;
+    bool openerAnswers = true;
+    std::unique_ptr<CActiveWindowApp> app;
+};
+
+TEST_F(CActiveWindowAppTest, StartsWithTheFrameAndEmptyDocuments) {
+    EXPECT_EQ(CActiveWindowApp::instance(), app.get());
+    ASSERT_NE(app->mainFrame(), nullptr);
+    EXPECT_TRUE(app->mainFrame()->window()->isVisible());
+    EXPECT_FALSE(app->mainFrame()->window()->windowIcon().isNull());
+    EXPECT_NE(app->frameWindowHandle(), 0u);
+    EXPECT_EQ(winmsg::findWindow("OrvaneOneAndOnly"), app->frameWindowHandle());
+    EXPECT_EQ(project.renewed, 1);
+    EXPECT_EQ(person.renewed, 1);
+    EXPECT_NE(app->releasePool(), nullptr);
+    EXPECT_EQ(app->exitInstance(), 1);
+    EXPECT_EQ(vestrel::getErrorReporter(), nullptr);
+}
+
+TEST_F(CActiveWindowAppTest, HandOverOpensOnlyRegularFiles) {
+    const auto file = documents.write("plan.ovn", "<noun/>");
+    const std::u16string filePath = QString::fromStdString(file.string()).toStdU16String();
+    const auto folderBlock =
+        encodeHandOver(QString::fromStdString(documents.path().string()).toStdU16String());
+    const auto missingBlock = encodeHandOver(filePath + u".gone");
+    const auto fileBlock = encodeHandOver(filePath);
+    auto unterminated = fileBlock;
+    unterminated.resize(unterminated.size() - 2);
+
+    app->onOpenFromOtherInstance(handOver(unterminated, unterminated.size()));
+    app->onOpenFromOtherInstance(handOver(fileBlock, fileBlock.size() - 2));
+    EXPECT_TRUE(display.shown.empty()) << "a block without its NUL is dropped silently";
+    app->onOpenFromOtherInstance(handOver(folderBlock, folderBlock.size()));
+    app->onOpenFromOtherInstance(handOver(missingBlock, missingBlock.size()));
+    EXPECT_EQ(display.shown, (std::vector<std::u16string>(2, u"Error_57722")));
+    EXPECT_TRUE(project.opened.empty());
+
+    app->onOpenFromOtherInstance(handOver(fileBlock, fileBlock.size()));
+    EXPECT_EQ(project.opened, std::vector<std::u16string>{filePath});
+    EXPECT_EQ(project.renewed, 2) << "both documents are renewed first";
+    EXPECT_EQ(person.renewed, 2);
+}
+
+TEST_F(CActiveWindowAppTest, HelpOpensTheProgramFoldersHelpFile) {
+    app->onHelp();
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(display.shown, std::vector<std::u16string>{u"Error_57722"}) << "missing file";
+
+    const auto help = programFolder.write("Orvane.chm", "help");
+    app->onHelp();
+    app->winHelp(42, CActiveWindowApp::kHelpContext);
+    app->winHelp(0, 3);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(help.string())));
+
+    openerAnswers = false;
+    app->onHelp();
+    EXPECT_EQ(display.shown.back(), u"Error_32842") << "a failed open is reported too";
+}
+
+TEST_F(CActiveWindowAppTest, OnlyTheRegistryUpdateOkBoxIsSuppressed) {
+    EXPECT_EQ(app->doMessageBox("x", 0, 61834), 1);
+    bool shown = false;
+    testing::whenModalOpens([&](QWidget* box) {
+        shown = true;
+        box->close();
+    });
+    app->doMessageBox("x", 1, 61834);
+    EXPECT_TRUE(shown) << "the same prompt with another type is shown";
+}
+
+TEST(CActiveWindowAppArgumentsTest, TheFirstNonOptionIsTheDocument) {
+    EXPECT_EQ(CActiveWindowApp::documentArgument({}), std::nullopt);
+    EXPECT_EQ(CActiveWindowApp::documentArgument({"-x", "a.ovn", "b.psn"}), "a.ovn");
+}
+
+} // namespace
+} // namespace orvane::app

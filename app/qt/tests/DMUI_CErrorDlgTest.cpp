@@ -1,0 +1,99 @@
+#include "orvane/app/qt/DMUI_CErrorDlg.h"
+
+#include "ModalHelper.h"
+#include "Screenshot.h"
+#include "orvane/app/DMUI_CError.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vestrel/ReleasePool.h>
+
+namespace orvane::app {
+namespace {
+
+ErrorDialogText text(vestrel::Severity severity, std::u16string details = u"inner; outer") {
+    vestrel::ReleasePool pool;
+    auto* error = new DMUI_CError(32828);
+    error->setSeverity(severity);
+    auto result = errorDialogText(*error);
+    result.details = std::move(details);
+    return result;
+}
+
+TEST(DMUI_CErrorDlgTest, CaptionAndTitleBySeverity) {
+    const std::pair<vestrel::Severity, QString> cases[] = {
+        {0, "Error"}, {1, "Information"}, {2, "Warning"}, {3, "Error"}, {4, "Fatal error"},
+    };
+    for (const auto& [severity, word] : cases) {
+        DMUI_CErrorDlg dialog;
+        dialog.prepare(text(severity));
+        EXPECT_EQ(dialog.windowTitle(), word + " in Orvane");
+        EXPECT_EQ(dialog.severityLabel()->text(), word + ":");
+        EXPECT_FALSE(dialog.windowIcon().isNull());
+    }
+}
+
+TEST(DMUI_CErrorDlgTest, OpensCollapsedAndTheDetailsButtonToggles) {
+    DMUI_CErrorDlg dialog;
+    dialog.prepare(text(3));
+    dialog.show();
+    EXPECT_FALSE(dialog.isExpanded());
+    EXPECT_EQ(dialog.height(), dialog.collapsedHeight());
+    EXPECT_FALSE(dialog.detailsEdit()->isVisible());
+    EXPECT_EQ(dialog.detailsButton()->text(), "&Details >>");
+    EXPECT_TRUE(dialog.closeButton()->isDefault());
+
+    QTest::mouseClick(dialog.detailsButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isExpanded());
+    EXPECT_EQ(dialog.height(), dialog.expandedHeight());
+    EXPECT_GT(dialog.expandedHeight(), dialog.collapsedHeight());
+    EXPECT_TRUE(dialog.detailsEdit()->isVisible());
+    EXPECT_EQ(dialog.detailsButton()->text(), "<< &Details");
+    testing::saveScreenshot(dialog, "error-dialog-expanded");
+
+    QTest::mouseClick(dialog.detailsButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.height(), dialog.collapsedHeight());
+    EXPECT_EQ(dialog.detailsButton()->text(), "&Details >>");
+}
+
+TEST(DMUI_CErrorDlgTest, ShowsTheCauseChainAndEveryTextAsPlainText) {
+    vestrel::ReleasePool pool;
+    auto* innermost = new vestrel::BaseError(u"p", u"disk");
+    innermost->setDefaultText(u"<b>Disk</b> is full.");
+    auto* cause = new DMUI_CError(32843, innermost);
+    auto* error = new DMUI_CError(32842, cause);
+    DMUI_CErrorDlg dialog;
+    dialog.prepare(errorDialogText(*error));
+    EXPECT_EQ(dialog.messageEdit()->toPlainText(), "Error reading file.");
+    EXPECT_EQ(dialog.solutionEdit()->toPlainText(), "");
+    EXPECT_EQ(dialog.detailsEdit()->toPlainText(),
+              "Error reading file.; Error writing file.; <b>Disk</b> is full.");
+    EXPECT_EQ(dialog.severityLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(dialog.detailsButton()->isEnabled());
+}
+
+TEST(DMUI_CErrorDlgTest, EmptyDetailsLeaveTheButtonDisabled) {
+    DMUI_CErrorDlg dialog;
+    dialog.prepare(text(3, u""));
+    EXPECT_FALSE(dialog.detailsButton()->isEnabled());
+}
+
+TEST(DMUI_CErrorDlgTest, TheDisplayShowsTheDialogModallyUntilClosed) {
+    vestrel::ReleasePool pool;
+    QString title;
+    testing::whenModalOpens([&](QWidget* modal) {
+        title = modal->windowTitle();
+        testing::saveScreenshot(*modal, "error-dialog");
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    DMUI_CErrorDisplay display([] { return nullptr; });
+    display.showError(new DMUI_CError(32828));
+    EXPECT_EQ(title, "Error in Orvane");
+}
+
+} // namespace
+} // namespace orvane::app

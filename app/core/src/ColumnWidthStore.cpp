@@ -19,13 +19,14 @@ std::u16string keyPath(std::u16string_view columnsKey) {
 void ColumnWidthStore::load(std::u16string_view columnsKey,
                             std::vector<DMUI_CColumnInfo>& columns) const {
     reg::RegistryKey key;
-    if (root_.create(keyPath(columnsKey), reg::KeyOptions::nonVolatile, reg::keyAllAccess, key) !=
-        reg::errorSuccess) {
+    if (root_.create(keyPath(columnsKey), reg::KeyOptions::nonVolatile, reg::kKeyAllAccess, key) !=
+        reg::kErrorSuccess) {
         return;
     }
     for (std::size_t i = 1; i < columns.size(); ++i) {
         reg::RegistryValue value;
-        if (key.queryValue(columns[i].name, value) != reg::errorSuccess || value.data.size() != 4) {
+        if (key.queryValue(columns[i].name, value) != reg::kErrorSuccess ||
+            value.data.size() != 4) {
             continue;
         }
         std::int32_t stored = 0;
@@ -42,8 +43,8 @@ void ColumnWidthStore::save(std::u16string_view columnsKey,
                             const std::vector<DMUI_CColumnInfo>& columns,
                             const std::vector<int>& widths) const {
     reg::RegistryKey key;
-    if (root_.create(keyPath(columnsKey), reg::KeyOptions::nonVolatile, reg::keyAllAccess, key) !=
-        reg::errorSuccess) {
+    if (root_.create(keyPath(columnsKey), reg::KeyOptions::nonVolatile, reg::kKeyAllAccess, key) !=
+        reg::kErrorSuccess) {
         return;
     }
     for (std::size_t i = 0; i < columns.size() && i < widths.size(); ++i) {

@@ -52,8 +52,8 @@ protected:
         reg::RegistryKey key;
         EXPECT_EQ(reg::RegistryKey::root(reg::RootKey::currentUser, locations)
                       .create(u"Software\\Vestrel\\Orvane\\Columns\\" + std::u16string(kind),
-                              reg::KeyOptions::nonVolatile, reg::keyAllAccess, key),
-                  reg::errorSuccess);
+                              reg::KeyOptions::nonVolatile, reg::kKeyAllAccess, key),
+                  reg::kErrorSuccess);
         return key;
     }
 
@@ -263,13 +263,13 @@ TEST_F(LegendPaneTest, ColumnWidthsSurviveASaveAndLoad) {
     reg::RegistryKey key = columnsKey(u"File");
     std::vector<std::u16string> names;
     std::u16string name;
-    for (std::uint32_t i = 0; key.enumValue(i, name, nullptr) == reg::errorSuccess; ++i) {
+    for (std::uint32_t i = 0; key.enumValue(i, name, nullptr) == reg::kErrorSuccess; ++i) {
         names.push_back(name);
     }
     EXPECT_EQ(names, (std::vector<std::u16string>{u" ", u"Name", u"Date Modified", u"Size",
                                                   u"Relationship"}));
     std::uint32_t icon = 0;
-    ASSERT_EQ(key.getDword(u" ", icon), reg::errorSuccess);
+    ASSERT_EQ(key.getDword(u" ", icon), reg::kErrorSuccess);
     EXPECT_EQ(static_cast<std::int32_t>(icon), -24);
 
     auto again = makePane<DMUI_CFileChildWnd>();

@@ -49,11 +49,13 @@ using MemBlock = std::unique_ptr<xmlrpc_mem_block, MemBlockFree>;
 
 std::string serialiseCall(xmlrpc_env* env, const char* methodName, xmlrpc_value* params) {
     MemBlock block(xmlrpc_mem_block_new(env, 0));
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return {};
+    }
     xmlrpc_serialize_call(env, block.get(), methodName, params);
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return {};
+    }
     return std::string(static_cast<const char*>(xmlrpc_mem_block_contents(block.get())),
                        xmlrpc_mem_block_size(block.get()));
 }
@@ -120,8 +122,9 @@ std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string&
 
     std::string body;
     const http::Outcome received = connection.receiveBody(body);
-    if (!received.ok())
+    if (!received.ok()) {
         setBodyFault(env, received);
+    }
     return body;
 }
 
@@ -131,8 +134,9 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
     int faultCode = 0;
     const char* faultString = nullptr;
     xmlrpc_parse_response2(env, xml.data(), xml.size(), &result, &faultCode, &faultString);
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return nullptr;
+    }
     if (faultString != nullptr) {
         xmlrpc_env_set_fault(env, faultCode, faultString);
         std::free(const_cast<char*>(faultString)); // xmlrpc-c hands out malloc memory
@@ -144,11 +148,13 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
 xmlrpc_value* call(xmlrpc_env* env, const ServerInfo& info, const char* methodName,
                    xmlrpc_value* params) {
     const std::string request = postRequest(info, serialiseCall(env, methodName, params));
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return nullptr;
+    }
     const std::string body = exchange(env, info, request);
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return nullptr;
+    }
     return parseAnswer(env, body);
 }
 
@@ -170,8 +176,9 @@ xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* me
     try {
         return call(env, *info, methodName, params);
     } catch (const std::bad_alloc&) {
-        if (!env->fault_occurred)
+        if (!env->fault_occurred) {
             xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR, "Out of memory");
+        }
         return nullptr;
     }
 }

@@ -1,4 +1,5 @@
 #include "BasicPlane.h"
+#include "NestingDepth.h"
 #include "StatusLine.h"
 
 #include <cstdio>
@@ -20,6 +21,9 @@ constexpr const char* kCouldNotStart = "Could not start POST request";
 constexpr const char* kNoData = "InternetReadFile returned no data";
 // Formatted fault texts are cut to this many characters.
 constexpr std::size_t kMaxFormattedFault = 255;
+// Answers nest a few dozen elements deep; xmlrpc-c frees its element tree
+// recursively, so a far deeper one would overflow the stack.
+constexpr int kMaxAnswerDepth = 1024;
 
 struct TransportState {
     std::once_flag started;
@@ -86,7 +90,8 @@ void setBodyFault(xmlrpc_env* env, const http::Outcome& outcome) {
         xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, "Invalid Content-Length in HTTP response");
         return;
     case http::Failure::tooLarge:
-        xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, "HTTP response larger than 67108864 bytes");
+        xmlrpc_env_set_fault_formatted(env, XMLRPC_NETWORK_ERROR,
+                                       "HTTP response larger than %zu bytes", kMaxResponseSize);
         return;
     case http::Failure::transferCoding:
         // Without a length the body would have been read as empty, which
@@ -173,6 +178,11 @@ std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string&
 }
 
 xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
+    if (!isNestedWithin(body, kMaxAnswerDepth)) {
+        xmlrpc_env_set_fault_formatted(env, XMLRPC_PARSE_ERROR,
+                                       "response nested deeper than %d elements", kMaxAnswerDepth);
+        return nullptr;
+    }
     const std::string xml = limitToBasicPlane(body);
     xmlrpc_value* result = nullptr;
     int faultCode = 0;

@@ -157,6 +157,41 @@ seed("hand_over_fuzzer", "path", "/home/ann/plan.ovn\0".encode("utf-16-le"))
 seed("hand_over_fuzzer", "claimed",
      struct.pack("<q", 12) + "/tmp/x.ovn\0".encode("utf-16-le"))
 
+# --- Maildir messages --------------------------------------------------------
+PLAIN = ("From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>, team: c@x.org;\r\n"
+         "Cc: =?UTF-8?B?w6lsw6g=?= <e@example.org>\r\nSubject: =?ISO-8859-1?Q?caf=E9?=\r\n"
+         "Date: Mon, 14 Dec 2026 08:57:00 +0000\r\nMessage-ID: <1@example.org>\r\n"
+         "In-Reply-To: <0@example.org>\r\n\r\nHello.\r\n")
+MIXED = ("From: ann@example.org\nSubject: files\nMIME-Version: 1.0\n"
+         "Content-Type: multipart/mixed; boundary=\"b1\"\n\n--b1\n"
+         "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n"
+         "caf=C3=A9\n--b1\nContent-Type: application/octet-stream; name=\"plan.odt\"\n"
+         "Content-Disposition: attachment; filename=\"plan.odt\"\n"
+         "Content-Transfer-Encoding: base64\n\nAAECAwQ=\n--b1\nContent-Type: message/rfc822\n\n"
+         "From: bob@example.org\nSubject: inner\n\ninner body\n--b1--\n")
+seed("maildir_message_fuzzer", "plain", PLAIN)
+seed("maildir_message_fuzzer", "mixed", MIXED)
+seed("maildir_message_fuzzer", "headers-only", "Subject: x\n")
+
+# --- the stand-in's XML-RPC requests --------------------------------------------
+
+
+def call(method, *params):
+    return ('<?xml version="1.0"?>\n<methodCall><methodName>%s</methodName><params>%s'
+            "</params></methodCall>" % (method, "".join(
+                "<param><value>%s</value></param>" % p for p in params)))
+
+
+seed("standin_request_fuzzer", "echo", call("VovavArozi.echo", "<array><data><value><struct>"
+     + member("testInt", "<i4>1330795086</i4>") + member("testBool", "<boolean>0</boolean>")
+     + "</struct></value></data></array>"))
+seed("standin_request_fuzzer", "noun", call("VovavArozi.addNoun", NOUN_STRUCT, "<boolean>1</boolean>"))
+seed("standin_request_fuzzer", "scalars", call(
+    "m", "plain text", "<string>a&amp;b</string>", "<int>-2147483648</int>", "<i8>9</i8>",
+    "<double>-1.5e3</double>", "<nil/>", "<base64>AAE=</base64>",
+    "<dateTime.iso8601>20261214T08:57:00</dateTime.iso8601>"))
+seed("standin_request_fuzzer", "no-params", "<methodCall><methodName>x</methodName></methodCall>")
+
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)

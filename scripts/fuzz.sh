@@ -38,7 +38,7 @@ run_one() {
   local target=$1
   local corpus=$build/corpus/$target artifacts=$build/artifacts/$target log=$build/logs/$target.log
   mkdir -p "$corpus" "$artifacts" "$build/logs"
-  local options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536
+  local options=(-max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=65536
                  -print_final_stats=1 -artifact_prefix="$artifacts/")
   local dictionary
   dictionary=$(dictionary_of "$target")

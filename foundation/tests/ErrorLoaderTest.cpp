@@ -2,6 +2,7 @@
 #include "vestrel/FileErrorLoader.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/testing/CompletesInTime.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <chrono>
@@ -124,25 +125,13 @@ TEST_F(ErrorLoaderTest, AnUnchangedFileIsNotParsedAgain) {
     EXPECT_EQ(found.noParametersText, u"bad");
 }
 
-// Completes operation, or fails the test when it still waits after a
-// generous time; unblock then lets it end.
-template <class Operation, class Unblock>
-void expectDoneInTime(Operation&& operation, Unblock&& unblock) {
-    auto done = std::async(std::launch::async, std::forward<Operation>(operation));
-    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        ADD_FAILURE() << "still waiting";
-        unblock();
-    }
-    done.get();
-}
-
 TEST_F(ErrorLoaderTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
     const auto fifo = folder.path() / "fifo.usenglish.txt";
     // Opening the FIFO for writing lets a reader stuck in opening it go on.
     auto unblock = [&] { ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)); };
 
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    expectDoneInTime(
+    vestrel::testing::expectCompletesInTime(
         [&] {
             ReleasePool threadPool;
             FileErrorLoader loader;
@@ -159,7 +148,7 @@ TEST_F(ErrorLoaderTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
               nullptr);
     ASSERT_EQ(::unlink(fifo.c_str()), 0);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    expectDoneInTime(
+    vestrel::testing::expectCompletesInTime(
         [&] {
             ErrorDefinition found;
             EXPECT_FALSE(loader.findDefinition(0, u"p", u"e", found));

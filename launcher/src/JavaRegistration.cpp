@@ -18,7 +18,7 @@ constexpr std::size_t maxReleaseBytes = 64 * 1024;
 constexpr std::string_view versionField = "JAVA_VERSION=";
 
 bool usableKeyName(std::string_view name) {
-    if (name.empty() || name.size() > registry::maxKeyNameLength) {
+    if (name.empty() || name.size() > registry::kMaxKeyNameLength) {
         return false;
     }
     return std::none_of(name.begin(), name.end(), [](char c) {
@@ -108,16 +108,17 @@ registry::ErrorCode registerRuntimes(const registry::RegistryKey& hive,
         path += u'\\';
         path += runtime.version;
         registry::RegistryKey key;
-        auto result = hive.create(path, registry::KeyOptions::nonVolatile, registry::keyWrite, key);
-        if (result == registry::errorSuccess) {
+        auto result =
+            hive.create(path, registry::KeyOptions::nonVolatile, registry::kKeyWrite, key);
+        if (result == registry::kErrorSuccess) {
             result = key.setString(u"JavaHome",
                                    vestrel::fromNarrow(runtime.javaHome, vestrel::kEncodingUtf8));
         }
-        if (result != registry::errorSuccess) {
+        if (result != registry::kErrorSuccess) {
             return result;
         }
     }
-    return registry::errorSuccess;
+    return registry::kErrorSuccess;
 }
 
 } // namespace orvane::launcher

@@ -25,13 +25,13 @@ constexpr std::size_t maxJavaHomeBytes = 2048;
 std::optional<std::u16string> readJavaHome(const registry::RegistryKey& runtimes,
                                            const std::u16string& version) {
     registry::RegistryKey versionKey;
-    if (runtimes.open(version, registry::keyQueryValue, versionKey) != registry::errorSuccess) {
+    if (runtimes.open(version, registry::kKeyQueryValue, versionKey) != registry::kErrorSuccess) {
         return std::nullopt;
     }
     std::array<std::uint8_t, maxJavaHomeBytes> data{};
     auto size = static_cast<std::uint32_t>(data.size());
     registry::ValueType type{};
-    if (versionKey.queryValue(u"JavaHome", &type, data.data(), &size) != registry::errorSuccess) {
+    if (versionKey.queryValue(u"JavaHome", &type, data.data(), &size) != registry::kErrorSuccess) {
         return std::nullopt;
     }
     std::u16string text;
@@ -50,16 +50,16 @@ std::optional<std::u16string> readJavaHome(const registry::RegistryKey& runtimes
 // preferred version is taken.
 void chooseJavaVersion(registry::RootKey root, JavaHomeFinder& finder) {
     registry::RegistryKey runtimes;
-    const auto access = registry::keyEnumerateSubKeys | registry::keyQueryValue;
+    const auto access = registry::kKeyEnumerateSubKeys | registry::kKeyQueryValue;
     if (registry::RegistryKey::root(root).open(javaRuntimeKey, access, runtimes) !=
-        registry::errorSuccess) {
+        registry::kErrorSuccess) {
         return;
     }
     for (std::uint32_t index = 0;; ++index) {
         std::u16string version;
         // Any failure other than a too long name concerns the whole hive, so
         // every later index would fail the same way.
-        if (runtimes.enumKey(index, version) != registry::errorSuccess) {
+        if (runtimes.enumKey(index, version) != registry::kErrorSuccess) {
             return;
         }
         if (version.size() > maxVersionNameLength) {

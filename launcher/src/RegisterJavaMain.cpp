@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     const auto runtimes = findInstalledRuntimes(argc == 2 ? argv[1] : systemJavaFolder);
     const auto result =
         registerRuntimes(registry::RegistryKey::root(registry::RootKey::currentUser), runtimes);
-    if (result != registry::errorSuccess) {
+    if (result != registry::kErrorSuccess) {
         std::fprintf(stderr, "register_java: cannot write the registry (error %u)\n", result);
         if (const auto& detail = registry::lastErrorDetail(); !detail.empty()) {
             std::fprintf(stderr, "register_java: %s\n",

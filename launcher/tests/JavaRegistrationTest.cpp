@@ -79,7 +79,7 @@ TEST(InstalledRuntimes, RegistersEachUsableRuntimeOnceForStartupToFind) {
     RegistryFixture registry;
     HiveLocations::setDefault(registry.locations());
     ASSERT_EQ(registerRuntimes(RegistryKey::root(RootKey::currentUser), runtimes),
-              platform::registry::errorSuccess);
+              platform::registry::kErrorSuccess);
     EXPECT_EQ(findJavaHome(), (root / "a-copy-of-21").u16string());
 }
 

@@ -31,8 +31,8 @@ registry::RegistryKey RegistryFixture::versionKey(registry::RootKey root,
     path += version;
     registry::RegistryKey key;
     if (registry::RegistryKey::root(root, locations_)
-            .create(path, registry::KeyOptions::nonVolatile, registry::keyAllAccess, key) !=
-        registry::errorSuccess) {
+            .create(path, registry::KeyOptions::nonVolatile, registry::kKeyAllAccess, key) !=
+        registry::kErrorSuccess) {
         throw std::runtime_error("cannot create a Java runtime key");
     }
     return key;
@@ -40,7 +40,7 @@ registry::RegistryKey RegistryFixture::versionKey(registry::RootKey root,
 
 void RegistryFixture::install(registry::RootKey root, const Runtimes& runtimes) const {
     for (const auto& [version, javaHome] : runtimes) {
-        if (versionKey(root, version).setString(u"JavaHome", javaHome) != registry::errorSuccess) {
+        if (versionKey(root, version).setString(u"JavaHome", javaHome) != registry::kErrorSuccess) {
             throw std::runtime_error("cannot write JavaHome");
         }
     }
@@ -49,7 +49,7 @@ void RegistryFixture::install(registry::RootKey root, const Runtimes& runtimes) 
 void RegistryFixture::installRaw(registry::RootKey root, std::u16string_view version,
                                  registry::ValueType type,
                                  const std::vector<std::uint8_t>& data) const {
-    if (versionKey(root, version).setValue(u"JavaHome", type, data) != registry::errorSuccess) {
+    if (versionKey(root, version).setValue(u"JavaHome", type, data) != registry::kErrorSuccess) {
         throw std::runtime_error("cannot write JavaHome");
     }
 }

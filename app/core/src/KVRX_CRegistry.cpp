@@ -6,7 +6,7 @@ namespace reg = platform::registry;
 
 namespace {
 
-constexpr reg::Access kAccess = reg::keyRead | reg::keySetValue | reg::keyCreateSubKey;
+constexpr reg::Access kAccess = reg::kKeyRead | reg::kKeySetValue | reg::kKeyCreateSubKey;
 
 } // namespace
 
@@ -18,11 +18,11 @@ bool KVRX_CRegistry::open(std::u16string_view applicationKeyName, std::u16string
     close();
     const auto root = reg::RegistryKey::root(reg::RootKey::currentUser);
     if (root.create(u"SOFTWARE", reg::KeyOptions::nonVolatile, kAccess, softwareKey_) !=
-            reg::errorSuccess ||
+            reg::kErrorSuccess ||
         softwareKey_.create(companyName, reg::KeyOptions::nonVolatile, kAccess, companyKey_) !=
-            reg::errorSuccess ||
+            reg::kErrorSuccess ||
         companyKey_.create(applicationKeyName, reg::KeyOptions::nonVolatile, kAccess,
-                           applicationKey_) != reg::errorSuccess) {
+                           applicationKey_) != reg::kErrorSuccess) {
         close();
         return false;
     }
@@ -50,20 +50,20 @@ bool KVRX_CRegistry::valueKey(std::u16string_view subKeyName, RegistryKey& key) 
 bool KVRX_CRegistry::writeDword(std::u16string_view valueName, std::uint32_t value,
                                 std::u16string_view subKeyName) {
     RegistryKey key;
-    return valueKey(subKeyName, key) && key.setDword(valueName, value) == reg::errorSuccess;
+    return valueKey(subKeyName, key) && key.setDword(valueName, value) == reg::kErrorSuccess;
 }
 
 bool KVRX_CRegistry::writeString(std::u16string_view valueName, std::u16string_view text,
                                  std::u16string_view subKeyName) {
     RegistryKey key;
-    return valueKey(subKeyName, key) && key.setString(valueName, text) == reg::errorSuccess;
+    return valueKey(subKeyName, key) && key.setString(valueName, text) == reg::kErrorSuccess;
 }
 
 int KVRX_CRegistry::readDword(std::u16string_view valueName, int defaultValue,
                               std::u16string_view subKeyName) {
     RegistryKey key;
     std::uint32_t value = 0;
-    if (!valueKey(subKeyName, key) || key.getDword(valueName, value) != reg::errorSuccess) {
+    if (!valueKey(subKeyName, key) || key.getDword(valueName, value) != reg::kErrorSuccess) {
         return defaultValue;
     }
     return static_cast<int>(value);
@@ -74,7 +74,7 @@ std::u16string KVRX_CRegistry::readString(std::u16string_view valueName,
                                           std::u16string_view subKeyName) {
     RegistryKey key;
     std::u16string text;
-    if (!valueKey(subKeyName, key) || key.getString(valueName, text) != reg::errorSuccess) {
+    if (!valueKey(subKeyName, key) || key.getString(valueName, text) != reg::kErrorSuccess) {
         return defaultValue;
     }
     return text;
@@ -85,7 +85,7 @@ KVRX_CRegistry::RegistryKey KVRX_CRegistry::createKey(std::u16string_view name,
     const RegistryKey& below = parent != nullptr ? *parent : applicationKey_;
     RegistryKey key;
     if (!below.isOpen() ||
-        below.create(name, reg::KeyOptions::nonVolatile, kAccess, key) != reg::errorSuccess) {
+        below.create(name, reg::KeyOptions::nonVolatile, kAccess, key) != reg::kErrorSuccess) {
         return {};
     }
     return key;
@@ -97,12 +97,12 @@ void KVRX_CRegistry::closeKey(RegistryKey& key) {
 
 bool KVRX_CRegistry::deleteValue(std::u16string_view valueName, std::u16string_view subKeyName) {
     RegistryKey key;
-    return valueKey(subKeyName, key) && key.deleteValue(valueName) == reg::errorSuccess;
+    return valueKey(subKeyName, key) && key.deleteValue(valueName) == reg::kErrorSuccess;
 }
 
 bool KVRX_CRegistry::deleteKey(std::u16string_view subKeyName) {
     return !subKeyName.empty() && applicationKey_.isOpen() &&
-           applicationKey_.deleteKey(subKeyName) == reg::errorSuccess;
+           applicationKey_.deleteKey(subKeyName) == reg::kErrorSuccess;
 }
 
 bool KVRX_CRegistry::writeStringBytes(std::u16string_view valueName,
@@ -110,14 +110,14 @@ bool KVRX_CRegistry::writeStringBytes(std::u16string_view valueName,
                                       std::u16string_view subKeyName) {
     RegistryKey key;
     return valueKey(subKeyName, key) &&
-           key.setValue(valueName, reg::ValueType::string, bytes) == reg::errorSuccess;
+           key.setValue(valueName, reg::ValueType::string, bytes) == reg::kErrorSuccess;
 }
 
 std::optional<std::vector<std::uint8_t>> KVRX_CRegistry::readBytes(std::u16string_view valueName,
                                                                    std::u16string_view subKeyName) {
     RegistryKey key;
     reg::RegistryValue value;
-    if (!valueKey(subKeyName, key) || key.queryValue(valueName, value) != reg::errorSuccess) {
+    if (!valueKey(subKeyName, key) || key.queryValue(valueName, value) != reg::kErrorSuccess) {
         return std::nullopt;
     }
     return std::move(value.data);

@@ -32,7 +32,7 @@ public:
         file_ = user ? locations_.userFolder / "hkcu.json" : locations_.machineFolder / "hklm.json";
         fs::create_directories(file_.parent_path());
         std::ofstream(file_) << hiveText(keys);
-        RegistryKey::root(root, locations_).open(u"Software\\Bench\\Key0", keyAllAccess, key_);
+        RegistryKey::root(root, locations_).open(u"Software\\Bench\\Key0", kKeyAllAccess, key_);
         // One change through the registry, as every hive in use has had:
         // it leaves the lock files beside the hives.
         key_.setDword(u"Value5", 5);
@@ -68,7 +68,7 @@ void QueryDword(benchmark::State& state) {
     Hive hive(static_cast<int>(state.range(0)));
     std::uint32_t value = 0;
     for (auto _ : state) {
-        if (hive.key().getDword(u"Value5", value) != errorSuccess || value != 5) {
+        if (hive.key().getDword(u"Value5", value) != kErrorSuccess || value != 5) {
             state.SkipWithError("query failed");
         }
         benchmark::DoNotOptimize(value);
@@ -80,7 +80,7 @@ void QueryMachineDword(benchmark::State& state) {
     Hive hive(static_cast<int>(state.range(0)), RootKey::localMachine);
     std::uint32_t value = 0;
     for (auto _ : state) {
-        if (hive.key().getDword(u"Value5", value) != errorSuccess || value != 5) {
+        if (hive.key().getDword(u"Value5", value) != kErrorSuccess || value != 5) {
             state.SkipWithError("query failed");
         }
         benchmark::DoNotOptimize(value);
@@ -105,7 +105,7 @@ void SetDword(benchmark::State& state) {
     Hive hive(static_cast<int>(state.range(0)));
     std::uint32_t value = 0;
     for (auto _ : state) {
-        if (hive.key().setDword(u"Value5", ++value) != errorSuccess) {
+        if (hive.key().setDword(u"Value5", ++value) != kErrorSuccess) {
             state.SkipWithError("set failed");
         }
     }

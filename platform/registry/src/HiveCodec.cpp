@@ -156,7 +156,7 @@ private:
             return true;
         }
         const Json& keys = object["keys"];
-        if (!keys.is_array() || (depth >= maxKeyDepth && !keys.empty())) {
+        if (!keys.is_array() || (depth >= kMaxKeyDepth && !keys.empty())) {
             return false;
         }
         for (const auto& key : keys) {
@@ -172,7 +172,7 @@ private:
             return false;
         }
         auto name = vestrel::fromUtf8Strict(object["name"].get_ref<const std::string&>());
-        if (!name || name->empty() || name->size() > maxKeyNameLength ||
+        if (!name || name->empty() || name->size() > kMaxKeyNameLength ||
             name->find(u'\\') != std::u16string::npos || parent.child(*name)) {
             return false;
         }
@@ -231,7 +231,7 @@ private:
         }
         auto kind = type == "string" ? ValueType::string : ValueType::binary;
         if (auto hex = member(object, "hex")) {
-            if (hex->size() > 2 * maxValueSize) {
+            if (hex->size() > 2 * kMaxValueSize) {
                 return std::nullopt;
             }
             auto bytes = fromHex(*hex);
@@ -256,11 +256,11 @@ private:
         auto nameText = member(object, "name");
         auto type = member(object, "type");
         auto name = nameText ? vestrel::fromUtf8Strict(*nameText) : std::nullopt;
-        if (!name || !type || name->size() > maxValueNameLength || node.findValue(*name)) {
+        if (!name || !type || name->size() > kMaxValueNameLength || node.findValue(*name)) {
             return false;
         }
         auto value = decodeData(object, *type);
-        if (!value || value->data.size() > maxValueSize) {
+        if (!value || value->data.size() > kMaxValueSize) {
             return false;
         }
         node.setValue(*name, std::move(*value));
@@ -309,12 +309,12 @@ std::string encodeHive(const KeyNode& root, HivePart part) {
 ErrorCode decodeHive(std::string_view text, HivePart part, KeyNode& root) {
     Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded()) {
-        return errorBadDatabase;
+        return kErrorBadDatabase;
     }
     try {
-        return Decoder(part).decodeRoot(document, root) ? errorSuccess : errorBadDatabase;
+        return Decoder(part).decodeRoot(document, root) ? kErrorSuccess : kErrorBadDatabase;
     } catch (const nlohmann::json::exception&) {
-        return errorBadDatabase;
+        return kErrorBadDatabase;
     }
 }
 

@@ -19,7 +19,7 @@ enum class HivePart {
 // than half read.
 std::string encodeHive(const KeyNode& root, HivePart part);
 
-// Fills an empty root from a file's text; errorBadDatabase when the text is
+// Fills an empty root from a file's text; kErrorBadDatabase when the text is
 // not a complete, well-formed hive.
 ErrorCode decodeHive(std::string_view text, HivePart part, KeyNode& root);
 

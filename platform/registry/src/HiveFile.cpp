@@ -32,7 +32,7 @@ ErrorCode writeAll(int fd, const std::string& text) {
         }
         done += static_cast<std::size_t>(wrote);
     }
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 // Tries the lock until it is free or the wait is over; flock itself cannot
@@ -44,14 +44,14 @@ ErrorCode lockWithin(int fd, int operation, std::chrono::milliseconds wait) {
     auto pause = std::chrono::microseconds(100);
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0) {
-            return errorSuccess;
+            return kErrorSuccess;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             return fileError(errno);
         }
         const auto now = Clock::now();
         if (now >= deadline) {
-            return errorBusy;
+            return kErrorBusy;
         }
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
@@ -94,7 +94,7 @@ FileState fileStateAt(const std::filesystem::path& path) {
 }
 
 ErrorCode fileError(int error) {
-    return static_cast<ErrorCode>(vestrel::winErrorCodeFromErrno(error, errorRegistryIo));
+    return static_cast<ErrorCode>(vestrel::winErrorCodeFromErrno(error, kErrorRegistryIo));
 }
 
 HiveFile::HiveFile(std::filesystem::path file, bool isPrivate)
@@ -104,7 +104,7 @@ ErrorCode HiveFile::createFolder() const {
     std::error_code error;
     auto folder = file_.parent_path();
     if (std::filesystem::is_directory(folder, error)) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     std::filesystem::create_directories(folder, error);
     if (error) {
@@ -113,7 +113,7 @@ ErrorCode HiveFile::createFolder() const {
     if (::chmod(folder.c_str(), private_ ? 0700 : 0755) != 0) {
         return fileError(errno);
     }
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode HiveFile::lock(bool exclusive, std::chrono::milliseconds wait) {
@@ -131,7 +131,7 @@ ErrorCode HiveFile::lock(bool exclusive, std::chrono::milliseconds wait) {
         // Nobody has written this hive yet, or this user may not write there:
         // the hive is only ever replaced whole, so an unlocked read is whole.
         if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS) {
-            return errorSuccess;
+            return kErrorSuccess;
         }
     }
     if (!lockFd_) {
@@ -146,7 +146,7 @@ ErrorCode HiveFile::read(std::string& text, bool& exists, UniqueFd* opened,
     exists = false;
     UniqueFd file(::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) {
-        return errno == ENOENT || errno == ENOTDIR ? errorSuccess : fileError(errno);
+        return errno == ENOENT || errno == ENOTDIR ? kErrorSuccess : fileError(errno);
     }
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) {
@@ -154,7 +154,7 @@ ErrorCode HiveFile::read(std::string& text, bool& exists, UniqueFd* opened,
     }
     exists = true;
     if (!S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxFileSize) {
-        return errorBadDatabase;
+        return kErrorBadDatabase;
     }
     if (state != nullptr) {
         *state = stateOf(info);
@@ -173,11 +173,11 @@ ErrorCode HiveFile::read(std::string& text, bool& exists, UniqueFd* opened,
             if (opened != nullptr) {
                 *opened = std::move(file);
             }
-            return errorSuccess;
+            return kErrorSuccess;
         }
         text.append(buffer, static_cast<std::size_t>(got));
         if (text.size() > kMaxFileSize) {
-            return errorBadDatabase;
+            return kErrorBadDatabase;
         }
     }
 }
@@ -206,7 +206,7 @@ void HiveFile::removeStaleTemporaries() const {
 
 ErrorCode HiveFile::write(const std::string& text) const {
     if (text.size() > kMaxFileSize) {
-        return errorNotEnoughQuota;
+        return kErrorNotEnoughQuota;
     }
     if (auto error = createFolder()) {
         return error;
@@ -240,7 +240,7 @@ ErrorCode HiveFile::moveAside(std::filesystem::path& where) const {
         // Never over an earlier damaged file of the same second.
         if (::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
             where = target;
-            return errorSuccess;
+            return kErrorSuccess;
         }
         if (errno != EEXIST || attempt >= 100) {
             return fileError(errno);

@@ -42,7 +42,7 @@ public:
 
     // Shared: a folder or lock file that cannot be opened is read unlocked.
     // Exclusive: creates the folder when missing. A lock that another
-    // process keeps past the wait gives errorBusy.
+    // process keeps past the wait gives kErrorBusy.
     ErrorCode lock(bool exclusive, std::chrono::milliseconds wait);
 
     // A missing file is an empty hive: exists is false, text empty. Anything

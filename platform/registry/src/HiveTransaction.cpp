@@ -1,7 +1,6 @@
 #include "HiveTransaction.h"
 
 #include "HiveCache.h"
-
 #include "orvane/platform/runtime/RuntimeFolder.h"
 #include "vestrel/TextEncoding.h"
 
@@ -31,15 +30,15 @@ ErrorCode checkRuntimeFolder(std::filesystem::path& folder) {
     }
     const FolderCheck check = ensurePrivateFolder(folder);
     if (check) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     if (check.error == EINVAL) {
-        return errorInvalidParameter;
+        return kErrorInvalidParameter;
     }
     if (check.unsafe || check.error == EACCES || check.error == EPERM || check.error == EROFS) {
-        return errorAccessDenied;
+        return kErrorAccessDenied;
     }
-    return errorFileNotFound;
+    return kErrorFileNotFound;
 }
 
 } // namespace
@@ -54,7 +53,7 @@ HiveTransaction::HiveTransaction(RootKey root, const HiveLocations& locations, M
     }
     std::filesystem::path runtime = locations.runtimeFolder;
     ErrorCode checked = checkRuntimeFolder(runtime);
-    volatile_.refused = checked != errorSuccess;
+    volatile_.refused = checked != kErrorSuccess;
     if (!volatile_.refused) {
         volatile_.file = std::make_unique<HiveFile>(runtime / "hkcu-volatile.json", true);
     }
@@ -68,14 +67,14 @@ ErrorCode HiveTransaction::begin() {
         return error;
     }
     if (!volatile_.file) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     KeyNode volatileRoot;
     if (auto error = load(volatile_, volatileRoot)) {
         return error;
     }
     mergeVolatileKeys(root_, volatileRoot);
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 // Both locks first, then the files' states: unchanged files give the tree
@@ -98,7 +97,7 @@ ErrorCode HiveTransaction::beginRead() {
     }
     view_ = HiveCache::instance().find(hive, now);
     if (view_) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     std::vector<UniqueFd> opened;
     HiveCache::Files read;
@@ -115,7 +114,7 @@ ErrorCode HiveTransaction::beginRead() {
     }
     view_ = tree;
     HiveCache::instance().store(hive, read, std::move(tree), std::move(opened));
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode HiveTransaction::readPart(Part& part, KeyNode& into, std::vector<UniqueFd>& opened,
@@ -125,7 +124,7 @@ ErrorCode HiveTransaction::readPart(Part& part, KeyNode& into, std::vector<Uniqu
         return error;
     }
     if (!part.exists) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     opened.push_back(std::move(file));
     const ErrorCode error = decodeHive(part.text, part.kind, into);
@@ -141,7 +140,7 @@ ErrorCode HiveTransaction::load(Part& part, KeyNode& into) {
     if (!error && part.exists) {
         error = decodeHive(part.text, part.kind, into);
     }
-    if (error == errorBadDatabase && mode_ == Mode::write) {
+    if (error == kErrorBadDatabase && mode_ == Mode::write) {
         return setAside(part);
     }
     return error;
@@ -153,21 +152,21 @@ ErrorCode HiveTransaction::load(Part& part, KeyNode& into) {
 ErrorCode HiveTransaction::setAside(Part& part) {
     std::filesystem::path where;
     const auto damaged = vestrel::fromNarrow(part.file->path().string(), vestrel::kEncodingUtf8);
-    if (part.file->moveAside(where) != errorSuccess) {
+    if (part.file->moveAside(where) != kErrorSuccess) {
         detail_ = u"The registry file " + damaged + u" is damaged and could not be moved aside.";
-        return errorBadDatabase;
+        return kErrorBadDatabase;
     }
     detail_ = u"The registry file " + damaged + u" was damaged; it was moved to " +
               vestrel::fromNarrow(where.string(), vestrel::kEncodingUtf8) +
               u" and a fresh one was started.";
-    return errorBadDatabase;
+    return kErrorBadDatabase;
 }
 
 // The volatile file goes first: should the second write fail, a deleted key
 // cannot come back through volatile keys that still name it as their parent.
 ErrorCode HiveTransaction::commit() {
     if (volatile_.refused && root_.hasVolatileBelow()) {
-        return errorAccessDenied;
+        return kErrorAccessDenied;
     }
     if (volatile_.file) {
         if (auto error = store(volatile_)) {
@@ -180,17 +179,17 @@ ErrorCode HiveTransaction::commit() {
 ErrorCode HiveTransaction::store(Part& part) {
     std::string text = encodeHive(root_, part.kind);
     if (text == part.text) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     if (!part.exists && text == encodeHive(KeyNode(), part.kind)) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     if (auto error = part.file->write(text)) {
         return error;
     }
     part.text = std::move(text);
     part.exists = true;
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 } // namespace orvane::platform::registry

@@ -23,7 +23,7 @@ public:
 
     HiveTransaction(RootKey root, const HiveLocations& locations, Mode mode);
 
-    // Locks and reads; errorBadDatabase for a damaged file, which is never
+    // Locks and reads; kErrorBadDatabase for a damaged file, which is never
     // written over: a write moves it aside first (see detail()). A read
     // takes the tree from the cache when the files have not changed since.
     ErrorCode begin();
@@ -46,8 +46,7 @@ private:
     };
 
     ErrorCode beginRead();
-    ErrorCode readPart(Part& part, KeyNode& into, std::vector<UniqueFd>& opened,
-                       FileState& state);
+    ErrorCode readPart(Part& part, KeyNode& into, std::vector<UniqueFd>& opened, FileState& state);
     ErrorCode load(Part& part, KeyNode& into);
     ErrorCode store(Part& part);
     ErrorCode setAside(Part& part);

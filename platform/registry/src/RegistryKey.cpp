@@ -16,12 +16,12 @@ using Names = std::vector<std::u16string>;
 thread_local std::u16string lastDetail;
 
 bool validKeyName(std::u16string_view name) {
-    return !name.empty() && name.size() <= maxKeyNameLength &&
+    return !name.empty() && name.size() <= kMaxKeyNameLength &&
            vestrel::toUtf8Strict(name).has_value();
 }
 
 bool validValueName(std::u16string_view name) {
-    return name.size() <= maxValueNameLength && vestrel::toUtf8Strict(name).has_value();
+    return name.size() <= kMaxValueNameLength && vestrel::toUtf8Strict(name).has_value();
 }
 
 // Splits a backslash-separated key path. A trailing backslash is allowed;
@@ -35,15 +35,15 @@ ErrorCode splitPath(std::u16string_view path, Names& names) {
         auto end = path.find(u'\\');
         auto name = path.substr(0, end);
         if (!validKeyName(name)) {
-            return errorInvalidParameter;
+            return kErrorInvalidParameter;
         }
         names.emplace_back(name);
         path = end == std::u16string_view::npos ? std::u16string_view{} : path.substr(end + 1);
         if (end != std::u16string_view::npos && path.empty()) {
-            return errorInvalidParameter;
+            return kErrorInvalidParameter;
         }
     }
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 bool knownType(ValueType type) {
@@ -72,18 +72,18 @@ ErrorCode copyData(const RegistryValue& value, ValueType* type, void* data, std:
         *type = value.type;
     }
     if (!size) {
-        return data ? errorInvalidParameter : errorSuccess;
+        return data ? kErrorInvalidParameter : kErrorSuccess;
     }
     std::uint32_t room = *size;
     *size = static_cast<std::uint32_t>(value.data.size());
     if (!data) {
-        return errorSuccess;
+        return kErrorSuccess;
     }
     if (room < value.data.size()) {
-        return errorMoreData;
+        return kErrorMoreData;
     }
     std::memcpy(data, value.data.data(), value.data.size());
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 Names joined(const Names& first, const Names& second) {
@@ -108,7 +108,7 @@ RegistryKey RegistryKey::root(RootKey root) {
 }
 
 RegistryKey RegistryKey::root(RootKey root, const HiveLocations& locations) {
-    return RegistryKey(std::make_shared<const HiveLocations>(locations), root, {}, keyAllAccess);
+    return RegistryKey(std::make_shared<const HiveLocations>(locations), root, {}, kKeyAllAccess);
 }
 
 void RegistryKey::close() {
@@ -123,13 +123,13 @@ ErrorCode RegistryKey::beginIn(HiveTransaction& transaction) const {
         lastDetail = transaction.detail();
         return error;
     }
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 // Runs operation on this key's node as the hive is now.
 template <class Operation> ErrorCode RegistryKey::readHive(Operation&& operation) const {
     if (!open_) {
-        return errorInvalidHandle;
+        return kErrorInvalidHandle;
     }
     HiveTransaction transaction(root_, *locations_, HiveTransaction::Mode::read);
     if (auto error = beginIn(transaction)) {
@@ -137,7 +137,7 @@ template <class Operation> ErrorCode RegistryKey::readHive(Operation&& operation
     }
     const KeyNode* node = findNode(transaction.view(), path_);
     if (!node) {
-        return errorKeyDeleted;
+        return kErrorKeyDeleted;
     }
     return operation(*node, transaction.view());
 }
@@ -146,7 +146,7 @@ template <class Operation> ErrorCode RegistryKey::readHive(Operation&& operation
 // is written only when the operation succeeds.
 template <class Operation> ErrorCode RegistryKey::changeHive(Operation&& operation) const {
     if (!open_) {
-        return errorInvalidHandle;
+        return kErrorInvalidHandle;
     }
     HiveTransaction transaction(root_, *locations_, HiveTransaction::Mode::write);
     if (auto error = beginIn(transaction)) {
@@ -154,7 +154,7 @@ template <class Operation> ErrorCode RegistryKey::changeHive(Operation&& operati
     }
     KeyNode* node = findNode(transaction.tree(), path_);
     if (!node) {
-        return errorKeyDeleted;
+        return kErrorKeyDeleted;
     }
     if (auto error = operation(*node, transaction.tree())) {
         return error;
@@ -173,34 +173,34 @@ ErrorCode RegistryKey::open(std::u16string_view subKey, Access access, RegistryK
         for (const auto& name : names) {
             current = current->child(name);
             if (!current) {
-                return errorFileNotFound;
+                return kErrorFileNotFound;
             }
             stored.push_back(current->name());
         }
-        return errorSuccess;
+        return kErrorSuccess;
     });
     if (error) {
         return error;
     }
     result = RegistryKey(locations_, root_, std::move(stored), access);
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Access access,
                               RegistryKey& result, Disposition* disposition) const {
-    if (open_ && (access_ & keyCreateSubKey) == 0) {
-        return errorAccessDenied;
+    if (open_ && (access_ & kKeyCreateSubKey) == 0) {
+        return kErrorAccessDenied;
     }
     bool makeVolatile = options == KeyOptions::isVolatile;
     if (makeVolatile && root_ != RootKey::currentUser) {
-        return errorInvalidParameter;
+        return kErrorInvalidParameter;
     }
     Names names;
     if (auto error = splitPath(subKey, names)) {
         return error;
     }
-    if (path_.size() + names.size() > maxKeyDepth) {
-        return errorInvalidParameter;
+    if (path_.size() + names.size() > kMaxKeyDepth) {
+        return kErrorInvalidParameter;
     }
     Names stored = path_;
     bool created = false;
@@ -210,7 +210,7 @@ ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Ac
             KeyNode* next = current->child(name);
             if (!next) {
                 if (current->isVolatile() && !makeVolatile) {
-                    return errorChildMustBeVolatile;
+                    return kErrorChildMustBeVolatile;
                 }
                 next = &current->addChild(std::make_unique<KeyNode>(name, makeVolatile));
                 created = true;
@@ -218,7 +218,7 @@ ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Ac
             stored.push_back(next->name());
             current = next;
         }
-        return errorSuccess;
+        return kErrorSuccess;
     });
     if (error) {
         return error;
@@ -227,7 +227,7 @@ ErrorCode RegistryKey::create(std::u16string_view subKey, KeyOptions options, Ac
         *disposition = created ? Disposition::createdNewKey : Disposition::openedExistingKey;
     }
     result = RegistryKey(locations_, root_, std::move(stored), access);
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode RegistryKey::deleteKey(std::u16string_view subKey) const {
@@ -237,19 +237,19 @@ ErrorCode RegistryKey::deleteKey(std::u16string_view subKey) const {
     }
     Names target = joined(path_, names);
     if (target.empty()) {
-        return errorAccessDenied;
+        return kErrorAccessDenied;
     }
     return changeHive([&](KeyNode&, KeyNode& root) {
         KeyNode* parent = findNode(root, Names(target.begin(), std::prev(target.end())));
         KeyNode* key = parent ? parent->child(target.back()) : nullptr;
         if (!key) {
-            return errorFileNotFound;
+            return kErrorFileNotFound;
         }
         if (!key->children().empty()) {
-            return errorAccessDenied;
+            return kErrorAccessDenied;
         }
         parent->takeChild(target.back());
-        return errorSuccess;
+        return kErrorSuccess;
     });
 }
 
@@ -261,44 +261,44 @@ ErrorCode RegistryKey::deleteTree(std::u16string_view subKey) const {
     return changeHive([&](KeyNode& node, KeyNode&) {
         if (names.empty()) {
             node.clear();
-            return errorSuccess;
+            return kErrorSuccess;
         }
         KeyNode* parent = findNode(node, Names(names.begin(), std::prev(names.end())));
         if (!parent || !parent->takeChild(names.back())) {
-            return errorFileNotFound;
+            return kErrorFileNotFound;
         }
-        return errorSuccess;
+        return kErrorSuccess;
     });
 }
 
 ErrorCode RegistryKey::enumKey(std::uint32_t index, std::u16string& name) const {
-    if (open_ && (access_ & keyEnumerateSubKeys) == 0) {
-        return errorAccessDenied;
+    if (open_ && (access_ & kKeyEnumerateSubKeys) == 0) {
+        return kErrorAccessDenied;
     }
     return readHive([&](const KeyNode& node, const KeyNode&) {
         if (index >= node.children().size()) {
-            return errorNoMoreItems;
+            return kErrorNoMoreItems;
         }
         name = std::next(node.children().begin(), index)->second->name();
-        return errorSuccess;
+        return kErrorSuccess;
     });
 }
 
 ErrorCode RegistryKey::setValue(std::u16string_view name, ValueType type,
                                 std::span<const std::uint8_t> data) const {
-    if (open_ && (access_ & keySetValue) == 0) {
-        return errorAccessDenied;
+    if (open_ && (access_ & kKeySetValue) == 0) {
+        return kErrorAccessDenied;
     }
     if (!validValueName(name) || !validData(type, data.size())) {
-        return errorInvalidParameter;
+        return kErrorInvalidParameter;
     }
-    if (data.size() > maxValueSize) {
-        return errorNotEnoughQuota;
+    if (data.size() > kMaxValueSize) {
+        return kErrorNotEnoughQuota;
     }
     RegistryValue value{type, std::vector<std::uint8_t>(data.begin(), data.end())};
     return changeHive([&](KeyNode& node, KeyNode&) {
         node.setValue(name, std::move(value));
-        return errorSuccess;
+        return kErrorSuccess;
     });
 }
 
@@ -315,25 +315,25 @@ ErrorCode RegistryKey::setQword(std::u16string_view name, std::uint64_t value) c
 }
 
 ErrorCode RegistryKey::deleteValue(std::u16string_view name) const {
-    if (open_ && (access_ & keySetValue) == 0) {
-        return errorAccessDenied;
+    if (open_ && (access_ & kKeySetValue) == 0) {
+        return kErrorAccessDenied;
     }
     return changeHive([&](KeyNode& node, KeyNode&) {
-        return node.removeValue(name) ? errorSuccess : errorFileNotFound;
+        return node.removeValue(name) ? kErrorSuccess : kErrorFileNotFound;
     });
 }
 
 ErrorCode RegistryKey::queryValue(std::u16string_view name, RegistryValue& value) const {
-    if (open_ && (access_ & keyQueryValue) == 0) {
-        return errorAccessDenied;
+    if (open_ && (access_ & kKeyQueryValue) == 0) {
+        return kErrorAccessDenied;
     }
     return readHive([&](const KeyNode& node, const KeyNode&) {
         const ValueEntry* entry = node.findValue(name);
         if (!entry) {
-            return errorFileNotFound;
+            return kErrorFileNotFound;
         }
         value = entry->value;
-        return errorSuccess;
+        return kErrorSuccess;
     });
 }
 
@@ -351,7 +351,7 @@ ErrorCode RegistryKey::queryTyped(std::u16string_view name, ValueType type,
     if (auto error = queryValue(name, value)) {
         return error;
     }
-    return value.type == type ? errorSuccess : errorUnsupportedType;
+    return value.type == type ? kErrorSuccess : kErrorUnsupportedType;
 }
 
 ErrorCode RegistryKey::getString(std::u16string_view name, std::u16string& text) const {
@@ -367,7 +367,7 @@ ErrorCode RegistryKey::getString(std::u16string_view name, std::u16string& text)
         }
         text += unit;
     }
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode RegistryKey::getDword(std::u16string_view name, std::uint32_t& number) const {
@@ -376,7 +376,7 @@ ErrorCode RegistryKey::getDword(std::u16string_view name, std::uint32_t& number)
         return error;
     }
     number = static_cast<std::uint32_t>(littleEndian(value.data));
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode RegistryKey::getQword(std::u16string_view name, std::uint64_t& number) const {
@@ -385,21 +385,21 @@ ErrorCode RegistryKey::getQword(std::u16string_view name, std::uint64_t& number)
         return error;
     }
     number = littleEndian(value.data);
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode RegistryKey::findValue(std::uint32_t index, std::u16string& name,
                                  RegistryValue& value) const {
-    if (open_ && (access_ & keyQueryValue) == 0) {
-        return errorAccessDenied;
+    if (open_ && (access_ & kKeyQueryValue) == 0) {
+        return kErrorAccessDenied;
     }
     return readHive([&](const KeyNode& node, const KeyNode&) {
         if (index >= node.values().size()) {
-            return errorNoMoreItems;
+            return kErrorNoMoreItems;
         }
         name = node.values()[index].name;
         value = node.values()[index].value;
-        return errorSuccess;
+        return kErrorSuccess;
     });
 }
 
@@ -412,13 +412,13 @@ ErrorCode RegistryKey::enumValue(std::uint32_t index, std::u16string& name,
     if (value) {
         *value = std::move(found);
     }
-    return errorSuccess;
+    return kErrorSuccess;
 }
 
 ErrorCode RegistryKey::enumValue(std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
                                  ValueType* type, void* data, std::uint32_t* size) const {
     if (!name || !nameLength) {
-        return errorInvalidParameter;
+        return kErrorInvalidParameter;
     }
     std::u16string found;
     RegistryValue value;
@@ -428,7 +428,7 @@ ErrorCode RegistryKey::enumValue(std::uint32_t index, char16_t* name, std::uint3
     std::uint32_t room = *nameLength;
     *nameLength = static_cast<std::uint32_t>(found.size());
     if (room < found.size() + 1) {
-        return errorMoreData;
+        return kErrorMoreData;
     }
     std::memcpy(name, found.c_str(), (found.size() + 1) * sizeof(char16_t));
     return copyData(value, type, data, size);

@@ -1,5 +1,6 @@
 #include "RegistryFixture.h"
 #include "orvane/platform/runtime/UniqueFd.h"
+#include "vestrel/testing/CompletesInTime.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -19,8 +20,8 @@ namespace {
 
 class RegistryFile : public orvane::platform::registry::testing::RegistryFixture {
 protected:
-    // Reads of the damaged hive answer errorBadDatabase and leave the file as
-    // it was; the first write answers errorBadDatabase too, makes no change,
+    // Reads of the damaged hive answer kErrorBadDatabase and leave the file as
+    // it was; the first write answers kErrorBadDatabase too, makes no change,
     // and moves the file aside under a dated name that its detail gives.
     // Then the hive starts afresh.
     void expectRefusedThenSetAside(const std::filesystem::path& file, const std::string& text,
@@ -30,13 +31,13 @@ protected:
         RegistryKey root = currentUser();
         RegistryKey key;
         std::u16string name;
-        EXPECT_EQ(root.open(u"Software", keyRead, key), errorBadDatabase);
-        EXPECT_EQ(root.enumKey(0, name), errorBadDatabase);
+        EXPECT_EQ(root.open(u"Software", kKeyRead, key), kErrorBadDatabase);
+        EXPECT_EQ(root.enumKey(0, name), kErrorBadDatabase);
         EXPECT_EQ(readFile(file), text);
 
         const bool persistent = file == userHive();
         const auto persistentBefore = readFile(userHive());
-        EXPECT_EQ(root.setDword(u"Later", 1), errorBadDatabase);
+        EXPECT_EQ(root.setDword(u"Later", 1), kErrorBadDatabase);
         const auto moved = setAside(file);
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(readFile(moved.front()), text) << "the damaged file is kept whole";
@@ -47,9 +48,9 @@ protected:
         }
 
         std::uint32_t value = 0;
-        EXPECT_EQ(root.getDword(u"Later", value), errorFileNotFound);
-        EXPECT_EQ(root.create(u"New", KeyOptions::isVolatile, keyRead, key), errorSuccess);
-        EXPECT_EQ(root.deleteKey(u"New"), errorSuccess);
+        EXPECT_EQ(root.getDword(u"Later", value), kErrorFileNotFound);
+        EXPECT_EQ(root.create(u"New", KeyOptions::isVolatile, kKeyRead, key), kErrorSuccess);
+        EXPECT_EQ(root.deleteKey(u"New"), kErrorSuccess);
         std::filesystem::remove(moved.front());
     }
 
@@ -85,10 +86,10 @@ std::string nested(std::size_t depth) {
 
 TEST_F(RegistryFile, IsReadableJsonThatReadsBack) {
     RegistryKey key = userKey(u"Software\\Vestrel\\Orvane\\Settings");
-    ASSERT_EQ(key.setDword(u"AlwaysOnTop", 1), errorSuccess);
-    ASSERT_EQ(key.setString(u"Name", u"x"), errorSuccess);
+    ASSERT_EQ(key.setDword(u"AlwaysOnTop", 1), kErrorSuccess);
+    ASSERT_EQ(key.setString(u"Name", u"x"), kErrorSuccess);
     ASSERT_EQ(key.setValue(u"Blob", ValueType::binary, std::vector<std::uint8_t>{0xde, 0xad}),
-              errorSuccess);
+              kErrorSuccess);
     std::string text = readFile(userHive());
     for (const char* expected :
          {R"("format": "orvane-registry")", R"("name": "AlwaysOnTop")", R"("type": "dword")",
@@ -128,18 +129,18 @@ TEST_F(RegistryFile, ADamagedHiveIsReportedThenSetAsideByAWrite) {
         {"duplicate value", hive(R"(, "values": [{"name": "v", "type": "binary", "hex": ""},)"
                                  R"({"name": "V", "type": "binary", "hex": ""}])")},
         {"invalid UTF-8 name", hive(", \"keys\": [{\"name\": \"\xff\"}]")},
-        {"deeper than a hive may be", nested(maxKeyDepth + 1)},
+        {"deeper than a hive may be", nested(kMaxKeyDepth + 1)},
         {"a value larger than a value may be",
          hive(R"(, "values": [{"name": "v", "type": "binary", "hex": ")" +
-              std::string(2 * maxValueSize + 2, 'a') + R"("}])")},
+              std::string(2 * kMaxValueSize + 2, 'a') + R"("}])")},
     };
     for (const auto& c : cases) {
         expectRefusedThenSetAside(userHive(), c.text, c.what);
     }
 
-    writeFile(userHive(), nested(maxKeyDepth));
+    writeFile(userHive(), nested(kMaxKeyDepth));
     RegistryKey key;
-    EXPECT_EQ(currentUser().open(u"k", keyRead, key), errorSuccess) << "the deepest allowed hive";
+    EXPECT_EQ(currentUser().open(u"k", kKeyRead, key), kErrorSuccess) << "the deepest allowed hive";
 }
 
 TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedThenSetAsideByAWrite) {
@@ -157,33 +158,17 @@ TEST_F(RegistryFile, ADamagedVolatileHiveIsReportedThenSetAsideByAWrite) {
     EXPECT_EQ(readFile(userHive()), persistent);
 }
 
-namespace {
-
-// Completes operation, or fails the test when it still waits after a
-// generous time; unblock then lets it end.
-template <class Operation, class Unblock>
-void expectDoneInTime(Operation&& operation, Unblock&& unblock) {
-    auto done = std::async(std::launch::async, std::forward<Operation>(operation));
-    if (done.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        ADD_FAILURE() << "still waiting";
-        unblock();
-    }
-    done.get();
-}
-
-} // namespace
-
 TEST_F(RegistryFile, AFifoInPlaceOfAHiveOrItsLockIsNeverWaitedOn) {
     RegistryKey key = userKey(u"Software");
-    ASSERT_EQ(key.setDword(u"Kept", 1), errorSuccess);
+    ASSERT_EQ(key.setDword(u"Kept", 1), kErrorSuccess);
     struct Case {
         const char* what;
         std::filesystem::path fifo;
         ErrorCode read;
     };
     const Case cases[] = {
-        {"hive", userHive(), errorBadDatabase},
-        {"lock file", userHive().string() + ".lock", errorSuccess},
+        {"hive", userHive(), kErrorBadDatabase},
+        {"lock file", userHive().string() + ".lock", kErrorSuccess},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,7 +177,7 @@ TEST_F(RegistryFile, AFifoInPlaceOfAHiveOrItsLockIsNeverWaitedOn) {
         ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
         // A writer at the other end lets a reader stuck on the FIFO go on.
         auto unblock = [&] { ::close(::open(c.fifo.c_str(), O_WRONLY | O_NONBLOCK)); };
-        expectDoneInTime(
+        vestrel::testing::expectCompletesInTime(
             [&] {
                 std::uint32_t value = 0;
                 EXPECT_EQ(key.getDword(u"Kept", value), c.read);
@@ -205,7 +190,7 @@ TEST_F(RegistryFile, AFifoInPlaceOfAHiveOrItsLockIsNeverWaitedOn) {
 
 TEST_F(RegistryFile, AHiveLockedTooLongAnswersBusy) {
     RegistryKey key = userKey(u"Software");
-    ASSERT_EQ(key.setDword(u"Kept", 1), errorSuccess);
+    ASSERT_EQ(key.setDword(u"Kept", 1), kErrorSuccess);
     locations.lockWait = std::chrono::milliseconds(200);
     key = userKey(u"Software");
 
@@ -214,16 +199,16 @@ TEST_F(RegistryFile, AHiveLockedTooLongAnswersBusy) {
     ASSERT_TRUE(holder);
     ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
     auto release = [&] { ::flock(holder.get(), LOCK_UN); };
-    expectDoneInTime(
+    vestrel::testing::expectCompletesInTime(
         [&] {
             std::uint32_t value = 0;
-            EXPECT_EQ(key.getDword(u"Kept", value), errorBusy);
-            EXPECT_EQ(key.setDword(u"Kept", 2), errorBusy);
+            EXPECT_EQ(key.getDword(u"Kept", value), kErrorBusy);
+            EXPECT_EQ(key.setDword(u"Kept", 2), kErrorBusy);
         },
         release);
     release();
     std::uint32_t value = 0;
-    EXPECT_EQ(key.getDword(u"Kept", value), errorSuccess);
+    EXPECT_EQ(key.getDword(u"Kept", value), kErrorSuccess);
     EXPECT_EQ(value, 1u);
 }
 
@@ -239,10 +224,10 @@ TEST_F(RegistryFile, TemporariesOfKilledWritersAreRemovedByTheNextWriter) {
         writeFile(folder / name, "not ours");
     }
     std::uint32_t value = 0;
-    EXPECT_EQ(key.getDword(u"Absent", value), errorFileNotFound);
+    EXPECT_EQ(key.getDword(u"Absent", value), kErrorFileNotFound);
     EXPECT_TRUE(std::filesystem::exists(folder / "hkcu.json.tmp-a1B2c3")) << "readers leave it";
 
-    ASSERT_EQ(key.setDword(u"Written", 1), errorSuccess);
+    ASSERT_EQ(key.setDword(u"Written", 1), kErrorSuccess);
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         left.insert(entry.path().filename().string());
@@ -254,9 +239,9 @@ TEST_F(RegistryFile, TemporariesOfKilledWritersAreRemovedByTheNextWriter) {
 
 TEST_F(RegistryFile, AReadSeesEveryChangeOfTheFile) {
     RegistryKey key = userKey(u"Software");
-    ASSERT_EQ(key.setDword(u"Value", 1), errorSuccess);
+    ASSERT_EQ(key.setDword(u"Value", 1), kErrorSuccess);
     std::uint32_t value = 0;
-    ASSERT_EQ(key.getDword(u"Value", value), errorSuccess);
+    ASSERT_EQ(key.getDword(u"Value", value), kErrorSuccess);
     const auto text = readFile(userHive());
     struct stat before {};
     ASSERT_EQ(::stat(userHive().c_str(), &before), 0);
@@ -269,18 +254,18 @@ TEST_F(RegistryFile, AReadSeesEveryChangeOfTheFile) {
     writeFile(userHive().string() + ".other", edited);
     ASSERT_EQ(::utimensat(AT_FDCWD, (userHive().string() + ".other").c_str(), times, 0), 0);
     std::filesystem::rename(userHive().string() + ".other", userHive());
-    ASSERT_EQ(key.getDword(u"Value", value), errorSuccess);
+    ASSERT_EQ(key.getDword(u"Value", value), kErrorSuccess);
     EXPECT_EQ(value, 2u);
 
     // Edited in place to another size.
     edited.replace(edited.find("\"data\": 2"), 10, "\"data\": 30");
     writeFile(userHive(), edited);
-    ASSERT_EQ(key.getDword(u"Value", value), errorSuccess);
+    ASSERT_EQ(key.getDword(u"Value", value), kErrorSuccess);
     EXPECT_EQ(value, 30u);
 
     // Damaged, then gone.
     writeFile(userHive(), "{");
-    EXPECT_EQ(key.getDword(u"Value", value), errorBadDatabase);
+    EXPECT_EQ(key.getDword(u"Value", value), kErrorBadDatabase);
     std::filesystem::remove(userHive());
-    EXPECT_EQ(key.getDword(u"Value", value), errorKeyDeleted);
+    EXPECT_EQ(key.getDword(u"Value", value), kErrorKeyDeleted);
 }

@@ -17,7 +17,8 @@ RegistryFixture::RegistryFixture() {
 
 RegistryKey RegistryFixture::userKey(std::u16string_view path) const {
     RegistryKey key;
-    EXPECT_EQ(currentUser().create(path, KeyOptions::nonVolatile, keyAllAccess, key), errorSuccess);
+    EXPECT_EQ(currentUser().create(path, KeyOptions::nonVolatile, kKeyAllAccess, key),
+              kErrorSuccess);
     return key;
 }
 

@@ -14,17 +14,17 @@ class RegistryKey_ : public orvane::platform::registry::testing::RegistryFixture
 Names subkeys(const RegistryKey& key) {
     Names names;
     std::u16string name;
-    for (std::uint32_t i = 0; key.enumKey(i, name) == errorSuccess; ++i) {
+    for (std::uint32_t i = 0; key.enumKey(i, name) == kErrorSuccess; ++i) {
         names.push_back(name);
     }
-    EXPECT_EQ(key.enumKey(static_cast<std::uint32_t>(names.size()), name), errorNoMoreItems);
+    EXPECT_EQ(key.enumKey(static_cast<std::uint32_t>(names.size()), name), kErrorNoMoreItems);
     return names;
 }
 
 Names valueNames(const RegistryKey& key) {
     Names names;
     std::u16string name;
-    for (std::uint32_t i = 0; key.enumValue(i, name, nullptr) == errorSuccess; ++i) {
+    for (std::uint32_t i = 0; key.enumValue(i, name, nullptr) == kErrorSuccess; ++i) {
         names.push_back(name);
     }
     return names;
@@ -36,24 +36,24 @@ TEST_F(RegistryKey_, SubkeysEnumerateByFoldedNameAndValuesInTheOrderFirstSet) {
     RegistryKey key = userKey(u"Software\\Order");
     for (auto name : {u"b", u"A", u"c", u"B2", u"a1", u"_x", u"\u00c4"}) {
         RegistryKey child;
-        ASSERT_EQ(key.create(name, KeyOptions::nonVolatile, keyRead, child), errorSuccess);
+        ASSERT_EQ(key.create(name, KeyOptions::nonVolatile, kKeyRead, child), kErrorSuccess);
     }
     EXPECT_EQ(subkeys(key), (Names{u"A", u"a1", u"b", u"B2", u"c", u"_x", u"\u00c4"}));
 
     for (auto name : {u"z", u"a", u"M"}) {
-        ASSERT_EQ(key.setDword(name, 1), errorSuccess);
+        ASSERT_EQ(key.setDword(name, 1), kErrorSuccess);
     }
-    ASSERT_EQ(key.setDword(u"a", 2), errorSuccess);
+    ASSERT_EQ(key.setDword(u"a", 2), kErrorSuccess);
     EXPECT_EQ(valueNames(key), (Names{u"z", u"a", u"M"})) << "a replaced value keeps its place";
-    ASSERT_EQ(key.deleteValue(u"z"), errorSuccess);
-    ASSERT_EQ(key.setDword(u"z", 3), errorSuccess);
+    ASSERT_EQ(key.deleteValue(u"z"), kErrorSuccess);
+    ASSERT_EQ(key.setDword(u"z", 3), kErrorSuccess);
     EXPECT_EQ(valueNames(key), (Names{u"a", u"M", u"z"}));
 }
 
 TEST_F(RegistryKey_, NamesCompareWithoutCaseAndKeepTheirFirstCase) {
     RegistryKey settings = userKey(u"Software\\Vestrel\\Orvane\\Settings");
-    ASSERT_EQ(settings.setDword(u"AlwaysOnTop", 1), errorSuccess);
-    ASSERT_EQ(settings.setDword(u"ALWAYSONTOP", 0), errorSuccess);
+    ASSERT_EQ(settings.setDword(u"AlwaysOnTop", 1), kErrorSuccess);
+    ASSERT_EQ(settings.setDword(u"ALWAYSONTOP", 0), kErrorSuccess);
 
     struct Case {
         std::u16string path;
@@ -62,19 +62,19 @@ TEST_F(RegistryKey_, NamesCompareWithoutCaseAndKeepTheirFirstCase) {
     for (const auto& c : {Case{u"SOFTWARE\\vestrel\\ORVANE\\settings", u"alwaysontop"},
                           Case{u"software\\Vestrel\\orvane\\SETTINGS\\", u"AlwaysOnTop"}}) {
         RegistryKey key;
-        ASSERT_EQ(currentUser().open(c.path, keyRead, key), errorSuccess);
+        ASSERT_EQ(currentUser().open(c.path, kKeyRead, key), kErrorSuccess);
         EXPECT_EQ(key.path(), (Names{u"Software", u"Vestrel", u"Orvane", u"Settings"}));
         std::uint32_t value = 7;
-        EXPECT_EQ(key.getDword(c.value, value), errorSuccess);
+        EXPECT_EQ(key.getDword(c.value, value), kErrorSuccess);
         EXPECT_EQ(value, 0u);
         EXPECT_EQ(valueNames(key), Names{u"AlwaysOnTop"});
     }
 
     RegistryKey again;
     Disposition disposition{};
-    ASSERT_EQ(currentUser().create(u"software\\VESTREL", KeyOptions::nonVolatile, keyRead, again,
+    ASSERT_EQ(currentUser().create(u"software\\VESTREL", KeyOptions::nonVolatile, kKeyRead, again,
                                    &disposition),
-              errorSuccess);
+              kErrorSuccess);
     EXPECT_EQ(disposition, Disposition::openedExistingKey);
     EXPECT_EQ(subkeys(userKey(u"Software")), Names{u"Vestrel"});
 
@@ -99,8 +99,8 @@ TEST_F(RegistryKey_, NamesCompareWithoutCaseAndKeepTheirFirstCase) {
         RegistryKey created = userKey(u"Software\\Folding\\" + std::u16string(f.created));
         RegistryKey opened;
         EXPECT_EQ(
-            currentUser().open(u"Software\\Folding\\" + std::u16string(f.opened), keyRead, opened),
-            f.same ? errorSuccess : errorFileNotFound);
+            currentUser().open(u"Software\\Folding\\" + std::u16string(f.opened), kKeyRead, opened),
+            f.same ? kErrorSuccess : kErrorFileNotFound);
     }
 }
 
@@ -109,13 +109,14 @@ TEST_F(RegistryKey_, CraftedNamesStayNamesInsideTheHiveFile) {
     RegistryKey root = userKey(u"Software\\Crafted");
     for (const auto& name : keyNames) {
         RegistryKey key;
-        ASSERT_EQ(root.create(name, KeyOptions::nonVolatile, keyAllAccess, key), errorSuccess);
-        ASSERT_EQ(key.setString(u"../../escaped", name), errorSuccess);
+        ASSERT_EQ(root.create(name, KeyOptions::nonVolatile, kKeyAllAccess, key), kErrorSuccess);
+        ASSERT_EQ(key.setString(u"../../escaped", name), kErrorSuccess);
     }
     RegistryKey deep;
-    ASSERT_EQ(root.create(u"..\\..\\x", KeyOptions::nonVolatile, keyAllAccess, deep), errorSuccess);
+    ASSERT_EQ(root.create(u"..\\..\\x", KeyOptions::nonVolatile, kKeyAllAccess, deep),
+              kErrorSuccess);
     EXPECT_EQ(deep.path(), (Names{u"Software", u"Crafted", u"..", u"..", u"x"}));
-    ASSERT_EQ(deep.setDword(u"a/b\\c", 1), errorSuccess);
+    ASSERT_EQ(deep.setDword(u"a/b\\c", 1), kErrorSuccess);
 
     EXPECT_EQ(filesOnDisk(),
               (std::set<std::string>{"config/orvane/hkcu.json", "config/orvane/hkcu.json.lock",
@@ -125,60 +126,60 @@ TEST_F(RegistryKey_, CraftedNamesStayNamesInsideTheHiveFile) {
     for (const auto& name : keyNames) {
         RegistryKey key;
         std::u16string text;
-        ASSERT_EQ(root.open(name, keyRead, key), errorSuccess);
-        EXPECT_EQ(key.getString(u"../../escaped", text), errorSuccess);
+        ASSERT_EQ(root.open(name, kKeyRead, key), kErrorSuccess);
+        EXPECT_EQ(key.getString(u"../../escaped", text), kErrorSuccess);
         EXPECT_EQ(text, name);
     }
     std::uint32_t value = 0;
-    EXPECT_EQ(deep.getDword(u"a/b\\c", value), errorSuccess);
+    EXPECT_EQ(deep.getDword(u"a/b\\c", value), kErrorSuccess);
 }
 
 TEST_F(RegistryKey_, BadKeyPathsAreRefused) {
     RegistryKey root = currentUser();
     const std::u16string cases[] = {
         u"\\Leading",           u"Double\\\\Backslash",
-        u"Trailing\\\\",        std::u16string(maxKeyNameLength + 1, u'k'),
+        u"Trailing\\\\",        std::u16string(kMaxKeyNameLength + 1, u'k'),
         u"Lone\xD800Surrogate",
     };
     for (const auto& path : cases) {
         RegistryKey key;
-        EXPECT_EQ(root.create(path, KeyOptions::nonVolatile, keyAllAccess, key),
-                  errorInvalidParameter);
-        EXPECT_EQ(root.open(path, keyRead, key), errorInvalidParameter);
+        EXPECT_EQ(root.create(path, KeyOptions::nonVolatile, kKeyAllAccess, key),
+                  kErrorInvalidParameter);
+        EXPECT_EQ(root.open(path, kKeyRead, key), kErrorInvalidParameter);
     }
     RegistryKey key;
-    EXPECT_EQ(
-        root.create(std::u16string(maxKeyNameLength, u'k'), KeyOptions::nonVolatile, keyRead, key),
-        errorSuccess);
+    EXPECT_EQ(root.create(std::u16string(kMaxKeyNameLength, u'k'), KeyOptions::nonVolatile,
+                          kKeyRead, key),
+              kErrorSuccess);
     std::u16string tooDeep = u"k";
-    for (std::size_t i = 1; i <= maxKeyDepth; ++i) {
+    for (std::size_t i = 1; i <= kMaxKeyDepth; ++i) {
         tooDeep += u"\\k";
     }
-    EXPECT_EQ(root.create(tooDeep, KeyOptions::nonVolatile, keyRead, key), errorInvalidParameter);
-    EXPECT_EQ(root.open(u"Missing\\Key", keyRead, key), errorFileNotFound);
-    EXPECT_EQ(RegistryKey().setDword(u"x", 1), errorInvalidHandle);
+    EXPECT_EQ(root.create(tooDeep, KeyOptions::nonVolatile, kKeyRead, key), kErrorInvalidParameter);
+    EXPECT_EQ(root.open(u"Missing\\Key", kKeyRead, key), kErrorFileNotFound);
+    EXPECT_EQ(RegistryKey().setDword(u"x", 1), kErrorInvalidHandle);
 }
 
 TEST_F(RegistryKey_, DeletingKeysAndTrees) {
     RegistryKey software = userKey(u"Software");
     RegistryKey leaf = userKey(u"Software\\Tree\\Branch\\Leaf");
-    ASSERT_EQ(leaf.setDword(u"v", 1), errorSuccess);
+    ASSERT_EQ(leaf.setDword(u"v", 1), kErrorSuccess);
     RegistryKey tree = userKey(u"Software\\Tree");
-    ASSERT_EQ(tree.setDword(u"own", 1), errorSuccess);
+    ASSERT_EQ(tree.setDword(u"own", 1), kErrorSuccess);
 
-    EXPECT_EQ(software.deleteKey(u"Tree"), errorAccessDenied) << "a key with subkeys stays";
-    EXPECT_EQ(software.deleteKey(u"Nothing"), errorFileNotFound);
-    EXPECT_EQ(software.deleteKey(u"tree\\branch\\LEAF"), errorSuccess);
-    EXPECT_EQ(leaf.setDword(u"v", 2), errorKeyDeleted) << "the handle's key is gone";
+    EXPECT_EQ(software.deleteKey(u"Tree"), kErrorAccessDenied) << "a key with subkeys stays";
+    EXPECT_EQ(software.deleteKey(u"Nothing"), kErrorFileNotFound);
+    EXPECT_EQ(software.deleteKey(u"tree\\branch\\LEAF"), kErrorSuccess);
+    EXPECT_EQ(leaf.setDword(u"v", 2), kErrorKeyDeleted) << "the handle's key is gone";
 
-    EXPECT_EQ(tree.deleteTree(u""), errorSuccess);
+    EXPECT_EQ(tree.deleteTree(u""), kErrorSuccess);
     EXPECT_TRUE(subkeys(tree).empty());
     EXPECT_TRUE(valueNames(tree).empty());
     userKey(u"Software\\Tree\\Again\\Deeper");
-    EXPECT_EQ(software.deleteTree(u"Tree"), errorSuccess);
-    EXPECT_EQ(software.deleteTree(u"Tree"), errorFileNotFound);
+    EXPECT_EQ(software.deleteTree(u"Tree"), kErrorSuccess);
+    EXPECT_EQ(software.deleteTree(u"Tree"), kErrorFileNotFound);
     EXPECT_TRUE(subkeys(software).empty());
-    EXPECT_EQ(currentUser().deleteKey(u""), errorAccessDenied) << "the root itself";
+    EXPECT_EQ(currentUser().deleteKey(u""), kErrorAccessDenied) << "the root itself";
 }
 
 TEST_F(RegistryKey_, HandlesAllowOnlyTheirAccess) {
@@ -188,39 +189,39 @@ TEST_F(RegistryKey_, HandlesAllowOnlyTheirAccess) {
         bool query, set, create, enumerate;
     };
     const Case cases[] = {
-        {keyRead, true, false, false, true},        {keyWrite, false, true, true, false},
-        {keyQueryValue, true, false, false, false}, {keyAllAccess, true, true, true, true},
+        {kKeyRead, true, false, false, true},        {kKeyWrite, false, true, true, false},
+        {kKeyQueryValue, true, false, false, false}, {kKeyAllAccess, true, true, true, true},
         {0x2001F, true, true, true, true},
     };
     for (const auto& c : cases) {
         RegistryKey key;
-        ASSERT_EQ(currentUser().open(u"Software\\Access", c.access, key), errorSuccess);
-        auto expect = [](bool allowed) { return allowed ? errorSuccess : errorAccessDenied; };
+        ASSERT_EQ(currentUser().open(u"Software\\Access", c.access, key), kErrorSuccess);
+        auto expect = [](bool allowed) { return allowed ? kErrorSuccess : kErrorAccessDenied; };
         EXPECT_EQ(key.setDword(u"v", 1), expect(c.set)) << std::hex << c.access;
         std::uint32_t value;
         ErrorCode query = key.getDword(u"v", value);
-        EXPECT_EQ(query == errorAccessDenied, !c.query) << std::hex << c.access;
+        EXPECT_EQ(query == kErrorAccessDenied, !c.query) << std::hex << c.access;
         RegistryKey child;
-        EXPECT_EQ(key.create(u"Child", KeyOptions::nonVolatile, keyRead, child), expect(c.create));
+        EXPECT_EQ(key.create(u"Child", KeyOptions::nonVolatile, kKeyRead, child), expect(c.create));
         std::u16string name;
         ErrorCode enumerated = key.enumKey(0, name);
-        EXPECT_EQ(enumerated == errorAccessDenied, !c.enumerate) << std::hex << c.access;
+        EXPECT_EQ(enumerated == kErrorAccessDenied, !c.enumerate) << std::hex << c.access;
     }
 }
 
 TEST_F(RegistryKey_, MachineHivesAreSeparateFilesInTheMachineFolder) {
     RegistryKey java;
     ASSERT_EQ(localMachine().create(u"SOFTWARE\\JavaSoft\\Java Runtime Environment\\17",
-                                    KeyOptions::nonVolatile, keyAllAccess, java),
-              errorSuccess);
-    ASSERT_EQ(java.setString(u"JavaHome", u"/usr/lib/jvm/java-17"), errorSuccess);
+                                    KeyOptions::nonVolatile, kKeyAllAccess, java),
+              kErrorSuccess);
+    ASSERT_EQ(java.setString(u"JavaHome", u"/usr/lib/jvm/java-17"), kErrorSuccess);
     RegistryKey classes;
     ASSERT_EQ(RegistryKey::root(RootKey::classesRoot, locations)
-                  .create(u"OrvShell.Interceptor", KeyOptions::nonVolatile, keyAllAccess, classes),
-              errorSuccess);
+                  .create(u"OrvShell.Interceptor", KeyOptions::nonVolatile, kKeyAllAccess, classes),
+              kErrorSuccess);
 
     RegistryKey absent;
-    EXPECT_EQ(currentUser().open(u"SOFTWARE\\JavaSoft", keyRead, absent), errorFileNotFound);
+    EXPECT_EQ(currentUser().open(u"SOFTWARE\\JavaSoft", kKeyRead, absent), kErrorFileNotFound);
     EXPECT_EQ(filesOnDisk(),
               (std::set<std::string>{"machine/hklm.json", "machine/hklm.json.lock",
                                      "machine/hkcr.json", "machine/hkcr.json.lock"}));
@@ -255,8 +256,8 @@ TEST_F(RegistryKey_, AHiveThatCannotBeWrittenReportsTheFailure) {
     locations.machineFolder = temp / "plain" / "machine";
     RegistryKey key;
     EXPECT_EQ(
-        localMachine().create(u"SOFTWARE\\Vestrel", KeyOptions::nonVolatile, keyAllAccess, key),
-        errorPathNotFound);
-    EXPECT_EQ(localMachine().open(u"SOFTWARE", keyRead, key), errorFileNotFound)
+        localMachine().create(u"SOFTWARE\\Vestrel", KeyOptions::nonVolatile, kKeyAllAccess, key),
+        kErrorPathNotFound);
+    EXPECT_EQ(localMachine().open(u"SOFTWARE", kKeyRead, key), kErrorFileNotFound)
         << "reads of a hive that was never written find nothing";
 }

@@ -39,19 +39,19 @@ TEST_F(RegistryProcesses, ConcurrentWritersToTheSameKeyLoseNoValue) {
         }
 
         RegistryKey key;
-        ASSERT_EQ(currentUser().open(target.key, keyRead, key), errorSuccess);
+        ASSERT_EQ(currentUser().open(target.key, kKeyRead, key), kErrorSuccess);
         for (int w = 0; w < writers; ++w) {
             for (int i = 0; i < valuesEach; ++i) {
                 std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
                 std::uint32_t value = 0;
                 EXPECT_EQ(key.getDword(std::u16string(name.begin(), name.end()), value),
-                          errorSuccess)
+                          kErrorSuccess)
                     << name;
                 EXPECT_EQ(value, static_cast<std::uint32_t>(i));
             }
         }
         std::u16string name;
-        EXPECT_EQ(key.enumValue(writers * valuesEach, name, nullptr), errorNoMoreItems);
+        EXPECT_EQ(key.enumValue(writers * valuesEach, name, nullptr), kErrorNoMoreItems);
     }
     // No temporary file is left behind.
     EXPECT_EQ(filesOnDisk(), (std::set<std::string>{

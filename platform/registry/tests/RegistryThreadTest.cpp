@@ -29,20 +29,20 @@ TEST_F(RegistryThreads, ConcurrentWritersInOneProcessLoseNoValue) {
                     results[w].push_back(shared.setDword(name, static_cast<std::uint32_t>(i)));
                     std::uint32_t back = 0;
                     const ErrorCode read = shared.getDword(name, back);
-                    results[w].push_back(read == errorSuccess &&
+                    results[w].push_back(read == kErrorSuccess &&
                                                  back != static_cast<std::uint32_t>(i)
-                                             ? errorBadDatabase
+                                             ? kErrorBadDatabase
                                              : read);
                 }
             });
         }
     }
     for (const auto& codes : results) {
-        EXPECT_EQ(codes, std::vector<ErrorCode>(2 * valuesEach, errorSuccess));
+        EXPECT_EQ(codes, std::vector<ErrorCode>(2 * valuesEach, kErrorSuccess));
     }
     std::u16string name;
     for (std::uint32_t i = 0; i < writers * valuesEach; ++i) {
-        EXPECT_EQ(shared.enumValue(i, name, nullptr), errorSuccess) << i;
+        EXPECT_EQ(shared.enumValue(i, name, nullptr), kErrorSuccess) << i;
     }
-    EXPECT_EQ(shared.enumValue(writers * valuesEach, name, nullptr), errorNoMoreItems);
+    EXPECT_EQ(shared.enumValue(writers * valuesEach, name, nullptr), kErrorNoMoreItems);
 }

@@ -57,14 +57,14 @@ TEST_F(RegistryValue_, EveryTypeComesBackExactlyFromTheFile) {
     };
     RegistryKey key = userKey(u"Software\\Types");
     for (const auto& c : cases) {
-        ASSERT_EQ(key.setValue(c.name, c.value.type, c.value.data), errorSuccess);
+        ASSERT_EQ(key.setValue(c.name, c.value.type, c.value.data), kErrorSuccess);
     }
 
     RegistryKey reopened;
-    ASSERT_EQ(currentUser().open(u"Software\\Types", keyRead, reopened), errorSuccess);
+    ASSERT_EQ(currentUser().open(u"Software\\Types", kKeyRead, reopened), kErrorSuccess);
     for (const auto& c : cases) {
         RegistryValue value;
-        ASSERT_EQ(reopened.queryValue(c.name, value), errorSuccess);
+        ASSERT_EQ(reopened.queryValue(c.name, value), kErrorSuccess);
         EXPECT_EQ(value, c.value);
     }
     // Strings are stored as readable UTF-8 text.
@@ -74,60 +74,61 @@ TEST_F(RegistryValue_, EveryTypeComesBackExactlyFromTheFile) {
 
 TEST_F(RegistryValue_, TypedWritesAndReads) {
     RegistryKey key = userKey(u"Software\\Vestrel\\Orvane\\Settings");
-    ASSERT_EQ(key.setDword(u"StatusTransparency", 60), errorSuccess);
-    ASSERT_EQ(key.setQword(u"Big", 0x0123456789abcdefULL), errorSuccess);
-    ASSERT_EQ(key.setString(u"DefaultPath", u"/home/u/Projects"), errorSuccess);
-    ASSERT_EQ(key.setValue(u"Trailing", ValueType::string, utf16Bytes(u"cut\0here")), errorSuccess);
+    ASSERT_EQ(key.setDword(u"StatusTransparency", 60), kErrorSuccess);
+    ASSERT_EQ(key.setQword(u"Big", 0x0123456789abcdefULL), kErrorSuccess);
+    ASSERT_EQ(key.setString(u"DefaultPath", u"/home/u/Projects"), kErrorSuccess);
+    ASSERT_EQ(key.setValue(u"Trailing", ValueType::string, utf16Bytes(u"cut\0here")),
+              kErrorSuccess);
 
     std::uint32_t dword = 0;
     std::uint64_t qword = 0;
     std::u16string text;
-    EXPECT_EQ(key.getDword(u"StatusTransparency", dword), errorSuccess);
+    EXPECT_EQ(key.getDword(u"StatusTransparency", dword), kErrorSuccess);
     EXPECT_EQ(dword, 60u);
-    EXPECT_EQ(key.getQword(u"Big", qword), errorSuccess);
+    EXPECT_EQ(key.getQword(u"Big", qword), kErrorSuccess);
     EXPECT_EQ(qword, 0x0123456789abcdefULL);
-    EXPECT_EQ(key.getString(u"DefaultPath", text), errorSuccess);
+    EXPECT_EQ(key.getString(u"DefaultPath", text), kErrorSuccess);
     EXPECT_EQ(text, u"/home/u/Projects");
-    EXPECT_EQ(key.getString(u"Trailing", text), errorSuccess);
+    EXPECT_EQ(key.getString(u"Trailing", text), kErrorSuccess);
     EXPECT_EQ(text, u"cut") << "a string ends at its first zero";
 
-    EXPECT_EQ(key.getDword(u"DefaultPath", dword), errorUnsupportedType);
-    EXPECT_EQ(key.getString(u"StatusTransparency", text), errorUnsupportedType);
-    EXPECT_EQ(key.getQword(u"StatusTransparency", qword), errorUnsupportedType);
-    EXPECT_EQ(key.getDword(u"Missing", dword), errorFileNotFound);
+    EXPECT_EQ(key.getDword(u"DefaultPath", dword), kErrorUnsupportedType);
+    EXPECT_EQ(key.getString(u"StatusTransparency", text), kErrorUnsupportedType);
+    EXPECT_EQ(key.getQword(u"StatusTransparency", qword), kErrorUnsupportedType);
+    EXPECT_EQ(key.getDword(u"Missing", dword), kErrorFileNotFound);
 }
 
 TEST_F(RegistryValue_, BufferReadsAnswerTheSizeAndRefuseTooLittleRoom) {
     RegistryKey key = userKey(u"Software\\Buffers");
-    ASSERT_EQ(key.setString(u"Name", u"abc"), errorSuccess); // 8 bytes with the zero
+    ASSERT_EQ(key.setString(u"Name", u"abc"), kErrorSuccess); // 8 bytes with the zero
 
     ValueType type{};
     std::uint32_t size = 0;
-    EXPECT_EQ(key.queryValue(u"Name", &type, nullptr, &size), errorSuccess);
+    EXPECT_EQ(key.queryValue(u"Name", &type, nullptr, &size), kErrorSuccess);
     EXPECT_EQ(type, ValueType::string);
     EXPECT_EQ(size, 8u);
 
     std::uint8_t buffer[16] = {};
     size = 7;
-    EXPECT_EQ(key.queryValue(u"Name", nullptr, buffer, &size), errorMoreData);
+    EXPECT_EQ(key.queryValue(u"Name", nullptr, buffer, &size), kErrorMoreData);
     EXPECT_EQ(size, 8u);
-    EXPECT_EQ(key.queryValue(u"Name", nullptr, buffer, &size), errorSuccess);
+    EXPECT_EQ(key.queryValue(u"Name", nullptr, buffer, &size), kErrorSuccess);
     EXPECT_EQ(Bytes(buffer, buffer + 8), utf16Bytes(u"abc"));
-    EXPECT_EQ(key.queryValue(u"Name", nullptr, buffer, nullptr), errorInvalidParameter);
+    EXPECT_EQ(key.queryValue(u"Name", nullptr, buffer, nullptr), kErrorInvalidParameter);
 
     char16_t name[8];
     std::uint32_t nameLength = 4; // "Name" needs 5 with its zero
     size = sizeof buffer;
-    EXPECT_EQ(key.enumValue(0, name, &nameLength, &type, buffer, &size), errorMoreData);
+    EXPECT_EQ(key.enumValue(0, name, &nameLength, &type, buffer, &size), kErrorMoreData);
     nameLength = 5;
-    EXPECT_EQ(key.enumValue(0, name, &nameLength, &type, buffer, &size), errorSuccess);
+    EXPECT_EQ(key.enumValue(0, name, &nameLength, &type, buffer, &size), kErrorSuccess);
     EXPECT_EQ(std::u16string(name), u"Name");
     EXPECT_EQ(nameLength, 4u);
     size = 2;
     nameLength = 8;
-    EXPECT_EQ(key.enumValue(0, name, &nameLength, &type, buffer, &size), errorMoreData);
+    EXPECT_EQ(key.enumValue(0, name, &nameLength, &type, buffer, &size), kErrorMoreData);
     EXPECT_EQ(size, 8u);
-    EXPECT_EQ(key.enumValue(1, name, &nameLength, &type, buffer, &size), errorNoMoreItems);
+    EXPECT_EQ(key.enumValue(1, name, &nameLength, &type, buffer, &size), kErrorNoMoreItems);
 }
 
 TEST_F(RegistryValue_, InvalidValuesAreRefusedAndNothingIsWritten) {
@@ -144,18 +145,18 @@ TEST_F(RegistryValue_, InvalidValuesAreRefusedAndNothingIsWritten) {
         {"qword of 4 bytes", u"Q", ValueType::qword, {1, 2, 3, 4}},
         {"unknown type", u"T", static_cast<ValueType>(7), {0, 0}},
         {"lone surrogate in the name", u"a\xDC00", ValueType::binary, {}},
-        {"name too long", std::u16string(maxValueNameLength + 1, u'n'), ValueType::binary, {}},
+        {"name too long", std::u16string(kMaxValueNameLength + 1, u'n'), ValueType::binary, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(key.setValue(c.name, c.type, c.data), errorInvalidParameter) << c.what;
+        EXPECT_EQ(key.setValue(c.name, c.type, c.data), kErrorInvalidParameter) << c.what;
     }
-    EXPECT_EQ(key.setValue(u"Huge", ValueType::binary, Bytes(maxValueSize + 1, 7)),
-              errorNotEnoughQuota);
+    EXPECT_EQ(key.setValue(u"Huge", ValueType::binary, Bytes(kMaxValueSize + 1, 7)),
+              kErrorNotEnoughQuota);
     EXPECT_EQ(readFile(userHive()), before);
-    EXPECT_EQ(key.setValue(std::u16string(maxValueNameLength, u'n'), ValueType::binary, {}),
-              errorSuccess);
-    EXPECT_EQ(key.setValue(u"Largest", ValueType::binary, Bytes(maxValueSize, 7)), errorSuccess);
+    EXPECT_EQ(key.setValue(std::u16string(kMaxValueNameLength, u'n'), ValueType::binary, {}),
+              kErrorSuccess);
+    EXPECT_EQ(key.setValue(u"Largest", ValueType::binary, Bytes(kMaxValueSize, 7)), kErrorSuccess);
     RegistryValue largest;
-    EXPECT_EQ(key.queryValue(u"Largest", largest), errorSuccess);
-    EXPECT_EQ(largest.data.size(), maxValueSize);
+    EXPECT_EQ(key.queryValue(u"Largest", largest), kErrorSuccess);
+    EXPECT_EQ(largest.data.size(), kMaxValueSize);
 }

@@ -29,11 +29,11 @@ int main(int argc, char** argv) {
     RegistryKey root = RegistryKey::root(RootKey::currentUser, locations);
     for (int i = 0; i < count; ++i) {
         RegistryKey key;
-        if (root.create(keyPath, options, keyAllAccess, key) != errorSuccess) {
+        if (root.create(keyPath, options, kKeyAllAccess, key) != kErrorSuccess) {
             return 1;
         }
         if (key.setDword(widen(prefix + std::to_string(i)), static_cast<std::uint32_t>(i)) !=
-            errorSuccess) {
+            kErrorSuccess) {
             return 1;
         }
     }

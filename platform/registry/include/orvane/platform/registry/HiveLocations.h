@@ -17,7 +17,7 @@ struct HiveLocations {
     std::filesystem::path runtimeFolder;
     // How long an operation waits for a hive that another process holds
     // locked (a writer takes milliseconds; a stopped process holds it for
-    // ever) before it gives up with errorBusy.
+    // ever) before it gives up with kErrorBusy.
     std::chrono::milliseconds lockWait = std::chrono::seconds(10);
 
     static HiveLocations fromEnvironment();

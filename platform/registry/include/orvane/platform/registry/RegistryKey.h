@@ -24,7 +24,7 @@ class HiveTransaction;
 // backslashes.
 //
 // The handle names its key by path: when the key is deleted, operations on
-// the handle answer errorKeyDeleted.
+// the handle answer kErrorKeyDeleted.
 class RegistryKey {
 public:
     // A closed handle.
@@ -68,10 +68,10 @@ public:
     ErrorCode queryValue(std::u16string_view name, RegistryValue& value) const;
     // The Windows shape: size holds the room in data and receives the size of
     // the value; with data null only the size is answered; with too little
-    // room the answer is errorMoreData. type may be null.
+    // room the answer is kErrorMoreData. type may be null.
     ErrorCode queryValue(std::u16string_view name, ValueType* type, void* data,
                          std::uint32_t* size) const;
-    // Typed reads; a value of another type gives errorUnsupportedType. A
+    // Typed reads; a value of another type gives kErrorUnsupportedType. A
     // string ends at its first zero character.
     ErrorCode getString(std::u16string_view name, std::u16string& text) const;
     ErrorCode getDword(std::u16string_view name, std::uint32_t& value) const;
@@ -81,7 +81,7 @@ public:
     ErrorCode enumValue(std::uint32_t index, std::u16string& name, RegistryValue* value) const;
     // The Windows shape: nameLength holds the room in name in characters,
     // counting the terminating zero, and receives the length without it; data
-    // and size as in queryValue. Either buffer too small gives errorMoreData.
+    // and size as in queryValue. Either buffer too small gives kErrorMoreData.
     ErrorCode enumValue(std::uint32_t index, char16_t* name, std::uint32_t* nameLength,
                         ValueType* type, void* data, std::uint32_t* size) const;
 
@@ -105,7 +105,7 @@ private:
 // What the last failed operation of this thread had to say beyond its
 // number, in English, or empty; for instance where a damaged hive was moved
 // (a write that finds its hive damaged moves it aside under a dated name and
-// answers errorBadDatabase; the hive starts afresh for the next operation).
+// answers kErrorBadDatabase; the hive starts afresh for the next operation).
 const std::u16string& lastErrorDetail();
 
 } // namespace orvane::platform::registry

@@ -9,23 +9,23 @@ namespace orvane::platform::registry {
 // Results are Windows error numbers, so callers can wrap them in the error
 // objects they already have for those. A failing file operation gives the
 // number that the foundation's errno table (winErrorCodeFromErrno) names,
-// errorRegistryIo where it names none.
+// kErrorRegistryIo where it names none.
 using ErrorCode = std::uint32_t;
-inline constexpr ErrorCode errorSuccess = 0;
-inline constexpr ErrorCode errorFileNotFound = 2;
-inline constexpr ErrorCode errorPathNotFound = 3;
-inline constexpr ErrorCode errorAccessDenied = 5;
-inline constexpr ErrorCode errorInvalidHandle = 6;
-inline constexpr ErrorCode errorInvalidParameter = 87;
-inline constexpr ErrorCode errorBusy = 170; // another process kept the hive locked too long
-inline constexpr ErrorCode errorMoreData = 234;
-inline constexpr ErrorCode errorNoMoreItems = 259;
-inline constexpr ErrorCode errorBadDatabase = 1009; // a hive file that cannot be read
-inline constexpr ErrorCode errorRegistryIo = 1016;  // a hive file that cannot be written
-inline constexpr ErrorCode errorKeyDeleted = 1018;  // the key of an open handle is gone
-inline constexpr ErrorCode errorChildMustBeVolatile = 1021;
-inline constexpr ErrorCode errorUnsupportedType = 1630; // a typed read of a value of another type
-inline constexpr ErrorCode errorNotEnoughQuota = 1816;  // the hive would outgrow its file limit
+inline constexpr ErrorCode kErrorSuccess = 0;
+inline constexpr ErrorCode kErrorFileNotFound = 2;
+inline constexpr ErrorCode kErrorPathNotFound = 3;
+inline constexpr ErrorCode kErrorAccessDenied = 5;
+inline constexpr ErrorCode kErrorInvalidHandle = 6;
+inline constexpr ErrorCode kErrorInvalidParameter = 87;
+inline constexpr ErrorCode kErrorBusy = 170; // another process kept the hive locked too long
+inline constexpr ErrorCode kErrorMoreData = 234;
+inline constexpr ErrorCode kErrorNoMoreItems = 259;
+inline constexpr ErrorCode kErrorBadDatabase = 1009; // a hive file that cannot be read
+inline constexpr ErrorCode kErrorRegistryIo = 1016;  // a hive file that cannot be written
+inline constexpr ErrorCode kErrorKeyDeleted = 1018;  // the key of an open handle is gone
+inline constexpr ErrorCode kErrorChildMustBeVolatile = 1021;
+inline constexpr ErrorCode kErrorUnsupportedType = 1630; // a typed read of a value of another type
+inline constexpr ErrorCode kErrorNotEnoughQuota = 1816;  // the hive would outgrow its file limit
 
 enum class RootKey {
     classesRoot,  // HKEY_CLASSES_ROOT
@@ -42,13 +42,13 @@ enum class ValueType : std::uint32_t {
 
 // Access rights of a key handle, with their Windows values.
 using Access = std::uint32_t;
-inline constexpr Access keyQueryValue = 0x0001;
-inline constexpr Access keySetValue = 0x0002;
-inline constexpr Access keyCreateSubKey = 0x0004;
-inline constexpr Access keyEnumerateSubKeys = 0x0008;
-inline constexpr Access keyRead = 0x20019;
-inline constexpr Access keyWrite = 0x20006;
-inline constexpr Access keyAllAccess = 0xF003F;
+inline constexpr Access kKeyQueryValue = 0x0001;
+inline constexpr Access kKeySetValue = 0x0002;
+inline constexpr Access kKeyCreateSubKey = 0x0004;
+inline constexpr Access kKeyEnumerateSubKeys = 0x0008;
+inline constexpr Access kKeyRead = 0x20019;
+inline constexpr Access kKeyWrite = 0x20006;
+inline constexpr Access kKeyAllAccess = 0xF003F;
 
 enum class KeyOptions {
     nonVolatile, // kept in the hive file
@@ -68,12 +68,12 @@ struct RegistryValue {
 };
 
 // Limits of names and hive depth, as on Windows.
-inline constexpr std::size_t maxKeyNameLength = 255;
-inline constexpr std::size_t maxValueNameLength = 16383;
-inline constexpr std::size_t maxKeyDepth = 512;
+inline constexpr std::size_t kMaxKeyNameLength = 255;
+inline constexpr std::size_t kMaxValueNameLength = 16383;
+inline constexpr std::size_t kMaxKeyDepth = 512;
 // The data of one value, as in the standard hive format of Windows: larger
-// values are refused (errorNotEnoughQuota) when set and make a hive file
+// values are refused (kErrorNotEnoughQuota) when set and make a hive file
 // that holds one damaged.
-inline constexpr std::size_t maxValueSize = 1024 * 1024;
+inline constexpr std::size_t kMaxValueSize = 1024 * 1024;
 
 } // namespace orvane::platform::registry

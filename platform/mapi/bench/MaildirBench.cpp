@@ -1,0 +1,267 @@
+// Messages listed and parsed per second by the Maildir provider, on a
+// generated Maildir++ tree of 10,000 messages (8,000 in the inbox, 2,000 in
+// a second folder): the crawler's contents tables alone, and with every
+// message opened for its recipients and attachments as well.
+//
+//   maildir_bench [benchmark flags]         measures on a fresh tree
+//   maildir_bench --generate DIR            only writes the tree into DIR
+//   maildir_bench --maildir DIR [flags]     measures on an existing tree
+
+#include "orvane/platform/mapi/MaildirProvider.h"
+#include "orvane/platform/mapi/MapiRef.h"
+#include "orvane/platform/mapi/PropertyTags.h"
+
+#include <benchmark/benchmark.h>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace orvane::platform::mapi;
+namespace fs = std::filesystem;
+
+constexpr int kInboxMessages = 8000;
+constexpr int kArchiveMessages = 2000;
+
+fs::path gMaildir;
+
+std::string messageText(int n, std::mt19937& random) {
+    static const char* const kNames[] = {"Alice Example", "Bob Builder", "Carol Singer",
+                                         "Dörte Müller",  "Eve Adams",   "Frank Ocean"};
+    static const char* const kWords[] = {"budget", "plan",  "review", "meeting", "draft",
+                                         "Grüße",  "layer", "crawl",  "store",   "release"};
+    auto name = [&] { return std::string(kNames[random() % 6]); };
+    auto address = [](const std::string& who) {
+        std::string local;
+        for (char c : who) {
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                local += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        return local + "@example.com";
+    };
+    std::string from = name();
+    std::string to = name();
+    std::string subject = (n % 3 == 0 ? "RE: " : "") + std::string(kWords[random() % 10]) + " " +
+                          kWords[random() % 10] + " " + std::to_string(n);
+    std::string body;
+    int lines = 3 + static_cast<int>(random() % 40);
+    for (int i = 0; i < lines; ++i) {
+        for (int w = 0; w < 10; ++w) {
+            body += kWords[random() % 10];
+            body += ' ';
+        }
+        body += '\n';
+    }
+    std::string text = "From: \"" + from + "\" <" + address(from) + ">\nTo: \"" + to + "\" <" +
+                       address(to) + ">\nCc: " + address(name()) + "\nSubject: " + subject +
+                       "\nDate: Tue, 14 Nov 2023 22:13:20 +0000\nMessage-ID: <" +
+                       std::to_string(n) + "@bench.example>\nMIME-Version: 1.0\n";
+    if (n % 10 != 0) {
+        return text +
+               "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n" +
+               body;
+    }
+    // Every tenth message carries a small attachment.
+    std::string attachment;
+    for (int i = 0; i < 40; ++i) {
+        attachment += "QmVuY2htYXJrIGF0dGFjaG1lbnQgZGF0YSBmb3IgdGhlIE1haWxkaXIgcHJvdmlkZXIu\n";
+    }
+    return text +
+           "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+           "Content-Type: text/plain; charset=utf-8\n\n" +
+           body +
+           "--b\nContent-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+           "Content-Disposition: attachment; filename=\"data" +
+           std::to_string(n) + ".bin\"\n\n" + attachment + "--b--\n";
+}
+
+void generate(const fs::path& root) {
+    std::mt19937 random(17);
+    int n = 0;
+    for (const auto& [dir, count] : {std::pair{std::string(), kInboxMessages},
+                                     std::pair{std::string(".Archive"), kArchiveMessages}}) {
+        fs::path folder = dir.empty() ? root : root / dir;
+        for (const char* sub : {"tmp", "new", "cur"}) {
+            fs::create_directories(folder / sub);
+        }
+        for (int i = 0; i < count; ++i, ++n) {
+            std::string name =
+                std::to_string(1700000000 + n) + ".M" + std::to_string(n) + "P1.bench";
+            fs::path file = n % 4 == 0 ? folder / "new" / name : folder / "cur" / (name + ":2,S");
+            std::ofstream(file, std::ios::binary) << messageText(n, random);
+        }
+    }
+}
+
+const ULONG kCrawlColumns[] = {PR_SENDER_NAME_A,
+                               PR_SENDER_ENTRYID,
+                               PR_SENDER_ADDRTYPE_A,
+                               PR_SENDER_EMAIL_ADDRESS_A,
+                               PR_MESSAGE_DELIVERY_TIME,
+                               PR_BODY_A,
+                               PR_SUBJECT_A,
+                               PR_CONVERSATION_TOPIC_A,
+                               PR_ENTRYID,
+                               PR_MESSAGE_FLAGS,
+                               PR_HASATTACH,
+                               PR_CREATION_TIME,
+                               PR_MESSAGE_CLASS_A};
+
+struct Session {
+    Session() {
+        maildir::ProfileSetting profile;
+        profile.name = "Bench";
+        profile.isDefault = true;
+        profile.stores.push_back({"Bench", gMaildir});
+        installProvider(std::make_shared<maildir::MaildirProvider>(
+            std::vector<maildir::ProfileSetting>{profile}));
+        MAPIINIT_0 init{MAPI_INIT_VERSION, MAPI_MULTITHREAD_NOTIFICATIONS};
+        MAPIInitialize(&init);
+        MAPILogonEx(0, "", nullptr, 0x51, session.out());
+        MapiRef<IMAPITable> stores;
+        session->GetMsgStoresTable(0, stores.out());
+        SRowSet* rows = nullptr;
+        const ULONG id[] = {PR_ENTRYID};
+        SPropTagArray tags{1, id};
+        HrQueryAllRows(stores.get(), &tags, nullptr, nullptr, 0, &rows);
+        session->OpenMsgStore(0, rows->aRow[0].lpProps[0].Value.bin.cb,
+                              rows->aRow[0].lpProps[0].Value.bin.lpb, nullptr, 0, store.out());
+        FreeProws(rows);
+    }
+    ~Session() {
+        store.reset();
+        session.reset();
+        MAPIUninitialize();
+        installProvider(nullptr);
+    }
+
+    // The inbox and the archive, as the crawler's folder walk finds them.
+    std::vector<MapiRef<IMAPIFolder>> folders() {
+        std::vector<MapiRef<IMAPIFolder>> out;
+        SPropValue* top = nullptr;
+        HrGetOneProp(store.get(), PR_IPM_SUBTREE_ENTRYID, &top);
+        MapiRef<IMAPIFolder> root;
+        ULONG type = 0;
+        store->OpenEntry(top->Value.bin.cb, top->Value.bin.lpb, nullptr, 0, &type,
+                         root.outAs<IUnknown>());
+        MAPIFreeBuffer(top);
+        MapiRef<IMAPITable> hierarchy;
+        root->GetHierarchyTable(0, hierarchy.out());
+        const ULONG id[] = {PR_ENTRYID};
+        SPropTagArray tags{1, id};
+        SRowSet* rows = nullptr;
+        HrQueryAllRows(hierarchy.get(), &tags, nullptr, nullptr, 0, &rows);
+        for (ULONG i = 0; i < rows->cRows; ++i) {
+            MapiRef<IMAPIFolder> folder;
+            const SBinary& bin = rows->aRow[i].lpProps[0].Value.bin;
+            store->OpenEntry(bin.cb, bin.lpb, nullptr, 0, &type, folder.outAs<IUnknown>());
+            out.push_back(std::move(folder));
+        }
+        FreeProws(rows);
+        return out;
+    }
+
+    MapiRef<IMAPISession> session;
+    MapiRef<IMsgStore> store;
+};
+
+// Reads one folder in batches of 100 rows; with open, every message is
+// opened and its recipient and attachment tables read.
+std::int64_t crawl(Session& s, IMAPIFolder* folder, bool open) {
+    MapiRef<IMAPITable> table;
+    folder->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out());
+    SPropTagArray columns{13, kCrawlColumns};
+    table->SetColumns(&columns, TBL_BATCH);
+    SSortOrder newest{PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND};
+    SSortOrderSet sort{1, 0, 0, &newest};
+    table->SortTable(&sort, TBL_BATCH);
+    std::int64_t count = 0;
+    for (;;) {
+        SRowSet* rows = nullptr;
+        if (FAILED(table->QueryRows(100, 0, &rows)) || rows->cRows == 0) {
+            FreeProws(rows);
+            return count;
+        }
+        count += rows->cRows;
+        for (ULONG i = 0; open && i < rows->cRows; ++i) {
+            const SBinary& id = rows->aRow[i].lpProps[8].Value.bin;
+            MapiRef<IMessage> message;
+            ULONG type = 0;
+            if (FAILED(s.store->OpenEntry(id.cb, id.lpb, nullptr, 0, &type,
+                                          message.outAs<IUnknown>()))) {
+                continue;
+            }
+            for (bool recipients : {true, false}) {
+                MapiRef<IMAPITable> people;
+                HRESULT hr = recipients ? message->GetRecipientTable(0, people.out())
+                                        : message->GetAttachmentTable(0, people.out());
+                SRowSet* all = nullptr;
+                if (SUCCEEDED(hr) &&
+                    SUCCEEDED(HrQueryAllRows(people.get(), nullptr, nullptr, nullptr, 0, &all))) {
+                    FreeProws(all);
+                }
+            }
+        }
+        FreeProws(rows);
+    }
+}
+
+void BM_ListAndParse(benchmark::State& state) {
+    Session s;
+    std::int64_t messages = 0;
+    for (auto _ : state) {
+        for (auto& folder : s.folders()) {
+            messages += crawl(s, folder.get(), state.range(0) != 0);
+        }
+    }
+    state.counters["messages/s"] =
+        benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ListAndParse)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"open"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    fs::path generated;
+    for (int i = 0; i < argc; ++i) {
+        if ((std::strcmp(argv[i], "--generate") == 0 || std::strcmp(argv[i], "--maildir") == 0) &&
+            i + 1 < argc) {
+            bool only = std::strcmp(argv[i], "--generate") == 0;
+            gMaildir = argv[++i];
+            if (only) {
+                generate(gMaildir);
+                return 0;
+            }
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    if (gMaildir.empty()) {
+        generated =
+            fs::temp_directory_path() / ("orvane-maildir-bench-" + std::to_string(::getpid()));
+        generate(generated);
+        gMaildir = generated;
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!generated.empty()) {
+        fs::remove_all(generated);
+    }
+    return 0;
+}

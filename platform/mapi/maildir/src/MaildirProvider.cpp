@@ -1,0 +1,241 @@
+#include "orvane/platform/mapi/MaildirProvider.h"
+
+#include "Engine.h"
+#include "MaildirStore.h"
+#include "MemoryAddressBookBackend.h"
+#include "MimeMessage.h"
+#include "VCardBook.h"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace orvane::platform::mapi::maildir {
+
+namespace {
+
+constexpr std::uintmax_t kLargestSettingsFile = 1024 * 1024;
+constexpr std::uintmax_t kLargestAddressBook = 64 * 1024 * 1024;
+
+std::string trim(const std::string& text) {
+    std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool readFile(const std::filesystem::path& path, std::uintmax_t limit, std::string& out) {
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    if (error || size > limit) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return static_cast<bool>(in) || in.eof();
+}
+
+// Entries met in messages open as directory entries of their own.
+class AddressBook : public engine::AddressBookBackend {
+public:
+    explicit AddressBook(std::shared_ptr<memory::MemoryAddressBook> contacts)
+        : contacts_(memory::makeAddressBookBackend(std::move(contacts))) {}
+
+    HRESULT open(const Bytes& entryId, engine::OpenedAddress& out) override {
+        std::string name;
+        std::string address;
+        if (!parseOneOffEntryId(entryId, name, address)) {
+            return contacts_->open(entryId, out);
+        }
+        out.user.set(PR_ENTRYID, entryId)
+            .set(PR_DISPLAY_NAME_A, name.empty() ? address : name)
+            .set(PR_ADDRTYPE_A, std::string("SMTP"))
+            .set(PR_EMAIL_ADDRESS_A, address)
+            .set(PR_SMTP_ADDRESS_A, address)
+            .set(PR_EMS_AB_PROXY_ADDRESSES, std::vector<std::string>{"SMTP:" + address})
+            .set(PR_DISPLAY_TYPE, LONG{DT_MAILUSER})
+            .set(PR_OBJECT_TYPE, LONG{MAPI_MAILUSER});
+        return S_OK;
+    }
+    HRESULT resolve(const std::string& displayName, PropertyBag& out) override {
+        return contacts_->resolve(displayName, out);
+    }
+    // There is no details dialog here.
+    HRESULT details(const Bytes&) override { return MAPI_E_NO_SUPPORT; }
+
+private:
+    std::shared_ptr<engine::AddressBookBackend> contacts_;
+};
+
+struct Profile {
+    ProfileSetting setting;
+    std::vector<std::shared_ptr<StoreState>> stores;
+    std::once_flag bookOnce;
+    std::shared_ptr<memory::MemoryAddressBook> book;
+
+    std::shared_ptr<memory::MemoryAddressBook> addressBook() {
+        std::call_once(bookOnce, [this] {
+            std::string text;
+            if (!setting.addressBook.empty() &&
+                readFile(setting.addressBook, kLargestAddressBook, text)) {
+                book = addressBookFromContacts(parseVCards(text));
+            } else {
+                book = addressBookFromContacts({});
+            }
+        });
+        return book;
+    }
+};
+
+class Session : public engine::SessionBackend {
+public:
+    explicit Session(std::shared_ptr<Profile> profile) : profile_(std::move(profile)) {}
+
+    std::string profileName() override { return profile_->setting.name; }
+    std::vector<std::shared_ptr<engine::StoreBackend>> stores() override {
+        std::vector<std::shared_ptr<engine::StoreBackend>> out;
+        for (const auto& state : profile_->stores) {
+            out.push_back(openMaildirStore(state));
+        }
+        return out;
+    }
+    std::shared_ptr<engine::AddressBookBackend> addressBook() override {
+        return std::make_shared<AddressBook>(profile_->addressBook());
+    }
+    // One row per store; there is no transport that could be offline.
+    std::vector<PropertyBag> statusRows() override {
+        std::vector<PropertyBag> rows;
+        for (const auto& store : profile_->setting.stores) {
+            PropertyBag row;
+            row.set(PR_DISPLAY_NAME_A, store.displayName)
+                .set(PR_RESOURCE_TYPE, LONG{MAPI_STORE_PROVIDER})
+                .set(PR_OBJECT_TYPE, LONG{MAPI_STATUS})
+                .set(PR_STATUS_CODE, LONG{STATUS_AVAILABLE});
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+private:
+    std::shared_ptr<Profile> profile_;
+};
+
+} // namespace
+
+struct MaildirProvider::State {
+    std::vector<std::shared_ptr<Profile>> profiles;
+};
+
+std::vector<ProfileSetting> parseProfileSettings(const std::string& text,
+                                                 std::vector<std::string>* problems) {
+    std::vector<ProfileSetting> profiles;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto complain = [&](const std::string& what) {
+        if (problems != nullptr) {
+            problems->push_back("line " + std::to_string(number) + ": " + what);
+        }
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        line = trim(line);
+        if (line.empty() || line[0] == '#' || line[0] == ';') {
+            continue;
+        }
+        if (line.front() == '[') {
+            if (line.back() != ']' || trim(line.substr(1, line.size() - 2)).empty()) {
+                complain("a profile heading is \"[name]\"");
+                continue;
+            }
+            ProfileSetting profile;
+            profile.name = trim(line.substr(1, line.size() - 2));
+            profiles.push_back(std::move(profile));
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            complain("expected \"key = value\"");
+            continue;
+        }
+        if (profiles.empty()) {
+            complain("a setting before the first profile heading");
+            continue;
+        }
+        std::string key = trim(line.substr(0, equals));
+        std::string value = trim(line.substr(equals + 1));
+        ProfileSetting& profile = profiles.back();
+        if (key == "default") {
+            profile.isDefault = value == "yes" || value == "true" || value == "1";
+        } else if (key == "address book") {
+            profile.addressBook = value;
+        } else if (key.rfind("store ", 0) == 0 && !trim(key.substr(6)).empty() && !value.empty()) {
+            profile.stores.push_back(StoreSetting{trim(key.substr(6)), value});
+        } else {
+            complain("unknown setting \"" + key + "\"");
+        }
+    }
+    return profiles;
+}
+
+MaildirProvider::MaildirProvider(std::vector<ProfileSetting> profiles)
+    : state_(std::make_shared<State>()) {
+    for (auto& setting : profiles) {
+        auto profile = std::make_shared<Profile>();
+        for (std::size_t i = 0; i < setting.stores.size(); ++i) {
+            profile->stores.push_back(
+                makeStoreState(setting.stores[i].displayName, setting.stores[i].root, i == 0));
+        }
+        profile->setting = std::move(setting);
+        state_->profiles.push_back(std::move(profile));
+    }
+}
+
+MaildirProvider::~MaildirProvider() = default;
+
+std::shared_ptr<MaildirProvider> MaildirProvider::fromFile(const std::filesystem::path& settings) {
+    std::string text;
+    if (!readFile(settings, kLargestSettingsFile, text)) {
+        text.clear();
+    }
+    return std::make_shared<MaildirProvider>(parseProfileSettings(text));
+}
+
+HRESULT MaildirProvider::logon(const std::string& profile, ULONG flags, IMAPISession** session) {
+    std::shared_ptr<Profile> chosen;
+    for (const auto& candidate : state_->profiles) {
+        bool wanted = profile.empty() && (flags & MAPI_USE_DEFAULT) != 0
+                          ? candidate->setting.isDefault
+                          : candidate->setting.name == profile;
+        if (wanted) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (!chosen && profile.empty() && (flags & MAPI_USE_DEFAULT) != 0 &&
+        !state_->profiles.empty()) {
+        chosen = state_->profiles.front();
+    }
+    if (!chosen) {
+        return MAPI_E_LOGON_FAILED;
+    }
+    *session = engine::newSession(std::make_shared<Session>(chosen), nullptr);
+    return S_OK;
+}
+
+HRESULT MaildirProvider::adminProfiles(IProfAdmin** admin) {
+    std::vector<PropertyBag> rows;
+    for (const auto& profile : state_->profiles) {
+        PropertyBag row;
+        row.set(PR_DISPLAY_NAME_A, profile->setting.name)
+            .set(PR_DEFAULT_PROFILE, profile->setting.isDefault);
+        rows.push_back(std::move(row));
+    }
+    *admin = engine::newProfAdmin(std::move(rows), nullptr);
+    return S_OK;
+}
+
+} // namespace orvane::platform::mapi::maildir

@@ -1,0 +1,901 @@
+#include "MaildirStore.h"
+
+#include "MimeMessage.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <orvane/platform/runtime/UniqueFd.h>
+#include <poll.h>
+#include <set>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/WideText.h>
+
+namespace orvane::platform::mapi::maildir {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr BYTE kMagic[] = {'O', 'R', 'V', '1'};
+constexpr char kRootKind = 'R';
+constexpr char kTopKind = 'T';
+constexpr char kFolderKind = 'F';
+constexpr char kMessageKind = 'M';
+constexpr char kStoreKind = 'S';
+// A move's two halves arrive together; a half left alone this long was a
+// move out of the watched folders, that is a deletion.
+constexpr int kMovePairingMs = 100;
+
+const char* const kSentNames[] = {"sent", "sent items", "sent messages"};
+const char* const kTrashNames[] = {"trash", "deleted items", "deleted messages"};
+
+std::uint64_t fnv1a(const std::string& text) {
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool validFolderDir(const std::string& dir) {
+    if (dir.empty()) {
+        return true;
+    }
+    return dir.size() > 1 && dir[0] == '.' && dir != ".." && dir.find('/') == std::string::npos &&
+           dir.find('\0') == std::string::npos;
+}
+
+bool validUnique(const std::string& unique) {
+    return !unique.empty() && unique != "." && unique != ".." &&
+           unique.find('/') == std::string::npos && unique.find('\0') == std::string::npos;
+}
+
+// "1700000000.M1P2.host:2,RS" -> unique "1700000000.M1P2.host", flags "RS".
+void splitFileName(const std::string& name, std::string& unique, std::string& flags) {
+    std::size_t colon = name.rfind(':');
+    if (colon != std::string::npos && name.compare(colon, 3, ":2,") == 0) {
+        unique = name.substr(0, colon);
+        flags = name.substr(colon + 3);
+        return;
+    }
+    if (colon != std::string::npos && name.compare(colon, 3, ":1,") == 0) {
+        unique = name.substr(0, colon);
+        flags.clear();
+        return;
+    }
+    unique = name;
+    flags.clear();
+}
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') {
+        return c - 'A';
+    }
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 26;
+    }
+    if (c >= '0' && c <= '9') {
+        return c - '0' + 52;
+    }
+    if (c == '+') {
+        return 62;
+    }
+    if (c == ',') {
+        return 63;
+    }
+    return -1;
+}
+
+bool decodeModifiedUtf7(const std::string& name, std::string& out) {
+    std::u16string wide;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80) {
+            return false;
+        }
+        if (c != '&') {
+            wide.push_back(c);
+            continue;
+        }
+        std::size_t end = name.find('-', i + 1);
+        if (end == std::string::npos) {
+            return false;
+        }
+        if (end == i + 1) {
+            wide.push_back(u'&');
+            i = end;
+            continue;
+        }
+        std::uint32_t bits = 0;
+        int count = 0;
+        for (std::size_t k = i + 1; k < end; ++k) {
+            int value = base64Value(name[k]);
+            if (value < 0) {
+                return false;
+            }
+            bits = (bits << 6) | static_cast<std::uint32_t>(value);
+            count += 6;
+            if (count >= 16) {
+                count -= 16;
+                wide.push_back(static_cast<char16_t>((bits >> count) & 0xFFFF));
+            }
+        }
+        i = end;
+    }
+    out = vestrel::toNarrow(wide, vestrel::kEncodingUtf8);
+    return true;
+}
+
+bool isRegularFile(int dirFd, const dirent& entry) {
+    if (entry.d_type == DT_REG) {
+        return true;
+    }
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+        return false;
+    }
+    struct stat info {};
+    return ::fstatat(dirFd, entry.d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+struct FileEntry {
+    std::string unique;
+    std::string relative; // "cur/<name>" or "new/<name>"
+    bool read = false;
+};
+
+std::vector<FileEntry> listMessages(const fs::path& folder) {
+    std::vector<FileEntry> out;
+    for (const char* sub : {"new", "cur"}) {
+        platform::UniqueFd dirFd(
+            ::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dirFd) {
+            continue;
+        }
+        DIR* dir = ::fdopendir(::dup(dirFd.get()));
+        if (dir == nullptr) {
+            continue;
+        }
+        while (dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.' || !isRegularFile(dirFd.get(), *entry)) {
+                continue;
+            }
+            FileEntry file;
+            std::string flags;
+            splitFileName(entry->d_name, file.unique, flags);
+            file.relative = std::string(sub) + "/" + entry->d_name;
+            file.read = std::strcmp(sub, "cur") == 0 && flags.find('S') != std::string::npos;
+            out.push_back(std::move(file));
+        }
+        ::closedir(dir);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const FileEntry& a, const FileEntry& b) { return a.relative < b.relative; });
+    return out;
+}
+
+struct FolderInfo {
+    char kind;
+    std::string dir; // the Maildir++ folder ("" the inbox), for kFolderKind
+    std::string displayName;
+    std::string parentDir; // for a folder whose parent is another folder
+    bool topLevel = false; // parent is the top of the store
+};
+
+} // namespace
+
+class StoreState {
+public:
+    StoreState(std::string displayName, fs::path root, bool isDefault)
+        : displayName_(std::move(displayName)), root_(std::move(root)), isDefault_(isDefault) {
+        std::error_code ignored;
+        fs::path canonical = fs::weakly_canonical(root_, ignored);
+        hash_ = fnv1a((canonical.empty() ? root_ : canonical).string());
+    }
+
+    ~StoreState() { stopWatching(); }
+
+    Bytes entryId(char kind, const std::string& payload = {}) const {
+        Bytes id(std::begin(kMagic), std::end(kMagic));
+        id.push_back(static_cast<BYTE>(kind));
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            id.push_back(static_cast<BYTE>(hash_ >> shift));
+        }
+        id.insert(id.end(), payload.begin(), payload.end());
+        return id;
+    }
+
+    // The kind and payload of one of this store's identifiers.
+    bool decode(const Bytes& id, char& kind, std::string& payload) const {
+        Bytes prefix = entryId(kRootKind);
+        if (id.size() < prefix.size() || !std::equal(id.begin(), id.begin() + 4, prefix.begin()) ||
+            !std::equal(id.begin() + 5, id.begin() + 13, prefix.begin() + 5)) {
+            return false;
+        }
+        kind = static_cast<char>(id[4]);
+        payload.assign(id.begin() + 13, id.end());
+        return true;
+    }
+
+    Bytes folderId(const FolderInfo& folder) const {
+        return folder.kind == kFolderKind ? entryId(kFolderKind, folder.dir) : entryId(folder.kind);
+    }
+    Bytes folderIdOfDir(const std::string& dir) const { return entryId(kFolderKind, dir); }
+    Bytes messageId(const std::string& dir, const std::string& unique) const {
+        return entryId(kMessageKind, dir + "/" + unique);
+    }
+
+    fs::path folderPath(const std::string& dir) const { return dir.empty() ? root_ : root_ / dir; }
+
+    // Every Maildir++ folder of the tree, the inbox first, parents before
+    // children. Links that lead to a folder already met, or nowhere, are
+    // left out, so a looping tree is read once.
+    std::vector<FolderInfo> scanFolders() const {
+        std::vector<FolderInfo> out;
+        out.push_back({kFolderKind, "", "Inbox", "", true});
+        std::set<std::pair<dev_t, ino_t>> seen;
+        struct stat rootInfo {};
+        if (::stat(root_.c_str(), &rootInfo) == 0) {
+            seen.insert({rootInfo.st_dev, rootInfo.st_ino});
+        }
+        std::vector<std::string> candidates;
+        std::error_code error;
+        for (fs::directory_iterator it(root_, error), end; !error && it != end;
+             it.increment(error)) {
+            std::string name = it->path().filename().string();
+            if (!name.empty() && validFolderDir(name)) {
+                candidates.push_back(name);
+            }
+        }
+        // In name order, so that of two names for one folder the first is kept.
+        std::sort(candidates.begin(), candidates.end());
+        std::vector<std::string> dirs;
+        for (const std::string& name : candidates) {
+            struct stat info {};
+            if (::stat((root_ / name).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+                continue;
+            }
+            if (seen.insert({info.st_dev, info.st_ino}).second) {
+                dirs.push_back(name);
+            }
+        }
+        std::sort(dirs.begin(), dirs.end());
+        std::set<std::string> known(dirs.begin(), dirs.end());
+        // A folder ".A.B" without ".A" still hangs below an (empty) "A".
+        for (const std::string& dir : std::vector<std::string>(dirs)) {
+            for (std::size_t dot = dir.find('.', 1); dot != std::string::npos;
+                 dot = dir.find('.', dot + 1)) {
+                std::string parent = dir.substr(0, dot);
+                if (parent.size() > 1 && known.insert(parent).second) {
+                    dirs.push_back(parent);
+                }
+            }
+        }
+        std::sort(dirs.begin(), dirs.end());
+        for (const std::string& dir : dirs) {
+            std::size_t dot = dir.rfind('.');
+            FolderInfo info{kFolderKind, dir, decodeFolderName(dir.substr(dot + 1)), "", dot == 0};
+            if (dot > 0) {
+                info.parentDir = dir.substr(0, dot);
+            }
+            out.push_back(std::move(info));
+        }
+        return out;
+    }
+
+    std::optional<FolderInfo> folderOfDir(const std::string& dir) const {
+        for (FolderInfo& info : scanFolders()) {
+            if (info.dir == dir) {
+                return info;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The special folder whose top-level name is one of names.
+    std::optional<std::string> specialDir(const char* const* names, std::size_t count) const {
+        for (const FolderInfo& info : scanFolders()) {
+            if (!info.topLevel || info.dir.empty()) {
+                continue;
+            }
+            std::string lower = vestrel::toNarrow(
+                vestrel::toLowerCopy(vestrel::fromNarrow(info.displayName, vestrel::kEncodingUtf8)),
+                vestrel::kEncodingUtf8);
+            if (std::find(names, names + count, lower) != names + count) {
+                return info.dir;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void rememberFiles(const std::string& dir, const std::vector<FileEntry>& files) {
+        std::lock_guard lock(indexLock_);
+        auto& index = index_[dir];
+        index.clear();
+        for (const FileEntry& file : files) {
+            index[file.unique] = file;
+        }
+    }
+
+    // Opens the file of a message; a file renamed since the last listing
+    // is found by listing again.
+    HRESULT openMessageFile(const std::string& dir, const std::string& unique, FileEntry& found,
+                            platform::UniqueFd& fd) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt == 1) {
+                rememberFiles(dir, listMessages(folderPath(dir)));
+            }
+            {
+                std::lock_guard lock(indexLock_);
+                auto folder = index_.find(dir);
+                if (folder == index_.end()) {
+                    continue;
+                }
+                auto file = folder->second.find(unique);
+                if (file == folder->second.end()) {
+                    continue;
+                }
+                found = file->second;
+            }
+            fd.reset(::open((folderPath(dir) / found.relative).c_str(), O_RDONLY | O_CLOEXEC));
+            if (fd) {
+                return S_OK;
+            }
+        }
+        return MAPI_E_NOT_FOUND;
+    }
+
+    // Notification connections.
+    HRESULT advise(const Bytes& scope, ULONG mask, IMAPIAdviseSink* sink, ULONG& connection);
+    HRESULT unadvise(ULONG connection);
+
+    const std::string& displayName() const { return displayName_; }
+    bool isDefault() const { return isDefault_; }
+
+private:
+    struct Connection {
+        IMAPIAdviseSink* sink;
+        ULONG mask;
+        Bytes scope;
+    };
+    struct PendingMove {
+        std::string dir;
+        std::string unique;
+        std::chrono::steady_clock::time_point at;
+    };
+
+    void startWatching();
+    void stopWatching();
+    void watch();
+    void addWatches();
+    void handle(const inotify_event& event, std::map<std::uint32_t, PendingMove>& pending);
+    void deliver(ULONG eventType, const std::string& dir, const std::string& unique,
+                 const std::string& oldDir = {}, const std::string& oldUnique = {});
+
+    std::string displayName_;
+    fs::path root_;
+    bool isDefault_;
+    std::uint64_t hash_ = 0;
+
+    std::mutex indexLock_;
+    std::map<std::string, std::map<std::string, FileEntry>> index_;
+
+    std::mutex connectionLock_;
+    std::map<ULONG, Connection> connections_;
+    ULONG nextConnection_ = 1;
+    // Held while sinks are called, so no sink is called after Unadvise.
+    std::recursive_mutex deliveryLock_;
+
+    std::mutex watcherLock_;
+    std::thread watcher_;
+    platform::UniqueFd inotify_;
+    platform::UniqueFd stop_;
+    std::map<int, std::string> watchedDirs_; // watch descriptor -> folder dir
+};
+
+HRESULT StoreState::advise(const Bytes& scope, ULONG mask, IMAPIAdviseSink* sink,
+                           ULONG& connection) {
+    startWatching();
+    {
+        std::lock_guard lock(watcherLock_);
+        if (!inotify_) {
+            return MAPI_E_NO_SUPPORT;
+        }
+    }
+    std::lock_guard lock(connectionLock_);
+    sink->AddRef();
+    connection = nextConnection_++;
+    connections_[connection] = Connection{sink, mask, scope};
+    return S_OK;
+}
+
+HRESULT StoreState::unadvise(ULONG connection) {
+    IMAPIAdviseSink* sink = nullptr;
+    {
+        std::lock_guard delivery(deliveryLock_);
+        std::lock_guard lock(connectionLock_);
+        auto it = connections_.find(connection);
+        if (it == connections_.end()) {
+            return MAPI_E_NOT_FOUND;
+        }
+        sink = it->second.sink;
+        connections_.erase(it);
+    }
+    sink->Release();
+    return S_OK;
+}
+
+void StoreState::startWatching() {
+    std::lock_guard lock(watcherLock_);
+    if (watcher_.joinable()) {
+        return;
+    }
+    inotify_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    stop_.reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!inotify_ || !stop_) {
+        inotify_.reset();
+        return;
+    }
+    addWatches();
+    watcher_ = std::thread([this] { watch(); });
+}
+
+void StoreState::stopWatching() {
+    std::thread watcher;
+    {
+        std::lock_guard lock(watcherLock_);
+        if (!watcher_.joinable()) {
+            return;
+        }
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t ignored = ::write(stop_.get(), &one, sizeof(one));
+        watcher = std::move(watcher_);
+    }
+    if (watcher.get_id() == std::this_thread::get_id()) {
+        watcher.detach();
+    } else {
+        watcher.join();
+    }
+    std::lock_guard lock(connectionLock_);
+    for (auto& [number, connection] : connections_) {
+        connection.sink->Release();
+    }
+    connections_.clear();
+}
+
+void StoreState::addWatches() {
+    for (const FolderInfo& folder : scanFolders()) {
+        for (const char* sub : {"new", "cur"}) {
+            fs::path path = folderPath(folder.dir) / sub;
+            int wd = ::inotify_add_watch(inotify_.get(), path.c_str(),
+                                         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                             IN_ONLYDIR);
+            if (wd >= 0) {
+                watchedDirs_[wd] = folder.dir;
+            }
+        }
+    }
+}
+
+void StoreState::watch() {
+    std::map<std::uint32_t, PendingMove> pending;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        pollfd fds[2] = {{inotify_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+        int ready = ::poll(fds, 2, pending.empty() ? -1 : kMovePairingMs);
+        if (ready < 0 && errno != EINTR) {
+            return;
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            return;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            ssize_t n = ::read(inotify_.get(), buffer, sizeof(buffer));
+            for (ssize_t offset = 0; n > 0 && offset < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                handle(*event, pending);
+                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        auto now = std::chrono::steady_clock::now();
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (now - it->second.at >= std::chrono::milliseconds(kMovePairingMs)) {
+                deliver(fnevObjectDeleted, it->second.dir, it->second.unique);
+                it = pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void StoreState::handle(const inotify_event& event, std::map<std::uint32_t, PendingMove>& pending) {
+    if ((event.mask & IN_ISDIR) != 0 || event.len == 0 || event.name[0] == '.') {
+        return;
+    }
+    auto folder = watchedDirs_.find(event.wd);
+    if (folder == watchedDirs_.end()) {
+        return;
+    }
+    std::string unique;
+    std::string flags;
+    splitFileName(event.name, unique, flags);
+    const std::string& dir = folder->second;
+    if ((event.mask & IN_MOVED_FROM) != 0) {
+        pending[event.cookie] = PendingMove{dir, unique, std::chrono::steady_clock::now()};
+        return;
+    }
+    if ((event.mask & IN_MOVED_TO) != 0) {
+        auto from = pending.find(event.cookie);
+        if (from == pending.end()) {
+            deliver(fnevObjectCreated, dir, unique);
+            return;
+        }
+        PendingMove before = from->second;
+        pending.erase(from);
+        if (before.dir == dir && before.unique == unique) {
+            // From new/ to cur/, or new flags: the same message.
+            deliver(fnevObjectModified, dir, unique);
+        } else {
+            deliver(fnevObjectMoved, dir, unique, before.dir, before.unique);
+        }
+        return;
+    }
+    if ((event.mask & IN_CREATE) != 0) {
+        deliver(fnevObjectCreated, dir, unique);
+    } else if ((event.mask & IN_DELETE) != 0) {
+        deliver(fnevObjectDeleted, dir, unique);
+    }
+}
+
+void StoreState::deliver(ULONG eventType, const std::string& dir, const std::string& unique,
+                         const std::string& oldDir, const std::string& oldUnique) {
+    bool moved = eventType == fnevObjectMoved;
+    engine::ObjectNotice notice{eventType,
+                                MAPI_MESSAGE,
+                                messageId(dir, unique),
+                                folderIdOfDir(dir),
+                                moved ? messageId(oldDir, oldUnique) : Bytes{},
+                                moved ? folderIdOfDir(oldDir) : Bytes{}};
+    NOTIFICATION notification = notice.notification();
+    const Bytes& parent = notice.parentId;
+    const Bytes& oldParent = notice.oldParentId;
+    std::lock_guard delivery(deliveryLock_);
+    std::vector<IMAPIAdviseSink*> sinks;
+    {
+        std::lock_guard lock(connectionLock_);
+        for (const auto& [number, connection] : connections_) {
+            bool inScope = connection.scope.empty() || connection.scope == parent ||
+                           (moved && connection.scope == oldParent);
+            if ((connection.mask & eventType) != 0 && inScope) {
+                sinks.push_back(connection.sink);
+            }
+        }
+    }
+    for (IMAPIAdviseSink* sink : sinks) {
+        sink->OnNotify(1, &notification);
+    }
+}
+
+namespace {
+
+class AttachmentBackend : public engine::AttachmentBackend {
+public:
+    AttachmentBackend(std::shared_ptr<MimeMessage> message, ULONG number, PropertyBag row)
+        : message_(std::move(message)), number_(number), row_(std::move(row)) {}
+
+    HRESULT properties(PropertyBag& out) override {
+        out = row_;
+        return S_OK;
+    }
+    HRESULT openData(IStream** stream) override {
+        return message_->openAttachmentData(number_, stream);
+    }
+    HRESULT embeddedMessage(std::shared_ptr<engine::MessageBackend>& out) override;
+
+private:
+    std::shared_ptr<MimeMessage> message_;
+    ULONG number_;
+    PropertyBag row_;
+};
+
+class MessageBackend : public engine::MessageBackend {
+public:
+    MessageBackend(std::shared_ptr<MimeMessage> message, PropertyBag identity)
+        : message_(std::move(message)), identity_(std::move(identity)) {}
+
+    HRESULT properties(PropertyBag& out) override {
+        out = identity_;
+        message_->fillProperties(out, false);
+        if (out.find(PR_MESSAGE_DELIVERY_TIME) == nullptr && identity_.find(PR_CREATION_TIME)) {
+            out.set(PR_MESSAGE_DELIVERY_TIME, identity_.find(PR_CREATION_TIME)->value);
+        }
+        return S_OK;
+    }
+    HRESULT recipients(std::vector<PropertyBag>& out) override {
+        out = message_->recipients();
+        return S_OK;
+    }
+    HRESULT attachments(std::vector<PropertyBag>& out) override {
+        out = rows();
+        return S_OK;
+    }
+    HRESULT attachment(ULONG number, std::shared_ptr<engine::AttachmentBackend>& out) override {
+        for (const PropertyBag& row : rows()) {
+            if (static_cast<ULONG>(row.number(PR_ATTACH_NUM, -1)) == number) {
+                out = std::make_shared<AttachmentBackend>(message_, number, row);
+                return S_OK;
+            }
+        }
+        return MAPI_E_NOT_FOUND;
+    }
+
+private:
+    const std::vector<PropertyBag>& rows() {
+        std::call_once(rowsOnce_, [this] {
+            const OwnedProp* created = identity_.find(PR_CREATION_TIME);
+            FILETIME time = created != nullptr ? std::get<FILETIME>(created->value) : FILETIME{};
+            rows_ = message_->attachmentRows(time);
+        });
+        return rows_;
+    }
+
+    std::shared_ptr<MimeMessage> message_;
+    PropertyBag identity_;
+    std::once_flag rowsOnce_;
+    std::vector<PropertyBag> rows_;
+};
+
+HRESULT AttachmentBackend::embeddedMessage(std::shared_ptr<engine::MessageBackend>& out) {
+    std::shared_ptr<MimeMessage> inner;
+    if (HRESULT hr = message_->embeddedMessage(number_, inner); FAILED(hr)) {
+        return hr;
+    }
+    PropertyBag identity;
+    identity.set(PR_OBJECT_TYPE, LONG{MAPI_MESSAGE});
+    if (const OwnedProp* created = row_.find(PR_CREATION_TIME)) {
+        identity.set(PR_CREATION_TIME, created->value);
+    }
+    out = std::make_shared<MessageBackend>(std::move(inner), std::move(identity));
+    return S_OK;
+}
+
+FILETIME modificationTime(int fd, LONG& size) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        size = 0;
+        return fileTimeFromUnixSeconds(0);
+    }
+    size = static_cast<LONG>(std::min<off_t>(info.st_size, 0x7FFFFFFF));
+    return fileTimeFromUnixSeconds(info.st_mtim.tv_sec);
+}
+
+class FolderBackend : public engine::FolderBackend {
+public:
+    FolderBackend(std::shared_ptr<StoreState> state, FolderInfo info)
+        : state_(std::move(state)), info_(std::move(info)) {}
+
+    HRESULT properties(PropertyBag& out) override {
+        out.set(PR_ENTRYID, state_->folderId(info_))
+            .set(PR_RECORD_KEY, state_->folderId(info_))
+            .set(PR_DISPLAY_NAME_A, info_.displayName)
+            .set(PR_OBJECT_TYPE, LONG{MAPI_FOLDER})
+            .set(PR_STORE_ENTRYID, state_->entryId(kStoreKind));
+        if (info_.kind == kFolderKind) {
+            out.set(PR_CONTAINER_CLASS_A, std::string("IPF.Note"));
+            out.set(PR_PARENT_ENTRYID, info_.topLevel ? state_->entryId(kTopKind)
+                                                      : state_->folderIdOfDir(info_.parentDir));
+        } else if (info_.kind == kTopKind) {
+            out.set(PR_PARENT_ENTRYID, state_->entryId(kRootKind));
+        }
+        return S_OK;
+    }
+
+    HRESULT children(std::vector<std::shared_ptr<engine::FolderBackend>>& out) override {
+        if (info_.kind == kRootKind) {
+            out.push_back(std::make_shared<FolderBackend>(
+                state_, FolderInfo{kTopKind, "", "Top of Information Store", "", false}));
+            return S_OK;
+        }
+        for (FolderInfo& folder : state_->scanFolders()) {
+            bool mine =
+                info_.kind == kTopKind
+                    ? folder.topLevel
+                    : (!folder.topLevel && folder.parentDir == info_.dir && !info_.dir.empty());
+            if (mine) {
+                out.push_back(std::make_shared<FolderBackend>(state_, std::move(folder)));
+            }
+        }
+        return S_OK;
+    }
+
+    HRESULT contents(std::vector<PropertyBag>& out) override {
+        if (info_.kind != kFolderKind) {
+            return S_OK;
+        }
+        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir));
+        state_->rememberFiles(info_.dir, files);
+        for (const FileEntry& file : files) {
+            platform::UniqueFd fd(::open((state_->folderPath(info_.dir) / file.relative).c_str(),
+                                         O_RDONLY | O_CLOEXEC));
+            if (!fd) {
+                continue; // gone since the listing
+            }
+            PropertyBag row = identity(file, fd.get());
+            auto message = MimeMessage::fromFile(fd.release());
+            message->fillProperties(row, true);
+            completeRow(row, message->hasAttachments());
+            out.push_back(std::move(row));
+        }
+        return S_OK;
+    }
+
+    PropertyBag identity(const FileEntry& file, int fd) const {
+        LONG size = 0;
+        FILETIME time = modificationTime(fd, size);
+        Bytes id = state_->messageId(info_.dir, file.unique);
+        PropertyBag bag;
+        bag.set(PR_ENTRYID, id)
+            .set(PR_RECORD_KEY, id)
+            .set(PR_PARENT_ENTRYID, state_->folderIdOfDir(info_.dir))
+            .set(PR_STORE_ENTRYID, state_->entryId(kStoreKind))
+            .set(PR_OBJECT_TYPE, LONG{MAPI_MESSAGE})
+            .set(PR_MESSAGE_SIZE, size)
+            .set(PR_CREATION_TIME, time)
+            .set(PR_LAST_MODIFICATION_TIME, time)
+            .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0));
+        return bag;
+    }
+
+    static void completeRow(PropertyBag& row, bool hasAttachments) {
+        if (hasAttachments) {
+            row.set(PR_MESSAGE_FLAGS,
+                    static_cast<LONG>(static_cast<ULONG>(row.number(PR_MESSAGE_FLAGS)) |
+                                      MSGFLAG_HASATTACH));
+        }
+        // Without a Date header the message counts as delivered when it
+        // was stored.
+        if (row.find(PR_MESSAGE_DELIVERY_TIME) == nullptr) {
+            row.set(PR_MESSAGE_DELIVERY_TIME, row.find(PR_CREATION_TIME)->value);
+        }
+    }
+
+private:
+    std::shared_ptr<StoreState> state_;
+    FolderInfo info_;
+};
+
+class StoreBackend : public engine::StoreBackend {
+public:
+    explicit StoreBackend(std::shared_ptr<StoreState> state) : state_(std::move(state)) {}
+
+    HRESULT properties(PropertyBag& out) override {
+        out.set(PR_ENTRYID, state_->entryId(kStoreKind))
+            .set(PR_RECORD_KEY, state_->entryId(kStoreKind))
+            .set(PR_DISPLAY_NAME_A, state_->displayName())
+            .set(PR_MDB_PROVIDER, Bytes{'O', 'R', 'V', 'M', 'D', 'I', 'R'})
+            .set(PR_OBJECT_TYPE, LONG{MAPI_STORE})
+            .set(PR_DEFAULT_STORE, state_->isDefault())
+            .set(PR_IPM_SUBTREE_ENTRYID, state_->entryId(kTopKind));
+        if (auto sent = state_->specialDir(kSentNames, std::size(kSentNames))) {
+            out.set(PR_IPM_SENTMAIL_ENTRYID, state_->folderIdOfDir(*sent));
+        }
+        if (auto trash = state_->specialDir(kTrashNames, std::size(kTrashNames))) {
+            out.set(PR_IPM_WASTEBASKET_ENTRYID, state_->folderIdOfDir(*trash));
+        }
+        return S_OK;
+    }
+
+    HRESULT open(const Bytes& entryId, engine::OpenedEntry& out) override {
+        if (entryId.empty()) {
+            out.folder =
+                std::make_shared<FolderBackend>(state_, FolderInfo{kRootKind, "", "", "", false});
+            return S_OK;
+        }
+        char kind = 0;
+        std::string payload;
+        if (!state_->decode(entryId, kind, payload)) {
+            return MAPI_E_INVALID_ENTRYID;
+        }
+        switch (kind) {
+        case kRootKind:
+            out.folder =
+                std::make_shared<FolderBackend>(state_, FolderInfo{kRootKind, "", "", "", false});
+            return S_OK;
+        case kTopKind:
+            out.folder = std::make_shared<FolderBackend>(
+                state_, FolderInfo{kTopKind, "", "Top of Information Store", "", false});
+            return S_OK;
+        case kFolderKind: {
+            if (!validFolderDir(payload)) {
+                return MAPI_E_INVALID_ENTRYID;
+            }
+            auto info = state_->folderOfDir(payload);
+            if (!info) {
+                return MAPI_E_NOT_FOUND;
+            }
+            out.folder = std::make_shared<FolderBackend>(state_, std::move(*info));
+            return S_OK;
+        }
+        case kMessageKind:
+            return openMessage(payload, out);
+        default:
+            return MAPI_E_INVALID_ENTRYID;
+        }
+    }
+
+    HRESULT receiveFolder(const std::string&, Bytes& entryId) override {
+        entryId = state_->folderIdOfDir("");
+        return S_OK;
+    }
+
+    HRESULT advise(const Bytes& entryId, ULONG eventMask, IMAPIAdviseSink* sink,
+                   ULONG& connection) override {
+        return state_->advise(entryId, eventMask, sink, connection);
+    }
+    HRESULT unadvise(ULONG connection) override { return state_->unadvise(connection); }
+
+private:
+    HRESULT openMessage(const std::string& payload, engine::OpenedEntry& out) {
+        std::size_t slash = payload.rfind('/');
+        if (slash == std::string::npos) {
+            return MAPI_E_INVALID_ENTRYID;
+        }
+        std::string dir = payload.substr(0, slash);
+        std::string unique = payload.substr(slash + 1);
+        if (!validFolderDir(dir) || !validUnique(unique)) {
+            return MAPI_E_INVALID_ENTRYID;
+        }
+        auto info = state_->folderOfDir(dir);
+        if (!info) {
+            return MAPI_E_NOT_FOUND;
+        }
+        FileEntry file;
+        platform::UniqueFd fd;
+        if (HRESULT hr = state_->openMessageFile(dir, unique, file, fd); FAILED(hr)) {
+            return hr;
+        }
+        FolderBackend folder(state_, *info);
+        PropertyBag identity = folder.identity(file, fd.get());
+        auto message = MimeMessage::fromFile(fd.release());
+        FolderBackend::completeRow(identity, message->hasAttachments());
+        out.message = std::make_shared<MessageBackend>(std::move(message), std::move(identity));
+        return S_OK;
+    }
+
+    std::shared_ptr<StoreState> state_;
+};
+
+} // namespace
+
+std::string decodeFolderName(const std::string& name) {
+    std::string decoded;
+    if (name.find('&') != std::string::npos && decodeModifiedUtf7(name, decoded)) {
+        return decoded;
+    }
+    return name;
+}
+
+std::shared_ptr<engine::StoreBackend> openMaildirStore(std::shared_ptr<StoreState> state) {
+    return std::make_shared<StoreBackend>(std::move(state));
+}
+
+std::shared_ptr<StoreState> makeStoreState(const std::string& displayName, const fs::path& root,
+                                           bool isDefault) {
+    return std::make_shared<StoreState>(displayName, root, isDefault);
+}
+
+Bytes storeEntryIdOf(const StoreState& state) {
+    return state.entryId(kStoreKind);
+}
+
+} // namespace orvane::platform::mapi::maildir

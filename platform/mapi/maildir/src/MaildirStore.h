@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Engine.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvane::platform::mapi::maildir {
+
+class StoreState;
+
+// One Maildir++ folder tree as a message store.
+std::shared_ptr<engine::StoreBackend> openMaildirStore(std::shared_ptr<StoreState> state);
+std::shared_ptr<StoreState> makeStoreState(const std::string& displayName,
+                                           const std::filesystem::path& root, bool isDefault);
+Bytes storeEntryIdOf(const StoreState& state);
+
+// Maildir++ folder names: IMAP's modified UTF-7 ("&AOQ-") decoded to
+// UTF-8; a name that is not valid modified UTF-7 is taken as it stands.
+std::string decodeFolderName(const std::string& name);
+
+} // namespace orvane::platform::mapi::maildir

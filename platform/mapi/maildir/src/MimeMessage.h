@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Engine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _GMimeMessage GMimeMessage;
+typedef struct _GMimeObject GMimeObject;
+typedef struct _GMimeStream GMimeStream;
+
+namespace orvane::platform::mapi::maildir {
+
+// One message parsed with GMime: its headers and text body as properties,
+// its recipients and its attachments. The file stays open while the
+// message lives, so attachment contents are decoded from it on demand and
+// never held whole.
+class MimeMessage {
+public:
+    // Parses the open file (the message takes the descriptor). Bytes that
+    // hold no message at all still give a message, without headers.
+    static std::shared_ptr<MimeMessage> fromFile(int fd);
+    static std::shared_ptr<MimeMessage> fromBytes(const std::string& bytes);
+    ~MimeMessage();
+    MimeMessage(const MimeMessage&) = delete;
+    MimeMessage& operator=(const MimeMessage&) = delete;
+
+    // Subject, sender, times, body and class. For a table row the body is
+    // given only when it fits one (else it is PT_ERROR, as in a table).
+    void fillProperties(PropertyBag& bag, bool forTable) const;
+    bool hasAttachments() const { return !attachments_.empty(); }
+    std::vector<PropertyBag> recipients() const;
+    // One row per attachment with its decoded size.
+    std::vector<PropertyBag> attachmentRows(const FILETIME& created) const;
+    HRESULT openAttachmentData(ULONG number, IStream** stream) const;
+    HRESULT embeddedMessage(ULONG number, std::shared_ptr<MimeMessage>& out) const;
+
+private:
+    MimeMessage(GMimeStream* stream, GMimeMessage* message,
+                std::shared_ptr<const MimeMessage> owner);
+    void collect(GMimeObject* object, bool inAlternative);
+
+    GMimeStream* stream_ = nullptr;
+    GMimeMessage* message_ = nullptr;
+    // An embedded message keeps the message it came from alive.
+    std::shared_ptr<const MimeMessage> owner_;
+    std::weak_ptr<const MimeMessage> self_;
+    GMimeObject* body_ = nullptr;
+    std::vector<GMimeObject*> attachments_;
+};
+
+// The one-off entry identifier of an address met in a message, and back.
+Bytes oneOffEntryId(const std::string& name, const std::string& address);
+bool parseOneOffEntryId(const Bytes& entryId, std::string& name, std::string& address);
+
+} // namespace orvane::platform::mapi::maildir

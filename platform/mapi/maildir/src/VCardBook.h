@@ -1,0 +1,25 @@
+#pragma once
+
+#include "orvane/platform/mapi/MemoryProvider.h"
+
+#include <string>
+#include <vector>
+
+namespace orvane::platform::mapi::maildir {
+
+struct VCardContact {
+    std::string name;
+    std::vector<std::string> addresses; // the preferred one first
+};
+
+// The contacts of vCard text (versions 2.1 to 4.0): each card's formatted
+// name (or its structured name) and e-mail addresses. Cards without an
+// address are left out; the text is read within fixed bounds.
+std::vector<VCardContact> parseVCards(const std::string& text);
+
+// An address book with one contacts container (display type
+// DT_NOT_SPECIFIC) that lists each contact as "Name (address)".
+std::shared_ptr<memory::MemoryAddressBook>
+addressBookFromContacts(const std::vector<VCardContact>& contacts);
+
+} // namespace orvane::platform::mapi::maildir

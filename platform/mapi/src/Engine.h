@@ -1,0 +1,144 @@
+#pragma once
+
+// The objects every provider shares. A provider describes its mail system
+// through the backend interfaces below; the engine turns them into the
+// mail-store interfaces (tables with columns, restrictions, sorts and a
+// cursor; property reads; streams; entry look-ups), consulting the fault
+// injector at every call.
+
+#include "orvane/platform/mapi/FaultInjector.h"
+#include "orvane/platform/mapi/Mapi.h"
+#include "orvane/platform/mapi/MapiInterfaces.h"
+#include "orvane/platform/mapi/PropertyBag.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane::platform::mapi::engine {
+
+class MessageBackend;
+
+class AttachmentBackend {
+public:
+    virtual ~AttachmentBackend() = default;
+    virtual HRESULT properties(PropertyBag& out) = 0;
+    // The decoded contents (PR_ATTACH_DATA_BIN).
+    virtual HRESULT openData(IStream** stream) = 0;
+    // The message of an embedded-message attachment (PR_ATTACH_DATA_OBJ).
+    virtual HRESULT embeddedMessage(std::shared_ptr<MessageBackend>& out) = 0;
+};
+
+class MessageBackend {
+public:
+    virtual ~MessageBackend() = default;
+    virtual HRESULT properties(PropertyBag& out) = 0;
+    virtual HRESULT recipients(std::vector<PropertyBag>& out) = 0;
+    // One row per attachment, each with its PR_ATTACH_NUM.
+    virtual HRESULT attachments(std::vector<PropertyBag>& out) = 0;
+    virtual HRESULT attachment(ULONG number, std::shared_ptr<AttachmentBackend>& out) = 0;
+};
+
+class FolderBackend {
+public:
+    virtual ~FolderBackend() = default;
+    virtual HRESULT properties(PropertyBag& out) = 0;
+    virtual HRESULT children(std::vector<std::shared_ptr<FolderBackend>>& out) = 0;
+    // One row per message.
+    virtual HRESULT contents(std::vector<PropertyBag>& out) = 0;
+};
+
+struct OpenedEntry {
+    std::shared_ptr<FolderBackend> folder;
+    std::shared_ptr<MessageBackend> message;
+};
+
+class StoreBackend {
+public:
+    virtual ~StoreBackend() = default;
+    // PR_ENTRYID, PR_DISPLAY_NAME, PR_MDB_PROVIDER and the special folders.
+    virtual HRESULT properties(PropertyBag& out) = 0;
+    // An empty identifier opens the root folder.
+    virtual HRESULT open(const Bytes& entryId, OpenedEntry& out) = 0;
+    virtual HRESULT receiveFolder(const std::string& messageClass, Bytes& entryId) = 0;
+    virtual HRESULT advise(const Bytes& entryId, ULONG eventMask, IMAPIAdviseSink* sink,
+                           ULONG& connection) = 0;
+    virtual HRESULT unadvise(ULONG connection) = 0;
+};
+
+class ContainerBackend {
+public:
+    virtual ~ContainerBackend() = default;
+    virtual HRESULT properties(PropertyBag& out) = 0;
+    // With CONVENIENT_DEPTH every level below, else the children alone.
+    virtual HRESULT hierarchy(bool deep, std::vector<PropertyBag>& out) = 0;
+    virtual HRESULT contents(std::vector<PropertyBag>& out) = 0;
+};
+
+struct OpenedAddress {
+    std::shared_ptr<ContainerBackend> container;
+    PropertyBag user; // when no container
+};
+
+class AddressBookBackend {
+public:
+    virtual ~AddressBookBackend() = default;
+    // An empty identifier opens the root container.
+    virtual HRESULT open(const Bytes& entryId, OpenedAddress& out) = 0;
+    // The values of the one entry that the name stands for.
+    virtual HRESULT resolve(const std::string& displayName, PropertyBag& out) = 0;
+    virtual HRESULT details(const Bytes& entryId) = 0;
+};
+
+class SessionBackend {
+public:
+    virtual ~SessionBackend() = default;
+    virtual std::string profileName() = 0;
+    virtual std::vector<std::shared_ptr<StoreBackend>> stores() = 0;
+    virtual std::shared_ptr<AddressBookBackend> addressBook() = 0;
+    virtual std::vector<PropertyBag> statusRows() = 0;
+};
+
+using Faults = std::shared_ptr<FaultInjector>;
+
+// Checks the injector (when there is one) for a call on a labelled object.
+HRESULT checkFault(const Faults& faults, std::string_view call, std::string_view object,
+                   const SPropTagArray* tags = nullptr);
+
+// A table over a snapshot of rows. Columns start as defaultColumns.
+IMAPITable* newTable(std::vector<PropertyBag> rows, std::vector<ULONG> defaultColumns,
+                     Faults faults, std::string label);
+
+// A read-only stream over bytes, or over a source that fills a buffer and
+// answers how many bytes it wrote (0 at the end, negative on failure). size
+// is what Stat reports.
+IStream* newMemoryStream(std::shared_ptr<const std::string> bytes);
+IStream* newSourceStream(std::function<long(char* buffer, std::size_t size)> source,
+                         ULONGLONG size);
+
+IMessage* newMessage(std::shared_ptr<MessageBackend> backend, Faults faults);
+IMAPIFolder* newFolder(std::shared_ptr<FolderBackend> backend, std::shared_ptr<StoreBackend> store,
+                       Faults faults);
+IMsgStore* newStore(std::shared_ptr<StoreBackend> backend, Faults faults);
+IAddrBook* newAddressBook(std::shared_ptr<AddressBookBackend> backend, Faults faults);
+IMAPISession* newSession(std::shared_ptr<SessionBackend> backend, Faults faults);
+IProfAdmin* newProfAdmin(std::vector<PropertyBag> profiles, Faults faults);
+
+// An object notification that owns the identifiers it names.
+struct ObjectNotice {
+    ULONG eventType;
+    ULONG objectType;
+    Bytes entryId;
+    Bytes parentId;
+    Bytes oldId;
+    Bytes oldParentId;
+
+    // Points into this notice, which must outlive its use.
+    NOTIFICATION notification();
+};
+
+// The label that fault rules name an object by.
+std::string labelOf(const PropertyBag& bag);
+
+} // namespace orvane::platform::mapi::engine

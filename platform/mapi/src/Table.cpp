@@ -1,0 +1,442 @@
+#include "ComObject.h"
+#include "Engine.h"
+#include "orvane/platform/mapi/Mapi.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/WideText.h>
+
+namespace orvane::platform::mapi::engine {
+
+namespace {
+
+// Long bodies do not fit a table row; callers read them through a stream.
+constexpr std::size_t kLongestTableBody = 255;
+
+std::u16string textOf(const OwnedValue& value) {
+    if (const auto* n = std::get_if<std::string>(&value)) {
+        return vestrel::fromNarrow(*n, vestrel::kEncodingUtf8);
+    }
+    if (const auto* w = std::get_if<std::u16string>(&value)) {
+        return *w;
+    }
+    return {};
+}
+
+bool isText(const OwnedValue& value) {
+    return std::holds_alternative<std::string>(value) ||
+           std::holds_alternative<std::u16string>(value);
+}
+
+bool contentMatches(const OwnedValue& value, const OwnedValue& wanted, ULONG fuzzy) {
+    if (isText(value) && isText(wanted)) {
+        std::u16string text = textOf(value);
+        std::u16string key = textOf(wanted);
+        if ((fuzzy & FL_IGNORECASE) != 0) {
+            text = vestrel::toLowerCopy(text);
+            key = vestrel::toLowerCopy(key);
+        }
+        switch (fuzzy & 0xFFFF) {
+        case FL_PREFIX:
+            return text.starts_with(key);
+        case FL_SUBSTRING:
+            return text.find(key) != std::u16string::npos;
+        default:
+            return text == key;
+        }
+    }
+    const auto* bytes = std::get_if<Bytes>(&value);
+    const auto* key = std::get_if<Bytes>(&wanted);
+    if (bytes == nullptr || key == nullptr) {
+        return false;
+    }
+    switch (fuzzy & 0xFFFF) {
+    case FL_PREFIX:
+        return bytes->size() >= key->size() && std::equal(key->begin(), key->end(), bytes->begin());
+    case FL_SUBSTRING:
+        return std::search(bytes->begin(), bytes->end(), key->begin(), key->end()) != bytes->end();
+    default:
+        return *bytes == *key;
+    }
+}
+
+bool relationHolds(ULONG relop, int order) {
+    switch (relop) {
+    case RELOP_LT:
+        return order < 0;
+    case RELOP_LE:
+        return order <= 0;
+    case RELOP_GT:
+        return order > 0;
+    case RELOP_GE:
+        return order >= 0;
+    case RELOP_EQ:
+        return order == 0;
+    case RELOP_NE:
+        return order != 0;
+    default:
+        return false;
+    }
+}
+
+const OwnedValue* valueOf(const PropertyBag& row, ULONG tag) {
+    const OwnedProp* prop = row.find(tag);
+    if (prop == nullptr || std::holds_alternative<ErrorValue>(prop->value)) {
+        return nullptr;
+    }
+    return &prop->value;
+}
+
+std::size_t sizeOf(const OwnedValue& value) {
+    if (const auto* n = std::get_if<std::string>(&value)) {
+        return n->size();
+    }
+    if (const auto* w = std::get_if<std::u16string>(&value)) {
+        return w->size() * 2;
+    }
+    if (const auto* b = std::get_if<Bytes>(&value)) {
+        return b->size();
+    }
+    return 4;
+}
+
+// Owned copy of a restriction, so the caller's may go away after Restrict.
+struct Restriction {
+    ULONG type = RES_AND;
+    std::vector<Restriction> children;
+    ULONG fuzzyOrRelop = 0;
+    ULONG tag = 0;
+    ULONG tag2 = 0;
+    ULONG number = 0;
+    std::optional<OwnedProp> value;
+
+    bool matches(const PropertyBag& row) const {
+        switch (type) {
+        case RES_AND:
+            return std::all_of(children.begin(), children.end(),
+                               [&](const Restriction& r) { return r.matches(row); });
+        case RES_OR:
+            return std::any_of(children.begin(), children.end(),
+                               [&](const Restriction& r) { return r.matches(row); });
+        case RES_NOT:
+            return !children.front().matches(row);
+        case RES_CONTENT: {
+            const OwnedValue* v = valueOf(row, tag);
+            return v != nullptr && contentMatches(*v, value->value, fuzzyOrRelop);
+        }
+        case RES_PROPERTY: {
+            const OwnedValue* v = valueOf(row, tag);
+            auto order = v != nullptr ? compareOwnedValues(*v, value->value) : std::nullopt;
+            return order && relationHolds(fuzzyOrRelop, *order);
+        }
+        case RES_COMPAREPROPS: {
+            const OwnedValue* a = valueOf(row, tag);
+            const OwnedValue* b = valueOf(row, tag2);
+            auto order = a && b ? compareOwnedValues(*a, *b) : std::nullopt;
+            return order && relationHolds(fuzzyOrRelop, *order);
+        }
+        case RES_BITMASK: {
+            const OwnedValue* v = valueOf(row, tag);
+            const auto* l = v != nullptr ? std::get_if<LONG>(v) : nullptr;
+            if (l == nullptr) {
+                return false;
+            }
+            bool zero = (static_cast<ULONG>(*l) & number) == 0;
+            return fuzzyOrRelop == BMR_EQZ ? zero : !zero;
+        }
+        case RES_SIZE: {
+            const OwnedValue* v = valueOf(row, tag);
+            if (v == nullptr) {
+                return false;
+            }
+            auto size = static_cast<long long>(sizeOf(*v));
+            return relationHolds(fuzzyOrRelop, size < number ? -1 : (size > number ? 1 : 0));
+        }
+        case RES_EXIST:
+            return valueOf(row, tag) != nullptr;
+        default:
+            return false;
+        }
+    }
+};
+
+HRESULT copyRestriction(const SRestriction& in, Restriction& out, int depth) {
+    if (depth > 64) {
+        return MAPI_E_TOO_COMPLEX;
+    }
+    out.type = in.rt;
+    auto copyChildren = [&](ULONG count, const SRestriction* list) -> HRESULT {
+        if (count > 0 && list == nullptr) {
+            return MAPI_E_INVALID_PARAMETER;
+        }
+        out.children.resize(count);
+        for (ULONG i = 0; i < count; ++i) {
+            if (HRESULT hr = copyRestriction(list[i], out.children[i], depth + 1); FAILED(hr)) {
+                return hr;
+            }
+        }
+        return S_OK;
+    };
+    switch (in.rt) {
+    case RES_AND:
+        return copyChildren(in.res.resAnd.cRes, in.res.resAnd.lpRes);
+    case RES_OR:
+        return copyChildren(in.res.resOr.cRes, in.res.resOr.lpRes);
+    case RES_NOT:
+        return copyChildren(1, in.res.resNot.lpRes);
+    case RES_CONTENT:
+        if (in.res.resContent.lpProp == nullptr) {
+            return MAPI_E_INVALID_PARAMETER;
+        }
+        out.fuzzyOrRelop = in.res.resContent.ulFuzzyLevel;
+        out.tag = in.res.resContent.ulPropTag;
+        out.value = ownedFromPropValue(*in.res.resContent.lpProp);
+        return S_OK;
+    case RES_PROPERTY:
+        if (in.res.resProperty.lpProp == nullptr) {
+            return MAPI_E_INVALID_PARAMETER;
+        }
+        out.fuzzyOrRelop = in.res.resProperty.relop;
+        out.tag = in.res.resProperty.ulPropTag;
+        out.value = ownedFromPropValue(*in.res.resProperty.lpProp);
+        return S_OK;
+    case RES_COMPAREPROPS:
+        out.fuzzyOrRelop = in.res.resCompareProps.relop;
+        out.tag = in.res.resCompareProps.ulPropTag1;
+        out.tag2 = in.res.resCompareProps.ulPropTag2;
+        return S_OK;
+    case RES_BITMASK:
+        out.fuzzyOrRelop = in.res.resBitMask.relBMR;
+        out.tag = in.res.resBitMask.ulPropTag;
+        out.number = in.res.resBitMask.ulMask;
+        return S_OK;
+    case RES_SIZE:
+        out.fuzzyOrRelop = in.res.resSize.relop;
+        out.tag = in.res.resSize.ulPropTag;
+        out.number = in.res.resSize.cb;
+        return S_OK;
+    case RES_EXIST:
+        out.tag = in.res.resExist.ulPropTag;
+        return S_OK;
+    default:
+        // Sub-object restrictions would need the recipients and attachments
+        // of every row; no caller uses them.
+        return MAPI_E_TOO_COMPLEX;
+    }
+}
+
+class Table : public ComObject<IMAPITable> {
+public:
+    Table(std::vector<PropertyBag> rows, std::vector<ULONG> columns, Faults faults,
+          std::string label)
+        : rows_(std::move(rows)), columns_(std::move(columns)), faults_(std::move(faults)),
+          label_(std::move(label)) {
+        rebuildView();
+    }
+
+    HRESULT GetRowCount(ULONG, ULONG* count) override {
+        if (HRESULT hr = checkFault(faults_, "IMAPITable::GetRowCount", label_); FAILED(hr)) {
+            return hr;
+        }
+        if (count == nullptr) {
+            return MAPI_E_INVALID_PARAMETER;
+        }
+        *count = static_cast<ULONG>(view_.size());
+        return S_OK;
+    }
+
+    HRESULT SetColumns(const SPropTagArray* columns, ULONG) override {
+        if (columns == nullptr || (columns->cValues > 0 && columns->aulPropTag == nullptr)) {
+            return MAPI_E_INVALID_PARAMETER;
+        }
+        CallSite site;
+        site.call = "IMAPITable::SetColumns";
+        site.object = label_;
+        site.columnCount = columns->cValues;
+        if (faults_) {
+            if (HRESULT hr = faults_->check(site); FAILED(hr)) {
+                return hr;
+            }
+        }
+        columns_.assign(columns->aulPropTag, columns->aulPropTag + columns->cValues);
+        return S_OK;
+    }
+
+    HRESULT Restrict(const SRestriction* restriction, ULONG) override {
+        if (HRESULT hr = checkFault(faults_, "IMAPITable::Restrict", label_); FAILED(hr)) {
+            return hr;
+        }
+        if (restriction == nullptr) {
+            restriction_.reset();
+        } else {
+            Restriction copy;
+            if (HRESULT hr = copyRestriction(*restriction, copy, 0); FAILED(hr)) {
+                return hr;
+            }
+            restriction_ = std::move(copy);
+        }
+        rebuildView();
+        return S_OK;
+    }
+
+    HRESULT SortTable(const SSortOrderSet* sortCriteria, ULONG) override {
+        if (HRESULT hr = checkFault(faults_, "IMAPITable::SortTable", label_); FAILED(hr)) {
+            return hr;
+        }
+        if (sortCriteria == nullptr ||
+            (sortCriteria->cSorts > 0 && sortCriteria->aSort == nullptr)) {
+            return MAPI_E_INVALID_PARAMETER;
+        }
+        sort_.assign(sortCriteria->aSort, sortCriteria->aSort + sortCriteria->cSorts);
+        rebuildView();
+        return S_OK;
+    }
+
+    HRESULT QueryRows(LONG rowCount, ULONG flags, SRowSet** rows) override {
+        if (HRESULT hr = checkFault(faults_, "IMAPITable::QueryRows", label_); FAILED(hr)) {
+            return hr;
+        }
+        if (rows == nullptr) {
+            return MAPI_E_INVALID_PARAMETER;
+        }
+        std::size_t first = cursor_;
+        std::size_t last = cursor_;
+        if (rowCount >= 0) {
+            last = std::min(view_.size(), cursor_ + static_cast<std::size_t>(rowCount));
+        } else {
+            first = cursor_ - std::min(cursor_, static_cast<std::size_t>(-(long long)rowCount));
+        }
+        HRESULT hr = buildRows(first, last, rows);
+        if (SUCCEEDED(hr) && (flags & TBL_NOADVANCE) == 0) {
+            cursor_ = rowCount >= 0 ? last : first;
+        }
+        return hr;
+    }
+
+    HRESULT SeekRow(BOOKMARK origin, LONG rowCount, LONG* rowsSought) override {
+        if (HRESULT hr = checkFault(faults_, "IMAPITable::SeekRow", label_); FAILED(hr)) {
+            return hr;
+        }
+        long long start = 0;
+        if (origin == BOOKMARK_CURRENT) {
+            start = static_cast<long long>(cursor_);
+        } else if (origin == BOOKMARK_END) {
+            start = static_cast<long long>(view_.size());
+        } else if (origin != BOOKMARK_BEGINNING) {
+            return MAPI_E_INVALID_BOOKMARK;
+        }
+        long long target = std::clamp(start + rowCount, 0LL, static_cast<long long>(view_.size()));
+        if (rowsSought != nullptr) {
+            *rowsSought = static_cast<LONG>(target - start);
+        }
+        cursor_ = static_cast<std::size_t>(target);
+        return S_OK;
+    }
+
+protected:
+    std::span<const IID* const> interfaces() const override {
+        static constexpr const IID* kIids[] = {&IID_IUnknown, &IID_IMAPITable};
+        return kIids;
+    }
+
+private:
+    void rebuildView() {
+        view_.clear();
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (!restriction_ || restriction_->matches(rows_[i])) {
+                view_.push_back(i);
+            }
+        }
+        std::stable_sort(view_.begin(), view_.end(), [this](std::size_t a, std::size_t b) {
+            for (const SSortOrder& key : sort_) {
+                const OwnedValue* va = valueOf(rows_[a], key.ulPropTag);
+                const OwnedValue* vb = valueOf(rows_[b], key.ulPropTag);
+                int order = 0;
+                if (va == nullptr || vb == nullptr) {
+                    order = (va != nullptr) - (vb != nullptr);
+                } else {
+                    order = compareOwnedValues(*va, *vb).value_or(0);
+                }
+                if (key.ulOrder == TABLE_SORT_DESCEND) {
+                    order = -order;
+                }
+                if (order != 0) {
+                    return order < 0;
+                }
+            }
+            return false;
+        });
+        cursor_ = 0;
+    }
+
+    HRESULT buildRows(std::size_t first, std::size_t last, SRowSet** out) const {
+        std::size_t count = last - first;
+        void* buffer = nullptr;
+        HRESULT hr =
+            MAPIAllocateBuffer(static_cast<ULONG>(sizeof(SRowSet) + count * sizeof(SRow)), &buffer);
+        if (FAILED(hr)) {
+            return hr;
+        }
+        auto* set = static_cast<SRowSet*>(buffer);
+        set->aRow = reinterpret_cast<SRow*>(set + 1);
+        set->cRows = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            SRow& row = set->aRow[set->cRows];
+            void* props = nullptr;
+            hr = MAPIAllocateBuffer(
+                static_cast<ULONG>(std::max<std::size_t>(1, columns_.size()) * sizeof(SPropValue)),
+                &props);
+            if (FAILED(hr)) {
+                FreeProws(set);
+                return hr;
+            }
+            row.lpProps = static_cast<SPropValue*>(props);
+            row.cValues = static_cast<ULONG>(columns_.size());
+            ++set->cRows;
+            try {
+                fillRow(rows_[view_[i]], row);
+            } catch (const std::bad_alloc&) {
+                FreeProws(set);
+                return MAPI_E_NOT_ENOUGH_MEMORY;
+            }
+        }
+        *out = set;
+        return S_OK;
+    }
+
+    void fillRow(const PropertyBag& source, SRow& row) const {
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            ULONG tag = columns_[c];
+            SPropValue& value = row.lpProps[c];
+            const OwnedProp* prop = source.find(tag);
+            bool longBody = PROP_ID(tag) == PROP_ID(PR_BODY_A) && prop != nullptr &&
+                            isText(prop->value) && sizeOf(prop->value) > kLongestTableBody;
+            if (longBody) {
+                value.ulPropTag = PROP_TAG(PT_ERROR, PROP_ID(tag));
+                value.Value.err = MAPI_E_NOT_ENOUGH_MEMORY;
+                continue;
+            }
+            fillPropValue(source, tag, value, row.lpProps);
+        }
+    }
+
+    std::vector<PropertyBag> rows_;
+    std::vector<ULONG> columns_;
+    Faults faults_;
+    std::string label_;
+    std::optional<Restriction> restriction_;
+    std::vector<SSortOrder> sort_;
+    std::vector<std::size_t> view_;
+    std::size_t cursor_ = 0;
+};
+
+} // namespace
+
+IMAPITable* newTable(std::vector<PropertyBag> rows, std::vector<ULONG> defaultColumns,
+                     Faults faults, std::string label) {
+    return new Table(std::move(rows), std::move(defaultColumns), std::move(faults),
+                     std::move(label));
+}
+
+} // namespace orvane::platform::mapi::engine

@@ -1,0 +1,349 @@
+// What only real mail on disk brings: odd messages, large attachments,
+// files that vanish, looping and non-ASCII folder trees, identifiers that
+// must survive a restart, and the settings and vCard files.
+
+#include "MaildirStore.h"
+#include "VCardBook.h"
+#include "orvane/platform/mapi/MaildirProvider.h"
+#include "support/MapiTestSupport.h"
+#include "support/SampleMail.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::platform::mapi::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MaildirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = temp_.path() / "Maildir";
+        makeMaildirFolder(root_, "");
+    }
+    void TearDown() override {
+        store_.reset();
+        session_.reset();
+        if (initialized_) {
+            MAPIUninitialize();
+        }
+        installProvider(nullptr);
+    }
+
+    void start() {
+        maildir::ProfileSetting profile;
+        profile.name = "Mail";
+        profile.isDefault = true;
+        profile.stores.push_back({"Mail", root_});
+        installProvider(std::make_shared<maildir::MaildirProvider>(
+            std::vector<maildir::ProfileSetting>{profile}));
+        MAPIINIT_0 init{MAPI_INIT_VERSION, MAPI_MULTITHREAD_NOTIFICATIONS};
+        ASSERT_EQ(MAPIInitialize(&init), S_OK);
+        initialized_ = true;
+        session_ = logon();
+        ASSERT_TRUE(session_);
+        store_ = openFirstStore(session_.get());
+        ASSERT_TRUE(store_);
+    }
+
+    void restart() {
+        store_.reset();
+        session_.reset();
+        MAPIUninitialize();
+        initialized_ = false;
+        start();
+    }
+
+    Rows inboxRows(std::vector<ULONG> columns) {
+        auto inbox = openFolder(store_.get(), "Inbox");
+        MapiRef<IMAPITable> table;
+        EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
+        return allRows(table.get(), std::move(columns));
+    }
+
+    fs::path write(const std::string& unique, const std::string& text,
+                   std::int64_t date = 1700000000, bool read = true) {
+        return deliverFile(root_, unique, text, read, date);
+    }
+
+    vestrel::testing::TempFolder temp_;
+    fs::path root_;
+    bool initialized_ = false;
+    MapiRef<IMAPISession> session_;
+    MapiRef<IMsgStore> store_;
+};
+
+TEST_F(MaildirTest, OddMessagesAreListedWithWhatCanBeRead) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string subject; // "<missing>" when there is none
+        std::int64_t delivered;
+    };
+    const Case cases[] = {
+        {"a-broken-mime",
+         "Subject: Broken\nDate: Tue, 14 Nov 2023 22:13:20 +0000\nMIME-Version: 1.0\n"
+         "Content-Type: multipart/mixed; boundary=\"never\"\n\n--wrong\nContent-Type: "
+         "text/plain\n\n"
+         "no closing\n",
+         "Broken", 1700000000},
+        {"b-no-date", "Subject: Undated\n\nText.\n", "Undated", 1600000000},
+        {"c-eight-bit",
+         "Subject: Gr\xfc\xdf"
+         "e aus K\xf6ln\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\nx\n",
+         "Grüße aus Köln", 1700000000},
+        {"d-encoded",
+         "Subject: =?iso-8859-1?q?=C0_bient=F4t?=\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\n",
+         "À bientôt", 1700000000},
+        {"e-garbage", std::string("\x00\x01\xff\xfe binary", 12), "<missing>", 1600000000},
+        {"f-empty", "", "<missing>", 1600000000},
+    };
+    for (const Case& c : cases) {
+        write(c.file, c.text, 1600000000);
+    }
+    start();
+    Rows rows = inboxRows({PR_SUBJECT_A, PR_MESSAGE_DELIVERY_TIME, PR_MESSAGE_CLASS_A});
+    ASSERT_EQ(rows->cRows, std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(text(rows->aRow[i], PR_SUBJECT_A), cases[i].subject);
+        EXPECT_EQ(unixSecondsFromFileTime(find(rows->aRow[i], PR_MESSAGE_DELIVERY_TIME)->Value.ft),
+                  cases[i].delivered);
+        EXPECT_EQ(text(rows->aRow[i], PR_MESSAGE_CLASS_A), "IPM.Note");
+    }
+}
+
+TEST_F(MaildirTest, GroupsAndEncodedNamesBecomeRecipients) {
+    write("group", "From: =?utf-8?b?SsO8cmdlbg==?= <j@example.com>\n"
+                   "To: Friends: a@example.com, \"B. Person\" <b@example.com>;, c@example.com\n"
+                   "Subject: Group\n\nx\n");
+    start();
+    Rows rows = inboxRows({PR_ENTRYID, PR_SENDER_NAME_A, PR_SENDER_ENTRYID});
+    ASSERT_EQ(rows->cRows, 1u);
+    EXPECT_EQ(text(rows->aRow[0], PR_SENDER_NAME_A), "Jürgen");
+
+    // The sender's one-off identifier opens as a directory entry.
+    Bytes sender = binary(rows->aRow[0], PR_SENDER_ENTRYID);
+    MapiRef<IMAPIProp> user;
+    ULONG type = 0;
+    ASSERT_EQ(session_->OpenEntry(static_cast<ULONG>(sender.size()), sender.data(), nullptr, 0,
+                                  &type, user.outAs<IUnknown>()),
+              S_OK);
+    EXPECT_EQ(type, MAPI_MAILUSER);
+    SPropValue* proxies = nullptr;
+    ASSERT_EQ(HrGetOneProp(user.get(), PR_EMS_AB_PROXY_ADDRESSES, &proxies), S_OK);
+    Props owned(proxies);
+    ASSERT_EQ(proxies->Value.MVszA.cValues, 1u);
+    EXPECT_STREQ(proxies->Value.MVszA.lppszA[0], "SMTP:j@example.com");
+
+    Bytes id = binary(rows->aRow[0], PR_ENTRYID);
+    MapiRef<IMessage> message;
+    ASSERT_EQ(session_->OpenEntry(static_cast<ULONG>(id.size()), id.data(), nullptr, 0, &type,
+                                  message.outAs<IUnknown>()),
+              S_OK);
+    MapiRef<IMAPITable> table;
+    ASSERT_EQ(message->GetRecipientTable(0, table.out()), S_OK);
+    Rows people = allRows(table.get(), {PR_DISPLAY_NAME_A, PR_EMAIL_ADDRESS_A});
+    ASSERT_EQ(people->cRows, 3u);
+    EXPECT_EQ(text(people->aRow[0], PR_EMAIL_ADDRESS_A), "a@example.com");
+    EXPECT_EQ(text(people->aRow[1], PR_DISPLAY_NAME_A), "B. Person");
+    EXPECT_EQ(text(people->aRow[2], PR_EMAIL_ADDRESS_A), "c@example.com");
+}
+
+long maxResidentKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(MaildirTest, LargeAttachmentIsDecodedAsAStreamNotLoadedWhole) {
+    constexpr std::size_t kSize = 20 * 1024 * 1024;
+    auto byteAt = [](std::size_t i) { return static_cast<char>((i * 31 + i / 4096) % 251); };
+    {
+        std::ofstream out(root_ / "cur" / "big:2,S", std::ios::binary);
+        out << "Subject: Big\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=b\n\n"
+               "--b\nContent-Type: text/plain\n\nSee attached.\n--b\n"
+               "Content-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+               "Content-Disposition: attachment; filename=big.bin\n\n";
+        static constexpr char kDigits[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string line;
+        for (std::size_t i = 0; i < kSize; i += 3) {
+            std::uint32_t n = (static_cast<unsigned char>(byteAt(i)) << 16) |
+                              (static_cast<unsigned char>(byteAt(i + 1)) << 8) |
+                              static_cast<unsigned char>(byteAt(i + 2));
+            bool last = i + 3 > kSize;
+            line += kDigits[(n >> 18) & 63];
+            line += kDigits[(n >> 12) & 63];
+            line += last && i + 1 >= kSize ? '=' : kDigits[(n >> 6) & 63];
+            line += last && i + 2 >= kSize ? '=' : kDigits[n & 63];
+            if (line.size() == 76) {
+                out << line << '\n';
+                line.clear();
+            }
+        }
+        out << line << "\n--b--\n";
+    }
+    start();
+    long before = maxResidentKiB();
+    Rows rows = inboxRows({PR_ENTRYID, PR_HASATTACH});
+    ASSERT_EQ(rows->cRows, 1u);
+    EXPECT_EQ(number(rows->aRow[0], PR_HASATTACH), 1);
+    Bytes id = binary(rows->aRow[0], PR_ENTRYID);
+    MapiRef<IMessage> message;
+    ULONG type = 0;
+    ASSERT_EQ(store_->OpenEntry(static_cast<ULONG>(id.size()), id.data(), nullptr, 0, &type,
+                                message.outAs<IUnknown>()),
+              S_OK);
+    MapiRef<IMAPITable> table;
+    ASSERT_EQ(message->GetAttachmentTable(0, table.out()), S_OK);
+    Rows files = allRows(table.get(), {PR_ATTACH_NUM, PR_ATTACH_SIZE, PR_DISPLAY_NAME_A});
+    ASSERT_EQ(files->cRows, 1u);
+    EXPECT_EQ(number(files->aRow[0], PR_ATTACH_SIZE), static_cast<LONG>(kSize));
+    EXPECT_EQ(text(files->aRow[0], PR_DISPLAY_NAME_A), "big.bin");
+
+    MapiRef<IAttach> attach;
+    ASSERT_EQ(message->OpenAttach(0, nullptr, 0, attach.out()), S_OK);
+    MapiRef<IStream> data;
+    ASSERT_EQ(attach->OpenProperty(PR_ATTACH_DATA_BIN, &IID_IStream, 0, 0, data.outAs<IUnknown>()),
+              S_OK);
+    std::vector<char> chunk(64 * 1024);
+    std::size_t total = 0;
+    std::size_t wrong = 0;
+    for (;;) {
+        ULONG read = 0;
+        ASSERT_EQ(data->Read(chunk.data(), static_cast<ULONG>(chunk.size()), &read), S_OK);
+        if (read == 0) {
+            break;
+        }
+        for (ULONG k = 0; k < read; ++k) {
+            wrong += chunk[k] != byteAt(total + k);
+        }
+        total += read;
+    }
+    EXPECT_EQ(total, kSize);
+    EXPECT_EQ(wrong, 0u);
+    // Holding the decoded attachment would have grown the process by 20 MiB.
+    EXPECT_LT(maxResidentKiB() - before, 10 * 1024);
+}
+
+TEST_F(MaildirTest, MessageDeletedAfterListingIsNotFound) {
+    fs::path file = write("doomed", "Subject: Doomed\n\nx\n");
+    start();
+    Rows rows = inboxRows({PR_ENTRYID});
+    ASSERT_EQ(rows->cRows, 1u);
+    fs::remove(file);
+    Bytes id = binary(rows->aRow[0], PR_ENTRYID);
+    MapiRef<IUnknown> message;
+    ULONG type = 0;
+    EXPECT_EQ(store_->OpenEntry(static_cast<ULONG>(id.size()), id.data(), nullptr, 0, &type,
+                                message.out()),
+              MAPI_E_NOT_FOUND);
+}
+
+TEST_F(MaildirTest, EntryIdsSurviveRestartsAndFlagChanges) {
+    fs::path file = write("kept", "Subject: Kept\n\nx\n", 1700000000, false);
+    start();
+    Rows before = inboxRows({PR_ENTRYID, PR_MESSAGE_FLAGS});
+    ASSERT_EQ(before->cRows, 1u);
+    EXPECT_EQ(number(before->aRow[0], PR_MESSAGE_FLAGS).value() & MSGFLAG_READ, 0);
+    fs::rename(file, root_ / "cur" / "kept:2,RS");
+    restart();
+    Rows after = inboxRows({PR_ENTRYID, PR_MESSAGE_FLAGS});
+    ASSERT_EQ(after->cRows, 1u);
+    EXPECT_EQ(binary(after->aRow[0], PR_ENTRYID), binary(before->aRow[0], PR_ENTRYID));
+    EXPECT_EQ(number(after->aRow[0], PR_MESSAGE_FLAGS).value() & MSGFLAG_READ,
+              static_cast<LONG>(MSGFLAG_READ));
+}
+
+TEST_F(MaildirTest, EntryIdsNamingPathsOutsideTheStoreAreRefused) {
+    write("inside", "Subject: Inside\n\nx\n");
+    start();
+    Bytes id = binary(inboxRows({PR_ENTRYID})->aRow[0], PR_ENTRYID);
+    Bytes prefix(id.begin(), id.begin() + 13);
+    for (std::string payload : {std::string("../../etc/passwd"), std::string("/x/../y"),
+                                std::string(".."), std::string("..//etc")}) {
+        Bytes forged = prefix;
+        forged.insert(forged.end(), payload.begin(), payload.end());
+        MapiRef<IUnknown> object;
+        ULONG type = 0;
+        EXPECT_EQ(store_->OpenEntry(static_cast<ULONG>(forged.size()), forged.data(), nullptr, 0,
+                                    &type, object.out()),
+                  MAPI_E_INVALID_ENTRYID)
+            << payload;
+    }
+}
+
+TEST_F(MaildirTest, LoopingLinksAndMissingParentsGiveEachFolderOnce) {
+    makeMaildirFolder(root_, ".A.B");
+    fs::create_directory_symlink(".", root_ / ".Self");
+    fs::create_directory_symlink(".Loop", root_ / ".Loop");
+    fs::create_directory_symlink(".A.B", root_ / ".Twin");
+    fs::create_symlink("loop", root_ / "cur" / "loop");
+    write("real", "Subject: Real\n\nx\n");
+    start();
+    auto top = openFolder(store_.get(), "");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(childNames(top.get()), (std::vector<std::string>{"Inbox", "A"}));
+    auto a = openFolder(store_.get(), "A");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(childNames(a.get()), std::vector<std::string>{"B"});
+    EXPECT_EQ(inboxRows({PR_SUBJECT_A})->cRows, 1u);
+}
+
+TEST_F(MaildirTest, FolderNamesOutsideAsciiAreShownDecoded) {
+    makeMaildirFolder(root_, ".Entwürfe");
+    makeMaildirFolder(root_, ".&ZeVnLIqe-");
+    makeMaildirFolder(root_, ".R&-D");
+    start();
+    EXPECT_EQ(childNames(openFolder(store_.get(), "").get()),
+              (std::vector<std::string>{"Inbox", "日本語", "Entwürfe", "R&D"}));
+    EXPECT_TRUE(openFolder(store_.get(), "日本語"));
+    EXPECT_EQ(maildir::decodeFolderName("&-&ZeVnLIqe-x"), "&日本語x");
+    EXPECT_EQ(maildir::decodeFolderName("broken&ZeV"), "broken&ZeV");
+}
+
+TEST(MaildirSettingsTest, ProfilesStoresAndProblemsAreRead) {
+    std::vector<std::string> problems;
+    auto profiles = maildir::parseProfileSettings(
+        "# mail\nstray = 1\n[Work]\ndefault = yes\nstore Work mail = /m/work\n"
+        "store Archive = /m/archive\naddress book = /m/c.vcf\nnonsense\n[Home]\nstore Home=/m/h\n"
+        "colour = blue\n[]\n",
+        &problems);
+    ASSERT_EQ(profiles.size(), 2u);
+    EXPECT_EQ(profiles[0].name, "Work");
+    EXPECT_TRUE(profiles[0].isDefault);
+    ASSERT_EQ(profiles[0].stores.size(), 2u);
+    EXPECT_EQ(profiles[0].stores[0].displayName, "Work mail");
+    EXPECT_EQ(profiles[0].stores[1].root, "/m/archive");
+    EXPECT_EQ(profiles[0].addressBook, "/m/c.vcf");
+    EXPECT_FALSE(profiles[1].isDefault);
+    EXPECT_EQ(profiles[1].stores[0].displayName, "Home");
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"line 2: a setting before the first profile heading",
+                                        "line 8: expected \"key = value\"",
+                                        "line 11: unknown setting \"colour\"",
+                                        "line 12: a profile heading is \"[name]\""}));
+}
+
+TEST(VCardTest, ContactsGetTheirNamesAndPreferredAddressFirst) {
+    auto contacts = maildir::parseVCards(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n  Maria\r\nEMAIL:anna@work.example\r\n"
+        "EMAIL;TYPE=INTERNET,PREF:anna@home.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nN:Doe;John;;;\r\nitem1.EMAIL:mailto:john@example.com\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nFN:No Address\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nFN:Comma\\, Inc.\r\nEMAIL:info@comma.example\r\nEND:VCARD\r\n");
+    ASSERT_EQ(contacts.size(), 3u);
+    EXPECT_EQ(contacts[0].name, "Anna Maria");
+    EXPECT_EQ(contacts[0].addresses,
+              (std::vector<std::string>{"anna@home.example", "anna@work.example"}));
+    EXPECT_EQ(contacts[1].name, "John Doe");
+    EXPECT_EQ(contacts[1].addresses, std::vector<std::string>{"john@example.com"});
+    EXPECT_EQ(contacts[2].name, "Comma, Inc.");
+}
+
+} // namespace
+} // namespace orvane::platform::mapi::testing

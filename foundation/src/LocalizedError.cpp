@@ -12,13 +12,22 @@ bool lookupDefinition(const BaseError& error, ErrorDefinition& definition) {
 }
 
 LocalizedError* makeError(std::u16string_view id, std::u16string_view text, Severity severity) {
-    auto* error = new LocalizedError(u"com.vestrel", std::u16string(id));
-    error->setDefaultText(std::u16string(text));
-    error->setSeverity(severity);
-    return error;
+    return makeLocalizedError(u"com.vestrel", id, text, severity);
 }
 
 } // namespace
+
+LocalizedError* makeLocalizedError(std::u16string_view package, std::u16string_view id,
+                                   std::u16string_view defaultText, Severity severity,
+                                   std::initializer_list<ErrorParameter> parameters) {
+    auto* error = new LocalizedError(std::u16string(package), std::u16string(id));
+    for (const ErrorParameter& parameter : parameters) {
+        error->addParameter(parameter.name, parameter.value);
+    }
+    error->setDefaultText(std::u16string(defaultText));
+    error->setSeverity(severity);
+    return error;
+}
 
 LocalizedError::LocalizedError(std::u16string package, std::u16string id)
     : BaseError(std::move(package), std::move(id)) {}

@@ -13,6 +13,16 @@ struct Entry {
 
 // Sorted by number.
 constexpr Entry kStrings[] = {
+    {32806, u"Name"},
+    {32807, u"Date Modified"},
+    {32808, u"Size"},
+    {32809, u"Relationship"},
+    {32810, u"Subject"},
+    {32811, u"From"},
+    {32812, u"Date"},
+    {32813, u"Name"},
+    {32814, u"Email Address"},
+    {32817, u"ovn"},
     {32821, u"Error loading backtrail from the registry. Please restart Orvane."},
     {32822, u"Error saving backtrail to the registry. Please restart Orvane."},
     {32824, u"Error setting active noun. Please restart Orvane."},
@@ -22,6 +32,10 @@ constexpr Entry kStrings[] = {
     {32832, u"About "},
     {32833, u"Version "},
     {32834, u" Build "},
+    {32836, u"Yesterday"},
+    {32837, u"Today"},
+    {32838, u"fw: "},
+    {32839, u"re: "},
     {32842, u"Error reading file."},
     {32843, u"Error writing file."},
     {32845, u"Error opening noun."},
@@ -39,6 +53,7 @@ constexpr Entry kStrings[] = {
     {32857, u"Error retrieving list of file system agents."},
     {32858, u"Error starting data gathering. Please restart Orvane."},
     {32859, u"Could not gather the data associated with the currently active item."},
+    {32862, u"Unknown"},
     {32864, u"Unable to write to disk. Please free some space and repeat the operation."},
     {57666, u"&Details >>"},
     {57667, u"<< &Details"},
@@ -47,7 +62,9 @@ constexpr Entry kStrings[] = {
     {57683, u"Warning"},
     {57684, u"Error"},
     {57722, u"Orvane could not find the specified file."},
+    {57723, u"Orvane could not open the specified message."},
     {57724, u"Orvane could not open the data associated with the specified person."},
+    {57729, u"Outlook must be running in order to display messages."},
     {61700, u"Failed to create empty document."},
 };
 

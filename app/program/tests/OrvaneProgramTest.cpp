@@ -2,6 +2,7 @@
 // and ends, two copies started together leave one, and a running copy ends
 // cleanly with the program's exit code.
 
+#include "AppFakes.h"
 #include "orvane/app/qt/CActiveWindowApp.h"
 
 #include <QClipboard>
@@ -26,20 +27,8 @@ using platform::process::Process;
 
 constexpr auto kDeadline = 30s;
 
-struct FrameWindow : MainFrame {
-    QWidget* window() override { return &widget; }
-    QWidget widget;
-};
-
-struct RecordingTemplate : DocumentTemplate {
-    std::u16string extension() const override { return u"ovn"; }
-    bool newDocument() override { return true; }
-    bool openDocument(const std::u16string& path) override {
-        opened.push_back(path);
-        return true;
-    }
-    std::vector<std::u16string> opened;
-};
+using testing::FrameWindow;
+using testing::RecordingTemplate;
 
 class OrvaneProgramTest : public ::testing::Test {
 protected:

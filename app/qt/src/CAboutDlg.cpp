@@ -2,7 +2,6 @@
 
 #include "orvane/app/AboutText.h"
 #include "orvane/app/qt/DialogUnits.h"
-#include "orvane/app/qt/ProgramFont.h"
 #include "orvane/app/qt/ProgramIcon.h"
 
 #include <QLabel>
@@ -25,10 +24,7 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setFont(dialogFont());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const DialogUnits du(font());
+    const DialogUnits du = prepareDialog(*this);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(programIcon().pixmap(32, 32));

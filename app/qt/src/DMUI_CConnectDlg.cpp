@@ -1,7 +1,6 @@
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
 
 #include "orvane/app/qt/DialogUnits.h"
-#include "orvane/app/qt/ProgramFont.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -39,11 +38,8 @@ void ConnectAnimation::paintEvent(QPaintEvent*) {
 }
 
 DMUI_CConnectDlg::DMUI_CConnectDlg(QWidget* parent) : QDialog(parent) {
-    setFont(dialogFont());
+    const DialogUnits du = prepareDialog(*this);
     setWindowTitle(QStringLiteral("Connecting..."));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const DialogUnits du(font());
     animation_ = new ConnectAnimation(this);
     animation_->setGeometry(du.rect(4, 27, 199, 13));
     auto* text = new QLabel(QStringLiteral("Connecting to the Orvane database..."), this);

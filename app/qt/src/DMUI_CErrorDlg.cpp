@@ -2,7 +2,6 @@
 
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/DialogUnits.h"
-#include "orvane/app/qt/ProgramFont.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -58,10 +57,7 @@ QIcon severityIcon(ErrorIcon icon) {
 } // namespace
 
 DMUI_CErrorDlg::DMUI_CErrorDlg(QWidget* parent) : QDialog(parent) {
-    setFont(dialogFont());
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const DialogUnits du(font());
+    const DialogUnits du = prepareDialog(*this);
 
     severityLabel_ = new QLabel(this);
     severityLabel_->setTextFormat(Qt::PlainText);

@@ -2,7 +2,6 @@
 
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/DialogUnits.h"
-#include "orvane/app/qt/ProgramFont.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,11 +24,8 @@ QLabel* plainLabel(QWidget* parent) {
 } // namespace
 
 DMUI_CMessageBox::DMUI_CMessageBox(QWidget* parent) : QDialog(parent) {
-    setFont(dialogFont());
+    const DialogUnits du = prepareDialog(*this);
     setWindowTitle(QStringLiteral("Orvane"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const DialogUnits du(font());
     messageLabel_ = plainLabel(this);
     messageLabel_->setGeometry(du.rect(7, 16, 294, 17));
     detailLabel_ = plainLabel(this);

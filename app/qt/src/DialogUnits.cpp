@@ -1,5 +1,8 @@
 #include "orvane/app/qt/DialogUnits.h"
 
+#include "orvane/app/qt/ProgramFont.h"
+
+#include <QDialog>
 #include <QFontMetrics>
 
 namespace orvane::app {
@@ -12,6 +15,13 @@ DialogUnits::DialogUnits(const QFont& font) {
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseX_ = (letters / 26 + 1) / 2;
     baseY_ = metrics.height();
+}
+
+DialogUnits prepareDialog(QDialog& dialog) {
+    dialog.setFont(dialogFont());
+    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    return DialogUnits(dialog.font());
 }
 
 } // namespace orvane::app

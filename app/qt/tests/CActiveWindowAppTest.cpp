@@ -1,5 +1,6 @@
 #include "orvane/app/qt/CActiveWindowApp.h"
 
+#include "AppFakes.h"
 #include "ModalHelper.h"
 #include "orvane/app/DMUI_CErrorReporter.h"
 #include "orvane/app/HandOver.h"
@@ -21,26 +22,8 @@ struct RecordingDisplay : ErrorDisplay {
     std::vector<std::u16string> shown;
 };
 
-struct FrameWindow : MainFrame {
-    QWidget* window() override { return &widget; }
-    QWidget widget;
-};
-
-struct RecordingTemplate : DocumentTemplate {
-    explicit RecordingTemplate(std::u16string ext) : ext_(std::move(ext)) {}
-    std::u16string extension() const override { return ext_; }
-    bool newDocument() override {
-        ++renewed;
-        return true;
-    }
-    bool openDocument(const std::u16string& path) override {
-        opened.push_back(path);
-        return true;
-    }
-    std::u16string ext_;
-    int renewed = 0;
-    std::vector<std::u16string> opened;
-};
+using testing::FrameWindow;
+using testing::RecordingTemplate;
 
 // A started application with its own runtime folder (lock, message layer)
 // and a window standing in for the frame.

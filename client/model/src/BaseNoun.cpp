@@ -1,7 +1,7 @@
 #include "orvane/BaseNoun.h"
 
 #include "orvane/RpcError.h"
-#include "orvane/XmlRpcCopy.h"
+#include "orvane/XmlRpcProperty.h"
 #include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"
 
@@ -9,8 +9,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr std::string_view kLongSuffix = ":long";
 
 NounPropertyType nounTypeOf(xmlrpc_type type) {
     switch (type) {
@@ -42,66 +40,6 @@ std::string asciiKey(const std::u16string& name) {
     return key;
 }
 
-vestrel::BaseError* readLongMember(xmlrpc_value* member, vestrel::PropertyValue& value) {
-    if (xmlrpc_value_type(member) != XMLRPC_TYPE_STRING) {
-        value.setInt64(0);
-        return nullptr;
-    }
-    XmlRpcEnv env;
-    const std::string text = readXmlRpcBytes(env.get(), member);
-    if (env.faultOccurred()) {
-        return makeGetValueError(env.get());
-    }
-    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
-    value.setInt64(
-        start == std::string::npos ? 0 : vestrel::parseInt64(std::string_view(text).substr(start)));
-    return nullptr;
-}
-
-vestrel::BaseError* readScalarMember(xmlrpc_value* member, vestrel::PropertyValue& value) {
-    XmlRpcEnv env;
-    switch (xmlrpc_value_type(member)) {
-    case XMLRPC_TYPE_INT: {
-        int number = 0;
-        xmlrpc_read_int(env.get(), member, &number);
-        value.setInt64(number);
-        break;
-    }
-    case XMLRPC_TYPE_BOOL: {
-        xmlrpc_bool flag = 0;
-        xmlrpc_read_bool(env.get(), member, &flag);
-        value.setBool(flag != 0);
-        break;
-    }
-    case XMLRPC_TYPE_DOUBLE: {
-        double number = 0;
-        xmlrpc_read_double(env.get(), member, &number);
-        value.setDouble(number);
-        break;
-    }
-    case XMLRPC_TYPE_DATETIME: {
-        vestrel::DateTime date;
-        if (vestrel::BaseError* error = readDateValue(member, date)) {
-            return error;
-        }
-        value.setDate(date);
-        break;
-    }
-    case XMLRPC_TYPE_STRING: {
-        std::u16string text;
-        if (vestrel::BaseError* error = readStringValue(member, text)) {
-            return error;
-        }
-        value.setString(std::move(text));
-        break;
-    }
-    default:
-        value.setNone();
-        break;
-    }
-    return env.faultOccurred() ? makeGetValueError(env.get()) : nullptr;
-}
-
 // A typed read that never fails: the fallback when the noun lacks the
 // property or the read fails.
 template <class Value, class Read>
@@ -114,33 +52,6 @@ Value readOrDefault(const BaseNoun& noun, const char* key, Value fallback, Read 
 }
 
 } // namespace
-
-vestrel::BaseError* readValueList(xmlrpc_value* strct, vestrel::ValueList& list) {
-    XmlRpcEnv env;
-    const int count = xmlrpc_struct_size(env.get(), strct);
-    for (int i = 0; i < count && !env.faultOccurred(); ++i) {
-        xmlrpc_value* key = nullptr;
-        xmlrpc_value* member = nullptr;
-        xmlrpc_struct_get_key_and_value(env.get(), strct, i, &key, &member);
-        std::string name = env.faultOccurred() ? std::string() : readXmlRpcBytes(env.get(), key);
-        if (env.faultOccurred()) {
-            break;
-        }
-        vestrel::PropertyValue value;
-        const bool isLong = endsWith(name, kLongSuffix);
-        if (isLong) {
-            name.resize(name.size() - kLongSuffix.size());
-        }
-        value.setName(vestrel::fromNarrow(name, vestrel::kEncodingUtf8));
-        vestrel::BaseError* error =
-            isLong ? readLongMember(member, value) : readScalarMember(member, value);
-        if (error != nullptr) {
-            return error;
-        }
-        list.append(value);
-    }
-    return env.faultOccurred() ? makeGetValueError(env.get()) : nullptr;
-}
 
 BaseNoun::BaseNoun() : ReferenceCount(1, 1) {
     stampType(kClassName);

@@ -74,6 +74,22 @@ BaseNoun* NounPrototypeRegistry::findLocked(std::u16string_view className) const
     return nullptr;
 }
 
+BaseNoun* NounPrototypeRegistry::findInChainLocked(std::u16string_view typeText,
+                                                   std::u16string_view& token) const {
+    for (std::size_t start = 0;;) {
+        const std::size_t end = typeText.find(u';', start);
+        token = typeText.substr(start, end == std::u16string_view::npos ? end : end - start);
+        BaseNoun* prototype = token.empty() ? nullptr : findLocked(token);
+        if (prototype != nullptr) {
+            return prototype;
+        }
+        if (end == std::u16string_view::npos) {
+            return nullptr;
+        }
+        start = end + 1;
+    }
+}
+
 BaseNoun* NounPrototypeRegistry::findPrototype(std::u16string_view className) const {
     std::shared_lock lock(mutex_);
     return findLocked(className);
@@ -87,12 +103,8 @@ int NounPrototypeRegistry::prototypeCount() const {
 vestrel::BaseError* NounPrototypeRegistry::createNoun(std::u16string_view typeText,
                                                       BaseNoun*& noun) const {
     std::shared_lock lock(mutex_);
-    std::u16string token;
-    for (int index = 0; getTypeToken(typeText, index, token); ++index) {
-        BaseNoun* prototype = token.empty() ? nullptr : findLocked(token);
-        if (prototype == nullptr) {
-            continue;
-        }
+    std::u16string_view token;
+    if (BaseNoun* prototype = findInChainLocked(typeText, token)) {
         // Cloning only reads the prototype, so any number of threads may
         // do it at once.
         noun = prototype->clone();
@@ -125,11 +137,9 @@ vestrel::BaseError* NounPrototypeRegistry::createFromProject(const Project& proj
 
 std::u16string NounPrototypeRegistry::resolveClassName(std::u16string_view typeText) const {
     std::shared_lock lock(mutex_);
-    std::u16string token;
-    for (int index = 0; getTypeToken(typeText, index, token); ++index) {
-        if (!token.empty() && findLocked(token) != nullptr) {
-            return token;
-        }
+    std::u16string_view token;
+    if (findInChainLocked(typeText, token) != nullptr) {
+        return std::u16string(token);
     }
     return BaseNoun::kClassName;
 }

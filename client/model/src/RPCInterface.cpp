@@ -13,8 +13,6 @@
 namespace orvane {
 namespace {
 
-constexpr std::string_view kLongSuffix = ":long";
-
 std::atomic<bool> rpcClientStarted{false};
 
 std::u16string wideKey(const char* key) {
@@ -37,13 +35,6 @@ std::string longKeyOf(const char* key) {
     return std::string(key) + std::string(kLongSuffix);
 }
 
-// Leading blanks, an optional sign and the digits up to the first other
-// character; a text without digits gives 0.
-std::int64_t parseLongText(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
-    return start == std::string_view::npos ? 0 : vestrel::parseInt64(text.substr(start));
-}
-
 bool isLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -51,6 +42,15 @@ bool isLeapYear(int year) {
 int daysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+constexpr const char* kNotWireDouble = "a NaN or infinite double cannot travel in XML-RPC";
+
+vestrel::DateTime dateOf(const xmlrpc_datetime& fields) {
+    return vestrel::DateTime(
+        static_cast<std::int32_t>(fields.Y), static_cast<std::int32_t>(fields.M),
+        static_cast<std::int32_t>(fields.D), static_cast<std::int32_t>(fields.h),
+        static_cast<std::int32_t>(fields.m), static_cast<std::int32_t>(fields.s));
 }
 
 XmlRpcValue buildDateValue(xmlrpc_env* env, const vestrel::DateTime& date) {
@@ -84,6 +84,18 @@ vestrel::BaseError* readScalar(xmlrpc_value* member,
     }
     value = static_cast<Value>(raw);
     return nullptr;
+}
+
+// Text that every step of the wide path would leave as it is: printable
+// ASCII, tab, line feed and CR.
+bool isPlainWireAscii(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte > 0x7E) {
+            return false;
+        }
+    }
+    return true;
 }
 
 XmlRpcValue buildStringValue(xmlrpc_env* env, std::u16string_view text) {
@@ -384,14 +396,7 @@ vestrel::BaseError* RPCInterface::setBoolProperty(const char* key, bool value) {
 
 vestrel::BaseError* RPCInterface::setDoubleProperty(const char* key, double value) {
     XmlRpcEnv env;
-    // The library's serialiser writes NaN as 0 and never returns from an
-    // infinity, so neither may enter a struct.
-    if (!std::isfinite(value)) {
-        xmlrpc_env_set_fault(env.get(), XMLRPC_TYPE_ERROR,
-                             "a NaN or infinite double cannot travel in XML-RPC");
-        return storeBuilt(key, key, u" (double)", env, {});
-    }
-    XmlRpcValue member = XmlRpcValue::adopt(xmlrpc_double_new(env.get(), value));
+    XmlRpcValue member = buildDoubleValue(env.get(), value);
     return storeBuilt(key, key, u" (double)", env, member);
 }
 
@@ -399,6 +404,19 @@ vestrel::BaseError* RPCInterface::setStringProperty(const char* key, std::u16str
     XmlRpcValue member;
     if (vestrel::BaseError* error = newStringValue(value, member)) {
         return error;
+    }
+    return setProperty(key, member.get());
+}
+
+vestrel::BaseError* RPCInterface::setUtf8StringProperty(const char* key, std::string_view utf8) {
+    if (!isPlainWireAscii(utf8)) {
+        return setStringProperty(key, vestrel::fromNarrow(utf8, vestrel::kEncodingUtf8));
+    }
+    XmlRpcEnv env;
+    XmlRpcValue member =
+        XmlRpcValue::adopt(xmlrpc_string_new_lp_cr(env.get(), utf8.size(), utf8.data()));
+    if (env.faultOccurred()) {
+        return makeBuildValueError(u"unistring", env.get());
     }
     return setProperty(key, member.get());
 }
@@ -434,6 +452,13 @@ vestrel::BaseError* RPCInterface::setStruct(xmlrpc_value* strct) {
     const xmlrpc_type type = xmlrpc_value_type(strct);
     if (type != XMLRPC_TYPE_STRUCT) {
         return makeBadTypeFoundError(type, XMLRPC_TYPE_STRUCT);
+    }
+    if (!isWireValue(strct)) {
+        XmlRpcEnv env;
+        xmlrpc_env_set_fault(env.get(), XMLRPC_TYPE_ERROR,
+                             "struct holds a NaN or infinite double or a date that cannot "
+                             "travel in XML-RPC");
+        return makeSetValueError(env.get());
     }
     struct_ = XmlRpcValue::share(strct);
     return nullptr;
@@ -497,11 +522,43 @@ vestrel::BaseError* readDateValue(xmlrpc_value* value, vestrel::DateTime& date) 
     if (env.faultOccurred()) {
         return makeGetValueError(env.get());
     }
-    date =
-        vestrel::DateTime(static_cast<std::int32_t>(fields.Y), static_cast<std::int32_t>(fields.M),
-                          static_cast<std::int32_t>(fields.D), static_cast<std::int32_t>(fields.h),
-                          static_cast<std::int32_t>(fields.m), static_cast<std::int32_t>(fields.s));
+    const vestrel::DateTime read = dateOf(fields);
+    if (!isWireDate(read)) {
+        xmlrpc_env_set_fault_formatted(env.get(), XMLRPC_TYPE_ERROR,
+                                       "date %04d-%02d-%02d cannot travel as a dateTime.iso8601 "
+                                       "value",
+                                       read.year, read.month, read.day);
+        return makeGetValueError(env.get());
+    }
+    date = read;
     return nullptr;
+}
+
+vestrel::BaseError* readDoubleValue(xmlrpc_value* value, double& number) {
+    XmlRpcEnv env;
+    double read = 0.0;
+    xmlrpc_read_double(env.get(), value, &read);
+    if (!env.faultOccurred() && !std::isfinite(read)) {
+        xmlrpc_env_set_fault(env.get(), XMLRPC_TYPE_ERROR, kNotWireDouble);
+    }
+    if (env.faultOccurred()) {
+        return makeGetValueError(env.get());
+    }
+    number = read;
+    return nullptr;
+}
+
+XmlRpcValue buildDoubleValue(xmlrpc_env* env, double number) {
+    if (!std::isfinite(number)) {
+        xmlrpc_env_set_fault(env, XMLRPC_TYPE_ERROR, kNotWireDouble);
+        return {};
+    }
+    return XmlRpcValue::adopt(xmlrpc_double_new(env, number));
+}
+
+std::int64_t parseLongText(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    return start == std::string_view::npos ? 0 : vestrel::parseInt64(text.substr(start));
 }
 
 bool isWireDate(const vestrel::DateTime& date) {

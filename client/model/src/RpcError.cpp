@@ -7,20 +7,11 @@
 namespace orvane {
 namespace {
 
-struct ParameterText {
-    const char16_t* name;
-    std::u16string value;
-};
-
 vestrel::BaseError* makeProxyError(const char16_t* id,
-                                   std::initializer_list<ParameterText> parameters,
+                                   std::initializer_list<vestrel::ErrorParameter> parameters,
                                    const char16_t* defaultText, const xmlrpc_env* fault) {
-    auto* error = new vestrel::LocalizedError(kRpcProxyPackage, id);
-    for (const ParameterText& parameter : parameters) {
-        error->addParameter(parameter.name, parameter.value);
-    }
-    error->setDefaultText(defaultText);
-    error->setSeverity(vestrel::kSeverityImplement);
+    vestrel::BaseError* error = vestrel::makeLocalizedError(
+        kRpcProxyPackage, id, defaultText, vestrel::kSeverityImplement, parameters);
     if (fault != nullptr) {
         error->setPreviousError(new RpcError(*fault));
     }

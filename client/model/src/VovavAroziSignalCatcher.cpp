@@ -68,11 +68,8 @@ vestrel::BaseError* VovavAroziSignalCatcher::removeObserver(VovavAroziObserver* 
 }
 
 vestrel::BaseError* makeNoSignalCatcherError() {
-    auto* error =
-        new vestrel::LocalizedError(u"com.vestrel.orvane.vovavaroziproxy", u"errNoSignalCatcher");
-    error->setDefaultText(u"There is no signal catcher.");
-    error->setSeverity(vestrel::kSeverityImplement);
-    return error;
+    return vestrel::makeLocalizedError(u"com.vestrel.orvane.vovavaroziproxy", u"errNoSignalCatcher",
+                                       u"There is no signal catcher.", vestrel::kSeverityImplement);
 }
 
 } // namespace orvane

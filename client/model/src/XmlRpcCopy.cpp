@@ -1,5 +1,8 @@
 #include "orvane/XmlRpcCopy.h"
 
+#include "orvane/RPCInterface.h"
+
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -135,7 +138,62 @@ XmlRpcValue copyValue(xmlrpc_env* env, xmlrpc_value* value, int depth) {
     }
 }
 
+bool isWireScalar(xmlrpc_env* env, xmlrpc_value* value) {
+    switch (xmlrpc_value_type(value)) {
+    case XMLRPC_TYPE_DOUBLE: {
+        double number = 0;
+        xmlrpc_read_double(env, value, &number);
+        return !env->fault_occurred && std::isfinite(number);
+    }
+    case XMLRPC_TYPE_DATETIME: {
+        xmlrpc_datetime date{};
+        xmlrpc_read_datetime(env, value, &date);
+        return !env->fault_occurred &&
+               isWireDate(vestrel::DateTime(
+                   static_cast<std::int32_t>(date.Y), static_cast<std::int32_t>(date.M),
+                   static_cast<std::int32_t>(date.D), static_cast<std::int32_t>(date.h),
+                   static_cast<std::int32_t>(date.m), static_cast<std::int32_t>(date.s)));
+    }
+    default:
+        return true;
+    }
+}
+
+bool isWireValueAt(xmlrpc_env* env, xmlrpc_value* value, int depth) {
+    if (depth > kMaxDepth) {
+        return false;
+    }
+    const xmlrpc_type type = xmlrpc_value_type(value);
+    if (type != XMLRPC_TYPE_ARRAY && type != XMLRPC_TYPE_STRUCT) {
+        return isWireScalar(env, value);
+    }
+    const int size =
+        type == XMLRPC_TYPE_ARRAY ? xmlrpc_array_size(env, value) : xmlrpc_struct_size(env, value);
+    for (int i = 0; i < size && !env->fault_occurred; ++i) {
+        // Borrowing accessors: the walk leaves every count as it was.
+        xmlrpc_value* item = nullptr;
+        if (type == XMLRPC_TYPE_ARRAY) {
+            item = xmlrpc_array_get_item(env, value, i);
+        } else {
+            xmlrpc_value* key = nullptr;
+            xmlrpc_struct_get_key_and_value(env, value, i, &key, &item);
+        }
+        if (env->fault_occurred || !isWireValueAt(env, item, depth + 1)) {
+            return false;
+        }
+    }
+    return !env->fault_occurred;
+}
+
 } // namespace
+
+bool isWireValue(xmlrpc_value* value) {
+    if (value == nullptr) {
+        return true;
+    }
+    XmlRpcEnv env;
+    return isWireValueAt(env.get(), value, 0);
+}
 
 std::string readXmlRpcBytes(xmlrpc_env* env, xmlrpc_value* value) {
     std::size_t length = 0;

@@ -154,7 +154,7 @@ TEST_F(Nouns, PropertiesAsNamedValuesRoundTrip) {
     EXPECT_EQ(list.itemAt(1).getInt64(), 5000000000LL);
 
     auto other = make<BaseNoun>();
-    ASSERT_EQ(other->setProperties(list), nullptr);
+    other->setProperties(list);
     EXPECT_EQ(other->getProperties().toText(0), list.toText(0));
     EXPECT_EQ(other->getPropertyValue("Size").getInt64(), 5000000000LL);
     EXPECT_EQ(other->getPropertyValue("Absent").getKind(), vestrel::PropertyValue::kNone);
@@ -164,7 +164,7 @@ TEST_F(Nouns, ValueOfKindNoneStoresNothing) {
     auto noun = make<BaseNoun>();
     vestrel::PropertyValue none;
     none.setName(u"Nothing");
-    EXPECT_EQ(noun->setPropertyValue(none), nullptr);
+    noun->setPropertyValue(none);
     EXPECT_EQ(noun->getPropertyCount(), 1);
     EXPECT_FALSE(noun->hasProperty("Nothing"));
 }

@@ -38,6 +38,9 @@ TEST_F(Registry, ChainResolvesToItsFirstKnownClass) {
         {"empty tokens skipped", u";;" + kGroup, kGroup, kGroup + u";" + kPerson + u";" + kBase},
         {"MailMessage names the message", kMessage, kMessage, kMessage + u";" + kBase},
         {"short name is unknown", u"Message", kBase, kBase},
+        {"trailing separator", kPerson + u";", kPerson, kPerson + u";" + kBase},
+        {"name after 80,000 separators", std::u16string(80000, u';') + kPerson, kPerson,
+         kPerson + u";" + kBase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +58,7 @@ TEST_F(Registry, SameNounClass) {
     EXPECT_TRUE(registry.isSameNounClass(kGroup + u";" + kPerson + u";" + kBase, kGroup));
     EXPECT_TRUE(registry.isSameNounClass(u"com.example.Unknown", kBase));
     EXPECT_FALSE(registry.isSameNounClass(kGroup + u";" + kPerson, kPerson));
+    EXPECT_TRUE(registry.isSameNounClass(std::u16string(80000, u';') + kGroup, kGroup));
 }
 
 TEST_F(Registry, ProjectWithoutNounTypeGivesABaseNounWithNameAndUrl) {

@@ -3,6 +3,7 @@
 #include "orvane/XmlRpcCopy.h"
 #include "vestrel/ReleasePool.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -228,6 +229,39 @@ TEST_F(PropertyBag, SetStructRefusesANonStructAndKeepsTheOldStruct) {
     EXPECT_TRUE(kept);
 }
 
+// A struct from a peer is adopted only when everything in it can be sent
+// and read back: a NaN or an infinity breaks the serialiser, a year-0 date
+// comes out as text no peer parses.
+TEST_F(PropertyBag, SetStructRefusesValuesThatCannotTravelBack) {
+    ASSERT_EQ(bag.setBoolProperty("Kept", true), nullptr);
+    const double inf = std::numeric_limits<double>::infinity();
+    const xmlrpc_datetime yearZero{0, 1, 1, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        XmlRpcValue strct;
+    };
+    XmlRpcEnv env;
+    const Case cases[] = {
+        {"infinity", structWith("Level", xmlrpc_double_new(env.get(), inf))},
+        {"minus infinity", structWith("Level", xmlrpc_double_new(env.get(), -inf))},
+        {"NaN", structWith("Level",
+                           xmlrpc_double_new(env.get(), std::numeric_limits<double>::quiet_NaN()))},
+        {"infinity in an array", structWith("Deep", xmlrpc_build_value(env.get(), "(id)", 1, inf))},
+        {"year 0 in a nested struct",
+         structWith("Deep",
+                    structWith("When", xmlrpc_datetime_new(env.get(), yearZero)).release())},
+    };
+    ASSERT_FALSE(env.faultOccurred());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vestrel::BaseError* error = bag.setStruct(c.strct.get());
+        EXPECT_EQ(idOf(error), u"errSetValue");
+        bool kept = false;
+        EXPECT_EQ(bag.getBoolProperty("Kept", kept), nullptr);
+        EXPECT_TRUE(kept);
+    }
+}
+
 TEST_F(PropertyBag, DatesThatCannotTravelAreRefusedWhenSet) {
     struct Case {
         const char* name;
@@ -315,12 +349,20 @@ TEST_F(PropertyBag, StringHoldingNulCannotBeRead) {
     EXPECT_EQ(text, u"unchanged");
 }
 
-TEST_F(PropertyBag, RpcClientIsStartedOnce) {
-    EXPECT_EQ(idOf(checkRpcClient()), u"errClientNotInit");
-    initRpcClient();
-    EXPECT_EQ(checkRpcClient(), nullptr);
-    initRpcClient();
-    EXPECT_EQ(checkRpcClient(), nullptr);
+// The started flag lives as long as the process, so the check runs in a
+// fresh one: the same under --gtest_repeat and --gtest_shuffle.
+TEST(PropertyBagClient, RpcClientIsStartedOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            vestrel::ReleasePool pool;
+            const bool notStarted = idOf(checkRpcClient()) == u"errClientNotInit";
+            initRpcClient();
+            const bool started = checkRpcClient() == nullptr;
+            initRpcClient();
+            std::exit(notStarted && started && checkRpcClient() == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A copy shares nothing with its original and keeps exactly what a
@@ -402,7 +444,10 @@ TEST_F(PropertyBag, EveryStoredStringSurvivesSerialisingAndParsing) {
         XmlRpcEnv env;
         XmlRpcValue parsed =
             XmlRpcValue::adopt(xmlrpc_parse_response(env.get(), xml.data(), xml.size()));
-        EXPECT_FALSE(env.faultOccurred()) << env.get()->fault_string;
+        ASSERT_FALSE(env.faultOccurred()) << env.get()->fault_string;
+        RPCInterface back;
+        ASSERT_EQ(back.setStruct(parsed.get()), nullptr);
+        EXPECT_EQ(memberBytes(back, "Text"), memberBytes(bag, "Text"));
     }
 }
 

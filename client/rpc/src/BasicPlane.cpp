@@ -41,8 +41,14 @@ std::size_t astralReferenceAt(std::string_view text, std::size_t at) {
     if (hex)
         ++i;
     const std::size_t digitsStart = i;
+    // Leading zeros add nothing to the value; only the digits after them
+    // are bounded.
+    while (i < text.size() && text[i] == '0') {
+        ++i;
+    }
+    const std::size_t significantStart = i;
     unsigned long value = 0;
-    for (; i < text.size() && i - digitsStart < 8; ++i) {
+    for (; i < text.size() && i - significantStart < 8; ++i) {
         const char c = text[i];
         const int digit = hex ? vestrel::hexDigitValue(static_cast<unsigned char>(c))
                               : (c >= '0' && c <= '9' ? c - '0' : -1);

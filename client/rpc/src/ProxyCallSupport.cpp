@@ -10,9 +10,8 @@ vestrel::BaseError* wrapError(vestrel::BaseError* inner, const char16_t* id, con
     if (inner == nullptr) {
         return nullptr;
     }
-    auto* error = new vestrel::LocalizedError(kRpcProxyPackage, id);
-    error->setDefaultText(text);
-    error->setSeverity(vestrel::kSeverityImplement);
+    vestrel::BaseError* error =
+        vestrel::makeLocalizedError(kRpcProxyPackage, id, text, vestrel::kSeverityImplement);
     error->setPreviousError(inner);
     return error;
 }

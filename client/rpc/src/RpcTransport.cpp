@@ -1,4 +1,5 @@
 #include "BasicPlane.h"
+#include "NestingDepth.h"
 #include "StatusLine.h"
 
 #include <cstdio>
@@ -19,6 +20,9 @@ constexpr const char* kCouldNotStart = "Could not start POST request";
 constexpr const char* kNoData = "InternetReadFile returned no data";
 // Formatted fault texts are cut to this many characters.
 constexpr std::size_t kMaxFormattedFault = 255;
+// Answers nest a few dozen elements deep; xmlrpc-c frees its element tree
+// recursively, so a far deeper one would overflow the stack.
+constexpr int kMaxAnswerDepth = 1024;
 
 struct TransportState {
     std::once_flag started;
@@ -49,11 +53,13 @@ using MemBlock = std::unique_ptr<xmlrpc_mem_block, MemBlockFree>;
 
 std::string serialiseCall(xmlrpc_env* env, const char* methodName, xmlrpc_value* params) {
     MemBlock block(xmlrpc_mem_block_new(env, 0));
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return {};
+    }
     xmlrpc_serialize_call(env, block.get(), methodName, params);
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return {};
+    }
     return std::string(static_cast<const char*>(xmlrpc_mem_block_contents(block.get())),
                        xmlrpc_mem_block_size(block.get()));
 }
@@ -82,7 +88,8 @@ void setBodyFault(xmlrpc_env* env, const http::Outcome& outcome) {
         xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, "Invalid Content-Length in HTTP response");
         return;
     case http::Failure::tooLarge:
-        xmlrpc_env_set_fault(env, XMLRPC_NETWORK_ERROR, "HTTP response larger than 67108864 bytes");
+        xmlrpc_env_set_fault_formatted(env, XMLRPC_NETWORK_ERROR,
+                                       "HTTP response larger than %zu bytes", kMaxResponseSize);
         return;
     case http::Failure::transferCoding:
         // Without a length the body would have been read as empty, which
@@ -120,19 +127,26 @@ std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string&
 
     std::string body;
     const http::Outcome received = connection.receiveBody(body);
-    if (!received.ok())
+    if (!received.ok()) {
         setBodyFault(env, received);
+    }
     return body;
 }
 
 xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
+    if (!isNestedWithin(body, kMaxAnswerDepth)) {
+        xmlrpc_env_set_fault_formatted(env, XMLRPC_PARSE_ERROR,
+                                       "response nested deeper than %d elements", kMaxAnswerDepth);
+        return nullptr;
+    }
     const std::string xml = limitToBasicPlane(body);
     xmlrpc_value* result = nullptr;
     int faultCode = 0;
     const char* faultString = nullptr;
     xmlrpc_parse_response2(env, xml.data(), xml.size(), &result, &faultCode, &faultString);
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return nullptr;
+    }
     if (faultString != nullptr) {
         xmlrpc_env_set_fault(env, faultCode, faultString);
         std::free(const_cast<char*>(faultString)); // xmlrpc-c hands out malloc memory
@@ -144,11 +158,13 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
 xmlrpc_value* call(xmlrpc_env* env, const ServerInfo& info, const char* methodName,
                    xmlrpc_value* params) {
     const std::string request = postRequest(info, serialiseCall(env, methodName, params));
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return nullptr;
+    }
     const std::string body = exchange(env, info, request);
-    if (env->fault_occurred)
+    if (env->fault_occurred) {
         return nullptr;
+    }
     return parseAnswer(env, body);
 }
 
@@ -170,8 +186,9 @@ xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* me
     try {
         return call(env, *info, methodName, params);
     } catch (const std::bad_alloc&) {
-        if (!env->fault_occurred)
+        if (!env->fault_occurred) {
             xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR, "Out of memory");
+        }
         return nullptr;
     }
 }

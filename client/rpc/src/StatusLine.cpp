@@ -13,8 +13,9 @@ int leadingNumber(std::string_view text) {
     int value = 0;
     std::size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
-        if (digits == 9)
+        if (digits == 9) {
             return 0;
+        }
         value = value * 10 + (text[digits] - '0');
         ++digits;
     }
@@ -30,8 +31,9 @@ bool parseStatusLine(const char* headers, std::size_t length, std::string& statu
     // be taken for the one after the HTTP version.
     const std::string_view line = all.substr(0, all.find_first_of("\r\n"));
     const std::size_t blank = line.find(' ');
-    if (blank == std::string_view::npos)
+    if (blank == std::string_view::npos) {
         return false;
+    }
 
     const std::string_view rest = all.substr(blank + 1);
     bool codeSet = false;
@@ -43,8 +45,9 @@ bool parseStatusLine(const char* headers, std::size_t length, std::string& statu
         }
         // The header reader also takes lines ended by a bare LF.
         if (rest[i] == '\r' || rest[i] == '\n') {
-            if (!codeSet)
+            if (!codeSet) {
                 statusCode = leadingNumber(copied);
+            }
             statusText = std::string(copied);
             return true;
         }

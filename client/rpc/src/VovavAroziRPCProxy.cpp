@@ -9,6 +9,7 @@
 #include "vestrel/LocalizedError.h"
 #include "vestrel/TextEncoding.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace orvane {
@@ -31,13 +32,20 @@ std::u16string wideAscii(const char* text) {
     return vestrel::fromNarrow(text, vestrel::kEncodingAscii);
 }
 
-// The member of a struct as a new reference, or null when it is missing.
+bool isNoKeyFound(const BaseError* error) {
+    return error->getPackage() == kRpcProxyPackage && error->getId() == u"errNoKeyFound";
+}
+
+// The member of a struct, or none when it is missing.
 BaseError* findMember(xmlrpc_value* strct, const char* key, XmlRpcValue& member) {
-    XmlRpcEnv env;
+    member.reset();
     xmlrpc_value* found = nullptr;
-    xmlrpc_struct_find_value(env.get(), strct, key, &found);
-    member = XmlRpcValue::adopt(found);
-    return env.faultOccurred() ? makeGetValueError(env.get()) : nullptr;
+    BaseError* error = RPCInterface::getProperty(strct, key, found);
+    if (error != nullptr) {
+        return isNoKeyFound(error) ? nullptr : error;
+    }
+    member = XmlRpcValue::share(found);
+    return nullptr;
 }
 
 bool isStruct(xmlrpc_value* value) {
@@ -49,9 +57,7 @@ bool isStruct(xmlrpc_value* value) {
 BaseError* readFaultText(xmlrpc_value* fault, const char* key, std::u16string& text) {
     vestrel::PropertyValue member;
     if (BaseError* error = getStructMember(fault, key, member)) {
-        const bool missing =
-            error->getPackage() == kRpcProxyPackage && error->getId() == u"errNoKeyFound";
-        return missing ? makeInvalidError() : error;
+        return isNoKeyFound(error) ? makeInvalidError() : error;
     }
     if (member.getKind() != vestrel::PropertyValue::kString) {
         return makeBadValueTypeError(member.getKind(), vestrel::PropertyValue::kString);
@@ -312,7 +318,9 @@ BaseError* VovavAroziRPCProxy::convertFault(xmlrpc_value* faultValue, BaseError*
     vestrel::PropertyValue member;
     if (getStructMember(faultValue, "severity", member) == nullptr &&
         member.getKind() == vestrel::PropertyValue::kInt64) {
-        converted->setSeverity(static_cast<vestrel::Severity>(member.getInt64()));
+        // A severity outside the defined range is held at its nearest end.
+        converted->setSeverity(static_cast<vestrel::Severity>(std::clamp<std::int64_t>(
+            member.getInt64(), vestrel::kSeverityNone, vestrel::kSeverityImplement)));
     }
     if (getStructMember(faultValue, "default_string", member) == nullptr &&
         member.getKind() == vestrel::PropertyValue::kString) {
@@ -321,7 +329,7 @@ BaseError* VovavAroziRPCProxy::convertFault(xmlrpc_value* faultValue, BaseError*
     XmlRpcValue nested;
     if (findMember(faultValue, "parameter_list", nested) == nullptr && nested) {
         vestrel::ValueList parameters;
-        if (isStruct(nested.get()) && readStructValueList(nested.get(), parameters) == nullptr) {
+        if (isStruct(nested.get()) && readValueList(nested.get(), parameters) == nullptr) {
             converted->setParameters(parameters);
         }
     }

@@ -10,7 +10,9 @@
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/LocalizedError.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <mutex>
 
 namespace orvane {
@@ -40,7 +42,9 @@ constexpr std::array<ListMember, 3> kLists{{
 }};
 constexpr std::array<LegendIndex, 3> kLevelOrder{kPeopleLegend, kMessageLegend, kFileLegend};
 
-BaseError* readDouble(xmlrpc_value* legend, const char* key, float& level) {
+// A level is a share between 0 and 1; anything else from the server is held
+// to that range, and NaN counts as 0.
+BaseError* readLevel(xmlrpc_value* legend, const char* key, float& level) {
     xmlrpc_value* member = nullptr;
     if (BaseError* error = RPCInterface::getProperty(legend, key, member)) {
         return error;
@@ -51,7 +55,7 @@ BaseError* readDouble(xmlrpc_value* legend, const char* key, float& level) {
     if (env.faultOccurred()) {
         return makeGetValueError(env.get());
     }
-    level = static_cast<float>(value);
+    level = std::isnan(value) ? 0.0f : static_cast<float>(std::clamp(value, 0.0, 1.0));
     return nullptr;
 }
 
@@ -157,7 +161,9 @@ BaseError* VovavAroziRPCProxy::getMoreLegendData(bool& stop, LegendDataProcessor
     LegendData data;
     BaseError* error = newStringValue(requestText, request);
     if (error != nullptr) {
+        BaseError* cause = error;
         error = makeBuildValueError(u"legend data request string", nullptr);
+        error->setPreviousError(cause);
     }
     if (error == nullptr) {
         error = callMethod(kMoreLegendData.method, request.get(), answer);
@@ -203,7 +209,7 @@ BaseError* VovavAroziRPCProxy::readLegendData(LegendData& data, xmlrpc_value* le
         }
     }
     for (LegendIndex index : kLevelOrder) {
-        if (BaseError* error = readDouble(legendStruct, levelKey(index), data.lists[index].level)) {
+        if (BaseError* error = readLevel(legendStruct, levelKey(index), data.lists[index].level)) {
             return error;
         }
     }

@@ -341,7 +341,9 @@ BaseError* VovavAroziRPCProxy::sendActiveNoun(BaseNoun* noun, BaseNoun*& result)
     if (asProject != nullptr && asProject->hasNounUrl() &&
         NounPrototypeRegistry::instance()->createFromProject(*asProject, target) == nullptr) {
         sent = target;
-        project = vestrel::Ref<Project>::retain(asProject);
+        // A copy: the seeker thread reads the kept project while the caller
+        // goes on changing its own.
+        project = vestrel::Ref<Project>::retain(static_cast<Project*>(asProject->clone()));
     }
     // The project is held from the moment its target is sent, whatever the
     // server answers: a later legend shows it while its target is active.
@@ -401,7 +403,7 @@ BaseError* VovavAroziRPCProxy::getStatus(TaskStatusList& statuses) {
                 return nullptr;
             }
             TaskStatus status;
-            if (readStructValueList(item, status) == nullptr) {
+            if (readValueList(item, status) == nullptr) {
                 statuses.append(status);
             }
             return nullptr;

@@ -17,6 +17,8 @@ TEST(BasicPlaneTest, CharactersAboveFfffBecomeReplacementCharacters) {
         {"hex reference", "a&#x1F600;z", "a&#xFFFD;z"},
         {"upper-case hex digits", "&#x1f600;&#x1F600;", "&#xFFFD;&#xFFFD;"},
         {"decimal reference", "&#128512;", "&#xFFFD;"},
+        {"leading zeros", "&#x0000010000;&#0000000065536;", "&#xFFFD;&#xFFFD;"},
+        {"leading zeros in the plane stay", "&#x00000000FFFF;", "&#x00000000FFFF;"},
         {"lowest above the plane", "&#65536;", "&#xFFFD;"},
         {"plane characters stay", "\xC3\xA9\xEF\xBF\xBF&#xE9;&#65535;",
          "\xC3\xA9\xEF\xBF\xBF&#xE9;&#65535;"},

@@ -139,8 +139,15 @@ TEST_F(LegendFetchTest, AnActiveProjectStandsInForItsTarget) {
     ASSERT_EQ(proxy->setActiveNoun(project.get(), answer), nullptr);
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->getURL(), u"file:///plan.odt");
+    // The caller goes on changing its own project; the legend shows the
+    // project as it was made active.
+    ASSERT_EQ(project->setName(u"Renamed"), nullptr);
     ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
-    EXPECT_EQ(processor.firstActive.get(), project.get());
+    ASSERT_TRUE(processor.firstActive);
+    EXPECT_NE(processor.firstActive.get(), project.get());
+    EXPECT_TRUE(processor.firstActive->isProject());
+    EXPECT_EQ(processor.firstActive->getURL(), u"file:///plan.ovn");
+    EXPECT_EQ(processor.firstActive->getName(), u"Plan project");
 
     // Any other active noun drops the project.
     activate(u"file:///other");

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace orvane {
@@ -45,6 +46,14 @@ protected:
         answers.insert(answers.begin(), CannedRpcServer::echoAnswer());
         server = std::make_unique<CannedRpcServer>(std::move(answers));
         ASSERT_EQ(proxy->attachToInterface(server->url().c_str()), nullptr);
+    }
+    // serve with the answer of each case, in order.
+    template <class Cases> void serveAnswersOf(const Cases& cases) {
+        std::vector<std::string> answers;
+        for (const auto& c : cases) {
+            answers.push_back(c.answer);
+        }
+        serve(answers);
     }
     std::string lastRequest() { return server->requests().back(); }
 
@@ -152,11 +161,7 @@ TEST_F(CannedProxyTest, AnswerStructsAndFaults) {
              EXPECT_EQ(parameter(error, u"who"), u"me");
          }},
     };
-    std::vector<std::string> answers;
-    for (const Case& c : cases) {
-        answers.push_back(c.answer);
-    }
-    serve(answers);
+    serveAnswersOf(cases);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         XmlRpcValue result;
@@ -263,10 +268,117 @@ TEST_F(CannedProxyTest, AProjectIsHeldOnceItsTargetIsSentEvenWhenTheServerRefuse
     EXPECT_EQ(sent.find("file:///plan.ovn"), std::string::npos) << sent;
 
     // The server's active noun is the project's target: the legend shows
-    // the project in its place.
+    // the project (a copy of it) in its place.
     testing::RecordingProcessor processor;
     ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
-    EXPECT_EQ(processor.firstActive.get(), project.get());
+    ASSERT_TRUE(processor.firstActive);
+    EXPECT_TRUE(processor.firstActive->isProject());
+    EXPECT_EQ(processor.firstActive->getURL(), u"file:///plan.ovn");
+}
+
+std::string legendAnswer(const std::string& messages, const std::string& files,
+                         const std::string& people) {
+    const std::string noun = CannedRpcServer::strct(
+        m("Type", str("com.vestrel.orvane.nouns.FileInstance")) + m("URL", str("file:///a")));
+    const std::string empty = "<array><data></data></array>";
+    return CannedRpcServer::success(CannedRpcServer::strct(
+        m("ActiveNoun", noun) + m("Messages", empty) + m("Files", empty) + m("People", empty) +
+        m("MessageSignalBar", "<double>" + messages + "</double>") +
+        m("FileSignalBar", "<double>" + files + "</double>") +
+        m("PeopleSignalBar", "<double>" + people + "</double>") + m("HasMoreData", str(""))));
+}
+
+TEST_F(CannedProxyTest, LegendLevelsGoToTheirOwnListsWithinZeroAndOne) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        std::vector<float> levels; // messages, files, people
+    };
+    const Case cases[] = {
+        {"each list its own level", legendAnswer("0.125", "0.25", "0.5"), {0.125f, 0.25f, 0.5f}},
+        {"held to the range, NaN as 0", legendAnswer("1e300", "nan", "-5"), {1.0f, 0.0f, 0.0f}},
+    };
+    serveAnswersOf(cases);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::RecordingProcessor processor;
+        ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
+        EXPECT_EQ(processor.firstLevels, c.levels);
+    }
+}
+
+TEST_F(CannedProxyTest, FaultSeveritiesAreHeldToTheDefinedRange) {
+    const std::pair<const char*, int> cases[] = {
+        {"<i4>-2147483648</i4>", 0}, {"<i4>2147483647</i4>", 5}, {"<i4>4</i4>", 4}};
+    std::vector<std::string> answers;
+    for (const auto& [severity, expected] : cases) {
+        answers.push_back(CannedRpcServer::fault(faultStruct(m("severity", severity))));
+    }
+    serve(answers);
+    for (const auto& [severity, expected] : cases) {
+        XmlRpcValue result;
+        BaseError* error = proxy->callMethod("Any.method", nullptr, result);
+        ASSERT_NE(error, nullptr) << severity;
+        EXPECT_EQ(error->getSeverity(), expected) << severity;
+    }
+}
+
+// A NaN or infinite double crashes or corrupts the serialiser, and a year-0
+// date comes out as text no peer parses: neither may enter a noun or a
+// property value from an answer.
+TEST_F(CannedProxyTest, AnswerValuesThatCannotTravelBackAreRefused) {
+    const std::string type = m("Type", str("com.vestrel.orvane.nouns.FileInstance"));
+    const std::string yearZero = "<dateTime.iso8601>00000101T00:00:00</dateTime.iso8601>";
+    const std::string nounAnswers[] = {
+        CannedRpcServer::success(CannedRpcServer::strct(type + m("Level", "<double>inf</double>"))),
+        CannedRpcServer::success(CannedRpcServer::strct(type + m("Level", "<double>nan</double>"))),
+        CannedRpcServer::success(CannedRpcServer::strct(
+            type + m("Deep", "<array><data><value><double>-inf</double></value></data></array>"))),
+        CannedRpcServer::success(CannedRpcServer::strct(type + m("When", yearZero))),
+    };
+    const std::string propertyAnswers[] = {
+        CannedRpcServer::success("<double>inf</double>"),
+        CannedRpcServer::success("<double>nan</double>"),
+        CannedRpcServer::success(CannedRpcServer::strct(m("x", "<double>-inf</double>"))),
+        CannedRpcServer::success(yearZero),
+    };
+    std::vector<std::string> answers(std::begin(nounAnswers), std::end(nounAnswers));
+    answers.insert(answers.end(), std::begin(propertyAnswers), std::end(propertyAnswers));
+    serve(answers);
+    Ref<BaseNoun> file = makeNoun<FileInstance>(u"file:///x");
+    for (const std::string& answer : nounAnswers) {
+        BaseNoun* result = nullptr;
+        BaseError* error = proxy->getNoun(file.get(), result);
+        ASSERT_NE(error, nullptr) << answer;
+        EXPECT_EQ(error->getId(), u"errGetNoun");
+        EXPECT_EQ(error->getPreviousError()->getId(), u"errSetValue") << answer;
+        EXPECT_EQ(result, nullptr);
+    }
+    for (const std::string& answer : propertyAnswers) {
+        vestrel::PropertyValue value;
+        BaseError* error = proxy->getAgentProperty(u"agent:a", u"Level", value);
+        ASSERT_NE(error, nullptr) << answer;
+        EXPECT_EQ(error->getPreviousError()->getId(), u"errGetValue") << answer;
+        EXPECT_EQ(value.getKind(), vestrel::PropertyValue::kNone);
+    }
+}
+
+TEST_F(CannedProxyTest, NonFiniteValuesAreRefusedBeforeAnythingIsSent) {
+    serve({});
+    const std::size_t before = server->requests().size();
+    for (const double number :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
+        vestrel::PropertyValue value;
+        value.setDouble(number);
+        BaseError* error = proxy->setAgentProperty(u"agent:a", u"Level", value);
+        ASSERT_NE(error, nullptr) << number;
+        EXPECT_EQ(error->getPreviousError()->getId(), u"errBuildValue");
+        error = proxy->setPersistentAgentProperty(u"agent:a", u"Level", value);
+        ASSERT_NE(error, nullptr) << number;
+        EXPECT_EQ(error->getPreviousError()->getId(), u"errBuildValue");
+    }
+    EXPECT_EQ(server->requests().size(), before);
 }
 
 TEST_F(CannedProxyTest, AShutdownDetachesWithoutTellingTheServer) {

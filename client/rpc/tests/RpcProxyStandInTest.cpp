@@ -59,6 +59,18 @@ protected:
     void useFreshProxy() { proxy = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy); }
 };
 
+// CR goes out as a character reference and reaches the server; xmlrpc-c's
+// parser turns every CR or CR LF of an answer into one line feed, so line
+// ends come back as LF, never doubled.
+TEST_F(RpcProxyTest, LineEndsComeBackFromTheServerAsLineFeeds) {
+    Ref<BaseNoun> file = storedFile(u"file:///home/u/lines.odt");
+    ASSERT_EQ(file->setStringProperty("Comment", u"one\r\ntwo\rthree\nfour"), nullptr);
+    ASSERT_EQ(proxy->addNoun(file.get(), false), nullptr);
+    PropertyValue value;
+    ASSERT_EQ(proxy->getNounProperty(file.get(), u"Comment", value), nullptr);
+    EXPECT_EQ(value.getString(), u"one\ntwo\nthree\nfour");
+}
+
 TEST_F(RpcProxyTest, NounsRoundTripThroughTheServer) {
     Ref<BaseNoun> file = storedFile(u"file:///home/u/report.odt");
     ASSERT_EQ(proxy->addNoun(file.get(), false), nullptr);

@@ -106,6 +106,9 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
     const std::string bigValue(1u << 20, 'v'); // above xmlrpc-c's default XML limit
     const std::string longReason(200, 'r');
     const std::size_t huge = 32u << 20;
+    std::string deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<a>";
     const Case cases[] = {
         {"result", {readRequest(), write(ok(response("<string>hello</string>")))}, 0, "hello"},
         {"answer above xmlrpc-c's default limit",
@@ -233,6 +236,15 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
          "a\xEF\xBF\xBD"
          "b\xEF\xBF\xBD"
          "c"},
+        {"reference above U+FFFF with leading zeros",
+         {readRequest(), write(ok(response("<string>a&#x0000010000;b</string>")))},
+         0,
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"answer nested far too deep",
+         {readRequest(), write(ok(response(deep)))},
+         XMLRPC_PARSE_ERROR,
+         "response nested deeper than 1024 elements"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

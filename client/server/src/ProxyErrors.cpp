@@ -9,29 +9,22 @@ namespace orvane {
 
 namespace {
 
-using Parameter = std::pair<std::u16string_view, std::u16string_view>;
-
 vestrel::BaseError* makeProxyError(const char16_t* id, const char16_t* text,
-                                   std::initializer_list<Parameter> parameters = {}) {
-    auto* error = new vestrel::LocalizedError(kProxyPackage, id);
-    for (const Parameter& parameter : parameters) {
-        error->addParameter(parameter.first, std::u16string(parameter.second));
-    }
-    error->setDefaultText(text);
-    error->setSeverity(vestrel::kSeverityImplement);
-    return error;
+                                   std::initializer_list<vestrel::ErrorParameter> parameters = {}) {
+    return vestrel::makeLocalizedError(kProxyPackage, id, text, vestrel::kSeverityImplement,
+                                       parameters);
 }
 
 } // namespace
 
 vestrel::BaseError* makeMissingParamError(std::u16string_view name) {
     return makeProxyError(u"errMissingParam", u"The ^name^ pararameter is undefined.",
-                          {{u"name", name}});
+                          {{u"name", std::u16string(name)}});
 }
 
 vestrel::BaseError* makeBadVectorTypeError(std::u16string_view name, std::u16string_view type) {
     return makeProxyError(u"errBadVectorType", u"The ^name^ vector must only contain ^type^ nouns.",
-                          {{u"name", name}, {u"type", type}});
+                          {{u"name", std::u16string(name)}, {u"type", std::u16string(type)}});
 }
 
 vestrel::BaseError* makeIncompleteRelationError() {
@@ -45,14 +38,15 @@ vestrel::BaseError* makeDifferingSyncNounsError() {
 
 vestrel::BaseError* makeDefinedOutputNounError(std::u16string_view name) {
     return makeProxyError(u"errDefinedOutputNoun",
-                          u"Return ^name^ must have initial value of NULL.", {{u"name", name}});
+                          u"Return ^name^ must have initial value of NULL.",
+                          {{u"name", std::u16string(name)}});
 }
 
 vestrel::BaseError* makeNounIncompleteError(std::u16string_view type,
                                             std::u16string_view property) {
-    return makeProxyError(u"errNounIncomplete",
-                          u"A ^type^ must have a ^property^ property before it can be created.",
-                          {{u"type", type}, {u"property", property}});
+    return makeProxyError(
+        u"errNounIncomplete", u"A ^type^ must have a ^property^ property before it can be created.",
+        {{u"type", std::u16string(type)}, {u"property", std::u16string(property)}});
 }
 
 } // namespace orvane

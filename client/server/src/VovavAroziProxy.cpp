@@ -120,15 +120,18 @@ BaseError* VovavAroziProxy::isAlive(bool& alive) {
 }
 
 BaseError* VovavAroziProxy::setSignalCatcher(VovavAroziSignalCatcher* catcher) {
+    std::lock_guard lock(mutex_);
     catcher_ = catcher;
     return nullptr;
 }
 
 VovavAroziSignalCatcher* VovavAroziProxy::getSignalCatcher() {
+    std::lock_guard lock(mutex_);
     return catcher_;
 }
 
 BaseError* VovavAroziProxy::addObserver(VovavAroziObserver* observer) {
+    std::lock_guard lock(mutex_);
     if (catcher_ == nullptr) {
         return makeNoSignalCatcherError();
     }
@@ -136,6 +139,7 @@ BaseError* VovavAroziProxy::addObserver(VovavAroziObserver* observer) {
 }
 
 BaseError* VovavAroziProxy::removeObserver(VovavAroziObserver* observer) {
+    std::lock_guard lock(mutex_);
     if (catcher_ == nullptr) {
         return makeNoSignalCatcherError();
     }

@@ -1,11 +1,13 @@
 #include "orvane/NounXml.h"
 
+#include "CanonicalNounReader.h"
 #include "orvane/NounPrototypeRegistry.h"
 #include "orvane/XmlStream.h"
 #include "vestrel/TextEncoding.h"
 
 #include <istream>
 #include <locale>
+#include <sstream>
 #include <streambuf>
 
 namespace orvane {
@@ -14,25 +16,6 @@ namespace {
 constexpr std::string_view kNounTag = "noun";
 constexpr std::string_view kTypeTag = "type";
 constexpr std::string_view kVectorTag = "noun-vector";
-
-// An output buffer of a fixed size: writing past its end fails the stream,
-// so a text that outgrows its measure is caught, never truncated.
-class FixedOutputBuffer : public std::streambuf {
-public:
-    explicit FixedOutputBuffer(std::string& storage) {
-        setp(storage.data(), storage.data() + storage.size());
-    }
-    std::size_t written() const { return static_cast<std::size_t>(pptr() - pbase()); }
-
-protected:
-    pos_type seekoff(off_type offset, std::ios::seekdir direction,
-                     std::ios::openmode mode) override {
-        if (offset != 0 || direction != std::ios::cur || !(mode & std::ios::out)) {
-            return pos_type(off_type(-1));
-        }
-        return pos_type(static_cast<off_type>(written()));
-    }
-};
 
 // An input buffer over bytes the caller keeps alive, seekable for the
 // reader's look-backs.
@@ -75,17 +58,15 @@ vestrel::ValueList propertiesToWrite(BaseNoun& noun) {
     return properties;
 }
 
-template <class Write>
-vestrel::BaseError* writeMeasured(std::size_t size, std::string& text, Write write) {
-    std::string storage(size, '\0');
-    FixedOutputBuffer buffer(storage);
-    std::ostream stream(&buffer);
+// The text is written in one pass; it comes out exactly as long as the
+// measure says, which the tests hold the writer to.
+template <class Write> vestrel::BaseError* writeToText(std::string& text, Write write) {
+    std::ostringstream stream;
     stream.imbue(std::locale::classic());
     if (vestrel::BaseError* error = write(stream)) {
         return error;
     }
-    storage.resize(buffer.written());
-    text = std::move(storage);
+    text = std::move(stream).str();
     return nullptr;
 }
 
@@ -94,6 +75,52 @@ template <class Read> vestrel::BaseError* readFromText(std::string_view text, Re
     std::istream stream(&buffer);
     stream.imbue(std::locale::classic());
     return read(stream);
+}
+
+// The nouns of a vector after its start tag, until a tag that is no "noun".
+vestrel::BaseError* readNounVectorItems(std::istream& stream, NounVector& nouns) {
+    for (;;) {
+        XmlTag tag;
+        if (vestrel::BaseError* error = readTag(stream, tag)) {
+            return error;
+        }
+        if (tag.name != u"noun") {
+            // Normally the end tag of the vector.
+            return nullptr;
+        }
+        stream.seekg(tag.startOffset);
+        BaseNoun* noun = nullptr;
+        if (vestrel::BaseError* error = readNounXml(stream, noun)) {
+            return error;
+        }
+        noun->addReference();
+        nouns.push_back(noun);
+    }
+}
+
+// Nouns in the writer's own form are read straight from the text; at the
+// first thing that is not, the stream reader takes over from there.
+vestrel::BaseError* readNounVectorText(std::string_view text, std::istream& stream,
+                                       NounVector& nouns) {
+    constexpr std::string_view kStart = "<noun-vector>";
+    if (!text.starts_with(kStart)) {
+        return readNounVectorXml(stream, nouns);
+    }
+    const CanonicalNounReader canonical(text);
+    std::size_t at = kStart.size();
+    while (text.substr(at).starts_with("<noun>")) {
+        BaseNoun* noun = nullptr;
+        if (!canonical.read(at, noun)) {
+            break;
+        }
+        noun->addReference();
+        nouns.push_back(noun);
+    }
+    if (text.substr(at).starts_with("</noun-vector>")) {
+        return nullptr;
+    }
+    stream.seekg(static_cast<std::streamoff>(at));
+    return readNounVectorItems(stream, nouns);
 }
 
 // Reads a tag that must have the given name (and be an end tag when
@@ -183,43 +210,29 @@ vestrel::BaseError* readNounVectorXml(std::istream& stream, NounVector& nouns) {
     if (vestrel::BaseError* error = expectTag(stream, u"noun-vector", false)) {
         return error;
     }
-    for (;;) {
-        XmlTag tag;
-        if (vestrel::BaseError* error = readTag(stream, tag)) {
-            return error;
-        }
-        if (tag.name != u"noun") {
-            // Normally the end tag of the vector.
-            return nullptr;
-        }
-        stream.seekg(tag.startOffset);
-        BaseNoun* noun = nullptr;
-        if (vestrel::BaseError* error = readNounXml(stream, noun)) {
-            return error;
-        }
-        noun->addReference();
-        nouns.push_back(noun);
-    }
+    return readNounVectorItems(stream, nouns);
 }
 
 vestrel::BaseError* nounToXmlText(BaseNoun& noun, std::string& text) {
-    return writeMeasured(measureNounXml(noun), text,
-                         [&noun](std::ostream& stream) { return writeNounXml(stream, noun); });
+    return writeToText(text, [&noun](std::ostream& stream) { return writeNounXml(stream, noun); });
 }
 
 vestrel::BaseError* xmlTextToNoun(std::string_view text, BaseNoun*& noun) {
+    std::size_t at = 0;
+    if (CanonicalNounReader(text).read(at, noun)) {
+        return nullptr;
+    }
     return readFromText(text, [&noun](std::istream& stream) { return readNounXml(stream, noun); });
 }
 
 vestrel::BaseError* nounsToXmlText(const NounVector& nouns, std::string& text) {
-    return writeMeasured(measureNounVectorXml(nouns), text, [&nouns](std::ostream& stream) {
-        return writeNounVectorXml(stream, nouns);
-    });
+    return writeToText(text,
+                       [&nouns](std::ostream& stream) { return writeNounVectorXml(stream, nouns); });
 }
 
 vestrel::BaseError* xmlTextToNouns(std::string_view text, NounVector& nouns) {
     return readFromText(
-        text, [&nouns](std::istream& stream) { return readNounVectorXml(stream, nouns); });
+        text, [&](std::istream& stream) { return readNounVectorText(text, stream, nouns); });
 }
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 #include "vestrel/TextEncoding.h"
 #include "vestrel/UnicodeCharacter.h"
 
+#include <cmath>
 #include <locale>
 #include <optional>
 #include <sstream>
@@ -13,16 +14,10 @@
 namespace orvane {
 namespace {
 
-using Parameters = std::initializer_list<std::pair<const char16_t*, std::u16string>>;
-
-vestrel::BaseError* xmlError(const char16_t* id, const char16_t* text, Parameters parameters) {
-    auto* error = new vestrel::LocalizedError(kXmlPackage, id);
-    for (const auto& [name, value] : parameters) {
-        error->addParameter(name, value);
-    }
-    error->setDefaultText(text);
-    error->setSeverity(vestrel::kSeverityImplement);
-    return error;
+vestrel::BaseError* xmlError(const char16_t* id, const char16_t* text,
+                             std::initializer_list<vestrel::ErrorParameter> parameters) {
+    return vestrel::makeLocalizedError(kXmlPackage, id, text, vestrel::kSeverityImplement,
+                                       parameters);
 }
 
 std::u16string offsetText(std::int64_t offset) {
@@ -50,6 +45,11 @@ std::int64_t writeOffset(std::ostream& stream) {
 vestrel::BaseError* cannotWrite(std::ostream& stream) {
     return xmlError(u"errCannotWrite", u"Unable to write to XML stream.",
                     {{u"file-offset", offsetText(writeOffset(stream))}});
+}
+
+vestrel::BaseError* cannotRead(std::istream& stream) {
+    return xmlError(u"errCannotRead", u"Unable to read from XML stream.",
+                    {{u"file-offset", offsetText(readOffset(stream))}});
 }
 
 vestrel::BaseError* tagNotFound(std::istream& stream) {
@@ -279,6 +279,11 @@ vestrel::BaseError* readTypedValue(std::istream& stream, XmlTag& valueTag,
     if (valueTag.name == u"fpt") {
         double number = 0;
         vestrel::BaseError* error = readNumberElement(stream, number);
+        // "inf" and "nan" read as numbers, but no noun may hold them: they
+        // cannot travel to the server.
+        if (error == nullptr && !std::isfinite(number)) {
+            return cannotRead(stream);
+        }
         if (error == nullptr) {
             value.setDouble(number);
         }
@@ -651,8 +656,7 @@ vestrel::BaseError* checkStream(std::istream& stream) {
     if (stream.eof()) {
         return xmlError(u"errEndOfStream", u"XML stream unexpectedly ended.", {});
     }
-    return xmlError(u"errCannotRead", u"Unable to read from XML stream.",
-                    {{u"file-offset", offsetText(readOffset(stream))}});
+    return cannotRead(stream);
 }
 
 } // namespace orvane

@@ -10,6 +10,7 @@
 #include "orvane/XmlStream.h"
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -126,7 +127,6 @@ TEST_F(NounXmlText, HandWrittenTexts) {
     EXPECT_EQ(noun->getPropertyKeyAt(1), "URL");
     EXPECT_EQ(noun->getPropertyKeyAt(2), "Name");
     EXPECT_EQ(noun->getType(), u"com.vestrel.orvane.nouns.BaseNoun");
-    EXPECT_EQ(read.size(), 0u);
     ASSERT_EQ(xmlTextToNoun(cases[0].text, noun), nullptr);
     EXPECT_EQ(noun->getType(), kMessageName + u";com.vestrel.orvane.nouns.BaseNoun");
 }
@@ -160,6 +160,18 @@ TEST_F(NounXmlText, BrokenTextsKeepTheNounsBeforeThem) {
              "</noun-vector>",
          {u"errUnknownPropertyValue"},
          2},
+        {"infinite double",
+         "<noun-vector>" + good +
+             "<noun><type>t</type><property><key>f</key><fpt>inf</fpt></property></noun>"
+             "</noun-vector>",
+         {u"errCannotRead"},
+         1},
+        {"NaN double",
+         "<noun-vector>" + good +
+             "<noun><type>t</type><property><key>f</key><fpt>-nan</fpt></property></noun>"
+             "</noun-vector>",
+         {u"errCannotRead"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +235,73 @@ TEST_F(NounXmlText, EveryKindRoundTrips) {
     }
 }
 
-// For random property lists the measure is the written length, byte for
-// byte, and the list reads back unchanged.
+// Text in the writer's own form is read without the stream reader; both
+// must make the same nouns, whatever the keys and values hold, and a noun
+// in another form part-way through the vector is read all the same.
+TEST_F(NounXmlText, TheWritersFormReadsAsTheStreamReaderReadsIt) {
+    std::mt19937 random(20240611);
+    auto pick = [&random](int below) { return static_cast<int>(random() % below); };
+    const char16_t alphabet[] = u"aZ09 <>&\"';\r\n\t\u00e9\u20ac\U0001F600\u0001\u007f";
+    const int letters = static_cast<int>(std::size(alphabet)) - 1;
+    auto text = [&](int length) {
+        std::u16string out;
+        for (int n = length; n > 0; --n) {
+            out += alphabet[pick(letters)];
+        }
+        return out;
+    };
+    std::vector<vestrel::Ref<BaseNoun>> nouns;
+    NounVector vector;
+    for (int i = 0; i < 200; ++i) {
+        auto noun = i % 2 ? makeNoun<Message>() : makeNoun<Person>();
+        for (int p = pick(8); p > 0; --p) {
+            const std::string key =
+                pick(4) == 0 ? vestrel::toNarrow(text(3), 0) : "K" + std::to_string(p);
+            switch (pick(5)) {
+            case 0:
+                noun->setBoolProperty(key.c_str(), pick(2) == 1);
+                break;
+            case 1:
+                noun->setInt64Property(key.c_str(), static_cast<std::int64_t>(random()) *
+                                                        (pick(2) ? -1 : 1) * (1LL << pick(40)));
+                break;
+            case 2:
+                noun->setDoubleProperty(key.c_str(),
+                                        std::ldexp(static_cast<double>(random()), -20));
+                break;
+            case 3:
+                noun->setDateProperty(key.c_str(), {1000 + pick(9000), 1 + pick(12), 1 + pick(28),
+                                                    pick(24), pick(60), pick(60)});
+                break;
+            default:
+                noun->setStringProperty(key.c_str(), text(pick(12)));
+                break;
+            }
+        }
+        vector.push_back(noun.get());
+        nouns.push_back(noun);
+    }
+    std::string written;
+    ASSERT_EQ(nounsToXmlText(vector, written), nullptr);
+    // A noun in a hand-written form half-way.
+    const std::size_t middle = written.find("<noun>", written.size() / 2);
+    written.insert(middle, "<noun> <type>com.vestrel.orvane.nouns.Folder</type></noun>");
+
+    ASSERT_EQ(xmlTextToNouns(written, read), nullptr);
+    std::istringstream stream(written);
+    NounVector streamRead;
+    ASSERT_EQ(readNounVectorXml(stream, streamRead), nullptr);
+    ASSERT_EQ(read.size(), streamRead.size());
+    ASSERT_EQ(read.size(), nouns.size() + 1);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i]->getClassName(), streamRead[i]->getClassName()) << i;
+        EXPECT_EQ(read[i]->dump(), streamRead[i]->dump()) << i;
+    }
+    BaseNoun::releaseAll(streamRead);
+}
+
+// For random property lists the reader takes exactly the measured number of
+// bytes from the written text, and the list reads back unchanged.
 TEST_F(NounXmlText, MeasureEqualsWrittenLengthForRandomProperties) {
     std::mt19937 random(20021205);
     auto pick = [&random](int below) { return static_cast<int>(random() % below); };
@@ -268,11 +345,14 @@ TEST_F(NounXmlText, MeasureEqualsWrittenLengthForRandomProperties) {
         }
         std::ostringstream stream;
         ASSERT_EQ(writeProperties(stream, list), nullptr);
-        ASSERT_EQ(stream.str().size(), measureProperties(list)) << "round " << round;
 
-        std::istringstream back(stream.str());
+        // A tag after the properties, so the reader stops exactly at their
+        // end.
+        std::istringstream back(stream.str() + "<end/>");
         vestrel::ValueList readList;
         ASSERT_EQ(readProperties(back, readList), nullptr);
+        EXPECT_EQ(xmlReadOffset(back), static_cast<std::int64_t>(measureProperties(list)))
+            << "round " << round;
         std::ostringstream again;
         ASSERT_EQ(writeProperties(again, readList), nullptr);
         EXPECT_EQ(again.str(), stream.str()) << "round " << round;

@@ -2,6 +2,7 @@
 
 #include "vestrel/BaseError.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,18 @@ private:
     // an entry with one text missing never shows an empty message.
     std::u16string pickText(const ErrorDefinition& definition, bool withParameters) const;
 };
+
+// One parameter of a new error: its name and its text.
+struct ErrorParameter {
+    std::u16string_view name;
+    std::u16string value;
+};
+
+// A new error of the package and id with its default text, severity and
+// parameters (in order). Every error factory of the system builds on it.
+LocalizedError* makeLocalizedError(std::u16string_view package, std::u16string_view id,
+                                   std::u16string_view defaultText, Severity severity,
+                                   std::initializer_list<ErrorParameter> parameters = {});
 
 // "This feature has not been implemeneted yet.", severity Error.
 LocalizedError* makeNotImplementedError();

@@ -21,14 +21,16 @@ std::optional<in_addr> resolveIPv4(const std::string& host) {
         address.s_addr = htonl(INADDR_LOOPBACK);
         return address;
     }
-    if (inet_pton(AF_INET, host.c_str(), &address) == 1)
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
         return address;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
         return std::nullopt;
+    }
     address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
     freeaddrinfo(found);
     return address;
@@ -123,33 +125,41 @@ Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
     peer.sin_addr = *address;
-    if (::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0)
+    if (::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0) {
         return succeeded(Phase::connect);
-    if (errno != EINPROGRESS)
+    }
+    if (errno != EINPROGRESS) {
         return failedWithErrno(Phase::connect);
+    }
 
     const Outcome ready = waitUntilReady(Phase::connect, POLLOUT, timeouts_.connect);
-    if (!ready.ok())
+    if (!ready.ok()) {
         return ready;
+    }
     int error = 0;
     socklen_t length = sizeof error;
-    if (::getsockopt(fd_.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+    if (::getsockopt(fd_.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
         return failedWithErrno(Phase::connect);
-    if (error != 0)
+    }
+    if (error != 0) {
         return failed(Phase::connect, failureOf(error), error);
+    }
     return succeeded(Phase::connect);
 }
 
 Outcome HttpConnection::send(std::string_view bytes) {
     while (!bytes.empty()) {
         const Outcome ready = waitUntilReady(Phase::send, POLLOUT, timeouts_.send);
-        if (!ready.ok())
+        if (!ready.ok()) {
             return ready;
+        }
         const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EINTR || errno == EAGAIN))
+        if (sent < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
-        if (sent < 0)
+        }
+        if (sent < 0) {
             return failedWithErrno(Phase::send);
+        }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return succeeded(Phase::send);
@@ -160,21 +170,25 @@ Outcome HttpConnection::readSome(Phase phase, std::chrono::milliseconds timeout,
     atEnd = false;
     for (;;) {
         const Outcome ready = waitUntilReady(phase, POLLIN, timeout);
-        if (!ready.ok())
+        if (!ready.ok()) {
             return ready;
+        }
         const std::size_t old = into.size();
         // One byte beyond the limit tells "exactly at the cap" from "above".
         const std::size_t room = std::min(kReadChunk, limit + 1 - old);
         into.resize(old + room);
         const ssize_t got = ::recv(fd_.get(), into.data() + old, room, 0);
         into.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
-        if (got < 0)
+        }
+        if (got < 0) {
             return failedWithErrno(phase);
+        }
         atEnd = got == 0;
-        if (into.size() > limit)
+        if (into.size() > limit) {
             return failed(phase, Failure::tooLarge);
+        }
         return succeeded(phase);
     }
 }
@@ -194,10 +208,12 @@ Outcome HttpConnection::receiveHeader() {
             early_ = received.substr(end);
             return succeeded(Phase::header);
         }
-        if (!read.ok())
+        if (!read.ok()) {
             return read;
-        if (atEnd)
+        }
+        if (atEnd) {
             return failed(Phase::header, Failure::closed);
+        }
     }
 }
 
@@ -224,8 +240,9 @@ Outcome HttpConnection::receiveBody(std::string& body) {
                              ? readToEnd(body)
                              : readExactly(body, length.value);
     // A part of a body is no body: callers must not mistake it for one.
-    if (!read.ok())
+    if (!read.ok()) {
         body.clear();
+    }
     return read;
 }
 
@@ -234,12 +251,15 @@ Outcome HttpConnection::readExactly(std::string& body, std::size_t length) {
     while (body.size() < length) {
         bool atEnd = false;
         const Outcome read = readSome(Phase::body, timeouts_.body, body, length, atEnd);
-        if (read.failure == Failure::tooLarge)
+        if (read.failure == Failure::tooLarge) {
             break;
-        if (!read.ok())
+        }
+        if (!read.ok()) {
             return read;
-        if (atEnd)
+        }
+        if (atEnd) {
             return failed(Phase::body, Failure::closed);
+        }
     }
     // Bytes past the announced length belong to no answer; drop them.
     body.resize(length);
@@ -247,13 +267,15 @@ Outcome HttpConnection::readExactly(std::string& body, std::size_t length) {
 }
 
 Outcome HttpConnection::readToEnd(std::string& body) {
-    if (body.size() > maxBodySize_)
+    if (body.size() > maxBodySize_) {
         return failed(Phase::body, Failure::tooLarge);
+    }
     for (;;) {
         bool atEnd = false;
         const Outcome read = readSome(Phase::body, timeouts_.body, body, maxBodySize_, atEnd);
-        if (!read.ok() || atEnd)
+        if (!read.ok() || atEnd) {
             return read;
+        }
     }
 }
 

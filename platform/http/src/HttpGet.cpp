@@ -11,14 +11,17 @@ Outcome sendGet(const std::string& host, std::uint16_t port, std::string_view ta
     request.port = port;
     request.target = std::string(target);
     const auto bytes = request.bytes();
-    if (!bytes)
+    if (!bytes) {
         return {Phase::connect, Failure::badRequest, 0};
+    }
 
     HttpConnection connection(timeouts);
-    if (Outcome opened = connection.open(host, port); !opened.ok())
+    if (Outcome opened = connection.open(host, port); !opened.ok()) {
         return opened;
-    if (Outcome sent = connection.send(*bytes); !sent.ok())
+    }
+    if (Outcome sent = connection.send(*bytes); !sent.ok()) {
         return sent;
+    }
     return connection.receiveHeader();
 }
 

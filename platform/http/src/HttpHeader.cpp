@@ -6,10 +6,12 @@ namespace orvane::platform::http {
 namespace {
 
 std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -46,21 +48,25 @@ void forEachField(std::string_view rawHeader, std::string_view name, Visit visit
 }
 
 ContentLength parseLength(std::string_view text, std::size_t maxValue) {
-    if (text.empty())
+    if (text.empty()) {
         return {ContentLength::Kind::invalid, 0};
+    }
     std::size_t value = 0;
     bool above = false;
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return {ContentLength::Kind::invalid, 0};
+        }
         // Once above the cap the number only matters as "too large", so
         // stop accumulating before it can overflow.
-        if (!above)
+        if (!above) {
             value = value * 10 + static_cast<std::size_t>(c - '0');
+        }
         above = above || value > maxValue;
     }
-    if (above)
+    if (above) {
         return {ContentLength::Kind::tooLarge, 0};
+    }
     return {ContentLength::Kind::valid, value};
 }
 

@@ -50,8 +50,9 @@ const char* failureName(Failure failure) {
 
 std::string Outcome::describe() const {
     std::string text = std::string(phaseName(phase)) + ": " + failureName(failure);
-    if (systemError != 0)
+    if (systemError != 0) {
         text += std::string(" (") + std::strerror(systemError) + ")";
+    }
     return text;
 }
 

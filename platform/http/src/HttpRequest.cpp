@@ -21,27 +21,33 @@ bool isToken(const std::string& text) {
 }
 
 std::string hostField(const HttpRequest& request) {
-    if (request.port == 80)
+    if (request.port == 80) {
         return request.host;
+    }
     return request.host + ":" + std::to_string(request.port);
 }
 
 } // namespace
 
 std::optional<std::string> HttpRequest::bytes() const {
-    if (!isToken(method) || !isToken(host) || !isToken(target) || target.front() != '/')
+    if (!isToken(method) || !isToken(host) || !isToken(target) || target.front() != '/') {
         return std::nullopt;
-    if (!isFieldValue(userAgent) || !isFieldValue(contentType))
+    }
+    if (!isFieldValue(userAgent) || !isFieldValue(contentType)) {
         return std::nullopt;
+    }
 
     std::string out = method + " " + target + " HTTP/1.1\r\n";
     out += "Host: " + hostField(*this) + "\r\n";
-    if (!userAgent.empty())
+    if (!userAgent.empty()) {
         out += "User-Agent: " + userAgent + "\r\n";
-    if (!contentType.empty())
+    }
+    if (!contentType.empty()) {
         out += "Content-Type: " + contentType + "\r\n";
-    if (method == "POST" || !body.empty())
+    }
+    if (method == "POST" || !body.empty()) {
         out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    }
     out += "Connection: close\r\n\r\n";
     out += body;
     return out;

@@ -40,13 +40,16 @@ Result exchange(std::uint16_t port, const std::string& bytes, const Timeouts& ti
     HttpConnection connection(timeouts, maxBody);
     Result result;
     result.outcome = connection.open("127.0.0.1", port);
-    if (result.outcome.ok())
+    if (result.outcome.ok()) {
         result.outcome = connection.send(bytes);
-    if (result.outcome.ok())
+    }
+    if (result.outcome.ok()) {
         result.outcome = connection.receiveHeader();
+    }
     result.header = connection.rawHeader();
-    if (result.outcome.ok())
+    if (result.outcome.ok()) {
         result.outcome = connection.receiveBody(result.body);
+    }
     return result;
 }
 

@@ -14,16 +14,18 @@ const char* const program = "/bin/true";
 void SpawnAndWait(benchmark::State& state) {
     for (auto _ : state) {
         Process process;
-        if (Process::spawn(program, {}, {}, process) || process.wait().code != 0)
+        if (Process::spawn(program, {}, {}, process) || process.wait().code != 0) {
             state.SkipWithError("spawn failed");
+        }
     }
 }
 BENCHMARK(SpawnAndWait)->Unit(benchmark::kMicrosecond);
 
 void StartDetached(benchmark::State& state) {
     for (auto _ : state) {
-        if (startDetached(program, {}, {}))
+        if (startDetached(program, {}, {})) {
             state.SkipWithError("start failed");
+        }
     }
 }
 BENCHMARK(StartDetached)->Unit(benchmark::kMicrosecond);

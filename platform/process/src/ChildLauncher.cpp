@@ -1,7 +1,7 @@
 #include "ChildLauncher.h"
 
 #include "Pipe.h"
-#include "orvane/platform/process/ReadinessSignal.h"
+#include "orvane/platform/runtime/ReadinessSignal.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 
 #include <algorithm>
@@ -53,15 +53,18 @@ void sendReport(int fd, std::int32_t kind, std::int32_t value) {
 void resetSignalDispositions() {
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
-    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber)
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
         ::sigaction(signalNumber, &defaults, nullptr);
+    }
 }
 
 void markCloseOnExecFrom(int first, int limit) {
-    if (::syscall(SYS_close_range, first, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+    if (::syscall(SYS_close_range, first, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
         return;
-    for (int fd = first; fd < limit; ++fd)
+    }
+    for (int fd = first; fd < limit; ++fd) {
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
 }
 
 pid_t reapBlocking(pid_t pid) {
@@ -86,25 +89,30 @@ ChildReports readReports(int fd) {
     std::size_t filled = 0;
     for (;;) {
         ssize_t got = ::read(fd, reinterpret_cast<char*>(&report) + filled, sizeof report - filled);
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && errno == EINTR) {
             continue;
-        if (got <= 0)
+        }
+        if (got <= 0) {
             return reports;
+        }
         filled += static_cast<std::size_t>(got);
-        if (filled < sizeof report)
+        if (filled < sizeof report) {
             continue;
+        }
         filled = 0;
-        if (report.kind == reportError)
+        if (report.kind == reportError) {
             reports.error = report.value;
-        else if (report.kind == reportStarted)
+        } else if (report.kind == reportStarted) {
             reports.started = report.value;
+        }
     }
 }
 
 int openFileLimit() {
     long limit = ::sysconf(_SC_OPEN_MAX);
-    if (limit <= 0 || limit > 1 << 20)
+    if (limit <= 0 || limit > 1 << 20) {
         limit = 1 << 16;
+    }
     return static_cast<int>(limit);
 }
 
@@ -119,48 +127,57 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
 
     // The parent's environment, less what the options replace and less a
     // readiness pipe that the child would not inherit.
-    std::vector<std::string> replaced{readinessVariable};
+    std::vector<std::string> replaced{kReadinessVariable};
     for (const auto& [name, value] : options.environment) {
         replaced.push_back(name);
-        if (name.empty() || name.find('=') != std::string::npos || hasNul(name) || hasNul(value))
+        if (name.empty() || name.find('=') != std::string::npos || hasNul(name) || hasNul(value)) {
             invalidEnvironment_ = true;
+        }
     }
     for (char** entry = environ; entry && *entry; ++entry) {
         std::string text(*entry);
-        if (std::find(replaced.begin(), replaced.end(), variableName(text)) == replaced.end())
+        if (std::find(replaced.begin(), replaced.end(), variableName(text)) == replaced.end()) {
             environmentText_.push_back(std::move(text));
+        }
     }
-    for (const auto& [name, value] : options.environment)
+    for (const auto& [name, value] : options.environment) {
         environmentText_.push_back(name + "=" + value);
-    if (keepFd_ >= 0)
-        environmentText_.push_back(std::string(readinessVariable) + "=" + std::to_string(keepFd_));
+    }
+    if (keepFd_ >= 0) {
+        environmentText_.push_back(std::string(kReadinessVariable) + "=" + std::to_string(keepFd_));
+    }
 
     nullStream_[0] = options.standardInput == Stream::null;
     nullStream_[1] = options.standardOutput == Stream::null;
     nullStream_[2] = options.standardError == Stream::null;
 
-    for (auto& text : argumentText_)
+    for (auto& text : argumentText_) {
         argv_.push_back(text.data());
+    }
     argv_.push_back(nullptr);
-    for (auto& text : environmentText_)
+    for (auto& text : environmentText_) {
         envp_.push_back(text.data());
+    }
     envp_.push_back(nullptr);
     fdLimit_ = openFileLimit();
 }
 
 std::error_code ChildLauncher::validate() const {
     auto invalid = std::make_error_code(std::errc::invalid_argument);
-    if (program_.empty() || program_.front() != '/' || hasNul(program_) || hasNul(workingFolder_))
+    if (program_.empty() || program_.front() != '/' || hasNul(program_) || hasNul(workingFolder_)) {
         return invalid;
-    if (invalidEnvironment_ || std::any_of(argumentText_.begin(), argumentText_.end(), hasNul))
+    }
+    if (invalidEnvironment_ || std::any_of(argumentText_.begin(), argumentText_.end(), hasNul)) {
         return invalid;
+    }
     return {};
 }
 
 std::error_code ChildLauncher::launch(bool detached, pid_t& started) const {
     UniqueFd reportRead, reportWrite;
-    if (auto error = openPipe(reportRead, reportWrite))
+    if (auto error = openPipe(reportRead, reportWrite)) {
         return error;
+    }
 
     // The child starts with every signal blocked, so no handler of the parent
     // runs in it before the dispositions are back to their defaults.
@@ -168,21 +185,26 @@ std::error_code ChildLauncher::launch(bool detached, pid_t& started) const {
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     pid_t child = ::fork();
-    if (child == 0)
+    if (child == 0) {
         runChild(reportWrite.get(), detached);
+    }
     int forkError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (child < 0)
+    if (child < 0) {
         return {forkError, std::system_category()};
+    }
 
     reportWrite.reset();
     ChildReports reports = readReports(reportRead.get());
-    if (detached || reports.error != 0)
+    if (detached || reports.error != 0) {
         reapBlocking(child);
-    if (reports.error != 0)
+    }
+    if (reports.error != 0) {
         return {reports.error, std::system_category()};
-    if (detached && reports.started <= 0)
+    }
+    if (detached && reports.started <= 0) {
         return std::make_error_code(std::errc::no_child_process);
+    }
     started = detached ? reports.started : child;
     return {};
 }
@@ -192,8 +214,9 @@ void ChildLauncher::runChild(int reportFd, bool detached) const {
     if (detached) {
         ::setsid();
         pid_t program = ::fork();
-        if (program < 0)
+        if (program < 0) {
             failChild(reportFd, errno);
+        }
         if (program > 0) {
             sendReport(reportFd, reportStarted, program);
             ::_exit(0);
@@ -203,23 +226,28 @@ void ChildLauncher::runChild(int reportFd, bool detached) const {
 }
 
 void ChildLauncher::execProgram(int reportFd) const {
-    if (!workingFolder_.empty() && ::chdir(workingFolder_.c_str()) != 0)
+    if (!workingFolder_.empty() && ::chdir(workingFolder_.c_str()) != 0) {
         failChild(reportFd, errno);
+    }
     if (nullStream_[0] || nullStream_[1] || nullStream_[2]) {
         int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (null < 0)
+        if (null < 0) {
             failChild(reportFd, errno);
+        }
         for (int stream = 0; stream < 3; ++stream) {
-            if (!nullStream_[stream])
+            if (!nullStream_[stream]) {
                 continue;
+            }
             int result = null == stream ? ::fcntl(stream, F_SETFD, 0) : ::dup2(null, stream);
-            if (result < 0)
+            if (result < 0) {
                 failChild(reportFd, errno);
+            }
         }
     }
     markCloseOnExecFrom(3, fdLimit_);
-    if (keepFd_ >= 0 && ::fcntl(keepFd_, F_SETFD, 0) != 0)
+    if (keepFd_ >= 0 && ::fcntl(keepFd_, F_SETFD, 0) != 0) {
         failChild(reportFd, errno);
+    }
     sigset_t none;
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

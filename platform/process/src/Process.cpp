@@ -2,6 +2,7 @@
 
 #include "ChildLauncher.h"
 #include "Pipe.h"
+#include "orvane/platform/runtime/Deadline.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 
 #include <algorithm>
@@ -17,34 +18,22 @@
 namespace orvane::platform::process {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = SteadyClock;
 
 // Without pidfds (old kernels) waits fall back to polling in short slices.
-constexpr std::chrono::milliseconds pollSlice{10};
+constexpr std::chrono::milliseconds kPollSlice{10};
 // Reaping after SIGKILL blocks only while the kernel tears the child down.
-constexpr std::chrono::seconds killedChildDeadline{30};
+constexpr std::chrono::seconds kKilledChildDeadline{30};
 
 int openExitFd(pid_t pid) {
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
 
 ExitStatus toExitStatus(int status) {
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
         return {true, WTERMSIG(status)};
+    }
     return {false, WEXITSTATUS(status)};
-}
-
-int millisecondsUntil(Clock::time_point deadline) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
-}
-
-Clock::time_point deadlineAfter(std::chrono::milliseconds timeout) {
-    auto now = Clock::now();
-    if (timeout >
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now))
-        return Clock::time_point::max();
-    return now + timeout;
 }
 
 } // namespace
@@ -54,18 +43,18 @@ Process::~Process() {
 }
 
 Process::Process(Process&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)), exitFd_(std::exchange(other.exitFd_, -1)),
-      readinessFd_(std::exchange(other.readinessFd_, -1)),
-      readinessExpected_(other.readinessExpected_), idleSeen_(other.idleSeen_),
-      status_(std::exchange(other.status_, std::nullopt)) {}
+    : pid_(std::exchange(other.pid_, -1)), exitFd_(std::move(other.exitFd_)),
+      readinessFd_(std::move(other.readinessFd_)), readinessExpected_(other.readinessExpected_),
+      idleSeen_(other.idleSeen_), status_(std::exchange(other.status_, std::nullopt)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
-    if (this == &other)
+    if (this == &other) {
         return *this;
+    }
     killAndReap();
     pid_ = std::exchange(other.pid_, -1);
-    exitFd_ = std::exchange(other.exitFd_, -1);
-    readinessFd_ = std::exchange(other.readinessFd_, -1);
+    exitFd_ = std::move(other.exitFd_);
+    readinessFd_ = std::move(other.readinessFd_);
     readinessExpected_ = other.readinessExpected_;
     idleSeen_ = other.idleSeen_;
     status_ = std::exchange(other.status_, std::nullopt);
@@ -77,23 +66,26 @@ std::error_code Process::spawn(const std::filesystem::path& program,
                                const SpawnOptions& options, Process& started) {
     UniqueFd readinessRead, readinessWrite;
     if (options.readinessSignal) {
-        if (auto error = openPipe(readinessRead, readinessWrite))
+        if (auto error = openPipe(readinessRead, readinessWrite)) {
             return error;
+        }
         ::fcntl(readinessRead.get(), F_SETFL, O_NONBLOCK);
     }
     ChildLauncher launcher(program, arguments, options, readinessWrite.get());
-    if (auto error = launcher.validate())
+    if (auto error = launcher.validate()) {
         return error;
+    }
     pid_t pid = -1;
-    if (auto error = launcher.launch(false, pid))
+    if (auto error = launcher.launch(false, pid)) {
         return error;
+    }
     // Only the child may keep the write end, or its exit would not end the wait.
     readinessWrite.reset();
 
     Process process;
     process.pid_ = pid;
-    process.exitFd_ = openExitFd(pid);
-    process.readinessFd_ = readinessRead.release();
+    process.exitFd_.reset(openExitFd(pid));
+    process.readinessFd_ = std::move(readinessRead);
     process.readinessExpected_ = options.readinessSignal;
     started = std::move(process);
     return {};
@@ -103,31 +95,36 @@ std::error_code startDetached(const std::filesystem::path& program,
                               const std::vector<std::string>& arguments,
                               const SpawnOptions& options, pid_t* startedId) {
     ChildLauncher launcher(program, arguments, options, -1);
-    if (auto error = launcher.validate())
+    if (auto error = launcher.validate()) {
         return error;
+    }
     pid_t pid = -1;
-    if (auto error = launcher.launch(true, pid))
+    if (auto error = launcher.launch(true, pid)) {
         return error;
-    if (startedId)
+    }
+    if (startedId) {
         *startedId = pid;
+    }
     return {};
 }
 
 bool Process::reapIfEnded() {
-    if (status_)
+    if (status_) {
         return true;
-    if (pid_ <= 0)
+    }
+    if (pid_ <= 0) {
         return false;
+    }
     int status = 0;
     pid_t result;
     do {
         result = ::waitpid(pid_, &status, WNOHANG);
     } while (result < 0 && errno == EINTR);
-    if (result != pid_)
+    if (result != pid_) {
         return false;
+    }
     status_ = toExitStatus(status);
-    if (exitFd_ >= 0)
-        ::close(std::exchange(exitFd_, -1));
+    exitFd_.reset();
     return true;
 }
 
@@ -136,21 +133,25 @@ bool Process::reapIfEnded() {
 void Process::waitForEvent(int readinessFd, Clock::time_point deadline) {
     pollfd fds[2];
     nfds_t count = 0;
-    if (exitFd_ >= 0)
-        fds[count++] = {exitFd_, POLLIN, 0};
-    if (readinessFd >= 0)
+    if (exitFd_) {
+        fds[count++] = {exitFd_.get(), POLLIN, 0};
+    }
+    if (readinessFd >= 0) {
         fds[count++] = {readinessFd, POLLIN, 0};
+    }
     int timeout = millisecondsUntil(deadline);
-    if (exitFd_ < 0)
-        timeout = std::min<int>(timeout, static_cast<int>(pollSlice.count()));
+    if (!exitFd_) {
+        timeout = std::min<int>(timeout, static_cast<int>(kPollSlice.count()));
+    }
     ::poll(fds, count, timeout);
 }
 
 std::optional<ExitStatus> Process::waitFor(std::chrono::milliseconds timeout) {
     auto deadline = deadlineAfter(timeout);
     while (!reapIfEnded()) {
-        if (pid_ <= 0 || Clock::now() >= deadline)
+        if (pid_ <= 0 || Clock::now() >= deadline) {
             return std::nullopt;
+        }
         waitForEvent(-1, deadline);
     }
     return status_;
@@ -158,56 +159,67 @@ std::optional<ExitStatus> Process::waitFor(std::chrono::milliseconds timeout) {
 
 ExitStatus Process::wait() {
     while (!reapIfEnded()) {
-        if (pid_ <= 0)
+        if (pid_ <= 0) {
             return {};
+        }
         waitForEvent(-1, Clock::time_point::max());
     }
     return *status_;
 }
 
 IdleResult Process::waitUntilIdle(std::chrono::milliseconds timeout) {
-    if (idleSeen_)
+    if (idleSeen_) {
         return IdleResult::idle;
-    if (pid_ <= 0 || !readinessExpected_)
+    }
+    if (pid_ <= 0 || !readinessExpected_) {
         return IdleResult::unavailable;
+    }
     auto deadline = deadlineAfter(timeout);
     for (;;) {
-        if (takeReadiness())
+        if (takeReadiness()) {
             return IdleResult::idle;
-        if (reapIfEnded())
+        }
+        if (reapIfEnded()) {
             return takeReadiness() ? IdleResult::idle : IdleResult::exited;
-        if (Clock::now() >= deadline)
+        }
+        if (Clock::now() >= deadline) {
             return IdleResult::timedOut;
-        waitForEvent(readinessFd_, deadline);
+        }
+        waitForEvent(readinessFd_.get(), deadline);
     }
 }
 
 // Reads the readiness byte if it is there. A pipe closed without it means
 // the child will not signal; the caller then waits for its end only.
 bool Process::takeReadiness() {
-    if (readinessFd_ < 0)
+    if (!readinessFd_) {
         return idleSeen_;
+    }
     char byte = 0;
     ssize_t got;
     do {
-        got = ::read(readinessFd_, &byte, 1);
+        got = ::read(readinessFd_.get(), &byte, 1);
     } while (got < 0 && errno == EINTR);
-    if (got < 0)
+    if (got < 0) {
         return false;
-    ::close(std::exchange(readinessFd_, -1));
+    }
+    readinessFd_.reset();
     idleSeen_ = got == 1;
     return idleSeen_;
 }
 
 ExitStatus Process::terminate(std::chrono::milliseconds grace) {
-    if (status_ || pid_ <= 0)
+    if (status_ || pid_ <= 0) {
         return status_.value_or(ExitStatus{});
+    }
     ::kill(pid_, SIGTERM);
-    if (auto status = waitFor(grace))
+    if (auto status = waitFor(grace)) {
         return *status;
+    }
     ::kill(pid_, SIGKILL);
-    if (auto status = waitFor(killedChildDeadline))
+    if (auto status = waitFor(kKilledChildDeadline)) {
         return *status;
+    }
     return wait();
 }
 
@@ -227,10 +239,8 @@ void Process::killAndReap() noexcept {
 
 // Drops the descriptors; the id and the status stay for the caller to read.
 void Process::reset() noexcept {
-    if (exitFd_ >= 0)
-        ::close(std::exchange(exitFd_, -1));
-    if (readinessFd_ >= 0)
-        ::close(std::exchange(readinessFd_, -1));
+    exitFd_.reset();
+    readinessFd_.reset();
 }
 
 } // namespace orvane::platform::process

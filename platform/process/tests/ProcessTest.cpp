@@ -1,5 +1,6 @@
 #include "orvane/platform/process/Process.h"
 
+#include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <chrono>
@@ -29,6 +30,7 @@ const fs::path child = PROCESS_TEST_CHILD;
 // Generous: only reached when something is broken.
 constexpr auto deadline = 20s;
 
+using vestrel::testing::ScopedVariable;
 using vestrel::testing::TempFolder;
 
 Process spawnChild(std::vector<std::string> arguments, SpawnOptions options = {}) {
@@ -60,14 +62,16 @@ bool hasChildren() {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string line;
-        if (!std::getline(stat, line))
+        if (!std::getline(stat, line)) {
             continue;
+        }
         // The parent id is the second field after the parenthesised name.
         std::istringstream fields(line.substr(line.rfind(')') + 2));
         std::string state, parent;
         fields >> state >> parent;
-        if (parent == self)
+        if (parent == self) {
             return true;
+        }
     }
     return false;
 }
@@ -101,8 +105,9 @@ TEST_P(ProcessSpawnFailure, IsReportedByBothStartsAndLeavesNoChild) {
     fs::path program =
         failure.inTempFolder ? temp.path() / failure.program : fs::path(failure.program);
     SpawnOptions options;
-    if (!failure.workingFolder.empty())
+    if (!failure.workingFolder.empty()) {
         options.workingFolder = temp.path() / failure.workingFolder;
+    }
 
     Process process;
     auto error = Process::spawn(program, {}, options, process);
@@ -210,10 +215,10 @@ TEST(Process, DroppingTheHandleKillsAndReapsTheChild) {
 TEST(Process, ChildGetsTheRequestedFolderEnvironmentAndStreamsAndNoOtherDescriptor) {
     TempFolder temp;
     fs::path reportFile = temp.path() / "report.txt";
-    ::setenv("ORVANE_TEST_REPLACED", "parent", 1);
-    ::setenv("ORVANE_TEST_KEPT", "parent", 1);
+    ScopedVariable replaced("ORVANE_TEST_REPLACED", "parent");
+    ScopedVariable kept("ORVANE_TEST_KEPT", "parent");
     // A stale readiness variable of the parent must not reach the child.
-    ::setenv("ORVANE_IDLE_FD", "7", 1);
+    ScopedVariable stale("ORVANE_IDLE_FD", "7");
     // Descriptors opened without close-on-exec, as a careless library would.
     int leaked = ::open("/dev/null", O_RDONLY);
     int pipeEnds[2];
@@ -239,18 +244,20 @@ TEST(Process, ChildGetsTheRequestedFolderEnvironmentAndStreamsAndNoOtherDescript
         EXPECT_EQ(report["env:ORVANE_TEST_REPLACED"], std::vector<std::string>{"child"});
         EXPECT_EQ(report["env:ORVANE_TEST_KEPT"], std::vector<std::string>{"parent"});
         EXPECT_EQ(report["env:ORVANE_TEST_ADDED"], std::vector<std::string>{"new"});
+        // The child takes its pipe while it loads and removes the variable
+        // before its main runs.
+        EXPECT_EQ(report["env:ORVANE_IDLE_FD"], std::vector<std::string>{"<unset>"});
         if (readiness) {
-            ASSERT_EQ(report["fd"].size(), 1u) << "only the readiness pipe is inherited";
-            EXPECT_EQ(report["env:ORVANE_IDLE_FD"], report["fd"]);
+            EXPECT_EQ(report["fd"].size(), 1u) << "only the readiness pipe is inherited";
+            EXPECT_EQ(report["readiness"], std::vector<std::string>{"pending"});
         } else {
             EXPECT_TRUE(report["fd"].empty()) << report["fd"].front();
-            EXPECT_EQ(report["env:ORVANE_IDLE_FD"], std::vector<std::string>{"<unset>"});
+            EXPECT_EQ(report["readiness"], std::vector<std::string>{"none"});
         }
     }
     ::close(leaked);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
-    ::unsetenv("ORVANE_IDLE_FD");
 }
 
 TEST(Process, AParentWithoutStandardStreamsStillGetsReportsAndSignals) {

@@ -1,7 +1,7 @@
 // A child for the process tests: each mode shows one behaviour the parent
 // must observe. Modes that wait block in pause() until a signal ends them.
 
-#include "orvane/platform/process/ReadinessSignal.h"
+#include "orvane/platform/runtime/ReadinessSignal.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,13 +12,14 @@
 #include <unistd.h>
 #include <vector>
 
-using orvane::platform::process::ReadinessSignal;
+using orvane::platform::ReadinessSignal;
 
 namespace {
 
 [[noreturn]] void waitForSignal() {
-    for (;;)
+    for (;;) {
         ::pause();
+    }
 }
 
 std::string linkTarget(const std::string& path) {
@@ -35,16 +36,20 @@ int report(int argc, char** argv) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         int fd = std::stoi(entry.path().filename().string());
         // The directory listing itself holds one descriptor while it runs.
-        if (fd > 2 && linkTarget(entry.path().string()).rfind("/proc/", 0) != 0)
+        if (fd > 2 && linkTarget(entry.path().string()).rfind("/proc/", 0) != 0) {
             inherited.push_back(fd);
+        }
     }
     std::ofstream out(argv[2]);
     out << "cwd=" << std::filesystem::current_path().string() << "\n";
-    for (int stream = 0; stream < 3; ++stream)
+    for (int stream = 0; stream < 3; ++stream) {
         out << "stream" << stream << "=" << linkTarget("/proc/self/fd/" + std::to_string(stream))
             << "\n";
-    for (int fd : inherited)
+    }
+    for (int fd : inherited) {
         out << "fd=" << fd << "\n";
+    }
+    out << "readiness=" << (ReadinessSignal::ofProcess().pending() ? "pending" : "none") << "\n";
     for (int i = 3; i < argc; ++i) {
         const char* value = std::getenv(argv[i]);
         out << "env:" << argv[i] << "=" << (value ? value : "<unset>") << "\n";
@@ -55,8 +60,9 @@ int report(int argc, char** argv) {
 // Tells a waiting parent, through a FIFO, which process and session this is.
 int announce(const char* fifo) {
     int fd = ::open(fifo, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return 1;
+    }
     std::string line = std::to_string(::getpid()) + " " + std::to_string(::getppid()) + " " +
                        std::to_string(::getsid(0)) + "\n";
     bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
@@ -67,15 +73,17 @@ int announce(const char* fifo) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2)
+    if (argc < 2) {
         return 2;
+    }
     std::string mode = argv[1];
-    // Reports what was inherited, so it runs before the pipe is taken over.
-    if (mode == "report" && argc > 2)
+    if (mode == "report" && argc > 2) {
         return report(argc, argv);
-    ReadinessSignal readiness = ReadinessSignal::fromEnvironment();
-    if (mode == "exit" && argc > 2)
+    }
+    ReadinessSignal& readiness = ReadinessSignal::ofProcess();
+    if (mode == "exit" && argc > 2) {
         return std::atoi(argv[2]);
+    }
     if (mode == "idle") {
         readiness.signal();
         waitForSignal();
@@ -84,10 +92,11 @@ int main(int argc, char** argv) {
         readiness.signal();
         return 0;
     }
-    if (mode == "never-idle")
+    if (mode == "never-idle") {
         waitForSignal();
+    }
     if (mode == "close-and-wait") {
-        readiness = ReadinessSignal();
+        readiness.withdraw();
         waitForSignal();
     }
     if (mode == "ignore-term") {
@@ -95,7 +104,8 @@ int main(int argc, char** argv) {
         readiness.signal();
         waitForSignal();
     }
-    if (mode == "announce" && argc > 2)
+    if (mode == "announce" && argc > 2) {
         return announce(argv[2]);
+    }
     return 2;
 }

@@ -21,10 +21,6 @@ std::uint32_t nextSequence() {
     return ++sequence;
 }
 
-Clock::time_point deadlineIn(int timeoutMs) {
-    return Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-}
-
 // A message for another process: refused here already when the receiver
 // would drop it, so the caller learns of the mistake.
 Result<DatagramHeader> remoteHeader(DatagramType type, Hwnd hwnd, Uint message, WParam wParam,
@@ -103,7 +99,7 @@ Status post(DatagramType type, Hwnd hwnd, Uint message, WParam wParam, LParam lP
     if (!bytes) {
         return {EMSGSIZE};
     }
-    const Status status = Transport::post(to.path, *bytes, deadlineIn(waitMs));
+    const Status status = Transport::post(to.path, *bytes, deadlineAfter(std::chrono::milliseconds(waitMs)));
     return {forgetIfStale(status.error, to.path)};
 }
 
@@ -118,7 +114,7 @@ Result<LResult> sendLocal(Inbox& inbox, QueuedMessage m, int timeoutMs) {
     m.localReply = slot;
     inbox.push(std::move(m));
     LResult result = 0;
-    if (!slot->waitUntil(deadlineIn(timeoutMs), result)) {
+    if (!slot->waitUntil(deadlineAfter(std::chrono::milliseconds(timeoutMs)), result)) {
         return {ETIMEDOUT, 0};
     }
     return {0, result};
@@ -145,7 +141,7 @@ Result<LResult> send(Hwnd hwnd, Uint message, WParam wParam, LParam lParam, std:
     if (!bytes) {
         return {EMSGSIZE, 0};
     }
-    auto result = Transport::request(to.path, *bytes, header.value.sequence, deadlineIn(timeoutMs));
+    auto result = Transport::request(to.path, *bytes, header.value.sequence, deadlineAfter(std::chrono::milliseconds(timeoutMs)));
     result.error = forgetIfStale(result.error, to.path);
     return result;
 }

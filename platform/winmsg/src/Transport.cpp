@@ -47,7 +47,7 @@ bool enableCredentials(int fd) {
 int waitFor(int fd, short events, Clock::time_point deadline) {
     for (;;) {
         pollfd p{fd, events, 0};
-        const int ready = ::poll(&p, 1, Transport::remainingMs(deadline));
+        const int ready = ::poll(&p, 1, millisecondsUntil(deadline));
         if (ready > 0) {
             return 0;
         }
@@ -186,11 +186,6 @@ Result<int> sendConnected(ConnectedSockets& sockets, const std::string& path,
 }
 
 } // namespace
-
-int Transport::remainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, 1'000'000'000));
-}
 
 Result<UniqueFd> Transport::bind(const std::string& path) {
     sockaddr_un address{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvane/platform/runtime/Deadline.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 
 #include <chrono>
@@ -13,7 +14,7 @@
 
 namespace orvane::platform::winmsg {
 
-using Clock = std::chrono::steady_clock;
+using Clock = SteadyClock;
 
 // Datagram sockets: each datagram is one whole message, a sender needs no
 // connection set-up at the receiver, and SCM_CREDENTIALS comes with every
@@ -60,8 +61,6 @@ public:
     // its sender has then given up or is not reading.
     static void reply(int fd, const sockaddr_un& to, socklen_t toLength,
                       std::span<const std::byte> datagram);
-
-    static int remainingMs(Clock::time_point deadline);
 };
 
 } // namespace orvane::platform::winmsg

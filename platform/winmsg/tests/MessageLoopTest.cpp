@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <orvane/platform/winmsg/Messaging.h>
+#include <poll.h>
 #include <sys/epoll.h>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +72,25 @@ TEST_F(MessageLoopTest, PostsFromOtherThreadsArriveInOrderAndWakeAnOuterEpoll) {
         ASSERT_TRUE(r.message == WM_USER + 1 || r.message == WM_USER + 2);
         EXPECT_FALSE(r.sent);
         EXPECT_EQ(r.wParam, next[r.message - WM_USER - 1]++);
+    }
+}
+
+TEST_F(MessageLoopTest, ProcessPendingHandsBackAfterABatchAndStaysReadableWhileWorkIsLeft) {
+    constexpr std::size_t kPosted = 2000;
+    for (std::size_t i = 0; i < kPosted; ++i) {
+        ASSERT_TRUE(postMessage(window.hwnd(), WM_USER + 1, i, 0));
+    }
+    EXPECT_TRUE(loop->processPending());
+    EXPECT_GT(log.size(), 0u);
+    EXPECT_LT(log.size(), kPosted) << "one call must not handle an unbounded flood";
+    for (std::size_t calls = 1; log.size() < kPosted && calls < kPosted; ++calls) {
+        pollfd p{loop->fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 0), 1) << "work is left, so the descriptor must say so";
+        loop->processPending();
+    }
+    ASSERT_EQ(log.size(), kPosted);
+    for (std::size_t i = 0; i < kPosted; ++i) {
+        EXPECT_EQ(log[i].wParam, i);
     }
 }
 

@@ -266,9 +266,8 @@ TEST_F(ProcessTest, FindWindowSkipsAndRemovesAStaleEntry) {
 TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedPipe) {
     int pipe[2];
     ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
-    ::setenv("ORVANE_IDLE_FD", std::to_string(pipe[1]).c_str(), 1);
-    auto peer = PeerProcess::start({"serve", "--class", "OrvaneOSWatcher"}, pipe[1]);
-    ::unsetenv("ORVANE_IDLE_FD");
+    auto peer = PeerProcess::start({"serve", "--class", "OrvaneOSWatcher"}, pipe[1],
+                                   {{"ORVANE_IDLE_FD", std::to_string(pipe[1])}});
     ::close(pipe[1]);
     ASSERT_TRUE(peer);
     pollfd p{pipe[0], POLLIN, 0};
@@ -281,22 +280,28 @@ TEST_F(ProcessTest, ThePeerSignalsIdleOnceThroughTheInheritedPipe) {
     ::close(pipe[0]);
 }
 
-TEST_F(ProcessTest, AnIdleVariableThatNamesNoPipeIsLeftAlone) {
+TEST_F(ProcessTest, AnIdleVariableThatNamesNoPipeOrAStandardStreamIsLeftAlone) {
     TempFolder temp;
     const std::string file = temp.path().string() + "/data";
     const int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
-    for (const std::string& value : {std::to_string(fd), std::string("250"), std::string("x7")}) {
-        ::setenv("ORVANE_IDLE_FD", value.c_str(), 1);
-        auto peer = PeerProcess::start({"serve", "--class", "OrvaneOSWatcher"}, fd);
-        ::unsetenv("ORVANE_IDLE_FD");
+    // "1" is the peer's standard output, a pipe to this test: the byte must
+    // not land there, nor may the stream be closed.
+    for (const std::string& value :
+         {std::to_string(fd), std::string("250"), std::string("x7"), std::string("1")}) {
+        SCOPED_TRACE(value);
+        auto peer = PeerProcess::start({"serve", "--class", "OrvaneOSWatcher"}, fd,
+                                       {{"ORVANE_IDLE_FD", value}});
         ASSERT_TRUE(peer);
         const Hwnd hwnd = peer->waitReady();
         // A round trip shows the peer's loop has been idle and is still well.
         const auto result = sendMessage(hwnd, WM_USER + 1, 2, 3);
-        ASSERT_TRUE(result) << value;
-        EXPECT_EQ(result.value, 5) << value;
-        EXPECT_EQ(std::filesystem::file_size(file), 0u) << value;
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result.value, 5);
+        const auto line = peer->readLineStartingWith("SEND");
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->find('\x01'), std::string::npos);
+        EXPECT_EQ(std::filesystem::file_size(file), 0u);
     }
     ::close(fd);
 }

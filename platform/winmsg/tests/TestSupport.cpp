@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <orvane/platform/runtime/Deadline.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,12 +18,6 @@ extern char** environ;
 namespace orvane::platform::winmsg::testing {
 
 namespace {
-
-int remainingMs(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
 
 std::vector<std::string>
 mergedEnvironment(const std::vector<std::pair<std::string, std::string>>& added) {
@@ -95,7 +90,6 @@ PeerProcess::~PeerProcess() {
     if (!wait(5s)) {
         kill();
     }
-    ::close(out_);
 }
 
 std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeout) {
@@ -107,8 +101,8 @@ std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeo
             buffered_.erase(0, newline + 1);
             return line;
         }
-        pollfd p{out_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, remainingMs(deadline));
+        pollfd p{out_.get(), POLLIN, 0};
+        const int ready = ::poll(&p, 1, millisecondsUntil(deadline));
         if (ready < 0 && errno == EINTR) {
             continue;
         }
@@ -116,7 +110,7 @@ std::optional<std::string> PeerProcess::readLine(std::chrono::milliseconds timeo
             return std::nullopt;
         }
         char chunk[4096];
-        const ssize_t n = ::read(out_, chunk, sizeof(chunk));
+        const ssize_t n = ::read(out_.get(), chunk, sizeof(chunk));
         if (n <= 0) {
             return std::nullopt;
         }
@@ -140,16 +134,13 @@ Hwnd PeerProcess::waitReady() {
 
 void PeerProcess::writeLine(const std::string& line) {
     const std::string text = line + "\n";
-    if (in_ >= 0) {
-        [[maybe_unused]] auto written = ::write(in_, text.data(), text.size());
+    if (in_) {
+        [[maybe_unused]] auto written = ::write(in_.get(), text.data(), text.size());
     }
 }
 
 void PeerProcess::closeStdin() {
-    if (in_ >= 0) {
-        ::close(in_);
-        in_ = -1;
-    }
+    in_.reset();
 }
 
 void PeerProcess::kill() {
@@ -210,7 +201,7 @@ bool pumpUntil(MessageLoop& loop, const std::function<bool()>& done,
             return true;
         }
         pollfd p{loop.fd(), POLLIN, 0};
-        if (::poll(&p, 1, remainingMs(deadline)) == 0) {
+        if (::poll(&p, 1, millisecondsUntil(deadline)) == 0) {
             return done();
         }
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <string>
 #include <sys/types.h>
@@ -68,8 +69,8 @@ public:
 
 private:
     pid_t pid_;
-    int in_;
-    int out_;
+    UniqueFd in_;
+    UniqueFd out_;
     std::string buffered_;
     bool reaped_ = false;
 };

@@ -138,10 +138,4 @@ protected:
     virtual std::u16string dumpTitle() const { return u"BaseNoun {\n"; }
 };
 
-// The members of any struct as named values, in member order: a ":long"
-// member loses its suffix and gives its decimal text as a 64-bit integer;
-// an array, base64 or struct member gives a value of kind none. A member
-// that cannot be read ends the list there with its error.
-vestrel::BaseError* readValueList(xmlrpc_value* strct, vestrel::ValueList& list);
-
 } // namespace orvane

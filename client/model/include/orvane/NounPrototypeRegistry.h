@@ -51,6 +51,9 @@ public:
 private:
     std::u16string resolveClassName(std::u16string_view typeText) const;
     BaseNoun* findLocked(std::u16string_view className) const;
+    // The first non-empty token of the chain that names a prototype, and
+    // that prototype (null when none does); one pass over the text.
+    BaseNoun* findInChainLocked(std::u16string_view typeText, std::u16string_view& token) const;
 
     mutable std::shared_mutex mutex_;
     NounVector prototypes_;

@@ -17,6 +17,9 @@
 
 namespace orvane {
 
+// The suffix of the member name that holds a 64-bit integer as text.
+inline constexpr std::string_view kLongSuffix = ":long";
+
 // Member table: a 32-bit integer is an int member named by its key; a
 // 64-bit integer is a string member named by its key and ":long" holding
 // the decimal text; booleans, doubles and dates are members of their own
@@ -69,6 +72,8 @@ public:
     vestrel::BaseError* setDoubleProperty(const char* key, double value);
     // Characters XML-RPC cannot carry are replaced (see WireText.h).
     vestrel::BaseError* setStringProperty(const char* key, std::u16string_view value);
+    // The same for a text in UTF-8 (read as vestrel::fromNarrow reads it).
+    vestrel::BaseError* setUtf8StringProperty(const char* key, std::string_view utf8);
     // A date that does not survive the wire (see isWireDate) is refused.
     vestrel::BaseError* setDateProperty(const char* key, const vestrel::DateTime& value);
 
@@ -76,7 +81,9 @@ public:
     // hands out a new empty struct that it does not keep.
     vestrel::BaseError* getStruct(XmlRpcValue& strct);
     // Adopts the value with a reference of its own (null empties the bag).
-    // A value that is no struct is refused and the bag keeps its struct.
+    // A value that is no struct is refused and the bag keeps its struct, and
+    // so is one that holds, at any depth, a value that cannot travel back
+    // (see isWireValue): errSetValue.
     vestrel::BaseError* setStruct(xmlrpc_value* strct);
     // A deep copy of the struct; empty, without error, for an empty bag.
     vestrel::BaseError* cloneValue(XmlRpcValue& copy) const;
@@ -101,13 +108,24 @@ private:
 vestrel::BaseError* newStringValue(std::u16string_view text, XmlRpcValue& value);
 // A dateTime.iso8601 value; refused unless isWireDate.
 vestrel::BaseError* newDateValue(const vestrel::DateTime& date, XmlRpcValue& value);
+// A double value, or null with a fault in env for a NaN or an infinity: the
+// library's serialiser writes NaN as 0 and never returns from an infinity.
+XmlRpcValue buildDoubleValue(xmlrpc_env* env, double number);
 // The UTF-8 text of a string value; a text holding a NUL is refused.
 vestrel::BaseError* readStringValue(xmlrpc_value* value, std::u16string& text);
+// A date that does not survive the wire (see isWireDate) gives errGetValue.
 vestrel::BaseError* readDateValue(xmlrpc_value* value, vestrel::DateTime& date);
+// A NaN or an infinity gives errGetValue.
+vestrel::BaseError* readDoubleValue(xmlrpc_value* value, double& number);
 
 // Whether a date survives being written and read back by xmlrpc-c: a year
 // of four digits and a real calendar date and time of day.
 bool isWireDate(const vestrel::DateTime& date);
+
+// A ":long" member's text as a number: leading blanks skipped, an optional
+// sign, the digits up to the first other character, wrapping on overflow;
+// a text without digits gives 0.
+std::int64_t parseLongText(std::string_view text);
 
 bool endsWith(std::string_view text, std::string_view suffix);
 

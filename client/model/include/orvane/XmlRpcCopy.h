@@ -14,6 +14,11 @@ namespace orvane {
 // On failure the environment carries the fault and the result is empty.
 XmlRpcValue copyXmlRpcValue(xmlrpc_env* env, xmlrpc_value* value);
 
+// Whether a value and everything it holds can be sent and read back: every
+// double finite, every date a wire date (isWireDate). Nesting deeper than a
+// copy follows counts as not.
+bool isWireValue(xmlrpc_value* value);
+
 // The bytes of a string value, NULs included; the fault is set when the
 // value is no string.
 std::string readXmlRpcBytes(xmlrpc_env* env, xmlrpc_value* value);

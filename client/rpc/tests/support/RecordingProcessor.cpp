@@ -17,6 +17,10 @@ std::string RecordingProcessor::describe(const LegendData& data) const {
 vestrel::BaseError* RecordingProcessor::processLegendData(bool& stop, LegendData& data) {
     calls.push_back("first" + describe(data));
     firstActive = vestrel::Ref<BaseNoun>::retain(data.getActiveNoun());
+    firstLevels.clear();
+    for (const LegendNounList& list : data.lists) {
+        firstLevels.push_back(list.level);
+    }
     stop = ++parts_ == stopAtPart;
     return nullptr;
 }

@@ -23,6 +23,8 @@ public:
     std::vector<std::string> calls;
     // The active noun of the first part, kept.
     vestrel::Ref<BaseNoun> firstActive;
+    // The levels of the first part, by legend index.
+    std::vector<float> firstLevels;
 
 private:
     std::string describe(const LegendData& data) const;

@@ -12,9 +12,15 @@
 // A proxy is reference counted: agent handles and legend fetches hold a
 // reference, so a proxy that its owner replaces on reconnect stays valid
 // until the last of them lets go. One lock guards the state that several
-// threads share (the recent-noun list, the current noun, an
-// implementation's own shared fields); the signal catcher is set and read
-// on the owner's thread.
+// threads share (the recent-noun list, the current noun, the signal
+// catcher, an implementation's own shared fields).
+//
+// The owner sets the signal catcher and detaches it on its own thread. An
+// owner that lets go of a proxy without detaching leaves the catcher to the
+// proxy's last holder: it is removed from the server, released and deleted
+// on whichever thread drops the last reference. A catcher that must go on
+// the owner's thread (a window's) is therefore detached before the owner
+// lets go.
 
 #include "orvane/BaseNoun.h"
 #include "orvane/BaseRelation.h"

@@ -22,10 +22,13 @@
 
 namespace orvane {
 
-// Measures the noun, writes it into a buffer of exactly that size and, on
-// success, sets the text; on error the text is left unchanged.
+// Writes the noun in one pass (the text is exactly as long as
+// measureNounXml says) and, on success, sets the text; on error the text
+// is left unchanged.
 vestrel::BaseError* nounToXmlText(BaseNoun& noun, std::string& text);
 // The read noun's one reference is in the calling thread's release pool.
+// Text in the writer's own form is read straight from the bytes; anything
+// else goes through readNounXml, with the same result and errors.
 vestrel::BaseError* xmlTextToNoun(std::string_view text, BaseNoun*& noun);
 vestrel::BaseError* nounsToXmlText(const NounVector& nouns, std::string& text);
 // Appends to the vector (which is not cleared), one reference per noun;

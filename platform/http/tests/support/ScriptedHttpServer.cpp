@@ -26,9 +26,10 @@ int listenOnLoopback(std::uint16_t& port) {
     socklen_t length = sizeof address;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         throw std::runtime_error(std::string("test server cannot listen on 127.0.0.1: ") +
                                  std::strerror(errno));
+    }
     port = ntohs(address.sin_port);
     return fd;
 }
@@ -37,25 +38,30 @@ bool waitReadable(int fd, Clock::time_point deadline) {
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0) {
             return false;
+        }
         pollfd entry{fd, POLLIN, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready > 0)
+        if (ready > 0) {
             return true;
-        if (ready < 0 && errno != EINTR)
+        }
+        if (ready < 0 && errno != EINTR) {
             return false;
+        }
     }
 }
 
 // Reads more bytes; false at the end of the stream, an error or the deadline.
 bool readMore(int fd, std::string& into, Clock::time_point deadline) {
-    if (!waitReadable(fd, deadline))
+    if (!waitReadable(fd, deadline)) {
         return false;
+    }
     char buffer[65536];
     const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-    if (got <= 0)
+    if (got <= 0) {
         return false;
+    }
     into.append(buffer, static_cast<std::size_t>(got));
     return true;
 }
@@ -63,19 +69,23 @@ bool readMore(int fd, std::string& into, Clock::time_point deadline) {
 std::size_t announcedLength(const std::string& header) {
     const std::string name = "content-length:";
     std::string lower;
-    for (char c : header)
+    for (char c : header) {
         lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
     const std::size_t at = lower.find(name);
-    if (at == std::string::npos)
+    if (at == std::string::npos) {
         return 0;
+    }
     return std::stoul(header.substr(at + name.size()));
 }
 
 void readUntilHeaderEnd(int fd, std::string& received, std::size_t& headerEnd,
                         Clock::time_point deadline) {
-    while ((headerEnd = received.find("\r\n\r\n")) == std::string::npos)
-        if (!readMore(fd, received, deadline))
+    while ((headerEnd = received.find("\r\n\r\n")) == std::string::npos) {
+        if (!readMore(fd, received, deadline)) {
             return;
+        }
+    }
     headerEnd += 4;
 }
 
@@ -83,10 +93,12 @@ void writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
+        if (sent < 0 && errno == EINTR) {
             continue;
-        if (sent <= 0)
+        }
+        if (sent <= 0) {
             return;
+        }
         done += static_cast<std::size_t>(sent);
     }
 }
@@ -120,22 +132,23 @@ Step resetConnection() {
 
 ScriptedHttpServer::ScriptedHttpServer(std::vector<Step> script, int connections)
     : script_(std::move(script)), connections_(connections) {
-    listenFd_ = listenOnLoopback(port_);
+    listenFd_.reset(listenOnLoopback(port_));
     thread_ = std::thread([this] { serve(); });
 }
 
 ScriptedHttpServer::~ScriptedHttpServer() {
     release();
     // Wakes an accept that waits for a client that never came.
-    ::shutdown(listenFd_, SHUT_RDWR);
-    if (thread_.joinable())
+    ::shutdown(listenFd_.get(), SHUT_RDWR);
+    if (thread_.joinable()) {
         thread_.join();
-    ::close(listenFd_);
+    }
 }
 
 std::vector<std::string> ScriptedHttpServer::received() {
-    if (thread_.joinable())
+    if (thread_.joinable()) {
         thread_.join();
+    }
     std::lock_guard lock(mutex_);
     return received_;
 }
@@ -150,11 +163,13 @@ void ScriptedHttpServer::release() {
 
 void ScriptedHttpServer::serve() {
     for (int served = 0; served < connections_; ++served) {
-        if (!waitReadable(listenFd_, Clock::now() + kStepDeadline))
+        if (!waitReadable(listenFd_.get(), Clock::now() + kStepDeadline)) {
             return;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        }
+        const int fd = ::accept4(listenFd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
             return;
+        }
         std::string received;
         runScript(fd, received);
         std::lock_guard lock(mutex_);
@@ -171,9 +186,11 @@ void ScriptedHttpServer::runScript(int fd, std::string& received) {
         case Step::Kind::readRequest:
             readUntilHeaderEnd(fd, received, headerEnd, deadline);
             while (headerEnd != std::string::npos &&
-                   received.size() < headerEnd + announcedLength(received.substr(0, headerEnd)))
-                if (!readMore(fd, received, deadline))
+                   received.size() < headerEnd + announcedLength(received.substr(0, headerEnd))) {
+                if (!readMore(fd, received, deadline)) {
                     break;
+                }
+            }
             break;
         case Step::Kind::readHeader:
             readUntilHeaderEnd(fd, received, headerEnd, deadline);
@@ -194,8 +211,9 @@ void ScriptedHttpServer::runScript(int fd, std::string& received) {
             break;
         case Step::Kind::holdOpen: {
             std::string dropped;
-            while (readMore(fd, dropped, deadline))
+            while (readMore(fd, dropped, deadline)) {
                 dropped.clear();
+            }
             break;
         }
         case Step::Kind::stall: {
@@ -215,8 +233,9 @@ void ScriptedHttpServer::runScript(int fd, std::string& received) {
             break;
         }
         }
-        if (!open)
+        if (!open) {
             return;
+        }
     }
     ::close(fd);
 }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <orvane/platform/runtime/UniqueFd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +58,7 @@ private:
 
     std::vector<Step> script_;
     int connections_;
-    int listenFd_ = -1;
+    UniqueFd listenFd_;
     std::uint16_t port_ = 0;
     std::mutex mutex_;
     std::condition_variable releasedChanged_;

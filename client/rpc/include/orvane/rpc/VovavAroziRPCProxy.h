@@ -11,6 +11,9 @@
 // connection and fault record. The server record is shared, so a detach on
 // the owner's thread never pulls it from under a call in flight; the active
 // project and the recent-noun list are guarded by the interface's lock.
+//
+// Text travels exactly, except line ends: a CR goes out as a character
+// reference, but xmlrpc-c reads every CR or CR LF of an answer as one LF.
 
 #include "orvane/LegendData.h"
 #include "orvane/Project.h"
@@ -57,9 +60,9 @@ public:
                                                    const vestrel::PropertyValue& value) override;
     // Runs on the caller's thread; every callback does too.
     vestrel::BaseError* getFullLegendData(LegendDataProcessor* processor) override;
-    // A project that points at a noun sends that noun and is kept as the
-    // active project, which the legend shows while the server's active noun
-    // is its target.
+    // A project that points at a noun sends that noun and a copy of it is
+    // kept as the active project, which the legend shows while the server's
+    // active noun is its target.
     vestrel::BaseError* setActiveNoun(BaseNoun* noun, BaseNoun*& result) override;
     vestrel::BaseError* clearActiveNoun(BaseNoun* noun) override;
     vestrel::BaseError* doesNounExist(BaseNoun* noun, bool& exists) override;

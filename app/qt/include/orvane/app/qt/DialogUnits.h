@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QRect>
 
+class QDialog;
+
 namespace orvane::app {
 
 // Dialog templates give positions in dialog units: a quarter of the font's
@@ -21,5 +23,9 @@ private:
     int baseX_;
     int baseY_;
 };
+
+// Gives a dialog the dialog font and a fixed frame with a caption and a
+// close box, and answers its dialog units.
+DialogUnits prepareDialog(QDialog& dialog);
 
 } // namespace orvane::app

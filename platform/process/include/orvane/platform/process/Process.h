@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvane/platform/process/SpawnOptions.h"
+#include "orvane/platform/runtime/UniqueFd.h"
 
 #include <chrono>
 #include <filesystem>
@@ -34,7 +35,7 @@ enum class IdleResult {
 // startDetached instead.
 class Process {
 public:
-    static constexpr std::chrono::milliseconds defaultGrace{2000};
+    static constexpr std::chrono::milliseconds kDefaultGrace{2000};
 
     Process() = default;
     ~Process();
@@ -61,11 +62,11 @@ public:
     // Waits at most timeout; nothing when the child still runs then.
     std::optional<ExitStatus> waitFor(std::chrono::milliseconds timeout);
     // Waits at most timeout for the child's first idle signal (see
-    // ReadinessSignal).
+    // orvane::platform::ReadinessSignal).
     IdleResult waitUntilIdle(std::chrono::milliseconds timeout);
     // Sends SIGTERM, waits up to grace, then sends SIGKILL; the child is reaped
     // in every case.
-    ExitStatus terminate(std::chrono::milliseconds grace = defaultGrace);
+    ExitStatus terminate(std::chrono::milliseconds grace = kDefaultGrace);
 
 private:
     void reset() noexcept;
@@ -75,8 +76,8 @@ private:
     void killAndReap() noexcept;
 
     pid_t pid_ = -1;
-    int exitFd_ = -1;      // pidfd of the child, readable once it ended
-    int readinessFd_ = -1; // read end of the readiness pipe
+    UniqueFd exitFd_;      // pidfd of the child, readable once it ended
+    UniqueFd readinessFd_; // read end of the readiness pipe
     bool readinessExpected_ = false;
     bool idleSeen_ = false;
     std::optional<ExitStatus> status_;

@@ -18,10 +18,13 @@ using ThreadMessageHandler = std::function<void(const Message&)>;
 // an epoll set or behind a QSocketNotifier: on readiness call
 // processPending(). Otherwise run() or getMessage()/dispatch() drive it.
 //
-// The first time a loop finds nothing to do and ORVANE_IDLE_FD names an
-// inherited pipe, it writes one byte there, closes it and unsets the
-// variable: that is how a parent learns that this program is up and idle.
-// A number that names no pipe is left alone.
+// The first time a loop finds nothing to do it gives the process's
+// readiness signal (orvane::platform::ReadinessSignal): that is how a
+// parent learns that this program is up and idle.
+//
+// A loop holds at most 10000 messages or 16 MiB of their bytes; beyond
+// that it takes nothing more from other processes until it has handled
+// some, and their posts wait and then fail as posts to a full queue do.
 class MessageLoop {
 public:
     static Result<std::unique_ptr<MessageLoop>> create();
@@ -41,7 +44,9 @@ public:
     bool peekMessage(Message& out);
     // Hands a message to its window procedure or the thread message handler.
     LResult dispatch(const Message& message);
-    // Dispatches everything that is ready without waiting; false once quit.
+    // Dispatches what is ready without waiting, at most a few hundred
+    // messages, so the caller's own event loop gets its turn; fd() stays
+    // readable while more is queued. False once quit.
     bool processPending();
     // getMessage()/dispatch() until quit; returns the quit code.
     int run();

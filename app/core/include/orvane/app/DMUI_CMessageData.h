@@ -1,0 +1,50 @@
+#pragma once
+
+#include "orvane/app/DMUI_CLegendListData.h"
+#include "vestrel/DateTime.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orvane::app {
+
+// A row of the message list: subject, sender, date and the preview text
+// (the digest, or the full text once it was fetched), both cleaned.
+class DMUI_CMessageData : public DMUI_CLegendListData {
+public:
+    DMUI_CMessageData() = default;
+    explicit DMUI_CMessageData(BaseNoun* noun);
+    DMUI_CMessageData(const DMUI_CMessageData&) = default;
+
+    std::unique_ptr<DMUI_CLegendListData> clone() const override;
+    void setNoun(BaseNoun* noun) override;
+
+    const std::u16string& getSubject() const { return subject; }
+    const std::u16string& getSender() const { return sender; }
+    const std::u16string& getDisplayText() const { return displayText; }
+    void setDisplayText(std::u16string text) { displayText = std::move(text); }
+    // The body text once the full text is loaded, else the digest.
+    const std::u16string& getPreviewSource() const;
+    // Cleans the text and stores it where getPreviewSource reads.
+    void setPreviewSource(std::u16string_view text);
+    // Empty when the date has no month or day.
+    std::u16string getDateText() const;
+
+    // The row cannot show all of the preview text.
+    bool truncated = false;
+    // The preview text as cut to fit the row.
+    std::u16string displayText;
+    bool fullTextLoaded = false;
+    // A fetch of the full text is running; further clicks wait for it.
+    bool fetching = false;
+    std::u16string subject;
+    std::u16string sender;
+    std::u16string bodyText;
+    std::u16string digest;
+    // The low 32 bits of the noun's size (-1 without one), replaced by the
+    // length of the fetched text.
+    std::int32_t size = 0;
+    vestrel::DateTime date;
+};
+
+} // namespace orvane::app

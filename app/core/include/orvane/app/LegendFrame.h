@@ -1,0 +1,43 @@
+#pragma once
+
+// What the legend panes and their lists need of the main frame.
+
+#include "orvane/LegendData.h"
+
+#include <vector>
+
+namespace orvane {
+class VovavAroziProxy;
+}
+
+namespace orvane::app {
+
+class DMUI_CLegendChildWnd;
+
+class LegendFrame {
+public:
+    virtual ~LegendFrame() = default;
+
+    // False once the main window is gone.
+    virtual bool hasMainWindow() const { return true; }
+    // Null while not connected.
+    virtual VovavAroziProxy* proxy() = 0;
+    // A legend fetch is running.
+    virtual bool isBusy() const = 0;
+    virtual void setCurrentPane(DMUI_CLegendChildWnd* pane) = 0;
+    // The stored first and further parts of the legend; read while the frame
+    // holds its data lock, so null only before any part arrived.
+    virtual const LegendData* firstData() const = 0;
+    virtual const LegendData* moreData() const = 0;
+    // Level 0 to 100 of legend index (0 messages, 1 files, 2 people).
+    virtual void setLegendProgress(int index, int percent) = 0;
+    virtual void updateStatusText() = 0;
+    // One pane's columns changed: the twin pane of the same kind follows.
+    virtual void forwardHeaderChange(DMUI_CLegendChildWnd* pane,
+                                     const std::vector<int>& widths) = 0;
+    virtual void setTopMost(bool topMost) = 0;
+    // The user's "always on top" setting.
+    virtual bool alwaysOnTop() const = 0;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,26 @@
+#pragma once
+
+// What a legend list asks of the widget that shows it.
+
+#include "orvane/app/Geometry.h"
+
+#include <string>
+
+namespace orvane::app {
+
+class ListView {
+public:
+    virtual ~ListView() = default;
+    // The list's client area, (0, 0) at its top left.
+    virtual Rect clientRect() const = 0;
+    // Repaint the whole list.
+    virtual void invalidate() = 0;
+    // Shows the selectable preview of the single selected message over rect.
+    virtual void showPreview(const std::u16string& text, const Rect& rect) = 0;
+    virtual void hidePreview() = 0;
+    // The user selected part of the preview's text.
+    virtual bool hasPreviewSelection() const { return false; }
+    virtual void copyPreviewSelection() {}
+};
+
+} // namespace orvane::app

@@ -1,0 +1,593 @@
+#include "orvane/app/DMUI_CLegendListCtrl.h"
+
+#include "orvane/app/DMUI_CError.h"
+#include "orvane/app/LegendStrings.h"
+#include "orvane/app/ListText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace orvane::app {
+
+void DMUI_CLegendListCtrl::setMeasurer(const TextMeasurer* measurer) {
+    if (measurer == nullptr) {
+        fitter_.reset();
+        return;
+    }
+    fitter_.emplace(*measurer, lineHeight, toggleWidth);
+}
+
+void DMUI_CLegendListCtrl::initializeList() {
+    initialized_ = true;
+}
+
+int DMUI_CLegendListCtrl::addNoun(BaseNoun*) {
+    return 1;
+}
+
+bool DMUI_CLegendListCtrl::measureColumns(int, std::vector<unsigned>&) {
+    return false;
+}
+
+void DMUI_CLegendListCtrl::updateItemHeight(int) {}
+
+int DMUI_CLegendListCtrl::compareItems(int, int, int) const {
+    return 1;
+}
+
+int DMUI_CLegendListCtrl::drawListItem(Rect&, int, bool, bool, RowPaint&) {
+    return 0;
+}
+
+void DMUI_CLegendListCtrl::buttonUp(Point) {}
+
+void DMUI_CLegendListCtrl::doubleClick(Point) {}
+
+DMUI_CLegendListData* DMUI_CLegendListCtrl::itemAt(int dataIndex) const {
+    if (dataIndex < 0 || dataIndex >= itemCount()) {
+        return nullptr;
+    }
+    return items_[dataIndex].get();
+}
+
+int DMUI_CLegendListCtrl::dataIndexOfRow(int row) const {
+    if (row < 0 || row >= rowCount()) {
+        return -1;
+    }
+    return rows_[row];
+}
+
+DMUI_CLegendListData* DMUI_CLegendListCtrl::itemOfRow(int row) const {
+    return itemAt(dataIndexOfRow(row));
+}
+
+int DMUI_CLegendListCtrl::findRow(int dataIndex) const {
+    auto found = std::find(rows_.begin(), rows_.end(), dataIndex);
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
+int DMUI_CLegendListCtrl::compareRows(int a, int b) const {
+    if (itemAt(a) == nullptr || itemAt(b) == nullptr || pane_ == nullptr) {
+        return 0;
+    }
+    const SortState sort = pane_->sortState();
+    const int primary = compareItems(sort.sortKey, a, b);
+    if (primary != 0 || sort.secondaryKey == -1) {
+        return sort.sortDirection * primary;
+    }
+    return sort.secondaryDirection * compareItems(sort.secondaryKey, a, b);
+}
+
+int DMUI_CLegendListCtrl::insertRow(int dataIndex) {
+    // After every row that sorts equal, so equal items keep the order in
+    // which they were added.
+    auto place = std::upper_bound(rows_.begin(), rows_.end(), dataIndex,
+                                  [this](int a, int b) { return compareRows(a, b) < 0; });
+    const auto row = place - rows_.begin();
+    rows_.insert(place, dataIndex);
+    selected_.insert(selected_.begin() + row, false);
+    if (anchorRow_ >= row) {
+        ++anchorRow_;
+    }
+    if (caretRow_ >= row) {
+        ++caretRow_;
+    }
+    return static_cast<int>(row);
+}
+
+int DMUI_CLegendListCtrl::appendItem(int dataIndex) {
+    if (itemAt(dataIndex) == nullptr) {
+        return 1;
+    }
+    insertRow(dataIndex);
+    std::vector<unsigned> widths;
+    if (measureColumns(dataIndex, widths) && pane_ != nullptr) {
+        pane_->noteContentWidths(widths);
+    }
+    return 1;
+}
+
+void DMUI_CLegendListCtrl::refill(bool keepSelection) {
+    std::vector<int> kept;
+    if (keepSelection) {
+        for (int row = 0; row < rowCount(); ++row) {
+            if (selected_[row]) {
+                kept.push_back(rows_[row]);
+            }
+        }
+    }
+    rows_.clear();
+    selected_.clear();
+    anchorRow_ = -1;
+    caretRow_ = -1;
+    topRow_ = 0;
+    for (int i = 0; i < itemCount(); ++i) {
+        appendItem(i);
+    }
+    for (int dataIndex : kept) {
+        setRowSelected(findRow(dataIndex), true);
+    }
+    if (view_ != nullptr) {
+        view_->invalidate();
+    }
+}
+
+int DMUI_CLegendListCtrl::clearList() {
+    rows_.clear();
+    selected_.clear();
+    topRow_ = 0;
+    anchorRow_ = -1;
+    caretRow_ = -1;
+    while (!items_.empty()) {
+        items_.pop_back();
+    }
+    hidePreview();
+    return 1;
+}
+
+void DMUI_CLegendListCtrl::hidePreview() const {
+    if (view_ != nullptr) {
+        view_->hidePreview();
+    }
+}
+
+void DMUI_CLegendListCtrl::removeSelected() {
+    std::vector<int> selectedRows;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (selected_[row]) {
+            selectedRows.push_back(row);
+        }
+    }
+    if (!selectedRows.empty()) {
+        std::vector<int> doomed;
+        for (int row : selectedRows) {
+            doomed.push_back(rows_[row]);
+        }
+        std::sort(doomed.rbegin(), doomed.rend());
+        for (int dataIndex : doomed) {
+            items_.erase(items_.begin() + dataIndex);
+        }
+        refill(false);
+        if (rowCount() > 0) {
+            setRowSelected(std::min(selectedRows.front(), rowCount() - 1), true);
+        }
+    }
+    if (rowCount() == 0) {
+        hidePreview();
+    }
+}
+
+int DMUI_CLegendListCtrl::copyFrom(const DMUI_CLegendListCtrl& other) {
+    for (const auto& item : other.items_) {
+        items_.push_back(item->clone());
+    }
+    refill(false);
+    for (int row = 0; row < other.rowCount(); ++row) {
+        if (other.isRowSelected(row)) {
+            setRowSelected(findRow(other.dataIndexOfRow(row)), true);
+        }
+    }
+    return 1;
+}
+
+bool DMUI_CLegendListCtrl::isRowSelected(int row) const {
+    return row >= 0 && row < rowCount() && selected_[row];
+}
+
+int DMUI_CLegendListCtrl::selectedCount() const {
+    return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
+}
+
+void DMUI_CLegendListCtrl::setRowSelected(int row, bool selected) {
+    if (row >= 0 && row < rowCount()) {
+        selected_[row] = selected;
+    }
+}
+
+void DMUI_CLegendListCtrl::deselectAll() {
+    std::fill(selected_.begin(), selected_.end(), false);
+}
+
+void DMUI_CLegendListCtrl::selectAll() {
+    const int top = topRow_;
+    std::fill(selected_.begin(), selected_.end(), true);
+    topRow_ = top;
+    if (view_ != nullptr) {
+        view_->invalidate();
+    }
+}
+
+void DMUI_CLegendListCtrl::getSelectedNouns(NounVector& nouns) const {
+    for (int row = 0; row < rowCount(); ++row) {
+        const DMUI_CLegendListData* item = itemOfRow(row);
+        if (selected_[row] && item != nullptr && item->noun() != nullptr) {
+            item->noun()->addReference();
+            nouns.push_back(item->noun());
+        }
+    }
+}
+
+int DMUI_CLegendListCtrl::computeItemHeight(bool expanded, int textHeight) const {
+    const int collapsed = lineHeight * linesPerItem + 4;
+    if (!expanded) {
+        return collapsed;
+    }
+    return std::min(std::max(lineHeight + textHeight + 4, collapsed), kMaxRowHeight);
+}
+
+int DMUI_CLegendListCtrl::rowHeight(int row) const {
+    const DMUI_CLegendListData* item = itemOfRow(row);
+    if (item == nullptr) {
+        return computeItemHeight(false, 0);
+    }
+    return computeItemHeight(item->expanded, item->textHeight);
+}
+
+int DMUI_CLegendListCtrl::lastTopRow() const {
+    const int height = clientRect().height();
+    int used = 0;
+    int row = rowCount();
+    while (row > 0 && used + rowHeight(row - 1) <= height) {
+        used += rowHeight(--row);
+    }
+    return std::min(row, std::max(rowCount() - 1, 0));
+}
+
+void DMUI_CLegendListCtrl::setTopRow(int row) {
+    topRow_ = std::clamp(row, 0, lastTopRow());
+    if (view_ != nullptr) {
+        view_->invalidate();
+    }
+}
+
+Rect DMUI_CLegendListCtrl::rowRect(int row) const {
+    const Rect client = clientRect();
+    int top = 0;
+    if (row >= topRow_) {
+        for (int r = topRow_; r < row; ++r) {
+            top += rowHeight(r);
+        }
+    } else {
+        for (int r = row; r < topRow_; ++r) {
+            top -= rowHeight(r);
+        }
+    }
+    return Rect{client.left, top, client.right, top + rowHeight(row)};
+}
+
+int DMUI_CLegendListCtrl::rowAt(Point p, bool& outside) const {
+    outside = true;
+    if (rowCount() == 0) {
+        return -1;
+    }
+    int top = 0;
+    for (int row = topRow_; row < rowCount(); ++row) {
+        const int bottom = top + rowHeight(row);
+        if (p.y >= top && p.y < bottom) {
+            outside = false;
+            return row;
+        }
+        top = bottom;
+    }
+    return p.y < 0 ? topRow_ : rowCount() - 1;
+}
+
+void DMUI_CLegendListCtrl::sizeChanged() {
+    for (auto& item : items_) {
+        item->needsMeasure = true;
+    }
+    if (view_ != nullptr) {
+        view_->invalidate();
+    }
+}
+
+RowPaint DMUI_CLegendListCtrl::paintRow(int row) {
+    RowPaint paint;
+    const int dataIndex = dataIndexOfRow(row);
+    DMUI_CLegendListData* item = itemAt(dataIndex);
+    if (item == nullptr) {
+        return paint;
+    }
+    if (item->needsMeasure) {
+        updateItemHeight(dataIndex);
+    }
+    Rect rect = rowRect(row);
+    drawListItem(rect, dataIndex, isRowSelected(row), true, paint);
+    return paint;
+}
+
+DragImage DMUI_CLegendListCtrl::createDragImage(Point cursor) {
+    DragImage image;
+    const int firstLine = std::max(lineHeight, iconHeight);
+    const Rect client = clientRect();
+    bool any = false;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (!selected_[row]) {
+            continue;
+        }
+        Rect line = rowRect(row);
+        line.bottom = line.top + firstLine;
+        if (!any) {
+            image.bounds = line;
+            any = true;
+            continue;
+        }
+        image.bounds.left = std::min(image.bounds.left, line.left);
+        image.bounds.top = std::min(image.bounds.top, line.top);
+        image.bounds.right = std::max(image.bounds.right, line.right);
+        image.bounds.bottom = std::max(image.bounds.bottom, line.bottom);
+    }
+    Rect& b = image.bounds;
+    b = Rect{std::max(b.left, client.left), std::max(b.top, client.top),
+             std::min(b.right, client.right), std::min(b.bottom, client.bottom)};
+    image.hotSpot = Point{cursor.x - (b.left + 1), cursor.y - (b.top + 4)};
+    if (!any || b.isEmpty()) {
+        return image;
+    }
+    for (int row = 0; row < rowCount(); ++row) {
+        Rect line = rowRect(row);
+        line.bottom = line.top + firstLine;
+        Rect part{std::max(line.left, b.left), std::max(line.top, b.top),
+                  std::min(line.right, b.right), std::min(line.bottom, b.bottom)};
+        if (!selected_[row] || part.isEmpty()) {
+            continue;
+        }
+        part = Rect{part.left - b.left, part.top - b.top, part.right - b.left, part.bottom - b.top};
+        image.widest =
+            std::max(image.widest, drawListItem(part, rows_[row], true, false, image.paint));
+    }
+    return image;
+}
+
+void DMUI_CLegendListCtrl::typeAhead(char16_t c) {
+    if (c >= u'A' && c <= u'Z') {
+        c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    const std::u16string typed(1, c);
+    int start = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (selected_[row]) {
+            start = row + 1;
+            break;
+        }
+    }
+    std::u16string best = u"zzzzzzzz";
+    int exact = -1;
+    int next = -1;
+    auto search = [&](int from, int to) {
+        for (int row = from; row < to && exact == -1; ++row) {
+            const DMUI_CLegendListData* item = itemOfRow(row);
+            if (item == nullptr || item->noun() == nullptr) {
+                continue;
+            }
+            std::u16string key = lowerAscii(item->noun()->getName());
+            if (item->noun()->isMessage()) {
+                key = removeReplyMarks(key);
+            }
+            if (key.empty()) {
+                continue;
+            }
+            if (key.front() == c) {
+                exact = row;
+            } else if (compareText(key, typed) > 0 && compareText(key, best) < 0) {
+                best = key;
+                next = row;
+            }
+        }
+    };
+    search(start, rowCount());
+    if (start != 0 && exact == -1) {
+        search(0, start);
+    }
+    const int chosen = exact != -1 ? exact : next;
+    if (chosen != -1) {
+        selectRowAlone(chosen);
+    }
+}
+
+void DMUI_CLegendListCtrl::wheel(int delta) {
+    const bool scrolls = wheelCount_ % 2 == 0;
+    ++wheelCount_;
+    if (!scrolls) {
+        return;
+    }
+    const int notches = static_cast<std::int16_t>(delta) / 120;
+    setTopRow(topRow_ - notches);
+}
+
+void DMUI_CLegendListCtrl::selectRowAlone(int row) {
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    deselectAll();
+    selected_[row] = true;
+    anchorRow_ = row;
+    caretRow_ = row;
+    if (row < topRow_) {
+        setTopRow(row);
+    } else {
+        while (row > topRow_ && rowRect(row).bottom > clientRect().height()) {
+            setTopRow(topRow_ + 1);
+            if (topRow_ == lastTopRow()) {
+                break;
+            }
+        }
+    }
+    if (view_ != nullptr) {
+        view_->invalidate();
+    }
+}
+
+void DMUI_CLegendListCtrl::stepSelection(int step) {
+    if (rowCount() == 0) {
+        return;
+    }
+    const int from = caretRow_ >= 0 ? caretRow_ : (step > 0 ? -1 : rowCount());
+    selectRowAlone(std::clamp(from + step, 0, rowCount() - 1));
+}
+
+void DMUI_CLegendListCtrl::clickRow(int row, ClickMode mode) {
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    switch (mode) {
+    case ClickMode::plain:
+        deselectAll();
+        selected_[row] = true;
+        anchorRow_ = row;
+        break;
+    case ClickMode::toggle:
+        selected_[row] = !selected_[row];
+        anchorRow_ = row;
+        break;
+    case ClickMode::extend: {
+        const int anchor = anchorRow_ >= 0 ? anchorRow_ : row;
+        deselectAll();
+        for (int r = std::min(anchor, row); r <= std::max(anchor, row); ++r) {
+            selected_[r] = true;
+        }
+        break;
+    }
+    }
+    caretRow_ = row;
+    if (view_ != nullptr) {
+        view_->invalidate();
+    }
+}
+
+bool DMUI_CLegendListCtrl::press(Point p, ClickMode mode) {
+    press_.reset();
+    bool outside = false;
+    const int row = rowAt(p, outside);
+    Press state{p};
+    if (!isRowSelected(row)) {
+        if (!outside) {
+            clickRow(row, mode);
+        }
+        buttonUp(p);
+        state.clickDone = true;
+    }
+    if (row < 0 || outside) {
+        deselectAll();
+        if (view_ != nullptr) {
+            view_->invalidate();
+        }
+        return false;
+    }
+    press_ = state;
+    return true;
+}
+
+bool DMUI_CLegendListCtrl::dragMove(Point p) {
+    if (!press_ || press_->moved || std::abs(p.x - press_->point.x) < kDragThreshold) {
+        return false;
+    }
+    press_->moved = true;
+    return true;
+}
+
+void DMUI_CLegendListCtrl::release(Point p, ClickMode mode) {
+    if (!press_) {
+        return;
+    }
+    const Press state = *press_;
+    press_.reset();
+    if (state.clickDone) {
+        return;
+    }
+    if (!state.moved) {
+        bool outside = false;
+        clickRow(rowAt(state.point, outside), mode);
+    }
+    buttonUp(p);
+}
+
+DMUI_CLegendListData* DMUI_CLegendListCtrl::openZoneItem(Point p) const {
+    bool outside = false;
+    const int row = rowAt(p, outside);
+    DMUI_CLegendListData* item = itemOfRow(row);
+    if (item == nullptr || outside || p.x > item->nameWidth + iconWidth + 8) {
+        return nullptr;
+    }
+    const Rect r = rowRect(row);
+    const Rect zone{r.left, r.top + 5, r.left + item->nameWidth + iconWidth + 8,
+                    r.top + 5 + iconHeight};
+    return zone.contains(p) ? item : nullptr;
+}
+
+} // namespace orvane::app
+
+namespace orvane::app {
+
+int DMUI_CLegendListCtrl::drawFirstColumn(Rect& rect, DMUI_CLegendListData& item,
+                                          std::u16string text, bool selected, bool roomForIcon,
+                                          IconList list, int image, RowPaint& paint) const {
+    paint.push_back(PaintStep::fill(rect, PaintColour::window));
+    if (roomForIcon) {
+        const Rect iconRect{rect.left, rect.top, rect.left + iconWidth, rect.top + iconHeight};
+        paint.push_back(PaintStep::icon(list, image, iconRect,
+                                        selected ? PaintColour::highlight : PaintColour::window,
+                                        selected));
+        rect.left += iconWidth + 1;
+    }
+    const int e1 = edge(1);
+    const Rect textRect{rect.left + 4, rect.top, e1 - 4, rect.top + lineHeight};
+    fitter().fitWithEllipsis(text, e1 - rect.left - 8);
+    const int w = textWidth(text) + 2;
+    if (!selected) {
+        paint.push_back(PaintStep::line(textRect, std::move(text)));
+        return w;
+    }
+    item.nameWidth = w;
+    paint.push_back(PaintStep::fill(
+        Rect{textRect.left - 2, textRect.top, textRect.left + w + 2, textRect.bottom},
+        PaintColour::highlight));
+    paint.push_back(PaintStep::line(textRect, std::move(text), PaintColour::highlightText,
+                                    PaintColour::highlight));
+    return w;
+}
+
+void DMUI_CLegendListCtrl::drawCell(std::u16string text, int left, int right, int top,
+                                    RowPaint& paint) const {
+    fitter().fitWithEllipsis(text, right - left);
+    paint.push_back(PaintStep::line(Rect{left, top, right, top + lineHeight}, std::move(text)));
+}
+
+void DMUI_CLegendListCtrl::measureOneLine(int dataIndex) {
+    DMUI_CLegendListData* item = itemAt(dataIndex);
+    if (item == nullptr) {
+        return;
+    }
+    item->textHeight = lineHeight;
+    item->needsMeasure = false;
+}
+
+void DMUI_CLegendListCtrl::reportOpenError(vestrel::BaseError* error, int textId) {
+    if (error == nullptr) {
+        return;
+    }
+    (new DMUI_CError(textId, error))->report();
+}
+
+} // namespace orvane::app

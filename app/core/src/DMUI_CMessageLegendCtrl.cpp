@@ -1,0 +1,230 @@
+#include "orvane/app/DMUI_CMessageLegendCtrl.h"
+
+#include "orvane/Message.h"
+#include "orvane/VovavAroziProxy.h"
+#include "orvane/app/DMUI_CError.h"
+#include "orvane/app/DMUI_CMessageData.h"
+#include "orvane/app/LegendFrame.h"
+#include "orvane/app/LegendStrings.h"
+#include "orvane/app/ListText.h"
+
+namespace orvane::app {
+
+namespace {
+
+// The width and height of the shipped message icon.
+constexpr int kMessageIconWidth = 16;
+constexpr int kMessageIconHeight = 14;
+
+} // namespace
+
+DMUI_CMessageLegendCtrl::DMUI_CMessageLegendCtrl() {
+    iconWidth = kMessageIconWidth;
+    iconHeight = kMessageIconHeight;
+}
+
+void DMUI_CMessageLegendCtrl::initializeList() {
+    DMUI_CLegendListCtrl::initializeList();
+    iconWidth = kMessageIconWidth;
+    iconHeight = kMessageIconHeight;
+}
+
+DMUI_CMessageData* DMUI_CMessageLegendCtrl::messageAt(int dataIndex) const {
+    return static_cast<DMUI_CMessageData*>(itemAt(dataIndex));
+}
+
+int DMUI_CMessageLegendCtrl::addNoun(BaseNoun* noun) {
+    return addItemOf<DMUI_CMessageData>(noun, noun != nullptr && noun->isMessage());
+}
+
+bool DMUI_CMessageLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned>& widths) {
+    const DMUI_CMessageData* item = messageAt(dataIndex);
+    if (item == nullptr) {
+        return false;
+    }
+    widths.push_back(24);
+    widths.push_back(textWidth(item->getSubject()) + 12);
+    widths.push_back(textWidth(item->getSender()) + 12);
+    widths.push_back(textWidth(item->getDateText()) + 18);
+    return true;
+}
+
+void DMUI_CMessageLegendCtrl::fitPreview(DMUI_CMessageData& item, Rect rect) const {
+    std::u16string text = item.getPreviewSource();
+    const int length = static_cast<int>(text.size());
+    int limit = item.size >= kDigestSize ? item.size : length;
+    if (item.size >= kDigestSize && !item.fullTextLoaded) {
+        limit = 5000;
+    }
+    if (fitter().fitTextToLines(text, rect) < limit) {
+        item.truncated = true;
+    }
+    item.displayText = std::move(text);
+}
+
+void DMUI_CMessageLegendCtrl::updateItemHeight(int dataIndex) {
+    DMUI_CMessageData* item = messageAt(dataIndex);
+    if (item == nullptr) {
+        return;
+    }
+    item->truncated = false;
+    const Rect client = clientRect();
+    Rect r{1 + indicatorOffset + toggleWidth + 1, client.top + 1 + lineHeight + 4, client.right - 5,
+           0};
+    r.bottom = r.top;
+    item->textHeight = fitter().measureTextHeight(item->getPreviewSource(), r);
+    r.bottom = r.top + computeItemHeight(item->expanded, item->textHeight) - lineHeight;
+    fitPreview(*item, r);
+    item->needsMeasure = false;
+}
+
+int DMUI_CMessageLegendCtrl::compareItems(int key, int a, int b) const {
+    const DMUI_CMessageData* first = messageAt(a);
+    const DMUI_CMessageData* second = messageAt(b);
+    if (first == nullptr || second == nullptr) {
+        return 0;
+    }
+    switch (key) {
+    case 1:
+        return -compareText(removeReplyMarks(lowerAscii(first->subject)),
+                            removeReplyMarks(lowerAscii(second->subject)));
+    case 2:
+        return -compareText(lowerAscii(first->sender), lowerAscii(second->sender));
+    case 3:
+        if (first->date == second->date) {
+            return 0;
+        }
+        return first->date < second->date ? 1 : -1;
+    default:
+        return a == b ? 0 : (a < b ? 1 : -1);
+    }
+}
+
+int DMUI_CMessageLegendCtrl::drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
+                                          RowPaint& paint) {
+    DMUI_CMessageData* item = messageAt(dataIndex);
+    if (item == nullptr) {
+        return 0;
+    }
+    const bool roomForIcon = rect.left < rect.right - 1;
+    const int e1 = edge(1);
+    const int e2 = edge(2);
+    if (full) {
+        rect = Rect{rect.left + 1, rect.top + 1 + 4, rect.right - 1, rect.bottom - 1};
+    }
+    const Point indicator{rect.left + indicatorOffset, rect.top + iconHeight};
+    const int w = drawFirstColumn(rect, *item, item->getSubject(), selected, roomForIcon,
+                                  IconList::message, kMessageImage, paint);
+    if (full) {
+        drawCell(item->getSender(), e1, e2, rect.top, paint);
+        drawCell(item->getDateText(), e2, rect.right - 4, rect.top, paint);
+        Rect previewRect{rect.left + 4 + indicatorOffset, rect.top + lineHeight, rect.right - 4,
+                         rect.bottom};
+        if (item->displayText.empty()) {
+            fitPreview(*item, previewRect);
+        }
+        if (roomForIcon && (item->truncated || item->expanded)) {
+            const Rect indicatorRect{indicator.x, indicator.y, indicator.x + iconWidth,
+                                     indicator.y + iconHeight};
+            paint.push_back(PaintStep::icon(
+                IconList::message, item->expanded ? kExpandedImage : kMoreTextImage, indicatorRect,
+                selected ? PaintColour::highlight : PaintColour::window, false));
+        }
+        if (selected && selectedCount() == 1 && view() != nullptr) {
+            const Rect shown{previewRect.left - 1, previewRect.top - 1, previewRect.right + 1,
+                             previewRect.bottom + 1};
+            view()->showPreview(item->displayText, shown);
+        } else {
+            paint.push_back(PaintStep::wrapped(previewRect, item->displayText));
+        }
+    }
+    return iconWidth + w + 4;
+}
+
+bool DMUI_CMessageLegendCtrl::loadFullText(DMUI_CMessageData& item) {
+    if (item.size < kDigestSize) {
+        const std::u16string digest = item.getPreviewSource();
+        item.fullTextLoaded = true;
+        item.setPreviewSource(digest);
+        return true;
+    }
+    VovavAroziProxy* proxy = frame() != nullptr ? frame()->proxy() : nullptr;
+    vestrel::BaseError* error = nullptr;
+    BaseNoun* full = nullptr;
+    if (proxy == nullptr) {
+        error = new DMUI_CError(kErrorNotConnected);
+    } else {
+        // The call waits for the server; a click that arrives meanwhile must
+        // not start a second fetch.
+        item.fetching = true;
+        error = proxy->getFullNoun(item.noun(), full);
+        item.fetching = false;
+    }
+    if (error != nullptr) {
+        (new DMUI_CError(kErrorGettingFullText, error))->report();
+        return false;
+    }
+    if (full != nullptr && full->isMessage()) {
+        const std::u16string body = static_cast<Message*>(full)->getBodyText();
+        item.fullTextLoaded = true;
+        item.setPreviewSource(body);
+        item.size = static_cast<std::int32_t>(body.size());
+    }
+    return true;
+}
+
+void DMUI_CMessageLegendCtrl::buttonUp(Point p) {
+    bool outside = false;
+    const int row = rowAt(p, outside);
+    const int dataIndex = dataIndexOfRow(row);
+    DMUI_CMessageData* item = messageAt(dataIndex);
+    if (item == nullptr || outside || p.x > iconWidth + indicatorOffset || item->fetching) {
+        return;
+    }
+    const Rect r = rowRect(row);
+    const Rect zone{r.left + indicatorOffset, r.top + 5 + iconHeight,
+                    r.left + indicatorOffset + iconWidth, r.top + 5 + 2 * iconHeight};
+    if (!zone.contains(p) || !(item->truncated || item->expanded)) {
+        return;
+    }
+    item->expanded = !item->expanded;
+    if (!item->fullTextLoaded && !loadFullText(*item)) {
+        item->expanded = !item->expanded;
+        if (view() != nullptr) {
+            view()->invalidate();
+        }
+        return;
+    }
+    updateItemHeight(dataIndex);
+    if (view() != nullptr) {
+        view()->invalidate();
+    }
+}
+
+void DMUI_CMessageLegendCtrl::doubleClick(Point p) {
+    if (openZoneItem(p) == nullptr || pane() == nullptr) {
+        return;
+    }
+    vestrel::BaseError* error = pane()->openSelectedNouns();
+    if (error == nullptr) {
+        return;
+    }
+    const vestrel::BaseError* innermost = error;
+    while (innermost->getPreviousError() != nullptr) {
+        innermost = innermost->getPreviousError();
+    }
+    const bool clientMissing = innermost->getId() == u"errCannotOpenMessage";
+    reportOpenError(error, clientMissing ? kErrorMailClientNotRunning : kErrorCannotOpenMessage);
+}
+
+bool DMUI_CMessageLegendCtrl::hasPreviewSelection() const {
+    return view() != nullptr && view()->hasPreviewSelection();
+}
+
+void DMUI_CMessageLegendCtrl::copyPreviewSelection() const {
+    if (view() != nullptr) {
+        view()->copyPreviewSelection();
+    }
+}
+
+} // namespace orvane::app

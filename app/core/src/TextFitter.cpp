@@ -1,0 +1,117 @@
+#include "orvane/app/TextFitter.h"
+
+#include <algorithm>
+
+namespace orvane::app {
+
+namespace {
+
+constexpr std::u16string_view kEllipsis = u"...";
+
+bool isSeparator(char16_t c) {
+    return c == u' ' || c == u'\r' || c == u'\t' || c == u':' || c == u';';
+}
+
+} // namespace
+
+std::vector<TextLine> splitParagraphs(std::u16string_view text) {
+    std::vector<TextLine> paragraphs;
+    const int n = static_cast<int>(text.size());
+    int start = 0;
+    while (start < n) {
+        int end = start;
+        while (end < n && text[end] != u'\r' && text[end] != u'\n') {
+            ++end;
+        }
+        paragraphs.push_back({start, end - start});
+        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') {
+            ++end;
+        }
+        start = end + 1;
+    }
+    if (n > 0 && (text.back() == u'\n' || text.back() == u'\r')) {
+        paragraphs.push_back({n, 0});
+    }
+    return paragraphs;
+}
+
+void TextFitter::fitWithEllipsis(std::u16string& text, int width) const {
+    const int n = static_cast<int>(text.size());
+    if (n == 0) {
+        return;
+    }
+    width -= 4;
+    if (measurer_.textWidth(text) <= width) {
+        return;
+    }
+    const int ellipsisWidth = measurer_.textWidth(kEllipsis);
+    int length = std::max(n - 2, 0);
+    for (; length > 0; --length) {
+        if (measurer_.textWidth(std::u16string_view(text).substr(0, length)) + ellipsisWidth <=
+            width) {
+            break;
+        }
+    }
+    text.resize(length);
+    text += kEllipsis;
+}
+
+int TextFitter::fitTextToLines(std::u16string& text, Rect& rect) const {
+    const int ellipsisWidth = measurer_.textWidth(kEllipsis);
+    const std::u16string copy = text;
+    if (rect.height() < lineHeight_) {
+        rect.bottom = rect.top + lineHeight_;
+    }
+    const int half = toggleWidth_ / 2;
+    if (rect.width() < ellipsisWidth + half) {
+        return 1;
+    }
+    const Point probe{rect.width() - half - ellipsisWidth,
+                      std::max(0, rect.height() - lineHeight_)};
+    const int n = charFromPos(copy, rect.width(), probe);
+    text = copy.substr(0, n);
+    if (text.size() < copy.size()) {
+        if (!isSeparator(copy[n])) {
+            const std::size_t space = text.rfind(u' ');
+            if (space != std::u16string::npos && space != 0) {
+                text.resize(space);
+            }
+        }
+        text += kEllipsis;
+    }
+    return n;
+}
+
+int TextFitter::measureTextHeight(std::u16string_view text, const Rect& rect) const {
+    // The empty line after a final break counts, so an expanded row has
+    // room for the whole text up to its last break.
+    const auto lines = measurer_.wrapLines(text, rect.width());
+    return static_cast<int>(lines.size()) * measurer_.lineSpacing();
+}
+
+int TextFitter::charFromPos(std::u16string_view text, int width, Point p) const {
+    const auto lines = measurer_.wrapLines(text, width);
+    if (lines.empty()) {
+        return 0;
+    }
+    const int spacing = std::max(1, measurer_.lineSpacing());
+    const auto index = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, p.y) / spacing),
+                                             lines.size() - 1);
+    const TextLine line = lines[index];
+    const std::u16string_view shown = text.substr(line.start, line.length);
+    // Prefix widths only grow, so the first character whose right edge lies
+    // beyond x is found by halving.
+    int low = 0;
+    int high = line.length;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (measurer_.textWidth(shown.substr(0, middle + 1)) > p.x) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return line.start + low;
+}
+
+} // namespace orvane::app

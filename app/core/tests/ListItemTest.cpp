@@ -1,0 +1,159 @@
+#include "LegendTestSupport.h"
+#include "orvane/Folder.h"
+#include "orvane/app/DMUI_CFileData.h"
+#include "orvane/app/DMUI_CHotArea.h"
+#include "orvane/app/DMUI_CIconCache.h"
+#include "orvane/app/DMUI_CMessageData.h"
+#include "orvane/app/DMUI_CPeopleData.h"
+#include "vestrel/ReleasePool.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::app {
+namespace {
+
+using testing::CountingIconSource;
+using testing::makeFile;
+using testing::makeMessage;
+using testing::makePerson;
+
+class ListItemTest : public ::testing::Test {
+protected:
+    ListItemTest() { DMUI_CIconCache::shared().setIconSource(&icons); }
+    ~ListItemTest() override { DMUI_CIconCache::shared().setIconSource(nullptr); }
+
+    vestrel::ReleasePool pool;
+    CountingIconSource icons;
+};
+
+TEST_F(ListItemTest, FileItemReadsItsNounOnce) {
+    auto noun = makeFile(u"plan.doc", 1048577, {2020, 5, 6, 7, 8, 9}, u"Attached;Sent");
+    DMUI_CFileData item(noun.get());
+    EXPECT_EQ(item.getName(), u"plan.doc");
+    EXPECT_EQ(item.getRelationship(), u"Attached;Sent");
+    EXPECT_EQ(item.getSizeText(), u"1 MB");
+    EXPECT_TRUE(item.hasDate);
+    EXPECT_EQ(item.lastModified, vestrel::DateTime(2020, 5, 6, 7, 8, 9));
+    EXPECT_EQ(item.iconIndex, 3); // after the three built-ins
+    EXPECT_EQ(noun->referenceCount(), 2);
+
+    static_cast<FileInstance*>(noun.get())->setName(u"renamed.doc");
+    EXPECT_EQ(item.getName(), u"plan.doc");
+}
+
+TEST_F(ListItemTest, FileWithoutSizeOrDateShowsUnknown) {
+    const struct {
+        std::int64_t size;
+        std::u16string sizeText;
+    } cases[] = {{-2, u"Unknown"}, {0, u"0 KB"}, {1048576, u"1024 KB"}, {1048577, u"1 MB"}};
+    for (const auto& c : cases) {
+        DMUI_CFileData item(makeFile(u"a.txt", c.size).get());
+        EXPECT_EQ(item.getSizeText(), c.sizeText) << c.size;
+        EXPECT_EQ(item.getDateText(), u"Unknown");
+    }
+}
+
+TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
+    auto noun = makeMessage(u"Hello", u"ann", {}, u"a\r\n\r\n\r\nb\t", 300);
+    static_cast<Message*>(noun.get())->setBodyText(u"\tbody\n");
+    DMUI_CMessageData item(noun.get());
+    EXPECT_EQ(item.getDateText(), u"");
+    EXPECT_EQ(item.digest, u"a\r\n\r\nb\r\n");
+    EXPECT_EQ(item.bodyText, u"body\r\n");
+    EXPECT_EQ(item.getPreviewSource(), item.digest);
+    EXPECT_EQ(item.size, 300);
+
+    item.fullTextLoaded = true;
+    item.setPreviewSource(u"x\ty");
+    EXPECT_EQ(item.getPreviewSource(), u"x    y\r\n");
+}
+
+TEST_F(ListItemTest, MessageWithoutSizeHasSizeMinusOne) {
+    auto* message = new Message();
+    vestrel::Ref<BaseNoun> noun = vestrel::Ref<BaseNoun>::adopt(message);
+    EXPECT_EQ(DMUI_CMessageData(noun.get()).size, -1);
+}
+
+TEST_F(ListItemTest, FileWithEmptyNameGetsNoIcon) {
+    DMUI_CFileData item(makeFile(u"").get());
+    EXPECT_EQ(item.iconIndex, -1);
+    EXPECT_TRUE(icons.asked.empty());
+}
+
+TEST_F(ListItemTest, CopyKeepsEveryFieldAndTakesAReference) {
+    auto noun = makeFile(u"a.txt", 5, {2021, 1, 2, 3, 4, 5});
+    DMUI_CFileData item(noun.get());
+    item.needsMeasure = false;
+    item.nameWidth = 40;
+    auto copy = item.clone();
+    auto* file = static_cast<DMUI_CFileData*>(copy.get());
+    EXPECT_FALSE(file->needsMeasure);
+    EXPECT_EQ(file->nameWidth, 40);
+    EXPECT_TRUE(file->hasSize);
+    EXPECT_TRUE(file->hasDate);
+    EXPECT_EQ(file->noun(), noun.get());
+    EXPECT_EQ(noun->referenceCount(), 3);
+    copy.reset();
+    EXPECT_EQ(noun->referenceCount(), 2);
+}
+
+TEST_F(ListItemTest, PeopleItemReadsNameAndAddress) {
+    DMUI_CPeopleData item(makePerson(u"Ann Lee", u"Ann@Example.org").get());
+    EXPECT_EQ(item.getName(), u"Ann Lee");
+    EXPECT_EQ(item.getEmailAddress(), u"ann@example.org");
+}
+
+TEST_F(ListItemTest, HotAreaExcludesItsRightAndBottomEdges) {
+    const DMUI_CHotArea area(Rect{10, 20, 30, 40}, Rect{}, Point{}, 7);
+    const struct {
+        Point p;
+        bool inside;
+    } cases[] = {{{10, 20}, true},  {{29, 39}, true}, {{30, 25}, false},
+                 {{15, 40}, false}, {{9, 25}, false}, {{15, 19}, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(area.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
+    }
+}
+
+TEST_F(ListItemTest, IconCacheAsksTheDesktopOncePerExtension) {
+    DMUI_CIconCache& cache = DMUI_CIconCache::shared();
+    const int doc = cache.iconIndexForExtension(u"a.doc");
+    EXPECT_EQ(cache.iconIndexForExtension(u"B.DOC"), doc);
+    EXPECT_EQ(icons.asked, std::vector<std::u16string>{u"doc"});
+    EXPECT_EQ(icons.builtIns.size(), 3u);
+
+    // Names without a dot share the icon of the empty extension.
+    const int none = cache.iconIndexForExtension(u"README");
+    EXPECT_EQ(cache.iconIndexForExtension(u"Makefile"), none);
+    EXPECT_EQ(icons.asked.size(), 2u);
+    EXPECT_EQ(icons.asked.back(), u"");
+
+    // A built-in name wins over the desktop, in any case.
+    EXPECT_EQ(cache.iconIndexForExtension(u"card.PERSON"), 1);
+    EXPECT_EQ(cache.iconIndexForExtension(u""), -1);
+    EXPECT_EQ(icons.asked.size(), 2u);
+
+    icons.answer = false;
+    EXPECT_EQ(cache.iconIndexForExtension(u"x.unknown"), -1);
+}
+
+TEST_F(ListItemTest, IconCacheByNounKind) {
+    DMUI_CIconCache& cache = DMUI_CIconCache::shared();
+    auto* project = new Project();
+    auto* group = new Group();
+    auto* folder = new Folder();
+    vestrel::Ref<BaseNoun> nouns[] = {vestrel::Ref<BaseNoun>::adopt(project),
+                                      vestrel::Ref<BaseNoun>::adopt(group),
+                                      vestrel::Ref<BaseNoun>::adopt(folder)};
+    // A project shows the desktop's icon of project documents, not the
+    // built-in picture.
+    EXPECT_EQ(cache.iconIndexForNoun(project), 3);
+    EXPECT_EQ(icons.asked, std::vector<std::u16string>{u"ovn"});
+    EXPECT_EQ(cache.iconIndexForNoun(group), 1);
+    EXPECT_EQ(cache.iconIndexForNoun(makeMessage(u"m").get()), 0);
+    EXPECT_EQ(cache.iconIndexForNoun(folder), -1);
+    EXPECT_EQ(cache.iconIndexForNoun(makePerson(u"p").get()), 1);
+}
+
+} // namespace
+} // namespace orvane::app

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "orvane/app/DMUI_CLegendListCtrl.h"
+#include "orvane/app/ListView.h"
+#include "orvane/app/qt/ListImages.h"
+#include "orvane/app/qt/QtTextMeasurer.h"
+
+#include <QAbstractScrollArea>
+#include <functional>
+
+class QPlainTextEdit;
+
+namespace orvane::app {
+
+// Shows a legend list: rows as the list lays them out, scrolling by rows,
+// the selectable preview of a single selected message, and mouse, wheel
+// and key input handed to the list. Paints into one back buffer.
+class LegendListWidget : public QAbstractScrollArea, public ListView {
+public:
+    // The drag of the selected nouns: the nouns (references of the list's
+    // own), the drag picture and its hot spot.
+    using DragHandler = std::function<void(const NounVector&, const QPixmap&, QPoint)>;
+
+    LegendListWidget(DMUI_CLegendListCtrl& list, ListImages& images, QWidget* parent = nullptr);
+    ~LegendListWidget() override;
+
+    DMUI_CLegendListCtrl& list() { return list_; }
+    void setDragHandler(DragHandler handler) { dragHandler_ = std::move(handler); }
+    // Called when a mouse press makes this list's pane the current one.
+    void setActivationHandler(std::function<void()> handler) { activate_ = std::move(handler); }
+    bool isScrollBarShown() const;
+    QPlainTextEdit* preview() const { return preview_; }
+
+    // ListView.
+    Rect clientRect() const override;
+    void invalidate() override;
+    void showPreview(const std::u16string& text, const Rect& rect) override;
+    void hidePreview() override;
+    bool hasPreviewSelection() const override;
+    void copyPreviewSelection() override;
+
+    // The normal font of every list: "Microsoft Sans Serif", 11 pixels.
+    static QFont listFont();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void paintRow(QPainter& painter, const RowPaint& paint) const;
+    void updateScrollRange();
+    void startDrag(QPoint at);
+
+    DMUI_CLegendListCtrl& list_;
+    ListImages& images_;
+    QtTextMeasurer measurer_;
+    QPlainTextEdit* preview_;
+    QImage backBuffer_;
+    DragHandler dragHandler_;
+    std::function<void()> activate_;
+    bool syncingScroll_ = false;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "orvane/app/DMUI_CLegendChildWnd.h"
+#include "orvane/app/qt/LegendListWidget.h"
+#include "orvane/app/qt/PaneHeaderWidget.h"
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace orvane::app {
+
+// Shows a legend pane: its header over its list, the corner right of the
+// header kept in the button colour while the list's scroll bar narrows it.
+// Owns the pane; the column widths are saved when the pane goes.
+class LegendPaneWidget : public QWidget, public PaneView {
+public:
+    // False from isCreated when the pane could not make its list.
+    LegendPaneWidget(std::unique_ptr<DMUI_CLegendChildWnd> pane,
+                     std::optional<ColumnWidthStore> store, ListImages& images,
+                     QWidget* parent = nullptr);
+    ~LegendPaneWidget() override;
+
+    bool isCreated() const { return list_ != nullptr; }
+    DMUI_CLegendChildWnd& pane() { return *pane_; }
+    LegendListWidget* listWidget() { return list_; }
+    PaneHeaderWidget* headerWidget() { return header_; }
+
+    // The twin pane's columns changed: take its width entries.
+    void takeColumnWidths(const std::vector<int>& widths);
+
+    // PaneView.
+    void relayout() override;
+    void invalidateHeader() override;
+    void beep() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // The list's scroll bar came or went: the header follows its width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<DMUI_CLegendChildWnd> pane_;
+    LegendListWidget* list_ = nullptr;
+    PaneHeaderWidget* header_ = nullptr;
+};
+
+} // namespace orvane::app

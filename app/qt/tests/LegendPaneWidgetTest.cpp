@@ -1,0 +1,240 @@
+#include "orvane/app/qt/LegendPaneWidget.h"
+
+#include "LegendTestSupport.h"
+#include "Screenshot.h"
+#include "orvane/app/DMUI_CIconCache.h"
+#include "orvane/app/DMUI_CMessageData.h"
+#include "orvane/app/DMUI_CMessageLegendCtrl.h"
+#include "orvane/app/LegendPaneKinds.h"
+#include "vestrel/ReleasePool.h"
+
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orvane::app {
+namespace {
+
+using testing::makeFile;
+using testing::makeMessage;
+using testing::makePerson;
+
+// A frame that hands a pane's column change to its twin, as the main
+// frame does.
+class TwinFrame : public testing::FakeFrame {
+public:
+    void forwardHeaderChange(DMUI_CLegendChildWnd* pane, const std::vector<int>& widths) override {
+        FakeFrame::forwardHeaderChange(pane, widths);
+        if (twin != nullptr) {
+            twin->takeColumnWidths(widths);
+        }
+    }
+    LegendPaneWidget* twin = nullptr;
+};
+
+class LegendPaneWidgetTest : public ::testing::Test {
+protected:
+    LegendPaneWidgetTest() { DMUI_CIconCache::shared().setIconSource(&images); }
+    ~LegendPaneWidgetTest() override { DMUI_CIconCache::shared().setIconSource(nullptr); }
+
+    template <class Pane>
+    std::unique_ptr<LegendPaneWidget> show(LegendNounList& list,
+                                           const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
+        testing::fill(list, nouns, 0.5f);
+        auto widget = std::make_unique<LegendPaneWidget>(std::make_unique<Pane>(&frame),
+                                                         std::nullopt, images);
+        widget->resize(400, 300);
+        widget->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+        EXPECT_EQ(widget->pane().displayLegendData(), nullptr);
+        return widget;
+    }
+    static QWidget* rows(LegendPaneWidget& widget) { return widget.listWidget()->viewport(); }
+    static QImage picture(LegendPaneWidget& widget) {
+        return rows(widget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    static QPoint inRow(LegendPaneWidget& widget, int row, int x) {
+        const Rect r = widget.pane().list()->rowRect(row);
+        return QPoint(x, r.top + 9);
+    }
+
+    vestrel::ReleasePool pool;
+    ListImages images;
+    TwinFrame frame;
+};
+
+TEST_F(LegendPaneWidgetTest, DoubleClickOnTheNameOpensThroughTheFrame) {
+    auto widget = show<DMUI_CFileChildWnd>(frame.first.lists[kFileLegend],
+                                           {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5})});
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
+    // Drawn selected, the row knows how wide its name is.
+    rows(*widget)->repaint();
+    QTest::mouseDClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
+    EXPECT_EQ(frame.server->opened, std::vector<std::u16string>{u"notes.txt"});
+    const int dateColumn = widget->pane().columnEdge(1) + 10;
+    QTest::mouseDClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, dateColumn));
+    EXPECT_EQ(frame.server->opened.size(), 1u);
+    EXPECT_EQ(frame.currentPane, &widget->pane());
+}
+
+TEST_F(LegendPaneWidgetTest, SelectedNameIsHighlightedAndTheOtherColumnsAreNot) {
+    auto widget = show<DMUI_CFileChildWnd>(
+        frame.first.lists[kFileLegend],
+        {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5}), makeFile(u"other.txt")});
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
+    const QImage image = picture(*widget);
+    testing::saveScreenshot(*widget, QStringLiteral("file-pane-selected"));
+    const QColor highlight = widget->listWidget()->palette().color(QPalette::Highlight);
+    const QColor base = widget->listWidget()->palette().color(QPalette::Base);
+    const Rect row = widget->pane().list()->rowRect(0);
+    // Just right of the name's text, inside the highlight's 2-pixel margin.
+    const int nameEnd = 1 + 17 + 4 + widget->pane().list()->itemAt(0)->nameWidth;
+    EXPECT_EQ(image.pixelColor(nameEnd, row.top + 5), highlight);
+    EXPECT_EQ(image.pixelColor(widget->pane().columnEdge(2) - 3, row.top + 5), base);
+    // The unselected row's name stands on the window colour.
+    const Rect other = widget->pane().list()->rowRect(1);
+    EXPECT_EQ(image.pixelColor(nameEnd, other.top + 5), base);
+}
+
+TEST_F(LegendPaneWidgetTest, ClickBelowTheLastRowDeselects) {
+    auto widget = show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
+                                             {makePerson(u"ann"), makePerson(u"bob")});
+    widget->pane().list()->selectAll();
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, QPoint(100, 200));
+    EXPECT_EQ(widget->pane().list()->selectedCount(), 0);
+}
+
+TEST_F(LegendPaneWidgetTest, PressOnASelectionWithoutMovingKeepsOneRow) {
+    auto widget =
+        show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
+                                   {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
+    DMUI_CLegendListCtrl& list = *widget->pane().list();
+    list.selectAll();
+    QTest::mousePress(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 1, 60));
+    EXPECT_EQ(list.selectedCount(), 3);
+    QTest::mouseRelease(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 1, 60));
+    EXPECT_EQ(list.selectedCount(), 1);
+    EXPECT_TRUE(list.isRowSelected(1));
+}
+
+TEST_F(LegendPaneWidgetTest, MovingSidewaysStartsADragOfTheWholeSelection) {
+    auto widget =
+        show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
+                                   {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
+    std::vector<std::u16string> dragged;
+    QPixmap dragPicture;
+    widget->listWidget()->setDragHandler(
+        [&](const NounVector& nouns, const QPixmap& picture, QPoint) {
+            for (BaseNoun* noun : nouns) {
+                dragged.push_back(noun->getName());
+            }
+            dragPicture = picture;
+        });
+    DMUI_CLegendListCtrl& list = *widget->pane().list();
+    list.selectAll();
+    const QPoint start = inRow(*widget, 1, 60);
+    QTest::mousePress(rows(*widget), Qt::LeftButton, {}, start);
+    QTest::mouseMove(rows(*widget), start + QPoint(5, 0));
+    EXPECT_TRUE(dragged.empty());
+    QTest::mouseMove(rows(*widget), start + QPoint(15, 0));
+    QTest::mouseRelease(rows(*widget), Qt::LeftButton, {}, start + QPoint(15, 0));
+    EXPECT_EQ(dragged.size(), 3u);
+    EXPECT_EQ(list.selectedCount(), 3);
+    EXPECT_FALSE(dragPicture.isNull());
+}
+
+TEST_F(LegendPaneWidgetTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicator) {
+    auto widget = show<DMUI_CMessageChildWnd>(
+        frame.first.lists[kMessageLegend],
+        {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, u"The digest.", 600),
+         makeMessage(u"Short", u"bob", {2020, 1, 2, 9, 0, 0}, u"All of it.", 10)});
+    DMUI_CLegendListCtrl& list = *widget->pane().list();
+    const int longRow = list.findRow(0);
+    const Rect row = list.rowRect(longRow);
+    const QPoint indicator(row.left + 30 + 5, row.top + 5 + 14 + 5);
+    QImage image = picture(*widget);
+    // The more-text indicator is drawn for the long message only.
+    const QColor indicatorBlue(40, 90, 170);
+    auto hasIndicator = [&](const QImage& shot, const Rect& r) {
+        for (int y = r.top + 5 + 14; y < r.top + 5 + 28; ++y) {
+            for (int x = r.left + 1 + 30; x < r.left + 1 + 30 + 16; ++x) {
+                if (shot.pixelColor(x, y) == indicatorBlue) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(hasIndicator(image, row));
+    EXPECT_FALSE(hasIndicator(image, list.rowRect(list.findRow(1))));
+
+    frame.server->fullBody = u"Line one\nLine two\nLine three\nLine four\nLine five\nLine six";
+    // The user clicks again while the server is still answering.
+    frame.server->duringFetch = [&] {
+        QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, indicator);
+    };
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, indicator);
+    frame.server->duringFetch = nullptr;
+    EXPECT_EQ(frame.server->fullNounCalls, 1);
+    EXPECT_TRUE(list.itemAt(0)->expanded);
+    EXPECT_GT(list.rowHeight(longRow), 60);
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, indicator);
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, indicator);
+    EXPECT_EQ(frame.server->fullNounCalls, 1);
+    testing::saveScreenshot(*widget, QStringLiteral("message-pane-expanded"));
+}
+
+TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
+    auto widget = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend],
+                                              {makeMessage(u"Plans", u"ann", {}, u"Copy me.", 10),
+                                               makeMessage(u"Other", u"bob", {}, u"Not me.", 10)});
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 60));
+    widget->listWidget()->viewport()->repaint();
+    QPlainTextEdit* preview = widget->listWidget()->preview();
+    ASSERT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->toPlainText().trimmed(), QStringLiteral("Copy me."));
+    auto& messages = static_cast<DMUI_CMessageLegendCtrl&>(*widget->pane().list());
+    EXPECT_FALSE(messages.hasPreviewSelection());
+    preview->selectAll();
+    EXPECT_TRUE(messages.hasPreviewSelection());
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, Qt::ControlModifier, inRow(*widget, 1, 60));
+    EXPECT_EQ(widget->pane().list()->selectedCount(), 2);
+}
+
+TEST_F(LegendPaneWidgetTest, DeleteDoesNothingInTheMessagePane) {
+    auto messages =
+        show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {makeMessage(u"keep")});
+    messages->pane().list()->selectAll();
+    messages->pane().onCommand(kCommandDelete);
+    EXPECT_EQ(messages->pane().list()->rowCount(), 1);
+}
+
+TEST_F(LegendPaneWidgetTest, HeaderDragUpdatesTheTwinPane) {
+    auto single = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {});
+    auto twin = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {});
+    frame.twin = twin.get();
+    PaneHeaderWidget* header = single->headerWidget();
+    const int divider = single->pane().header()->itemRight(1);
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(divider, 8));
+    QTest::mouseMove(header, QPoint(divider - 60, 8));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(divider - 60, 8));
+    // The change is turned into percentages after the release.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.forwarded.empty(); }));
+    EXPECT_EQ(twin->pane().header()->widths(), single->pane().header()->widths());
+    EXPECT_LT(single->pane().header()->widths()[1], 50);
+    testing::saveScreenshot(*single, QStringLiteral("message-pane-header"));
+}
+
+TEST_F(LegendPaneWidgetTest, TitleClickSortsAndTheArrowFollows) {
+    auto widget = show<DMUI_CPeopleChildWnd>(
+        frame.first.lists[kPeopleLegend], {makePerson(u"ann", u"z@x"), makePerson(u"bob", u"a@x")});
+    PaneHeaderWidget* header = widget->headerWidget();
+    const int emailTitle = widget->pane().header()->itemLeft(2) + 20;
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(emailTitle, 8));
+    EXPECT_EQ(widget->pane().sortKey, 2);
+    EXPECT_EQ(widget->pane().list()->itemOfRow(0)->noun()->getName(), u"bob");
+}
+
+} // namespace
+} // namespace orvane::app

@@ -1,0 +1,48 @@
+#include "orvane/platform/shell/FileStatus.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane::platform::shell {
+
+namespace {
+
+// From 1601-01-01 to 1970-01-01 in seconds.
+constexpr std::int64_t kEpochDifference = 11644473600;
+
+std::uint64_t fileTimeOf(const statx_timestamp& time) {
+    return unixTimeToFileTime(time.tv_sec, time.tv_nsec);
+}
+
+} // namespace
+
+std::uint64_t unixTimeToFileTime(std::int64_t seconds, std::uint32_t nanoseconds) {
+    return static_cast<std::uint64_t>(seconds + kEpochDifference) * 10'000'000u + nanoseconds / 100;
+}
+
+std::optional<FileStatus> readFileStatus(const std::filesystem::path& path) {
+    struct statx info {};
+    const unsigned wanted = STATX_BASIC_STATS | STATX_BTIME;
+    if (::statx(AT_FDCWD, path.c_str(), 0, wanted, &info) != 0) {
+        return std::nullopt;
+    }
+    FileStatus status;
+    status.lastAccess = fileTimeOf(info.stx_atime);
+    status.lastWrite = fileTimeOf(info.stx_mtime);
+    if ((info.stx_mask & STATX_BTIME) != 0) {
+        status.created = fileTimeOf(info.stx_btime);
+    }
+    status.size = info.stx_size;
+    status.directory = S_ISDIR(info.stx_mode);
+    status.attributes = status.directory ? kAttributeDirectory : kAttributeArchive;
+    if (path.filename().string().starts_with('.')) {
+        status.attributes |= kAttributeHidden;
+    }
+    if (::access(path.c_str(), W_OK) != 0) {
+        status.attributes |= kAttributeReadOnly;
+    }
+    return status;
+}
+
+} // namespace orvane::platform::shell

@@ -1,0 +1,53 @@
+#pragma once
+
+// Copy-data blocks copied out of the send that delivered them, so the
+// sender is released at once and the block is handled later from the queue.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace orvane::watcher {
+
+class CopyData {
+public:
+    CopyData() = default;
+    CopyData(std::uint64_t sender, std::uint32_t kind, std::span<const std::byte> bytes)
+        : sender_(sender), kind_(kind), bytes_(bytes.begin(), bytes.end()) {}
+    virtual ~CopyData() = default;
+
+    // Replaces this record's fields with a fresh copy of the other's.
+    void assign(const CopyData& other) { *this = other; }
+
+    std::uint64_t sender() const { return sender_; }
+    std::uint32_t kind() const { return kind_; }
+    std::size_t size() const { return bytes_.size(); }
+    std::span<const std::byte> bytes() const { return bytes_; }
+
+private:
+    std::uint64_t sender_ = 0;
+    std::uint32_t kind_ = 0;
+    std::vector<std::byte> bytes_;
+};
+
+// The queued blocks in order of arrival. A record's key is its address,
+// which only ever serves as a number to look it up by.
+class CopyDataQueue {
+public:
+    std::uint64_t queueCopyData(std::uint64_t sender, std::uint32_t kind,
+                                std::span<const std::byte> bytes);
+    // Copies the record with that key into copy; false when none has it.
+    bool fetchCopyData(std::uint64_t key, CopyData& copy) const;
+    // Deletes the record with that key, keeping the order of the others.
+    bool removeCopyData(std::uint64_t key);
+    std::size_t size() const { return records_.size(); }
+
+private:
+    std::vector<std::unique_ptr<CopyData>>::const_iterator find(std::uint64_t key) const;
+
+    std::vector<std::unique_ptr<CopyData>> records_;
+};
+
+} // namespace orvane::watcher

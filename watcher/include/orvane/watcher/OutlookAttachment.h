@@ -1,0 +1,58 @@
+#pragma once
+
+// Mail attachments announced as opened files. The crawler and the mail-client
+// add-in write one value per attachment into a volatile key of the user's
+// registry; the watcher consumes the announcement that matches a new
+// document window's file name, so it knows that document came from a mail
+// message.
+
+#include <cstddef>
+#include <orvane/platform/registry/RegistryKey.h>
+#include <string>
+#include <string_view>
+
+namespace orvane::watcher {
+
+// Below HKEY_CURRENT_USER; the last key is volatile.
+inline constexpr std::u16string_view kAttachmentKeyPath =
+    u"Software\\Vestrel\\Orvane\\OSWatcher\\Attachment";
+// Values larger than these are never matched.
+inline constexpr std::size_t kMaxAnnouncedNameLength = 259;
+inline constexpr std::size_t kMaxAnnouncementSize = 2048;
+
+class OutlookAttachment {
+public:
+    // Finds and consumes the announcement for the document's file name;
+    // every text stays empty when none matches.
+    explicit OutlookAttachment(std::u16string_view documentFileName);
+    OutlookAttachment(std::u16string_view documentFileName,
+                      const platform::registry::RegistryKey& currentUser);
+    virtual ~OutlookAttachment() = default;
+
+    bool found() const { return !valueName_.empty(); }
+    // The file name as announced.
+    const std::u16string& valueName() const { return valueName_; }
+    const std::u16string& entryId() const { return entryId_; }
+    const std::u16string& displayName() const { return displayName_; }
+    // The wanted name, lower-cased.
+    const std::u16string& wantedName() const { return wanted_; }
+    // The attachment's noun URL, from the message and the display name as
+    // the crawler names attachments; empty when nothing matched.
+    std::u16string attachmentUrl() const;
+
+    // Whether a value of that lower-cased name announces the wanted name:
+    // the same name, or the wanted name is the value's with a run of digits
+    // inserted at a '.' of the value or at its end (report.doc announces
+    // report1.doc and report.doc12).
+    bool matchesName(std::u16string_view valueName) const;
+
+private:
+    void consume(const platform::registry::RegistryKey& currentUser);
+
+    std::u16string valueName_;
+    std::u16string entryId_;
+    std::u16string displayName_;
+    std::u16string wanted_;
+};
+
+} // namespace orvane::watcher

@@ -1,0 +1,100 @@
+#pragma once
+
+// The watcher's only link to the data server: an observer of the hub that
+// turns the events meant for the server into its calls, and keeps the
+// server running. It connects when it is made and starts the server through
+// the launcher when that fails; it tests the server's liveness after events,
+// reconnects and restarts it when it died (at most 2 starts in 120 s, then
+// it gives up for good), and stops it at the end unless the main program
+// still runs.
+
+#include "orvane/watcher/EventHook.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <string>
+#include <string_view>
+#include <vestrel/Ref.h>
+
+namespace orvane::watcher {
+
+// What the bridge needs of its surroundings.
+struct ServerBridgeEnvironment {
+    // Runs the server launcher with "-start" or "-stop" without waiting for
+    // it; false when it could not be started.
+    std::function<bool(std::string_view option)> launch;
+    // A tick count in milliseconds; intervals are unsigned differences.
+    std::function<std::uint32_t()> ticks;
+    // Whether the main program's window exists.
+    std::function<bool()> mainProgramRunning;
+    // The server's XML-RPC URL; empty: the default endpoint.
+    std::string serverUrl;
+};
+
+// The launcher in the server home beside the program folder:
+// <folder>/server-home/bin/startup, run in its bin folder.
+std::filesystem::path startupProgramIn(const std::filesystem::path& programFolder);
+std::function<bool(std::string_view)> startupLauncher(const std::filesystem::path& startup);
+// Milliseconds of the monotonic clock, cut to 32 bits.
+std::uint32_t tickCount();
+// The URL of a server on this machine at the port ORVANE_STANDIN_PORT names
+// (the port the launched server listens on too); empty for the default.
+std::string serverUrlFromEnvironment();
+
+class ServerBridge : public EventHookObserver {
+public:
+    static constexpr std::uint32_t kCheckInterval = 10'000;
+    static constexpr std::uint32_t kStartWindow = 120'000;
+    static constexpr int kStartsPerWindow = 2;
+
+    ServerBridge(EventHookManager* hub, ServerBridgeEnvironment environment);
+    ~ServerBridge() override;
+    ServerBridge(const ServerBridge&) = delete;
+    ServerBridge& operator=(const ServerBridge&) = delete;
+
+    void onEvent(const EventHookMsg* message) override;
+
+    vestrel::BaseError* connect();
+    bool startServer();
+    void stopServer(bool force);
+
+    bool isReady() const { return ready_; }
+    bool isConnected() const { return connected_; }
+    bool hasStartFailed() const { return startFailed_; }
+    BaseNoun* currentNoun() const { return current_.get(); }
+
+private:
+    vestrel::BaseError* handle(const EventHookMsg& message);
+    vestrel::BaseError* modifyFile(const char16_t* oldPath, const char16_t* newPath);
+    vestrel::BaseError* trashFile(const char16_t* path);
+    vestrel::BaseError* addFile(const char16_t* path);
+    vestrel::BaseError* clearActive();
+    vestrel::BaseError* setActiveFileByName(const char16_t* name);
+    vestrel::BaseError* setActiveFileByPath(const char16_t* path);
+    vestrel::BaseError* setActiveFileRecord(const EventHookMsg& message);
+    vestrel::BaseError* setActiveMessage(const EventHookMsg& message);
+    vestrel::BaseError* setActivePerson(const char16_t* name);
+    vestrel::BaseError* relateFiles(const char16_t* first, const char16_t* second,
+                                    EventHookCode code);
+    vestrel::BaseError* setActive(BaseNoun* noun);
+    void checkLiveness();
+    std::uint32_t now() const { return environment_.ticks(); }
+
+    EventHookManager* hub_;
+    ServerBridgeEnvironment environment_;
+    vestrel::Ref<VovavAroziRPCProxy> proxy_;
+    vestrel::Ref<BaseNoun> current_;
+    std::uint32_t lastCheck_ = 0;
+    std::uint32_t startWindow_ = 0;
+    int startCount_ = 0;
+    bool startFailed_ = false;
+    bool ready_ = false;
+    bool connected_ = false;
+};
+
+// Removes blanks, tabs and line breaks and keeps the first 255 characters.
+std::u16string stripTopic(std::u16string_view topic);
+
+} // namespace orvane::watcher

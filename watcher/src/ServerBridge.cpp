@@ -1,0 +1,393 @@
+#include "orvane/watcher/ServerBridge.h"
+
+#include "orvane/watcher/EventRecords.h"
+#include "orvane/watcher/ShellUtilities.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <orvane/BaseRelation.h>
+#include <orvane/FileInstance.h>
+#include <orvane/Message.h>
+#include <orvane/Person.h>
+#include <orvane/platform/process/Process.h>
+#include <orvane/platform/shell/FileStatus.h>
+#include <vestrel/NounUrl.h>
+#include <vestrel/NumberText.h>
+#include <vestrel/ReleasePool.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/WideText.h>
+
+namespace orvane::watcher {
+
+namespace process = platform::process;
+using vestrel::BaseError;
+using vestrel::Ref;
+
+namespace {
+
+constexpr std::size_t kMaxTopicLength = 255;
+constexpr std::int64_t kFileTimeTicksPerSecond = 10'000'000;
+constexpr std::int64_t kFileTimeToUnixSeconds = 11644473600;
+
+bool isEmpty(const char16_t* text) {
+    return text == nullptr || text[0] == 0;
+}
+
+std::u16string_view view(const char16_t* text) {
+    return text == nullptr ? std::u16string_view() : std::u16string_view(text);
+}
+
+bool isZero(const vestrel::DateTime& date) {
+    return date == vestrel::DateTime();
+}
+
+// A FILETIME as a calendar time in UTC, to the second.
+vestrel::DateTime fileTimeToDateTime(std::uint64_t fileTime) {
+    const std::time_t seconds = static_cast<std::time_t>(
+        static_cast<std::int64_t>(fileTime / kFileTimeTicksPerSecond) - kFileTimeToUnixSeconds);
+    std::tm utc{};
+    if (::gmtime_r(&seconds, &utc) == nullptr) {
+        return {};
+    }
+    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+}
+
+Ref<FileInstance> newFile() {
+    return Ref<FileInstance>::adopt(new FileInstance);
+}
+
+// A file noun with its name, path and URL.
+Ref<FileInstance> fileAt(std::u16string_view path, std::u16string_view name) {
+    auto file = newFile();
+    file->setName(name);
+    file->setURL(vestrel::makeFileUrl(path));
+    file->setPath(path);
+    return file;
+}
+
+} // namespace
+
+std::filesystem::path startupProgramIn(const std::filesystem::path& programFolder) {
+    return programFolder / "server-home" / "bin" / "startup";
+}
+
+std::function<bool(std::string_view)> startupLauncher(const std::filesystem::path& startup) {
+    return [startup](std::string_view option) {
+        process::SpawnOptions options;
+        options.workingFolder = startup.parent_path();
+        options.standardInput = process::Stream::null;
+        options.standardOutput = process::Stream::null;
+        options.standardError = process::Stream::null;
+        return !process::startDetached(startup, {std::string(option)}, options);
+    };
+}
+
+std::uint32_t tickCount() {
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+std::string serverUrlFromEnvironment() {
+    const char* port = std::getenv("ORVANE_STANDIN_PORT");
+    if (port == nullptr || *port == '\0') {
+        return {};
+    }
+    const std::string text(port);
+    if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(text) < 1 || std::stoi(text) > 65535) {
+        return {};
+    }
+    return "http://127.0.0.1:" + text + "/XMLRPC/RPC";
+}
+
+std::u16string stripTopic(std::u16string_view topic) {
+    std::u16string stripped;
+    for (const char16_t c : topic) {
+        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+            continue;
+        }
+        if (stripped.size() == kMaxTopicLength) {
+            break;
+        }
+        stripped.push_back(c);
+    }
+    return stripped;
+}
+
+ServerBridge::ServerBridge(EventHookManager* hub, ServerBridgeEnvironment environment)
+    : hub_(hub), environment_(std::move(environment)) {
+    if (hub_ != nullptr) {
+        hub_->attach(this);
+    }
+    proxy_ = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    connect();
+    startWindow_ = now();
+    if (connected_) {
+        ready_ = true;
+    } else {
+        startServer();
+    }
+    vestrel::drainMainReleasePool();
+}
+
+ServerBridge::~ServerBridge() {
+    if (hub_ != nullptr) {
+        hub_->detach(this);
+    }
+    try {
+        stopServer(false);
+    } catch (...) {
+    }
+    current_.reset();
+    proxy_.reset();
+}
+
+BaseError* ServerBridge::connect() {
+    BaseError* error = environment_.serverUrl.empty()
+                           ? proxy_->attachToDefaultInterface()
+                           : proxy_->attachToInterface(environment_.serverUrl.c_str());
+    connected_ = error == nullptr;
+    return error;
+}
+
+bool ServerBridge::startServer() {
+    const std::uint32_t time = now();
+    if (time - startWindow_ >= kStartWindow) {
+        startWindow_ = time;
+        startCount_ = 0;
+    } else if (startCount_ >= kStartsPerWindow) {
+        startFailed_ = true;
+        return false;
+    }
+    ++startCount_;
+    if (!environment_.launch || !environment_.launch("-start")) {
+        startFailed_ = true;
+        return false;
+    }
+    return true;
+}
+
+void ServerBridge::stopServer(bool force) {
+    if (!force && environment_.mainProgramRunning && environment_.mainProgramRunning()) {
+        return;
+    }
+    if (environment_.launch) {
+        environment_.launch("-stop");
+    }
+}
+
+void ServerBridge::onEvent(const EventHookMsg* message) {
+    try {
+        if (!ready_) {
+            ready_ = message->code == EventHookCode::serverReady;
+        } else if (!connected_) {
+            if (now() - lastCheck_ > kCheckInterval) {
+                lastCheck_ = now();
+                connect();
+            }
+        } else if (!startFailed_) {
+            BaseError* error = handle(*message);
+            if (error != nullptr || now() - lastCheck_ > kCheckInterval) {
+                checkLiveness();
+            }
+        }
+    } catch (...) {
+    }
+    vestrel::drainMainReleasePool();
+}
+
+void ServerBridge::checkLiveness() {
+    bool alive = false;
+    if (proxy_->isAlive(alive) != nullptr && !alive) {
+        ready_ = false;
+        // A server that answers the reconnection is up after all: starting
+        // another one would only fight it for the port.
+        if (connect() == nullptr) {
+            ready_ = true;
+        } else {
+            startServer();
+        }
+    }
+    lastCheck_ = now();
+}
+
+BaseError* ServerBridge::handle(const EventHookMsg& message) {
+    switch (message.code) {
+    case EventHookCode::itemRenamed:
+    case EventHookCode::itemMoved:
+        return modifyFile(message.dataText(), message.valueText());
+    case EventHookCode::itemDeleted:
+        return trashFile(message.dataText());
+    case EventHookCode::itemRestored:
+        return addFile(message.dataText());
+    case EventHookCode::documentWindowGone:
+    case EventHookCode::nothingActive:
+        return clearActive();
+    case EventHookCode::documentNamed:
+        return setActiveFileByName(message.dataText());
+    case EventHookCode::fileActive:
+        return setActiveFileByPath(message.dataText());
+    case EventHookCode::fileRecordActive:
+        return setActiveFileRecord(message);
+    case EventHookCode::messageActive:
+        return setActiveMessage(message);
+    case EventHookCode::personActive:
+        return setActivePerson(message.valueText());
+    case EventHookCode::revisionRelation:
+    case EventHookCode::renditionRelation:
+    case EventHookCode::saveSyncRelation:
+    case EventHookCode::attachmentRevisionRelation:
+        return relateFiles(message.dataText(), message.valueText(), message.code);
+    default:
+        return nullptr;
+    }
+}
+
+BaseError* ServerBridge::modifyFile(const char16_t* oldPath, const char16_t* newPath) {
+    if (oldPath == nullptr || newPath == nullptr) {
+        return nullptr;
+    }
+    const auto file = fileAt(newPath, fileNameOf(newPath));
+    return proxy_->modifyNoun(vestrel::makeFileUrl(oldPath), file.get());
+}
+
+BaseError* ServerBridge::trashFile(const char16_t* path) {
+    if (isEmpty(path)) {
+        return nullptr;
+    }
+    auto file = newFile();
+    file->setURL(vestrel::makeFileUrl(path));
+    return proxy_->moveNounToTrash(file.get());
+}
+
+BaseError* ServerBridge::addFile(const char16_t* path) {
+    if (isEmpty(path)) {
+        return nullptr;
+    }
+    const auto file = fileAt(path, fileNameOf(path));
+    if (const auto status = platform::shell::readFileStatus(
+            vestrel::toNarrow(view(path), vestrel::kEncodingUtf8))) {
+        if (status->created != 0) {
+            file->setCreationDate(fileTimeToDateTime(status->created));
+        }
+        file->setLastModified(fileTimeToDateTime(status->lastWrite));
+        file->setSize(static_cast<std::int64_t>(status->size));
+    }
+    return proxy_->addNoun(file.get(), false);
+}
+
+BaseError* ServerBridge::clearActive() {
+    if (!current_) {
+        return nullptr;
+    }
+    BaseError* error = proxy_->clearActiveNoun(current_.get());
+    current_.reset();
+    return error;
+}
+
+BaseError* ServerBridge::setActive(BaseNoun* noun) {
+    current_.reset();
+    BaseNoun* result = nullptr;
+    BaseError* error = proxy_->setActiveNoun(noun, result);
+    if (result != nullptr) {
+        current_ = Ref<BaseNoun>::retain(result);
+    }
+    return error;
+}
+
+// Names and paths from window titles and the file events are plain text:
+// a "%20" in them is part of the name.
+BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
+    if (isEmpty(name)) {
+        return nullptr;
+    }
+    auto file = newFile();
+    file->setName(name);
+    return setActive(file.get());
+}
+
+BaseError* ServerBridge::setActiveFileByPath(const char16_t* path) {
+    if (isEmpty(path)) {
+        return nullptr;
+    }
+    const auto file = fileAt(path, fileNameOf(path));
+    return setActive(file.get());
+}
+
+BaseError* ServerBridge::setActiveFileRecord(const EventHookMsg& message) {
+    const auto* record = message.dataAs<DocumentFileRecord>();
+    if (record == nullptr || isEmpty(record->location)) {
+        return nullptr;
+    }
+    const std::u16string path =
+        record->escaped ? vestrel::urlUnescape(record->location) : std::u16string(record->location);
+    const auto file = fileAt(path, fileNameOf(path));
+    if (record->size != -1) {
+        file->setSize(record->size);
+    }
+    if (!isZero(record->created)) {
+        file->setCreationDate(record->created);
+    }
+    if (!isZero(record->modified)) {
+        file->setLastModified(record->modified);
+    }
+    return setActive(file.get());
+}
+
+BaseError* ServerBridge::setActiveMessage(const EventHookMsg& message) {
+    const auto* texts = message.dataAs<MessageTexts>();
+    if (texts == nullptr) {
+        return nullptr;
+    }
+    auto noun = Ref<Message>::adopt(new Message);
+    if (!isEmpty(texts->subject)) {
+        noun->setSubject(texts->subject);
+    }
+    if (!isEmpty(texts->entryId)) {
+        noun->setURL(vestrel::makeMessageUrl(texts->entryId));
+    } else if (!isEmpty(texts->topic)) {
+        noun->setTopic(stripTopic(texts->topic));
+    } else {
+        noun->setBoolProperty("tmp.IsNewMessage", true);
+    }
+    noun->setStringProperty("Type", Message::kClassName);
+    return setActive(noun.get());
+}
+
+BaseError* ServerBridge::setActivePerson(const char16_t* name) {
+    if (isEmpty(name)) {
+        return nullptr;
+    }
+    auto person = Ref<Person>::adopt(new Person);
+    person->setName(name);
+    person->setStringProperty("Type", Person::kClassName);
+    return setActive(person.get());
+}
+
+BaseError* ServerBridge::relateFiles(const char16_t* first, const char16_t* second,
+                                     EventHookCode code) {
+    if (first == nullptr && second == nullptr) {
+        return nullptr;
+    }
+    auto source = newFile();
+    if (first != nullptr && code != EventHookCode::saveSyncRelation) {
+        source->setURL(first);
+    }
+    auto destination = newFile();
+    if (second != nullptr) {
+        destination->setURL(second);
+    }
+    Ref<BaseRelation> relation;
+    if (code == EventHookCode::renditionRelation) {
+        relation = Ref<BaseRelation>::adopt(new HasRendition(source.get(), destination.get()));
+    } else if (code == EventHookCode::saveSyncRelation) {
+        relation = Ref<BaseRelation>::adopt(new SaveSync(source.get(), destination.get()));
+    } else {
+        relation = Ref<BaseRelation>::adopt(new HasRevision(source.get(), destination.get()));
+    }
+    return proxy_->establishRelationship(relation.get());
+}
+
+} // namespace orvane::watcher

@@ -1,0 +1,244 @@
+// orvhelper as a real process in a layout of its own: a server home beside
+// it whose startup is either a script that writes down how it was called or
+// a copy of the real launcher with the stand-in data server.
+
+#include "StandInProxyFixture.h"
+#include "TaggedProcesses.h"
+#include "orvane/watcher/CopyDataRecords.h"
+#include "orvane/watcher/HookMessages.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <orvane/platform/process/Process.h>
+#include <orvane/platform/winmsg/Messaging.h>
+#include <orvane/platform/winmsg/RegisteredMessages.h>
+#include <sstream>
+#include <thread>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::watcher {
+namespace {
+
+namespace fs = std::filesystem;
+namespace process = platform::process;
+namespace winmsg = platform::winmsg;
+using namespace std::chrono_literals;
+using vestrel::testing::ScopedVariable;
+using vestrel::testing::TempFolder;
+
+constexpr const char* kSetActive = "VovavAroziRPCInterface.setActiveNoun";
+constexpr auto kDeadline = 60s;
+
+std::string requiredVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        throw std::runtime_error(std::string(name) + " is not set");
+    }
+    return value;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = kDeadline) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// A folder with orvhelper and a server home beside it, a private runtime
+// folder, home and data folders.
+class ProgramLayout {
+public:
+    ProgramLayout() {
+        fs::copy_file(ORVHELPER_PROGRAM, program());
+        fs::create_directories(bin());
+        for (const auto* name : {"runtime", "home", "data", "config"}) {
+            fs::create_directory(folder_.path() / name);
+        }
+        fs::permissions(folder_.path() / "runtime", fs::perms::owner_all);
+    }
+
+    fs::path program() const { return folder_.path() / "orvhelper"; }
+    fs::path bin() const { return folder_.path() / "server-home" / "bin"; }
+    fs::path runtime() const { return folder_.path() / "runtime"; }
+    fs::path startupLog() const { return bin() / "startup.calls"; }
+
+    // A startup that only writes down its arguments.
+    void scriptedStartup() const {
+        const auto startup = bin() / "startup";
+        std::ofstream(startup) << "#!/bin/sh\necho \"$@\" >> \"" << startupLog().string() << "\"\n";
+        fs::permissions(startup, fs::perms::owner_all);
+    }
+
+    std::vector<std::pair<std::string, std::string>> environment(int port) const {
+        return {{"ORVANE_RUNTIME_DIR", runtime().string()},
+                {"HOME", (folder_.path() / "home").string()},
+                {"XDG_DATA_HOME", (folder_.path() / "data").string()},
+                {"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
+                {"ORVANE_STANDIN_PORT", std::to_string(port)}};
+    }
+
+    const TempFolder& folder() const { return folder_; }
+
+private:
+    // Socket paths must stay short: right below /tmp.
+    TempFolder folder_{"/tmp"};
+};
+
+process::Process startWatcher(const ProgramLayout& layout,
+                              std::vector<std::pair<std::string, std::string>> environment) {
+    process::SpawnOptions options;
+    options.environment = std::move(environment);
+    options.readinessSignal = true;
+    options.standardOutput = process::Stream::null;
+    process::Process watcher;
+    EXPECT_FALSE(process::Process::spawn(layout.program(), {}, options, watcher));
+    EXPECT_EQ(watcher.waitUntilIdle(kDeadline), process::IdleResult::idle);
+    return watcher;
+}
+
+class OrvHelperProgramTest : public orvane::testing::StandInProxyFixture {
+protected:
+    OrvHelperProgramTest() : runtime_("ORVANE_RUNTIME_DIR", layout_.runtime().c_str()) {}
+
+    int port() const {
+        const std::string url = serverUrl();
+        const auto colon = url.rfind(':');
+        return std::stoi(url.substr(colon + 1, url.find('/', colon) - colon - 1));
+    }
+
+    winmsg::Result<winmsg::LResult> sendName(winmsg::Hwnd hwnd, std::u16string_view name) {
+        const auto block = encodeTextBlock(name);
+        return winmsg::sendCopyData(hwnd, 0, 0x10, block);
+    }
+
+    int calls(const char* method) { return static_cast<int>(loggedParams(method).size()); }
+
+    // The names the server was asked to make active, in order.
+    std::vector<std::string> activeNames() {
+        std::vector<std::string> names;
+        for (const auto& params : loggedParams(kSetActive)) {
+            XmlRpcEnv env;
+            xmlrpc_value* noun = nullptr;
+            xmlrpc_array_read_item(env.get(), params.get(), 0, &noun);
+            const char* name = nullptr;
+            xmlrpc_decompose_value(env.get(), noun, "{s:s,*}", "Name", &name);
+            names.emplace_back(name != nullptr ? name : "?");
+            std::free(const_cast<char*>(name));
+            xmlrpc_DECREF(noun);
+        }
+        return names;
+    }
+
+    ProgramLayout layout_;
+    ScopedVariable runtime_;
+};
+
+TEST_F(OrvHelperProgramTest, OneWatcherServesCopyDataInOrderAndDropsMalformedBlocks) {
+    layout_.scriptedStartup();
+    auto watcher = startWatcher(layout_, layout_.environment(port()));
+    const winmsg::Hwnd hwnd = winmsg::findWindow(kWatcherClassName);
+    ASSERT_NE(hwnd, 0u);
+
+    // A second copy ends at once, leaving the first alone.
+    process::Process second;
+    process::SpawnOptions options;
+    options.environment = layout_.environment(port());
+    ASSERT_FALSE(process::Process::spawn(layout_.program(), {}, options, second));
+    EXPECT_EQ(second.waitFor(kDeadline), (process::ExitStatus{false, 0}));
+    EXPECT_EQ(winmsg::findWindow(kWatcherClassName), hwnd);
+
+    EXPECT_EQ(sendName(hwnd, u"First").value, 1);
+    const std::byte unterminated[] = {std::byte{'x'}, std::byte{0}};
+    EXPECT_EQ(winmsg::sendCopyData(hwnd, 0, 0x10, unterminated).value, 1);
+    EXPECT_EQ(sendName(hwnd, u"Second").value, 1);
+    EXPECT_TRUE(eventually([&] { return activeNames().size() >= 2; }));
+    EXPECT_EQ(activeNames(), (std::vector<std::string>{"First", "Second"}));
+
+    watcher.terminate();
+    EXPECT_EQ(*watcher.exitStatus(), (process::ExitStatus{false, 0}));
+    // The server was up: never started, stopped at the end.
+    EXPECT_TRUE(eventually([&] { return readFile(layout_.startupLog()) == "-stop\n"; }))
+        << readFile(layout_.startupLog());
+}
+
+TEST_F(OrvHelperProgramTest, WithTheServerDownItWaitsForTheReadyBroadcastWithItsOwnParameters) {
+    layout_.scriptedStartup();
+    scriptFault("Echo.echo", "down", 1);
+    auto watcher = startWatcher(layout_, layout_.environment(port()));
+    const winmsg::Hwnd hwnd = winmsg::findWindow(kWatcherClassName);
+    ASSERT_NE(hwnd, 0u);
+    EXPECT_TRUE(eventually([&] { return readFile(layout_.startupLog()) == "-start\n"; }));
+
+    // Before the broadcast, and with other parameters, events are ignored.
+    // (Which event after it connects depends on how the posted broadcast and
+    // the blocks' own posted records interleave; the window procedure's test
+    // shows the parameter check message by message.)
+    const auto ready = winmsg::registerWindowMessage(kServerReadyMessageName);
+    EXPECT_EQ(sendName(hwnd, u"before").value, 1);
+    EXPECT_TRUE(winmsg::postMessage(hwnd, ready, 0x1234, 0x4322));
+    EXPECT_TRUE(winmsg::postMessage(hwnd, ready, 0x1235, 0x4321));
+    EXPECT_TRUE(winmsg::broadcastPost(ready, 0x1234, 0x4321));
+    std::vector<std::string> names;
+    for (int i = 1; i <= 20 && names.empty(); ++i) {
+        EXPECT_EQ(sendName(hwnd, u"after" + std::u16string(i, u'+')).value, 1);
+        eventually([&] { return !(names = activeNames()).empty(); }, 500ms);
+    }
+    // One event connected and was dropped; the next was the first handled.
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(names[0].starts_with("after+")) << names[0];
+    watcher.terminate();
+}
+
+// The whole way with the real launcher: the server is started when absent
+// and nothing of it is left once the watcher ended.
+TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
+    ProgramLayout layout;
+    const fs::path home = layout.bin().parent_path();
+    fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
+    fs::create_directories(home / "logs");
+    fs::copy(fs::path(requiredVariable("ORVANE_SERVER_HOME")) / "lib", home / "lib");
+    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
+
+    // A port nobody uses: bind, read it, close.
+    int port = 0;
+    {
+        orvane::standin::StandInServer probe;
+        port = probe.port();
+    }
+    launcher::testing::TaggedProcesses tagged(layout.folder().path().string());
+    auto environment = layout.environment(port);
+    // startup finds java on PATH; the tag marks every process it starts.
+    const auto java = fs::canonical(requiredVariable("ORVANE_JAVA_EXECUTABLE")).parent_path();
+    environment.emplace_back("PATH", java.string());
+    environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
+
+    auto watcher = startWatcher(layout, environment);
+    vestrel::Ref<VovavAroziRPCProxy> client =
+        vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/XMLRPC/RPC";
+    EXPECT_TRUE(eventually([&] { return client->attachToInterface(url.c_str()) == nullptr; }, 120s))
+        << "no server came up";
+    client->detach(false);
+
+    watcher.terminate();
+    EXPECT_EQ(*watcher.exitStatus(), (process::ExitStatus{false, 0}));
+    EXPECT_TRUE(tagged.waitUntilGone(120s)) << "the server is still running";
+    tagged.killAll();
+}
+
+} // namespace
+} // namespace orvane::watcher

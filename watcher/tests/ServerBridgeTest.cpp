@@ -1,0 +1,384 @@
+// The server bridge against the stand-in data server: when it starts the
+// server, how it waits for it, when it tests its liveness, and which calls
+// the events become (read back from the stand-in's call log).
+
+#include "orvane/watcher/ServerBridge.h"
+
+#include "RecordingObserver.h"
+#include "StandInProxyFixture.h"
+#include "orvane/watcher/EventRecords.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vestrel/NounUrl.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::watcher {
+namespace {
+
+using C = EventHookCode;
+constexpr const char* kSetActive = "VovavAroziRPCInterface.setActiveNoun";
+
+// The launcher, clock and main-program probe the bridge is given.
+struct FakeDesktop {
+    std::vector<std::string> launches;
+    bool launchWorks = true;
+    std::uint32_t ticks = 1000;
+    bool mainProgramRunning = false;
+
+    ServerBridgeEnvironment environment(std::string url) {
+        return {[this](std::string_view option) {
+                    launches.emplace_back(option);
+                    return launchWorks;
+                },
+                [this] { return ticks; }, [this] { return mainProgramRunning; }, std::move(url)};
+    }
+};
+
+std::string text(xmlrpc_value* value) {
+    XmlRpcEnv env;
+    switch (xmlrpc_value_type(value)) {
+    case XMLRPC_TYPE_STRING: {
+        const char* read = nullptr;
+        xmlrpc_read_string(env.get(), value, &read);
+        std::string out = read != nullptr ? read : "";
+        std::free(const_cast<char*>(read));
+        return out;
+    }
+    case XMLRPC_TYPE_BOOL: {
+        xmlrpc_bool flag = 0;
+        xmlrpc_read_bool(env.get(), value, &flag);
+        return flag ? "true" : "false";
+    }
+    case XMLRPC_TYPE_I8: {
+        xmlrpc_int64 number = 0;
+        xmlrpc_read_i8(env.get(), value, &number);
+        return std::to_string(number);
+    }
+    case XMLRPC_TYPE_INT: {
+        int number = 0;
+        xmlrpc_read_int(env.get(), value, &number);
+        return std::to_string(number);
+    }
+    default:
+        return "(value)";
+    }
+}
+
+// Parameter index of a logged call; a member of it when key is given.
+std::string param(const XmlRpcValue& params, int index, const char* key = nullptr) {
+    if (!params) {
+        return "(no call)";
+    }
+    XmlRpcEnv env;
+    xmlrpc_value* item = nullptr;
+    xmlrpc_array_read_item(env.get(), params.get(), index, &item);
+    if (env.faultOccurred()) {
+        return "(no param)";
+    }
+    XmlRpcValue holder = XmlRpcValue::adopt(item);
+    if (key == nullptr) {
+        return text(item);
+    }
+    xmlrpc_value* member = nullptr;
+    xmlrpc_struct_find_value(env.get(), item, key, &member);
+    if (member == nullptr) {
+        return "-";
+    }
+    XmlRpcValue memberHolder = XmlRpcValue::adopt(member);
+    return text(member);
+}
+
+std::string fileUrl(std::u16string_view path) {
+    return vestrel::toNarrow(vestrel::makeFileUrl(path), vestrel::kEncodingUtf8);
+}
+
+class ServerBridgeTest : public orvane::testing::StandInProxyFixture {
+protected:
+    std::unique_ptr<ServerBridge> makeBridge() {
+        return std::make_unique<ServerBridge>(&hub, desktop.environment(serverUrl()));
+    }
+    // A bridge that found the server up.
+    std::unique_ptr<ServerBridge> readyBridge() {
+        auto bridge = makeBridge();
+        EXPECT_TRUE(bridge->isReady());
+        EXPECT_TRUE(bridge->isConnected());
+        return bridge;
+    }
+    void raise(C code, const void* data, const void* value = nullptr) {
+        hub.notify(code, data, value);
+    }
+    int calls(const char* method) { return static_cast<int>(loggedParams(method).size()); }
+
+    EventHookManager hub;
+    FakeDesktop desktop;
+};
+
+TEST_F(ServerBridgeTest, WithTheServerDownItStartsItAndWaitsForTheReadyBroadcast) {
+    scriptFault("Echo.echo", "down", 1);
+    auto bridge = makeBridge();
+    EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"});
+    EXPECT_FALSE(bridge->isReady());
+
+    raise(C::fileActive, u"/docs/a.txt"); // ignored while waiting
+    raise(C::serverReady, nullptr);
+    EXPECT_TRUE(bridge->isReady());
+    EXPECT_FALSE(bridge->isConnected());
+    desktop.ticks += 10'001;
+    raise(C::fileActive, u"/docs/b.txt"); // connects, and is dropped
+    EXPECT_TRUE(bridge->isConnected());
+    EXPECT_EQ(calls(kSetActive), 0);
+    raise(C::fileActive, u"/docs/c.txt");
+    EXPECT_EQ(param(lastParams(kSetActive), 0, "Path"), "/docs/c.txt");
+    EXPECT_EQ(calls(kSetActive), 1);
+    EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"});
+}
+
+TEST_F(ServerBridgeTest, ConnectionAttemptsWhileNotConnectedComeAtMostEvery10Seconds) {
+    scriptFault("Echo.echo", "down", 3);
+    auto bridge = makeBridge();
+    raise(C::serverReady, nullptr);
+    desktop.ticks = 10'000; // not more than 10 s after the last check (0)
+    raise(C::nothingActive, nullptr);
+    EXPECT_EQ(calls("Echo.echo"), 1);
+    desktop.ticks = 10'001;
+    raise(C::nothingActive, nullptr); // attempt 2 fails
+    raise(C::nothingActive, nullptr); // too soon
+    EXPECT_EQ(calls("Echo.echo"), 2);
+    desktop.ticks = 20'002;
+    raise(C::nothingActive, nullptr); // attempt 3 fails
+    desktop.ticks = 30'003;
+    raise(C::nothingActive, nullptr);
+    EXPECT_TRUE(bridge->isConnected());
+}
+
+TEST_F(ServerBridgeTest, AThirdStartWithin120SecondsDisablesTheBridgeForGood) {
+    scriptFault("Echo.echo", "down", 1);
+    auto bridge = makeBridge(); // start 1
+    desktop.ticks += 60'000;
+    EXPECT_TRUE(bridge->startServer()); // start 2
+    desktop.ticks += 59'999;
+    EXPECT_FALSE(bridge->startServer()); // refused
+    EXPECT_TRUE(bridge->hasStartFailed());
+    EXPECT_EQ(desktop.launches, (std::vector<std::string>{"-start", "-start"}));
+
+    raise(C::serverReady, nullptr);
+    desktop.ticks += 10'001;
+    raise(C::nothingActive, nullptr); // connects
+    EXPECT_TRUE(bridge->isConnected());
+    raise(C::personActive, nullptr, u"Jane");
+    EXPECT_EQ(calls(kSetActive), 0);
+    // A new window begins 120 s after the last one began, but the bridge
+    // stays disabled.
+    desktop.ticks += 120'000;
+    EXPECT_TRUE(bridge->startServer());
+    raise(C::personActive, nullptr, u"Jane");
+    EXPECT_EQ(calls(kSetActive), 0);
+}
+
+TEST_F(ServerBridgeTest, ALauncherThatCannotBeStartedDisablesTheBridge) {
+    scriptFault("Echo.echo", "down", 1);
+    desktop.launchWorks = false;
+    auto bridge = makeBridge();
+    EXPECT_TRUE(bridge->hasStartFailed());
+}
+
+TEST_F(ServerBridgeTest, AFailedCallTestsLivenessAndAReconnectKeepsTheBridgeWorking) {
+    auto bridge = readyBridge();
+    scriptFault(kSetActive, "broken", 1);
+    scriptFault("Echo.echo", "slow", 1);
+    raise(C::personActive, nullptr, u"Jane");
+    // The liveness test failed, the reconnection answered: no second server.
+    EXPECT_TRUE(bridge->isReady());
+    EXPECT_TRUE(bridge->isConnected());
+    EXPECT_TRUE(desktop.launches.empty());
+    raise(C::personActive, nullptr, u"Jane");
+    EXPECT_EQ(calls(kSetActive), 2);
+}
+
+TEST_F(ServerBridgeTest, ADeadServerIsRestartedAndAwaited) {
+    auto bridge = readyBridge();
+    scriptFault(kSetActive, "broken", 1);
+    scriptFault("Echo.echo", "dead", 2);
+    raise(C::personActive, nullptr, u"Jane");
+    EXPECT_FALSE(bridge->isReady());
+    EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"});
+}
+
+TEST_F(ServerBridgeTest, LivenessIsTestedAfterSuccessfulCallsOnlyEvery10Seconds) {
+    auto bridge = readyBridge();
+    const int before = calls("Echo.echo");
+    raise(C::fileActive, u"/a");
+    desktop.ticks = 10'000;
+    raise(C::fileActive, u"/b");
+    EXPECT_EQ(calls("Echo.echo"), before);
+    desktop.ticks = 10'001;
+    raise(C::fileActive, u"/c");
+    raise(C::fileActive, u"/d");
+    EXPECT_EQ(calls("Echo.echo"), before + 1);
+}
+
+TEST_F(ServerBridgeTest, FileEventsBecomeFileNounCalls) {
+    auto bridge = readyBridge();
+    vestrel::testing::TempFolder folder;
+    const auto existing = folder.write("kept.txt", "12345").u16string();
+
+    raise(C::itemRenamed, u"/docs/old.doc", u"/docs/new.doc");
+    auto modify = lastParams("VovavAroziRPCInterface.modifyNoun");
+    EXPECT_EQ(param(modify, 0), fileUrl(u"/docs/old.doc"));
+    EXPECT_EQ(param(modify, 1, "Name"), "new.doc");
+    EXPECT_EQ(param(modify, 1, "Path"), "/docs/new.doc");
+    EXPECT_EQ(param(modify, 1, "URL"), fileUrl(u"/docs/new.doc"));
+    raise(C::itemMoved, u"/a/x.doc", u"/b/x.doc");
+    EXPECT_EQ(param(lastParams("VovavAroziRPCInterface.modifyNoun"), 0), fileUrl(u"/a/x.doc"));
+    raise(C::itemMoved, u"/a/x.doc", nullptr); // nothing
+
+    raise(C::itemDeleted, u"/docs/gone.doc");
+    auto trash = lastParams("VovavAroziRPCInterface.moveNounToTrash");
+    EXPECT_EQ(param(trash, 0, "URL"), fileUrl(u"/docs/gone.doc"));
+    EXPECT_EQ(param(trash, 0, "Path"), "-");
+    raise(C::itemDeleted, u""); // nothing
+
+    raise(C::itemRestored, u"/no/longer/there.doc");
+    auto added = lastParams("VovavAroziRPCInterface.addNoun");
+    EXPECT_EQ(param(added, 0, "Path"), "/no/longer/there.doc");
+    EXPECT_EQ(param(added, 0, "Size:long"), "-");
+    EXPECT_EQ(param(added, 0, "LastModified"), "-");
+    raise(C::itemRestored, existing.c_str());
+    added = lastParams("VovavAroziRPCInterface.addNoun");
+    EXPECT_EQ(param(added, 0, "Name"), "kept.txt");
+    EXPECT_EQ(param(added, 0, "Size:long"), "5");
+    EXPECT_NE(param(added, 0, "LastModified"), "-");
+
+    EXPECT_EQ(calls("VovavAroziRPCInterface.modifyNoun"), 2);
+    EXPECT_EQ(calls("VovavAroziRPCInterface.moveNounToTrash"), 1);
+    EXPECT_EQ(calls("VovavAroziRPCInterface.addNoun"), 2);
+}
+
+TEST_F(ServerBridgeTest, ActiveNounEvents) {
+    auto bridge = readyBridge();
+    const auto active = [&](const char* key) { return param(lastParams(kSetActive), 0, key); };
+
+    raise(C::documentNamed, u"Q3%20plan.doc");
+    EXPECT_EQ(active("Name"), "Q3%20plan.doc"); // a name, not a URL: kept as it is
+    raise(C::fileActive, u"/docs/Q3%20plan.doc");
+    EXPECT_EQ(active("Path"), "/docs/Q3%20plan.doc");
+    EXPECT_EQ(active("Name"), "Q3%20plan.doc");
+
+    DocumentFileRecord record;
+    record.location = u"/docs/My%20Report.doc";
+    record.size = 42;
+    record.modified = vestrel::DateTime(2026, 12, 14, 8, 30, 0);
+    raise(C::fileRecordActive, &record);
+    EXPECT_EQ(active("Path"), "/docs/My Report.doc");
+    EXPECT_EQ(active("Name"), "My Report.doc");
+    EXPECT_EQ(active("Size:long"), "42");
+    EXPECT_EQ(active("CreationDate"), "-");
+    EXPECT_NE(active("LastModified"), "-");
+    record.escaped = false;
+    record.size = -1;
+    raise(C::fileRecordActive, &record);
+    EXPECT_EQ(active("Path"), "/docs/My%20Report.doc");
+    EXPECT_EQ(active("Size:long"), "-");
+
+    const std::u16string longTopic(300, u't');
+    const struct {
+        MessageTexts texts;
+        const char* url;
+        const char* topic;
+        const char* isNew;
+    } messages[] = {
+        {{u"00AB", u"Saved", u"Saved topic"}, "outlook:/00AB", "-", "-"},
+        {{u"", u"Draft", u""}, "-", "-", "true"},
+        {{u"", u"Draft", u" Q3 \tplan\r\n review "}, "-", "Q3planreview", "-"},
+        {{u"", u"", longTopic.c_str()}, "-", nullptr, "-"},
+    };
+    for (const auto& m : messages) {
+        raise(C::messageActive, &m.texts);
+        if (m.url[0] != '-') {
+            EXPECT_EQ(active("URL"), vestrel::toNarrow(vestrel::makeMessageUrl(m.texts.entryId),
+                                                       vestrel::kEncodingUtf8));
+        } else {
+            EXPECT_EQ(active("URL"), "-");
+        }
+        if (m.topic != nullptr) {
+            EXPECT_EQ(active("Topic"), m.topic);
+        } else {
+            EXPECT_EQ(active("Topic"), std::string(255, 't'));
+        }
+        EXPECT_EQ(active("tmp.IsNewMessage"), m.isNew);
+        EXPECT_EQ(active("Type"), "com.vestrel.orvane.nouns.MailMessage");
+    }
+
+    raise(C::personActive, u"FFFF", u"Jane Doe");
+    EXPECT_EQ(active("Name"), "Jane Doe");
+    EXPECT_EQ(active("Type"), "com.vestrel.orvane.nouns.Person");
+    const int setCalls = calls(kSetActive);
+    raise(C::personActive, u"FFFF", u"");
+    raise(C::documentNamed, u"");
+    EXPECT_EQ(calls(kSetActive), setCalls);
+}
+
+TEST_F(ServerBridgeTest, ClearingReleasesExactlyTheNounTheServerMadeActive) {
+    auto bridge = readyBridge();
+    raise(C::nothingActive, nullptr); // nothing held: no call
+    EXPECT_EQ(calls("VovavAroziRPCInterface.clearActiveNoun"), 0);
+
+    // The stand-in makes only nouns with a URL active, so a file stands in
+    // for any active noun here.
+    raise(C::fileActive, u"/docs/plan.doc");
+    ASSERT_NE(bridge->currentNoun(), nullptr);
+    raise(C::documentWindowGone, nullptr);
+    EXPECT_EQ(param(lastParams("VovavAroziRPCInterface.clearActiveNoun"), 0, "URL"),
+              fileUrl(u"/docs/plan.doc"));
+    EXPECT_EQ(bridge->currentNoun(), nullptr);
+    raise(C::nothingActive, nullptr);
+    EXPECT_EQ(calls("VovavAroziRPCInterface.clearActiveNoun"), 1);
+}
+
+TEST_F(ServerBridgeTest, RelationEventsBecomeRelations) {
+    auto bridge = readyBridge();
+    const char* method = "VovavAroziRPCInterface.establishRelation";
+    const struct {
+        C code;
+        const char* type;
+        const char* sourceUrl;
+    } cases[] = {
+        {C::revisionRelation, "Revision", "file://a"},
+        {C::renditionRelation, "Rendition", "file://a"},
+        {C::saveSyncRelation, "SaveSync", "-"},
+        {C::attachmentRevisionRelation, "Revision", "file://a"},
+    };
+    for (const auto& c : cases) {
+        raise(c.code, u"file://a", u"file://b");
+        const auto params = lastParams(method);
+        EXPECT_EQ(param(params, 2), c.type);
+        EXPECT_EQ(param(params, 0, "URL"), c.sourceUrl);
+        EXPECT_EQ(param(params, 1, "URL"), "file://b");
+    }
+    raise(C::revisionRelation, nullptr, nullptr);
+    EXPECT_EQ(calls(method), 4);
+}
+
+TEST_F(ServerBridgeTest, TheServerIsStoppedAtTheEndUnlessTheMainProgramRuns) {
+    {
+        auto bridge = readyBridge();
+        desktop.mainProgramRunning = true;
+    }
+    EXPECT_TRUE(desktop.launches.empty());
+    {
+        auto bridge = readyBridge();
+        desktop.mainProgramRunning = false;
+    }
+    EXPECT_EQ(desktop.launches, std::vector<std::string>{"-stop"});
+}
+
+TEST(StripTopic, RemovesBlanksAndKeeps255Characters) {
+    EXPECT_EQ(stripTopic(u" a b\tc\r\nd "), u"abcd");
+    EXPECT_EQ(stripTopic(std::u16string(300, u'x')), std::u16string(255, u'x'));
+    EXPECT_EQ(stripTopic(std::u16string(300, u' ') + u"y"), u"y");
+}
+
+} // namespace
+} // namespace orvane::watcher

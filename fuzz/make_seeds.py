@@ -192,6 +192,14 @@ seed("standin_request_fuzzer", "scalars", call(
     "<dateTime.iso8601>20261214T08:57:00</dateTime.iso8601>"))
 seed("standin_request_fuzzer", "no-params", "<methodCall><methodName>x</methodName></methodCall>")
 
+# --- the watcher's copy-data records -------------------------------------------
+seed("watcher_records_fuzzer", "text", "C:\\plan.odt\0".encode("utf-16-le"))
+seed("watcher_records_fuzzer", "item", struct.pack("<ii", 1, 43)
+     + "00AB\0Subject\0Topic\0".encode("utf-16-le"))
+seed("watcher_records_fuzzer", "editor", struct.pack("<ii", 5, -1) + b"\0\0")
+seed("watcher_records_fuzzer", "file-open", struct.pack("<IIQ", 1, 4242, 134100000000000000)
+     + "/home/ann/plan.pdf\0".encode("utf-16-le"))
+
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)

@@ -6,7 +6,6 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    orvane::launcher::parseCommandLine(
-        std::string_view(reinterpret_cast<const char*>(data), size));
+    orvane::launcher::parseCommandLine(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

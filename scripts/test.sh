@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the whole suite in the default
-# build, then the threaded tests again under ThreadSanitizer.
+# build, the threaded tests again under ThreadSanitizer, then every fuzz
+# target briefly, one per core at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,3 +14,5 @@ ctest --preset default -j "$jobs"
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+
+ORVANE_FUZZ_JOBS="$jobs" scripts/fuzz.sh 30

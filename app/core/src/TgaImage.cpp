@@ -9,6 +9,9 @@ constexpr std::size_t kHeaderSize = 18;
 constexpr std::uint8_t kTrueColour = 2;
 constexpr std::uint8_t kPixelDepth = 32;
 constexpr std::uint8_t kDescriptor = 8; // eight alpha bits, origin lower left
+// Short pixel data is zero-filled, so without a bound an 18-byte header could
+// ask for 65535 x 65535 pixels (17 GB). The program's pictures are far smaller.
+constexpr int kMaxSide = 4096;
 
 int readUint16(std::span<const std::uint8_t> bytes, std::size_t offset) {
     return bytes[offset] | (bytes[offset + 1] << 8);
@@ -28,7 +31,8 @@ std::optional<TgaImage> decodeTga(std::span<const std::uint8_t> bytes, bool prem
     TgaImage image;
     image.width = readUint16(bytes, 12);
     image.height = readUint16(bytes, 14);
-    if (image.width == 0 || image.height == 0) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide ||
+        image.height > kMaxSide) {
         return std::nullopt;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;

@@ -102,6 +102,9 @@ TEST(TgaImageTest, RefusesEveryOtherHeader) {
         {"no alpha bits", withPixels(header(1, 1, 2, 32, 0))},
         {"width 0", withPixels(header(0, 3))},
         {"height 0", withPixels(header(3, 0))},
+        {"wider than 4096", header(4097, 1)},
+        {"taller than 4096", header(1, 4097)},
+        {"65535 square from a bare header", header(65535, 65535)},
     };
     for (const auto& [what, bytes] : cases) {
         EXPECT_FALSE(decodeTga(bytes, true)) << what;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <orvane/platform/http/HttpConnection.h>
+#include <orvane/platform/http/HttpConnectionPool.h>
 #include <orvane/platform/http/HttpRequest.h>
 #include <orvane/rpc/RpcTransport.h>
 
@@ -73,6 +74,7 @@ std::string postRequest(const ServerInfo& info, std::string body) {
     request.userAgent = "XMLRPClib";
     request.contentType = "text/xml";
     request.body = std::move(body);
+    request.keepConnection = true;
     return request.bytes().value_or(std::string());
 }
 
@@ -102,23 +104,63 @@ void setBodyFault(xmlrpc_env* env, const http::Outcome& outcome) {
     }
 }
 
-// The connection part of a call: the answer's body, or a fault in env.
-std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string& request) {
-    http::HttpConnection connection(transportTimeouts(), kMaxResponseSize);
-    const http::Outcome opened = connection.open(info.host, info.port);
-    const http::Outcome sent = opened.ok() ? connection.send(request) : opened;
+http::HttpConnectionPool& connectionPool() {
+    static http::HttpConnectionPool pool;
+    return pool;
+}
+
+// Sends the request and reads the answer's header: the outcome of the
+// first phase that failed, or of the header.
+http::Outcome sendAndReadHeader(http::HttpConnection& connection, const std::string& request) {
+    const http::Outcome sent = connection.send(request);
     // A server may answer and drop the connection before it has read the
     // whole request; its answer is still there to read.
     const bool sendCounts =
         sent.ok() || (sent.phase == http::Phase::send && sent.failure == http::Failure::reset);
-    if (request.empty() || !sendCounts || !connection.receiveHeader().ok()) {
+    if (!sendCounts) {
+        return sent;
+    }
+    return connection.receiveHeader();
+}
+
+// The connection whose answer header is in, or nullptr. A kept connection
+// is tried first; one that the server closed or reset before any byte of
+// the answer came (it had been idle too long for the server) gets the
+// request once more on a new connection. Anything else fails as on a new
+// connection.
+std::unique_ptr<http::HttpConnection> answeredConnection(const ServerInfo& info,
+                                                         const std::string& request) {
+    const http::Timeouts timeouts = transportTimeouts();
+    if (auto kept = connectionPool().take(info.host, info.port, timeouts)) {
+        const http::Outcome answered = sendAndReadHeader(*kept, request);
+        if (answered.ok()) {
+            return kept;
+        }
+        const bool dropped =
+            answered.failure == http::Failure::closed || answered.failure == http::Failure::reset;
+        if (!dropped || kept->answerBegun()) {
+            return nullptr;
+        }
+    }
+    auto fresh = std::make_unique<http::HttpConnection>(timeouts, kMaxResponseSize);
+    if (!fresh->open(info.host, info.port).ok() || !sendAndReadHeader(*fresh, request).ok()) {
+        return nullptr;
+    }
+    return fresh;
+}
+
+// The connection part of a call: the answer's body, or a fault in env. The
+// connection is kept for the next call when the answer allows it.
+std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string& request) {
+    auto connection = request.empty() ? nullptr : answeredConnection(info, request);
+    if (!connection) {
         xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR, kCouldNotStart);
         return {};
     }
 
     int statusCode = 0;
     std::string statusText;
-    const std::string& rawHeader = connection.rawHeader();
+    const std::string& rawHeader = connection->rawHeader();
     parseStatusLine(rawHeader.data(), rawHeader.size(), statusText, statusCode);
     if (statusCode != 200) {
         setHttpErrorFault(env, statusCode, statusText);
@@ -126,10 +168,12 @@ std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string&
     }
 
     std::string body;
-    const http::Outcome received = connection.receiveBody(body);
+    const http::Outcome received = connection->receiveBody(body);
     if (!received.ok()) {
         setBodyFault(env, received);
+        return body;
     }
+    connectionPool().keep(info.host, info.port, std::move(connection));
     return body;
 }
 

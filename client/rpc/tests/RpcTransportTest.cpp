@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <orvane/rpc/RpcTransport.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -288,9 +290,120 @@ TEST_F(RpcTransportTest, PostsExactlyTheSerialisedCallToThePathAndQuery) {
                                "Content-Length: " +
                                std::to_string(body.size()) +
                                "\r\n"
-                               "Connection: close\r\n"
                                "\r\n" +
                                body);
+}
+
+std::size_t requestsIn(const std::string& received) {
+    std::size_t count = 0;
+    for (std::size_t at = received.find("POST "); at != std::string::npos;
+         at = received.find("POST ", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(RpcTransportTest, ConnectionsAreKeptOnlyWhileTheServerAllowsIt) {
+    setTransportTimeouts(kGenerous);
+    const std::string kept = ok(response("<string>kept</string>"));
+    const std::string closing = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+                                std::to_string(response("<string>kept</string>").size()) +
+                                "\r\n\r\n" + response("<string>kept</string>");
+    const std::string old = answer("HTTP/1.0 200 OK", response("<string>kept</string>"));
+    struct KeepCase {
+        const char* name;
+        std::vector<std::vector<Step>> scripts; // one per connection
+        int calls;
+        std::vector<std::size_t> requestsPerConnection;
+        int lastFaultCode = 0;
+    };
+    const KeepCase cases[] = {
+        {"kept for the next calls",
+         {{readRequest(), write(kept), readRequest(), write(kept), readRequest(), write(kept)}},
+         3,
+         {3}},
+        {"server closes after each answer",
+         {{readRequest(), write(kept), closeConnection()},
+          {readRequest(), write(kept), closeConnection()},
+          {readRequest(), write(kept), closeConnection()}},
+         3,
+         {1, 1, 1}},
+        {"server closes after two calls",
+         {{readRequest(), write(kept), readRequest(), write(kept), closeConnection()},
+          {readRequest(), write(kept), readRequest(), write(kept), closeConnection()}},
+         4,
+         {2, 2}},
+        // A reuse would send the second call into holdOpen and time out.
+        {"Connection: close is not reused",
+         {{readRequest(), write(closing), holdOpen()}, {readRequest(), write(closing), holdOpen()}},
+         2,
+         {1, 1}},
+        {"HTTP/1.0 is not reused",
+         {{readRequest(), write(old), holdOpen()}, {readRequest(), write(old), holdOpen()}},
+         2,
+         {1, 1}},
+        {"bytes after the body end the connection",
+         {{readRequest(), write(kept + "HTTP"), holdOpen()}, {readRequest(), write(kept)}},
+         2,
+         {1, 1}},
+        {"a kept connection reset before any answer byte is retried once on a new one",
+         {{readRequest(), write(kept), readRequest(), resetConnection()},
+          {readRequest(), write(kept)}},
+         2,
+         {2, 1}},
+        {"a kept connection closed before any answer byte is retried once on a new one",
+         {{readRequest(), write(kept), readRequest(), closeConnection()},
+          {readRequest(), write(kept)}},
+         2,
+         {2, 1}},
+        {"a kept connection that fails after the answer began is not retried",
+         {{readRequest(), write(kept), readRequest(), write("HTTP/1.1 200 OK\r\nContent-Le"),
+           closeConnection()}},
+         2,
+         {2},
+         XMLRPC_INTERNAL_ERROR},
+    };
+    for (const KeepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer server(c.scripts);
+        for (int call = 0; call < c.calls; ++call) {
+            const Outcome outcome = callEcho(server.port());
+            const int expected = call + 1 == c.calls ? c.lastFaultCode : 0;
+            EXPECT_EQ(outcome.faultCode, expected) << "call " << call << ": " << outcome.faultText;
+            if (expected == 0) {
+                EXPECT_EQ(outcome.result, "kept") << "call " << call;
+            }
+        }
+        server.release();
+        std::vector<std::size_t> requests;
+        for (const std::string& received : server.received()) {
+            requests.push_back(requestsIn(received));
+        }
+        EXPECT_EQ(requests, c.requestsPerConnection);
+    }
+}
+
+TEST_F(RpcTransportTest, AForkedChildNeverUsesItsParentsConnections) {
+    setTransportTimeouts(kGenerous);
+    auto answerWith = [](const char* text) {
+        return ok(response(std::string("<string>") + text + "</string>"));
+    };
+    ScriptedHttpServer server(std::vector<std::vector<Step>>{
+        {readRequest(), write(answerWith("parent")), readRequest(), write(answerWith("again"))},
+        {readRequest(), write(answerWith("child"))}});
+    EXPECT_EQ(callEcho(server.port()).result, "parent");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(callEcho(server.port()).result == "child" ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    // The server takes connections one after another: the child's new one
+    // is served once this call has ended the first.
+    EXPECT_EQ(callEcho(server.port()).result, "again");
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child took a kept connection";
 }
 
 TEST_F(RpcTransportTest, CallsThatCannotBeMadeFaultWithoutTouchingTheNetwork) {

@@ -88,6 +88,21 @@ void HttpConnection::startExchange() {
     deadline_ = deadlineAfter(timeouts_.total);
     header_.clear();
     early_.clear();
+    answerBegun_ = false;
+    reusable_ = false;
+}
+
+bool HttpConnection::reuse(const Timeouts& timeouts) {
+    if (!fd_ || !reusable_) {
+        return false;
+    }
+    pollfd entry{fd_.get(), POLLIN, 0};
+    if (::poll(&entry, 1, 0) != 0) {
+        return false;
+    }
+    timeouts_ = timeouts;
+    startExchange();
+    return true;
 }
 
 Outcome HttpConnection::waitUntilReady(Phase phase, short events,
@@ -202,6 +217,7 @@ Outcome HttpConnection::receiveHeader() {
         const std::size_t searched = received.size();
         bool atEnd = false;
         const Outcome read = readSome(Phase::header, timeout, received, kMaxHeaderSize, atEnd);
+        answerBegun_ = answerBegun_ || !received.empty();
         const std::size_t end = headerEnd(received, searched);
         if (end != std::string::npos) {
             header_ = received.substr(0, end);
@@ -236,17 +252,25 @@ Outcome HttpConnection::receiveBody(std::string& body) {
     case ContentLength::Kind::valid:
         break;
     }
-    const Outcome read = length.kind == ContentLength::Kind::absent
-                             ? readToEnd(body)
-                             : readExactly(body, length.value);
-    // A part of a body is no body: callers must not mistake it for one.
+    if (length.kind == ContentLength::Kind::absent) {
+        const Outcome read = readToEnd(body);
+        // A part of a body is no body: callers must not mistake it for one.
+        if (!read.ok()) {
+            body.clear();
+        }
+        return read;
+    }
+    bool overrun = false;
+    const Outcome read = readExactly(body, length.value, overrun);
     if (!read.ok()) {
         body.clear();
+        return read;
     }
+    reusable_ = !overrun && keepsConnection(header_);
     return read;
 }
 
-Outcome HttpConnection::readExactly(std::string& body, std::size_t length) {
+Outcome HttpConnection::readExactly(std::string& body, std::size_t length, bool& overrun) {
     body.reserve(length + 1);
     while (body.size() < length) {
         bool atEnd = false;
@@ -261,7 +285,9 @@ Outcome HttpConnection::readExactly(std::string& body, std::size_t length) {
             return failed(Phase::body, Failure::closed);
         }
     }
-    // Bytes past the announced length belong to no answer; drop them.
+    // Bytes past the announced length belong to no answer; drop them, and
+    // with them the connection, whose next answer could not be told apart.
+    overrun = body.size() > length;
     body.resize(length);
     return succeeded(Phase::body);
 }

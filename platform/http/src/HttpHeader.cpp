@@ -81,6 +81,23 @@ std::optional<std::string_view> findHeaderField(std::string_view rawHeader, std:
     return found;
 }
 
+bool fieldHasToken(std::string_view rawHeader, std::string_view name, std::string_view token) {
+    bool found = false;
+    forEachField(rawHeader, name, [&](std::string_view value) {
+        while (!found && !value.empty()) {
+            const std::size_t comma = value.find(',');
+            found = sameNameIgnoringCase(trimBlanks(value.substr(0, comma)), token);
+            value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+        }
+        return !found;
+    });
+    return found;
+}
+
+bool keepsConnection(std::string_view rawHeader) {
+    return rawHeader.starts_with("HTTP/1.1 ") && !fieldHasToken(rawHeader, "Connection", "close");
+}
+
 ContentLength findContentLength(std::string_view rawHeader, std::size_t maxValue) {
     ContentLength result;
     std::optional<std::string_view> first;

@@ -48,7 +48,10 @@ std::optional<std::string> HttpRequest::bytes() const {
     if (method == "POST" || !body.empty()) {
         out += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     }
-    out += "Connection: close\r\n\r\n";
+    if (!keepConnection) {
+        out += "Connection: close\r\n";
+    }
+    out += "\r\n";
     out += body;
     return out;
 }

@@ -27,6 +27,17 @@ TEST(HttpRequestTest, PostCarriesExactlyTheAgreedHeadersInOrder) {
                                  "<methodCall/>");
 }
 
+TEST(HttpRequestTest, AKeptConnectionIsNotAskedToClose) {
+    HttpRequest request;
+    request.method = "POST";
+    request.host = "127.0.0.1";
+    request.port = 15000;
+    request.target = "/";
+    request.keepConnection = true;
+    EXPECT_EQ(*request.bytes(), "POST / HTTP/1.1\r\nHost: 127.0.0.1:15000\r\n"
+                                "Content-Length: 0\r\n\r\n");
+}
+
 TEST(HttpRequestTest, EmptyPostStillAnnouncesItsLength) {
     HttpRequest request = xmlPost();
     request.body.clear();

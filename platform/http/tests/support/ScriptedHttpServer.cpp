@@ -79,9 +79,11 @@ std::size_t announcedLength(const std::string& header) {
     return std::stoul(header.substr(at + name.size()));
 }
 
-void readUntilHeaderEnd(int fd, std::string& received, std::size_t& headerEnd,
+// Reads until the header section of the request that starts at `from` is
+// in; headerEnd is where its body starts, or npos.
+void readUntilHeaderEnd(int fd, std::string& received, std::size_t from, std::size_t& headerEnd,
                         Clock::time_point deadline) {
-    while ((headerEnd = received.find("\r\n\r\n")) == std::string::npos) {
+    while ((headerEnd = received.find("\r\n\r\n", from)) == std::string::npos) {
         if (!readMore(fd, received, deadline)) {
             return;
         }
@@ -131,7 +133,11 @@ Step resetConnection() {
 }
 
 ScriptedHttpServer::ScriptedHttpServer(std::vector<Step> script, int connections)
-    : script_(std::move(script)), connections_(connections) {
+    : ScriptedHttpServer(std::vector<std::vector<Step>>(static_cast<std::size_t>(connections),
+                                                        std::move(script))) {}
+
+ScriptedHttpServer::ScriptedHttpServer(std::vector<std::vector<Step>> scripts)
+    : scripts_(std::move(scripts)) {
     listenFd_.reset(listenOnLoopback(port_));
     thread_ = std::thread([this] { serve(); });
 }
@@ -162,7 +168,7 @@ void ScriptedHttpServer::release() {
 }
 
 void ScriptedHttpServer::serve() {
-    for (int served = 0; served < connections_; ++served) {
+    for (const auto& script : scripts_) {
         if (!waitReadable(listenFd_.get(), Clock::now() + kStepDeadline)) {
             return;
         }
@@ -171,29 +177,36 @@ void ScriptedHttpServer::serve() {
             return;
         }
         std::string received;
-        runScript(fd, received);
+        runScript(fd, script, received);
         std::lock_guard lock(mutex_);
         received_.push_back(std::move(received));
     }
 }
 
-void ScriptedHttpServer::runScript(int fd, std::string& received) {
+void ScriptedHttpServer::runScript(int fd, const std::vector<Step>& script, std::string& received) {
     bool open = true;
-    for (const Step& step : script_) {
+    std::size_t consumed = 0; // where the next request on this connection starts
+    for (const Step& step : script) {
         const auto deadline = Clock::now() + kStepDeadline;
         std::size_t headerEnd = 0;
         switch (step.kind) {
-        case Step::Kind::readRequest:
-            readUntilHeaderEnd(fd, received, headerEnd, deadline);
-            while (headerEnd != std::string::npos &&
-                   received.size() < headerEnd + announcedLength(received.substr(0, headerEnd))) {
+        case Step::Kind::readRequest: {
+            readUntilHeaderEnd(fd, received, consumed, headerEnd, deadline);
+            if (headerEnd == std::string::npos) {
+                break;
+            }
+            const std::size_t end =
+                headerEnd + announcedLength(received.substr(consumed, headerEnd - consumed));
+            while (received.size() < end) {
                 if (!readMore(fd, received, deadline)) {
                     break;
                 }
             }
+            consumed = end;
             break;
+        }
         case Step::Kind::readHeader:
-            readUntilHeaderEnd(fd, received, headerEnd, deadline);
+            readUntilHeaderEnd(fd, received, consumed, headerEnd, deadline);
             break;
         case Step::Kind::write:
             writeAll(fd, step.bytes);

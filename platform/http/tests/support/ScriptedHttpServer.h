@@ -36,12 +36,14 @@ Step closeConnection();
 Step resetConnection();
 
 // A server on 127.0.0.1 and a free port that answers with canned bytes,
-// runs one script per accepted connection, one connection after another,
+// runs a script per accepted connection, one connection after another,
 // and records the bytes it read. Every wait in it has a deadline, so a
 // client that misbehaves fails its test instead of hanging it.
 class ScriptedHttpServer {
 public:
     explicit ScriptedHttpServer(std::vector<Step> script, int connections = 1);
+    // One script per connection, in the order the connections come.
+    explicit ScriptedHttpServer(std::vector<std::vector<Step>> scripts);
     ~ScriptedHttpServer();
     ScriptedHttpServer(const ScriptedHttpServer&) = delete;
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
@@ -54,10 +56,9 @@ public:
 
 private:
     void serve();
-    void runScript(int fd, std::string& received);
+    void runScript(int fd, const std::vector<Step>& script, std::string& received);
 
-    std::vector<Step> script_;
-    int connections_;
+    std::vector<std::vector<Step>> scripts_;
     UniqueFd listenFd_;
     std::uint16_t port_ = 0;
     std::mutex mutex_;

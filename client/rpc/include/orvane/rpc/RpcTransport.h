@@ -33,8 +33,12 @@ void startTransport(int flags, const char* applicationName, const char* applicat
 //   xmlrpc-c's fault for a call it cannot serialise or an answer it
 //   cannot parse.
 // Characters above U+FFFF in the answer reach the caller as U+FFFD.
-// Safe to call from several threads at once; each call has its own
-// connection.
+// Safe to call from several threads at once. Connections are kept for the
+// next call to the same host and port (a few per server, shared by the
+// threads, never across fork()) unless the answer says "Connection: close"
+// or is HTTP/1.0; while a call runs, its connection is its own. A kept
+// connection that the server closed or reset before any byte of the
+// answer came is given up and the request sent once more on a new one.
 xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
                          xmlrpc_value* params);
 

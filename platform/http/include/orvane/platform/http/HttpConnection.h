@@ -22,6 +22,10 @@ public:
     // only, and a resolver that prefers ::1 would be refused. Starts the
     // first exchange.
     Outcome open(const std::string& host, std::uint16_t port);
+    // Starts another exchange, with these time-outs, on a connection whose
+    // last exchange ended with a reusable() answer. False when it can carry
+    // none: the peer closed it, or sent bytes nobody asked for, while idle.
+    bool reuse(const Timeouts& timeouts);
     Outcome send(std::string_view bytes);
     // Reads up to and including the empty line that ends the header
     // section (lines may end in CRLF or in a bare LF).
@@ -35,12 +39,19 @@ public:
     // On failure body is left empty.
     Outcome receiveBody(std::string& body);
 
+    // Whether any byte of the current exchange's answer has arrived.
+    bool answerBegun() const { return answerBegun_; }
+    // Whether another exchange may follow on this connection: the whole
+    // body was read, its length was announced, nothing came after it, and
+    // the answer keeps its connection (keepsConnection).
+    bool reusable() const { return reusable_; }
+
 private:
     void startExchange();
     Outcome waitUntilReady(Phase phase, short events, std::chrono::milliseconds timeout);
     Outcome readSome(Phase phase, std::chrono::milliseconds timeout, std::string& into,
                      std::size_t limit, bool& atEnd);
-    Outcome readExactly(std::string& body, std::size_t length);
+    Outcome readExactly(std::string& body, std::size_t length, bool& overrun);
     Outcome readToEnd(std::string& body);
 
     Timeouts timeouts_;
@@ -49,6 +60,8 @@ private:
     std::chrono::steady_clock::time_point deadline_; // of the exchange under way
     std::string header_;
     std::string early_; // body bytes that arrived together with the header
+    bool answerBegun_ = false;
+    bool reusable_ = false;
 };
 
 } // namespace orvane::platform::http

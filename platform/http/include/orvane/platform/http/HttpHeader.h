@@ -22,4 +22,13 @@ ContentLength findContentLength(std::string_view rawHeader, std::size_t maxValue
 // case), with surrounding blanks removed.
 std::optional<std::string_view> findHeaderField(std::string_view rawHeader, std::string_view name);
 
+// Whether a field of that name lists `token` (compared without case) among
+// its comma-separated values, as in "Connection: close".
+bool fieldHasToken(std::string_view rawHeader, std::string_view name, std::string_view token);
+
+// Whether the connection may carry another exchange after this answer: an
+// HTTP/1.1 answer that does not say "Connection: close". HTTP/1.0 answers
+// end their connection.
+bool keepsConnection(std::string_view rawHeader);
+
 } // namespace orvane::platform::http

@@ -1,0 +1,184 @@
+#include "orvane/app/ServerConnection.h"
+
+#include "orvane/app/DMUI_CError.h"
+#include "orvane/app/LegendSignalCatcher.h"
+
+#include <memory>
+#include <orvane/Agent.h>
+#include <vector>
+#include <vestrel/ErrorLoaderRegistry.h>
+
+namespace orvane::app {
+
+namespace {
+constexpr int kConnectErrorId = 32828;
+constexpr int kActiveNounErrorId = 32824;
+constexpr int kSignalErrorId = 32847;
+constexpr int kDisconnectErrorId = 32848;
+constexpr int kEmailAgentsErrorId = 32849;
+} // namespace
+
+ServerConnection::ServerConnection(ConnectionHost& host, std::string url,
+                                   std::u16string errorTextFolder)
+    : host_(host), url_(std::move(url)), errorTextFolder_(std::move(errorTextFolder)) {}
+
+ServerConnection::~ServerConnection() {
+    disconnectFromServer();
+}
+
+void ServerConnection::setObserver(VovavAroziObserver* observer) {
+    observer_ = vestrel::Ref<VovavAroziObserver>::retain(observer);
+}
+
+vestrel::BaseError* ServerConnection::connectToServer() {
+    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    // The proxy owns the catcher from here on, also after a failed attach,
+    // so discarding the proxy is the catcher's only deletion.
+    auto* catcher = new LegendSignalCatcher;
+    vestrel::BaseError* error = catcher->aimAt(host_.windowHandle());
+    if (error != nullptr) {
+        delete catcher;
+        return new DMUI_CError(kConnectErrorId, error);
+    }
+    if ((error = proxy->setSignalCatcher(catcher)) != nullptr) {
+        return new DMUI_CError(kConnectErrorId, error);
+    }
+    if (observer_ && (error = catcher->addObserver(observer_.get())) != nullptr) {
+        return new DMUI_CError(kConnectErrorId, error);
+    }
+    host_.pause(kConnectPause);
+    if ((error = proxy->attachToInterface(url_.c_str())) != nullptr) {
+        if (observer_) {
+            catcher->removeObserver(observer_.get());
+        }
+        return new DMUI_CError(kConnectErrorId, error);
+    }
+
+    proxy_ = std::move(proxy);
+    if (wizard_) {
+        wizard_->setProxy(proxy_.get());
+    }
+    if (vestrel::BaseError* loadError = proxy_->loadErrorFiles(errorTextFolder_)) {
+        loadError->setSeverity(vestrel::kSeverityWarn);
+        host_.report(loadError);
+    }
+    if (!wizardRan_ && !isSetupComplete()) {
+        wizardRan_ = true;
+        host_.pause(kConnectPause);
+        if (!runSetupWizard(true)) {
+            return new vestrel::BaseError(u"", kSetupCancelledId);
+        }
+        host_.showFrame();
+    }
+    return nullptr;
+}
+
+void ServerConnection::reportDisconnectError(vestrel::BaseError* cause) {
+    host_.report(new DMUI_CError(kDisconnectErrorId, cause));
+}
+
+void ServerConnection::disconnectFromServer() {
+    if (!proxy_) {
+        return;
+    }
+    if (VovavAroziSignalCatcher* catcher = proxy_->getSignalCatcher(); catcher && observer_) {
+        if (vestrel::BaseError* error = catcher->removeObserver(observer_.get())) {
+            reportDisconnectError(error);
+        }
+    }
+    if (vestrel::BaseError* error = proxy_->detachFromInterface()) {
+        reportDisconnectError(error);
+    }
+    proxy_ = {};
+    // Fetches still looking texts up keep the old registry until they end.
+    vestrel::ErrorLoaderRegistry::destroyInstance();
+}
+
+std::int64_t ServerConnection::onServerUp(std::uint64_t wParam, std::int64_t lParam) {
+    if (!isServerReadyAnnouncement(wParam, lParam)) {
+        return 0;
+    }
+    disconnectFromServer();
+    vestrel::BaseError* error = connectToServer();
+    if (error != nullptr && error->getId() == kSetupCancelledId) {
+        host_.closeFrame();
+        return 0;
+    }
+    host_.serverReady();
+    if (error != nullptr) {
+        host_.pause(kConnectPause);
+        host_.report(error);
+    }
+    return 0;
+}
+
+std::int64_t ServerConnection::onServerSignal(std::uint64_t wParam) {
+    VovavAroziSignalCatcher* catcher = proxy_ ? proxy_->getSignalCatcher() : nullptr;
+    if (catcher == nullptr) {
+        return 0;
+    }
+    if (vestrel::BaseError* error = catcher->dispatchSignal(static_cast<int>(wParam))) {
+        host_.report(new DMUI_CError(kSignalErrorId, error));
+    }
+    return 0;
+}
+
+bool ServerConnection::isSetupComplete() {
+    if (!proxy_) {
+        return false;
+    }
+    std::vector<EmailAgent> agents;
+    if (vestrel::BaseError* error = proxy_->getEmailAgents(agents)) {
+        host_.report(new DMUI_CError(kEmailAgentsErrorId, error));
+        agents.clear();
+    }
+    if (agents.empty()) {
+        return true;
+    }
+    for (EmailAgent& agent : agents) {
+        bool complete = false;
+        if (agent.isTrollComplete(complete) == nullptr && complete) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ServerConnection::runSetupWizard(bool setupPages) {
+    if (setupPages && !proxy_) {
+        return false;
+    }
+    host_.prepareForWizard();
+    wizard_.reset();
+    wizard_ = host_.createWizard(proxy_.get(), setupPages);
+    bool ok = false;
+    if (wizard_) {
+        wizard_->runModal();
+        ok = !wizard_->cancelled();
+        if (EmailAgent* agent = wizard_->emailAgent(); setupPages && agent != nullptr) {
+            agent->setSetupCompleted(ok);
+        }
+    }
+    host_.restoreAfterWizard();
+    wizard_.reset();
+    return ok;
+}
+
+bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
+    if (!proxy_) {
+        host_.report(new DMUI_CError(kConnectErrorId));
+        return false;
+    }
+    host_.setCurrentNoun(noun);
+    // The answer belongs to the thread's release pool and is not used.
+    BaseNoun* answer = nullptr;
+    vestrel::BaseError* error = proxy_->setActiveNoun(noun, answer);
+    if (error != nullptr) {
+        host_.report(new DMUI_CError(kActiveNounErrorId, error));
+    } else if (showInCombo) {
+        host_.showNounInCombo(noun, false);
+    }
+    return true;
+}
+
+} // namespace orvane::app

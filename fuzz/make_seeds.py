@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into corpus/<target>/.
+
+Seeds are small valid inputs of each format (and a few near misses), so the
+fuzzer starts from the shapes real input has. Files named regress-* are
+inputs that once made a parser fail; they are kept by hand, never written
+here. Run again after changing a seed; it rewrites only seed-* files.
+"""
+import pathlib
+import struct
+
+HERE = pathlib.Path(__file__).resolve().parent
+SEEDS = {}
+
+
+def seed(target, name, data):
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    SEEDS.setdefault(target, {})[name] = data
+
+
+# --- error-text files -------------------------------------------------------
+for name in ("com.vestrel.sample.usenglish.txt", "com.vestrel.french.usenglish.txt"):
+    path = HERE.parent / "foundation" / "tests" / "data" / name
+    seed("error_text_fuzzer", name.split(".")[2], path.read_bytes())
+seed("error_text_fuzzer", "crlf",
+     "Language German\r\nPackage p\r\nPriority 9\r\n\r\nId e\r\nNoParamKey x\r\n")
+
+# --- text conversions and noun URLs ----------------------------------------
+seed("text_encoding_fuzzer", "ascii", "plain text")
+seed("text_encoding_fuzzer", "utf8", "caf\u00e9 \u20ac \U0001F600")
+seed("text_encoding_fuzzer", "utf16", "a\u00e9\U0001F600".encode("utf-16-le"))
+seed("text_encoding_fuzzer", "bad-utf8", b"\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80\xff")
+seed("text_encoding_fuzzer", "lone-surrogate", b"\x00\xd8a\x00\x00\xdc")
+for kind, url in {
+    "message": "outlook:/0000000012AB%20CD",
+    "attachment": "outlook_file:/00000012/attach%2F1",
+    "smtp": "smtp:ann%40example.org",
+    "file": "file:///ubzr/naa/cyna.bqg",
+    "mailto": "mailto:ann@example.org",
+    "agent": "agent:Mail%20agent",
+    "msgstore": "MsgStore://store/entry",
+    "express": "OUTLOOKEXPRESS:/inbox/1",
+    "entourage": "entourage_contact:/42",
+    "escapes": "%41%4a%zz%0%00%ff%C3%A9",
+}.items():
+    seed("noun_url_fuzzer", kind, url)
+
+# --- XML stream and noun XML ------------------------------------------------
+PROPS = ("<property><key>Name</key><str>Ann &amp; Bob &lt;x&gt;</str></property>"
+         "<property><key>Size</key><int>5000000000</int></property>"
+         "<property><key>On</key><bool>true</bool></property>"
+         "<property><key>Ratio</key><double>0.5</double></property>"
+         "<property><key>When</key><date>2026-12-14T08:57:00</date></property>"
+         "<property><key>Tags</key><list><str>a</str><int>1</int></list></property>")
+seed("xml_stream_fuzzer", "properties", PROPS)
+seed("xml_stream_fuzzer", "tags", '<a x="1" y=\'&quot;\'><b/>text&#65;&#x42;</a>')
+seed("xml_stream_fuzzer", "empty", "<property><key>k</key><str/></property>")
+NOUN = ("<noun><type>com.vestrel.orvane.nouns.Person;com.vestrel.orvane.nouns.BaseNoun"
+        "</type>" + PROPS + "</noun>")
+MAIL = ("<noun><type>com.vestrel.orvane.nouns.MailMessage;com.vestrel.orvane.nouns.BaseNoun"
+        "</type><property><key>URL</key><str>outlook:/0012</str></property></noun>")
+seed("noun_xml_fuzzer", "noun", NOUN)
+seed("noun_xml_fuzzer", "vector", "<noun-vector>" + NOUN + MAIL + "</noun-vector>")
+seed("noun_xml_fuzzer", "declaration", '<?xml version="1.0"?>\n' + MAIL)
+
+# --- XML-RPC answers as the transport receives them -------------------------
+
+
+def member(name, value):
+    return "<member><name>%s</name><value>%s</value></member>" % (name, value)
+
+
+def answer(value, head="HTTP/1.1 200 OK", extra=""):
+    body = ('<?xml version="1.0"?>\r\n<methodResponse><params><param><value>%s'
+            "</value></param></params></methodResponse>\r\n" % value)
+    return ("%s\r\nServer: test\r\nContent-Type: text/xml\r\n%sContent-Length: %d\r\n\r\n%s"
+            % (head, extra, len(body.encode()), body))
+
+
+NOUN_STRUCT = ("<struct>" + member("Type", "<string>com.vestrel.orvane.nouns.FileInstance;"
+                                   "com.vestrel.orvane.nouns.BaseNoun</string>")
+               + member("URL", "<string>file:///plan.odt</string>")
+               + member("Size", "<i8>5000000000</i8>")
+               + member("Modified", "<dateTime.iso8601>20261214T08:57:00</dateTime.iso8601>")
+               + member("Flag", "<boolean>1</boolean>")
+               + member("Ratio", "<double>0.25</double>")
+               + member("Blob", "<base64>AAEC</base64>")
+               + member("List", "<array><data><value><i4>1</i4></value></data></array>")
+               + "</struct>")
+seed("rpc_answer_fuzzer", "noun", answer("<struct>" + member("success", NOUN_STRUCT) + "</struct>"))
+seed("rpc_answer_fuzzer", "fault", answer(
+    "<struct>" + member("fault", "<struct>" + member("package", "<string>p</string>")
+                        + member("id", "<string>errNoNoun</string>")
+                        + member("params", "<struct>" + member("File", "<string>x</string>")
+                                 + "</struct>") + "</struct>") + "</struct>"))
+seed("rpc_answer_fuzzer", "status", answer(
+    "<struct>" + member("success", "<array><data><value><struct>"
+                        + member("agent", "<string>agent:Mail</string>")
+                        + member("task", "<string>index</string>")
+                        + member("state", "<i4>2</i4>")
+                        + "</struct></value></data></array>") + "</struct>"))
+seed("rpc_answer_fuzzer", "xmlrpc-fault",
+     answer("", extra="").replace("<params><param><value></value></param></params>",
+                                  "<fault><value><struct>" + member("faultCode", "<int>4</int>")
+                                  + member("faultString", "<string>no</string>")
+                                  + "</struct></value></fault>"))
+seed("rpc_answer_fuzzer", "no-length",
+     "HTTP/1.0 200 OK\nContent-Type: text/xml\n\n<methodResponse><params><param><value>"
+     "<string>x</string></value></param></params></methodResponse>")
+seed("rpc_answer_fuzzer", "error-status", "HTTP/1.1 500 Internal Server Error\r\n"
+     "Content-Length: 0\r\n\r\n")
+seed("rpc_answer_fuzzer", "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
+
+# --- registry hives -----------------------------------------------------------
+seed("registry_hive_fuzzer", "hive",
+     '{"format": "orvane-registry", "version": 1, "keys": [{"name": "Software", "keys": ['
+     '{"name": "Vestrel", "values": [{"name": "AlwaysOnTop", "type": "dword", "data": 1},'
+     '{"name": "Name", "type": "string", "text": "x"},'
+     '{"name": "Blob", "type": "binary", "hex": "dead"}]}]}]}')
+seed("registry_hive_fuzzer", "volatile",
+     '{"format": "orvane-registry", "version": 1, "keys": [{"name": "Run", "volatile": true,'
+     ' "values": [{"name": "", "type": "qword", "data": 18446744073709551615}]}]}')
+seed("registry_hive_fuzzer", "empty", '{"format": "orvane-registry", "version": 1}')
+
+# --- message-layer datagrams ------------------------------------------------
+
+
+def datagram(kind, message, payload=b"", target=7, copy_kind=0, name_hash=0):
+    return (struct.pack("<IHHIIIIQQQII", 0x57564F52, 1, kind, 1, target, message, copy_kind,
+                        2, 3, name_hash, len(payload), 0) + payload)
+
+
+seed("winmsg_datagram_fuzzer", "post", datagram(1, 0x0401))
+seed("winmsg_datagram_fuzzer", "copydata", datagram(2, 0x004A, b"hello\0", copy_kind=3))
+seed("winmsg_datagram_fuzzer", "thread", datagram(4, 0xC001, b"\x01\x02", name_hash=99))
+seed("winmsg_datagram_fuzzer", "reply", datagram(3, 0x0401))
+
+# --- launcher command lines --------------------------------------------------
+for i, line in enumerate(["-start", "-stop -echo", "-START  word -Echo-stop", "", "--", "- -x"]):
+    seed("launcher_command_line_fuzzer", str(i), line)
+
+# --- TGA pictures and the hand-over block -------------------------------------
+
+
+def tga(width, height, pixels=None):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8)
+    if pixels is None:
+        pixels = bytes((i * 37) & 0xFF for i in range(width * height * 4))
+    return header + pixels
+
+
+seed("tga_fuzzer", "2x3", tga(2, 3))
+seed("tga_fuzzer", "short", tga(4, 4, b"\x10\x20\x30\x40" * 3))
+seed("tga_fuzzer", "1x1", tga(1, 1, b"\xff\x80\x00\x7f"))
+seed("hand_over_fuzzer", "path", "/home/ann/plan.ovn\0".encode("utf-16-le"))
+seed("hand_over_fuzzer", "claimed",
+     struct.pack("<q", 12) + "/tmp/x.ovn\0".encode("utf-16-le"))
+
+# --- Maildir messages --------------------------------------------------------
+PLAIN = ("From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>, team: c@x.org;\r\n"
+         "Cc: =?UTF-8?B?w6lsw6g=?= <e@example.org>\r\nSubject: =?ISO-8859-1?Q?caf=E9?=\r\n"
+         "Date: Mon, 14 Dec 2026 08:57:00 +0000\r\nMessage-ID: <1@example.org>\r\n"
+         "In-Reply-To: <0@example.org>\r\n\r\nHello.\r\n")
+MIXED = ("From: ann@example.org\nSubject: files\nMIME-Version: 1.0\n"
+         "Content-Type: multipart/mixed; boundary=\"b1\"\n\n--b1\n"
+         "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: quoted-printable\n\n"
+         "caf=C3=A9\n--b1\nContent-Type: application/octet-stream; name=\"plan.odt\"\n"
+         "Content-Disposition: attachment; filename=\"plan.odt\"\n"
+         "Content-Transfer-Encoding: base64\n\nAAECAwQ=\n--b1\nContent-Type: message/rfc822\n\n"
+         "From: bob@example.org\nSubject: inner\n\ninner body\n--b1--\n")
+seed("maildir_message_fuzzer", "plain", PLAIN)
+seed("maildir_message_fuzzer", "mixed", MIXED)
+seed("maildir_message_fuzzer", "headers-only", "Subject: x\n")
+
+# --- the stand-in's XML-RPC requests --------------------------------------------
+
+
+def call(method, *params):
+    return ('<?xml version="1.0"?>\n<methodCall><methodName>%s</methodName><params>%s'
+            "</params></methodCall>" % (method, "".join(
+                "<param><value>%s</value></param>" % p for p in params)))
+
+
+seed("standin_request_fuzzer", "echo", call("VovavArozi.echo", "<array><data><value><struct>"
+     + member("testInt", "<i4>1330795086</i4>") + member("testBool", "<boolean>0</boolean>")
+     + "</struct></value></data></array>"))
+seed("standin_request_fuzzer", "noun", call("VovavArozi.addNoun", NOUN_STRUCT, "<boolean>1</boolean>"))
+seed("standin_request_fuzzer", "scalars", call(
+    "m", "plain text", "<string>a&amp;b</string>", "<int>-2147483648</int>", "<i8>9</i8>",
+    "<double>-1.5e3</double>", "<nil/>", "<base64>AAE=</base64>",
+    "<dateTime.iso8601>20261214T08:57:00</dateTime.iso8601>"))
+seed("standin_request_fuzzer", "no-params", "<methodCall><methodName>x</methodName></methodCall>")
+
+# --- the watcher's copy-data records -------------------------------------------
+seed("watcher_records_fuzzer", "text", "C:\\plan.odt\0".encode("utf-16-le"))
+seed("watcher_records_fuzzer", "item", struct.pack("<ii", 1, 43)
+     + "00AB\0Subject\0Topic\0".encode("utf-16-le"))
+seed("watcher_records_fuzzer", "editor", struct.pack("<ii", 5, -1) + b"\0\0")
+seed("watcher_records_fuzzer", "file-open", struct.pack("<IIQ", 1, 4242, 134100000000000000)
+     + "/home/ann/plan.pdf\0".encode("utf-16-le"))
+
+for target, files in SEEDS.items():
+    folder = HERE / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.glob("seed-*"):
+        old.unlink()
+    for name, data in files.items():
+        (folder / ("seed-" + name)).write_bytes(data)

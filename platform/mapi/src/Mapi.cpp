@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <vestrel/HexDigits.h>
 
 namespace orvane::platform::mapi {
 
@@ -38,19 +39,6 @@ void* newBuffer(ULONG cb) {
         return nullptr;
     }
     return static_cast<BufferHeader*>(raw) + 1;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 // 100-ns intervals between 1601-01-01 and 1970-01-01.
@@ -243,10 +231,9 @@ const SPropValue* PpropFindProp(const SPropValue* values, ULONG count, ULONG pro
 }
 
 void HexFromBin(const BYTE* bytes, int cb, char* text) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (int i = 0; i < cb; ++i) {
-        *text++ = kDigits[bytes[i] >> 4];
-        *text++ = kDigits[bytes[i] & 0x0F];
+        *text++ = vestrel::kHexDigitsUpper[bytes[i] >> 4];
+        *text++ = vestrel::kHexDigitsUpper[bytes[i] & 0x0F];
     }
     *text = '\0';
 }
@@ -260,8 +247,8 @@ bool FBinFromHex(const char* text, BYTE* bytes) {
         return false;
     }
     for (std::size_t i = 0; i < length; i += 2) {
-        int high = hexDigit(text[i]);
-        int low = hexDigit(text[i + 1]);
+        int high = vestrel::hexDigitValue(text[i]);
+        int low = vestrel::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             return false;
         }

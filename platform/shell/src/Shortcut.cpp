@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <vestrel/HexDigits.h>
 
 namespace orvane::platform::shell {
 
@@ -20,19 +21,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The local path of a "file://" URL, its %XX escapes undone; nothing for
 // any other URL.
 std::optional<std::string> localPathOf(std::string_view url) {
@@ -46,9 +34,10 @@ std::optional<std::string> localPathOf(std::string_view url) {
     }
     std::string path;
     for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 &&
-            hexValue(url[i + 2]) >= 0) {
-            path.push_back(static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2])));
+        if (url[i] == '%' && i + 2 < url.size() && vestrel::hexDigitValue(url[i + 1]) >= 0 &&
+            vestrel::hexDigitValue(url[i + 2]) >= 0) {
+            path.push_back(static_cast<char>(vestrel::hexDigitValue(url[i + 1]) * 16 +
+                                             vestrel::hexDigitValue(url[i + 2])));
             i += 2;
         } else {
             path.push_back(url[i]);

@@ -1,8 +1,12 @@
 #include "orvane/app/LegendFlow.h"
 
 #include "orvane/app/DMUI_CError.h"
+#include "orvane/app/ErrorQueue.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <optional>
 #include <orvane/LegendDataProcessor.h>
 #include <orvane/platform/winmsg/Messaging.h>
@@ -34,8 +38,9 @@ struct Part {
 // flow while seekers hold it.
 struct LegendFlowState {
     LegendFlowHooks hooks;
-    // Guards the parts, the two copies and errors. Recursive because the
-    // panes and the combo read the copies while a part is being shown.
+    // Guards the queued parts and the two copies being shown. Recursive
+    // because the panes and the combo read the copies through the flow
+    // while a part is being shown.
     mutable std::recursive_mutex dataLock;
     std::deque<Part> parts;
     LegendData firstData;
@@ -49,18 +54,9 @@ struct LegendFlowState {
     std::atomic<bool> following{true};
     std::atomic<bool> closing{false};
 
-    std::mutex runningLock;
-    std::condition_variable runningChanged;
+    mutable std::mutex runningLock;
+    mutable std::condition_variable runningChanged;
     int running = 0;
-    std::uint32_t lastSeekerId = 0;
-
-    // Our own ids: nonzero, never one still in use by a recent seeker.
-    std::uint32_t nextSeekerId() {
-        if (++lastSeekerId == 0) {
-            lastSeekerId = 1;
-        }
-        return lastSeekerId;
-    }
 
     void post(std::uint32_t message, std::uint64_t wParam) {
         const std::uint32_t target = window.load();
@@ -69,19 +65,20 @@ struct LegendFlowState {
         }
     }
 
-    // A part of this seeker, or stop when it is no longer the newest one.
-    vestrel::BaseError* handOver(std::uint32_t seeker, bool first, bool& stop, LegendData& data) {
+    // A part of the seeker for the window thread, or stop when the seeker
+    // is no longer the newest one.
+    void handOver(std::uint32_t seeker, bool first, bool& stop, const LegendData& data) {
         stop = closing.load();
         if (stop) {
-            return nullptr;
+            return;
         }
         // A further part that nobody will show is dropped; the fetch goes on.
         if (!first && !following.load() && shownSeeker.load() != seeker) {
-            return nullptr;
+            return;
         }
         if (newestSeeker.load() != seeker) {
             stop = true;
-            return nullptr;
+            return;
         }
         {
             std::lock_guard lock(dataLock);
@@ -89,12 +86,14 @@ struct LegendFlowState {
         }
         post(first ? kLegendDataMessage : kLegendProgressMessage, seeker);
         hooks.seekerPause(LegendFlow::kSeekerPause);
-        return nullptr;
     }
 
-    // The oldest queued part of the seeker and kind; none when the seeker's
-    // part was already taken.
+    // The oldest queued part of the seeker and kind. A superseded seeker's
+    // parts are dropped, also those it queued while a newer seeker was
+    // being started; so its data is never shown. Under dataLock.
     std::optional<Part> takePart(std::uint32_t seeker, bool first) {
+        const std::uint32_t newest = newestSeeker.load();
+        std::erase_if(parts, [newest](const Part& part) { return part.seeker != newest; });
         auto found = std::find_if(parts.begin(), parts.end(), [&](const Part& part) {
             return part.seeker == seeker && part.first == first;
         });
@@ -105,10 +104,22 @@ struct LegendFlowState {
         parts.erase(found);
         return part;
     }
+
+    void seekerStarted() {
+        std::lock_guard lock(runningLock);
+        ++running;
+    }
+    void seekerEnded() {
+        std::lock_guard lock(runningLock);
+        --running;
+        runningChanged.notify_all();
+    }
 };
 
 namespace {
 
+// One fetch on a thread of its own, with the flow as the server's
+// processor of the parts.
 class LegendDataSeeker : public LegendDataProcessor {
 public:
     LegendDataSeeker(std::shared_ptr<LegendFlowState> state, vestrel::Ref<VovavAroziProxy> proxy,
@@ -123,6 +134,8 @@ public:
             error = new DMUI_CError(kConnectErrorId);
         } else if (vestrel::BaseError* fetchError = proxy_->getFullLegendData(this)) {
             error = new DMUI_CError(kGatherErrorId, fetchError);
+            // The fetch's own error was reported already (legendDataDone);
+            // an implementation-level one is not shown twice.
             if (fetchError->getSeverity() == vestrel::kSeverityImplement) {
                 error->setDisplayable(false);
             }
@@ -134,13 +147,18 @@ public:
     }
 
     vestrel::BaseError* processLegendData(bool& stop, LegendData& data) override {
-        return state_->handOver(id_, true, stop, data);
+        state_->handOver(id_, true, stop, data);
+        return nullptr;
     }
     vestrel::BaseError* processMoreLegendData(bool& stop, LegendData& data) override {
-        return state_->handOver(id_, false, stop, data);
+        state_->handOver(id_, false, stop, data);
+        return nullptr;
     }
     vestrel::BaseError* finishLegendData() override {
-        state_->busy = false;
+        // A superseded seeker that got to its end leaves the newer fetch busy.
+        if (state_->newestSeeker.load() == id_) {
+            state_->busy = false;
+        }
         state_->post(kLegendDoneMessage, id_);
         return nullptr;
     }
@@ -156,7 +174,7 @@ private:
     std::uint32_t id_;
 };
 
-bool sameName(BaseNoun* a, BaseNoun* b) {
+bool sameName(const BaseNoun* a, const BaseNoun* b) {
     return a != nullptr && b != nullptr && a->getName() == b->getName();
 }
 
@@ -183,7 +201,8 @@ public:
             flow_->onSignal1();
         }
     }
-    // The catcher may keep the observer after the flow has gone.
+    // The catcher may keep the observer after the flow has gone; both live
+    // on the window thread.
     void detach() { flow_ = nullptr; }
 
 private:
@@ -197,20 +216,24 @@ LegendFlow::LegendFlow(LegendView& view, std::uint32_t window, LegendFlowHooks h
     state_->window = window;
 }
 
-VovavAroziObserver* LegendFlow::observer() const {
-    return observer_.get();
-}
-
 LegendFlow::~LegendFlow() {
     observer_->detach();
     close(kExitWait);
 }
 
+VovavAroziObserver* LegendFlow::observer() const {
+    return observer_.get();
+}
+
+bool LegendFlow::waitForSeekers(std::chrono::milliseconds wait) const {
+    std::unique_lock lock(state_->runningLock);
+    return state_->runningChanged.wait_for(lock, wait, [this] { return state_->running == 0; });
+}
+
 bool LegendFlow::close(std::chrono::milliseconds wait) {
     state_->closing = true;
     state_->window = 0;
-    std::unique_lock lock(state_->runningLock);
-    return state_->runningChanged.wait_for(lock, wait, [this] { return state_->running == 0; });
+    return waitForSeekers(wait);
 }
 
 void LegendFlow::onSignal1() {
@@ -224,25 +247,27 @@ void LegendFlow::onSignal1() {
             return;
         }
     }
-    const std::uint32_t id = state_->nextSeekerId();
-    // Written before the seeker runs, so it finds its own id and every older
-    // seeker another.
-    state_->newestSeeker = id;
-    {
-        std::lock_guard lock(state_->runningLock);
-        ++state_->running;
+    // Our own ids, never 0 ("no seeker").
+    if (++lastSeekerId_ == 0) {
+        lastSeekerId_ = 1;
     }
-    std::thread([seeker = std::make_shared<LegendDataSeeker>(state_, state_->hooks.proxy(), id),
-                 state = state_] {
-        seeker->run();
-        std::lock_guard lock(state->runningLock);
-        --state->running;
-        state->runningChanged.notify_all();
+    const std::uint32_t id = lastSeekerId_;
+    // Written before the seeker runs, so it finds its own id and every older
+    // seeker another. busy is set before the thread runs so that a quick
+    // fetch's end cannot be overtaken.
+    state_->newestSeeker = id;
+    state_->busy = true;
+    state_->seekerStarted();
+    std::thread([state = state_, proxy = state_->hooks.proxy(), id]() mutable {
+        {
+            LegendDataSeeker seeker(state, std::move(proxy), id);
+            seeker.run();
+        }
+        state->seekerEnded();
     }).detach();
     if (state_->following.load()) {
         view_.clearPanes();
     }
-    state_->busy = true;
 }
 
 void LegendFlow::onLegendData(std::uint64_t seekerId) {
@@ -254,11 +279,16 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
         if (!part) {
             return;
         }
-        state_->firstData = std::move(part->data);
-        if (BaseNoun* active = state_->firstData.getActiveNoun()) {
-            if (!state_->following.load() && !sameName(currentNoun_.get(), active)) {
-                return;
-            }
+        BaseNoun* active = part->data.getActiveNoun();
+        // Not following, only the legend of the user's noun is shown; the
+        // one on screen stays as it is.
+        if (active != nullptr && !state_->following.load() &&
+            !sameName(currentNoun_.get(), active)) {
+            return;
+        }
+        state_->firstData = part->data;
+        active = state_->firstData.getActiveNoun();
+        if (active != nullptr) {
             state_->shownSeeker = seeker;
             if (active->getName().empty()) {
                 view_.clearPanes();
@@ -285,7 +315,7 @@ void LegendFlow::onLegendProgress(std::uint64_t seekerId) {
         if (!part || (!state_->following.load() && seeker != state_->shownSeeker.load())) {
             return;
         }
-        state_->moreData = std::move(part->data);
+        state_->moreData = part->data;
         if (progress_ < kMoreProgressLimit) {
             progress_ += kProgressStep;
             view_.setProgressPos(progress_);
@@ -298,7 +328,9 @@ void LegendFlow::onLegendProgress(std::uint64_t seekerId) {
 }
 
 void LegendFlow::onLegendComplete(std::uint64_t seekerId) {
-    if (!state_->following.load() && seekerId != state_->shownSeeker.load()) {
+    const auto seeker = static_cast<std::uint32_t>(seekerId);
+    if (seeker != state_->newestSeeker.load() ||
+        (!state_->following.load() && seeker != state_->shownSeeker.load())) {
         return;
     }
     setCurrentNoun(nullptr);
@@ -314,7 +346,7 @@ void LegendFlow::onLegendComplete(std::uint64_t seekerId) {
 }
 
 void LegendFlow::onErrorQueued() {
-    // Taken under the queue's lock; shown after it is released.
+    // Taken under the queue's lock, shown after it is released.
     if (vestrel::Ref<vestrel::BaseError> error = state_->errors.takeNewest()) {
         view_.report(error.get());
     }
@@ -364,7 +396,7 @@ bool LegendFlow::hasRelatedNouns() const {
     if (counts > 1) {
         return true;
     }
-    BaseNoun* active = data.getActiveNoun();
+    const BaseNoun* active = data.getActiveNoun();
     if (active == nullptr) {
         return false;
     }

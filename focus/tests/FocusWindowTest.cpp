@@ -3,6 +3,7 @@
 // the keyboard focus in its edit.
 
 #include "FocusWindow.h"
+
 #include "Screenshot.h"
 
 #include <QApplication>

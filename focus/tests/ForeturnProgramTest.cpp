@@ -13,9 +13,9 @@
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <sys/wait.h>
+#include <vestrel/testing/CompletesInTime.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
-#include <vestrel/testing/CompletesInTime.h>
 
 namespace orvane::focus {
 namespace {

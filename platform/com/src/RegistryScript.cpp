@@ -54,8 +54,7 @@ RegistryScript& RegistryScript::text(registry::RootKey root, std::u16string key,
 }
 
 RegistryScript& RegistryScript::dword(registry::RootKey root, std::u16string key,
-                                      std::u16string valueName, std::uint32_t value,
-                                      KeyRule rule) {
+                                      std::u16string valueName, std::uint32_t value, KeyRule rule) {
     registry::RegistryValue data{registry::ValueType::dword, {}};
     for (int shift = 0; shift < 32; shift += 8) {
         data.data.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -75,8 +74,8 @@ ErrorCode RegistryScript::install(const registry::HiveLocations& locations) cons
             }
         }
         registry::RegistryKey key;
-        ErrorCode error = root.create(entry.key, registry::KeyOptions::nonVolatile,
-                                      registry::kKeyAllAccess, key);
+        ErrorCode error =
+            root.create(entry.key, registry::KeyOptions::nonVolatile, registry::kKeyAllAccess, key);
         if (error == kErrorSuccess && entry.valueName) {
             error = key.setValue(*entry.valueName, entry.value.type, entry.value.data);
         }

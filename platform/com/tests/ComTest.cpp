@@ -3,6 +3,7 @@
 // other software keeps in the same keys.
 
 #include "orvane/platform/com/Com.h"
+
 #include "orvane/platform/com/RegistryScript.h"
 #include "orvane/platform/com/testing/HostEnvironment.h"
 
@@ -21,9 +22,9 @@ TEST(GuidTest, ReadsAndWritesTheRegistryForm) {
     EXPECT_EQ(guid.data4[0], 0x9E);
     EXPECT_EQ(guid.data4[7], 0x4F);
     EXPECT_EQ(guid.text(), u"{36AB74D1-E547-4B24-9E06-D55A306F384F}");
-    for (const char* bad : {"", "36AB74D1-E547-4B24-9E06-D55A306F384F",
-                            "{36AB74D1-E547-4B24-9E06-D55A306F384G}",
-                            "{36AB74D1+E547-4B24-9E06-D55A306F384F}"}) {
+    for (const char* bad :
+         {"", "36AB74D1-E547-4B24-9E06-D55A306F384F", "{36AB74D1-E547-4B24-9E06-D55A306F384G}",
+          "{36AB74D1+E547-4B24-9E06-D55A306F384F}"}) {
         EXPECT_THROW((void)Guid::parse(bad), std::invalid_argument) << bad;
     }
 }

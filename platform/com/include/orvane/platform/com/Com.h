@@ -5,8 +5,8 @@
 // values, as on Windows, so a host can tell S_OK from S_FALSE and failures.
 
 #include <atomic>
-#include <new>
 #include <cstdint>
+#include <new>
 #include <orvane/platform/com/Guid.h>
 
 namespace orvane::platform::com {

@@ -1,68 +1,50 @@
 #include "orvane/app/AppBarState.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace orvane::app {
-
 namespace {
 
-void put(std::uint8_t* out, std::int32_t value) {
-    auto bits = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    }
-}
+constexpr std::size_t kValueCount = AppBarState::kRecordSize / 4;
 
-std::int32_t get(const std::uint8_t* in) {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) {
-        bits |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-    }
-    return static_cast<std::int32_t>(bits);
+std::array<std::int32_t, kValueCount> valuesOf(const AppBarState& state) {
+    const Rect& r = state.floatingRect;
+    return {state.size, state.edge, state.autoHide, state.topmost, state.pinned,
+            r.left,     r.top,      r.right,        r.bottom};
 }
 
 } // namespace
 
-std::array<std::uint8_t, AppBarState::kRecordSize> AppBarState::encode() const {
-    std::array<std::uint8_t, kRecordSize> out{};
-    const std::int32_t values[] = {size,
-                                   edge,
-                                   autoHide,
-                                   topmost,
-                                   pinned,
-                                   floatingRect.left,
-                                   floatingRect.top,
-                                   floatingRect.right,
-                                   floatingRect.bottom};
-    for (int i = 0; i < 9; ++i) {
-        put(out.data() + 4 * i, values[i]);
+std::array<std::uint8_t, AppBarState::kRecordSize> encodeAppBarState(const AppBarState& state) {
+    std::array<std::uint8_t, AppBarState::kRecordSize> bytes{};
+    const auto values = valuesOf(state);
+    for (std::size_t i = 0; i < kValueCount; ++i) {
+        const auto value = static_cast<std::uint32_t>(values[i]);
+        for (std::size_t b = 0; b < 4; ++b) {
+            bytes[i * 4 + b] = static_cast<std::uint8_t>(value >> (8 * b));
+        }
     }
-    return out;
+    return bytes;
 }
 
-std::optional<AppBarState> AppBarState::decode(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() != kRecordSize) {
+std::optional<AppBarState> decodeAppBarState(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() != AppBarState::kRecordSize) {
         return std::nullopt;
     }
-    const std::uint8_t* in = bytes.data();
-    AppBarState s;
-    s.size = get(in);
-    s.edge = get(in + 4);
-    s.autoHide = get(in + 8);
-    s.topmost = get(in + 12);
-    s.pinned = get(in + 16);
-    s.floatingRect = Rect{get(in + 20), get(in + 24), get(in + 28), get(in + 32)};
-    return s;
-}
-
-void AppBarState::overlay(const AppBarState& other) {
-    auto mine = encode();
-    auto theirs = other.encode();
-    auto count = static_cast<std::size_t>(std::clamp(other.size, 0, kRecordSize));
-    std::memcpy(mine.data(), theirs.data(), count);
-    *this = *decode(mine);
-    size = kRecordSize;
+    std::array<std::int32_t, kValueCount> values{};
+    for (std::size_t i = 0; i < kValueCount; ++i) {
+        std::uint32_t value = 0;
+        for (std::size_t b = 0; b < 4; ++b) {
+            value |= static_cast<std::uint32_t>(bytes[i * 4 + b]) << (8 * b);
+        }
+        values[i] = static_cast<std::int32_t>(value);
+    }
+    AppBarState state;
+    state.size = values[0];
+    state.edge = values[1];
+    state.autoHide = values[2];
+    state.topmost = values[3];
+    state.pinned = values[4];
+    state.floatingRect = Rect{values[5], values[6], values[7], values[8]};
+    return state;
 }
 
 } // namespace orvane::app

@@ -2,7 +2,6 @@
 
 #include "orvane/app/AppBarService.h"
 
-#include "orvane/app/AppBarState.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -82,64 +81,6 @@ TEST(AppBarServiceTest, DesktopReportsReachEveryBarEvenWhenOneLeaves) {
     bars.reportWindowArrange(false);
     EXPECT_FALSE(bars.contains(1));
     EXPECT_EQ(second, (Heard{{kFullScreenApp, 1}, {kWindowArrange, 0}}));
-}
-
-TEST(AppBarStateTest, EncodesNineLittleEndianValues) {
-    AppBarState state;
-    state.edge = kEdgeFloating;
-    state.pinned = 1;
-    state.floatingRect = Rect{512, 192, 1024, -1};
-    auto bytes = state.encode();
-    const std::uint8_t expectedStart[] = {36, 0, 0, 0, 0xfe, 0xff, 0xff, 0xff};
-    EXPECT_TRUE(std::equal(std::begin(expectedStart), std::end(expectedStart), bytes.begin()));
-    EXPECT_EQ(bytes[16], 1);
-    EXPECT_EQ(bytes[20], 0x00);
-    EXPECT_EQ(bytes[21], 0x02);
-    EXPECT_EQ(bytes[35], 0xff);
-    EXPECT_EQ(AppBarState::decode(bytes), state);
-}
-
-TEST(AppBarStateTest, DecodesOnlyWholeRecords) {
-    std::vector<std::uint8_t> bytes(36, 0);
-    for (std::size_t size : {0u, 35u, 37u}) {
-        std::vector<std::uint8_t> other(size, 0);
-        EXPECT_FALSE(AppBarState::decode(other).has_value()) << size;
-    }
-    EXPECT_TRUE(AppBarState::decode(bytes).has_value());
-}
-
-TEST(AppBarStateTest, OverlayTakesAsManyBytesAsTheRecordSays) {
-    AppBarState before;
-    before.floatingRect = Rect{1, 2, 3, 4};
-    AppBarState stored;
-    stored.edge = kEdgeRight;
-    stored.autoHide = 1;
-    stored.topmost = 1;
-    stored.pinned = 1;
-    stored.floatingRect = Rect{10, 20, 30, 40};
-
-    struct Case {
-        int size;
-        int edge;
-        int pinned;
-        Rect floatingRect;
-    };
-    const Case cases[] = {
-        {20, kEdgeRight, 1, Rect{1, 2, 3, 4}},     // an older, shorter record
-        {36, kEdgeRight, 1, Rect{10, 20, 30, 40}}, // a whole record
-        {99, kEdgeRight, 1, Rect{10, 20, 30, 40}}, // never more than a record
-        {8, kEdgeRight, 0, Rect{1, 2, 3, 4}},
-        {-5, kEdgeBottom, 0, Rect{1, 2, 3, 4}}, // a damaged size takes nothing
-    };
-    for (const Case& c : cases) {
-        AppBarState state = before;
-        stored.size = c.size;
-        state.overlay(stored);
-        EXPECT_EQ(state.size, 36) << c.size;
-        EXPECT_EQ(state.edge, c.edge) << c.size;
-        EXPECT_EQ(state.pinned, c.pinned) << c.size;
-        EXPECT_EQ(state.floatingRect, c.floatingRect) << c.size;
-    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // this table in process, which is what a bar that reserves no space can
 // observe of the service anyway.
 
+#include "orvane/app/AppBarState.h"
 #include "orvane/app/DesktopShell.h"
 #include "orvane/app/Geometry.h"
 
@@ -14,14 +15,6 @@
 #include <vector>
 
 namespace orvane::app {
-
-// Screen edges of a bar; kEdgeNone: not docked, kEdgeFloating: a free window.
-inline constexpr int kEdgeLeft = 0;
-inline constexpr int kEdgeTop = 1;
-inline constexpr int kEdgeRight = 2;
-inline constexpr int kEdgeBottom = 3;
-inline constexpr int kEdgeNone = -1;
-inline constexpr int kEdgeFloating = -2;
 
 // Notification codes a bar receives, with their argument.
 inline constexpr int kBarPositionsChanged = 1; // argument 0

@@ -1,9 +1,9 @@
 #pragma once
 
-// The application bar's saved state: nine little-endian signed 32-bit
-// values, 36 bytes, as the frame keeps them in the registry.
+// The application bar's state record: where the frame docks or floats. The
+// frame keeps it in the registry as "WindowState", nine little-endian signed
+// 32-bit values (36 bytes).
 
-#include "orvane/app/AppBarService.h"
 #include "orvane/app/Geometry.h"
 
 #include <array>
@@ -13,26 +13,32 @@
 
 namespace orvane::app {
 
+// Screen edges of the bar.
+enum AppBarEdge : std::int32_t {
+    kEdgeNone = -1,
+    kEdgeFloating = -2,
+    kEdgeLeft = 0,
+    kEdgeTop = 1,
+    kEdgeRight = 2,
+    kEdgeBottom = 3,
+};
+
 struct AppBarState {
-    static constexpr int kRecordSize = 36;
+    static constexpr std::int32_t kRecordSize = 36;
 
     std::int32_t size = kRecordSize;
     std::int32_t edge = kEdgeBottom;
     std::int32_t autoHide = 0;
     std::int32_t topmost = 0;
     std::int32_t pinned = 0;
+    // The window rectangle while floating, in screen coordinates.
     Rect floatingRect;
-
-    std::array<std::uint8_t, kRecordSize> encode() const;
-    // Nothing unless the bytes are exactly one record.
-    static std::optional<AppBarState> decode(std::span<const std::uint8_t> bytes);
-
-    // Takes the first `other.size` bytes of the other record (none when its
-    // size is negative, all 36 when it is larger), so an older, shorter
-    // record leaves the later fields as they are; size becomes 36.
-    void overlay(const AppBarState& other);
 
     bool operator==(const AppBarState&) const = default;
 };
+
+std::array<std::uint8_t, AppBarState::kRecordSize> encodeAppBarState(const AppBarState& state);
+// Nothing unless there are exactly 36 bytes.
+std::optional<AppBarState> decodeAppBarState(std::span<const std::uint8_t> bytes);
 
 } // namespace orvane::app

@@ -6,6 +6,7 @@
 // program runs over the Qt backend (app/qt QtDesktopShell); tests drive a
 // fake (FakeDesktopShell in app/core/tests).
 
+#include "orvane/app/FrameGeometry.h"
 #include "orvane/app/Geometry.h"
 
 #include <cstdint>
@@ -16,15 +17,6 @@ class AppBarService;
 
 // A top-level window as the shell knows it; 0 is no window.
 using WindowId = std::uintptr_t;
-
-// What a window's frame adds around its client area on each side.
-struct FrameMargins {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const FrameMargins&) const = default;
-};
 
 // The sizes of the desktop's window parts, in pixels.
 struct ShellMetrics {

@@ -4,13 +4,12 @@
 // rest is the value's data.
 #include "orvane/watcher/OutlookAttachment.h"
 
-#include <orvane/platform/registry/HiveLocations.h>
-#include <orvane/platform/registry/RegistryKey.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <orvane/platform/registry/HiveLocations.h>
+#include <orvane/platform/registry/RegistryKey.h>
 #include <string>
 #include <vector>
 

@@ -16,7 +16,8 @@ std::filesystem::path* shortcut = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string folder = (std::filesystem::temp_directory_path() / "orvane-shortcut-XXXXXX").string();
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "orvane-shortcut-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
         std::abort();
     }

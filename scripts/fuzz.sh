@@ -30,7 +30,8 @@ dictionary_of() {
   case "$1" in
     xml_stream_fuzzer|noun_xml_fuzzer) echo fuzz/dict/xml.dict ;;
     rpc_answer_fuzzer) echo fuzz/dict/http-xmlrpc.dict ;;
-    registry_hive_fuzzer) echo fuzz/dict/json.dict ;;
+    registry_hive_fuzzer|column_widths_fuzzer) echo fuzz/dict/json.dict ;;
+    noun_document_fuzzer) echo fuzz/dict/xml.dict ;;
   esac
 }
 

@@ -73,7 +73,8 @@ const std::vector<Library>& libraries() {
         {"Mailweir",
          MAILWEIR_PATH,
          {"JNI_OnLoad", "Java_com_vestrel_outlook_OutlookAgent_"},
-         {"JNI_OnLoad", "Java_com_vestrel_outlook_OutlookAgent_threadIdle"}},
+         {"JNI_OnLoad", "Java_com_vestrel_outlook_OutlookAgent_threadIdle",
+          "Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent"}},
 #ifdef FLAREPOST_PATH
         {"Flarepost",
          FLAREPOST_PATH,

@@ -22,6 +22,10 @@ namespace orvane {
 // the native.
 enum class NativeCatch { both, all, plain };
 
+// Thrown by a body when a raw JNI call left a Java exception pending: that
+// exception is the call's answer and stays as it is.
+struct JavaExceptionPending {};
+
 struct NativeFrame {
     NativeCatch catches;
     const CrawlerErrorDefinition* catchAll; // null for plain
@@ -52,6 +56,7 @@ template <typename Body> void runMailweirNative(JNIEnv* env, const NativeFrame& 
             if (vestrel::BaseError* error = body()) {
                 throwToJava(env, error);
             }
+        } catch (const JavaExceptionPending&) {
         } catch (vestrel::BaseError* error) {
             if (frame.catches == NativeCatch::all) {
                 detail::throwCatchAll(env, frame);

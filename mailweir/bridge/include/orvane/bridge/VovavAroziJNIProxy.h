@@ -6,7 +6,7 @@
 // Operations the crawler never needs answer "not implemented" after their
 // argument checks.
 
-#include "orvane/VovavAroziProxy.h"
+#include "orvane/mailweir/CrawlerProxy.h"
 #include "orvane/bridge/JNouns.h"
 #include "orvane/bridge/JStatus.h"
 #include "orvane/bridge/JVovavAroziInterface.h"
@@ -16,7 +16,7 @@
 
 namespace orvane {
 
-class VovavAroziJNIProxy : public VovavAroziProxy {
+class VovavAroziJNIProxy : public CrawlerProxy {
 public:
     // Makes the Java string cache and fetches the server's interface object;
     // throws the vestrel::BaseError* of a Java failure, releasing what was
@@ -25,7 +25,7 @@ public:
     ~VovavAroziJNIProxy() override;
 
     // Empties the Java cache of person nouns (at the end of every crawl).
-    void clearStringCache();
+    void clearStringCache() override;
 
     // The Java agent the status operations report to (a global reference is
     // taken; null lets go of it). While none is set they answer without a

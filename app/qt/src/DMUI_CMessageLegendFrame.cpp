@@ -13,6 +13,7 @@
 #include "orvane/app/qt/DMUI_CStatusBar.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
+#include "orvane/app/qt/QtDesktopShell.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +29,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 #include <QWindow>
 #include <orvane/platform/http/HttpGet.h>
 #include <orvane/platform/registry/RegistryKey.h>
@@ -80,8 +80,23 @@ std::unique_ptr<DMUI_CLegendChildWnd> makePane(int legend, LegendFrame* frame) {
 
 } // namespace
 
+namespace {
+
+// The given desktop, or the process's Qt desktop, which outlives every
+// bar registered with it.
+DesktopShell& shellOf(DMUI_CMessageLegendFrame::Options& options) {
+    static QtDesktopShell desktop;
+    if (options.shell == nullptr) {
+        options.shell = &desktop;
+    }
+    return *options.shell;
+}
+
+} // namespace
+
 DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Options options)
-    : app_(app), options_(std::move(options)), settings_(DMUI_CSettings::getInstance()) {
+    : DMUI_CApplicationBar(shellOf(options), DMUI_CSettings::getInstance()), app_(app),
+      options_(std::move(options)), settings_(DMUI_CSettings::getInstance()) {
     setObjectName(QStringLiteral("DMUI_CMessageLegendFrame"));
     setWindowTitle(QStringLiteral("Orvane"));
     serverReadyMessage_ = winmsg::registerWindowMessage(kServerReadyMessageName);
@@ -119,16 +134,13 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     installLocaleDateFormat();
     DMUI_CIconCache::shared().setIconSource(&images_);
 
-    toolbar_ = addToolBar(QStringLiteral("Toolbar"));
-    toolbar_->setObjectName(QStringLiteral("DMUI_CMainToolBar"));
-    toolbar_->setMovable(false);
-    combo_ = new DMUI_CDocumentCombo(*this, this, toolbar_);
-    combo_->initialize();
-    combo_->setToolTip(QStringLiteral("Focus Field"));
-    combo_->setMinimumWidth(200);
-    toolbar_->addWidget(combo_);
-    combo_->loadHistory();
+    toolbar_ = new DMUI_CMainToolBar(*this, settings_, this);
+    addToolBar(toolbar_);
+    if (!toolbar_->create()) {
+        return false;
+    }
     createStatusBar();
+    setParameters(kFrameEdgeFlags, 1, 1);
     createMenus();
     applySizeLimits();
     placeAtStart();
@@ -138,6 +150,9 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     DMUI_CSplashScreen::setConnectDialogRunner([this] { waitForServerOrClose(); });
     if (!createLegendPanes()) {
         return false;
+    }
+    if (isPinned()) {
+        toolbar_->setButtonChecked(kCmdLockWindow, true);
     }
     if (vestrel::BaseError* error =
             startHelperProgram(options_.programFolder, options_.helperHooks);
@@ -253,9 +268,7 @@ ScreenSize DMUI_CMessageLegendFrame::screenSize() const {
 
 FrameMargins DMUI_CMessageLegendFrame::frameMargins() {
     winId();
-    const QWindow* window = QWidget::windowHandle();
-    const QMargins m = window != nullptr ? window->frameMargins() : QMargins();
-    return FrameMargins{m.left(), m.top(), m.right(), m.bottom()};
+    return shell().frameMargins(barWindowId());
 }
 
 void DMUI_CMessageLegendFrame::applySizeLimits() {
@@ -279,32 +292,49 @@ void DMUI_CMessageLegendFrame::placeAtStart() {
     }
     const StartPlacement placement =
         startPlacement(bytes, screenSize(), frameMargins(), settings_.advancedUI != 0);
-    barState_ = placement.state;
-    const FrameMargins m = frameMargins();
-    auto place = [this, &m](const Rect& window) {
+    if (placement.moveTo) {
+        const FrameMargins m = frameMargins();
+        const Rect& window = *placement.moveTo;
         setGeometry(window.left + m.left, window.top + m.top, window.width() - m.left - m.right,
                     window.height() - m.top - m.bottom);
-    };
-    if (placement.moveTo) {
-        place(*placement.moveTo);
     }
-    // Floating: the bar stands at its floating rectangle.
-    if (barState_.edge == kEdgeFloating) {
-        place(barState_.floatingRect);
-    }
+    // The bar docks, floats at its rectangle, or stays unregistered.
+    restoreState(placement.state);
 }
 
 void DMUI_CMessageLegendFrame::writeWindowState() {
-    const QRect frame = frameGeometry();
-    if (barState_.edge == kEdgeFloating && isVisible()) {
-        barState_.floatingRect = Rect{frame.left(), frame.top(), frame.left() + frame.width(),
-                                      frame.top() + frame.height()};
+    AppBarState record = state();
+    // A floating frame may have been moved by the window manager too.
+    if (record.edge == kEdgeFloating && isVisible()) {
+        record.floatingRect = barWindowRect();
     }
-    barState_.size = AppBarState::kRecordSize;
+    record.size = AppBarState::kRecordSize;
     KVRX_CRegistry registry;
     if (registry.open(kRegistryApplication, kRegistryCompany)) {
-        registry.writeBinary(kWindowStateValue, encodeAppBarState(barState_));
+        registry.writeBinary(kWindowStateValue, encodeAppBarState(record));
     }
+}
+
+QWidget* DMUI_CMessageLegendFrame::createCombo(QWidget* toolbar) {
+    combo_ = new DMUI_CDocumentCombo(*this, this, toolbar);
+    combo_->initialize();
+    combo_->loadHistory();
+    return combo_;
+}
+
+bool DMUI_CMessageLegendFrame::isPointNearBar(Point screenPoint) const {
+    const ShellMetrics metrics = const_cast<DMUI_CMessageLegendFrame*>(this)->shell().metrics();
+    Rect near = barWindowRect();
+    near.left -= 2 * metrics.doubleClickWidth;
+    near.right += 2 * metrics.doubleClickWidth;
+    near.top -= 2 * metrics.doubleClickHeight;
+    near.bottom += 2 * metrics.doubleClickHeight;
+    return near.contains(screenPoint);
+}
+
+void DMUI_CMessageLegendFrame::onEdgeChanged(int edge) {
+    // Docked, the frame has no minimise and maximise boxes.
+    QtDesktopShell::setWindowFlagInPlace(*this, Qt::WindowMinMaxButtonsHint, edge == kEdgeFloating);
 }
 
 bool DMUI_CMessageLegendFrame::createLegendPanes() {
@@ -460,8 +490,8 @@ CommandState DMUI_CMessageLegendFrame::commandState(int command) const {
     context.advancedUI = settings_.advancedUI != 0;
     context.statusWindowVisible = statusWindow_ && statusWindow_->isVisible();
     context.following = following_;
-    context.effectiveEdge = barState_.edge;
-    context.pinned = barState_.pinned != 0;
+    context.effectiveEdge = effectiveEdge();
+    context.pinned = isPinned();
     if (combo_ != nullptr) {
         context.comboHasSelectedEntry = combo_->currentIndex() >= 0;
         context.comboEditHasFocus = combo_->comboHasFocus();
@@ -507,7 +537,7 @@ void DMUI_CMessageLegendFrame::onCommand(int command) {
         flow_->setFollowing(following_);
         break;
     case kCmdLockWindow:
-        barState_.pinned = barState_.pinned != 0 ? 0 : 1;
+        setPinned(toolbar_->isButtonChecked(kCmdLockWindow));
         break;
     case kCmdFileOpen:
         onFileOpen();
@@ -629,6 +659,11 @@ void DMUI_CMessageLegendFrame::centreIfOffScreen() {
 
 void DMUI_CMessageLegendFrame::applySettings() {
     const WaitCursor wait;
+    toolbar_->loadButtons();
+    if (settings_.advancedUI == 0 && effectiveEdge() != kEdgeFloating) {
+        // Without auto-hide the bar only floats.
+        appBar().setEdge(kEdgeFloating);
+    }
     if (statusWindow_) {
         statusWindow_->setVisible(settings_.advancedUI == 0 && isVisible());
         statusWindow_->setOpacity(true);
@@ -800,6 +835,9 @@ const LegendData* DMUI_CMessageLegendFrame::moreData() const {
 }
 
 void DMUI_CMessageLegendFrame::setLegendProgress(int index, int percent) {
+    if (toolbar_ != nullptr) {
+        toolbar_->setLevel(index, percent);
+    }
     if (statusWindow_) {
         statusWindow_->setLevel(index, percent);
     }
@@ -817,14 +855,7 @@ void DMUI_CMessageLegendFrame::forwardHeaderChange(DMUI_CLegendChildWnd* pane,
 }
 
 void DMUI_CMessageLegendFrame::setTopMost(bool topMost) {
-    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topMost) {
-        return;
-    }
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
-    if (shown) {
-        show();
-    }
+    shell().setTopmost(barWindowId(), topMost);
 }
 
 bool DMUI_CMessageLegendFrame::alwaysOnTop() const {
@@ -919,7 +950,7 @@ void DMUI_CMessageLegendFrame::closeEvent(QCloseEvent* event) {
 }
 
 void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
+    DMUI_CApplicationBar::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMaximized()) {
         // Maximised, the frame fills the right two thirds of the screen.
         QTimer::singleShot(0, this, [this] {
@@ -932,7 +963,7 @@ void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
 }
 
 void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
+    DMUI_CApplicationBar::showEvent(event);
     // The status window keeps the frame company while the bar floats.
     if (statusWindow_ && settings_.advancedUI == 0) {
         statusWindow_->show();
@@ -943,7 +974,7 @@ void DMUI_CMessageLegendFrame::focusInEvent(QFocusEvent* event) {
     if (current_ != nullptr) {
         current_->setFocus();
     }
-    QMainWindow::focusInEvent(event);
+    DMUI_CApplicationBar::focusInEvent(event);
 }
 
 } // namespace orvane::app

@@ -11,9 +11,10 @@
 #include "orvane/app/LegendFrame.h"
 #include "orvane/app/ServerConnection.h"
 #include "orvane/app/qt/CActiveWindowApp.h"
+#include "orvane/app/qt/DMUI_CApplicationBar.h"
+#include "orvane/app/qt/DMUI_CMainToolBar.h"
 #include "orvane/app/qt/ListImages.h"
 
-#include <QMainWindow>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -25,7 +26,6 @@
 class QLabel;
 class QProgressBar;
 class QSplitter;
-class QToolBar;
 class QAction;
 
 namespace orvane::app {
@@ -40,8 +40,9 @@ class LegendPaneWidget;
 // splitter), the status line with its progress bar, and the floating
 // status window. It holds the connection to the data server and the legend
 // data flow, and answers the server's window messages.
-class DMUI_CMessageLegendFrame : public QMainWindow,
+class DMUI_CMessageLegendFrame : public DMUI_CApplicationBar,
                                  public MainFrame,
+                                 public MainToolBarHost,
                                  public ConnectionHost,
                                  public LegendFrame,
                                  public LegendView,
@@ -70,6 +71,8 @@ public:
         std::uint16_t serverPort = 15153;
         // Saves the project document under a path; null: none exists.
         std::function<bool(const std::u16string&)> saveProject;
+        // The desktop; it outlives the frame. Null: the Qt desktop.
+        DesktopShell* shell = nullptr;
     };
 
     static constexpr char kServerReadyMessageName[] = "orvane";
@@ -128,9 +131,9 @@ public:
     DMUI_CDocumentCombo* combo() const { return combo_; }
     DMUI_CStatusBar* statusWindow() const { return statusWindow_.get(); }
     QProgressBar* progressBar() const { return progressBar_; }
-    QToolBar* toolbar() const { return toolbar_; }
+    DMUI_CMainToolBar* toolbar() const { return toolbar_; }
     DMUI_CConnectDlg* connectDialog() const { return connectDialog_.get(); }
-    const AppBarState& barState() const { return barState_; }
+    const AppBarState& barState() const { return state(); }
     int getToolbarHeight() const;
 
     // MainFrame.
@@ -181,6 +184,15 @@ public:
     void sendCommand(int command) override { onCommand(command); }
     CommandState commandState(int command) const override;
 
+    // MainToolBarHost.
+    CommandTarget& commandTarget() override { return *this; }
+    QWidget* createCombo(QWidget* toolbar) override;
+    void bringFrameToFront() override { forceForeground(); }
+
+    // The application bar's hooks.
+    bool isPointNearBar(Point screenPoint) const override;
+    void onEdgeChanged(int edge) override;
+
     // ErrorSink: errors reported while the frame builds itself.
     void queueError(vestrel::BaseError* error) override;
     void postErrorQueued() override;
@@ -213,7 +225,7 @@ private:
     std::unique_ptr<ServerConnection> connection_;
     std::unique_ptr<DMUI_CStatusBar> statusWindow_;
     std::unique_ptr<DMUI_CConnectDlg> connectDialog_;
-    QToolBar* toolbar_ = nullptr;
+    DMUI_CMainToolBar* toolbar_ = nullptr;
     DMUI_CDocumentCombo* combo_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
@@ -223,7 +235,6 @@ private:
     std::array<LegendPaneWidget*, 3> split_{};
     LegendPaneWidget* current_ = nullptr;
     std::map<int, QAction*> actions_;
-    AppBarState barState_;
     std::u16string statusText_;
     winmsg::Uint serverReadyMessage_ = 0;
     bool viewAll_ = false;

@@ -7,7 +7,6 @@
 //   crawl_bench --maildir DIR [flags]        crawls an existing tree
 
 #include "MaildirGenerator.h"
-
 #include "orvane/mailweir/CrawlerProxy.h"
 #include "orvane/mailweir/Mailweir.h"
 
@@ -30,8 +29,8 @@ public:
     vestrel::BaseError* addMailMessage(Message* message, Person* sender,
                                        const NounVector& recipients, const NounVector& attachments,
                                        bool forceUpdate) override {
-        if (vestrel::BaseError* error = VovavAroziProxy::addMailMessage(
-                message, sender, recipients, attachments, forceUpdate)) {
+        if (vestrel::BaseError* error = VovavAroziProxy::addMailMessage(message, sender, recipients,
+                                                                        attachments, forceUpdate)) {
             return error;
         }
         ++messages;
@@ -113,7 +112,8 @@ int main(int argc, char** argv) {
         rest.push_back(argv[i]);
     }
     if (gMaildir.empty()) {
-        generated = fs::temp_directory_path() / ("orvane-crawl-bench-" + std::to_string(::getpid()));
+        generated =
+            fs::temp_directory_path() / ("orvane-crawl-bench-" + std::to_string(::getpid()));
         platform::mapi::generateBenchMaildir(generated);
         gMaildir = generated;
     }

@@ -2,14 +2,13 @@
 // into the recording server interface, then mail delivered, deleted and
 // moved on disk followed into sync calls.
 
-#include "support/RecordingProxy.h"
-
 #include "orvane/mailweir/CrawlStatus.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 #include "orvane/mailweir/PersonCache.h"
+#include "support/RecordingProxy.h"
 
 #include <chrono>
 #include <fstream>

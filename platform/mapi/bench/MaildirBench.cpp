@@ -8,7 +8,6 @@
 //   maildir_bench --maildir DIR [flags]     measures on an existing tree
 
 #include "MaildirGenerator.h"
-
 #include "orvane/platform/mapi/MaildirProvider.h"
 #include "orvane/platform/mapi/MapiRef.h"
 #include "orvane/platform/mapi/PropertyTags.h"

@@ -82,5 +82,4 @@ void generateBenchMaildir(const fs::path& root) {
     }
 }
 
-
 } // namespace orvane::platform::mapi

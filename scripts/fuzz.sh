@@ -8,6 +8,7 @@
 #
 #   scripts/fuzz.sh [seconds] [target ...]
 #   ORVANE_FUZZ_JOBS=n   targets run at once (default: half the cores, at least 1)
+#   ORVANE_FUZZ_SEED=n   fixed random seed, so a run can be repeated (default: a new one each run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,6 +45,7 @@ run_one() {
   local dictionary
   dictionary=$(dictionary_of "$target")
   [[ -n $dictionary ]] && options+=(-dict="$dictionary")
+  [[ -n ${ORVANE_FUZZ_SEED:-} ]] && options+=(-seed="$ORVANE_FUZZ_SEED")
   local status=0
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/$target" "${options[@]}" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?

@@ -4,6 +4,7 @@
 #include "orvane/FolderRecord.h"
 #include "orvane/bridge/JCategory.h"
 #include "orvane/bridge/MailweirFrame.h"
+#include "orvane/bridge/NativeSupport.h"
 #include "orvane/jni/JavaLocalRef.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
@@ -17,27 +18,6 @@ namespace {
 using orvane::NativeCatch;
 using orvane::NativeFrame;
 using vestrel::BaseError;
-
-// A String argument's modified UTF-8 bytes, one unit per byte: the URLs and
-// names the agent passes are 7-bit text.
-std::u16string argumentText(JNIEnv* env, jstring text) {
-    if (text == nullptr) {
-        return {};
-    }
-    const char* bytes = env->GetStringUTFChars(text, nullptr);
-    if (bytes == nullptr) {
-        throw orvane::JavaExceptionPending{};
-    }
-    std::u16string result;
-    vestrel::assignCString(result, bytes, vestrel::kEncodingAscii);
-    env->ReleaseStringUTFChars(text, bytes);
-    return result;
-}
-
-jstring javaString(JNIEnv* env, const std::u16string& text) {
-    return env->NewString(reinterpret_cast<const jchar*>(text.data()),
-                          static_cast<jsize>(text.size()));
-}
 
 constexpr std::u16string_view kFoldersOf = u"FoldersOf:";
 
@@ -99,13 +79,10 @@ JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getPropertyFromA
                             u"getPropertyFromAgent"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         std::u16string answer;
-        if (BaseError* error = propertyFromAgent(argumentText(env, name), answer)) {
+        if (BaseError* error = propertyFromAgent(orvane::argumentText(env, name), answer)) {
             return error;
         }
-        result = javaString(env, answer);
-        if (result == nullptr) {
-            throw orvane::JavaExceptionPending{};
-        }
+        result = orvane::newJavaString(env, answer);
         return nullptr;
     });
     return result;

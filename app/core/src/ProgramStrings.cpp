@@ -14,6 +14,12 @@ struct Entry {
 // Sorted by number.
 constexpr Entry kStrings[] = {
     {100, u"&About Orvane..."},
+    {166, u"\nLock Window"},
+    {1024, u"Focus Field"},
+    {32800, u"\nWatch Applications"},
+    {32801, u"\nShow Messages"},
+    {32802, u"\nShow Files"},
+    {32803, u"\nShow People"},
     {32806, u"Name"},
     {32807, u"Date Modified"},
     {32808, u"Size"},

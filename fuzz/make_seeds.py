@@ -222,6 +222,31 @@ seed("watcher_records_fuzzer", "editor", struct.pack("<ii", 5, -1) + b"\0\0")
 seed("watcher_records_fuzzer", "file-open", struct.pack("<IIQ", 1, 4242, 134100000000000000)
      + "/home/ann/plan.pdf\0".encode("utf-16-le"))
 
+# --- attachment announcements ---------------------------------------------------
+def utf16z(text):
+    return text.encode("utf-16-le") + b"\0\0"
+
+
+def announcement(name, data):
+    return bytes([len(name)]) + name.encode("utf-16-le") + data
+
+
+seed("attachment_announcement_fuzzer", "crawler",
+     announcement("report.doc", utf16z("00AB12") + utf16z("report.doc")))
+seed("attachment_announcement_fuzzer", "addin",
+     announcement("Plan.ODT", utf16z("00CD34") + utf16z("Plan.ODT") + b"\0"))
+seed("attachment_announcement_fuzzer", "unterminated",
+     announcement("notes", "0011".encode("utf-16-le")))
+
+# --- desktop shortcuts ------------------------------------------------------------
+seed("desktop_shortcut_fuzzer", "link",
+     "[Desktop Entry]\nType=Link\nName=Plan\nURL=file:///home/user/plan%20b.odt\n")
+seed("desktop_shortcut_fuzzer", "relative",
+     "[Desktop Entry]\r\nType=Link\r\nURL=file://../up/../x\r\n")
+seed("desktop_shortcut_fuzzer", "application",
+     "[Desktop Entry]\nType=Application\nExec=editor %f\n[Other]\nType=Link\n")
+
+
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)

@@ -180,7 +180,8 @@ def small_pictures(highlight=None):
         for cell in range(3):
             c.rect(cell * 27 + 1, 1, cell * 27 + 25, 25, highlight)
     c.rect(4, 7, 22, 19, MESSAGE)
-    c.shape(lambda x, y: abs((x - 13) * 0.62 - (y - 7)) < 1.1 and 7 <= y <= 13, WHITE, (4, 7, 23, 14))
+    c.shape(lambda x, y: (abs((x - 13) * 0.62 - (y - 7)) < 1.1 or abs((13 - x) * 0.62 - (y - 7)) < 1.1)
+            and 7 <= y <= 13, WHITE, (4, 7, 23, 14))
     c.shape(lambda x, y: 34 <= x <= 47 and 3 <= y <= 23 and not (x - 42 > y - 3), FILE, (34, 3, 47, 23))
     for row in (10, 14, 18):
         c.rect(37, row, 44, row + 1, WHITE)

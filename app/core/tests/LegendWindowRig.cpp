@@ -23,7 +23,8 @@ standin::StandInOptions jniDelivery(const std::string& flarepostFolder) {
 } // namespace
 
 LegendWindowRig::LegendWindowRig(const std::string& flarepostFolder, int legendPartSize,
-                                 std::function<void(std::chrono::milliseconds)> seekerPause)
+                                 std::function<void(std::chrono::milliseconds)> seekerPause,
+                                 LegendView* shownBy)
     : runtime_("/tmp"), runtimeVariable_("ORVANE_RUNTIME_DIR", runtime_.path().c_str()),
       server_(std::make_unique<standin::StandInServer>(jniDelivery(flarepostFolder))),
       control_(vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy)) {
@@ -53,7 +54,8 @@ LegendWindowRig::LegendWindowRig(const std::string& flarepostFolder, int legendP
     if (seekerPause) {
         hooks.seekerPause = std::move(seekerPause);
     }
-    flow_ = std::make_unique<LegendFlow>(view, host_.hwnd, std::move(hooks));
+    flow_ = std::make_unique<LegendFlow>(shownBy != nullptr ? *shownBy : view, host_.hwnd,
+                                         std::move(hooks));
     view.flow = flow_.get();
     connection_->setObserver(flow_->observer());
     if (connection_->connectToServer() != nullptr) {

@@ -28,8 +28,10 @@ public:
     // flarepostFolder: where the server loads its signal library from; the
     // server has no agents and hands out legends in parts of legendPartSize.
     // seekerPause: replaces the seekers' pause after each part when set.
+    // shownBy: the panes the flow shows the legend in; by default `view`.
     LegendWindowRig(const std::string& flarepostFolder, int legendPartSize,
-                    std::function<void(std::chrono::milliseconds)> seekerPause = nullptr);
+                    std::function<void(std::chrono::milliseconds)> seekerPause = nullptr,
+                    LegendView* shownBy = nullptr);
     ~LegendWindowRig();
     LegendWindowRig(const LegendWindowRig&) = delete;
     LegendWindowRig& operator=(const LegendWindowRig&) = delete;

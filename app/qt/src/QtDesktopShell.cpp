@@ -1,5 +1,7 @@
 #include "orvane/app/qt/QtDesktopShell.h"
 
+#include "orvane/app/qt/QtGeometry.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
@@ -9,10 +11,6 @@
 namespace orvane::app {
 
 namespace {
-
-Rect toRect(const QRect& r) {
-    return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-}
 
 QScreen* primary() {
     return QGuiApplication::primaryScreen();

@@ -46,6 +46,17 @@ for kind, url in {
 }.items():
     seed("noun_url_fuzzer", kind, url)
 
+# --- the mail agent's native arguments ----------------------------------------
+for kind, text in {
+    "message": "outlook:/00000000A1B2C3D4",
+    "odd-digits": "outlook:/ABC",
+    "attachment": "outlook_file:/00000000A1B2?notes%2Etxt",
+    "folder-record": "Inbox#Mailbox/Inbox#0002#0#00000000T00:00:00#true#0",
+    "escaped-record": "A\\#B#P\\\\Q#00FF#1#20240101T00:00:00#false#2",
+    "modified-utf8": b"outlook:/\xc0\x80\xc3\xa9",
+}.items():
+    seed("mail_agent_arguments_fuzzer", kind, text)
+
 # --- XML stream and noun XML ------------------------------------------------
 PROPS = ("<property><key>Name</key><str>Ann &amp; Bob &lt;x&gt;</str></property>"
          "<property><key>Size</key><int>5000000000</int></property>"

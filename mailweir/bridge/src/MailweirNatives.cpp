@@ -3,6 +3,7 @@
 
 #include "orvane/FolderRecord.h"
 #include "orvane/bridge/JCategory.h"
+#include "orvane/bridge/MailStores.h"
 #include "orvane/bridge/MailweirFrame.h"
 #include "orvane/bridge/NativeSupport.h"
 #include "orvane/jni/JavaLocalRef.h"
@@ -58,9 +59,11 @@ BaseError* propertyFromAgent(const std::u16string& name, std::u16string& answer)
 extern "C" {
 
 // Brewhall, loaded first, keeps the VM; here the crawler's log lines are
-// routed to the server's logging categories.
+// routed to the server's logging categories and the user's mail stores
+// become the mail system.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
     orvane::installJavaLogSink();
+    orvane::installMailStores();
     return JNI_VERSION_1_8;
 }
 

@@ -31,7 +31,12 @@ final class MailAgent extends OutlookAgent {
         try {
             MailAgent agent = new MailAgent(url, state);
             agent.initMAPI();
-            return agent;
+            String profiles = agent.getPropertyFromAgent("Profiles");
+            if (profiles != null && !profiles.isEmpty()) {
+                return agent;
+            }
+            agent.deinitMAPI();
+            System.err.println("orvane-standin: no mail profiles are set up");
         } catch (UnsatisfiedLinkError | SecurityException e) {
             System.err.println("orvane-standin: the mail agent's library is not loaded (" + e.getMessage() + ")");
         } catch (Exception e) {

@@ -4,6 +4,7 @@
 // release pool for the call, and exactly one Java exception for any failure,
 // so nothing native ever leaves into the VM.
 
+#include "orvane/bridge/NativeSupport.h"
 #include "orvane/jni/JOrvaneException.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "vestrel/BaseError.h"
@@ -21,10 +22,6 @@ namespace orvane {
 // object becomes its Java exception and anything else an error named after
 // the native.
 enum class NativeCatch { both, all, plain };
-
-// Thrown by a body when a raw JNI call left a Java exception pending: that
-// exception is the call's answer and stays as it is.
-struct JavaExceptionPending {};
 
 struct NativeFrame {
     NativeCatch catches;

@@ -107,7 +107,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSession(JNIEn
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_initTroll(JNIEnv* env, jobject self,
-                                                                      jboolean quiet) {
+                                                                       jboolean quiet) {
     ORVANE_FRAME(plain, nullptr, u"initTroll");
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         const bool isQuiet = quiet != JNI_FALSE;
@@ -127,7 +127,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitTroll(JNIEnv*
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_addMoreMessages(JNIEnv* env,
-                                                                               jobject self) {
+                                                                                 jobject self) {
     bool more = false;
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIaddMoreMessages, u"addMoreMessages");
     orvane::runMailweirNative(env, frame, [&] {
@@ -138,7 +138,7 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_addMoreMessages
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_updateTimestampOfFolders(JNIEnv* env,
-                                                                                     jobject) {
+                                                                                      jobject) {
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIupdateTimestampOfFolders,
                  u"updateTimestampOfFolders");
     orvane::runMailweirNative(env, frame, []() -> BaseError* {
@@ -150,8 +150,8 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_updateTimestampOfFo
     });
 }
 
-JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_checkOutlook(JNIEnv* env, jobject,
-                                                                            jboolean assumeRunning) {
+JNIEXPORT jboolean JNICALL
+Java_com_vestrel_outlook_OutlookAgent_checkOutlook(JNIEnv* env, jobject, jboolean assumeRunning) {
     bool running = assumeRunning != JNI_FALSE;
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIcheckOutlook, u"checkOutlook");
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
@@ -161,7 +161,7 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_checkOutlook(JN
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isOutlookAppRunning(JNIEnv* env,
-                                                                                   jobject) {
+                                                                                     jobject) {
     bool running = false;
     ORVANE_FRAME(all, &orvane::errUnknownException_JNIisOutlookRunning, u"isOutlookAppRunning");
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
@@ -171,7 +171,8 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isOutlookAppRun
     return asJava(running);
 }
 
-JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_launchOutlook(JNIEnv* env, jobject) {
+JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_launchOutlook(JNIEnv* env,
+                                                                               jobject) {
     bool running = false;
     ORVANE_FRAME(all, &orvane::errUnknownException_JNIlaunchOutlook, u"launchOutlook");
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
@@ -182,7 +183,7 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_launchOutlook(J
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openMailMessage(JNIEnv* env, jobject,
-                                                                           jstring url) {
+                                                                             jstring url) {
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenMailMessage, u"openMailMessage");
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         std::u16string id;
@@ -197,8 +198,8 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openMailMessage(JNI
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv* env, jobject,
-                                                                       jstring person,
-                                                                       jstring displayName) {
+                                                                         jstring person,
+                                                                         jstring displayName) {
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenContact, u"openContact");
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         std::u16string first = orvane::argumentText(env, person);
@@ -229,7 +230,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openFile(JNIEnv* env, jobject,
-                                                                    jstring url) {
+                                                                      jstring url) {
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenFile, u"openFile");
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         std::u16string messageId;
@@ -262,13 +263,14 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_syncMailThread(JNIE
     });
 }
 
-JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSyncNewMail(JNIEnv* env, jobject) {
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSyncNewMail(JNIEnv* env,
+                                                                               jobject) {
     ORVANE_FRAME(plain, nullptr, u"deinitSyncNewMail");
     orvane::runMailweirNative(env, frame, [] { return Mailweir::deinitSyncNewMail(); });
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_clearSyncNewMailCache(JNIEnv* env,
-                                                                                 jobject) {
+                                                                                   jobject) {
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIclearSyncNewMailCache,
                  u"clearSyncNewMailCache");
     orvane::runMailweirNative(env, frame, []() -> BaseError* {
@@ -278,10 +280,9 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_clearSyncNewMailCac
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_setTrollProfile(JNIEnv* env, jobject,
-                                                                           jstring profile) {
+                                                                             jstring profile) {
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIsetTrollProfile, u"setTrollProfile");
-    orvane::runMailweirNative(env, frame, [&] {
-        return Mailweir::setTrollProfile(orvane::argumentText(env, profile));
-    });
+    orvane::runMailweirNative(
+        env, frame, [&] { return Mailweir::setTrollProfile(orvane::argumentText(env, profile)); });
 }
 }

@@ -7,11 +7,11 @@
 #include "orvane/bridge/MailweirFrame.h"
 #include "orvane/bridge/NativeSupport.h"
 #include "orvane/bridge/VovavAroziJNIProxy.h"
-#include "orvane/mailweir/Mailweir.h"
 #include "orvane/jni/JavaLocalRef.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
+#include "orvane/mailweir/Mailweir.h"
 #include "vestrel/TextEncoding.h"
 
 #include <jni.h>
@@ -78,8 +78,8 @@ JNIEXPORT jint JNICALL Java_com_vestrel_outlook_OutlookAgent_threadIdle(JNIEnv*,
 }
 
 JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent(JNIEnv* env,
-                                                                                   jobject,
-                                                                                   jstring name) {
+                                                                                     jobject,
+                                                                                     jstring name) {
     jstring result = nullptr;
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIgetPropertyFromAgent,
                             u"getPropertyFromAgent"};

@@ -67,8 +67,8 @@ Outcome syncOne(orvane::MAPIManager& manager, const std::string& idHex) {
         return Outcome::removal;
     }
     MapiRef<IUnknown> opened;
-    if (BaseError* error = manager.openEntry(static_cast<ULONG>(bytes->size()), bytes->data(),
-                                             opened.out())) {
+    if (BaseError* error =
+            manager.openEntry(static_cast<ULONG>(bytes->size()), bytes->data(), opened.out())) {
         HRESULT hr = resultOf(error);
         return isGone(hr) ? Outcome::removal : skipped(idHex, hr);
     }
@@ -99,7 +99,8 @@ Outcome syncOne(orvane::MAPIManager& manager, const std::string& idHex) {
     std::u16string className;
     if (messageClass.ulPropTag != PR_MESSAGE_CLASS_A ||
         orvane::getStringProp(messageClass, className) != nullptr) {
-        agentLog().warn(withId(u"Mail message skipped, unable to retrieve its' class type...", idHex));
+        agentLog().warn(
+            withId(u"Mail message skipped, unable to retrieve its' class type...", idHex));
         return Outcome::skipped;
     }
     if (!className.starts_with(u"IPM")) {
@@ -133,9 +134,10 @@ Outcome syncOne(orvane::MAPIManager& manager, const std::string& idHex) {
 extern "C" {
 
 JNIEXPORT jobjectArray JNICALL Java_com_vestrel_outlook_OutlookAgent_syncMail(JNIEnv* env, jobject,
-                                                                             jobjectArray urls) {
+                                                                              jobjectArray urls) {
     jobjectArray result = nullptr;
-    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIsyncMail, u"syncMail"};
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIsyncMail,
+                            u"syncMail"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         IMAPISession* session = nullptr;
         orvane::MAPISessionManager::getSession(session);

@@ -73,14 +73,22 @@ bool eventually(const std::function<bool()>& condition) {
 std::string message(const std::string& subject, const std::string& attachment) {
     return "From: Ann Example <ann@example.org>\r\n"
            "To: Bob Example <bob@example.org>\r\n"
-           "Subject: " + subject + "\r\n"
+           "Subject: " +
+           subject +
+           "\r\n"
            "Date: Mon, 14 Dec 2026 09:00:00 +0000\r\n"
-           "Message-ID: <" + subject + "@example.org>\r\n"
+           "Message-ID: <" +
+           subject +
+           "@example.org>\r\n"
            "MIME-Version: 1.0\r\n"
            "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
            "--b\r\nContent-Type: text/plain\r\n\r\nHello\r\n"
-           "--b\r\nContent-Type: text/plain; name=\"" + attachment + "\"\r\n"
-           "Content-Disposition: attachment; filename=\"" + attachment + "\"\r\n\r\nsome notes\r\n"
+           "--b\r\nContent-Type: text/plain; name=\"" +
+           attachment +
+           "\"\r\n"
+           "Content-Disposition: attachment; filename=\"" +
+           attachment +
+           "\"\r\n\r\nsome notes\r\n"
            "--b--\r\n";
 }
 
@@ -170,7 +178,8 @@ protected:
     TaggedProcesses tagged_;
     std::uint16_t port_ = freeLoopbackPort();
     std::vector<std::pair<std::string, std::string>> environment_;
-    vestrel::Ref<VovavAroziRPCProxy> proxy_ = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    vestrel::Ref<VovavAroziRPCProxy> proxy_ =
+        vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
 };
 
 TEST_F(MailAgentEndToEndTest, CrawledAndNewMailReachTheLegend) {
@@ -189,8 +198,8 @@ TEST_F(MailAgentEndToEndTest, CrawledAndNewMailReachTheLegend) {
     std::vector<FolderRecord> stores = decodeFolderRecords(tops.getString());
     ASSERT_FALSE(stores.empty()) << std::string(tops.getString().begin(), tops.getString().end());
     vestrel::PropertyValue children;
-    ASSERT_EQ(proxy_->getAgentProperty(u"agent:outlook", u"FoldersOf:" + encodeFolderRecord(stores[0]),
-                                       children),
+    ASSERT_EQ(proxy_->getAgentProperty(u"agent:outlook",
+                                       u"FoldersOf:" + encodeFolderRecord(stores[0]), children),
               nullptr);
     std::vector<FolderRecord> folders = decodeFolderRecords(children.getString());
     ASSERT_FALSE(folders.empty());
@@ -225,8 +234,8 @@ TEST_F(MailAgentEndToEndTest, CrawledAndNewMailReachTheLegend) {
     probe->setURL(byAnn.urls[kMessageLegend][0]);
     ASSERT_EQ(proxy_->getFullNoun(probe.get(), found), nullptr);
     LegendUrls ofMessage = legendOf(found);
-    EXPECT_NE(std::find(ofMessage.names[kPeopleLegend].begin(), ofMessage.names[kPeopleLegend].end(),
-                        u"Ann Example"),
+    EXPECT_NE(std::find(ofMessage.names[kPeopleLegend].begin(),
+                        ofMessage.names[kPeopleLegend].end(), u"Ann Example"),
               ofMessage.names[kPeopleLegend].end());
     EXPECT_EQ(ofMessage.names[kFileLegend], std::vector<std::u16string>{u"notes.txt"});
 

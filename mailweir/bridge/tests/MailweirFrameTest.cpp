@@ -1,5 +1,6 @@
-#include "BridgeTest.h"
 #include "orvane/bridge/MailweirFrame.h"
+
+#include "BridgeTest.h"
 
 #include <stdexcept>
 
@@ -13,8 +14,9 @@ protected:
     // The class, package and id of the one exception a body ends with, or
     // "none".
     template <typename Body> std::string thrownBy(NativeCatch catches, Body&& body) {
-        const NativeFrame frame{catches, catches == NativeCatch::plain ? nullptr : &errUnknownException_JNIsyncMail,
-                                u"syncMail"};
+        const NativeFrame frame{
+            catches, catches == NativeCatch::plain ? nullptr : &errUnknownException_JNIsyncMail,
+            u"syncMail"};
         runMailweirNative(env(), frame, body);
         auto thrown = takeException();
         if (!thrown) {
@@ -27,13 +29,18 @@ protected:
         }
         auto id = stringOf(thrown.get(), "getID");
         auto package = stringOf(thrown.get(), "getPackage");
-        return std::string(package.begin(), package.end()) + " " + std::string(id.begin(), id.end());
+        return std::string(package.begin(), package.end()) + " " +
+               std::string(id.begin(), id.end());
     }
 };
 
 TEST_F(MailweirFrameTest, EveryFailureEndsAsOneJavaException) {
-    auto returned = [] { return static_cast<vestrel::BaseError*>(new MailweirError(errJNIOpenMessageFailed)); };
-    auto thrownError = []() -> vestrel::BaseError* { throw new MailweirError(errCannotOpenMessage); };
+    auto returned = [] {
+        return static_cast<vestrel::BaseError*>(new MailweirError(errJNIOpenMessageFailed));
+    };
+    auto thrownError = []() -> vestrel::BaseError* {
+        throw new MailweirError(errCannotOpenMessage);
+    };
     auto thrownOther = []() -> vestrel::BaseError* { throw std::runtime_error("boom"); };
     auto fine = []() -> vestrel::BaseError* { return nullptr; };
     const std::string pkg = "vestrel.com.orvane.OutlookAgent ";

@@ -2,9 +2,8 @@
 
 // Entry identifiers from the noun URLs the server names messages by.
 
-#include <orvane/platform/mapi/MapiTypes.h>
-
 #include <optional>
+#include <orvane/platform/mapi/MapiTypes.h>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -36,9 +36,9 @@ inline void throwCatchAll(JNIEnv* env, const NativeFrame& frame) {
         throwToJava(env, new MailweirError(*frame.catchAll));
         return;
     }
-    auto* error = new vestrel::LocalizedError(std::u16string(kOutlookAgentPackage),
-                                              u"errUnknownException_JNI" +
-                                                  std::u16string(frame.nativeName));
+    auto* error =
+        new vestrel::LocalizedError(std::u16string(kOutlookAgentPackage),
+                                    u"errUnknownException_JNI" + std::u16string(frame.nativeName));
     throwToJava(env, error);
 }
 
@@ -46,7 +46,8 @@ inline void throwCatchAll(JNIEnv* env, const NativeFrame& frame) {
 
 // Runs body, which answers the error it ends with (null for none) or throws
 // one. The pool is destroyed after the Java exception has been built.
-template <typename Body> void runMailweirNative(JNIEnv* env, const NativeFrame& frame, Body&& body) {
+template <typename Body>
+void runMailweirNative(JNIEnv* env, const NativeFrame& frame, Body&& body) {
     vestrel::ReleasePool pool;
     try {
         try {

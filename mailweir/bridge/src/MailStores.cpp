@@ -1,5 +1,7 @@
 #include "orvane/bridge/MailStores.h"
 
+#include "orvane/mailweir/DesktopMailClient.h"
+
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/MaildirProvider.h>
 #include <orvane/platform/registry/HiveLocations.h>
@@ -13,6 +15,7 @@ std::filesystem::path mailProfileSettings() {
 void installMailStores() {
     platform::mapi::installProvider(
         platform::mapi::maildir::MaildirProvider::fromFile(mailProfileSettings()));
+    setMailClient(std::make_shared<DesktopMailClient>());
 }
 
 } // namespace orvane

@@ -6,6 +6,8 @@
 #include "orvane/bridge/MailStores.h"
 #include "orvane/bridge/MailweirFrame.h"
 #include "orvane/bridge/NativeSupport.h"
+#include "orvane/bridge/VovavAroziJNIProxy.h"
+#include "orvane/mailweir/Mailweir.h"
 #include "orvane/jni/JavaLocalRef.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
@@ -64,6 +66,7 @@ extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
     orvane::installJavaLogSink();
     orvane::installMailStores();
+    orvane::Mailweir::setProxyFactory([] { return new orvane::VovavAroziJNIProxy; });
     return JNI_VERSION_1_8;
 }
 

@@ -6,10 +6,12 @@
 #include "RegistryFixture.h"
 #include "ServerHome.h"
 #include "TaggedProcesses.h"
+#include "orvane/FolderRecord.h"
 #include "orvane/LegendData.h"
 #include "orvane/LegendDataProcessor.h"
 #include "orvane/Person.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
+#include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/TempFolder.h"
 
@@ -180,15 +182,38 @@ TEST_F(MailAgentEndToEndTest, CrawledAndNewMailReachTheLegend) {
                proxy_->isAlive(alive) == nullptr && alive;
     })) << "the data server did not come up";
 
+    // The folders to crawl, as the setup wizard chooses them: the store's
+    // first folder (its Inbox) from the folder records the mail stores give.
+    vestrel::PropertyValue tops;
+    ASSERT_EQ(proxy_->getAgentProperty(u"agent:outlook", u"FoldersOf:", tops), nullptr);
+    std::vector<FolderRecord> stores = decodeFolderRecords(tops.getString());
+    ASSERT_FALSE(stores.empty()) << std::string(tops.getString().begin(), tops.getString().end());
+    vestrel::PropertyValue children;
+    ASSERT_EQ(proxy_->getAgentProperty(u"agent:outlook", u"FoldersOf:" + encodeFolderRecord(stores[0]),
+                                       children),
+              nullptr);
+    std::vector<FolderRecord> folders = decodeFolderRecords(children.getString());
+    ASSERT_FALSE(folders.empty());
+    for (auto& folder : folders) {
+        folder.flag = true;
+    }
+    vestrel::PropertyValue chosen;
+    chosen.setString(encodeFolderRecords(folders));
+    ASSERT_EQ(proxy_->setAgentProperty(u"agent:outlook", u"TrollFolders", chosen), nullptr);
+
     ASSERT_EQ(proxy_->setAgentTaskState(u"agent:outlook", u"troll", 1), nullptr);
+    // The task list shows the crawl's progress; a finished crawl leaves it.
     ASSERT_TRUE(eventually([&] {
+        TaskStatusList statuses;
         vestrel::PropertyValue complete;
-        return proxy_->getAgentProperty(u"agent:outlook", u"TrollComplete", complete) == nullptr &&
+        return proxy_->getStatus(statuses) == nullptr &&
+               proxy_->getAgentProperty(u"agent:outlook", u"TrollComplete", complete) == nullptr &&
                complete.getBool();
-    })) << "the crawl did not complete";
+    })) << "the crawl did not complete:\n"
+        << launcher::testing::readFile(home_.home() / "logs" / "standin.log");
 
     auto ann = vestrel::Ref<Person>::adopt(new Person);
-    ann->setURL(u"smtp:ann%40example.org");
+    ann->setURL(vestrel::makeSmtpUrl(u"ann@example.org"));
     ann->setName(u"Ann Example");
     ann->setStringProperty("EmailAddress", u"ann@example.org");
     LegendUrls byAnn = legendOf(ann.get());

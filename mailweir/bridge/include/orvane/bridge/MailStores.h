@@ -11,8 +11,9 @@ namespace orvane {
 // beside the user's registry hive.
 std::filesystem::path mailProfileSettings();
 
-// Makes the stores of that file the mail system the crawler logs on to; a
-// missing file gives a mail system without profiles.
+// Makes the stores of that file the mail system the crawler logs on to (a
+// missing file gives a mail system without profiles), with this desktop's
+// mail client.
 void installMailStores();
 
 } // namespace orvane

@@ -9,6 +9,7 @@
 #include "orvane/app/qt/CAboutDlg.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
@@ -145,6 +146,7 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     applySizeLimits();
     placeAtStart();
 
+    signalBar_ = std::make_unique<DMUI_CSignalBar>(*this, *this);
     statusWindow_ = std::make_unique<DMUI_CStatusBar>(*this, this, settings_);
     DMUI_CSplashScreen::showSplashScreen(nullptr);
     DMUI_CSplashScreen::setConnectDialogRunner([this] { waitForServerOrClose(); });
@@ -322,7 +324,53 @@ QWidget* DMUI_CMessageLegendFrame::createCombo(QWidget* toolbar) {
     return combo_;
 }
 
+std::optional<int> DMUI_CMessageLegendFrame::currentHeaderHeight() const {
+    if (current_ == nullptr || current_->headerWidget() == nullptr) {
+        return std::nullopt;
+    }
+    return current_->headerWidget()->height();
+}
+
+void DMUI_CMessageLegendFrame::getDockSize(int& horizontal, int& vertical) const {
+    if (signalBar_) {
+        horizontal = signalBar_->offsets().x;
+        vertical = signalBar_->offsets().y;
+    }
+}
+
+int DMUI_CMessageLegendFrame::onEdgeChanging(int edge) {
+    if (signalBar_) {
+        signalBar_->setSide(edge);
+    }
+    return 0;
+}
+
+void DMUI_CMessageLegendFrame::hideEvent(QHideEvent* event) {
+    DMUI_CApplicationBar::hideEvent(event);
+    if (signalBar_) {
+        signalBar_->hide();
+    }
+}
+
+void DMUI_CMessageLegendFrame::moveEvent(QMoveEvent* event) {
+    DMUI_CApplicationBar::moveEvent(event);
+    if (signalBar_) {
+        signalBar_->positionBar(true);
+    }
+}
+
+void DMUI_CMessageLegendFrame::resizeEvent(QResizeEvent* event) {
+    DMUI_CApplicationBar::resizeEvent(event);
+    if (signalBar_) {
+        signalBar_->positionBar(true);
+    }
+}
+
 bool DMUI_CMessageLegendFrame::isPointNearBar(Point screenPoint) const {
+    if (signalBar_ && signalBar_->isVisible() &&
+        signalBar_->frameGeometry().contains(QPoint(screenPoint.x, screenPoint.y))) {
+        return true;
+    }
     const ShellMetrics metrics = const_cast<DMUI_CMessageLegendFrame*>(this)->shell().metrics();
     Rect near = barWindowRect();
     near.left -= 2 * metrics.doubleClickWidth;
@@ -453,6 +501,9 @@ void DMUI_CMessageLegendFrame::setViewAll(bool on) {
 
 void DMUI_CMessageLegendFrame::setSelectedLegend(int legend) {
     selectedLegend_ = legend;
+    if (signalBar_) {
+        signalBar_->setSelectedLegend(legend);
+    }
     if (statusWindow_) {
         statusWindow_->setSelectedLegend(legend);
         statusWindow_->update();
@@ -659,6 +710,9 @@ void DMUI_CMessageLegendFrame::centreIfOffScreen() {
 
 void DMUI_CMessageLegendFrame::applySettings() {
     const WaitCursor wait;
+    if (signalBar_) {
+        signalBar_->setVisible(settings_.advancedUI != 0 && isVisible());
+    }
     toolbar_->loadButtons();
     if (settings_.advancedUI == 0 && effectiveEdge() != kEdgeFloating) {
         // Without auto-hide the bar only floats.
@@ -835,6 +889,9 @@ const LegendData* DMUI_CMessageLegendFrame::moreData() const {
 }
 
 void DMUI_CMessageLegendFrame::setLegendProgress(int index, int percent) {
+    if (signalBar_) {
+        signalBar_->setLevel(index, percent);
+    }
     if (toolbar_ != nullptr) {
         toolbar_->setLevel(index, percent);
     }
@@ -964,7 +1021,12 @@ void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
 
 void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
     DMUI_CApplicationBar::showEvent(event);
-    // The status window keeps the frame company while the bar floats.
+    // The signal bar goes with the auto-hiding frame; the status window
+    // keeps the floating one company.
+    if (signalBar_ && settings_.advancedUI != 0) {
+        signalBar_->positionBar(true);
+        signalBar_->show();
+    }
     if (statusWindow_ && settings_.advancedUI == 0) {
         statusWindow_->show();
     }

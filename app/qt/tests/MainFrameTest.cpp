@@ -10,6 +10,7 @@
 #include "orvane/app/NounText.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+#include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
@@ -113,6 +114,10 @@ TEST_F(MainFrameTest, FirstStartFloatsOnTheRightHalfAndWaitsHiddenForTheServer) 
     EXPECT_TRUE(frame->isFollowing());
     EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1000)});
     EXPECT_TRUE(display.shown.empty()) << "the first failed connection is not reported";
+    frame->showFrame();
+    EXPECT_TRUE(frame->statusWindow()->isVisible())
+        << "the status window goes with the floating frame";
+    EXPECT_FALSE(frame->signalBar()->isVisible());
 }
 
 TEST_F(MainFrameTest, FirstStartWithAutoHideDocksAtTheRightEdge) {
@@ -126,6 +131,12 @@ TEST_F(MainFrameTest, FirstStartWithAutoHideDocksAtTheRightEdge) {
     EXPECT_EQ(client(QRect(state.floatingRect.left, state.floatingRect.top,
                            state.floatingRect.width(), state.floatingRect.height())),
               QRect(512, 192, 512, 384));
+    frame->showFrame();
+    EXPECT_TRUE(frame->signalBar()->isVisible())
+        << "the signal bar goes with the auto-hiding frame";
+    EXPECT_FALSE(frame->statusWindow()->isVisible());
+    frame->hide();
+    EXPECT_FALSE(frame->signalBar()->isVisible());
 }
 
 TEST_F(MainFrameTest, SizeIsLimitedAndMaximisingTakesTheRightTwoThirds) {

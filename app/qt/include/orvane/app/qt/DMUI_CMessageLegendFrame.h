@@ -10,6 +10,7 @@
 #include "orvane/app/LegendFlow.h"
 #include "orvane/app/LegendFrame.h"
 #include "orvane/app/ServerConnection.h"
+#include "orvane/app/SignalBarHost.h"
 #include "orvane/app/qt/CActiveWindowApp.h"
 #include "orvane/app/qt/DMUI_CApplicationBar.h"
 #include "orvane/app/qt/DMUI_CMainToolBar.h"
@@ -32,6 +33,7 @@ namespace orvane::app {
 
 class DMUI_CConnectDlg;
 class DMUI_CDocumentCombo;
+class DMUI_CSignalBar;
 class DMUI_CStatusBar;
 class LegendPaneWidget;
 
@@ -43,6 +45,7 @@ class LegendPaneWidget;
 class DMUI_CMessageLegendFrame : public DMUI_CApplicationBar,
                                  public MainFrame,
                                  public MainToolBarHost,
+                                 public SignalBarHost,
                                  public ConnectionHost,
                                  public LegendFrame,
                                  public LegendView,
@@ -134,7 +137,7 @@ public:
     DMUI_CMainToolBar* toolbar() const { return toolbar_; }
     DMUI_CConnectDlg* connectDialog() const { return connectDialog_.get(); }
     const AppBarState& barState() const { return state(); }
-    int getToolbarHeight() const;
+    int getToolbarHeight() const override;
 
     // MainFrame.
     QWidget* window() override { return this; }
@@ -189,9 +192,16 @@ public:
     QWidget* createCombo(QWidget* toolbar) override;
     void bringFrameToFront() override { forceForeground(); }
 
+    // SignalBarHost.
+    std::optional<int> currentHeaderHeight() const override;
+    bool frameHasMenu() const override { return true; }
+
     // The application bar's hooks.
+    void getDockSize(int& horizontal, int& vertical) const override;
     bool isPointNearBar(Point screenPoint) const override;
     void onEdgeChanged(int edge) override;
+    int onEdgeChanging(int edge) override;
+    DMUI_CSignalBar* signalBar() const { return signalBar_.get(); }
 
     // ErrorSink: errors reported while the frame builds itself.
     void queueError(vestrel::BaseError* error) override;
@@ -202,6 +212,9 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool createLegendPanes();
@@ -224,6 +237,7 @@ private:
     std::unique_ptr<LegendFlow> flow_;
     std::unique_ptr<ServerConnection> connection_;
     std::unique_ptr<DMUI_CStatusBar> statusWindow_;
+    std::unique_ptr<DMUI_CSignalBar> signalBar_;
     std::unique_ptr<DMUI_CConnectDlg> connectDialog_;
     DMUI_CMainToolBar* toolbar_ = nullptr;
     DMUI_CDocumentCombo* combo_ = nullptr;

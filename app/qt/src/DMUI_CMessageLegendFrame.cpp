@@ -4,16 +4,20 @@
 #include "orvane/app/FrameTexts.h"
 #include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/OptionsHost.h"
 #include "orvane/app/PathFunctions.h"
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/CAboutDlg.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_COptionsDlg.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
+#include "orvane/app/qt/NounDragSource.h"
+#include "orvane/app/qt/NounDropTarget.h"
 #include "orvane/app/qt/QtDesktopShell.h"
 
 #include <QApplication>
@@ -24,6 +28,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
@@ -108,6 +113,8 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
     connection_ =
         std::make_unique<ServerConnection>(*this, options_.serverUrl, options_.errorTextFolder);
     connection_->setObserver(flow_->observer());
+    personDoc_ = std::make_unique<DMUI_COvPersonDoc>(static_cast<DocumentFrame&>(*this));
+    dragSource_ = std::make_unique<NounDragSource>(*personDoc_, this);
 }
 
 DMUI_CMessageLegendFrame::~DMUI_CMessageLegendFrame() {
@@ -319,6 +326,7 @@ void DMUI_CMessageLegendFrame::writeWindowState() {
 
 QWidget* DMUI_CMessageLegendFrame::createCombo(QWidget* toolbar) {
     combo_ = new DMUI_CDocumentCombo(*this, this, toolbar);
+    dropTarget_ = new NounDropTarget(*personDoc_, combo_); // the combo owns it
     combo_->initialize();
     combo_->loadHistory();
     return combo_;
@@ -408,6 +416,14 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
         layout->addWidget(pane, 0, 0);
         if (!pane->isCreated() || !split_[legend]->isCreated()) {
             return false;
+        }
+    }
+    for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+        for (LegendPaneWidget* pane : {single_[legend], split_[legend]}) {
+            pane->listWidget()->setDragHandler(dragSource_->handlerFor(pane->listWidget()));
+            if (dropTarget_ != nullptr) {
+                dropTarget_->addList(pane->listWidget());
+            }
         }
     }
     setCentralWidget(paneArea_);
@@ -623,6 +639,9 @@ void DMUI_CMessageLegendFrame::onCommand(int command) {
     case kCmdTrollOutlook:
         onTrollOutlook();
         break;
+    case kCmdOptions:
+        onOptions();
+        break;
     case kCmdMakeToken:
     case kCmdNewGroup:
     case kCmdUndo:
@@ -726,6 +745,56 @@ void DMUI_CMessageLegendFrame::applySettings() {
     layoutPanes();
     update();
     centreIfOffScreen();
+}
+
+namespace {
+
+// What the options dialog asks of the frame, and what taking over its
+// settings puts into effect.
+class FrameOptions : public OptionsHost, public SettingsEffects {
+public:
+    explicit FrameOptions(DMUI_CMessageLegendFrame& frame) : frame_(frame) {}
+
+    void previewStatusOpacity(int transparency) override {
+        frame_.previewStatusTransparency(transparency);
+    }
+    void restoreStatusOpacity() override { frame_.restoreStatusTransparency(); }
+    void runSetupWizard() override { frame_.connection().runSetupWizard(true); }
+    void applyAlwaysOnTop() override { frame_.applySettings(); }
+    void applyAdvancedUI() override { frame_.applySettings(); }
+    void applyStatusTransparency() override { frame_.restoreStatusTransparency(); }
+    void showMessage(const std::u16string& text) override {
+        QMessageBox::information(&frame_, QStringLiteral("Orvane"),
+                                 QString::fromStdU16String(text));
+    }
+
+private:
+    DMUI_CMessageLegendFrame& frame_;
+};
+
+} // namespace
+
+void DMUI_CMessageLegendFrame::onOptions() {
+    FrameOptions options(*this);
+    runOptionsCommand(this, settings_, options, options);
+}
+
+void DMUI_CMessageLegendFrame::activateNoun(BaseNoun& noun, bool showInCombo) {
+    activateNoun(&noun, showInCombo);
+}
+
+BaseNoun* DMUI_CMessageLegendFrame::activeNoun() {
+    return flow_->currentNoun() != nullptr ? flow_->currentNoun() : flow_->shownNoun();
+}
+
+void DMUI_CMessageLegendFrame::setComboNoun(BaseNoun& noun, bool remember) {
+    combo_->setCurrentNoun(&noun, remember);
+}
+
+void DMUI_CMessageLegendFrame::selectedNouns(NounVector& nouns) {
+    if (current_ != nullptr && current_->pane().list() != nullptr) {
+        current_->pane().list()->getSelectedNouns(nouns);
+    }
 }
 
 void DMUI_CMessageLegendFrame::previewStatusTransparency(int percent) {

@@ -14,6 +14,7 @@
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/qt/NounDropTarget.h"
 
 #include <QAction>
 #include <QProgressBar>
@@ -323,6 +324,22 @@ TEST_F(MainFrameTest, TheServersAnnouncementEndsTheWaitingDialogWithOk) {
     EXPECT_TRUE(frame->waitForServer());
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->hiddenUntilServerReady());
+}
+
+TEST_F(MainFrameTest, TheComboTakesDroppedNouns) {
+    start();
+    EXPECT_NE(frame->combo()->findChild<NounDropTarget*>(), nullptr);
+}
+
+TEST_F(MainFrameTest, TheOptionsCommandRunsTheOptionsDialog) {
+    start();
+    QString opened;
+    testing::whenModalOpens([&](QWidget* dialog) {
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->close();
+    });
+    frame->onCommand(kCmdOptions);
+    EXPECT_EQ(opened, QStringLiteral("orvane::app::DMUI_COptionsDlg"));
 }
 
 } // namespace

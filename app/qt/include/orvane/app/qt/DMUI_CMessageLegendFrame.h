@@ -2,7 +2,9 @@
 
 #include "orvane/app/AppBarState.h"
 #include "orvane/app/DMUI_CErrorReporter.h"
+#include "orvane/app/DMUI_COvPersonDoc.h"
 #include "orvane/app/DMUI_CSettings.h"
+#include "orvane/app/DocumentFrame.h"
 #include "orvane/app/DocumentHistory.h"
 #include "orvane/app/FrameCommands.h"
 #include "orvane/app/FrameGeometry.h"
@@ -32,6 +34,8 @@ class QAction;
 namespace orvane::app {
 
 class DMUI_CConnectDlg;
+class NounDragSource;
+class NounDropTarget;
 class DMUI_CDocumentCombo;
 class DMUI_CSignalBar;
 class DMUI_CStatusBar;
@@ -51,7 +55,8 @@ class DMUI_CMessageLegendFrame : public DMUI_CApplicationBar,
                                  public LegendView,
                                  public ComboFrame,
                                  public CommandTarget,
-                                 public ErrorSink {
+                                 public ErrorSink,
+                                 public DocumentFrame {
     Q_OBJECT
 public:
     using WizardFactory = std::function<std::unique_ptr<SetupWizardSheet>(
@@ -116,6 +121,7 @@ public:
     // saved, its folder remembered.
     void saveProjectAs(const std::u16string& chosen);
     void onTrollOutlook();
+    void onOptions();
     void onDisplayChange();
     void centreIfOffScreen();
     void applySettings();
@@ -127,6 +133,12 @@ public:
     bool waitForServer();
     void waitForServerOrClose();
     bool activateNoun(BaseNoun* noun, bool showInCombo) override;
+    // What the project and person documents ask of the frame.
+    void activateNoun(BaseNoun& noun, bool showInCombo) override;
+    BaseNoun* activeNoun() override;
+    void setComboNoun(BaseNoun& noun, bool remember) override;
+    void selectedNouns(NounVector& nouns) override;
+    DMUI_COvPersonDoc& personDocument() { return *personDoc_; }
     bool isFollowing() const { return following_; }
     bool isClosing() const { return closing_; }
     ServerConnection& connection() { return *connection_; }
@@ -239,6 +251,10 @@ private:
     std::unique_ptr<DMUI_CStatusBar> statusWindow_;
     std::unique_ptr<DMUI_CSignalBar> signalBar_;
     std::unique_ptr<DMUI_CConnectDlg> connectDialog_;
+    // The nouns being dragged out of the lists or dropped on the combo.
+    std::unique_ptr<DMUI_COvPersonDoc> personDoc_;
+    std::unique_ptr<NounDragSource> dragSource_;
+    NounDropTarget* dropTarget_ = nullptr;
     DMUI_CMainToolBar* toolbar_ = nullptr;
     DMUI_CDocumentCombo* combo_ = nullptr;
     QLabel* statusLabel_ = nullptr;

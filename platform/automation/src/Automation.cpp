@@ -27,36 +27,43 @@ ObjectRef objectOf(const AutomationValue& value) {
 }
 
 ScriptedObject& ScriptedObject::set(std::u16string property, AutomationValue value) {
+    std::lock_guard lock(mutex_);
     named_[std::move(property)] = std::move(value);
     return *this;
 }
 
 ScriptedObject& ScriptedObject::set(std::int32_t dispatchId, AutomationValue value) {
+    std::lock_guard lock(mutex_);
     numbered_[dispatchId] = std::move(value);
     return *this;
 }
 
 ScriptedObject& ScriptedObject::fail(std::u16string property) {
+    std::lock_guard lock(mutex_);
     failingNamed_.insert(std::move(property));
     return *this;
 }
 
 ScriptedObject& ScriptedObject::fail(std::int32_t dispatchId) {
+    std::lock_guard lock(mutex_);
     failingNumbered_.insert(dispatchId);
     return *this;
 }
 
 ScriptedObject& ScriptedObject::add(AutomationValue item) {
+    std::lock_guard lock(mutex_);
     items_.push_back(std::move(item));
     return *this;
 }
 
 ScriptedObject& ScriptedObject::implement(std::u16string interfaceName) {
+    std::lock_guard lock(mutex_);
     interfaces_.insert(std::move(interfaceName));
     return *this;
 }
 
 AutomationValue ScriptedObject::get(std::u16string_view property) {
+    std::lock_guard lock(mutex_);
     ++calls_;
     if (failingNamed_.count(property) != 0) {
         throw AutomationError("the property raised an error");
@@ -69,6 +76,7 @@ AutomationValue ScriptedObject::get(std::u16string_view property) {
 }
 
 AutomationValue ScriptedObject::get(std::int32_t dispatchId) {
+    std::lock_guard lock(mutex_);
     ++calls_;
     if (failingNumbered_.count(dispatchId) != 0) {
         throw AutomationError("the property raised an error");
@@ -81,6 +89,7 @@ AutomationValue ScriptedObject::get(std::int32_t dispatchId) {
 }
 
 AutomationValue ScriptedObject::item(std::int64_t index) {
+    std::lock_guard lock(mutex_);
     if (index < 0 || index >= static_cast<std::int64_t>(items_.size())) {
         throw AutomationError("no such item");
     }
@@ -88,21 +97,25 @@ AutomationValue ScriptedObject::item(std::int64_t index) {
 }
 
 bool ScriptedObject::supports(std::u16string_view interfaceName) const {
+    std::lock_guard lock(mutex_);
     return interfaces_.count(interfaceName) != 0;
 }
 
 void ScriptedActiveObjects::registerObject(std::u16string progId, ObjectRef object,
                                            int failedAttemptsFirst) {
+    std::lock_guard lock(mutex_);
     entries_[std::move(progId)] = Entry{std::move(object), failedAttemptsFirst};
 }
 
 void ScriptedActiveObjects::revoke(std::u16string_view progId) {
+    std::lock_guard lock(mutex_);
     if (const auto it = entries_.find(progId); it != entries_.end()) {
         entries_.erase(it);
     }
 }
 
 ObjectRef ScriptedActiveObjects::activeObject(std::u16string_view progId) {
+    std::lock_guard lock(mutex_);
     ++attempts_[std::u16string(progId)];
     const auto it = entries_.find(progId);
     if (it == entries_.end()) {
@@ -116,8 +129,18 @@ ObjectRef ScriptedActiveObjects::activeObject(std::u16string_view progId) {
 }
 
 int ScriptedActiveObjects::attempts(std::u16string_view progId) const {
+    std::lock_guard lock(mutex_);
     const auto it = attempts_.find(progId);
     return it == attempts_.end() ? 0 : it->second;
+}
+
+} // namespace orvane::platform::automation
+
+namespace orvane::platform::automation {
+
+int ScriptedObject::calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
 }
 
 } // namespace orvane::platform::automation

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -55,7 +56,8 @@ std::int64_t numberOf(const AutomationValue& value);
 // Null for nothing; throws AutomationError for a text or number.
 ObjectRef objectOf(const AutomationValue& value);
 
-// An object whose answers are set beforehand.
+// An object whose answers are set beforehand (and may be changed while
+// another thread asks).
 class ScriptedObject : public AutomationObject {
 public:
     ScriptedObject& set(std::u16string property, AutomationValue value);
@@ -72,9 +74,10 @@ public:
     bool supports(std::u16string_view interfaceName) const override;
 
     // How many property gets were made.
-    int calls() const { return calls_; }
+    int calls() const;
 
 private:
+    mutable std::mutex mutex_;
     std::map<std::u16string, AutomationValue, std::less<>> named_;
     std::map<std::int32_t, AutomationValue> numbered_;
     std::set<std::u16string, std::less<>> failingNamed_;
@@ -95,6 +98,7 @@ public:
     int attempts(std::u16string_view progId) const;
 
 private:
+    mutable std::mutex mutex_;
     struct Entry {
         ObjectRef object;
         int failuresLeft = 0;

@@ -113,6 +113,13 @@ bool KVRX_CRegistry::writeStringBytes(std::u16string_view valueName,
            key.setValue(valueName, reg::ValueType::string, bytes) == reg::kErrorSuccess;
 }
 
+bool KVRX_CRegistry::writeBinary(std::u16string_view valueName, std::span<const std::uint8_t> bytes,
+                                 std::u16string_view subKeyName) {
+    RegistryKey key;
+    return valueKey(subKeyName, key) &&
+           key.setValue(valueName, reg::ValueType::binary, bytes) == reg::kErrorSuccess;
+}
+
 std::optional<std::vector<std::uint8_t>> KVRX_CRegistry::readBytes(std::u16string_view valueName,
                                                                    std::u16string_view subKeyName) {
     RegistryKey key;

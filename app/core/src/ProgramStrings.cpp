@@ -13,6 +13,7 @@ struct Entry {
 
 // Sorted by number.
 constexpr Entry kStrings[] = {
+    {100, u"&About Orvane..."},
     {32806, u"Name"},
     {32807, u"Date Modified"},
     {32808, u"Size"},
@@ -22,6 +23,7 @@ constexpr Entry kStrings[] = {
     {32812, u"Date"},
     {32813, u"Name"},
     {32814, u"Email Address"},
+    {32815, u"Orvane project files (*.ovn)|*.ovn|Person Files (*.psn)|*.psn|All files (*.*)|*.*||"},
     {32817, u"ovn"},
     {32821, u"Error loading backtrail from the registry. Please restart Orvane."},
     {32822, u"Error saving backtrail to the registry. Please restart Orvane."},
@@ -73,7 +75,14 @@ constexpr Entry kStrings[] = {
     {57682, u"Information"},
     {57683, u"Warning"},
     {57684, u"Error"},
+    {57687, u"%d message displayed"},
+    {57688, u"%d file displayed"},
+    {57689, u"%d person displayed"},
+    {57690, u"%d messages displayed"},
+    {57691, u"%d files displayed"},
+    {57692, u"%d people displayed"},
     {57693, u"Orvane Setup Wizard"},
+    {57694, u"%d messages, %d files, %d people displayed"},
     {57695, u"Total of %d folders selected:\n"},
     {57696, u"No folders selected."},
     {57697, u"One folder selected: "},
@@ -81,6 +90,7 @@ constexpr Entry kStrings[] = {
     {57699, u"Orvane will watch the email folders you select."},
     {57700, u"Orvane is ready to start adding files and email to its database. "},
     {57701, u"Are you sure you want to exit %s before setup is complete?"},
+    {57702, u"Select project file"},
     {57703, u"Orvane is adding files and email to its database. "},
     {57704, u"Operation complete, click the next button below to proceed."},
     {57706, u"Outlook must be running to complete the setup process. Orvane needs to communicate with Outlook to index your email messages."},

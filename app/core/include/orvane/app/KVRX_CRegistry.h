@@ -51,6 +51,9 @@ public:
     // Stores the bytes unchanged under the string type (single-byte noun text).
     bool writeStringBytes(std::u16string_view valueName, std::span<const std::uint8_t> bytes,
                           std::u16string_view subKeyName = {});
+    // Stores the bytes as a binary value (a record of fixed layout).
+    bool writeBinary(std::u16string_view valueName, std::span<const std::uint8_t> bytes,
+                     std::u16string_view subKeyName = {});
     // The stored bytes, whatever their type; nothing when they cannot be read.
     std::optional<std::vector<std::uint8_t>> readBytes(std::u16string_view valueName,
                                                        std::u16string_view subKeyName = {});

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <orvane/LegendData.h>
+#include <orvane/VovavAroziObserver.h>
+#include <orvane/VovavAroziProxy.h>
+#include <vestrel/BaseError.h>
+#include <vestrel/Ref.h>
+
+namespace orvane::app {
+
+// Messages the seekers post to the frame's window (lParam 0).
+inline constexpr std::uint32_t kLegendProgressMessage = 1027;
+inline constexpr std::uint32_t kErrorQueuedMessage = 1028;
+inline constexpr std::uint32_t kLegendDataMessage = 1030;
+inline constexpr std::uint32_t kLegendDoneMessage = 1032;
+
+// What the flow needs of the frame's window; called on the window thread.
+class LegendView {
+public:
+    virtual ~LegendView() = default;
+    virtual void clearPanes() = 0;
+    // The panes read the part through the flow (firstData / moreData); the
+    // flow holds its lock meanwhile.
+    virtual vestrel::BaseError* showLegendDataInPanes() = 0;
+    virtual vestrel::BaseError* showMoreLegendDataInPanes() = 0;
+    virtual void showNounInCombo(BaseNoun* noun, bool remember) = 0;
+    virtual void startProgress(int range) = 0;
+    virtual void setProgressPos(int position) = 0;
+    virtual void hideProgress() = 0;
+    virtual void report(vestrel::BaseError* error) = 0;
+    // The steps of the progress run-out.
+    virtual void pause(std::chrono::milliseconds duration) = 0;
+};
+
+// How the flow reaches the world outside the window thread.
+struct LegendFlowHooks {
+    // The connection's proxy at the time a seeker starts (may be null).
+    std::function<vestrel::Ref<VovavAroziProxy>()> proxy;
+    // Posts a message to a window from a seeker thread.
+    std::function<void(std::uint32_t window, std::uint32_t message, std::uint64_t wParam)> post;
+    // The seeker's pause after each handed-over part.
+    std::function<void(std::chrono::milliseconds)> seekerPause;
+
+    // Posts through the message layer and sleeps.
+    static LegendFlowHooks system(std::function<vestrel::Ref<VovavAroziProxy>()> proxy);
+};
+
+struct LegendFlowState;
+
+// The legend data flow: every kind-1 signal starts a seeker thread that
+// fetches the legend of the server's active noun and hands the parts to the
+// window thread through a queue, one posted message per part. Only the
+// newest seeker's parts are shown; older ones stop at their next part and
+// whatever they left queued is dropped. Seekers hold the flow's shared state
+// and their own proxy reference, never the frame, so a reconnect or closing
+// the frame under a running fetch is safe.
+class LegendFlow {
+public:
+    static constexpr std::chrono::milliseconds kSeekerPause{100};
+    static constexpr std::chrono::milliseconds kProgressStepPause{10};
+    static constexpr std::chrono::seconds kExitWait{5};
+
+    // window: the frame's window, which the seekers post to.
+    LegendFlow(LegendView& view, std::uint32_t window, LegendFlowHooks hooks);
+    // Closes and waits for the seekers, at most kExitWait.
+    ~LegendFlow();
+    LegendFlow(const LegendFlow&) = delete;
+    LegendFlow& operator=(const LegendFlow&) = delete;
+
+    // The observer to register with the catcher: its kind-1 callback is
+    // onSignal1.
+    VovavAroziObserver* observer() const;
+
+    // Starts a seeker unless the user's own noun is being shown.
+    void onSignal1();
+    // The window's handlers of 1030, 1027, 1032 (wParam the seeker's id) and
+    // 1028.
+    void onLegendData(std::uint64_t seekerId);
+    void onLegendProgress(std::uint64_t seekerId);
+    void onLegendComplete(std::uint64_t seekerId);
+    void onErrorQueued();
+
+    // The user's noun; keeps a reference, null clears.
+    void setCurrentNoun(BaseNoun* noun);
+    BaseNoun* currentNoun() const { return currentNoun_.get(); }
+    void setFollowing(bool following);
+    // A fetch is running.
+    bool busy() const;
+    int progress() const { return progress_; }
+    // The first part and the further part being shown, for the panes; read
+    // them under lock().
+    std::unique_lock<std::recursive_mutex> lock() const;
+    const LegendData& firstData() const;
+    const LegendData& moreData() const;
+    // The active noun of the first part last shown.
+    BaseNoun* shownNoun() const { return shownNoun_.get(); }
+    // Whether the shown legend is worth remembering in the recent-noun combo.
+    bool hasRelatedNouns() const;
+    // Keeps a reference; the window shows it on the next 1028, newest first.
+    void queueError(vestrel::BaseError* error);
+
+    // Waits until no seeker runs or the time is up; true when none runs.
+    bool waitForSeekers(std::chrono::milliseconds wait) const;
+    // Every running seeker stops at its next part and posts nothing more;
+    // then waits for them as waitForSeekers does.
+    bool close(std::chrono::milliseconds wait);
+
+private:
+    class SignalObserver;
+
+    LegendView& view_;
+    std::shared_ptr<LegendFlowState> state_;
+    vestrel::Ref<SignalObserver> observer_;
+    vestrel::Ref<BaseNoun> currentNoun_;
+    vestrel::Ref<BaseNoun> shownNoun_;
+    std::uint32_t lastSeekerId_ = 0;
+    int progress_ = 0;
+};
+
+} // namespace orvane::app

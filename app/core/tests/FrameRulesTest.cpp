@@ -1,0 +1,289 @@
+#include "orvane/app/AppBarState.h"
+#include "orvane/app/FrameCommands.h"
+#include "orvane/app/FrameGeometry.h"
+#include "orvane/app/FrameTexts.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::app {
+namespace {
+
+constexpr ScreenSize kScreen{1024, 768};
+constexpr FrameMargins kMargins{4, 24, 4, 4};
+
+TEST(AppBarStateTest, RecordIsNineLittleEndianValues) {
+    AppBarState state;
+    state.edge = kEdgeFloating;
+    state.autoHide = 1;
+    state.floatingRect = Rect{-5, 10, 0x01020304, 700};
+    const auto bytes = encodeAppBarState(state);
+    EXPECT_EQ(bytes[0], 36);
+    EXPECT_EQ(bytes[4], 0xFE) << "edge -2";
+    EXPECT_EQ(bytes[7], 0xFF);
+    EXPECT_EQ(bytes[28], 0x04);
+    EXPECT_EQ(bytes[31], 0x01);
+    EXPECT_EQ(decodeAppBarState(bytes), state);
+    const std::vector<std::uint8_t> shorter(bytes.begin(), bytes.end() - 1);
+    EXPECT_FALSE(decodeAppBarState(shorter));
+}
+
+TEST(FrameGeometryTest, FirstStartRecordAndPlacement) {
+    const AppBarState defaults = defaultWindowState(kScreen);
+    EXPECT_EQ(defaults.size, 36);
+    EXPECT_EQ(defaults.edge, kEdgeRight);
+    EXPECT_EQ(defaults.autoHide, 1);
+    EXPECT_EQ(defaults.topmost, 1);
+    EXPECT_EQ(defaults.pinned, 0);
+    EXPECT_EQ(defaults.floatingRect, (Rect{512, 192, 1024, 576}));
+
+    // The client rectangle grown by the frame.
+    const Rect window{508, 168, 1028, 580};
+    const StartPlacement docked = startPlacement(std::nullopt, kScreen, kMargins, true);
+    EXPECT_EQ(docked.moveTo, window);
+    EXPECT_EQ(docked.state.edge, kEdgeRight);
+    EXPECT_EQ(docked.state.floatingRect, window);
+    const StartPlacement floating = startPlacement(std::nullopt, kScreen, kMargins, false);
+    EXPECT_EQ(floating.moveTo, window);
+    EXPECT_EQ(floating.state.edge, kEdgeFloating) << "without auto-hide the bar only floats";
+}
+
+TEST(FrameGeometryTest, StoredStateIsTakenOnlyWhole) {
+    AppBarState stored;
+    stored.edge = kEdgeFloating;
+    stored.topmost = 1;
+    stored.floatingRect = Rect{10, 20, 400, 300};
+    const auto record = encodeAppBarState(stored);
+    const std::vector<std::uint8_t> bytes(record.begin(), record.end());
+
+    struct Case {
+        const char* name;
+        std::optional<std::vector<std::uint8_t>> value;
+        bool taken;
+    };
+    std::vector<std::uint8_t> longer = bytes;
+    longer.push_back(0);
+    const Case cases[] = {
+        {"missing", std::nullopt, false},
+        {"35 bytes", std::vector<std::uint8_t>(bytes.begin(), bytes.end() - 1), false},
+        {"36 bytes", bytes, true},
+        {"37 bytes", longer, false},
+        {"empty", std::vector<std::uint8_t>{}, false},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::span<const std::uint8_t>> value;
+        if (c.value) {
+            value = std::span<const std::uint8_t>(*c.value);
+        }
+        const StartPlacement placement = startPlacement(value, kScreen, kMargins, true);
+        if (c.taken) {
+            EXPECT_EQ(placement.state, stored) << c.name;
+            EXPECT_FALSE(placement.moveTo) << c.name << ": floating, the bar places it";
+        } else {
+            EXPECT_EQ(placement.state.edge, kEdgeRight) << c.name;
+            EXPECT_EQ(placement.moveTo, (Rect{508, 168, 1028, 580})) << c.name;
+        }
+    }
+}
+
+TEST(FrameGeometryTest, StoredDockedEdgeMovesToItsRectangleAndFloatsWithoutAutoHide) {
+    AppBarState stored;
+    stored.edge = kEdgeLeft;
+    stored.autoHide = 1;
+    stored.floatingRect = Rect{100, 100, 500, 400};
+    const auto record = encodeAppBarState(stored);
+    const StartPlacement on =
+        startPlacement(std::span<const std::uint8_t>(record), kScreen, kMargins, true);
+    EXPECT_EQ(on.state.edge, kEdgeLeft);
+    EXPECT_EQ(on.moveTo, stored.floatingRect);
+    const StartPlacement off =
+        startPlacement(std::span<const std::uint8_t>(record), kScreen, kMargins, false);
+    EXPECT_EQ(off.state.edge, kEdgeFloating);
+    EXPECT_EQ(off.state.floatingRect, stored.floatingRect);
+
+    stored.edge = kEdgeNone;
+    const auto unregistered = encodeAppBarState(stored);
+    EXPECT_FALSE(
+        startPlacement(std::span<const std::uint8_t>(unregistered), kScreen, kMargins, true)
+            .moveTo);
+}
+
+TEST(FrameGeometryTest, SizeLimitsAndPaneRows) {
+    const MinMaxSizes sizes = frameMinMaxSizes(kScreen, kMargins);
+    EXPECT_EQ(sizes.minTrackWidth, 368);
+    EXPECT_EQ(sizes.minTrackHeight, 248);
+    EXPECT_EQ(sizes.maxWidth, 682);
+    EXPECT_EQ(sizes.maxHeight, 768);
+    EXPECT_EQ(sizes.maxPosition, (Point{341, 0}));
+    EXPECT_EQ(sizes.maxPosition.x + sizes.maxWidth, 1023) << "the right two thirds";
+
+    EXPECT_EQ(singlePaneRect(400, 300, 50, 20), (Rect{0, 50, 400, 280}));
+    EXPECT_EQ(viewAllRowHeight(300, 50, 20), 76);
+    EXPECT_EQ(viewAllRowHeight(301, 50, 20), 77);
+}
+
+TEST(FrameGeometryTest, DisplayChangeBringsTheStatusWindowBack) {
+    struct Case {
+        Point topLeft;
+        std::optional<Point> moved;
+    };
+    const std::optional<Point> back = Point{1024 - 60, 768 / 8};
+    const Case cases[] = {
+        {{20, 50}, std::nullopt}, {{1003, 717}, std::nullopt}, {{19, 50}, back},
+        {{20, 49}, back},         {{1004, 100}, back},         {{100, 718}, back},
+        {{2000, 1500}, back},     {{-300, 100}, back},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(statusWindowAfterDisplayChange(kScreen, c.topLeft), c.moved)
+            << c.topLeft.x << "," << c.topLeft.y;
+    }
+}
+
+TEST(FrameGeometryTest, OnlyAFrameWhollyOffTheDesktopIsCentred) {
+    const Rect desktop{0, 0, 1024, 768};
+    EXPECT_FALSE(centreIfOffScreen(desktop, Rect{100, 100, 500, 400}));
+    EXPECT_FALSE(centreIfOffScreen(desktop, Rect{-300, -300, 100, 100})) << "bottom-right shows";
+    EXPECT_FALSE(centreIfOffScreen(desktop, Rect{900, 700, 1300, 1000})) << "top-left shows";
+    EXPECT_EQ(centreIfOffScreen(desktop, Rect{1100, 100, 1500, 400}), (Rect{312, 234, 712, 534}));
+    EXPECT_EQ(centreIfOffScreen(desktop, Rect{-2000, 900, -1600, 1200}),
+              (Rect{312, 234, 712, 534}));
+}
+
+TEST(FrameCommandsTest, EnabledAndCheckedFollowTheFrame) {
+    struct Case {
+        const char* name;
+        int command;
+        FrameCommandContext context;
+        CommandState expected;
+    };
+    auto with = [](auto change) {
+        FrameCommandContext c;
+        change(c);
+        return c;
+    };
+    const FrameCommandContext messages = with([](auto& c) { c.currentKind = kMessageLegend; });
+    const FrameCommandContext viewAll = with([](auto& c) { c.viewAll = true; });
+    const FrameCommandContext filesSelected = with([](auto& c) {
+        c.currentKind = kFileLegend;
+        c.currentHasSelection = true;
+    });
+    const FrameCommandContext peopleSelected = with([](auto& c) {
+        c.currentKind = kPeopleLegend;
+        c.currentHasSelection = true;
+    });
+    const Case cases[] = {
+        {"messages shown", kCmdShowMessages, messages, {true, true}},
+        {"files while messages", kCmdShowFiles, messages, {true, false}},
+        {"people before any", kCmdShowPeople, {}, {true, false}},
+        {"messages in view all", kCmdShowMessages, viewAll, {false, false}},
+        {"files in view all", kCmdShowFiles, viewAll, {false, false}},
+        {"people in view all", kCmdShowPeople, viewAll, {false, false}},
+        {"view all off", kCmdViewAll, messages, {true, false}},
+        {"view all on", kCmdViewAll, viewAll, {true, true}},
+        {"status window basic",
+         kCmdStatusWindow,
+         with([](auto& c) { c.statusWindowVisible = true; }),
+         {true, true}},
+        {"status window advanced",
+         kCmdStatusWindow,
+         with([](auto& c) { c.advancedUI = true; }),
+         {false, false}},
+        {"following", kCmdWatchApplications, {}, {true, false}},
+        {"not following",
+         kCmdWatchApplications,
+         with([](auto& c) { c.following = false; }),
+         {true, true}},
+        {"lock floating", kCmdLockWindow, {}, {false, false}},
+        {"lock docked right, pinned",
+         kCmdLockWindow,
+         with([](auto& c) {
+             c.effectiveEdge = kEdgeRight;
+             c.pinned = true;
+         }),
+         {true, true}},
+        {"lock docked left",
+         kCmdLockWindow,
+         with([](auto& c) { c.effectiveEdge = kEdgeLeft; }),
+         {true, false}},
+        {"lock unregistered",
+         kCmdLockWindow,
+         with([](auto& c) { c.effectiveEdge = kEdgeNone; }),
+         {false, false}},
+        {"save without entry", kCmdSaveProject, {}, {false, false}},
+        {"save with entry",
+         kCmdSaveProject,
+         with([](auto& c) { c.comboHasSelectedEntry = true; }),
+         {true, false}},
+        {"copy from combo",
+         kCmdCopy,
+         with([](auto& c) {
+             c.comboEditHasFocus = true;
+             c.comboEditHasSelection = true;
+         }),
+         {true, false}},
+        {"copy selection without focus",
+         kCmdCopy,
+         with([](auto& c) { c.comboEditHasSelection = true; }),
+         {false, false}},
+        {"copy message text",
+         kCmdCopy,
+         with([](auto& c) { c.messageTextHasSelection = true; }),
+         {true, false}},
+        {"cut needs combo selection",
+         kCmdCut,
+         with([](auto& c) { c.messageTextHasSelection = true; }),
+         {false, false}},
+        {"paste with text",
+         kCmdPaste,
+         with([](auto& c) {
+             c.comboEditHasFocus = true;
+             c.clipboardHasText = true;
+         }),
+         {true, false}},
+        {"paste without focus",
+         kCmdPaste,
+         with([](auto& c) { c.clipboardHasText = true; }),
+         {false, false}},
+        {"move files", kCmdMove, filesSelected, {true, false}},
+        {"move people", kCmdMove, peopleSelected, {false, false}},
+        {"move nothing selected", kCmdMove, messages, {false, false}},
+        {"delete files", kCmdDelete, filesSelected, {true, false}},
+        {"delete people", kCmdDelete, peopleSelected, {false, false}},
+        {"token from files", kCmdMakeToken, filesSelected, {true, false}},
+        {"token from people", kCmdMakeToken, peopleSelected, {false, false}},
+        {"group from people", kCmdNewGroup, peopleSelected, {true, false}},
+        {"group from files", kCmdNewGroup, filesSelected, {false, false}},
+        {"open", kCmdFileOpen, viewAll, {true, false}},
+        {"select all", kCmdSelectAll, {}, {true, false}},
+        {"undo", kCmdUndo, {}, {true, false}},
+        {"options", kCmdOptions, {}, {true, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frameCommandState(c.command, c.context), c.expected) << c.name;
+    }
+}
+
+TEST(FrameTextsTest, StatusTextsAndProjectNames) {
+    EXPECT_EQ(legendStatusText(kMessageLegend, 1), u"  1 message displayed");
+    EXPECT_EQ(legendStatusText(kMessageLegend, 0), u"  0 messages displayed");
+    EXPECT_EQ(legendStatusText(kFileLegend, 1), u"  1 file displayed");
+    EXPECT_EQ(legendStatusText(kFileLegend, 12), u"  12 files displayed");
+    EXPECT_EQ(legendStatusText(kPeopleLegend, 1), u"  1 person displayed");
+    EXPECT_EQ(legendStatusText(kPeopleLegend, 2), u"  2 people displayed");
+    EXPECT_EQ(viewAllStatusText(3, 0, 1), u"  3 messages, 0 files, 1 people displayed");
+
+    const std::pair<std::u16string, std::u16string> names[] = {
+        {u"/p/plan.txt", u"/p/plan.txt.ovn"}, {u"/p/plan", u"/p/plan.ovn"},
+        {u"/p/plan.ovn", u"/p/plan.ovn"},     {u"/p/plan.OVN", u"/p/plan.OVN"},
+        {u"/p/plan.Ovn", u"/p/plan.Ovn"},     {u"/p.ovn/plan", u"/p.ovn/plan.ovn"},
+        {u"/p/plan.", u"/p/plan..ovn"},
+    };
+    for (const auto& [chosen, saved] : names) {
+        EXPECT_EQ(withProjectExtension(chosen), saved);
+    }
+}
+
+} // namespace
+} // namespace orvane::app

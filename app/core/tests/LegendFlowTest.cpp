@@ -1,0 +1,436 @@
+// The legend data flow against the stand-in server: seekers fetching the
+// legend on their threads, the parts handed to the window thread and shown,
+// the progress, superseded and stopped seekers, and the seekers' errors.
+
+#include "orvane/app/LegendFlow.h"
+
+#include "FakeConnectionHost.h"
+#include "FakeLegendView.h"
+#include "ServerTestSupport.h"
+#include "StandInProxyFixture.h"
+#include "orvane/app/ServerConnection.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <orvane/FileInstance.h>
+#include <orvane/LegendDataProcessor.h>
+#include <orvane/Message.h>
+#include <vestrel/BaseErrorReporter.h>
+
+namespace orvane::app {
+namespace {
+
+using namespace std::chrono_literals;
+using orvane::testing::makeNoun;
+using testing::FakeLegendView;
+using testing::PauseGate;
+using testing::PostedMessages;
+using vestrel::Ref;
+using Events = std::vector<std::string>;
+using MessageList = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t kWindow = 0x51;
+
+// Errors reported on any thread, as the error display gets them.
+struct RecordingReporter : vestrel::BaseErrorReporter {
+    bool report(vestrel::BaseError* error) override {
+        std::lock_guard guard(lock);
+        ids.push_back(testing::narrow(error->getId()));
+        return BaseErrorReporter::report(error);
+    }
+    std::vector<std::string> reportedIds() {
+        std::lock_guard guard(lock);
+        return ids;
+    }
+    std::mutex lock;
+    std::vector<std::string> ids;
+};
+
+// A server interface that hands out one scripted part, or fails.
+struct ScriptedProxy : VovavAroziProxy {
+    vestrel::BaseError* getFullLegendData(LegendDataProcessor* processor) override {
+        if (failure) {
+            processor->legendDataDone(failure.get());
+            return failure.get();
+        }
+        bool stop = false;
+        processor->processLegendData(stop, part);
+        if (!stop) {
+            processor->finishLegendData();
+        }
+        return nullptr;
+    }
+    LegendData part;
+    Ref<vestrel::BaseError> failure;
+};
+
+// A list of the part with the level and the named nouns; count is how
+// many the server said it sent.
+void fillList(LegendNounList& list, float level, std::int32_t count,
+              std::initializer_list<const char16_t*> names) {
+    list.level = level;
+    list.count = count;
+    for (const char16_t* name : names) {
+        Ref<BaseNoun> noun = makeNoun<FileInstance>(std::u16string(u"file:///") + name, name);
+        noun->addReference();
+        list.nouns().push_back(noun.get());
+    }
+}
+
+class LegendFlowTest : public orvane::testing::StandInProxyFixture {
+protected:
+    void SetUp() override {
+        StandInProxyFixture::SetUp();
+        vestrel::setErrorReporter(&reporter);
+        proxySource = [this] { return Ref<VovavAroziProxy>::retain(proxy.get()); };
+        LegendFlowHooks hooks;
+        hooks.proxy = [this] { return proxySource(); };
+        hooks.post = [this](std::uint32_t window, std::uint32_t message, std::uint64_t wParam) {
+            messages.post(window, message, wParam);
+        };
+        hooks.seekerPause = [this](std::chrono::milliseconds duration) { gate.pause(duration); };
+        flow = std::make_unique<LegendFlow>(view, kWindow, std::move(hooks));
+        view.flow = flow.get();
+    }
+    void TearDown() override {
+        gate.open();
+        EXPECT_TRUE(flow->close(20s));
+        flow.reset();
+        vestrel::setErrorReporter(nullptr);
+    }
+
+    // Makes a new noun the server's active noun.
+    Ref<BaseNoun> activate(const char16_t* url, const char16_t* name) {
+        Ref<BaseNoun> noun = makeNoun<FileInstance>(url, name);
+        BaseNoun* answer = nullptr;
+        EXPECT_EQ(proxy->setActiveNoun(noun.get(), answer), nullptr);
+        return noun;
+    }
+    void setPartSize(int size) { control("reset", "({s:i})", "LegendPartSize", size); }
+    long count(const std::string& method) {
+        const std::vector<std::string> methods = loggedMethods();
+        return std::count(methods.begin(), methods.end(), "VovavAroziRPCInterface." + method);
+    }
+    void useScripted() {
+        proxySource = [this] { return Ref<VovavAroziProxy>::retain(scripted.get()); };
+    }
+
+    bool dispatchUntil(std::uint32_t message) {
+        return testing::dispatchUntil(messages, *flow, message);
+    }
+    // Handles what the seekers posted so far.
+    void handlePosted() {
+        while (testing::dispatchNext(messages, *flow, 0ms)) {
+        }
+    }
+    // The seeker that posted the last first part.
+    std::uint64_t lastSeeker() const {
+        const std::vector<testing::Posted> history = messages.history();
+        for (auto posted = history.rbegin(); posted != history.rend(); ++posted) {
+            if (posted->message == kLegendDataMessage) {
+                return posted->wParam;
+            }
+        }
+        return 0;
+    }
+
+    RecordingReporter reporter;
+    PostedMessages messages;
+    PauseGate gate;
+    FakeLegendView view;
+    Ref<ScriptedProxy> scripted = Ref<ScriptedProxy>::adopt(new ScriptedProxy);
+    std::function<Ref<VovavAroziProxy>()> proxySource;
+    std::unique_ptr<LegendFlow> flow;
+};
+
+TEST_F(LegendFlowTest, OnePartIsShownAndTheProgressRunsOutToOneHundred) {
+    Ref<BaseNoun> active = activate(u"file:///one", u"one");
+    relateMany(active.get(), "file", 2);
+    relateMany(active.get(), "person", 1);
+    Ref<BaseNoun> user = makeNoun<FileInstance>(u"file:///user", u"user");
+    flow->setCurrentNoun(user.get());
+
+    flow->onSignal1();
+    EXPECT_TRUE(flow->busy());
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+
+    EXPECT_EQ(view.events, (Events{"clear", "combo one remember", "start 100",
+                                   "first file:///one m=0 f=2:file0 p=1:person0", "hide"}));
+    EXPECT_EQ(view.positions, (std::vector<int>{0, 10, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(view.pauses, std::vector<long>(10, 10));
+    EXPECT_EQ(messages.windows(), (MessageList{kWindow, kWindow}));
+    EXPECT_FALSE(flow->busy());
+    EXPECT_EQ(flow->progress(), 0);
+    EXPECT_EQ(flow->currentNoun(), nullptr) << "the user's noun is cleared at the end";
+    ASSERT_NE(flow->shownNoun(), nullptr);
+    EXPECT_EQ(flow->shownNoun()->getURL(), u"file:///one");
+}
+
+TEST_F(LegendFlowTest, TenFurtherPartsArriveInOrderAndTheProgressStopsAtEighty) {
+    setPartSize(1);
+    Ref<BaseNoun> active = activate(u"file:///many", u"many");
+    relateMany(active.get(), "file", 11);
+
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+
+    Events expected{"first file:///many m=0 f=1:file0 p=0"};
+    for (int part = 1; part <= 10; ++part) {
+        expected.push_back("more file:///many m=0 f=1:file" + std::to_string(part) + " p=0");
+    }
+    EXPECT_EQ(view.shown(), expected);
+    EXPECT_EQ(view.positions, (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 80, 90, 100}));
+    EXPECT_EQ(view.events.back(), "hide");
+}
+
+TEST_F(LegendFlowTest, ASupersededSeekerStopsAndItsDataIsNeverShown) {
+    setPartSize(1);
+    Ref<BaseNoun> older = activate(u"file:///older", u"older");
+    relateMany(older.get(), "file", 3);
+    gate.hold();
+    flow->onSignal1();
+    // Its first part is handed over and waits for the window thread.
+    ASSERT_TRUE(gate.awaitWaiting(1));
+    const std::uint64_t first = lastSeeker();
+
+    Ref<BaseNoun> newer = activate(u"file:///newer", u"newer");
+    relateMany(newer.get(), "message", 3);
+    flow->onSignal1();
+    ASSERT_TRUE(gate.awaitWaiting(2));
+    gate.open();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+
+    EXPECT_EQ(messages.postedBy(first), (MessageList{kLegendDataMessage}))
+        << "the older seeker stops at its next part";
+    EXPECT_EQ(view.shown(), (Events{"first file:///newer m=1:message0 f=0 p=0",
+                                    "more file:///newer m=1:message1 f=0 p=0",
+                                    "more file:///newer m=1:message2 f=0 p=0"}));
+    EXPECT_FALSE(flow->busy());
+}
+
+TEST_F(LegendFlowTest, NotFollowingOnlyTheUsersNounIsShown) {
+    setPartSize(1);
+    flow->setFollowing(false);
+    Ref<BaseNoun> mine = activate(u"file:///mine", u"mine");
+    relateMany(mine.get(), "file", 2);
+    Ref<BaseNoun> user = makeNoun<FileInstance>(u"file:///elsewhere/mine", u"mine");
+    flow->setCurrentNoun(user.get());
+
+    gate.hold();
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDataMessage));
+    // The legend of the user's noun is on screen: a signal starts nothing.
+    flow->onSignal1();
+    gate.open();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+    EXPECT_EQ(count("getFullLegendData"), 1);
+    EXPECT_EQ(view.events.front(), "combo mine remember") << "the panes are not cleared";
+    EXPECT_EQ(view.shown(), (Events{"first file:///mine m=0 f=1:file0 p=0",
+                                    "more file:///mine m=0 f=1:file1 p=0"}));
+    EXPECT_EQ(flow->currentNoun(), nullptr);
+
+    // Another noun while the user has none: the fetch runs, nothing of it
+    // is shown and the legend on screen stays.
+    view.events.clear();
+    Ref<BaseNoun> other = activate(u"file:///other", u"other");
+    relateMany(other.get(), "file", 2);
+    flow->onSignal1();
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+    handlePosted();
+    EXPECT_TRUE(view.events.empty());
+    EXPECT_EQ(messages.postedBy(lastSeeker()),
+              (MessageList{kLegendDataMessage, kLegendDoneMessage}))
+        << "its further part is dropped by the seeker";
+    EXPECT_FALSE(flow->busy());
+    {
+        auto lock = flow->lock();
+        EXPECT_EQ(flow->firstData().getActiveNoun()->getURL(), u"file:///mine");
+    }
+
+    // The user's noun named like the server's: shown.
+    Ref<BaseNoun> named = makeNoun<FileInstance>(u"file:///elsewhere/other", u"other");
+    flow->setCurrentNoun(named.get());
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    EXPECT_EQ(view.shown(), (Events{"first file:///other m=0 f=1:file0 p=0",
+                                    "more file:///other m=0 f=1:file1 p=0"}));
+}
+
+TEST_F(LegendFlowTest, ClosingStopsRunningSeekersAtTheirNextPart) {
+    setPartSize(1);
+    Ref<BaseNoun> active = activate(u"file:///closing", u"closing");
+    relateMany(active.get(), "file", 3);
+    gate.hold();
+    flow->onSignal1();
+    ASSERT_TRUE(gate.awaitWaiting(1));
+
+    EXPECT_FALSE(flow->close(0ms)) << "the seeker is still in its pause";
+    gate.open();
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+    flow->onSignal1();
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+
+    EXPECT_EQ(messages.history().size(), 1u) << "nothing is posted after closing";
+    EXPECT_EQ(count("getMoreLegendData"), 1);
+    EXPECT_EQ(count("getFullLegendData"), 1) << "no seeker starts after closing";
+}
+
+// How a seeker's failure reaches the window: queued, shown on 1028, and
+// busy until then.
+struct SeekerFailure {
+    const char* name;
+    enum { kNotConnected, kServerFault, kOrdinaryError } source;
+    const char* shown;
+    std::size_t reportedAtOnce;
+};
+
+TEST_F(LegendFlowTest, ASeekersErrorIsQueuedAndShownOnItsMessage) {
+    const SeekerFailure cases[] = {
+        {"no connection", SeekerFailure::kNotConnected, "report Error_32828", 0},
+        // The fetch's own error is reported at once; the wrapper would say
+        // the same again.
+        {"server fault", SeekerFailure::kServerFault, "report Error_32859 hidden", 1},
+        {"ordinary error", SeekerFailure::kOrdinaryError, "report Error_32859", 1},
+    };
+    for (const SeekerFailure& failure : cases) {
+        SCOPED_TRACE(failure.name);
+        view.events.clear();
+        view.reported.clear();
+        reporter.ids.clear();
+        switch (failure.source) {
+        case SeekerFailure::kNotConnected:
+            proxySource = [] { return Ref<VovavAroziProxy>(); };
+            break;
+        case SeekerFailure::kServerFault:
+            proxySource = [this] { return Ref<VovavAroziProxy>::retain(proxy.get()); };
+            scriptFault("VovavAroziRPCInterface.getFullLegendData", "errBroken");
+            break;
+        case SeekerFailure::kOrdinaryError:
+            useScripted();
+            scripted->failure =
+                Ref<vestrel::BaseError>::retain(new vestrel::BaseError(u"orvane.test", u"errDisk"));
+            scripted->failure->setSeverity(vestrel::kSeverityWarn);
+            break;
+        }
+        flow->onSignal1();
+        std::optional<testing::Posted> posted = messages.next();
+        ASSERT_TRUE(posted);
+        EXPECT_EQ(posted->message, kErrorQueuedMessage);
+        EXPECT_TRUE(flow->busy()) << "busy until the error is shown";
+        flow->onErrorQueued();
+        EXPECT_FALSE(flow->busy());
+        EXPECT_EQ(view.events, (Events{"clear", failure.shown}));
+        ASSERT_TRUE(flow->waitForSeekers(20s));
+        EXPECT_EQ(reporter.reportedIds().size(), failure.reportedAtOnce);
+        if (failure.reportedAtOnce != 0) {
+            ASSERT_EQ(view.reported.size(), 1u);
+            EXPECT_NE(view.reported[0]->getPreviousError(), nullptr)
+                << "the fetch's error is the cause";
+        }
+    }
+}
+
+TEST_F(LegendFlowTest, QueuedErrorsAreShownOnePerMessageNewestFirst) {
+    for (const char16_t* id : {u"errOne", u"errTwo", u"errThree"}) {
+        flow->queueError(new vestrel::BaseError(u"orvane.test", id));
+    }
+    for (int message = 0; message < 4; ++message) {
+        flow->onErrorQueued();
+    }
+    EXPECT_EQ(view.events, (Events{"report errThree", "report errTwo", "report errOne"}));
+}
+
+TEST_F(LegendFlowTest, AFirstPartOfANamelessNounClearsThePanesFirst) {
+    useScripted();
+    Ref<BaseNoun> nameless = makeNoun<FileInstance>(u"file:///nameless");
+    scripted->part.setActiveNoun(nameless.get());
+    view.paneError =
+        Ref<vestrel::BaseError>::retain(new vestrel::BaseError(u"orvane.test", u"errPane"));
+
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDataMessage));
+    EXPECT_EQ(view.events, (Events{"clear", "clear", "combo  remember", "start 100",
+                                   "first file:///nameless m=0 f=0 p=0", "report errPane"}));
+}
+
+// Whether the shown legend is worth remembering in the recent-noun combo.
+struct RelatedCase {
+    const char* name;
+    bool active;
+    float levels[3];
+    std::int32_t counts[3];
+    const char16_t* firstRelated;
+    bool expected;
+};
+
+TEST_F(LegendFlowTest, HasRelatedNounsWeighsLevelsCountsAndTheActiveNounItself) {
+    const RelatedCase cases[] = {
+        {"all levels 0, many nouns", true, {0, 0, 0}, {5, 3, 2}, u"x", false},
+        {"several related nouns", true, {0.2f, 0, 0}, {0, 2, 0}, u"x", true},
+        {"only the active noun itself", true, {0, 0.1f, 0}, {0, 1, 0}, u"active", false},
+        {"one other noun", true, {0, 0, 0.1f}, {0, 0, 1}, u"someone", true},
+        {"levels without nouns", true, {0.1f, 0, 0}, {0, 0, 0}, nullptr, true},
+        {"no active noun", false, {0.1f, 0, 0}, {1, 0, 0}, u"x", false},
+    };
+    useScripted();
+    Ref<BaseNoun> active = makeNoun<FileInstance>(u"file:///active", u"active");
+    for (const RelatedCase& related : cases) {
+        SCOPED_TRACE(related.name);
+        LegendData part;
+        part.setActiveNoun(related.active ? active.get() : nullptr);
+        for (int i = 0; i < 3; ++i) {
+            const bool holdsFirst = related.counts[i] != 0 && related.firstRelated != nullptr;
+            fillList(part.lists[i], related.levels[i], related.counts[i],
+                     holdsFirst ? std::initializer_list<const char16_t*>{related.firstRelated}
+                                : std::initializer_list<const char16_t*>{});
+        }
+        scripted->part = part;
+        flow->onSignal1();
+        ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+        EXPECT_EQ(flow->hasRelatedNouns(), related.expected);
+    }
+}
+
+TEST_F(LegendFlowTest, AReconnectUnderARunningSeekerEndsItsFetchCleanly) {
+    control("reset", "({s:(),s:i})", "Agents", "LegendPartSize", 1);
+    testing::FakeConnectionHost host;
+    ServerConnection connection(host, serverUrl(), u"/nonexistent/res/");
+    connection.setObserver(flow->observer());
+    proxySource = [&connection] { return Ref<VovavAroziProxy>::retain(connection.proxy().get()); };
+    connection.onServerSignal(1);
+    ASSERT_EQ(connection.connectToServer(), nullptr);
+    for (const int kind : {2, 3, 4}) {
+        connection.onServerSignal(kind);
+    }
+    EXPECT_FALSE(flow->busy()) << "only kind 1 starts a fetch, and only once connected";
+    Ref<BaseNoun> active = activate(u"file:///reconnect", u"reconnect");
+    relateMany(active.get(), "file", 3);
+
+    gate.hold();
+    connection.onServerSignal(1);
+    EXPECT_TRUE(flow->busy());
+    ASSERT_TRUE(gate.awaitWaiting(1));
+    EXPECT_EQ(connection.onServerUp(0x1234, 0x4321), 0);
+    gate.open();
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+    handlePosted();
+    // The old connection is gone: the fetch ends with an error that its
+    // report already showed.
+    EXPECT_EQ(view.shown(), (Events{"first file:///reconnect m=0 f=1:file0 p=0"}));
+    EXPECT_EQ(view.events.back(), "report Error_32859 hidden");
+    EXPECT_EQ(reporter.reportedIds().size(), 1u);
+
+    view.events.clear();
+    connection.onServerSignal(1);
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    EXPECT_EQ(view.shown(), (Events{"first file:///reconnect m=0 f=1:file0 p=0",
+                                    "more file:///reconnect m=0 f=1:file1 p=0",
+                                    "more file:///reconnect m=0 f=1:file2 p=0"}));
+}
+
+} // namespace
+} // namespace orvane::app

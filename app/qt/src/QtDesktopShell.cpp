@@ -1,0 +1,132 @@
+#include "orvane/app/qt/QtDesktopShell.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+namespace orvane::app {
+
+namespace {
+
+Rect toRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+QScreen* primary() {
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QtDesktopShell::QtDesktopShell() {
+    clock_.start();
+}
+
+WindowId QtDesktopShell::idOf(const QWidget* widget) {
+    return reinterpret_cast<WindowId>(widget);
+}
+
+QWidget* QtDesktopShell::widgetOf(WindowId window) {
+    return reinterpret_cast<QWidget*>(window);
+}
+
+Rect QtDesktopShell::screenRect() const {
+    QScreen* screen = primary();
+    if (screen == nullptr) {
+        return {};
+    }
+    QSize size = screen->geometry().size();
+    return Rect{0, 0, size.width(), size.height()};
+}
+
+Rect QtDesktopShell::workArea() const {
+    QScreen* screen = primary();
+    if (screen == nullptr) {
+        return {};
+    }
+    // Relative to the primary screen's corner, as screenRect is.
+    QRect available = screen->availableGeometry().translated(-screen->geometry().topLeft());
+    return toRect(available);
+}
+
+ShellMetrics QtDesktopShell::metrics() const {
+    ShellMetrics m;
+    if (QStyle* style = QApplication::style()) {
+        m.captionHeight = style->pixelMetric(QStyle::PM_TitleBarHeight);
+    }
+    return m;
+}
+
+FrameMargins QtDesktopShell::frameMargins(WindowId window) const {
+    const QWidget* w = widgetOf(window);
+    if (w == nullptr || !w->isWindow()) {
+        return {};
+    }
+    QRect frame = w->frameGeometry();
+    QRect client = w->geometry();
+    return FrameMargins{client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+Point QtDesktopShell::cursorPos() const {
+    QPoint p = QCursor::pos();
+    return Point{p.x(), p.y()};
+}
+
+bool QtDesktopShell::isCtrlDown() const {
+    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+}
+
+bool QtDesktopShell::isPrimaryButtonDown() const {
+    // The desktop swaps the buttons of a left-handed mouse before Qt sees
+    // them, so the primary button is always the left one here.
+    return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+}
+
+std::uint32_t QtDesktopShell::tickCount() const {
+    return static_cast<std::uint32_t>(clock_.elapsed());
+}
+
+WindowId QtDesktopShell::foregroundWindow() const {
+    return idOf(QApplication::activeWindow());
+}
+
+WindowId QtDesktopShell::ownerOf(WindowId window) const {
+    const QWidget* w = widgetOf(window);
+    return w == nullptr ? 0 : idOf(w->parentWidget());
+}
+
+bool QtDesktopShell::bringToForeground(WindowId window) {
+    QWidget* w = widgetOf(window);
+    if (w == nullptr) {
+        return false;
+    }
+    w->raise();
+    w->activateWindow();
+    return true;
+}
+
+void QtDesktopShell::setTopmost(WindowId window, bool topmost) {
+    QWidget* w = widgetOf(window);
+    if (w == nullptr || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) {
+        return;
+    }
+    // Changing the flag hides the window; it comes back where it was,
+    // without taking the focus.
+    bool visible = w->isVisible();
+    bool noActivation = w->testAttribute(Qt::WA_ShowWithoutActivating);
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (visible) {
+        w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        w->show();
+        w->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
+    }
+}
+
+void QtDesktopShell::beep() {
+    QApplication::beep();
+}
+
+} // namespace orvane::app

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     NullSender sender;
     std::uint32_t ticks = 0;
-    hooks::WindowHooks process(state, desktop, sender, 7, [&] { return ticks += 300; },
-                               [] { return std::uint64_t{1}; });
+    hooks::WindowHooks process(
+        state, desktop, sender, 7, [&] { return ticks += 300; }, [] { return std::uint64_t{1}; });
     desktop.attachProcess(7, &process);
     desktop.idle();
     desktop.focus(edit);

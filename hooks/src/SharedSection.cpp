@@ -48,8 +48,8 @@ SharedSection::SharedSection(std::string name) : name_(std::move(name)) {
         ::ftruncate(fd.get(), sizeof(HookSharedState)) != 0) {
         return;
     }
-    void* mapped = ::mmap(nullptr, sizeof(HookSharedState), PROT_READ | PROT_WRITE, MAP_SHARED,
-                          fd.get(), 0);
+    void* mapped =
+        ::mmap(nullptr, sizeof(HookSharedState), PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
     if (mapped != MAP_FAILED) {
         state_ = static_cast<HookSharedState*>(mapped);
     }

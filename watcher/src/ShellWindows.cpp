@@ -118,8 +118,8 @@ void SHDesktop::loadItems() {
             }
             auto item = std::make_unique<DesktopItem>();
             item->path = wide(entry.path().string());
-            item->nameOffset = static_cast<std::int32_t>(item->path.size() -
-                                                         fileNameOf(item->path).size());
+            item->nameOffset =
+                static_cast<std::int32_t>(item->path.size() - fileNameOf(item->path).size());
             item->isFolder = folderTarget(entry.path());
             items_.push_back(std::move(item));
         }
@@ -261,7 +261,8 @@ void SHWindows::handlePage(automation::AutomationObject& browser) {
                 record.modified.setToNow();
             }
             if (const auto size = textProperty(*document, u"fileSize")) {
-                record.size = static_cast<std::int32_t>(std::strtol(narrow(*size).c_str(), nullptr, 10));
+                record.size =
+                    static_cast<std::int32_t>(std::strtol(narrow(*size).c_str(), nullptr, 10));
             }
         }
     } catch (const automation::AutomationError&) {

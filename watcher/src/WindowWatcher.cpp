@@ -211,7 +211,8 @@ void WindowWatcher::onDestroyed(Hwnd window) {
         auto record = std::move(it->second);
         documentWindows_.erase(it);
         manager_->notify(EventHookCode::documentWindowGone, record.get(), nullptr);
-        closedDialogs_.remove_if([&](const auto& dialog) { return dialog->documentWindow == window; });
+        closedDialogs_.remove_if(
+            [&](const auto& dialog) { return dialog->documentWindow == window; });
         if (currentDocument_ == record.get()) {
             currentDocument_ = nullptr;
         }
@@ -291,7 +292,8 @@ Hwnd WindowWatcher::findDocumentWindow(Hwnd topLevel,
         }
         const bool mdi = *childClass == u"MDIChild";
         for (const Hwnd window : desktop_.descendants(topLevel)) {
-            if (mdi ? (desktop_.exStyle(window) & kExStyleMdiChild) != 0 && desktop_.isVisible(window)
+            if (mdi ? (desktop_.exStyle(window) & kExStyleMdiChild) != 0 &&
+                          desktop_.isVisible(window)
                     : readClassName(desktop_, window) == *childClass) {
                 return window;
             }
@@ -367,10 +369,9 @@ WindowTitle* WindowWatcher::makeWindowTitle(AppTitle& application, Hwnd window,
         first = attachment.entryId();
         second = attachment.displayName();
     }
-    auto record = std::make_unique<WindowTitle>(desktop_, application.processId, window,
-                                                std::move(title), std::move(name), path,
-                                                std::move(attachmentName), std::move(second),
-                                                std::move(first));
+    auto record = std::make_unique<WindowTitle>(
+        desktop_, application.processId, window, std::move(title), std::move(name), path,
+        std::move(attachmentName), std::move(second), std::move(first));
     auto& slot = documentWindows_[window];
     // A record replaced here must not stay current behind the watcher's back.
     if (slot && currentDocument_ == slot.get()) {
@@ -432,7 +433,8 @@ void WindowWatcher::refreshByHistory(WindowTitle& document) {
         query.time = environment_.now();
     }
     FileMatch match;
-    if (!lookUp(document.appId, query, match, mode) || equalsIgnoringCase(match.path, document.path)) {
+    if (!lookUp(document.appId, query, match, mode) ||
+        equalsIgnoringCase(match.path, document.path)) {
         return;
     }
     if (plainEditor && !document.path.empty()) {
@@ -459,10 +461,10 @@ void WindowWatcher::notifyRelations(WindowTitle& document) {
     }
     if (document.pendingFirstPath) {
         if (!document.attachmentFirst.empty()) {
-            raiseRelation(EventHookCode::attachmentRevisionRelation,
-                          vestrel::makeAttachmentUrl(document.attachmentFirst,
-                                                     document.attachmentSecond),
-                          vestrel::makeFileUrl(document.path));
+            raiseRelation(
+                EventHookCode::attachmentRevisionRelation,
+                vestrel::makeAttachmentUrl(document.attachmentFirst, document.attachmentSecond),
+                vestrel::makeFileUrl(document.path));
         } else {
             const auto url = vestrel::makeFileUrl(document.path);
             manager_->notify(EventHookCode::saveSyncRelation, nullptr, url.c_str());
@@ -477,7 +479,8 @@ void WindowWatcher::notifyRelations(WindowTitle& document) {
             raiseRelation(relation->relation() == FileRelation::kSavedAsRevision
                               ? EventHookCode::revisionRelation
                               : EventHookCode::renditionRelation,
-                          vestrel::makeFileUrl(relation->path()), vestrel::makeFileUrl(document.path));
+                          vestrel::makeFileUrl(relation->path()),
+                          vestrel::makeFileUrl(document.path));
             currentDocument_ = nullptr;
         }
     }
@@ -496,8 +499,7 @@ void WindowWatcher::onShortcut(const char16_t* shortcut, const char16_t* target)
     if (status && status->directory) {
         return;
     }
-    if (currentDialog_ != nullptr &&
-        (!status || currentDialog_->namesTime > status->lastWrite)) {
+    if (currentDialog_ != nullptr && (!status || currentDialog_->namesTime > status->lastWrite)) {
         if (documentWindows_.count(currentDialog_->documentWindow) != 0) {
             for (auto& each : currentDialog_->names) {
                 if (!each.empty() && equalsIgnoringCase(each, name)) {

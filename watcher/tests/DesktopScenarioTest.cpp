@@ -68,8 +68,8 @@ class DesktopScenarioTest : public orvane::testing::StandInProxyFixture,
 protected:
     void SetUp() override {
         StandInProxyFixture::SetUp();
-        section = std::make_unique<hooks::SharedSection>(
-            "/orvane-hooks-scenario-" + std::to_string(::getpid()));
+        section = std::make_unique<hooks::SharedSection>("/orvane-hooks-scenario-" +
+                                                         std::to_string(::getpid()));
         ASSERT_NE(section->state(), nullptr);
         mapInto(kHelperProcess);
         std::promise<winmsg::Hwnd> ready;
@@ -133,8 +133,8 @@ protected:
 
     // Maps the hook library into a program's process.
     void mapInto(std::uint32_t process) {
-        auto hooks = std::make_unique<hooks::WindowHooks>(
-            *section->state(), desktop, sender, process, [this] { return ticks.load(); });
+        auto hooks = std::make_unique<hooks::WindowHooks>(*section->state(), desktop, sender,
+                                                          process, [this] { return ticks.load(); });
         desktop.attachProcess(process, hooks.get());
         processes[process] = std::move(hooks);
     }
@@ -207,7 +207,8 @@ TEST_F(DesktopScenarioTest, SaveAsThroughTheDialogRelatesTheFiles) {
     const auto revision = file("docs/Plan 2.pdf");
     document->set(u"FullName", utf16(revision));
     idleLater();
-    relation = waitForCall(kRelate, [](const XmlRpcValue&) { return true; }, 2);
+    relation = waitForCall(
+        kRelate, [](const XmlRpcValue&) { return true; }, 2);
     EXPECT_EQ(member(relation, {"Type"}), "HasRevision");
 }
 
@@ -229,7 +230,8 @@ TEST_F(DesktopScenarioTest, ASavedMailAttachmentIsARevisionOfTheAttachment) {
     // The crawler announced the attachment it opened.
     registry::RegistryKey parent, key;
     ASSERT_EQ(currentUser.create(u"Software\\Vestrel\\Orvane\\OSWatcher",
-                                 registry::KeyOptions::nonVolatile, registry::kKeyAllAccess, parent),
+                                 registry::KeyOptions::nonVolatile, registry::kKeyAllAccess,
+                                 parent),
               0u);
     ASSERT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
                             registry::kKeyAllAccess, key),
@@ -246,9 +248,8 @@ TEST_F(DesktopScenarioTest, ASavedMailAttachmentIsARevisionOfTheAttachment) {
     const auto opened = file("attachments/Budget.doc");
     auto document = officeDocument(u"Budget.doc", utf16(opened));
     startWord(document, u"Budget.doc - Microsoft Word");
-    waitForCall(kSetActive, [](const XmlRpcValue& params) {
-        return member(params, {"Name"}) == "Budget.doc";
-    });
+    waitForCall(kSetActive,
+                [](const XmlRpcValue& params) { return member(params, {"Name"}) == "Budget.doc"; });
     const auto saved = file("docs/Budget.doc");
     document->set(u"FullName", utf16(saved));
     idleLater();
@@ -266,13 +267,11 @@ TEST_F(DesktopScenarioTest, TheMailClientsItemsBecomeTheActiveMessage) {
     item.entryId = u"00AABB";
     item.subject = u"Budget review";
     const auto block = encodeItemRecord(item);
-    const auto sent = winmsg::sendCopyData(watcherWindow, 0,
-                                           static_cast<std::uint32_t>(CopyDataKind::mailClientItem),
-                                           block, 1000);
+    const auto sent = winmsg::sendCopyData(
+        watcherWindow, 0, static_cast<std::uint32_t>(CopyDataKind::mailClientItem), block, 1000);
     ASSERT_TRUE(sent);
-    const auto params = waitForCall(kSetActive, [](const XmlRpcValue& p) {
-        return member(p, {"Subject"}) == "Budget review";
-    });
+    const auto params = waitForCall(
+        kSetActive, [](const XmlRpcValue& p) { return member(p, {"Subject"}) == "Budget review"; });
     EXPECT_EQ(member(params, {"URL"}), utf8(vestrel::makeMessageUrl(u"00AABB")));
 }
 

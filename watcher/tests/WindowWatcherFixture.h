@@ -153,7 +153,8 @@ public:
     std::vector<std::string> events(std::initializer_list<C> codes = {}) const {
         std::vector<std::string> lines;
         for (const auto& event : recorder.seen) {
-            if (codes.size() != 0 && std::find(codes.begin(), codes.end(), event.code) == codes.end()) {
+            if (codes.size() != 0 &&
+                std::find(codes.begin(), codes.end(), event.code) == codes.end()) {
                 continue;
             }
             std::string line = std::to_string(static_cast<int>(event.code));

@@ -27,8 +27,8 @@ protected:
 };
 
 TEST_F(WindowWatcherTest, AnIdlePassRunsOnlyMoreThan500msAfterTheLast) {
-    const Hwnd frame = runWord(officeDocument(u"Report.doc", u"/docs/Report.doc"),
-                               u"Report.doc - Microsoft Word");
+    const Hwnd frame =
+        runWord(officeDocument(u"Report.doc", u"/docs/Report.doc"), u"Report.doc - Microsoft Word");
     activate(frame);
     idleAfter(501);
     EXPECT_EQ(takeEvents({C::fileActive}), std::vector<std::string>{"1029 /docs/Report.doc|-"});
@@ -62,9 +62,9 @@ TEST_F(WindowWatcherTest, WhichTopLevelWindowsCountAsApplicationsOrDialogs) {
     };
     const Case cases[] = {
         {u"Notepad", u"a.txt - Notepad", 0, true, false},
-        {u"rctrl_renwnd32", u"Inbox", 0, true, true},         // the mail client
-        {u"SomethingElse", u"x", 0, true, true},              // no rule
-        {u"#32770", u"Save As", 0, false, false},             // neither
+        {u"rctrl_renwnd32", u"Inbox", 0, true, true}, // the mail client
+        {u"SomethingElse", u"x", 0, true, true},      // no rule
+        {u"#32770", u"Save As", 0, false, false},     // neither
         {u"#32771", u"Save As", platform::desktop::kStyleDialogFrame, false, false},
     };
     for (const auto& c : cases) {
@@ -165,8 +165,8 @@ TEST_F(WindowWatcherTest, AnExcelWindowNamedAfterThePdfWriterIsNoDocument) {
 }
 
 TEST_F(WindowWatcherTest, DialogsAreTrackedByTheirTitle) {
-    const Hwnd frame = runWord(officeDocument(u"Plan.doc", u"/docs/Plan.doc"),
-                               u"Plan.doc - Microsoft Word");
+    const Hwnd frame =
+        runWord(officeDocument(u"Plan.doc", u"/docs/Plan.doc"), u"Plan.doc - Microsoft Word");
     activate(frame);
     idleAfter(501);
     const Hwnd nameField = desktop.create(windowSpec(u"Edit", u"", frame));
@@ -219,7 +219,9 @@ protected:
         activate(saveAs);
     }
     std::string shortcutTo(const std::string& target) {
-        const auto link = (folder.path() / "Recent" / (std::filesystem::path(target).filename().string() + ".lnk")).string();
+        const auto link = (folder.path() / "Recent" /
+                           (std::filesystem::path(target).filename().string() + ".lnk"))
+                              .string();
         std::filesystem::create_directories(folder.path() / "Recent");
         std::filesystem::remove(link);
         std::filesystem::create_symlink(target, link);
@@ -308,8 +310,8 @@ TEST_F(WindowWatcherTest, TheMailClientsEditorWindowsHaveNoDocuments) {
 }
 
 TEST_F(WindowWatcherTest, AClosedDocumentWindowIsForgotten) {
-    const Hwnd frame = runWord(officeDocument(u"Plan.doc", u"/docs/Plan.doc"),
-                               u"Plan.doc - Microsoft Word");
+    const Hwnd frame =
+        runWord(officeDocument(u"Plan.doc", u"/docs/Plan.doc"), u"Plan.doc - Microsoft Word");
     activate(frame);
     idleAfter(501);
     ASSERT_NE(watcher->currentDocument(), nullptr);

@@ -148,8 +148,8 @@ void DesktopModel::select(Hwnd listView, std::vector<int> selected) {
     if (const auto it = windows_.find(listView); it != windows_.end()) {
         auto& rows = it->second.spec.rows;
         for (std::size_t n = 0; n < rows.size(); ++n) {
-            rows[n].selected = std::find(selected.begin(), selected.end(), static_cast<int>(n)) !=
-                               selected.end();
+            rows[n].selected =
+                std::find(selected.begin(), selected.end(), static_cast<int>(n)) != selected.end();
         }
     }
 }
@@ -225,7 +225,8 @@ bool DesktopModel::isPassword(Hwnd window) const {
 }
 
 int DesktopModel::itemCount(Hwnd window) const {
-    return read(window, 0, [](const Node& node) { return static_cast<int>(node.spec.rows.size()); });
+    return read(window, 0,
+                [](const Node& node) { return static_cast<int>(node.spec.rows.size()); });
 }
 
 std::vector<Hwnd> DesktopModel::descendants(Hwnd window) const {

@@ -6,6 +6,7 @@
 #include "StandInProxyFixture.h"
 #include "WindowWatcherFixture.h"
 
+#include <future>
 #include <orvane/hooks/WindowHooks.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/watcher/CopyDataRecords.h>
@@ -21,9 +22,10 @@ namespace winmsg = platform::winmsg;
 using namespace std::chrono_literals;
 
 constexpr const char* kSetActive = "VovavAroziRPCInterface.setActiveNoun";
-constexpr const char* kRelate = "VovavAroziRPCInterface.establishRelationship";
+constexpr const char* kRelate = "VovavAroziRPCInterface.establishRelation";
 constexpr std::uint32_t kHelperProcess = 1;
 constexpr winmsg::Uint kStopMessage = winmsg::WM_USER + 0x300;
+constexpr winmsg::Uint kBarrierMessage = winmsg::WM_USER + 0x301;
 
 std::string text(xmlrpc_value* value) {
     XmlRpcEnv env;
@@ -37,12 +39,16 @@ std::string text(xmlrpc_value* value) {
     return out;
 }
 
-// A member of the struct at the index of a logged call, or of the struct
-// that member names.
-std::string member(const XmlRpcValue& params, std::initializer_list<const char*> keys) {
+// A parameter of a logged call, or a member of the struct it is (or of the
+// struct that member names).
+std::string member(const XmlRpcValue& params, std::initializer_list<const char*> keys,
+                   int index = 0) {
+    if (!params) {
+        return "(no call)";
+    }
     XmlRpcEnv env;
     xmlrpc_value* item = nullptr;
-    xmlrpc_array_read_item(env.get(), params.get(), 0, &item);
+    xmlrpc_array_read_item(env.get(), params.get(), index, &item);
     if (env.faultOccurred()) {
         return "(no param)";
     }
@@ -57,6 +63,12 @@ std::string member(const XmlRpcValue& params, std::initializer_list<const char*>
         item = next;
     }
     return text(item);
+}
+
+// The relation's type and its two files' URLs.
+std::string relationOf(const XmlRpcValue& params) {
+    return member(params, {}, 2) + " " + member(params, {"URL"}, 0) + " " +
+           member(params, {"URL"}, 1);
 }
 
 std::string fileUrl(const std::string& path) {
@@ -98,6 +110,8 @@ protected:
         loop.value->setThreadMessageHandler([&](const winmsg::Message& message) {
             if (message.message == kStopMessage) {
                 loop.value->postQuitMessage(0);
+            } else if (message.message == kBarrierMessage) {
+                ++barriersPassed;
             }
         });
         WatcherParts parts;
@@ -138,10 +152,19 @@ protected:
         desktop.attachProcess(process, hooks.get());
         processes[process] = std::move(hooks);
     }
-    // The foreground program waits for input a little later.
+    // The foreground program waits for input a little later; returns once
+    // the watcher has handled what that caused, so the clock is turned only
+    // between its passes.
     void idleLater() {
         ticks += 501;
         desktop.idle();
+        const int target = ++barriersSent;
+        ASSERT_TRUE(winmsg::postThreadMessage(watcherWindow, kBarrierMessage, 0, 0));
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (barriersPassed.load() < target && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_GE(barriersPassed.load(), target);
     }
     // Waits until the server was called so that the last call passes the test.
     XmlRpcValue waitForCall(const char* method, const std::function<bool(const XmlRpcValue&)>& test,
@@ -154,7 +177,11 @@ protected:
             }
             std::this_thread::sleep_for(20ms);
         }
-        ADD_FAILURE() << "no call of " << method << " as expected";
+        std::string called;
+        for (const auto& name : loggedMethods()) {
+            called += " " + name;
+        }
+        ADD_FAILURE() << "no call of " << method << " as expected; called:" << called;
         return {};
     }
     XmlRpcValue waitForActivePath(const std::string& path) {
@@ -176,6 +203,8 @@ protected:
     hooks::WinmsgHookSender sender;
     std::map<std::uint32_t, std::unique_ptr<hooks::WindowHooks>> processes;
     std::thread watcherThread;
+    std::atomic<int> barriersPassed{0};
+    int barriersSent = 0;
     winmsg::Hwnd watcherWindow = 0;
 };
 
@@ -200,16 +229,18 @@ TEST_F(DesktopScenarioTest, SaveAsThroughTheDialogRelatesTheFiles) {
     document->set(u"FullName", utf16(rendition));
     desktop.destroy(saveAs);
     desktop.activate(frame);
-    idleLater();
+    idleLater(); // announces the document again
+    idleLater(); // asks Word, which now names the saved file
     auto relation = waitForCall(kRelate, [](const XmlRpcValue&) { return true; });
-    EXPECT_EQ(member(relation, {"Type"}), "HasRendition");
+    EXPECT_EQ(relationOf(relation), "Rendition " + fileUrl(original) + " " + fileUrl(rendition));
 
     const auto revision = file("docs/Plan 2.pdf");
     document->set(u"FullName", utf16(revision));
+    idleLater(); // announces the renamed document again
     idleLater();
     relation = waitForCall(
         kRelate, [](const XmlRpcValue&) { return true; }, 2);
-    EXPECT_EQ(member(relation, {"Type"}), "HasRevision");
+    EXPECT_EQ(relationOf(relation), "Revision " + fileUrl(rendition) + " " + fileUrl(revision));
 }
 
 TEST_F(DesktopScenarioTest, ANeverSavedDocumentGetsASaveSyncWhenSaved) {
@@ -223,7 +254,7 @@ TEST_F(DesktopScenarioTest, ANeverSavedDocumentGetsASaveSyncWhenSaved) {
     desktop.setTitle(desktop.children(frame)[0], u"Minutes.doc - Microsoft Word");
     idleLater();
     const auto relation = waitForCall(kRelate, [](const XmlRpcValue&) { return true; });
-    EXPECT_EQ(member(relation, {"Type"}), "SaveSync");
+    EXPECT_EQ(relationOf(relation), "SaveSync - " + fileUrl(saved));
 }
 
 TEST_F(DesktopScenarioTest, ASavedMailAttachmentIsARevisionOfTheAttachment) {
@@ -254,10 +285,9 @@ TEST_F(DesktopScenarioTest, ASavedMailAttachmentIsARevisionOfTheAttachment) {
     document->set(u"FullName", utf16(saved));
     idleLater();
     const auto relation = waitForCall(kRelate, [](const XmlRpcValue&) { return true; });
-    EXPECT_EQ(member(relation, {"Type"}), "HasRevision");
-    const auto expected = utf8(vestrel::makeAttachmentUrl(u"00AB12", u"Budget.doc"));
-    EXPECT_NE(std::string(), expected);
-    (void)saved;
+    EXPECT_EQ(relationOf(relation), "Revision " +
+                                        utf8(vestrel::makeAttachmentUrl(u"00AB12", u"Budget.doc")) +
+                                        " " + fileUrl(saved));
 }
 
 TEST_F(DesktopScenarioTest, TheMailClientsItemsBecomeTheActiveMessage) {
@@ -271,7 +301,7 @@ TEST_F(DesktopScenarioTest, TheMailClientsItemsBecomeTheActiveMessage) {
         watcherWindow, 0, static_cast<std::uint32_t>(CopyDataKind::mailClientItem), block, 1000);
     ASSERT_TRUE(sent);
     const auto params = waitForCall(
-        kSetActive, [](const XmlRpcValue& p) { return member(p, {"Subject"}) == "Budget review"; });
+        kSetActive, [](const XmlRpcValue& p) { return member(p, {"Name"}) == "Budget review"; });
     EXPECT_EQ(member(params, {"URL"}), utf8(vestrel::makeMessageUrl(u"00AABB")));
 }
 

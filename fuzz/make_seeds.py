@@ -157,6 +157,28 @@ seed("hand_over_fuzzer", "path", "/home/ann/plan.ovn\0".encode("utf-16-le"))
 seed("hand_over_fuzzer", "claimed",
      struct.pack("<q", 12) + "/tmp/x.ovn\0".encode("utf-16-le"))
 
+# --- column widths in the user's hive ------------------------------------------
+seed("column_widths_fuzzer", "widths",
+     '{"format": "orvane-registry", "version": 1, "keys": [{"name": "SOFTWARE", "keys": ['
+     '{"name": "Vestrel", "keys": [{"name": "Orvane", "keys": [{"name": "Columns", "keys": ['
+     '{"name": "File", "values": [{"name": "Name", "type": "dword", "data": 40},'
+     '{"name": "Date Modified", "type": "dword", "data": 4294967186},'
+     '{"name": "Size", "type": "binary", "hex": "0a00"},'
+     '{"name": " ", "type": "dword", "data": 7}]}]}]}]}]}]}')
+seed("column_widths_fuzzer", "empty", '{"format": "orvane-registry", "version": 1}')
+
+# --- project and person documents, the drag format -----------------------------
+PERSON = ('<noun><type>com.vestrel.orvane.nouns.Person;com.vestrel.orvane.nouns.BaseNoun</type>'
+          '<property><key>Name</key><str>Ann</str></property>'
+          '<property><key>EmailAddress</key><str>ann@example.com</str></property></noun>')
+PROJECT = ('<noun><type>com.vestrel.orvane.nouns.Project;com.vestrel.orvane.nouns.BaseNoun</type>'
+           '<property><key>NounName</key><str>Budget</str></property></noun>')
+seed("noun_document_fuzzer", "project", PROJECT)
+seed("noun_document_fuzzer", "one-person", "<noun-vector>" + PERSON + "</noun-vector>")
+seed("noun_document_fuzzer", "two", "<noun-vector>" + PERSON + PROJECT + "</noun-vector>")
+seed("noun_document_fuzzer", "empty-vector", "<noun-vector></noun-vector>")
+seed("noun_document_fuzzer", "padded", "<noun-vector>" + PERSON + "</noun-vector>\0\0\0")
+
 # --- Maildir messages --------------------------------------------------------
 PLAIN = ("From: Ann <ann@example.org>\r\nTo: Bob <bob@example.org>, team: c@x.org;\r\n"
          "Cc: =?UTF-8?B?w6lsw6g=?= <e@example.org>\r\nSubject: =?ISO-8859-1?Q?caf=E9?=\r\n"
@@ -209,6 +231,31 @@ seed("hook_section_fuzzer", "tracked", section([0x7777, 0x10013, 0, 0x10014] + [
 seed("hook_section_fuzzer", "desktop", section([0x7777] + [0] * 8 + [0x10010, 0, 0x10011, 5],
                                                "Report", (1, 0)))
 seed("hook_section_fuzzer", "unterminated", section([0x7777] + [0] * 12, "x" * 300, (1, 1)))
+
+# --- attachment announcements ---------------------------------------------------
+def utf16z(text):
+    return text.encode("utf-16-le") + b"\0\0"
+
+
+def announcement(name, data):
+    return bytes([len(name)]) + name.encode("utf-16-le") + data
+
+
+seed("attachment_announcement_fuzzer", "crawler",
+     announcement("report.doc", utf16z("00AB12") + utf16z("report.doc")))
+seed("attachment_announcement_fuzzer", "addin",
+     announcement("Plan.ODT", utf16z("00CD34") + utf16z("Plan.ODT") + b"\0"))
+seed("attachment_announcement_fuzzer", "unterminated",
+     announcement("notes", "0011".encode("utf-16-le")))
+
+# --- desktop shortcuts ------------------------------------------------------------
+seed("desktop_shortcut_fuzzer", "link",
+     "[Desktop Entry]\nType=Link\nName=Plan\nURL=file:///home/user/plan%20b.odt\n")
+seed("desktop_shortcut_fuzzer", "relative",
+     "[Desktop Entry]\r\nType=Link\r\nURL=file://../up/../x\r\n")
+seed("desktop_shortcut_fuzzer", "application",
+     "[Desktop Entry]\nType=Application\nExec=editor %f\n[Other]\nType=Link\n")
+
 
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target

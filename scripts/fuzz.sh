@@ -8,6 +8,7 @@
 #
 #   scripts/fuzz.sh [seconds] [target ...]
 #   ORVANE_FUZZ_JOBS=n   targets run at once (default: half the cores, at least 1)
+#   ORVANE_FUZZ_SEED=n   fixed random seed, so a run can be repeated (default: a new one each run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +31,8 @@ dictionary_of() {
   case "$1" in
     xml_stream_fuzzer|noun_xml_fuzzer) echo fuzz/dict/xml.dict ;;
     rpc_answer_fuzzer) echo fuzz/dict/http-xmlrpc.dict ;;
-    registry_hive_fuzzer) echo fuzz/dict/json.dict ;;
+    registry_hive_fuzzer|column_widths_fuzzer) echo fuzz/dict/json.dict ;;
+    noun_document_fuzzer) echo fuzz/dict/xml.dict ;;
   esac
 }
 
@@ -43,6 +45,7 @@ run_one() {
   local dictionary
   dictionary=$(dictionary_of "$target")
   [[ -n $dictionary ]] && options+=(-dict="$dictionary")
+  [[ -n ${ORVANE_FUZZ_SEED:-} ]] && options+=(-seed="$ORVANE_FUZZ_SEED")
   local status=0
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/fuzz/$target" "${options[@]}" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?

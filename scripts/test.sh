@@ -15,4 +15,6 @@ cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
 
-ORVANE_FUZZ_JOBS="$jobs" scripts/fuzz.sh 30
+# A fixed seed keeps this run repeatable; longer runs with fresh seeds
+# (scripts/fuzz.sh alone) are where new inputs are searched for.
+ORVANE_FUZZ_JOBS="$jobs" ORVANE_FUZZ_SEED=1 scripts/fuzz.sh 30

@@ -70,6 +70,18 @@ const std::vector<Library>& libraries() {
           "Java_com_vestrel_file_FileAgentWin_getRecentFilesTestTwo",
           "Java_com_vestrel_file_FileAgentWin_getFileAttributes",
           "Java_com_vestrel_file_FileAgentWin_openFile"}},
+        {"Mailweir",
+         MAILWEIR_PATH,
+         {"JNI_OnLoad", "Java_com_vestrel_outlook_OutlookAgent_"},
+         {"JNI_OnLoad",
+          "Java_com_vestrel_outlook_OutlookAgent_threadIdle",
+          "Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent",
+          "Java_com_vestrel_outlook_OutlookAgent_getMessageText",
+          "Java_com_vestrel_outlook_OutlookAgent_isMessageValid",
+          "Java_com_vestrel_outlook_OutlookAgent_isMessageRead",
+          "Java_com_vestrel_outlook_OutlookAgent_isAttachmentValid",
+          "Java_com_vestrel_outlook_OutlookAgent_getContainerItemCount",
+          "Java_com_vestrel_outlook_OutlookAgent_getContainerItems"}},
 #ifdef FLAREPOST_PATH
         {"Flarepost",
          FLAREPOST_PATH,
@@ -157,9 +169,11 @@ TEST(JniLibraries, NeverLinkTheVmAndFindBrewhallBesideThem) {
             EXPECT_EQ(needed.find("libjvm"), std::string::npos) << library.name;
         }
     }
-    auto needed = dynamicEntries(BACKTRAIL_PATH, "NEEDED");
-    EXPECT_NE(std::find(needed.begin(), needed.end(), "libBrewhall.so"), needed.end());
-    EXPECT_EQ(dynamicEntries(BACKTRAIL_PATH, "RUNPATH"), std::vector<std::string>{"$ORIGIN"});
+    for (const char* path : {BACKTRAIL_PATH, MAILWEIR_PATH}) {
+        auto needed = dynamicEntries(path, "NEEDED");
+        EXPECT_NE(std::find(needed.begin(), needed.end(), "libBrewhall.so"), needed.end()) << path;
+        EXPECT_EQ(dynamicEntries(path, "RUNPATH"), std::vector<std::string>{"$ORIGIN"}) << path;
+    }
 }
 
 } // namespace

@@ -9,10 +9,13 @@ as .tga files to look at.
 Pictures, by resource number:
   128  32x32    the program's icon: an orbit with three moons
   149  477x300  the start-up picture
-  154  192x32   the status window's buttons (messages, files, people), normal
+  154  192x32   the buttons of the status window and the toolbar (messages,
+                files, people, watch released, watch pressed, lock), normal
   155  192x32   the same, highlighted
-  156  192x32   the toolbar's pictures
+  156  192x32   the same; the toolbar's disabled buttons
   157  465x260  the setup wizard's picture
+  1017 81x27    the signal bar's pictures (messages, files, people), normal
+  1018 81x27    the same, highlighted
 """
 
 import argparse
@@ -132,9 +135,26 @@ def wizard():
     return c
 
 
-def cell_pictures(colours, highlight=None):
-    """Six 32x32 cells: an envelope, a page and a person, then three blanks."""
+def eye(c, cx, cy, colour):
+    c.ring(cx, cy, 11, 6, 2, colour)
+    c.disc(cx, cy, 3.5, colour)
+
+
+def padlock(c, x, colour):
+    c.rect(x + 9, 15, x + 23, 27, colour)
+    c.shape(lambda px, py: abs(math.hypot((px - x - 16) / 5, (py - 15) / 7) - 1) * 5 <= 1.1
+            and py <= 15, colour, (x + 10, 7, x + 22, 15))
+    c.disc(x + 16, 20, 1.6, WHITE)
+
+
+def cell_pictures(colours, highlight=None, tool=GREY):
+    """Six 32x32 cells: an envelope, a page and a person, then an open eye
+    (watching applications), the same eye pressed in, and a padlock."""
     c = Canvas(192, 32)
+    eye(c, 112, 16, tool)
+    c.rect(129, 1, 158, 30, mix(tool, WHITE, 0.75))
+    eye(c, 145, 17, mix(tool, NAVY, 0.4))
+    padlock(c, 160, tool)
     if highlight:
         for cell in range(3):
             c.rect(cell * 32 + 1, 1, cell * 32 + 30, 30, highlight)
@@ -153,13 +173,33 @@ def cell_pictures(colours, highlight=None):
     return c
 
 
+def small_pictures(highlight=None):
+    """Three 27x27 cells: an envelope, a page and a person."""
+    c = Canvas(81, 27)
+    if highlight:
+        for cell in range(3):
+            c.rect(cell * 27 + 1, 1, cell * 27 + 25, 25, highlight)
+    c.rect(4, 7, 22, 19, MESSAGE)
+    c.shape(lambda x, y: (abs((x - 13) * 0.62 - (y - 7)) < 1.1 or abs((13 - x) * 0.62 - (y - 7)) < 1.1)
+            and 7 <= y <= 13, WHITE, (4, 7, 23, 14))
+    c.shape(lambda x, y: 34 <= x <= 47 and 3 <= y <= 23 and not (x - 42 > y - 3), FILE, (34, 3, 47, 23))
+    for row in (10, 14, 18):
+        c.rect(37, row, 44, row + 1, WHITE)
+    c.disc(67.5, 9, 4.5, PEOPLE)
+    c.shape(lambda x, y: (x - 67.5) ** 2 / 81 + (y - 23) ** 2 / 49 <= 1 and y <= 23, PEOPLE,
+            (58, 16, 77, 23))
+    return c
+
+
 PICTURES = {
     128: icon,
     149: splash,
     154: lambda: cell_pictures((GREY, GREY, GREY)),
-    155: lambda: cell_pictures((MESSAGE, FILE, PEOPLE), highlight=mix(BLUE, WHITE, 0.7)),
-    156: lambda: cell_pictures((MESSAGE, FILE, PEOPLE)),
+    155: lambda: cell_pictures((MESSAGE, FILE, PEOPLE), highlight=mix(BLUE, WHITE, 0.7), tool=BLUE),
+    156: lambda: cell_pictures((MESSAGE, FILE, PEOPLE), tool=mix(GREY, WHITE, 0.55)),
     157: wizard,
+    1017: small_pictures,
+    1018: lambda: small_pictures(highlight=mix(BLUE, WHITE, 0.7)),
 }
 
 

@@ -36,7 +36,7 @@ bool DMUI_CDocManager::openDocumentFile(const std::u16string& path) {
             return documentTemplate->openDocument(path);
         }
     }
-    return false;
+    return !templates_.empty() && templates_.front()->openDocument(path);
 }
 
 } // namespace orvane::app

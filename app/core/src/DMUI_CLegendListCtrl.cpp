@@ -254,6 +254,10 @@ int DMUI_CLegendListCtrl::lastTopRow() const {
     return std::min(row, std::max(rowCount() - 1, 0));
 }
 
+bool DMUI_CLegendListCtrl::singleRowOverflows() const {
+    return rowCount() == 1 && rowHeight(0) > clientRect().height();
+}
+
 void DMUI_CLegendListCtrl::setTopRow(int row) {
     topRow_ = std::clamp(row, 0, lastTopRow());
     if (view_ != nullptr) {

@@ -197,6 +197,9 @@ void DMUI_CMessageLegendCtrl::buttonUp(Point p) {
     }
     updateItemHeight(dataIndex);
     if (view() != nullptr) {
+        if (singleRowOverflows()) {
+            view()->showScrollBar();
+        }
         view()->invalidate();
     }
 }

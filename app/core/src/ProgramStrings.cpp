@@ -14,6 +14,12 @@ struct Entry {
 // Sorted by number.
 constexpr Entry kStrings[] = {
     {100, u"&About Orvane..."},
+    {166, u"\nLock Window"},
+    {1024, u"Focus Field"},
+    {32800, u"\nWatch Applications"},
+    {32801, u"\nShow Messages"},
+    {32802, u"\nShow Files"},
+    {32803, u"\nShow People"},
     {32806, u"Name"},
     {32807, u"Date Modified"},
     {32808, u"Size"},
@@ -25,6 +31,7 @@ constexpr Entry kStrings[] = {
     {32814, u"Email Address"},
     {32815, u"Orvane project files (*.ovn)|*.ovn|Person Files (*.psn)|*.psn|All files (*.*)|*.*||"},
     {32817, u"ovn"},
+    {32818, u"psn"},
     {32821, u"Error loading backtrail from the registry. Please restart Orvane."},
     {32822, u"Error saving backtrail to the registry. Please restart Orvane."},
     {32824, u"Error setting active noun. Please restart Orvane."},
@@ -93,7 +100,8 @@ constexpr Entry kStrings[] = {
     {57702, u"Select project file"},
     {57703, u"Orvane is adding files and email to its database. "},
     {57704, u"Operation complete, click the next button below to proceed."},
-    {57706, u"Outlook must be running to complete the setup process. Orvane needs to communicate with Outlook to index your email messages."},
+    {57706, u"Outlook must be running to complete the setup process. Orvane needs to communicate "
+            u"with Outlook to index your email messages."},
     {57707, u"&Cancel"},
     {57708, u"&Launch Outlook"},
     {57716, u"Selecting Cancel will abort the setup process."},

@@ -1,7 +1,9 @@
 // The frame's catcher registered with the stand-in data server: a signal
 // there reaches the frame's window as message 1026, through Flarepost in the
-// server and the message layer.
+// server and the message layer, and a signal of kind 1 brings the legend of
+// the server's active noun into the window.
 
+#include "LegendWindowRig.h"
 #include "orvane/app/LegendSignalCatcher.h"
 
 #include <chrono>
@@ -71,6 +73,27 @@ TEST(LegendSignalDeliveryTest, ServerSignalsArriveAsMessage1026WithTheirKind) {
     EXPECT_EQ(received[1].wParam, 3u);
 
     EXPECT_EQ(proxy->detachFromInterface(), nullptr);
+}
+
+TEST(LegendSignalDeliveryTest, AKindOneSignalBringsTheLegendIntoTheWindow) {
+    testing::LegendWindowRig rig(ORVANE_FLAREPOST_FOLDER, 2);
+    ASSERT_EQ(rig.failure(), "");
+    ASSERT_TRUE(rig.activate(u"file:///signalled", u"signalled", 5, 1, 2));
+    for (const int kind : {2, 3, 4}) {
+        ASSERT_TRUE(rig.emitSignal(kind));
+    }
+    ASSERT_TRUE(rig.emitSignal(1));
+    ASSERT_TRUE(rig.runUntil(
+        [&] { return !rig.view.events.empty() && rig.view.events.back() == "hide"; }, 30s));
+
+    EXPECT_EQ(rig.view.shown(), (std::vector<std::string>{
+                                    "first file:///signalled m=2:message0 f=1:file0 p=2:person0",
+                                    "more file:///signalled m=2:message2 f=0 p=0",
+                                    "more file:///signalled m=1:message4 f=0 p=0"}));
+    EXPECT_EQ(rig.view.positions,
+              (std::vector<int>{0, 10, 20, 30, 30, 40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_FALSE(rig.flow().busy());
+    EXPECT_EQ(rig.view.reported.size(), 0u);
 }
 
 } // namespace

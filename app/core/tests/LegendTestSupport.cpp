@@ -31,6 +31,9 @@ std::vector<TextLine> FixedPitchMeasurer::wrapLines(std::u16string_view text, in
 
 vestrel::BaseError* ScriptedProxy::openNoun(BaseNoun* noun) {
     opened.push_back(noun->getName());
+    if (duringOpen) {
+        duringOpen();
+    }
     for (const auto& [name, id] : failingOpens) {
         if (name == noun->getName()) {
             auto* inner = new vestrel::LocalizedError(u"com.vestrel.test", id);

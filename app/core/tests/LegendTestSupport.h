@@ -82,6 +82,8 @@ public:
     std::vector<std::u16string> opened;
     // Names whose open fails, with the id of the innermost error.
     std::vector<std::pair<std::u16string, std::u16string>> failingOpens;
+    // Runs inside openNoun, while the noun is being opened.
+    std::function<void()> duringOpen;
     int fullNounCalls = 0;
     std::u16string fullBody;
     bool failFetch = false;

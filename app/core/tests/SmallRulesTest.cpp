@@ -56,7 +56,7 @@ struct FakeTemplate : DocumentTemplate {
     std::vector<std::string>& log_;
 };
 
-TEST(DMUI_CDocManagerTest, OpeningRenewsBothDocumentsThenOpensByExtension) {
+TEST(DMUI_CDocManagerTest, OpeningRenewsBothDocumentsThenOpensByExtensionOrInTheFirst) {
     std::vector<std::string> log;
     std::vector<std::u16string> messages;
     DMUI_CDocManager manager([&](const std::u16string& m) { messages.push_back(m); });
@@ -68,8 +68,9 @@ TEST(DMUI_CDocManagerTest, OpeningRenewsBothDocumentsThenOpensByExtension) {
     EXPECT_TRUE(manager.openDocumentFile(u"/a/b.PSN"));
     EXPECT_EQ(log, (std::vector<std::string>{"new ovn", "new psn", "open /a/b.PSN"}));
     log.clear();
-    EXPECT_FALSE(manager.openDocumentFile(u"/a/b.txt"));
-    EXPECT_EQ(log, (std::vector<std::string>{"new ovn", "new psn"}));
+    EXPECT_TRUE(manager.openDocumentFile(u"/a/b.txt"));
+    EXPECT_EQ(log, (std::vector<std::string>{"new ovn", "new psn", "open /a/b.txt"}))
+        << "a foreign file goes to the first template";
     EXPECT_TRUE(messages.empty());
 }
 

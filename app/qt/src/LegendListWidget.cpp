@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace orvane::app {
@@ -114,7 +115,16 @@ void LegendListWidget::copyPreviewSelection() {
     preview_->copy();
 }
 
+void LegendListWidget::showScrollBar() {
+    tallRowScrollBar_ = true;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
 void LegendListWidget::updateScrollRange() {
+    if (tallRowScrollBar_ && !list_.singleRowOverflows()) {
+        tallRowScrollBar_ = false;
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     syncingScroll_ = true;
     verticalScrollBar()->setRange(0, list_.lastTopRow());
     verticalScrollBar()->setPageStep(std::max(1, viewport()->height() / list_.lineHeight));
@@ -230,9 +240,19 @@ void LegendListWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LegendListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        list_.doubleClick(toPoint(event->position()));
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
     }
+    // Opening an item may end the window (the frame closes, the pane goes):
+    // then neither this widget nor its list may be touched again.
+    const QPointer<LegendListWidget> alive(this);
+    list_.doubleClick(toPoint(event->position()));
+    if (alive == nullptr) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
 void LegendListWidget::startDrag(QPoint at) {

@@ -5,10 +5,13 @@
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/DMUI_CMessageLegendCtrl.h"
+#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
 #include "orvane/app/LegendPaneKinds.h"
 #include "vestrel/ReleasePool.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -234,6 +237,79 @@ TEST_F(LegendPaneWidgetTest, TitleClickSortsAndTheArrowFollows) {
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(emailTitle, 8));
     EXPECT_EQ(widget->pane().sortKey, 2);
     EXPECT_EQ(widget->pane().list()->itemOfRow(0)->noun()->getName(), u"bob");
+}
+
+} // namespace
+} // namespace orvane::app
+
+namespace orvane::app {
+namespace {
+
+TEST_F(LegendPaneWidgetTest, ASingleRowTallerThanTheListGetsTheScrollBarWhileItIs) {
+    auto widget = show<DMUI_CMessageChildWnd>(
+        frame.first.lists[kMessageLegend],
+        {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, u"The digest.", 600)});
+    widget->resize(400, 120);
+    QApplication::processEvents();
+    EXPECT_FALSE(widget->listWidget()->isScrollBarShown());
+    std::u16string body;
+    for (int line = 1; line <= 30; ++line) {
+        body += u"Line " + std::u16string(1, char16_t(u'a' + line % 26)) + u"\n";
+    }
+    frame.server->fullBody = body;
+    const Rect row = widget->pane().list()->rowRect(0);
+    const QPoint indicator(row.left + 30 + 5, row.top + 5 + 14 + 5);
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, indicator);
+    QApplication::processEvents();
+    ASSERT_TRUE(widget->pane().list()->singleRowOverflows());
+    EXPECT_TRUE(widget->listWidget()->isScrollBarShown());
+    EXPECT_LT(widget->headerWidget()->width(), widget->width()) << "the header leaves the bar room";
+    testing::saveScreenshot(*widget, QStringLiteral("message-pane-tall-row"));
+
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, indicator);
+    QApplication::processEvents();
+    EXPECT_FALSE(widget->listWidget()->isScrollBarShown()) << "collapsed, the row fits again";
+}
+
+// A window that notes the double clicks its children pass on.
+struct NotingParent : QWidget {
+    void mouseDoubleClickEvent(QMouseEvent*) override { ++doubleClicks; }
+    int doubleClicks = 0;
+};
+
+TEST_F(LegendPaneWidgetTest, APeopleListWhoseWindowGoesWhileOpeningIsNotTouchedAgain) {
+    for (const bool windowGoes : {false, true}) {
+        testing::FakePane pane;
+        DMUI_CPeopleLegendCtrl list;
+        list.setPane(&pane);
+        list.setFrame(&frame);
+        NotingParent parent;
+        auto* widget = new LegendListWidget(list, images, &parent);
+        widget->setGeometry(0, 0, 300, 200);
+        parent.resize(300, 200);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        list.initializeList();
+        auto ann = makePerson(u"ann");
+        list.addNoun(ann.get());
+        list.refill(false);
+        QWidget* rowsOf = widget->viewport();
+        const QPoint onName(24, list.rowRect(0).top + 9);
+        QTest::mouseClick(rowsOf, Qt::LeftButton, {}, onName);
+        rowsOf->repaint();
+        pane.openResult = [&]() -> vestrel::BaseError* {
+            if (windowGoes) {
+                delete widget;
+                widget = nullptr;
+            }
+            return nullptr;
+        };
+        QTest::mouseDClick(rowsOf, Qt::LeftButton, {}, onName);
+        EXPECT_EQ(pane.opens, 1) << windowGoes;
+        EXPECT_EQ(parent.doubleClicks, windowGoes ? 0 : 1)
+            << "the default handling runs only while the window exists";
+        delete widget;
+    }
 }
 
 } // namespace

@@ -1,34 +1,13 @@
 #include "NestingDepth.h"
 
+#include "XmlScan.h"
+
 #include <cstring>
 
 namespace orvane {
-namespace {
 
-// The position just past the terminator, or npos when it never comes.
-std::size_t skipPast(std::string_view xml, std::size_t from, std::string_view terminator) {
-    const std::size_t at = xml.find(terminator, from);
-    return at == std::string_view::npos ? at : at + terminator.size();
-}
-
-// The position of the ">" that ends the tag starting at from; quoted
-// attribute values may hold ">".
-std::size_t tagEnd(std::string_view xml, std::size_t from) {
-    char quote = 0;
-    for (std::size_t i = from; i < xml.size(); ++i) {
-        const char c = xml[i];
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
-} // namespace
+using xmlscan::skipPast;
+using xmlscan::tagEnd;
 
 bool isNestedWithin(std::string_view xml, int limit) {
     int depth = 0;

@@ -1,7 +1,9 @@
 #include "BasicPlane.h"
+#include "EightByteIntegers.h"
 #include "NestingDepth.h"
 #include "StatusLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +26,8 @@ constexpr std::size_t kMaxFormattedFault = 255;
 // Answers nest a few dozen elements deep; xmlrpc-c frees its element tree
 // recursively, so a far deeper one would overflow the stack.
 constexpr int kMaxAnswerDepth = 1024;
+// A malformed value is quoted in its fault up to this many bytes.
+constexpr std::size_t kMaxQuoted = 64;
 
 struct TransportState {
     std::once_flag started;
@@ -181,6 +185,13 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
     if (!isNestedWithin(body, kMaxAnswerDepth)) {
         xmlrpc_env_set_fault_formatted(env, XMLRPC_PARSE_ERROR,
                                        "response nested deeper than %d elements", kMaxAnswerDepth);
+        return nullptr;
+    }
+    if (const auto malformed = firstMalformedEightByteInteger(body)) {
+        xmlrpc_env_set_fault_formatted(env, XMLRPC_PARSE_ERROR,
+                                       "<i8> value '%.*s' is not a 64-bit integer",
+                                       static_cast<int>(std::min(malformed->size(), kMaxQuoted)),
+                                       malformed->data());
         return nullptr;
     }
     const std::string xml = limitToBasicPlane(body);

@@ -27,8 +27,35 @@ void JBoolean::init() {
     booleanValueId = methodId("booleanValue", "()Z");
 }
 
+JBoolean::JBoolean(WrapObject wrapped) {
+    JBoolean::init();
+    holdObject(wrapped.object);
+}
+
+JBoolean::JBoolean(ClassOnly) {
+    JBoolean::init();
+}
+
 bool JBoolean::booleanValue() {
     return env().CallBooleanMethod(javaObject, booleanValueId) == JNI_TRUE;
+}
+
+JInteger::JInteger(WrapObject wrapped) {
+    JInteger::init();
+    holdObject(wrapped.object);
+}
+
+JInteger::JInteger(ClassOnly) {
+    JInteger::init();
+}
+
+void JInteger::init() {
+    lookUpClass("java/lang/Integer");
+    intValueId = methodId("intValue", "()I");
+}
+
+std::int32_t JInteger::intValue() {
+    return env().CallIntMethod(javaObject, intValueId);
 }
 
 JLong::JLong(std::int64_t value) {
@@ -40,6 +67,15 @@ JLong::JLong(std::int64_t value) {
 void JLong::init() {
     lookUpClass("java/lang/Long");
     longValueId = methodId("longValue", "()J");
+}
+
+JLong::JLong(WrapObject wrapped) {
+    JLong::init();
+    holdObject(wrapped.object);
+}
+
+JLong::JLong(ClassOnly) {
+    JLong::init();
 }
 
 std::int64_t JLong::longValue() {
@@ -57,6 +93,11 @@ void JDouble::init() {
     doubleValueId = methodId("doubleValue", "()D");
 }
 
+JDouble::JDouble(WrapObject wrapped) {
+    JDouble::init();
+    holdObject(wrapped.object);
+}
+
 double JDouble::doubleValue() {
     return env().CallDoubleMethod(javaObject, doubleValueId);
 }
@@ -67,6 +108,15 @@ JDate::JDate(const vestrel::DateTime& value) {
     env().CallVoidMethod(calendar.get(), setId, value.year, value.month - 1, value.day, value.hour,
                          value.minute, value.second);
     holdNewObject(env().CallObjectMethod(calendar.get(), getTimeId));
+}
+
+JDate::JDate(WrapObject wrapped) {
+    JDate::init();
+    holdObject(wrapped.object);
+}
+
+JDate::JDate(ClassOnly) {
+    JDate::init();
 }
 
 void JDate::init() {

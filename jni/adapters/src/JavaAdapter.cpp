@@ -51,6 +51,12 @@ void JavaAdapter::holdNewObject(jobject local) {
     env().DeleteLocalRef(local);
 }
 
+void JavaAdapter::holdObject(jobject object) {
+    if (object != nullptr) {
+        javaObject = env().NewGlobalRef(object);
+    }
+}
+
 void deleteLocalRef(jobject ref) noexcept {
     if (ref == nullptr) {
         return;

@@ -1,5 +1,6 @@
 #include "orvane/mailweir/Logger.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -39,10 +40,12 @@ void Logger::writef(LogLevel level, const char* format, va_list arguments) const
     if (size < 0) {
         return;
     }
+    // A formatted line is cut at kMaxFormattedLine bytes, as the data server's
+    // log has always shown them.
+    std::size_t length = std::min(static_cast<std::size_t>(size), kMaxFormattedLine);
     std::vector<char> text(static_cast<std::size_t>(size) + 1);
     std::vsnprintf(text.data(), text.size(), format, arguments);
-    write(level, vestrel::fromNarrow(std::string_view(text.data(), static_cast<std::size_t>(size)),
-                                     vestrel::kEncodingUtf8));
+    write(level, vestrel::fromNarrow(std::string_view(text.data(), length), vestrel::kEncodingUtf8));
 }
 
 #define ORVANE_LOGGER_PRINTF(name, level)                                                          \

@@ -82,7 +82,9 @@ ErrorCode copyData(const RegistryValue& value, ValueType* type, void* data, std:
     if (room < value.data.size()) {
         return kErrorMoreData;
     }
-    std::memcpy(data, value.data.data(), value.data.size());
+    if (!value.data.empty()) { // an empty value's data may be a null pointer
+        std::memcpy(data, value.data.data(), value.data.size());
+    }
     return kErrorSuccess;
 }
 

@@ -129,6 +129,13 @@ TEST_F(RegistryValue_, BufferReadsAnswerTheSizeAndRefuseTooLittleRoom) {
     EXPECT_EQ(key.enumValue(0, name, &nameLength, &type, buffer, &size), kErrorMoreData);
     EXPECT_EQ(size, 8u);
     EXPECT_EQ(key.enumValue(1, name, &nameLength, &type, buffer, &size), kErrorNoMoreItems);
+
+    // An empty value copies nothing into a buffer and answers size 0.
+    ASSERT_EQ(key.setValue(u"Empty", ValueType::binary, Bytes{}), kErrorSuccess);
+    size = sizeof buffer;
+    EXPECT_EQ(key.queryValue(u"Empty", &type, buffer, &size), kErrorSuccess);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(type, ValueType::binary);
 }
 
 TEST_F(RegistryValue_, InvalidValuesAreRefusedAndNothingIsWritten) {

@@ -104,7 +104,8 @@ XmlRpcValue StandInProxyFixture::lastParams(const char* method) {
     return all.empty() ? XmlRpcValue() : all.back();
 }
 
-void StandInProxyFixture::relateMany(BaseNoun* noun, const char* kind, int count) {
+vestrel::BaseError* relateMany(VovavAroziProxy& proxy, BaseNoun* noun, const char* kind,
+                               int count) {
     for (int i = 0; i < count; ++i) {
         vestrel::Ref<BaseNoun> other;
         const std::string n = std::to_string(i);
@@ -121,8 +122,15 @@ void StandInProxyFixture::relateMany(BaseNoun* noun, const char* kind, int count
         other->setName(vestrel::fromNarrow(std::string(kind) + n, 0));
         vestrel::Ref<BaseRelation> relation =
             vestrel::Ref<BaseRelation>::adopt(new HasRendition(noun, other.get()));
-        ASSERT_EQ(proxy->establishRelationship(relation.get()), nullptr);
+        if (vestrel::BaseError* error = proxy.establishRelationship(relation.get())) {
+            return error;
+        }
     }
+    return nullptr;
+}
+
+void StandInProxyFixture::relateMany(BaseNoun* noun, const char* kind, int count) {
+    ASSERT_EQ(testing::relateMany(*proxy, noun, kind, count), nullptr);
 }
 
 } // namespace orvane::testing

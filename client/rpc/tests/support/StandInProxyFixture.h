@@ -17,6 +17,10 @@
 
 namespace orvane::testing {
 
+// Relates count new nouns of the kind ("message", "person", otherwise
+// files) to the noun on the proxy's server; the first error.
+vestrel::BaseError* relateMany(VovavAroziProxy& proxy, BaseNoun* noun, const char* kind, int count);
+
 class StandInProxyFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -752,7 +752,8 @@ public:
             .set(PR_MESSAGE_SIZE, size)
             .set(PR_CREATION_TIME, time)
             .set(PR_LAST_MODIFICATION_TIME, time)
-            .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0));
+            .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
+            .set(PR_MESSAGE_FILE_A, (state_->folderPath(info_.dir) / file.relative).string());
         return bag;
     }
 

@@ -12,6 +12,42 @@ public final class AgentRegistry {
     static final int TASK_STOP = 2;
 
     private final Map<String, Agent> agents = new LinkedHashMap<>();
+    /** The e-mail agent whose troll the mail agent's native library does, or null. */
+    private MailAgent mailAgent;
+
+    synchronized void attachMailAgent(MailAgent agent) { mailAgent = agent; }
+
+    synchronized MailAgent mailAgentFor(String url) {
+        return mailAgent != null && mailAgent.getAgentUrl().equals(url) ? mailAgent : null;
+    }
+
+    /**
+     * A report of the mail agent's troll; answers 2 (stop) when the task was stopped meanwhile,
+     * else 0.
+     */
+    synchronized int reportTroll(String url, com.vestrel.agent.Status status) {
+        Agent a = agents.get(url);
+        AgentTask task = a == null ? null : a.tasks.get("troll");
+        if (task == null) {
+            return TASK_STOP;
+        }
+        task.report(status);
+        return 0;
+    }
+
+    /** The mail agent's troll ended: the task leaves at the next poll, failed when error is set. */
+    synchronized void endTroll(String url, Map<String, Object> error) {
+        Agent a = agents.get(url);
+        AgentTask task = a == null ? null : a.tasks.get("troll");
+        if (task == null) {
+            return;
+        }
+        if (error != null) {
+            task.fail(error);
+        } else {
+            task.end();
+        }
+    }
 
     synchronized void reset(List<Agent> seeded) {
         agents.clear();
@@ -44,8 +80,17 @@ public final class AgentRegistry {
     synchronized void setTaskState(String url, String taskId, int state) throws ServerFault {
         Agent a = known(url);
         switch (state) {
-        case TASK_START -> a.tasks.computeIfAbsent(
-            taskId, id -> new AgentTask(a.url, id, a.taskName(id), a.taskSteps));
+        case TASK_START -> {
+            MailAgent driver = mailAgentFor(a.url);
+            if (driver != null && taskId.equals("troll")) {
+                if (!a.tasks.containsKey(taskId)) {
+                    a.tasks.put(taskId, new AgentTask(a.url, taskId, a.taskName(taskId)));
+                    driver.startTroll();
+                }
+            } else {
+                a.tasks.computeIfAbsent(taskId, id -> new AgentTask(a.url, id, a.taskName(id), a.taskSteps));
+            }
+        }
         case TASK_STOP -> a.tasks.remove(taskId);
         default -> throw ServerFault.of("errBadTaskState", "The task state ^state^ is not known.", "state",
                                         Integer.toString(state));

@@ -12,10 +12,17 @@ final class AgentTask {
     private final String agentUrl;
     private final String taskId;
     private final String taskName;
-    private final int maxItemCount;
+    private int maxItemCount;
     private final XmlRpcDate startTime;
     private int curItemCount;
     private Map<String, Object> error;
+    /** A task a real agent reports on moves only by its reports and ends when the agent says so. */
+    private final boolean reported;
+    private boolean ended;
+    private long timeRemaining = -1;
+    private long elapsedTime;
+    private String itemLabel = "Item: ";
+    private String itemName = "";
 
     AgentTask(String agentUrl, String taskId, String taskName, int maxItemCount) {
         this.agentUrl = agentUrl;
@@ -23,15 +30,49 @@ final class AgentTask {
         this.taskName = taskName;
         this.maxItemCount = maxItemCount;
         this.startTime = XmlRpcDate.of(LocalDateTime.now().withNano(0));
+        this.reported = false;
     }
+
+    /** A task of an agent that reports its own progress. */
+    AgentTask(String agentUrl, String taskId, String taskName) {
+        this.agentUrl = agentUrl;
+        this.taskId = taskId;
+        this.taskName = taskName;
+        this.startTime = XmlRpcDate.of(LocalDateTime.now().withNano(0));
+        this.reported = true;
+    }
+
+    /** Takes the members the agent's report set; the others keep what they were. */
+    void report(com.vestrel.agent.Status status) {
+        if (status.getMaxItemCount() != null) {
+            maxItemCount = status.getMaxItemCount();
+        }
+        if (status.getCurItemCount() != null) {
+            curItemCount = status.getCurItemCount();
+        }
+        if (status.getTimeRemaining() != null) {
+            timeRemaining = status.getTimeRemaining();
+        }
+        if (status.getElapsedTime() != null) {
+            elapsedTime = status.getElapsedTime();
+        }
+        if (status.getItemLabel() != null) {
+            itemLabel = status.getItemLabel();
+        }
+        if (status.getItemName() != null) {
+            itemName = status.getItemName();
+        }
+    }
+
+    void end() { ended = true; }
 
     String taskId() { return taskId; }
 
-    boolean isFinished() { return curItemCount >= maxItemCount; }
+    boolean isFinished() { return reported ? ended : curItemCount >= maxItemCount; }
 
     /** A failed task stays where it failed until it is stopped. */
     void advance() {
-        if (error == null && !isFinished()) {
+        if (error == null && !isFinished() && !reported) {
             curItemCount++;
         }
     }
@@ -45,10 +86,17 @@ final class AgentTask {
         s.put("TaskName", taskName);
         s.put("MaxItemCount", maxItemCount);
         s.put("CurItemCount", curItemCount);
-        s.put("TimeRemaining", maxItemCount - curItemCount);
-        s.put("ElapsedTime", curItemCount);
-        s.put("ItemLabel", "Item: ");
-        s.put("ItemName", curItemCount == 0 ? "" : "item " + curItemCount);
+        if (reported) {
+            s.put("TimeRemaining", (int) Math.max(0, Math.min(Integer.MAX_VALUE, timeRemaining)));
+            s.put("ElapsedTime", (int) Math.min(Integer.MAX_VALUE, elapsedTime));
+            s.put("ItemLabel", itemLabel);
+            s.put("ItemName", itemName);
+        } else {
+            s.put("TimeRemaining", maxItemCount - curItemCount);
+            s.put("ElapsedTime", curItemCount);
+            s.put("ItemLabel", "Item: ");
+            s.put("ItemName", curItemCount == 0 ? "" : "item " + curItemCount);
+        }
         s.put("Cancelable", Boolean.TRUE);
         s.put("StartTime", startTime);
         if (error != null) {

@@ -7,17 +7,20 @@ public final class ServerOptions {
     public static final int DEFAULT_PORT = 15153;
 
     public enum Delivery { RECORD, JNI }
+    /** Who gathers the e-mail agent's mail: the scripted task, or the mail agent's native library. */
+    public enum Mail { SCRIPTED, MAILWEIR }
 
     public int port = DEFAULT_PORT;
     public boolean testControl;
     public Path fixture;
     public Delivery delivery = Delivery.RECORD;
+    public Mail mail = Mail.SCRIPTED;
     /** Where to write the bound port once the server is up (removed when it stops), or null. */
     public Path portFile;
 
     /**
      * "--port=N" (0 picks a free port), "--test-control", "--fixture=FILE", "--delivery=jni|record",
-     * "--port-file=FILE".
+     * "--port-file=FILE", "--mail=mailweir|scripted".
      */
     public static ServerOptions parse(String[] args) {
         ServerOptions o = new ServerOptions();
@@ -31,6 +34,7 @@ public final class ServerOptions {
             case "--fixture" -> o.fixture = Path.of(required(name, value));
             case "--delivery" -> o.delivery = parseDelivery(value);
             case "--port-file" -> o.portFile = Path.of(required(name, value));
+            case "--mail" -> o.mail = parseMail(value);
             default -> throw new IllegalArgumentException("unknown option " + arg);
             }
         }
@@ -47,6 +51,14 @@ public final class ServerOptions {
             // reported below
         }
         throw new IllegalArgumentException("bad port " + value);
+    }
+
+    public static Mail parseMail(String value) {
+        return switch (required("--mail", value)) {
+        case "mailweir" -> Mail.MAILWEIR;
+        case "scripted" -> Mail.SCRIPTED;
+        default -> throw new IllegalArgumentException("bad mail " + value + " (mailweir or scripted)");
+        };
     }
 
     public static Delivery parseDelivery(String value) {

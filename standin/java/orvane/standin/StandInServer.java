@@ -21,6 +21,25 @@ public final class StandInServer {
         VovavAroziMethods methods = new VovavAroziMethods(state, this::requestStop);
         ControlMethods control = options.testControl ? new ControlMethods(state, seed) : null;
         endpoint = new HttpEndpoint(options.port, new Dispatcher(state, methods, control), this::troll);
+        if (options.mail == ServerOptions.Mail.MAILWEIR) {
+            startMailAgent(seed);
+        }
+    }
+
+    /** The first e-mail agent's mail comes from the user's mail stores through the native library. */
+    private void startMailAgent(Seed seed) {
+        String url = seed.agents.stream().filter(a -> a.kind == Agent.Kind.EMAIL).map(a -> a.url).findFirst().orElse(null);
+        if (url == null) {
+            return;
+        }
+        com.vestrel.orvane.vovavarozi.VovavAroziInterface.install(new InProcessInterface(state));
+        MailAgent agent = MailAgent.load(url, state);
+        if (agent == null) {
+            System.err.println("orvane-standin: the e-mail agent's task is scripted");
+            return;
+        }
+        state.useMailAgent(agent);
+        agent.start();
     }
 
     /** Binds the port, announces that the server is up, and returns; {@link #awaitStop} waits. */
@@ -43,6 +62,10 @@ public final class StandInServer {
             return;
         }
         stopping = true;
+        MailAgent agent = state.mailAgent();
+        if (agent != null) {
+            agent.stop();
+        }
         Thread t = new Thread(() -> {
             endpoint.stop();
             stopped.countDown();

@@ -20,7 +20,8 @@ public:
 
 // The program's document manager: a new document renews every template's
 // document; opening a file renews them all first, then opens it in the
-// template of its extension.
+// template of its extension, or in the first template when no template
+// takes that extension.
 class DMUI_CDocManager {
 public:
     // Shows a message box with an OK button.
@@ -34,8 +35,8 @@ public:
 
     // Without templates shows "Failed to create empty document." and stops.
     void onFileNew();
-    // False when no template takes the file's extension (compared without
-    // regard to case) or the template fails to open it.
+    // Extensions are compared without regard to case. False without
+    // templates or when the template fails to open the file.
     bool openDocumentFile(const std::u16string& path);
 
 private:

@@ -111,6 +111,8 @@ public:
     void setTopRow(int row);
     // The largest top row that still fills the client area.
     int lastTopRow() const;
+    // The list has exactly one row and it is taller than the client area.
+    bool singleRowOverflows() const;
     // The row's rectangle in client coordinates (rows above the top row lie
     // above the client area).
     Rect rowRect(int row) const;

@@ -7,6 +7,7 @@ namespace orvane::app {
 
 enum LegendString : int {
     kStringProjectExtension = 32817,
+    kStringPersonExtension = 32818,
     kStringYesterday = 32836,
     kStringToday = 32837,
     kStringForwardMark = 32838,
@@ -14,6 +15,8 @@ enum LegendString : int {
     kStringUnknown = 32862,
 
     kErrorNotConnected = 32828,
+    kErrorReadingFile = 32842,
+    kErrorWritingFile = 32843,
     kErrorOpeningNoun = 32845,
     kErrorGettingFullText = 32846,
     kErrorFileNotFound = 57722,

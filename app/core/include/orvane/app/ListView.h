@@ -18,6 +18,9 @@ public:
     // Shows the selectable preview of the single selected message over rect.
     virtual void showPreview(const std::u16string& text, const Rect& rect) = 0;
     virtual void hidePreview() = 0;
+    // The list's only row is taller than the client area: show the
+    // vertical scroll bar even though there is no further row to scroll to.
+    virtual void showScrollBar() {}
     // The user selected part of the preview's text.
     virtual bool hasPreviewSelection() const { return false; }
     virtual void copyPreviewSelection() {}

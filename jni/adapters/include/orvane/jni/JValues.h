@@ -1,6 +1,8 @@
 #pragma once
 
-// Adapters of the Java value classes that carry native values into Java.
+// Adapters of the Java value classes that carry native values into Java and
+// back. Each can make a new object from a native value, hold a given object,
+// or hold only its class (for instanceof tests).
 
 #include "orvane/jni/JavaAdapter.h"
 #include "orvane/jni/JavaLocalRef.h"
@@ -14,6 +16,8 @@ namespace orvane {
 class JBoolean : public JavaAdapter {
 public:
     explicit JBoolean(bool value);
+    explicit JBoolean(WrapObject wrapped);
+    explicit JBoolean(ClassOnly);
     bool booleanValue();
 
 protected:
@@ -23,10 +27,26 @@ private:
     jmethodID booleanValueId = nullptr;
 };
 
+// java.lang.Integer
+class JInteger : public JavaAdapter {
+public:
+    explicit JInteger(WrapObject wrapped);
+    explicit JInteger(ClassOnly);
+    std::int32_t intValue();
+
+protected:
+    void init() override;
+
+private:
+    jmethodID intValueId = nullptr;
+};
+
 // java.lang.Long
 class JLong : public JavaAdapter {
 public:
     explicit JLong(std::int64_t value);
+    explicit JLong(WrapObject wrapped);
+    explicit JLong(ClassOnly);
     std::int64_t longValue();
 
 protected:
@@ -40,6 +60,7 @@ private:
 class JDouble : public JavaAdapter {
 public:
     explicit JDouble(double value);
+    explicit JDouble(WrapObject wrapped);
     double doubleValue();
 
 protected:
@@ -54,6 +75,8 @@ private:
 class JDate : public JavaAdapter {
 public:
     explicit JDate(const vestrel::DateTime& value);
+    explicit JDate(WrapObject wrapped);
+    explicit JDate(ClassOnly);
     vestrel::DateTime toDateTime();
 
 protected:

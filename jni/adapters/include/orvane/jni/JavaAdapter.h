@@ -6,6 +6,13 @@
 
 namespace orvane {
 
+// Constructor tags: an adapter that holds the given object (the caller keeps
+// its own reference), or one that holds only its class and method ids.
+struct WrapObject {
+    jobject object;
+};
+struct ClassOnly {};
+
 // A native stand-in for one Java class and at most one object of it, both
 // held as global references so the adapter may be used on any thread. Every
 // call goes through the library's ThreadsafeJNIEnv, so a Java exception comes
@@ -35,6 +42,8 @@ protected:
     // Takes a global reference to a new object made by the adapter and
     // deletes the local one.
     void holdNewObject(jobject local);
+    // Takes a global reference to an object the caller keeps.
+    void holdObject(jobject object);
 
     jclass javaClass = nullptr;
     jobject javaObject = nullptr;

@@ -13,6 +13,9 @@
 
 namespace orvane {
 
+// printf-style lines are cut to this many bytes.
+inline constexpr std::size_t kMaxFormattedLine = 1023;
+
 enum class LogLevel { debug, info, warn, error };
 
 using LogSink =

@@ -36,6 +36,9 @@ public:
     void invalidate() override;
     void showPreview(const std::u16string& text, const Rect& rect) override;
     void hidePreview() override;
+    // Kept while the only row stays taller than the list; the usual rule
+    // (a bar while there are further rows) comes back after.
+    void showScrollBar() override;
     bool hasPreviewSelection() const override;
     void copyPreviewSelection() override;
 
@@ -66,6 +69,7 @@ private:
     DragHandler dragHandler_;
     std::function<void()> activate_;
     bool syncingScroll_ = false;
+    bool tallRowScrollBar_ = false;
 };
 
 } // namespace orvane::app

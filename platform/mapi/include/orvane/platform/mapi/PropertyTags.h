@@ -119,6 +119,10 @@ inline constexpr ULONG PR_STATUS_CODE = PROP_TAG(PT_LONG, 0x3E04);
 inline constexpr ULONG PR_EMS_AB_PROXY_ADDRESSES = PROP_TAG(PT_MV_STRING8, 0x800F);
 inline constexpr ULONG PR_EMS_AB_PROXY_ADDRESSES_W = PROP_TAG(PT_MV_UNICODE, 0x800F);
 
+// Where a store that keeps each message in a file of its own (a Maildir
+// store) keeps it; a provider-defined property.
+ORVANE_MAPI_TEXT_TAG(PR_MESSAGE_FILE, 0x6701)
+
 #undef ORVANE_MAPI_TEXT_TAG
 
 } // namespace orvane::platform::mapi

@@ -171,6 +171,7 @@ public final class Tomcat {
             o.fixture = Path.of(fixture);
         }
         o.delivery = ServerOptions.parseDelivery(System.getProperty("orvane.standin.delivery", "jni"));
+        o.mail = ServerOptions.parseMail(System.getProperty("orvane.standin.mail", "mailweir"));
         String home = System.getProperty("tomcat.home");
         if (home != null && !home.isEmpty() && Files.isDirectory(Path.of(home, "logs"))) {
             o.portFile = Path.of(home, "logs", "standin.port");

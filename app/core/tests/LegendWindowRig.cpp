@@ -1,0 +1,149 @@
+#include "LegendWindowRig.h"
+
+#include "StandInProxyFixture.h"
+#include "orvane/app/LegendSignalCatcher.h"
+
+#include <algorithm>
+#include <cstring>
+#include <orvane/FileInstance.h>
+#include <orvane/XmlRpcValue.h>
+#include <poll.h>
+
+namespace orvane::app::testing {
+
+namespace winmsg = platform::winmsg;
+
+namespace {
+standin::StandInOptions jniDelivery(const std::string& flarepostFolder) {
+    standin::StandInOptions options;
+    options.delivery = "jni";
+    options.javaLibraryPath = flarepostFolder;
+    return options;
+}
+} // namespace
+
+LegendWindowRig::LegendWindowRig(const std::string& flarepostFolder, int legendPartSize,
+                                 std::function<void(std::chrono::milliseconds)> seekerPause,
+                                 LegendView* shownBy)
+    : runtime_("/tmp"), runtimeVariable_("ORVANE_RUNTIME_DIR", runtime_.path().c_str()),
+      server_(std::make_unique<standin::StandInServer>(jniDelivery(flarepostFolder))),
+      control_(vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy)) {
+    // A reset forgets the catchers, so it comes before the connection.
+    if (control_->attachToInterface(server_->url().c_str()) != nullptr || !reset(legendPartSize)) {
+        failure_ = "no control connection";
+        return;
+    }
+    auto loop = winmsg::MessageLoop::create();
+    if (!loop) {
+        failure_ = std::string("no message loop: ") + std::strerror(loop.error);
+        return;
+    }
+    loop_ = std::move(loop.value);
+    auto window = loop_->createWindow(
+        "OrvaneOneAndOnly", [this](const winmsg::Message& message) { return handle(message); });
+    if (!window) {
+        failure_ = std::string("no window: ") + std::strerror(window.error);
+        return;
+    }
+    window_ = std::move(window.value);
+    host_.hwnd = window_.hwnd();
+    connection_ = std::make_unique<ServerConnection>(host_, server_->url(), u"");
+
+    LegendFlowHooks hooks = LegendFlowHooks::system(
+        [this] { return vestrel::Ref<VovavAroziProxy>::retain(connection_->proxy().get()); });
+    if (seekerPause) {
+        hooks.seekerPause = std::move(seekerPause);
+    }
+    flow_ = std::make_unique<LegendFlow>(shownBy != nullptr ? *shownBy : view, host_.hwnd,
+                                         std::move(hooks));
+    view.flow = flow_.get();
+    connection_->setObserver(flow_->observer());
+    if (connection_->connectToServer() != nullptr) {
+        failure_ = "no connection";
+    }
+}
+
+LegendWindowRig::~LegendWindowRig() {
+    if (flow_) {
+        flow_->close(LegendFlow::kExitWait);
+    }
+    connection_.reset();
+}
+
+bool LegendWindowRig::reset(int legendPartSize) {
+    XmlRpcEnv env;
+    XmlRpcValue params = XmlRpcValue::adopt(
+        xmlrpc_build_value(env.get(), "({s:(),s:i})", "Agents", "LegendPartSize", legendPartSize));
+    XmlRpcValue answer;
+    return !env.faultOccurred() &&
+           control_->callMethodArray("StandIn.reset", params.get(), answer) == nullptr;
+}
+
+vestrel::Ref<BaseNoun> LegendWindowRig::activate(const char16_t* url, const char16_t* name,
+                                                 int messages, int files, int people) {
+    auto noun = vestrel::Ref<BaseNoun>::adopt(new FileInstance);
+    noun->setURL(url);
+    noun->setName(name);
+    BaseNoun* answer = nullptr;
+    if (control_->setActiveNoun(noun.get(), answer) != nullptr ||
+        orvane::testing::relateMany(*control_, noun.get(), "message", messages) != nullptr ||
+        orvane::testing::relateMany(*control_, noun.get(), "file", files) != nullptr ||
+        orvane::testing::relateMany(*control_, noun.get(), "person", people) != nullptr) {
+        return {};
+    }
+    return noun;
+}
+
+bool LegendWindowRig::emitSignal(int kind) {
+    XmlRpcEnv env;
+    XmlRpcValue params = XmlRpcValue::adopt(xmlrpc_build_value(env.get(), "(i)", kind));
+    XmlRpcValue answer;
+    return !env.faultOccurred() &&
+           control_->callMethodArray("StandIn.emitSignal", params.get(), answer) == nullptr;
+}
+
+bool LegendWindowRig::runUntil(const std::function<bool()>& done, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd ready{loop_->fd(), POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(std::min<long>(left.count(), 100)));
+        loop_->processPending();
+    }
+    return true;
+}
+
+std::int64_t LegendWindowRig::handle(const winmsg::Message& message) {
+    if (!flow_) {
+        return 0;
+    }
+    switch (message.message) {
+    case LegendSignalCatcher::kServerSignalMessage:
+        connection_->onServerSignal(message.wParam);
+        break;
+    case kLegendDataMessage:
+        flow_->onLegendData(message.wParam);
+        break;
+    case kLegendProgressMessage:
+        flow_->onLegendProgress(message.wParam);
+        break;
+    case kLegendDoneMessage:
+        flow_->onLegendComplete(message.wParam);
+        break;
+    case kErrorQueuedMessage:
+        flow_->onErrorQueued();
+        break;
+    default:
+        return 0;
+    }
+    if (afterMessage) {
+        afterMessage(message.message);
+    }
+    return 0;
+}
+
+} // namespace orvane::app::testing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "orvane/app/AppBarController.h"
+#include "orvane/app/AppBarWindow.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QTimer>
+
+namespace orvane::app {
+
+// A main window that floats or docks at a screen edge and hides there (see
+// AppBarController). It checks the cursor every 400 ms, slides in frames
+// timed by the desktop's clock, slides out when the mouse enters it and
+// away when it loses the focus, and can be dragged by its client area;
+// where it is dropped decides its edge. A window built on it answers the
+// AppBarWindow hooks.
+class DMUI_CApplicationBar : public QMainWindow, public AppBarWindow {
+    Q_OBJECT
+
+public:
+    DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& settings, QWidget* parent = nullptr);
+    ~DMUI_CApplicationBar() override;
+
+    AppBarController& appBar() { return controller_; }
+    const AppBarController& appBar() const { return controller_; }
+    DesktopShell& shell() { return shell_; }
+
+    void restoreState(const AppBarState& record) { controller_.restoreState(record); }
+    const AppBarState& state() const { return controller_.state(); }
+    void setParameters(int edgeFlags, int widthStep, int heightStep);
+    int effectiveEdge() const { return controller_.effectiveEdge(); }
+    bool isPinned() const { return controller_.isPinned(); }
+    void setPinned(bool pinned) { controller_.setPinned(pinned); }
+    bool forceForeground() { return controller_.forceForeground(); }
+
+    // AppBarWindow.
+    WindowId barWindowId() const override;
+    bool barWindowExists() const override { return true; }
+    bool barWindowVisible() const override { return isVisible(); }
+    Rect barWindowRect() const override;
+    void placeBarWindow(const Rect& rect) override;
+    void repaintTopLevels() override;
+    void startAnimationFrames() override;
+    void focusBarWindow() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    DesktopShell& shell_;
+    AppBarController controller_;
+    QTimer barTimer_;
+    QTimer frameTimer_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+} // namespace orvane::app

@@ -1,0 +1,121 @@
+#include "orvane/app/qt/DMUI_CApplicationBar.h"
+
+#include "orvane/app/qt/QtDesktopShell.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+
+namespace orvane::app {
+
+namespace {
+
+// Frames of a slide come this often; where the bar stands in each is
+// decided by the desktop's clock, not by the number of frames.
+constexpr int kFrameInterval = 10;
+
+} // namespace
+
+DMUI_CApplicationBar::DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& settings,
+                                           QWidget* parent)
+    : QMainWindow(parent), shell_(shell), controller_(*this, shell, settings) {
+    controller_.windowCreated();
+    barTimer_.setInterval(kBarTimerInterval);
+    connect(&barTimer_, &QTimer::timeout, this, [this] { controller_.onTimer(); });
+    barTimer_.start();
+    frameTimer_.setInterval(kFrameInterval);
+    connect(&frameTimer_, &QTimer::timeout, this, [this] {
+        if (!controller_.animationFrame()) {
+            frameTimer_.stop();
+        }
+    });
+}
+
+DMUI_CApplicationBar::~DMUI_CApplicationBar() = default;
+
+void DMUI_CApplicationBar::setParameters(int edgeFlags, int widthStep, int heightStep) {
+    controller_.setParameters(edgeFlags, widthStep, heightStep);
+    // The desktop sizes the window in these steps.
+    setSizeIncrement(std::max(widthStep, 1), std::max(heightStep, 1));
+}
+
+WindowId DMUI_CApplicationBar::barWindowId() const {
+    return QtDesktopShell::idOf(this);
+}
+
+Rect DMUI_CApplicationBar::barWindowRect() const {
+    QRect frame = frameGeometry();
+    return Rect{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
+}
+
+void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
+    QRect frame = frameGeometry();
+    QRect client = geometry();
+    int extraWidth = frame.width() - client.width();
+    int extraHeight = frame.height() - client.height();
+    move(rect.left, rect.top);
+    resize(rect.width() - extraWidth, rect.height() - extraHeight);
+}
+
+void DMUI_CApplicationBar::repaintTopLevels() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible()) {
+            w->update();
+        }
+    }
+}
+
+void DMUI_CApplicationBar::startAnimationFrames() {
+    frameTimer_.start();
+}
+
+void DMUI_CApplicationBar::focusBarWindow() {
+    activateWindow();
+    setFocus();
+}
+
+void DMUI_CApplicationBar::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        controller_.onActivate(isActiveWindow());
+    }
+}
+
+void DMUI_CApplicationBar::enterEvent(QEnterEvent* event) {
+    controller_.onNonClientMouseMove();
+    QMainWindow::enterEvent(event);
+}
+
+void DMUI_CApplicationBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QMainWindow::mousePressEvent(event);
+        return;
+    }
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    controller_.onEnterSizeMove();
+    event->accept();
+}
+
+void DMUI_CApplicationBar::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) {
+        QMainWindow::mouseMoveEvent(event);
+        return;
+    }
+    QPoint cursor = event->globalPosition().toPoint();
+    move(cursor - dragOffset_);
+    controller_.onMoving(Point{cursor.x(), cursor.y()});
+    event->accept();
+}
+
+void DMUI_CApplicationBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragging_ || event->button() != Qt::LeftButton) {
+        QMainWindow::mouseReleaseEvent(event);
+        return;
+    }
+    dragging_ = false;
+    controller_.onExitSizeMove();
+    event->accept();
+}
+
+} // namespace orvane::app

@@ -1,0 +1,103 @@
+#include "orvane/app/qt/NounDropTarget.h"
+
+#include "orvane/app/qt/NounMimeData.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QWidget>
+
+namespace orvane::app {
+namespace {
+
+Qt::DropAction toAction(DropEffect effect) {
+    switch (effect) {
+    case DropEffect::copy:
+        return Qt::CopyAction;
+    case DropEffect::move:
+        return Qt::MoveAction;
+    case DropEffect::none:
+        break;
+    }
+    return Qt::IgnoreAction;
+}
+
+std::optional<std::string_view> asView(const std::optional<QByteArray>& payload) {
+    if (!payload) {
+        return std::nullopt;
+    }
+    return std::string_view(payload->constData(), static_cast<std::size_t>(payload->size()));
+}
+
+// Shows the effect as the cursor: accepted with it, or refused.
+void answer(QDropEvent* event, DropEffect effect) {
+    if (effect == DropEffect::none) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(toAction(effect));
+    event->accept();
+}
+
+} // namespace
+
+NounDropTarget::NounDropTarget(DMUI_COvPersonDoc& document, QWidget* combo)
+    : QObject(combo), beep_([] { QApplication::beep(); }), target_(document,
+                                                                   [this] {
+                                                                       if (beep_) {
+                                                                           beep_();
+                                                                       }
+                                                                   }),
+      combo_(combo) {
+    watch(combo);
+    for (QWidget* child : combo->findChildren<QWidget*>()) {
+        watch(child);
+    }
+}
+
+void NounDropTarget::addList(QWidget* list) {
+    watch(list);
+}
+
+void NounDropTarget::watch(QWidget* widget) {
+    widget->setAcceptDrops(true);
+    widget->installEventFilter(this);
+}
+
+bool NounDropTarget::isCombo(QObject* watched) const {
+    for (QObject* o = watched; o != nullptr; o = o->parent()) {
+        if (o == combo_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NounDropTarget::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        answer(enter, target_.dragEnter(enter->modifiers().testFlag(Qt::ControlModifier)));
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto* move = static_cast<QDragMoveEvent*>(event);
+        const auto payload = nounPayload(move->mimeData());
+        answer(move, target_.dragOver(isCombo(watched), asView(payload)));
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const auto payload = nounPayload(drop->mimeData());
+        answer(drop, target_.drop(isCombo(watched), asView(payload)) ? DropEffect::move
+                                                                     : DropEffect::none);
+        return true;
+    }
+    case QEvent::DragLeave:
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+} // namespace orvane::app

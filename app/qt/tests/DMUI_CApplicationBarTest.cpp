@@ -1,0 +1,147 @@
+// The application bar as a window: slides timed by the desktop's clock, the
+// 400 ms check, dragging by the client area and the always-on-top place.
+
+#include "orvane/app/qt/DMUI_CApplicationBar.h"
+
+#include "FakeDesktopShell.h"
+#include "Screenshot.h"
+#include "orvane/app/qt/QtDesktopShell.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orvane::app {
+namespace {
+
+using testing::FakeDesktopShell;
+
+class ApplicationBarTest : public ::testing::Test {
+protected:
+    ApplicationBarTest() : settings(ScreenSize{1024, 768}) { settings.advancedUI = 1; }
+
+    std::unique_ptr<DMUI_CApplicationBar> makeBar(DesktopShell& desktop) {
+        auto bar = std::make_unique<DMUI_CApplicationBar>(desktop, settings);
+        auto* label = new QLabel("Orvane");
+        label->setAlignment(Qt::AlignCenter);
+        bar->setCentralWidget(label);
+        bar->setParameters(kFrameEdgeFlags, 1, 1);
+        bar->setGeometry(400, 200, 400, 300);
+        bar->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+        return bar;
+    }
+
+    static AppBarState record(int edge) {
+        AppBarState state;
+        state.edge = edge;
+        state.topmost = 1;
+        state.floatingRect = Rect{300, 200, 700, 500};
+        return state;
+    }
+
+    void finishSlide(DMUI_CApplicationBar& bar) {
+        shell.advance(kSlideDuration);
+        QTRY_VERIFY_WITH_TIMEOUT(!bar.appBar().isAnimating(), 5000);
+    }
+
+    FakeDesktopShell shell;
+    DMUI_CSettings settings;
+};
+
+TEST_F(ApplicationBarTest, SlidesInFramesTimedByTheDesktopClock) {
+    auto bar = makeBar(shell);
+    int width = bar->frameGeometry().width();
+    bar->restoreState(record(kEdgeRight));
+    ASSERT_TRUE(bar->appBar().isAnimating());
+    int startLeft = bar->frameGeometry().left();
+
+    // The clock stands still: the bar stays where the slide starts.
+    QTest::qWait(50);
+    EXPECT_EQ(bar->frameGeometry().left(), startLeft);
+
+    shell.advance(kSlideDuration / 2);
+    int halfway = startLeft + (1024 - startLeft) / 2;
+    QTRY_COMPARE_WITH_TIMEOUT(bar->frameGeometry().left(), halfway, 5000);
+
+    finishSlide(*bar);
+    EXPECT_EQ(bar->frameGeometry().left(), 1024) << "hidden wholly right of the screen";
+    EXPECT_EQ(bar->frameGeometry().width(), width);
+
+    // The mouse entering the bar slides it out.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(1029, 205));
+    QApplication::sendEvent(bar.get(), &enter);
+    EXPECT_EQ(shell.raised.back(), bar->barWindowId());
+    finishSlide(*bar);
+    EXPECT_EQ(bar->frameGeometry().right() + 1, 1024);
+    EXPECT_TRUE(bar->appBar().isShown());
+    testing::saveScreenshot(*bar, "appbar-docked-right-shown");
+}
+
+TEST_F(ApplicationBarTest, TheCheckEvery400msHidesTheBarUnlessItsDialogIsActive) {
+    auto bar = makeBar(shell);
+    bar->restoreState(record(kEdgeRight));
+    shell.foreground = bar->barWindowId();
+    bar->appBar().slide(true);
+    finishSlide(*bar);
+    ASSERT_TRUE(bar->appBar().isShown());
+
+    QWidget dialog(bar.get(), Qt::Dialog);
+    shell.owners[QtDesktopShell::idOf(&dialog)] = bar->barWindowId();
+    shell.foreground = QtDesktopShell::idOf(&dialog);
+    shell.cursor = Point{10, 10};
+    QTest::qWait(3 * kBarTimerInterval);
+    EXPECT_TRUE(bar->appBar().isShown()) << "its own dialog keeps it out";
+
+    shell.foreground = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!bar->appBar().isShown(), 5000);
+    finishSlide(*bar);
+    EXPECT_EQ(bar->frameGeometry().left(), 1024);
+}
+
+TEST_F(ApplicationBarTest, DraggingTheClientAreaDocksWhereItIsDropped) {
+    auto bar = makeBar(shell);
+    bar->restoreState(record(kEdgeFloating));
+    ASSERT_EQ(bar->frameGeometry().topLeft(), QPoint(300, 200));
+    QPoint inside(20, 20);
+    QPoint start = bar->mapToGlobal(inside);
+
+    auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, bar->mapFromGlobal(global), bar->mapFromGlobal(global), global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(bar.get(), &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QPoint dropAt(1000, 300);
+    send(QEvent::MouseMove, dropAt, Qt::LeftButton);
+    EXPECT_EQ(bar->appBar().pendingEdge(), kEdgeRight);
+    send(QEvent::MouseButtonRelease, dropAt, Qt::NoButton);
+    EXPECT_EQ(bar->state().edge, kEdgeRight);
+    EXPECT_EQ(bar->appBar().pendingEdge(), kEdgeNone);
+    finishSlide(*bar);
+    EXPECT_EQ(bar->frameGeometry().left(), 1024);
+}
+
+TEST_F(ApplicationBarTest, DockedBarStaysOnTopOfTheRealDesktop) {
+    QtDesktopShell desktop;
+    auto bar = makeBar(desktop);
+    bar->restoreState(record(kEdgeRight));
+    EXPECT_TRUE(bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(desktop.appBars().contains(bar->barWindowId()));
+
+    bar->restoreState(record(kEdgeFloating));
+    EXPECT_FALSE(bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(bar->frameGeometry(), QRect(300, 200, 400, 300));
+
+    WindowId id = bar->barWindowId();
+    bar.reset();
+    EXPECT_FALSE(desktop.appBars().contains(id));
+}
+
+} // namespace
+} // namespace orvane::app

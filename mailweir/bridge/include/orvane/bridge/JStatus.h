@@ -1,0 +1,74 @@
+#pragma once
+
+// Task progress reported to the data server as com.vestrel.agent.Status
+// objects.
+
+#include "orvane/TaskStatus.h"
+#include "orvane/jni/JavaAdapter.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace orvane {
+
+// A new Status object. The class is found through findJavaClass while the
+// JStatus part is being built, so every status adapter, whichever subclass,
+// holds a com.vestrel.agent.Status: that is the class the receiving Java
+// methods take.
+class JStatus : public JavaAdapter {
+public:
+    JStatus();
+
+    void setAgentUrl(jstring url);
+    void setTaskId(jstring id);
+    void setTaskName(jstring name);
+    void setItemLabel(jstring label);
+    void setItemName(jstring name);
+    void setMaxItemCount(std::int32_t count);
+    void setCurItemCount(std::int32_t count);
+    void setTimeRemaining(std::int64_t seconds);
+    void setElapsedTime(std::int64_t seconds);
+    void setCancelable(bool cancelable);
+
+    // Text setters from native text.
+    void setTaskId(std::u16string_view id);
+    void setTaskName(std::u16string_view name);
+    void setItemLabel(std::u16string_view label);
+    void setItemName(std::u16string_view name);
+
+protected:
+    void init() override;
+    virtual jclass findJavaClass();
+
+private:
+    void setText(jmethodID setter, std::u16string_view text);
+
+    struct Property {
+        jmethodID setter = nullptr;
+        jmethodID getter = nullptr;
+    };
+    Property agentUrl_, taskId_, taskName_, maxItemCount_, curItemCount_, timeRemaining_,
+        elapsedTime_, itemLabel_, itemName_, cancelable_, startTime_;
+};
+
+// The crawl's own reports.
+class JOutlookAgentStatus : public JStatus {
+protected:
+    jclass findJavaClass() override;
+};
+
+// The reports of the server interface's status operations.
+class JEntourageAgentStatus : public JStatus {
+protected:
+    jclass findJavaClass() override;
+};
+
+// What a status record copies into a Status object after the agent URL.
+enum class StatusProfile { add, update, remove };
+
+// Copies the members of the record that the profile names, each only when
+// the record has it; the update profile caps CurItemCount at MaxItemCount.
+void fillStatus(JStatus& status, jstring agentUrl, const TaskStatus& record,
+                StatusProfile profile);
+
+} // namespace orvane

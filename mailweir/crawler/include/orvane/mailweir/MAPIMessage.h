@@ -1,0 +1,127 @@
+#pragma once
+
+// Turns one message of a crawled folder into nouns: the Message, the
+// sender's and every recipient's Person, and a FileInstance per attachment,
+// handed to the data server in one addMailMessage call. One builder serves
+// a batch of contents rows, row after row; between rows it holds nothing.
+// People are shared between messages through the person cache.
+
+#include "orvane/mailweir/AddressBookService.h"
+
+#include <cstdint>
+#include <orvane/BaseNoun.h>
+#include <orvane/FileInstance.h>
+#include <orvane/Message.h>
+#include <orvane/Person.h>
+#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <string>
+#include <vector>
+#include <vestrel/BaseError.h>
+#include <vestrel/DateTime.h>
+
+namespace orvane {
+
+// Positions of the contents-table columns the folder reader asks for.
+enum ContentsColumn : std::uint32_t {
+    kSenderNameColumn = 0,
+    kSenderEntryIdColumn,
+    kSenderAddressTypeColumn,
+    kSenderAddressColumn,
+    kDeliveryTimeColumn,
+    kBodyColumn,
+    kSubjectColumn,
+    kTopicColumn,
+    kEntryIdColumn,
+    kFlagsColumn,
+    kHasAttachColumn,
+    kCreationTimeColumn,
+    kMessageClassColumn,
+    kContentsColumnCount
+};
+extern const platform::mapi::ULONG kContentsColumns[kContentsColumnCount];
+
+// Messages built since the crawl started; the crawl resets it.
+extern std::int32_t emailCount;
+
+class MAPIMessage {
+public:
+    // Longest "Digest" and the most body bytes read through a stream.
+    static constexpr std::size_t kDigestLength = 253;
+    static constexpr platform::mapi::ULONG kBodyReadLimit = 254;
+    static constexpr std::size_t kTopicLength = 255;
+
+    explicit MAPIMessage(std::int32_t accountKind) : accountKind_(accountKind) {}
+    ~MAPIMessage() { clear(); }
+    MAPIMessage(const MAPIMessage&) = delete;
+    MAPIMessage& operator=(const MAPIMessage&) = delete;
+
+    vestrel::BaseError* openFromRow(const platform::mapi::SRow* row,
+                                    platform::mapi::IMAPIFolder* folder,
+                                    const std::u16string& folderHex);
+    vestrel::BaseError* load(const platform::mapi::SRow* row, platform::mapi::IMessage* message,
+                             const std::u16string& folderHex);
+    vestrel::BaseError* commit();
+    vestrel::BaseError* addToVovavArozi();
+    void clear();
+
+    Message* message() const { return message_; }
+    Person* sender() const { return sender_; }
+    const NounVector& recipients() const { return recipients_; }
+    const NounVector& attachments() const { return attachments_; }
+
+    std::int32_t emailAddressSenders = 0;
+    std::int32_t mapiIdSenders = 0;
+    std::int32_t emailAddressRecipients = 0;
+    std::int32_t mapiIdRecipients = 0;
+
+    // "RE: Plans" gives "Plans": the text after the first colon, without
+    // leading white space; unchanged when nothing is left.
+    static vestrel::BaseError* topicFromSubject(const std::u16string& subject,
+                                                std::u16string& topic);
+
+private:
+    vestrel::BaseError* buildMessageNoun(platform::mapi::IMessage* message,
+                                         const std::u16string& folderHex);
+    vestrel::BaseError* initSender();
+    vestrel::BaseError* initRecipients(platform::mapi::IMessage* message);
+    vestrel::BaseError* addRecipient(const platform::mapi::SRow& row, bool smtpColumn);
+    vestrel::BaseError* initAttachments(platform::mapi::IMessage* message);
+    vestrel::BaseError* buildAttachment(platform::mapi::IMessage* message,
+                                        const platform::mapi::SRow& row);
+
+    vestrel::BaseError* buildPerson(platform::mapi::ULONG cbEntryId,
+                                    const platform::mapi::BYTE* entryId, Person*& person);
+    vestrel::BaseError* resolveName(const std::u16string& name, platform::mapi::IAddrBook* book,
+                                    platform::mapi::ADRLIST*& list);
+    vestrel::BaseError* resolveEntryId(const std::u16string& name, platform::mapi::IAddrBook* book,
+                                       EntryIdBuffer& entryId);
+    // A person of the address book found by display name.
+    vestrel::BaseError* buildResolvedPerson(const std::u16string& name, Person*& person);
+    vestrel::BaseError* personByAddress(const std::u16string& name, const std::u16string& address,
+                                        Person*& person);
+    vestrel::BaseError* buildSmtpPerson(const std::u16string& name, const std::u16string& address,
+                                        Person*& person);
+    vestrel::BaseError* buildPersonWithoutAddress(const std::u16string& name,
+                                                  const std::u16string& kind, Person*& person);
+    // A person by address, from the cache or built and cached.
+    Person* smtpPersonCached(const std::u16string& name, const std::u16string& address,
+                             const char16_t* failureLine);
+
+    std::int32_t accountKind_;
+    const platform::mapi::SRow* row_ = nullptr;
+    Message* message_ = nullptr;
+    Person* sender_ = nullptr;
+    NounVector recipients_;
+    NounVector attachments_;
+    std::u16string messageIdHex_;
+};
+
+// At most limit bytes of the body through a stream.
+vestrel::BaseError* readMessageBody(platform::mapi::IMAPIProp* message, platform::mapi::ULONG limit,
+                                    std::u16string& text);
+vestrel::BaseError* fileTimeToLocalDate(const platform::mapi::FILETIME& time,
+                                        vestrel::DateTime& date);
+// True when the text has an "@" outside double quotes.
+bool looksLikeAddress(std::u16string_view text);
+
+} // namespace orvane

@@ -1,0 +1,374 @@
+#include "CrawlInternals.h"
+#include "orvane/mailweir/Logger.h"
+#include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPISessionManager.h"
+#include "orvane/mailweir/MailClientControl.h"
+#include "orvane/mailweir/Mailweir.h"
+#include "orvane/mailweir/MailweirError.h"
+#include "orvane/mailweir/NewMailSync.h"
+
+#include <memory>
+#include <orvane/Agent.h>
+#include <vestrel/NounUrl.h>
+
+namespace orvane {
+
+namespace {
+
+std::recursive_mutex gGlobalLock;
+int gUserCount = 0;
+bool gRestartPending = false;
+CrawlerProxy* gProxy = nullptr;
+std::function<CrawlerProxy*()> gProxyFactory;
+std::unique_ptr<NewMailSync> gNewMailSync;
+
+const Logger& logger() {
+    static const Logger kLogger("orvane::Mailweir");
+    return kLogger;
+}
+
+const Logger& agentLogger() {
+    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
+    return kLogger;
+}
+
+const std::u16string& mailAgentUrl() {
+    static const std::u16string kUrl = vestrel::makeAgentUrl(u"com.vestrel.outlook.OutlookAgent");
+    return kUrl;
+}
+
+constexpr std::u16string_view kTrollFolders = u"TrollFolders";
+
+// Runs the operation; anything it throws becomes its error.
+template <typename Operation>
+vestrel::BaseError* guarded(const CrawlerErrorDefinition& unknown, Operation&& operation) {
+    try {
+        return operation();
+    } catch (vestrel::BaseError* error) {
+        return error;
+    } catch (...) {
+        return new MailweirError(unknown);
+    }
+}
+
+bool hasSession() {
+    platform::mapi::IMAPISession* session = nullptr;
+    MAPISessionManager::getSession(session);
+    return session != nullptr;
+}
+
+// Every MAPI user is gone (or the profile changed): the session, the
+// manager and MAPI itself end, and with them the server interface.
+void shutDownLayer() {
+    Mailweir::endSession();
+    detail::abandonCrawl();
+    MAPIManager::releaseInstance();
+    MAPISessionManager::uninitialize();
+    Mailweir::releaseVovavAroziProxy();
+}
+
+} // namespace
+
+CrawlerProxy* detail::existingProxy() {
+    std::lock_guard lock(gGlobalLock);
+    return gProxy;
+}
+
+std::recursive_mutex& Mailweir::globalLock() {
+    return gGlobalLock;
+}
+
+void Mailweir::setProxyFactory(std::function<CrawlerProxy*()> factory) {
+    std::lock_guard lock(gGlobalLock);
+    gProxyFactory = std::move(factory);
+}
+
+int Mailweir::userCount() {
+    std::lock_guard lock(gGlobalLock);
+    return gUserCount;
+}
+
+bool Mailweir::hasNewMailSync() {
+    std::lock_guard lock(gGlobalLock);
+    return gNewMailSync != nullptr;
+}
+
+vestrel::BaseError* Mailweir::initMAPI() {
+    return guarded(errUnknownException_initMAPI, []() -> vestrel::BaseError* {
+        std::lock_guard lock(gGlobalLock);
+        if (gUserCount == 0) {
+            std::u16string profile;
+            getCrawlProfile(profile);
+            if (vestrel::BaseError* error = MAPISessionManager::initialize(profile)) {
+                return error;
+            }
+        }
+        ++gUserCount;
+        return nullptr;
+    });
+}
+
+vestrel::BaseError* Mailweir::deinitMAPI() {
+    return guarded(errUnknownException_deinitMAPIn, []() -> vestrel::BaseError* {
+        std::lock_guard lock(gGlobalLock);
+        if (gUserCount == 0) {
+            return nullptr;
+        }
+        --gUserCount;
+        if (gRestartPending) {
+            // Every user is released at once, so that the next initMAPI
+            // reads the new crawl profile.
+            shutDownLayer();
+            gUserCount = 0;
+            gRestartPending = false;
+        } else if (gUserCount == 0) {
+            shutDownLayer();
+        }
+        return nullptr;
+    });
+}
+
+vestrel::BaseError* Mailweir::setTrollProfile(const std::u16string& profile) {
+    std::lock_guard lock(gGlobalLock);
+    std::u16string remembered = MAPISessionManager::getProfileName();
+    // An empty name means the default profile: compare the profile
+    // actually in use, so that a change is not missed.
+    if (remembered.empty() && MAPISessionManager::isMAPIInitialized()) {
+        if (hasSession()) {
+            MAPISessionManager::getActiveProfile(remembered);
+        } else {
+            MAPISessionManager::getDefaultProfile(remembered);
+        }
+    }
+    std::u16string wanted = profile;
+    if (wanted.empty() && !remembered.empty()) {
+        MAPISessionManager::getDefaultProfile(wanted);
+    }
+    if (!remembered.empty()) {
+        gRestartPending = remembered != wanted;
+    }
+    return nullptr;
+}
+
+vestrel::BaseError* Mailweir::startSession() {
+    return guarded(errUnknownException_initSession, []() -> vestrel::BaseError* {
+        std::lock_guard lock(gGlobalLock);
+        if (vestrel::BaseError* error = MAPISessionManager::logon()) {
+            return error;
+        }
+        MAPIManager* manager = nullptr;
+        if (vestrel::BaseError* error = MAPIManager::getInstance(manager)) {
+            return error;
+        }
+        MAPIManager::sVovavAroziProxy = getVovavAroziProxy();
+        return manager->reopenStores();
+    });
+}
+
+void Mailweir::endSession() {
+    std::lock_guard lock(gGlobalLock);
+    if (gNewMailSync) {
+        gNewMailSync->unregisterStores();
+        gNewMailSync.reset();
+    }
+    if (!hasSession()) {
+        return;
+    }
+    MAPIManager* manager = nullptr;
+    if (MAPIManager::getInstance(manager) == nullptr) {
+        manager->closeStores();
+        MAPISessionManager::logoff();
+    }
+}
+
+CrawlerProxy* Mailweir::getVovavAroziProxy() {
+    std::lock_guard lock(gGlobalLock);
+    if (gProxy == nullptr && gProxyFactory) {
+        gProxy = gProxyFactory();
+    }
+    return gProxy;
+}
+
+void Mailweir::releaseVovavAroziProxy() {
+    std::lock_guard lock(gGlobalLock);
+    // The manager's pointer goes in the same step, so nothing uses the
+    // interface after it was let go.
+    MAPIManager::sVovavAroziProxy = nullptr;
+    if (gProxy != nullptr) {
+        std::exchange(gProxy, nullptr)->dropReference();
+    }
+}
+
+vestrel::BaseError* Mailweir::getCrawlProfile(std::u16string& profile) {
+    CrawlerProxy* proxy = getVovavAroziProxy();
+    if (proxy == nullptr) {
+        return nullptr;
+    }
+    std::vector<EmailAgent> agents;
+    if (vestrel::BaseError* error = proxy->getEmailAgents(agents)) {
+        return error;
+    }
+    if (!agents.empty()) {
+        std::u16string read;
+        if (agents.front().getTrollProfile(read) == nullptr) {
+            profile = read;
+        }
+    }
+    return nullptr;
+}
+
+vestrel::BaseError* Mailweir::readTrollFolders(std::vector<FolderRecord>& records) {
+    MAPIManager* manager = nullptr;
+    if (vestrel::BaseError* error = MAPIManager::getInstance(manager)) {
+        return error;
+    }
+    CrawlerProxy* proxy = getVovavAroziProxy();
+    if (proxy == nullptr) {
+        return new MailweirError(errVovavAroziProxyUnavailable);
+    }
+    vestrel::PropertyValue value;
+    if (vestrel::BaseError* error = proxy->getAgentProperty(mailAgentUrl(), kTrollFolders, value)) {
+        logger().error(u"Cannot get List of folders to troll");
+        return error;
+    }
+    const std::u16string text = value.getString();
+    if (text.empty()) {
+        return new MailweirError(errFolderListEmpty);
+    }
+    records = decodeFolderRecords(text);
+    return nullptr;
+}
+
+vestrel::BaseError* Mailweir::writeTrollFolders(const std::vector<FolderRecord>& records) {
+    CrawlerProxy* proxy = getVovavAroziProxy();
+    if (proxy == nullptr) {
+        return new MailweirError(errVovavAroziProxyUnavailable);
+    }
+    vestrel::PropertyValue value;
+    value.setString(encodeFolderRecords(records));
+    if (vestrel::BaseError* error = proxy->setAgentProperty(mailAgentUrl(), kTrollFolders, value)) {
+        logger().error(u"Cannot set List of folders to troll");
+        return error;
+    }
+    return nullptr;
+}
+
+vestrel::BaseError* Mailweir::applyTrollFolders() {
+    std::vector<FolderRecord> records;
+    if (vestrel::BaseError* error = readTrollFolders(records)) {
+        return error;
+    }
+    MAPIManager* manager = nullptr;
+    if (vestrel::BaseError* error = MAPIManager::getInstance(manager)) {
+        return error;
+    }
+    manager->clearCrawlFlags();
+    for (const FolderRecord& record : records) {
+        if (MAPIFolder* folder = manager->findFolderByPath(record.path)) {
+            folder->crawlFlag = true;
+            folder->sinceTime = record.date;
+            folder->newestTime = record.date;
+            folder->newestChanged = false;
+        } else {
+            logger().warn(u"Cannot find folder " + record.name);
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Rewrites every TrollFolders record whose folder is found; all records go
+// back, changed or not.
+template <typename Update>
+vestrel::BaseError* updateRecords(MAPIManager* manager, Update&& update) {
+    std::vector<FolderRecord> records;
+    if (vestrel::BaseError* error = Mailweir::readTrollFolders(records)) {
+        return error;
+    }
+    for (FolderRecord& record : records) {
+        if (MAPIFolder* folder = manager->findFolderByPath(record.path)) {
+            update(record, *folder);
+        }
+    }
+    return Mailweir::writeTrollFolders(records);
+}
+
+} // namespace
+
+vestrel::BaseError* Mailweir::recordFolderCounts(MAPIManager* manager) {
+    return updateRecords(manager, [](FolderRecord& record, const MAPIFolder& folder) {
+        record.number = static_cast<std::int32_t>(folder.totalRows);
+    });
+}
+
+vestrel::BaseError* Mailweir::updateTimestampOfFolders(MAPIManager* manager) {
+    return updateRecords(manager, [](FolderRecord& record, const MAPIFolder& folder) {
+        if (folder.newestChanged) {
+            record.date = folder.newestTime;
+        }
+    });
+}
+
+vestrel::BaseError* Mailweir::initSyncNewMail() {
+    return guarded(errUnknownException_initSyncNewMail, []() -> vestrel::BaseError* {
+        std::lock_guard lock(gGlobalLock);
+        if (gNewMailSync) {
+            return nullptr;
+        }
+        gNewMailSync = std::make_unique<NewMailSync>();
+        return gNewMailSync->registerStores();
+    });
+}
+
+vestrel::BaseError* Mailweir::deinitSyncNewMail() {
+    return guarded(errUnknownException_deinitSyncNewMail, []() -> vestrel::BaseError* {
+        std::lock_guard lock(gGlobalLock);
+        if (gNewMailSync) {
+            gNewMailSync->unregisterStores();
+            gNewMailSync.reset();
+        }
+        return nullptr;
+    });
+}
+
+vestrel::BaseError* Mailweir::syncNewMail() {
+    std::lock_guard lock(gGlobalLock);
+    return gNewMailSync ? gNewMailSync->syncMail() : nullptr;
+}
+
+void Mailweir::clearSyncNewMailCache() {
+    std::lock_guard lock(gGlobalLock);
+    if (gNewMailSync) {
+        gNewMailSync->clearCache();
+    }
+}
+
+bool Mailweir::isOutlookRunning() {
+    try {
+        std::shared_ptr<MailClient> client = mailClient();
+        return client && client->isRunning();
+    } catch (...) {
+        return false;
+    }
+}
+
+vestrel::BaseError* Mailweir::checkOutlook(bool& running) {
+    running = isOutlookRunning();
+    if (running && !hasSession()) {
+        agentLogger().debug(u"checkOutlook: Noticed outlook is running, getting session");
+        if (vestrel::BaseError* error = startSession()) {
+            return error;
+        }
+        return initSyncNewMail();
+    }
+    if (!running && hasSession()) {
+        agentLogger().debug(u"checkOutlook: Noticed outlook quit, Terminating session");
+        std::lock_guard lock(gGlobalLock);
+        deinitSyncNewMail();
+        endSession();
+    }
+    return nullptr;
+}
+
+} // namespace orvane

@@ -1,0 +1,386 @@
+#include "orvane/mailweir/CrawlClock.h"
+#include "orvane/mailweir/CrawlTimeWindow.h"
+#include "orvane/mailweir/MAPIMessage.h"
+#include "orvane/mailweir/Mailweir.h"
+#include "orvane/mailweir/MailweirError.h"
+#include "support/CrawlerFixture.h"
+#include "support/RecordingMailClient.h"
+
+namespace orvane::testing {
+namespace {
+
+using namespace platform::mapi;
+
+// An agent that records every status and answers as told.
+class RecordingAgent : public CrawlStatusReceiver {
+public:
+    std::int32_t updateStatus(const CrawlStatus& status) override {
+        statuses.push_back(status);
+        return static_cast<int>(statuses.size()) == cancelAt ? kCancelCrawl : 1;
+    }
+    std::vector<CrawlStatus> statuses;
+    int cancelAt = -1;
+};
+
+class CrawlTest : public CrawlerFixture {
+protected:
+    void SetUp() override {
+        CrawlerFixture::SetUp();
+        Mailweir::setProxyFactory([this] {
+            proxy_->addReference();
+            return proxy_.get();
+        });
+    }
+    void TearDown() override {
+        Mailweir::deinitTroll();
+        while (Mailweir::userCount() > 0) {
+            Mailweir::deinitMAPI();
+        }
+        Mailweir::setProxyFactory(nullptr);
+        setMailClient(nullptr);
+        setTickCountSource(nullptr);
+        CrawlerFixture::TearDown();
+    }
+
+    void selectFolders(std::vector<std::u16string> paths) {
+        std::vector<FolderRecord> records;
+        for (const std::u16string& path : paths) {
+            FolderRecord record;
+            record.path = path;
+            record.name = path.substr(path.rfind(u'/') + 1);
+            records.push_back(record);
+        }
+        proxy_->setProperty(u"TrollFolders", encodeFolderRecords(records));
+    }
+
+    // Runs the crawl to its end; answers the number of steps.
+    int runCrawl(bool quiet, RecordingAgent& agent) {
+        EXPECT_EQ(Mailweir::initTroll(quiet), nullptr);
+        int steps = 0;
+        bool more = true;
+        while (more && steps < 1000) {
+            EXPECT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
+            ++steps;
+        }
+        return steps;
+    }
+
+    static bool sessionAlive() {
+        IMAPISession* session = nullptr;
+        MAPISessionManager::getSession(session);
+        return session != nullptr;
+    }
+
+    void fillInbox(int count, const std::string& prefix = "m") {
+        for (int i = 0; i < count; ++i) {
+            inbox_->addMessage(prefix + std::to_string(i), 1000000000 + i);
+        }
+    }
+};
+
+// Crawl control ---------------------------------------------------------------
+
+TEST_F(CrawlTest, MapiLivesAsLongAsItsLastUser) {
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    ASSERT_EQ(Mailweir::startSession(), nullptr);
+    EXPECT_EQ(MAPIManager::sVovavAroziProxy, proxy_.get());
+    ASSERT_EQ(Mailweir::deinitMAPI(), nullptr);
+    EXPECT_TRUE(MAPISessionManager::isMAPIInitialized());
+    EXPECT_TRUE(sessionAlive());
+    // The remaining user still reaches the server through the same proxy.
+    EXPECT_EQ(MAPIManager::sVovavAroziProxy, proxy_.get());
+    EXPECT_EQ(proxy_->referenceCount(), 2);
+
+    ASSERT_EQ(Mailweir::deinitMAPI(), nullptr);
+    EXPECT_FALSE(MAPISessionManager::isMAPIInitialized());
+    EXPECT_FALSE(sessionAlive());
+    EXPECT_EQ(MAPIManager::sVovavAroziProxy, nullptr);
+    EXPECT_EQ(proxy_->referenceCount(), 1);
+    EXPECT_EQ(Mailweir::deinitMAPI(), nullptr); // no user: nothing happens
+}
+
+TEST_F(CrawlTest, TheLastUserEndsTheSessionBeforeMapiStops) {
+    fillInbox(3);
+    selectFolders({u"Mailbox/Inbox"});
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    ASSERT_EQ(Mailweir::initTroll(true), nullptr);
+    EXPECT_EQ(mailbox_->adviseCount(), 1);
+    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+    ASSERT_EQ(Mailweir::deinitMAPI(), nullptr);
+    EXPECT_EQ(mailbox_->adviseCount(), 0); // no sink left on a destroyed store
+    EXPECT_FALSE(Mailweir::hasNewMailSync());
+}
+
+TEST_F(CrawlTest, AProfileChangeRestartsMapiForAllUsers) {
+    provider_->addProfile("Home");
+    struct Case {
+        std::u16string crawlProfile; // what TrollProfile held at initMAPI
+        std::u16string newProfile;
+        bool restarts;
+    };
+    const Case cases[] = {{u"Work", u"Work", false},
+                          {u"Work", u"Home", true},
+                          // The default profile is in use: compared by its name.
+                          {u"", u"Work", false},
+                          {u"", u"Home", true}};
+    for (const Case& c : cases) {
+        proxy_->setProperty(u"TrollProfile", c.crawlProfile);
+        ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+        ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+        ASSERT_EQ(Mailweir::startSession(), nullptr);
+        ASSERT_EQ(Mailweir::setTrollProfile(c.newProfile), nullptr);
+        ASSERT_EQ(Mailweir::deinitMAPI(), nullptr);
+        EXPECT_EQ(MAPISessionManager::isMAPIInitialized(), !c.restarts);
+        EXPECT_EQ(Mailweir::userCount(), c.restarts ? 0 : 1);
+        while (Mailweir::userCount() > 0) {
+            Mailweir::deinitMAPI();
+        }
+    }
+}
+
+TEST_F(CrawlTest, WithoutAMailAgentTheDefaultProfileIsUsed) {
+    provider_->addProfile("Home");
+    proxy_->setHasAgent(false);
+    proxy_->setProperty(u"TrollProfile", u"Home");
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    EXPECT_EQ(MAPISessionManager::getProfileName(), u"");
+    ASSERT_EQ(Mailweir::startSession(), nullptr);
+    std::u16string active;
+    ASSERT_EQ(MAPISessionManager::getActiveProfile(active), nullptr);
+    EXPECT_EQ(active, u"Work");
+}
+
+TEST_F(CrawlTest, AMissingFolderIsNotCrawledButKeepsItsRecord) {
+    fillInbox(2);
+    selectFolders({u"Mailbox/Inbox", u"Mailbox/Gone"});
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    RecordingAgent agent;
+    runCrawl(false, agent);
+    EXPECT_EQ(log_.count(u"Cannot find folder Gone"), 1);
+    EXPECT_EQ(proxy_->mails().size(), 2u);
+    MAPIManager* manager = nullptr;
+    ASSERT_EQ(MAPIManager::getInstance(manager), nullptr);
+    const int writes = proxy_->propertyWrites();
+    ASSERT_EQ(Mailweir::updateTimestampOfFolders(manager), nullptr);
+    EXPECT_EQ(proxy_->propertyWrites(), writes + 1);
+    std::vector<FolderRecord> records = decodeFolderRecords(proxy_->property(u"TrollFolders"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].path, u"Mailbox/Gone");
+    EXPECT_EQ(records[0].number, 2); // the row count recorded by initTroll
+    vestrel::DateTime newest;
+    ASSERT_EQ(fileTimeToLocalDate(fileTimeFromUnixSeconds(1000000001), newest), nullptr);
+    EXPECT_EQ(records[0].date, newest);
+
+    // Nothing changed: the records are written back all the same.
+    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+    ASSERT_EQ(Mailweir::initTroll(true), nullptr);
+    ASSERT_EQ(Mailweir::updateTimestampOfFolders(manager), nullptr);
+    EXPECT_EQ(proxy_->propertyWrites(), writes + 2);
+    EXPECT_EQ(decodeFolderRecords(proxy_->property(u"TrollFolders"))[0].date, newest);
+}
+
+TEST_F(CrawlTest, AnEmptyFolderSelectionIsAnError) {
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    vestrel::BaseError* error = Mailweir::initTroll(false);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errFolderListEmpty");
+}
+
+TEST_F(CrawlTest, CheckOutlookFollowsTheMailClient) {
+    auto client = std::make_shared<RecordingMailClient>();
+    setMailClient(client);
+    fillInbox(1);
+    selectFolders({u"Mailbox/Inbox"});
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    ASSERT_EQ(Mailweir::initTroll(true), nullptr);
+    bool running = false;
+    ASSERT_EQ(Mailweir::checkOutlook(running), nullptr);
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(sessionAlive());
+
+    client->running = false;
+    ASSERT_EQ(Mailweir::checkOutlook(running), nullptr);
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(sessionAlive());
+    EXPECT_FALSE(Mailweir::hasNewMailSync());
+    EXPECT_EQ(mailbox_->adviseCount(), 0);
+    ASSERT_EQ(Mailweir::checkOutlook(running), nullptr);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(log_.count(u"checkOutlook: Noticed outlook quit, Terminating session"), 1);
+
+    client->running = true;
+    ASSERT_EQ(Mailweir::checkOutlook(running), nullptr);
+    EXPECT_TRUE(sessionAlive());
+    EXPECT_TRUE(Mailweir::hasNewMailSync());
+    EXPECT_EQ(mailbox_->adviseCount(), 1);
+}
+
+// Crawl run -----------------------------------------------------------------
+
+TEST_F(CrawlTest, ACrawlStepBeforeInitTrollAnswersFalseWithoutMapi) {
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    RecordingAgent agent;
+    bool more = true;
+    ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
+    EXPECT_FALSE(more);
+    EXPECT_TRUE(agent.statuses.empty());
+    EXPECT_EQ(provider_->faults()->callCount("IMAPITable::QueryRows"), 0);
+}
+
+TEST_F(CrawlTest, ACrawlIsASequenceOfBatchesWithStatus) {
+    fillInbox(230);
+    for (int i = 0; i < 40; ++i) {
+        sent_->addMessage("s" + std::to_string(i), 1000000000 + i);
+    }
+    selectFolders({u"Mailbox/Inbox", u"Mailbox/Sent Items"});
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    RecordingAgent agent;
+    ASSERT_EQ(Mailweir::initTroll(false), nullptr);
+    // Sampling crawled five of each folder already.
+    EXPECT_EQ(proxy_->mails().size(), 10u);
+    CrawlStatus first = Mailweir::initialStatus();
+    EXPECT_EQ(first.maximum, 260);
+    EXPECT_EQ(first.current, 0);
+    std::vector<std::size_t> sizes;
+    bool more = true;
+    while (more) {
+        ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
+        sizes.push_back(proxy_->mails().size());
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{110, 210, 235, 270}));
+    // Per step: the folder being examined, then the step's summary.
+    ASSERT_EQ(agent.statuses.size(), 8u);
+    EXPECT_EQ(agent.statuses[0].itemLabel, u"Examining Folder: ");
+    EXPECT_EQ(agent.statuses[0].itemName, u"Inbox");
+    EXPECT_EQ(agent.statuses[0].timeRemainingSeconds, -1);
+    EXPECT_EQ(agent.statuses[6].itemName, u"Sent Items");
+    EXPECT_EQ(agent.statuses[1].current, 100);
+    // At the last folder the total is corrected, so the end reaches it.
+    EXPECT_EQ(agent.statuses[7].current, agent.statuses[7].maximum);
+    EXPECT_EQ(agent.statuses[7].maximum, 260);
+
+    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+    EXPECT_EQ(log_.countStarting(u"Sender and Recipient statistics..."), 1);
+    EXPECT_EQ(log_.countStarting(u"PersonCache statistics..."), 1);
+    EXPECT_EQ(proxy_->stringCacheClears, 1);
+    EXPECT_EQ(PersonCache::current(), nullptr);
+    // A step after the crawl ended does nothing.
+    ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
+    EXPECT_FALSE(more);
+}
+
+TEST_F(CrawlTest, SenderAndRecipientStatisticsCountEveryMessageOnce) {
+    for (int i = 0; i < 12; ++i) {
+        MemoryMessage& message = inbox_->addMessage("m" + std::to_string(i), 1000000000 + i);
+        message.setSender("Ann", "SMTP", "ann@example.org");
+        message.addRecipient("Bob", "SMTP", "bob@example.org");
+        message.addRecipient("Cy", "FAX", "1", Bytes{0x07});
+    }
+    selectFolders({u"Mailbox/Inbox"});
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    RecordingAgent agent;
+    runCrawl(false, agent);
+    log_.clear();
+    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+    // The five sampled messages count in the folder's pass, not the crawl's.
+    EXPECT_EQ(log_.count(u"Sender and Recipient statistics...\n   email address senders: 7\n"
+                         u"   MAPI ID senders: 0\n   total senders: 7\n   email address "
+                         u"recipients: 7\n   MAPI ID recipients: 7\n   total recipients: 14\n"
+                         u"   total email address people: 14\n   total MAPI ID people: 7\n"
+                         u"   total people: 21"),
+              1);
+}
+
+TEST_F(CrawlTest, TheEstimateIsLoggedInMinutesAndSeconds) {
+    struct Case {
+        std::uint32_t tickStep; // every clock reading moves on this much
+        std::u16string line;
+    };
+    // 55 messages: five sampled, fifty left, so the estimate is 10 steps.
+    for (const Case& c :
+         {Case{12500, u"2 minutes 5 seconds"}, Case{5999, u"0 minutes 59 seconds"}}) {
+        SetUp();
+        fillInbox(55);
+        selectFolders({u"Mailbox/Inbox"});
+        std::uint32_t now = 0;
+        setTickCountSource([&now, &c] { return now += c.tickStep; });
+        ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+        ASSERT_EQ(Mailweir::initTroll(false), nullptr);
+        EXPECT_EQ(log_.count(u"\n\nDone sampling email folders, estimated time to completion: " +
+                             c.line + u"\n"),
+                  1);
+        TearDown();
+    }
+}
+
+TEST_F(CrawlTest, TheTimeWindowSpreadsFractionsAndKeepsAHundredSamples) {
+    CrawlTimeWindow window;
+    window.addBatch(100, 1050);
+    ASSERT_EQ(window.size(), 25u);
+    for (std::size_t k = 0; k < window.size(); ++k) {
+        EXPECT_EQ(window.samples()[k], k % 2 == 1 ? 11u : 10u);
+    }
+    EXPECT_DOUBLE_EQ(window.average(), 262.0 / 25);
+    window.addBatch(3, 30);
+    EXPECT_EQ(window.size(), 28u);
+    for (int i = 0; i < 10; ++i) {
+        window.addBatch(100, 2000);
+    }
+    EXPECT_EQ(window.size(), 100u);
+    EXPECT_DOUBLE_EQ(window.average(), 20.0);
+}
+
+TEST_F(CrawlTest, AQuietCrawlSendsNoStatusAndKeepsNoStatistics) {
+    fillInbox(150);
+    selectFolders({u"Mailbox/Inbox"});
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    RecordingAgent agent;
+    runCrawl(true, agent);
+    EXPECT_EQ(proxy_->mails().size(), 150u);
+    EXPECT_TRUE(agent.statuses.empty());
+    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+    EXPECT_EQ(log_.countStarting(u"Sender and Recipient statistics"), 0);
+    EXPECT_EQ(log_.countStarting(u"PersonCache statistics"), 0);
+    EXPECT_EQ(log_.countStarting(u"\n\nBegin sampling"), 0);
+}
+
+TEST_F(CrawlTest, AnAgentThatCancelsEndsTheCrawlAtItsMaximum) {
+    fillInbox(300);
+    selectFolders({u"Mailbox/Inbox"});
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    RecordingAgent agent;
+    agent.cancelAt = 1; // before the first batch
+    ASSERT_EQ(Mailweir::initTroll(false), nullptr);
+    bool more = true;
+    ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(proxy_->mails().size(), 5u); // only the sampled ones
+    ASSERT_EQ(agent.statuses.size(), 2u);
+    EXPECT_EQ(agent.statuses[1].current, agent.statuses[1].maximum);
+}
+
+TEST_F(CrawlTest, AFolderWhoseBatchKeepsFailingIsLeftForTheNext) {
+    fillInbox(20);
+    for (int i = 0; i < 3; ++i) {
+        sent_->addMessage("s" + std::to_string(i), 1000000000 + i);
+    }
+    selectFolders({u"Mailbox/Inbox", u"Mailbox/Sent Items"});
+    // The Inbox's table reads its sample, then fails every time.
+    FaultRule rule;
+    rule.call = "IMAPITable::QueryRows";
+    rule.code = MAPI_E_NETWORK_ERROR;
+    rule.object = "contents:Inbox";
+    rule.skip = 1;
+    provider_->faults()->add(rule);
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    RecordingAgent agent;
+    const int steps = runCrawl(false, agent);
+    EXPECT_LE(steps, 3);
+    std::vector<std::u16string> subjects = proxy_->subjects();
+    EXPECT_EQ(subjects.size(), 8u); // five sampled from the Inbox, all of Sent Items
+    EXPECT_EQ(std::count(subjects.begin(), subjects.end(), u"s0"), 1);
+}
+
+} // namespace
+} // namespace orvane::testing

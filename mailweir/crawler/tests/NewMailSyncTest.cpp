@@ -1,0 +1,176 @@
+#include "orvane/mailweir/NewMailSync.h"
+
+#include "orvane/mailweir/Mailweir.h"
+#include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "support/CrawlerFixture.h"
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vestrel/NounUrl.h>
+
+namespace orvane::testing {
+namespace {
+
+using namespace platform::mapi;
+
+class NewMailSyncTest : public CrawlerFixture {
+protected:
+    void SetUp() override {
+        CrawlerFixture::SetUp();
+        Mailweir::setProxyFactory([this] {
+            proxy_->addReference();
+            return proxy_.get();
+        });
+    }
+    void TearDown() override {
+        Mailweir::deinitTroll();
+        while (Mailweir::userCount() > 0) {
+            Mailweir::deinitMAPI();
+        }
+        Mailweir::setProxyFactory(nullptr);
+        CrawlerFixture::TearDown();
+    }
+
+    // MAPI started, the session open and the folders marked.
+    MAPIManager& start(const std::vector<std::u16string>& marked) {
+        EXPECT_EQ(Mailweir::initMAPI(), nullptr);
+        EXPECT_EQ(Mailweir::startSession(), nullptr);
+        MAPIManager* manager = nullptr;
+        EXPECT_EQ(MAPIManager::getInstance(manager), nullptr);
+        for (const std::u16string& path : marked) {
+            manager->findFolderByPath(path)->crawlFlag = true;
+        }
+        return *manager;
+    }
+
+    static std::u16string urlOf(const Bytes& id) {
+        return vestrel::makeMessageUrl(entryIdToHex(static_cast<ULONG>(id.size()), id.data()));
+    }
+
+    void created(MemoryStore& store, MemoryFolder& folder, const Bytes& id) {
+        store.notify(fnevObjectCreated, MAPI_MESSAGE, id, folder.entryId());
+    }
+};
+
+TEST_F(NewMailSyncTest, OneSinkPerStoreWithMarkedFoldersInIdentifierOrder) {
+    MemoryStore& second = addMailbox(*profile_, "Second");
+    MemoryStore& unmarked = addMailbox(*profile_, "Unmarked");
+    // A longer identifier sorts after the shorter, whatever its bytes.
+    second.props().set(PR_ENTRYID, Bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09});
+    start({u"Mailbox/Inbox", u"Mailbox/Sent Items", u"Second/Inbox"});
+    NewMailSync sync;
+    ASSERT_EQ(sync.registerStores(), nullptr);
+    EXPECT_EQ(sync.storeCount(), 2u);
+    EXPECT_EQ(mailbox_->adviseCount(), 1);
+    EXPECT_EQ(second.adviseCount(), 1);
+    EXPECT_EQ(unmarked.adviseCount(), 0);
+    ASSERT_EQ(sync.registerStores(), nullptr); // registered: nothing more
+    EXPECT_EQ(mailbox_->adviseCount(), 1);
+
+    MemoryMessage& here = inbox_->addMessage("here");
+    MemoryFolder& secondInbox = *second.topOfStore().folders()[0];
+    MemoryMessage& there = secondInbox.addMessage("there");
+    created(second, secondInbox, there.entryId());
+    created(*mailbox_, *inbox_, here.entryId());
+    ASSERT_EQ(sync.syncMail(), nullptr);
+    ASSERT_EQ(proxy_->synced().size(), 1u);
+    EXPECT_EQ(proxy_->synced()[0],
+              (std::vector<std::u16string>{urlOf(here.entryId()), urlOf(there.entryId())}));
+    sync.unregisterStores();
+    EXPECT_EQ(mailbox_->adviseCount(), 0);
+    EXPECT_EQ(second.adviseCount(), 0);
+}
+
+TEST_F(NewMailSyncTest, CreatedDeletedAndMovedMessagesBecomeUrls) {
+    MemoryFolder& archive = mailbox_->topOfStore().addFolder("Archive");
+    start({u"Mailbox/Inbox"});
+    ASSERT_EQ(Mailweir::initSyncNewMail(), nullptr);
+    MemoryMessage& kept = inbox_->addMessage("kept");
+    created(*mailbox_, *inbox_, kept.entryId());
+    created(*mailbox_, *inbox_, kept.entryId()); // twice: delivered once
+    const Bytes gone{0x47, 0x4F, 0x4E, 0x45};
+    mailbox_->notify(fnevObjectDeleted, MAPI_MESSAGE, gone, inbox_->entryId());
+    MemoryMessage& moved = archive.addMessage("moved");
+    const Bytes oldId{0x4F, 0x4C, 0x44};
+    mailbox_->notify(fnevObjectMoved, MAPI_MESSAGE, moved.entryId(), archive.entryId(), oldId,
+                     inbox_->entryId());
+    mailbox_->notify(fnevObjectCreated, MAPI_FOLDER, archive.entryId(), inbox_->entryId());
+    ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+    ASSERT_EQ(proxy_->synced().size(), 1u);
+    const std::vector<std::u16string> batch = proxy_->synced()[0];
+    const std::set<std::u16string> urls(batch.begin(), batch.end());
+    EXPECT_EQ(urls, (std::set<std::u16string>{urlOf(kept.entryId()), urlOf(gone),
+                                              urlOf(moved.entryId()), urlOf(oldId)}));
+    EXPECT_EQ(batch.size(), 4u);
+
+    // Nothing recorded: no call at all.
+    ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+    EXPECT_EQ(proxy_->synced().size(), 1u);
+
+    created(*mailbox_, *inbox_, kept.entryId());
+    Mailweir::clearSyncNewMailCache();
+    ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+    EXPECT_EQ(proxy_->synced().size(), 1u);
+}
+
+TEST_F(NewMailSyncTest, AStoreWhoseAdviseFailsIsSkipped) {
+    addMailbox(*profile_, "Second");
+    start({u"Mailbox/Inbox", u"Second/Inbox"});
+    provider_->faults()->fail("IMsgStore::Advise", MAPI_E_NO_SUPPORT, "Mailbox");
+    NewMailSync sync;
+    ASSERT_EQ(sync.registerStores(), nullptr);
+    EXPECT_TRUE(sync.isRegistered());
+    EXPECT_EQ(sync.storeCount(), 1u);
+    EXPECT_EQ(mailbox_->adviseCount(), 0);
+    sync.unregisterStores();
+}
+
+TEST_F(NewMailSyncTest, WithoutAServerInterfaceTheDrainedUrlsAreDropped) {
+    start({u"Mailbox/Inbox"});
+    NewMailSync sync;
+    ASSERT_EQ(sync.registerStores(), nullptr);
+    MemoryMessage& message = inbox_->addMessage("m");
+    created(*mailbox_, *inbox_, message.entryId());
+    Mailweir::releaseVovavAroziProxy();
+    vestrel::BaseError* error = sync.syncMail();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errVovavAroziProxyUnavailable");
+    EXPECT_TRUE(proxy_->synced().empty());
+    sync.unregisterStores();
+}
+
+TEST_F(NewMailSyncTest, MailArrivingDuringSyncsIsDeliveredExactlyOnce) {
+    start({u"Mailbox/Inbox"});
+    ASSERT_EQ(Mailweir::initSyncNewMail(), nullptr);
+    constexpr int kMessages = 300;
+    std::vector<Bytes> ids;
+    for (int i = 0; i < kMessages; ++i) {
+        ids.push_back(inbox_->addMessage("m" + std::to_string(i)).entryId());
+    }
+    std::atomic<bool> finished{false};
+    std::thread notifier([&] {
+        for (const Bytes& id : ids) {
+            created(*mailbox_, *inbox_, id);
+        }
+        finished = true;
+    });
+    while (!finished) {
+        ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+    }
+    notifier.join();
+    // What a drain left pending goes with the next.
+    ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+    ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+    std::multiset<std::u16string> delivered;
+    for (const auto& batch : proxy_->synced()) {
+        delivered.insert(batch.begin(), batch.end());
+    }
+    ASSERT_EQ(delivered.size(), ids.size());
+    for (const Bytes& id : ids) {
+        EXPECT_EQ(delivered.count(urlOf(id)), 1u);
+    }
+}
+
+} // namespace
+} // namespace orvane::testing

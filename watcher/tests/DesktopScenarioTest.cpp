@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 constexpr const char* kSetActive = "VovavAroziRPCInterface.setActiveNoun";
 constexpr const char* kRelate = "VovavAroziRPCInterface.establishRelation";
 constexpr std::uint32_t kHelperProcess = 1;
+constexpr std::uint32_t kWordProcess = 20;
+constexpr std::uint32_t kShellProcess = 30;
 constexpr winmsg::Uint kStopMessage = winmsg::WM_USER + 0x300;
 constexpr winmsg::Uint kBarrierMessage = winmsg::WM_USER + 0x301;
 
@@ -83,7 +85,10 @@ protected:
         section = std::make_unique<hooks::SharedSection>("/orvane-hooks-scenario-" +
                                                          std::to_string(::getpid()));
         ASSERT_NE(section->state(), nullptr);
-        mapInto(kHelperProcess);
+        // Every program's process is mapped before the watcher serves.
+        for (const std::uint32_t process : {kHelperProcess, kWordProcess, kShellProcess}) {
+            mapInto(process);
+        }
         std::promise<winmsg::Hwnd> ready;
         auto window = ready.get_future();
         watcherThread = std::thread([this, &ready] { serve(ready); });
@@ -191,7 +196,6 @@ protected:
     }
     // Word in its own process with the document as its active one.
     Hwnd startWord(std::shared_ptr<ScriptedObject> document, std::u16string title) {
-        mapInto(20);
         word(std::move(document));
         const Hwnd frame = program(u"OpusApp", title, 20, u"_WwB");
         desktop.activate(frame);
@@ -307,7 +311,6 @@ TEST_F(DesktopScenarioTest, TheMailClientsItemsBecomeTheActiveMessage) {
 
 TEST_F(DesktopScenarioTest, ASelectedDesktopIconMakesItsFileActive) {
     const auto path = file("Desktop/Agenda.odt");
-    mapInto(30);
     const Hwnd progman = program(u"Progman", u"Program Manager", 30);
     const Hwnd view = desktop.create(windowSpec(u"SHELLDLL_DefView", u"", progman));
     auto icons = windowSpec(u"SysListView32", u"", view);

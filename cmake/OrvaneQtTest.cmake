@@ -1,4 +1,4 @@
-# orvane_add_qt_test(<name> SOURCES ... [LIBS ...] [TSAN] [FIXTURES ...])
+# orvane_add_qt_test(<name> SOURCES ... [LIBS ...] [TSAN] [FIXTURES ...] [LABELS ...])
 # A GoogleTest executable for widgets. Its main (orvane_qt_test_main) makes
 # the QApplication on the offscreen platform with the fixed 1024x768 screen
 # of app/qt/testing/offscreen-screen.json and the DejaVu fonts, so tests
@@ -9,7 +9,7 @@ set(ORVANE_QT_TEST_PLATFORM
   "offscreen:configfile=${PROJECT_SOURCE_DIR}/app/qt/testing/offscreen-screen.json")
 
 function(orvane_add_qt_test name)
-  cmake_parse_arguments(arg "TSAN" "" "SOURCES;LIBS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(arg "TSAN" "" "SOURCES;LIBS;FIXTURES;LABELS" ${ARGN})
   set(tsan "")
   if(arg_TSAN)
     set(tsan TSAN)
@@ -18,9 +18,13 @@ function(orvane_add_qt_test name)
   if(arg_FIXTURES)
     set(fixtures FIXTURES ${arg_FIXTURES})
   endif()
+  set(labels "")
+  if(arg_LABELS)
+    set(labels LABELS ${arg_LABELS})
+  endif()
   orvane_add_gtest(${name} ${tsan}
     SOURCES ${arg_SOURCES}
     LIBS ${arg_LIBS} orvane_qt_test_main
     ENVIRONMENT QT_QPA_PLATFORM=${ORVANE_QT_TEST_PLATFORM}
-    ${fixtures})
+    ${fixtures} ${labels})
 endfunction()

@@ -46,6 +46,17 @@ for kind, url in {
 }.items():
     seed("noun_url_fuzzer", kind, url)
 
+# --- the mail agent's native arguments ----------------------------------------
+for kind, text in {
+    "message": "outlook:/00000000A1B2C3D4",
+    "odd-digits": "outlook:/ABC",
+    "attachment": "outlook_file:/00000000A1B2?notes%2Etxt",
+    "folder-record": "Inbox#Mailbox/Inbox#0002#0#00000000T00:00:00#true#0",
+    "escaped-record": "A\\#B#P\\\\Q#00FF#1#20240101T00:00:00#false#2",
+    "modified-utf8": b"outlook:/\xc0\x80\xc3\xa9",
+}.items():
+    seed("mail_agent_arguments_fuzzer", kind, text)
+
 # --- XML stream and noun XML ------------------------------------------------
 PROPS = ("<property><key>Name</key><str>Ann &amp; Bob &lt;x&gt;</str></property>"
          "<property><key>Size</key><int>5000000000</int></property>"
@@ -194,6 +205,24 @@ MIXED = ("From: ann@example.org\nSubject: files\nMIME-Version: 1.0\n"
 seed("maildir_message_fuzzer", "plain", PLAIN)
 seed("maildir_message_fuzzer", "mixed", MIXED)
 seed("maildir_message_fuzzer", "headers-only", "Subject: x\n")
+
+# --- Maildir profile settings, vCards, folder names ---------------------------
+seed("maildir_settings_fuzzer", "two-profiles",
+     "# mail\n[Work]\ndefault = yes\nstore Work mail = /home/u/Maildir\n"
+     "store Archive = /home/u/Archive\naddress book = /home/u/contacts.vcf\n\n[Home]\n"
+     "store Home = /home/u/Home\n")
+seed("maildir_settings_fuzzer", "broken", "[Open\nstore = \ndefault = maybe\n= x\n[]\n")
+seed("vcard_fuzzer", "v3",
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Example\r\nN:Example;Ann;;;\r\n"
+     "EMAIL;TYPE=INTERNET,PREF:ann@example.org\r\nEMAIL:ann@home.org\r\nEND:VCARD\r\n")
+seed("vcard_fuzzer", "v21-folded",
+     "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8:M\xc3\xbcller;Jo\nEMAIL;PREF;INTERNET:\n jo@x.org\n"
+     "END:VCARD\nBEGIN:VCARD\nFN:No address\nEND:VCARD\n")
+seed("vcard_fuzzer", "v4", "BEGIN:VCARD\nVERSION:4.0\nFN:Bo\nEMAIL;PREF=1:bo@x.org\nEND:VCARD\n")
+seed("maildir_folder_name_fuzzer", "plain", "Archive")
+seed("maildir_folder_name_fuzzer", "utf7", "Entw&APw-rfe")
+seed("maildir_folder_name_fuzzer", "ampersand", "Tom &- Jerry")
+seed("maildir_folder_name_fuzzer", "broken", "&AOQ&Zm9v")
 
 # --- the stand-in's XML-RPC requests --------------------------------------------
 

@@ -89,19 +89,6 @@ std::uint32_t tickCount() {
         std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-std::string serverUrlFromEnvironment() {
-    const char* port = std::getenv("ORVANE_STANDIN_PORT");
-    if (port == nullptr || *port == '\0') {
-        return {};
-    }
-    const std::string text(port);
-    if (text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(text) < 1 || std::stoi(text) > 65535) {
-        return {};
-    }
-    return "http://127.0.0.1:" + text + "/XMLRPC/RPC";
-}
-
 std::u16string stripTopic(std::u16string_view topic) {
     std::u16string stripped;
     for (const char16_t c : topic) {

@@ -277,6 +277,10 @@ void AppBarController::animateTo(const Rect& rect) {
         return;
     }
     bool running = animating_;
+    if (running && rect == animationTo_) {
+        // Already on its way there (the timer asks again while it slides).
+        return;
+    }
     animating_ = true;
     animationStart_ = shell_.tickCount();
     animationFrom_ = current;

@@ -10,29 +10,26 @@
 #include <vestrel/WinError.h>
 
 namespace orvane::app {
-namespace {
 
 using platform::UniqueFd;
 
-vestrel::BaseError* errnoError(int errnoValue) {
+vestrel::BaseError* systemError(int errnoValue) {
     return new vestrel::WinError(vestrel::winErrorCodeFromErrno(errnoValue));
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+vestrel::BaseError* writeFully(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return systemError(errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return nullptr;
 }
-
-} // namespace
 
 vestrel::BaseError* readDocumentFile(const std::u16string& path, std::string& bytes,
                                      std::size_t maxBytes) {
@@ -40,17 +37,17 @@ vestrel::BaseError* readDocumentFile(const std::u16string& path, std::string& by
     const std::string name = vestrel::toNarrow(path, vestrel::kEncodingUtf8);
     UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
-        return errnoError(errno);
+        return systemError(errno);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
-        return errnoError(errno);
+        return systemError(errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        return errnoError(EISDIR);
+        return systemError(EISDIR);
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        return errnoError(EFBIG);
+        return systemError(EFBIG);
     }
     // The size is only a hint: the file may grow while it is read, and the
     // limit holds for what is actually read.
@@ -64,14 +61,14 @@ vestrel::BaseError* readDocumentFile(const std::u16string& path, std::string& by
             }
             const int error = errno;
             bytes.clear();
-            return errnoError(error);
+            return systemError(error);
         }
         if (got == 0) {
             return nullptr;
         }
         if (bytes.size() + static_cast<std::size_t>(got) > maxBytes) {
             bytes.clear();
-            return errnoError(EFBIG);
+            return systemError(EFBIG);
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
@@ -85,7 +82,7 @@ vestrel::BaseError* replaceFileContents(const std::u16string& path, std::string_
     std::string temporary = (folder / ".orvane-save-XXXXXX").string();
     UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd) {
-        return errnoError(errno);
+        return systemError(errno);
     }
     // A new file gets the usual permissions, as if it had been created
     // directly; an existing one keeps its own.
@@ -97,16 +94,19 @@ vestrel::BaseError* replaceFileContents(const std::u16string& path, std::string_
         ::umask(mask);
         ::fchmod(fd.get(), 0666 & ~mask);
     }
-    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
-        const int error = errno;
+    vestrel::BaseError* error = writeFully(fd.get(), bytes);
+    if (error == nullptr && ::fsync(fd.get()) != 0) {
+        error = systemError(errno);
+    }
+    if (error != nullptr) {
         ::unlink(temporary.c_str());
-        return errnoError(error);
+        return error;
     }
     fd.reset();
     if (::rename(temporary.c_str(), name.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return errnoError(error);
+        return systemError(error);
     }
     return nullptr;
 }

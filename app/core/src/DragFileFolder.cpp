@@ -1,21 +1,18 @@
 #include "orvane/app/DragFileFolder.h"
 
+#include "orvane/app/DocumentFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vestrel/TextEncoding.h>
-#include <vestrel/WinError.h>
 
 namespace orvane::app {
 namespace {
 
 using platform::UniqueFd;
-
-vestrel::BaseError* errnoError(int errnoValue) {
-    return new vestrel::WinError(vestrel::winErrorCodeFromErrno(errnoValue));
-}
 
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
@@ -31,12 +28,12 @@ std::unique_ptr<DragFileFolder> DragFileFolder::create(vestrel::BaseError*& erro
     const std::filesystem::path base =
         parent.empty() ? std::filesystem::temp_directory_path(code) : parent;
     if (code) {
-        error = errnoError(code.value());
+        error = systemError(code.value());
         return nullptr;
     }
     std::string pattern = (base / "orvane-drag-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-        error = errnoError(errno);
+        error = systemError(errno);
         return nullptr;
     }
     return std::unique_ptr<DragFileFolder>(new DragFileFolder(pattern));
@@ -52,28 +49,20 @@ vestrel::BaseError* DragFileFolder::writeFile(std::size_t index, std::u16string_
                                               std::filesystem::path& written) {
     const std::string fileName = vestrel::toNarrow(name, vestrel::kEncodingUtf8);
     if (!isPlainFileName(fileName)) {
-        return errnoError(EINVAL);
+        return systemError(EINVAL);
     }
     const std::filesystem::path folder = path_ / std::to_string(index);
     if (::mkdir(folder.c_str(), 0700) != 0) {
-        return errnoError(errno);
+        return systemError(errno);
     }
     const std::filesystem::path file = folder / fileName;
     UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd) {
-        return errnoError(errno);
+        return systemError(errno);
     }
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd.get(), bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int error = errno;
-            ::unlink(file.c_str());
-            return errnoError(error);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+    if (vestrel::BaseError* error = writeFully(fd.get(), bytes)) {
+        ::unlink(file.c_str());
+        return error;
     }
     written = file;
     return nullptr;

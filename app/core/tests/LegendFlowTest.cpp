@@ -125,6 +125,17 @@ protected:
         while (testing::dispatchNext(messages, *flow, 0ms)) {
         }
     }
+    // A fetch of a new active noun with three related files in parts of
+    // one, its seeker held in its pause after the first part; its id.
+    std::uint64_t startHeldFetch(const char16_t* url, const char16_t* name) {
+        setPartSize(1);
+        Ref<BaseNoun> active = activate(url, name);
+        relateMany(active.get(), "file", 3);
+        gate.hold();
+        flow->onSignal1();
+        EXPECT_TRUE(gate.awaitWaiting(1));
+        return lastSeeker();
+    }
     // The seeker that posted the last first part.
     std::uint64_t lastSeeker() const {
         const std::vector<testing::Posted> history = messages.history();
@@ -186,14 +197,8 @@ TEST_F(LegendFlowTest, TenFurtherPartsArriveInOrderAndTheProgressStopsAtEighty) 
 }
 
 TEST_F(LegendFlowTest, ASupersededSeekerStopsAndItsDataIsNeverShown) {
-    setPartSize(1);
-    Ref<BaseNoun> older = activate(u"file:///older", u"older");
-    relateMany(older.get(), "file", 3);
-    gate.hold();
-    flow->onSignal1();
     // Its first part is handed over and waits for the window thread.
-    ASSERT_TRUE(gate.awaitWaiting(1));
-    const std::uint64_t first = lastSeeker();
+    const std::uint64_t first = startHeldFetch(u"file:///older", u"older");
 
     Ref<BaseNoun> newer = activate(u"file:///newer", u"newer");
     relateMany(newer.get(), "message", 3);
@@ -261,13 +266,7 @@ TEST_F(LegendFlowTest, NotFollowingOnlyTheUsersNounIsShown) {
 }
 
 TEST_F(LegendFlowTest, ClosingStopsRunningSeekersAtTheirNextPart) {
-    setPartSize(1);
-    Ref<BaseNoun> active = activate(u"file:///closing", u"closing");
-    relateMany(active.get(), "file", 3);
-    gate.hold();
-    flow->onSignal1();
-    ASSERT_TRUE(gate.awaitWaiting(1));
-
+    startHeldFetch(u"file:///closing", u"closing");
     EXPECT_FALSE(flow->close(0ms)) << "the seeker is still in its pause";
     gate.open();
     ASSERT_TRUE(flow->waitForSeekers(20s));

@@ -3,6 +3,7 @@
 // cleanly with the program's exit code.
 
 #include "AppFakes.h"
+#include "ClosedPort.h"
 #include "orvane/app/qt/CActiveWindowApp.h"
 
 #include <QClipboard>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <orvane/platform/process/Process.h>
+#include <orvane/platform/winmsg/MessageLoop.h>
+#include <string>
 #include <vector>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
@@ -37,7 +40,9 @@ protected:
         options.environment = {
             {"ORVANE_RUNTIME_DIR", runtime.path().string()},
             {"XDG_CONFIG_HOME", (config.path() / "config").string()},
-            {"ORVANE_MACHINE_REGISTRY_DIR", (config.path() / "machine").string()}};
+            {"ORVANE_MACHINE_REGISTRY_DIR", (config.path() / "machine").string()},
+            // No data server answers there, so the frame waits for one.
+            {"ORVANE_STANDIN_PORT", std::to_string(testing::closedPort())}};
         options.readinessSignal = true;
         Process process;
         const auto error = Process::spawn(ORVANE_PROGRAM, arguments, options, process);
@@ -106,6 +111,11 @@ TEST_F(OrvaneProgramTest, ASecondCopyWithoutADocumentOnlyRaisesTheFirst) {
 }
 
 TEST_F(OrvaneProgramTest, TwoCopiesStartedTogetherLeaveOneThatEndsCleanly) {
+    // A window of the helper's class: the frame starts no helper program.
+    auto loop = platform::winmsg::MessageLoop::create();
+    ASSERT_TRUE(loop) << loop.error;
+    auto helper = loop.value->createWindow("OrvaneOSWatcher", [](const auto&) { return 0; });
+    ASSERT_TRUE(helper) << helper.error;
     Process one = start({});
     Process two = start({});
     // One of them ends on its own; the other goes idle and keeps running.

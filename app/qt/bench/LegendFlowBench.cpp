@@ -12,9 +12,7 @@
 #include "orvane/app/LegendPaneKinds.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/ListImages.h"
-#include "orvane/app/qt/ProgramFont.h"
 
-#include <QApplication>
 #include <QImage>
 #include <algorithm>
 #include <array>
@@ -23,7 +21,6 @@
 #include <cmath>
 #include <functional>
 #include <orvane/LegendDataProcessor.h>
-#include <string>
 #include <vector>
 
 namespace orvane::app {
@@ -128,50 +125,44 @@ std::unique_ptr<testing::LegendWindowRig> makeRig(bool shippedPause,
     return rig->failure().empty() ? std::move(rig) : nullptr;
 }
 
-// Signals once and handles the window's messages until the last part is
-// handled; false when it does not come. The progress then runs out.
-bool fetchOnce(testing::LegendWindowRig& rig, int& parts) {
-    parts = 0;
-    if (!rig.emitSignal(1) || !rig.runUntil([&] { return parts == kParts; }, 30s)) {
-        return false;
+// Times fetches from the signal at the server to the last part handled by
+// the window, and then `finish` when given; the progress runs out between
+// them.
+void timeFetches(benchmark::State& state, testing::LegendWindowRig* rig,
+                 const std::function<void()>& finish = nullptr) {
+    if (rig == nullptr) {
+        state.SkipWithError("the stand-in or the window did not come up");
+        return;
     }
-    return true;
-}
-
-void settle(testing::LegendWindowRig& rig) {
-    rig.runUntil([&] { return !rig.flow().busy() && rig.flow().progress() == 0; }, 30s);
-    rig.view.events.clear();
-    rig.view.positions.clear();
-    rig.view.pauses.clear();
-}
-
-void countParts(testing::LegendWindowRig& rig, int& parts) {
-    rig.afterMessage = [&parts](std::uint32_t message) {
+    int parts = 0;
+    rig->afterMessage = [&parts](std::uint32_t message) {
         if (message == kLegendDataMessage || message == kLegendProgressMessage) {
             ++parts;
         }
     };
+    for (auto _ : state) {
+        parts = 0;
+        const auto start = Clock::now();
+        if (!rig->emitSignal(1) || !rig->runUntil([&] { return parts == kParts; }, 30s)) {
+            state.SkipWithError("the legend did not arrive");
+            return;
+        }
+        if (finish) {
+            finish();
+        }
+        state.SetIterationTime(Seconds(Clock::now() - start).count());
+        rig->runUntil([&] { return !rig->flow().busy() && rig->flow().progress() == 0; }, 30s);
+        rig->view.events.clear();
+        rig->view.positions.clear();
+        rig->view.pauses.clear();
+    }
 }
 
 // Argument 1: the seekers pause 100 ms after each part, as shipped;
 // 0: without the pause, the cost of the flow itself.
 void SignalToLastPart(benchmark::State& state) {
     std::unique_ptr<testing::LegendWindowRig> rig = makeRig(state.range(0) != 0);
-    if (!rig) {
-        state.SkipWithError("the stand-in or the window did not come up");
-        return;
-    }
-    int parts = 0;
-    countParts(*rig, parts);
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!fetchOnce(*rig, parts)) {
-            state.SkipWithError("the legend did not arrive");
-            return;
-        }
-        state.SetIterationTime(Seconds(Clock::now() - start).count());
-        settle(*rig);
-    }
+    timeFetches(state, rig.get());
 }
 
 // The same into the three panes, painted once the last part is shown; the
@@ -180,27 +171,15 @@ void SignalToLastPart(benchmark::State& state) {
 void SignalToPanesPainted(benchmark::State& state) {
     ScreenPanes screen;
     std::unique_ptr<testing::LegendWindowRig> rig = makeRig(state.range(0) != 0, &screen);
-    if (!rig) {
-        state.SkipWithError("the stand-in or the window did not come up");
-        return;
+    if (rig) {
+        screen.frame.flow = &rig->flow();
     }
-    screen.frame.flow = &rig->flow();
-    int parts = 0;
-    countParts(*rig, parts);
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!fetchOnce(*rig, parts)) {
-            state.SkipWithError("the legend did not arrive");
-            return;
-        }
-        screen.paint();
-        state.SetIterationTime(Seconds(Clock::now() - start).count());
-        settle(*rig);
-    }
+    timeFetches(state, rig.get(), [&screen] { screen.paint(); });
     if (screen.errors != 0) {
         state.SkipWithError("a pane reported an error");
     }
-    const double fetches = static_cast<double>(state.iterations());
+    const double fetches =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["panes_ms"] = Seconds(screen.showing).count() * 1000 / fetches;
     state.counters["paint_ms"] = Seconds(screen.painting).count() * 1000 / fetches;
 }
@@ -238,19 +217,3 @@ BENCHMARK(ServerCallsAlone)->Apply(repeated);
 
 } // namespace
 } // namespace orvane::app
-
-int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string platformOption = "-platform";
-    std::string platform = ORVANE_QT_TEST_PLATFORM;
-    args.push_back(platformOption.data());
-    args.push_back(platform.data());
-    int qtArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    QApplication app(qtArgc, args.data());
-    orvane::app::installProgramFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,10 +5,8 @@
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/LegendPaneKinds.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
-#include "orvane/app/qt/ProgramFont.h"
 #include "vestrel/ReleasePool.h"
 
-#include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <string>
@@ -106,19 +104,3 @@ BENCHMARK(BM_RepaintFilePane)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace orvane::app
-
-int main(int argc, char** argv) {
-    std::vector<char*> args(argv, argv + argc);
-    std::string platformOption = "-platform";
-    std::string platform = ORVANE_QT_TEST_PLATFORM;
-    args.push_back(platformOption.data());
-    args.push_back(platform.data());
-    int qtArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    QApplication app(qtArgc, args.data());
-    orvane::app::installProgramFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,7 @@
 #include "orvane/app/qt/DMUI_CApplicationBar.h"
 
 #include "orvane/app/qt/QtDesktopShell.h"
+#include "orvane/app/qt/QtGeometry.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -44,8 +45,7 @@ WindowId DMUI_CApplicationBar::barWindowId() const {
 }
 
 Rect DMUI_CApplicationBar::barWindowRect() const {
-    QRect frame = frameGeometry();
-    return Rect{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1};
+    return toRect(frameGeometry());
 }
 
 void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {

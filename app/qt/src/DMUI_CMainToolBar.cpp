@@ -1,6 +1,7 @@
 #include "orvane/app/qt/DMUI_CMainToolBar.h"
 
 #include "orvane/app/ProgramStrings.h"
+#include "orvane/app/qt/QtGeometry.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -16,10 +17,6 @@ constexpr int kNormalImage = 154;
 constexpr int kHotImage = 155;
 constexpr int kDisabledImage = 156;
 const QColor kStripeColour(73, 107, 168);
-
-QRect toQRect(const Rect& r) {
-    return QRect(r.left, r.top, r.width(), r.height());
-}
 
 int legendOf(int command) {
     switch (command) {

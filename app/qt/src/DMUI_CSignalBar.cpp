@@ -1,6 +1,7 @@
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 
 #include "orvane/app/qt/DMUI_CApplicationBar.h"
+#include "orvane/app/qt/QtGeometry.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -15,18 +16,6 @@ constexpr int kNormalPictures = 1017;
 constexpr int kHotPictures = 1018;
 const QColor kLevelColour(179, 73, 70);
 const QColor kMarkerPen(6, 0, 0);
-
-QPoint toQPoint(Point p) {
-    return QPoint(p.x, p.y);
-}
-
-Point toPoint(QPoint p) {
-    return Point{p.x(), p.y()};
-}
-
-Rect toRect(const QRect& r) {
-    return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-}
 
 // Cubic Bezier segments through 3k + 1 points.
 QPainterPath curveThrough(const std::vector<Point>& points) {

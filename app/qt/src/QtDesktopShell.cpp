@@ -1,18 +1,17 @@
 #include "orvane/app/qt/QtDesktopShell.h"
 
+#include "orvane/app/qt/QtGeometry.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 namespace orvane::app {
 
 namespace {
-
-Rect toRect(const QRect& r) {
-    return Rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-}
 
 QScreen* primary() {
     return QGuiApplication::primaryScreen();
@@ -64,6 +63,12 @@ FrameMargins QtDesktopShell::frameMargins(WindowId window) const {
     if (w == nullptr || !w->isWindow()) {
         return {};
     }
+    // The platform window knows its frame before it is first shown; the
+    // widget learns it only then.
+    if (const QWindow* handle = w->windowHandle()) {
+        const QMargins m = handle->frameMargins();
+        return FrameMargins{m.left(), m.top(), m.right(), m.bottom()};
+    }
     QRect frame = w->frameGeometry();
     QRect client = w->geometry();
     return FrameMargins{client.left() - frame.left(), client.top() - frame.top(),
@@ -109,19 +114,28 @@ bool QtDesktopShell::bringToForeground(WindowId window) {
 }
 
 void QtDesktopShell::setTopmost(WindowId window, bool topmost) {
-    QWidget* w = widgetOf(window);
-    if (w == nullptr || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == topmost) {
+    if (QWidget* w = widgetOf(window)) {
+        setWindowFlagInPlace(*w, Qt::WindowStaysOnTopHint, topmost);
+    }
+}
+
+void QtDesktopShell::setWindowFlagInPlace(QWidget& w, Qt::WindowType flag, bool on) {
+    if (w.windowFlags().testFlag(flag) == on) {
         return;
     }
-    // Changing the flag hides the window; it comes back where it was,
-    // without taking the focus.
-    bool visible = w->isVisible();
-    bool noActivation = w->testAttribute(Qt::WA_ShowWithoutActivating);
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    // Changing a flag makes a new native window and hides it; it comes back
+    // at the same client rectangle (the frame's position alone would shift it
+    // by the frame while the new window's frame is unknown), without taking
+    // the focus.
+    const QRect place = w.geometry();
+    const bool visible = w.isVisible();
+    const bool noActivation = w.testAttribute(Qt::WA_ShowWithoutActivating);
+    w.setWindowFlag(flag, on);
+    w.setGeometry(place);
     if (visible) {
-        w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        w->show();
-        w->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
+        w.setAttribute(Qt::WA_ShowWithoutActivating, true);
+        w.show();
+        w.setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "orvane/app/FrameCommands.h"
 
+#include <QCursor>
 #include <QImage>
+#include <QTest>
 #include <map>
 #include <vector>
 
@@ -20,6 +22,18 @@ struct RecordingCommands : CommandTarget {
     std::vector<int> sent;
     std::map<int, CommandState> states;
 };
+
+// Puts the mouse in the bottom-left corner, away from every bar the tests
+// place, so that no window slides out because it appeared under the mouse.
+inline void parkMouse() {
+    QCursor::setPos(2, 765);
+}
+
+// Handles events until the condition holds; false when it still does not
+// after five seconds.
+template <typename Condition> bool eventually(Condition condition) {
+    return QTest::qWaitFor(condition, 5000);
+}
 
 // The rows of the image's column x that have the colour, top to bottom.
 inline std::vector<int> rowsOfColour(const QImage& image, int x, int top, int bottom,

@@ -33,6 +33,7 @@ class SignalBarTest : public ::testing::Test {
 protected:
     SignalBarTest() : settings(ScreenSize{1024, 768}) {
         settings.advancedUI = 1;
+        testing::parkMouse();
         frame.setParameters(kFrameEdgeFlags, 1, 1);
         frame.setGeometry(400, 200, 400, 300);
         frame.show();
@@ -97,8 +98,11 @@ TEST_F(SignalBarTest, LevelLinesAndMarkerBesideALeftDockedFrame) {
 
     // The bar stands right of the frame, overlapping it by offsets.x.
     EXPECT_EQ(bar->offsets().x, 8);
-    EXPECT_EQ(bar->frameGeometry().left(), frame.frameGeometry().right() + 1 - 8);
-    EXPECT_EQ(bar->frameGeometry().top(), frame.frameGeometry().top() + 43 + 20 + 4 + 19 + 6);
+    EXPECT_TRUE(testing::eventually(
+        [&] { return bar->frameGeometry().left() == frame.frameGeometry().right() + 1 - 8; }));
+    EXPECT_TRUE(testing::eventually([&] {
+        return bar->frameGeometry().top() == frame.frameGeometry().top() + 43 + 20 + 4 + 19 + 6;
+    }));
 }
 
 TEST_F(SignalBarTest, MirroredBesideAFloatingFrame) {
@@ -112,7 +116,8 @@ TEST_F(SignalBarTest, MirroredBesideAFloatingFrame) {
               (std::vector<int>{21, 23, 25, 27, 29, 31, 33}));
     const QColor highlight = bar->palette().color(QPalette::Highlight);
     EXPECT_EQ(image.pixelColor(34 + 4, 48 + 6).rgb(), highlight.rgb());
-    EXPECT_EQ(bar->frameGeometry().left(), frame.frameGeometry().left() + 8 - 41);
+    EXPECT_TRUE(testing::eventually(
+        [&] { return bar->frameGeometry().left() == frame.frameGeometry().left() + 8 - 41; }));
 }
 
 TEST_F(SignalBarTest, ShapeHoldsTheAreasAndCutsTheRoundedSide) {
@@ -140,7 +145,7 @@ TEST_F(SignalBarTest, ShapeHoldsTheAreasAndCutsTheRoundedSide) {
 TEST_F(SignalBarTest, RestingOnTheBarRevealsTheHiddenFrame) {
     frame.restoreState(record(kEdgeRight));
     shell.advance(kSlideDuration);
-    QTRY_VERIFY_WITH_TIMEOUT(!frame.appBar().isAnimating(), 5000);
+    EXPECT_TRUE(testing::eventually([&] { return !frame.appBar().isAnimating(); }));
     ASSERT_FALSE(frame.appBar().isShown());
     auto bar = makeBar();
 
@@ -148,12 +153,13 @@ TEST_F(SignalBarTest, RestingOnTheBarRevealsTheHiddenFrame) {
     moveMouse(*bar, QPoint(20, 20));
     ASSERT_TRUE(bar->model().revealPending());
     setCursor(*bar, QPoint(200, 20));
-    QTRY_VERIFY_WITH_TIMEOUT(!bar->model().revealPending(), 5000);
+    EXPECT_TRUE(testing::eventually([&] { return !bar->model().revealPending(); }));
     EXPECT_FALSE(frame.appBar().isShown());
 
     setCursor(*bar, QPoint(20, 20));
     moveMouse(*bar, QPoint(21, 20));
-    QTRY_VERIFY_WITH_TIMEOUT(frame.appBar().isShown(), 5000);
+    EXPECT_TRUE(testing::eventually([&] { return frame.appBar().isShown(); }));
+    ASSERT_FALSE(shell.raised.empty());
     EXPECT_EQ(shell.raised.back(), frame.barWindowId());
 }
 
@@ -165,7 +171,7 @@ TEST_F(SignalBarTest, LeavingAnAreaClearsItsHighlight) {
     QTest::qWait(3 * SignalBarModel::kHoverDelay);
     EXPECT_TRUE(bar->model().areas()[1].highlighted) << "the cursor is still there";
     setCursor(*bar, QPoint(300, 50));
-    QTRY_VERIFY_WITH_TIMEOUT(!bar->model().areas()[1].highlighted, 5000);
+    EXPECT_TRUE(testing::eventually([&] { return !bar->model().areas()[1].highlighted; }));
 }
 
 TEST_F(SignalBarTest, ClickShowsTheLegendAndCloseIsIgnored) {
@@ -194,8 +200,9 @@ TEST_F(SignalBarTest, DraggingTheBarDragsTheFrame) {
     QPoint grip(30, 103); // below the areas
     QTest::mousePress(bar.get(), Qt::LeftButton, {}, grip);
     moveMouse(*bar, grip + QPoint(-50, 30), Qt::LeftButton);
-    EXPECT_EQ(bar->pos(), barStart + QPoint(-50, 30));
-    EXPECT_EQ(frame.frameGeometry().topLeft(), frameStart + QPoint(-50, 30));
+    EXPECT_TRUE(testing::eventually([&] { return bar->pos() == barStart + QPoint(-50, 30); }));
+    EXPECT_TRUE(testing::eventually(
+        [&] { return frame.frameGeometry().topLeft() == frameStart + QPoint(-50, 30); }));
     EXPECT_EQ(frame.appBar().pendingEdge(), kEdgeFloating) << "still inside the work area";
     QTest::mouseRelease(bar.get(), Qt::LeftButton, {}, bar->mapFromGlobal(QCursor::pos()));
     EXPECT_EQ(frame.appBar().pendingEdge(), kEdgeNone);
@@ -209,7 +216,8 @@ TEST_F(SignalBarTest, OffsetsWaitForTheFirstPane) {
     EXPECT_EQ(before, 43 + 4 + 19 + 6);
     host.header = 20;
     bar->positionBar(true);
-    EXPECT_EQ(bar->frameGeometry().top() - frame.frameGeometry().top(), before + 20);
+    EXPECT_TRUE(testing::eventually(
+        [&] { return bar->frameGeometry().top() - frame.frameGeometry().top() == before + 20; }));
 }
 
 } // namespace

@@ -23,7 +23,8 @@ bool isInstance(jobject object, const char* className) {
 } // namespace
 
 vestrel::BaseError* makeAdapterNotInitializedError() {
-    return jniError(u"JNI_Adapter_object_not_initialized", u"JNI adapter object was not initialized.");
+    return jniError(u"JNI_Adapter_object_not_initialized",
+                    u"JNI adapter object was not initialized.");
 }
 
 vestrel::BaseError* makeUnexpectedReturnValueError() {

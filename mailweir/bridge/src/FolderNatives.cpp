@@ -8,11 +8,10 @@
 #include "vestrel/NounUrl.h"
 #include "vestrel/TextEncoding.h"
 
+#include <algorithm>
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/PropertyTags.h>
-
-#include <algorithm>
 
 using namespace orvane::platform::mapi;
 using orvane::NativeCatch;
@@ -72,20 +71,22 @@ BaseError* openContents(const std::vector<BYTE>& entryId, const char16_t* native
 extern "C" {
 
 JNIEXPORT jint JNICALL Java_com_vestrel_outlook_OutlookAgent_getContainerItemCount(JNIEnv* env,
-                                                                                 jobject,
-                                                                                 jstring url) {
+                                                                                   jobject,
+                                                                                   jstring url) {
     jint count = 0;
-    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIgetContainerItemCount,
+    const NativeFrame frame{NativeCatch::both,
+                            &orvane::errUnknownException_JNIgetContainerItemCount,
                             u"getContainerItemCount"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         auto entryId = orvane::entryIdFromUrl(orvane::argumentText(env, url));
         if (!entryId) {
-            return orvane::newMAPIError(0, orvane::errBadMessageStoreEntry, u"getContainerItemCount");
+            return orvane::newMAPIError(0, orvane::errBadMessageStoreEntry,
+                                        u"getContainerItemCount");
         }
         const ULONG tags[] = {PR_MESSAGE_CLASS_A};
         FolderContents contents;
-        if (BaseError* error =
-                openContents(*entryId, u"getContainerItemCount", SPropTagArray{1, tags}, contents)) {
+        if (BaseError* error = openContents(*entryId, u"getContainerItemCount",
+                                            SPropTagArray{1, tags}, contents)) {
             return error;
         }
         count = static_cast<jint>(contents.rows);
@@ -94,9 +95,8 @@ JNIEXPORT jint JNICALL Java_com_vestrel_outlook_OutlookAgent_getContainerItemCou
     return count;
 }
 
-JNIEXPORT jobjectArray JNICALL Java_com_vestrel_outlook_OutlookAgent_getContainerItems(JNIEnv* env,
-                                                                                     jobject,
-                                                                                     jstring url) {
+JNIEXPORT jobjectArray JNICALL
+Java_com_vestrel_outlook_OutlookAgent_getContainerItems(JNIEnv* env, jobject, jstring url) {
     jobjectArray result = nullptr;
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIgetContainerItems,
                             u"getContainerItems"};
@@ -115,7 +115,8 @@ JNIEXPORT jobjectArray JNICALL Java_com_vestrel_outlook_OutlookAgent_getContaine
         if (stringClass == nullptr) {
             throw orvane::JavaExceptionPending{};
         }
-        jobjectArray items = env->NewObjectArray(static_cast<jsize>(contents.rows), stringClass, nullptr);
+        jobjectArray items =
+            env->NewObjectArray(static_cast<jsize>(contents.rows), stringClass, nullptr);
         env->DeleteLocalRef(stringClass);
         if (items == nullptr) {
             throw orvane::JavaExceptionPending{};
@@ -131,7 +132,8 @@ JNIEXPORT jobjectArray JNICALL Java_com_vestrel_outlook_OutlookAgent_getContaine
                 env->DeleteLocalRef(items);
                 return orvane::newMAPIError(hr, orvane::errBadMessageTableQuery, contents.path);
             }
-            for (ULONG i = 0; i < rows->cRows && next < static_cast<jsize>(contents.rows); ++i, ++next) {
+            for (ULONG i = 0; i < rows->cRows && next < static_cast<jsize>(contents.rows);
+                 ++i, ++next) {
                 const SRow& row = rows->aRow[i];
                 if (row.cValues < 2 || row.lpProps[1].ulPropTag != PR_ENTRYID) {
                     continue;

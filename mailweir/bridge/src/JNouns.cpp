@@ -58,8 +58,7 @@ JBaseNoun::JBaseNoun(const BaseNoun& noun) {
             break;
         }
     }
-    holdNewObject(
-        env().CallStaticObjectMethod(factory.get(), fromHashtable, table.getObject()));
+    holdNewObject(env().CallStaticObjectMethod(factory.get(), fromHashtable, table.getObject()));
 }
 
 JBaseNoun::JBaseNoun(WrapObject wrapped) {
@@ -101,8 +100,7 @@ JStringCache::~JStringCache() {
 
 void JStringCache::init() {
     lookUpClass("com/vestrel/orvane/vovavarozi/StringCache");
-    getValueId =
-        methodId("getValue", "(Ljava/lang/String;)Lcom/vestrel/orvane/nouns/BaseNoun;");
+    getValueId = methodId("getValue", "(Ljava/lang/String;)Lcom/vestrel/orvane/nouns/BaseNoun;");
     insertValueId =
         methodId("insertValue", "(Ljava/lang/String;Lcom/vestrel/orvane/nouns/BaseNoun;)V");
     checkSizeId = methodId("checkSize", "()V");

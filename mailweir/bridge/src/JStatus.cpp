@@ -42,16 +42,14 @@ void JStatus::init() {
     };
     both(agentUrl_, "setAgentUrl", "(Ljava/lang/String;)V", "getAgentUrl", "()Ljava/lang/String;");
     both(taskId_, "setTaskId", "(Ljava/lang/String;)V", "getTaskId", "()Ljava/lang/String;");
-    both(taskName_, "setTaskName", "(Ljava/lang/String;)V", "getTaskName",
-         "()Ljava/lang/String;");
+    both(taskName_, "setTaskName", "(Ljava/lang/String;)V", "getTaskName", "()Ljava/lang/String;");
     both(maxItemCount_, "setMaxItemCount", "(I)V", "getMaxItemCount", "()Ljava/lang/Integer;");
     both(curItemCount_, "setCurItemCount", "(I)V", "getCurItemCount", "()Ljava/lang/Integer;");
     both(timeRemaining_, "setTimeRemaining", "(J)V", "getTimeRemaining", "()Ljava/lang/Long;");
     both(elapsedTime_, "setElapsedTime", "(J)V", "getElapsedTime", "()Ljava/lang/Long;");
     both(itemLabel_, "setItemLabel", "(Ljava/lang/String;)V", "getItemLabel",
          "()Ljava/lang/String;");
-    both(itemName_, "setItemName", "(Ljava/lang/String;)V", "getItemName",
-         "()Ljava/lang/String;");
+    both(itemName_, "setItemName", "(Ljava/lang/String;)V", "getItemName", "()Ljava/lang/String;");
     both(cancelable_, "setCancelable", "(Z)V", "getCancelable", "()Ljava/lang/Boolean;");
     both(startTime_, "setStartTime", "(Ljava/util/Date;)V", "getStartTime", "()Ljava/util/Date;");
 }

@@ -45,8 +45,9 @@ void JVovavAroziInterface::init() {
     openNounId = methodId("openNoun", signature({"(", kNoun, ")V"}).c_str());
     addNounId = methodId("addNoun", signature({"(", kNoun, "Z)", kNoun}).c_str());
     getNounId = methodId("getNoun", signature({"(", kNoun, ")", kNoun}).c_str());
-    getNounPropertyId = methodId(
-        "getNounProperty", signature({"(", kNoun, "Ljava/lang/String;)Ljava/lang/Object;"}).c_str());
+    getNounPropertyId =
+        methodId("getNounProperty",
+                 signature({"(", kNoun, "Ljava/lang/String;)Ljava/lang/Object;"}).c_str());
     getFullNounId = methodId("getFullNoun", signature({"(", kNoun, ")", kNoun}).c_str());
     addMailMessageId = methodId("addMailMessage",
                                 "(Lcom/vestrel/orvane/nouns/MailMessage;Lcom/vestrel/orvane/nouns/"
@@ -116,16 +117,17 @@ vestrel::BaseError* JVovavAroziInterface::openNoun(const JBaseNoun& noun) {
 
 vestrel::BaseError* JVovavAroziInterface::addNoun(const JBaseNoun& noun, bool forceUpdate) {
     return guarded([&]() -> vestrel::BaseError* {
-        JavaLocalRef<jobject> added(env().CallObjectMethod(
-            javaObject, addNounId, noun.getObject(),
-            static_cast<jboolean>(forceUpdate ? JNI_TRUE : JNI_FALSE)));
+        JavaLocalRef<jobject> added(
+            env().CallObjectMethod(javaObject, addNounId, noun.getObject(),
+                                   static_cast<jboolean>(forceUpdate ? JNI_TRUE : JNI_FALSE)));
         return added.get() == nullptr ? makeUnexpectedReturnValueError() : nullptr;
     });
 }
 
 vestrel::BaseError* JVovavAroziInterface::getNoun(const JBaseNoun& noun, JBaseNoun& out) {
     return guarded([&]() -> vestrel::BaseError* {
-        JavaLocalRef<jobject> found(env().CallObjectMethod(javaObject, getNounId, noun.getObject()));
+        JavaLocalRef<jobject> found(
+            env().CallObjectMethod(javaObject, getNounId, noun.getObject()));
         if (found.get() == nullptr) {
             return makeUnexpectedReturnValueError();
         }

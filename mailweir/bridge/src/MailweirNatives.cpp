@@ -3,12 +3,15 @@
 
 #include "orvane/FolderRecord.h"
 #include "orvane/bridge/JCategory.h"
+#include "orvane/bridge/MailStores.h"
 #include "orvane/bridge/MailweirFrame.h"
 #include "orvane/bridge/NativeSupport.h"
+#include "orvane/bridge/VovavAroziJNIProxy.h"
 #include "orvane/jni/JavaLocalRef.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
+#include "orvane/mailweir/Mailweir.h"
 #include "vestrel/TextEncoding.h"
 
 #include <jni.h>
@@ -58,9 +61,12 @@ BaseError* propertyFromAgent(const std::u16string& name, std::u16string& answer)
 extern "C" {
 
 // Brewhall, loaded first, keeps the VM; here the crawler's log lines are
-// routed to the server's logging categories.
+// routed to the server's logging categories and the user's mail stores
+// become the mail system.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
     orvane::installJavaLogSink();
+    orvane::installMailStores();
+    orvane::Mailweir::setProxyFactory([] { return new orvane::VovavAroziJNIProxy; });
     return JNI_VERSION_1_8;
 }
 
@@ -72,8 +78,8 @@ JNIEXPORT jint JNICALL Java_com_vestrel_outlook_OutlookAgent_threadIdle(JNIEnv*,
 }
 
 JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent(JNIEnv* env,
-                                                                                   jobject,
-                                                                                   jstring name) {
+                                                                                     jobject,
+                                                                                     jstring name) {
     jstring result = nullptr;
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIgetPropertyFromAgent,
                             u"getPropertyFromAgent"};

@@ -64,7 +64,7 @@ constexpr ULONG kStreamedBodyLimit = 10000;
 extern "C" {
 
 JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getMessageText(JNIEnv* env, jobject,
-                                                                             jstring url) {
+                                                                               jstring url) {
     jstring result = nullptr;
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIgetMessageText,
                             u"getMessageText"};
@@ -106,8 +106,8 @@ JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getMessageText(J
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isMessageValid(JNIEnv* env,
-                                                                              jobject,
-                                                                              jstring url) {
+                                                                                jobject,
+                                                                                jstring url) {
     bool valid = false;
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIisMessageValid,
                             u"isMessageValid"};
@@ -127,8 +127,8 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isMessageValid(
         }
         orvane::MAPIBufferHolder<SPropValue> created;
         HRESULT read = HrGetOneProp(asProp(message.get()), PR_CREATION_TIME, created.out());
-        bool createdOk = read == S_OK ? PROP_TYPE(created->ulPropTag) == PT_SYSTIME
-                                      : read != MAPI_E_NOT_FOUND;
+        bool createdOk =
+            read == S_OK ? PROP_TYPE(created->ulPropTag) == PT_SYSTIME : read != MAPI_E_NOT_FOUND;
         valid = createdOk && crawledParent(asProp(message.get())) != nullptr;
         return nullptr;
     });
@@ -136,7 +136,7 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isMessageValid(
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isMessageRead(JNIEnv* env, jobject,
-                                                                             jstring url) {
+                                                                               jstring url) {
     bool read = false;
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIisMessageRead,
                             u"isMessageRead"};
@@ -160,8 +160,8 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isMessageRead(J
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isAttachmentValid(JNIEnv* env,
-                                                                                 jobject,
-                                                                                 jstring url) {
+                                                                                   jobject,
+                                                                                   jstring url) {
     bool valid = false;
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIisAttachmentValid,
                             u"isAttachmentValid"};

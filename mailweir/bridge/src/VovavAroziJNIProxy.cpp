@@ -83,9 +83,9 @@ BaseError* VovavAroziJNIProxy::writeProperty(bool persistent, std::u16string_vie
     JavaLocalRef<jobject> javaValue(converted);
     auto agent = javaText(agentUrl);
     auto name = javaText(key);
-    return persistent ? vovavArozi_->setPersistentAgentProperty(agent.get(), name.get(),
-                                                                javaValue.get())
-                      : vovavArozi_->setAgentProperty(agent.get(), name.get(), javaValue.get());
+    return persistent
+               ? vovavArozi_->setPersistentAgentProperty(agent.get(), name.get(), javaValue.get())
+               : vovavArozi_->setAgentProperty(agent.get(), name.get(), javaValue.get());
 }
 
 BaseError* VovavAroziJNIProxy::getAgentProperty(std::u16string_view agentUrl,
@@ -191,8 +191,8 @@ BaseError* VovavAroziJNIProxy::fetchNoun(bool full, BaseNoun* noun, BaseNoun*& r
     }
     JBaseNoun javaNoun(*noun);
     JBaseNoun found{ClassOnly{}};
-    BaseError* error = full ? vovavArozi_->getFullNoun(javaNoun, found)
-                            : vovavArozi_->getNoun(javaNoun, found);
+    BaseError* error =
+        full ? vovavArozi_->getFullNoun(javaNoun, found) : vovavArozi_->getNoun(javaNoun, found);
     if (error == nullptr) {
         result = toNativeNoun(found.getObject());
     }
@@ -294,8 +294,8 @@ std::unique_ptr<JBaseNoun> VovavAroziJNIProxy::cachedPerson(BaseNoun& person) {
 BaseError* VovavAroziJNIProxy::addMailMessage(Message* message, Person* sender,
                                               const NounVector& recipients,
                                               const NounVector& attachments, bool forceUpdate) {
-    if (BaseError* error = VovavAroziProxy::addMailMessage(message, sender, recipients,
-                                                           attachments, forceUpdate)) {
+    if (BaseError* error = VovavAroziProxy::addMailMessage(message, sender, recipients, attachments,
+                                                           forceUpdate)) {
         return error;
     }
     if (BaseError* error = requireInterface()) {
@@ -380,12 +380,12 @@ std::int32_t VovavAroziJNIProxy::deleteStatus(const TaskStatus& status) {
 
 // The operations the crawler never calls: the base checks, then "not
 // implemented" naming the operation.
-#define ORVANE_NOT_IMPLEMENTED(name, text, params, args)                                          \
-    BaseError* VovavAroziJNIProxy::name params {                                                  \
-        if (BaseError* error = VovavAroziProxy::name args) {                                      \
-            return error;                                                                         \
-        }                                                                                         \
-        return vestrel::makeFunctionNotImplementedError(u"VovavAroziJNIProxy::" text "()");      \
+#define ORVANE_NOT_IMPLEMENTED(name, text, params, args)                                           \
+    BaseError* VovavAroziJNIProxy::name params {                                                   \
+        if (BaseError* error = VovavAroziProxy::name args) {                                       \
+            return error;                                                                          \
+        }                                                                                          \
+        return vestrel::makeFunctionNotImplementedError(u"VovavAroziJNIProxy::" text "()");        \
     }
 #include "NotImplementedOperations.inc"
 #undef ORVANE_NOT_IMPLEMENTED

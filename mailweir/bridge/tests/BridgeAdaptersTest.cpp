@@ -42,7 +42,8 @@ TEST_F(BridgeAdaptersTest, JavaValuesBecomeNativeValuesOfTheirKind) {
     };
     std::vector<Case> cases;
     v.i = -7;
-    cases.push_back({"Integer keeps its sign", box("java/lang/Integer", "(I)Ljava/lang/Integer;", v),
+    cases.push_back({"Integer keeps its sign",
+                     box("java/lang/Integer", "(I)Ljava/lang/Integer;", v),
                      vestrel::PropertyValue::kInt64, u"-7"});
     v.j = 5000000000LL;
     cases.push_back({"Long", box("java/lang/Long", "(J)Ljava/lang/Long;", v),
@@ -53,9 +54,10 @@ TEST_F(BridgeAdaptersTest, JavaValuesBecomeNativeValuesOfTheirKind) {
     v.d = 0.5;
     cases.push_back({"Double", box("java/lang/Double", "(D)Ljava/lang/Double;", v),
                      vestrel::PropertyValue::kDouble, u""});
-    cases.push_back({"String beyond Latin-1",
-                     LocalRef<jobject>(env(), javaString(std::u16string(u"\u65e5\U0001F600")).release()),
-                     vestrel::PropertyValue::kString, u"\u65e5\U0001F600"});
+    cases.push_back(
+        {"String beyond Latin-1",
+         LocalRef<jobject>(env(), javaString(std::u16string(u"\u65e5\U0001F600")).release()),
+         vestrel::PropertyValue::kString, u"\u65e5\U0001F600"});
     cases.push_back({"Date", javaDate(2024, 1, 15, 14, 30, 15), vestrel::PropertyValue::kDate,
                      u"20240115T14:30:15"});
     cases.push_back({"null", LocalRef<jobject>(), vestrel::PropertyValue::kNone, u"n/a"});
@@ -160,8 +162,8 @@ TEST_F(BridgeAdaptersTest, NounsTravelWithoutTheirDoubles) {
 
 TEST_F(BridgeAdaptersTest, AJavaNounNeedsAStringTypeAndLosesItsDoubles) {
     auto table = newObject("java/util/Hashtable");
-    jmethodID put = methodOf(table.get(), "put",
-                             "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
+    jmethodID put =
+        methodOf(table.get(), "put", "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
     auto putEntry = [&](const char* key, jobject value) {
         auto name = javaString(std::string(key));
         LocalRef<jobject> old(env(), env()->CallObjectMethod(table.get(), put, name.get(), value));
@@ -178,17 +180,18 @@ TEST_F(BridgeAdaptersTest, AJavaNounNeedsAStringTypeAndLosesItsDoubles) {
     putEntry("URL", url.get());
 
     auto factory = findClass("com/vestrel/orvane/nouns/NounFactory");
-    jmethodID fromHashtable = env()->GetStaticMethodID(
-        factory.get(), "fromHashtable", "(Ljava/util/Hashtable;)Lcom/vestrel/orvane/nouns/BaseNoun;");
-    LocalRef<jobject> untyped(env(),
-                              env()->CallStaticObjectMethod(factory.get(), fromHashtable, table.get()));
+    jmethodID fromHashtable =
+        env()->GetStaticMethodID(factory.get(), "fromHashtable",
+                                 "(Ljava/util/Hashtable;)Lcom/vestrel/orvane/nouns/BaseNoun;");
+    LocalRef<jobject> untyped(
+        env(), env()->CallStaticObjectMethod(factory.get(), fromHashtable, table.get()));
     ASSERT_FALSE(failedCall("fromHashtable"));
     EXPECT_EQ(toNativeNoun(untyped.get()), nullptr);
 
     auto type = javaString(std::string("com.vestrel.orvane.nouns.Person"));
     putEntry("Type", type.get());
-    LocalRef<jobject> person(env(),
-                             env()->CallStaticObjectMethod(factory.get(), fromHashtable, table.get()));
+    LocalRef<jobject> person(
+        env(), env()->CallStaticObjectMethod(factory.get(), fromHashtable, table.get()));
     ASSERT_FALSE(failedCall("fromHashtable"));
     BaseNoun* native = toNativeNoun(person.get());
     ASSERT_NE(native, nullptr);

@@ -1,15 +1,13 @@
 #include "BridgeTest.h"
-#include "orvane/mailweir/MAPISessionManager.h"
-
-#include <orvane/platform/mapi/MemoryProvider.h>
-
 #include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/NumberText.h"
 
 #include <functional>
+#include <orvane/platform/mapi/MemoryProvider.h>
 
 extern "C" {
 jstring Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent(JNIEnv*, jobject, jstring);
@@ -47,9 +45,8 @@ protected:
     // The answer, or the package and id of the one exception it threw.
     std::u16string property(const std::u16string& name) {
         auto argument = javaString(name);
-        LocalRef<jstring> answer(
-            env(), Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent(env(), nullptr,
-                                                                              argument.get()));
+        LocalRef<jstring> answer(env(), Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent(
+                                            env(), nullptr, argument.get()));
         auto thrown = takeException();
         if (thrown) {
             EXPECT_FALSE(answer) << "an answer beside the exception";
@@ -75,8 +72,9 @@ protected:
         store.setReceiveFolder(*inbox);
         archive = &top.addFolder("Archive");
         auto& read = inbox->addMessage("Read", 1700000000);
-        read.props().set(platform::mapi::PR_BODY_A, std::string("Hello there")).set(
-            platform::mapi::PR_MESSAGE_FLAGS, platform::mapi::LONG{1});
+        read.props()
+            .set(platform::mapi::PR_BODY_A, std::string("Hello there"))
+            .set(platform::mapi::PR_MESSAGE_FLAGS, platform::mapi::LONG{1});
         read.addAttachment("notes.txt", "some notes");
         readUrl = urlOf(read.entryId());
         unreadUrl = urlOf(inbox->addMessage("Unread", 1700000100).entryId());
@@ -107,7 +105,8 @@ protected:
     }
     MAPIFolder* folder(platform::mapi::memory::MemoryFolder& memory) {
         auto id = memory.entryId();
-        return manager->findFolderByEntryId(static_cast<platform::mapi::ULONG>(id.size()), id.data());
+        return manager->findFolderByEntryId(static_cast<platform::mapi::ULONG>(id.size()),
+                                            id.data());
     }
 
     // What a native call came to: its answer as text, or the one exception.
@@ -159,7 +158,8 @@ TEST_F(MailboxNativesTest, MessageQuestionsByUrl) {
     };
     for (const auto& row : rows) {
         auto url = javaString(row.url);
-        EXPECT_EQ(outcome([&] { return flag(row.native(env(), nullptr, url.get())); }), row.expected)
+        EXPECT_EQ(outcome([&] { return flag(row.native(env(), nullptr, url.get())); }),
+                  row.expected)
             << row.what;
     }
 }
@@ -186,15 +186,16 @@ TEST_F(MailboxNativesTest, MessageTexts) {
     for (const auto& [url, expected] : rows) {
         auto argument = javaString(url);
         EXPECT_EQ(outcome([&] {
-                      LocalRef<jstring> answer(env(), Java_com_vestrel_outlook_OutlookAgent_getMessageText(
-                                                          env(), nullptr, argument.get()));
+                      LocalRef<jstring> answer(env(),
+                                               Java_com_vestrel_outlook_OutlookAgent_getMessageText(
+                                                   env(), nullptr, argument.get()));
                       return answer ? text(answer.get()) : std::u16string(u"(null)");
                   }),
                   expected);
     }
     auto deleted = javaString(goneUrl);
-    LocalRef<jstring> none(env(), Java_com_vestrel_outlook_OutlookAgent_getMessageText(
-                                      env(), nullptr, deleted.get()));
+    LocalRef<jstring> none(
+        env(), Java_com_vestrel_outlook_OutlookAgent_getMessageText(env(), nullptr, deleted.get()));
     EXPECT_FALSE(none);
     EXPECT_TRUE(takeException()) << "a deleted message's open failure";
 }
@@ -225,8 +226,9 @@ TEST_F(MailboxNativesTest, FolderContentsCountMailClassesInBatches) {
     auto count = [&](const std::u16string& url) {
         auto argument = javaString(url);
         return outcome([&] {
-            return vestrel::wideFromInt64(Java_com_vestrel_outlook_OutlookAgent_getContainerItemCount(
-                env(), nullptr, argument.get()));
+            return vestrel::wideFromInt64(
+                Java_com_vestrel_outlook_OutlookAgent_getContainerItemCount(env(), nullptr,
+                                                                            argument.get()));
         });
     };
     // The report counts, the receipt does not; a folder not chosen for the
@@ -237,14 +239,15 @@ TEST_F(MailboxNativesTest, FolderContentsCountMailClassesInBatches) {
     EXPECT_EQ(count(u"outlook:/00FF"), u"thrown errBadRootFolderEntryID");
 
     auto bigUrl = javaString(urlOf(big.entryId()));
-    LocalRef<jobjectArray> items(
-        env(), Java_com_vestrel_outlook_OutlookAgent_getContainerItems(env(), nullptr, bigUrl.get()));
+    LocalRef<jobjectArray> items(env(), Java_com_vestrel_outlook_OutlookAgent_getContainerItems(
+                                            env(), nullptr, bigUrl.get()));
     ASSERT_FALSE(failedCall("getContainerItems"));
     ASSERT_TRUE(items);
     ASSERT_EQ(env()->GetArrayLength(items.get()), 250);
     int messageUrls = 0;
     for (jsize i = 0; i < 250; ++i) {
-        LocalRef<jstring> element(env(), static_cast<jstring>(env()->GetObjectArrayElement(items.get(), i)));
+        LocalRef<jstring> element(
+            env(), static_cast<jstring>(env()->GetObjectArrayElement(items.get(), i)));
         messageUrls += text(element.get()).starts_with(u"outlook:/") ? 1 : 0;
     }
     EXPECT_EQ(messageUrls, 250);

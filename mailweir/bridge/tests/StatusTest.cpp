@@ -80,24 +80,35 @@ TEST_F(StatusTest, RecordsFillStatusesByProfile) {
     };
     const std::u16string n = u"null";
     const Case cases[] = {
-        {"update caps the current count", record({{u"CurItemCount", 120}, {u"MaxItemCount", 100}}, false),
-         StatusProfile::update, {u"agent:a", n, n, n, n, u"100", u"100", n, n, n}},
-        {"update below the maximum", record({{u"CurItemCount", 40}, {u"MaxItemCount", 100}}, false),
-         StatusProfile::update, {u"agent:a", n, n, n, n, u"100", u"40", n, n, n}},
-        {"update without a maximum", record({{u"CurItemCount", 40}}, false), StatusProfile::update,
+        {"update caps the current count",
+         record({{u"CurItemCount", 120}, {u"MaxItemCount", 100}}, false),
+         StatusProfile::update,
+         {u"agent:a", n, n, n, n, u"100", u"100", n, n, n}},
+        {"update below the maximum",
+         record({{u"CurItemCount", 40}, {u"MaxItemCount", 100}}, false),
+         StatusProfile::update,
+         {u"agent:a", n, n, n, n, u"100", u"40", n, n, n}},
+        {"update without a maximum",
+         record({{u"CurItemCount", 40}}, false),
+         StatusProfile::update,
          {u"agent:a", n, n, n, n, n, u"-1", n, n, n}},
         {"add copies counts unchanged",
          record({{u"CurItemCount", 120}, {u"MaxItemCount", 100}, {u"ElapsedTime", 7}}, true),
          StatusProfile::add,
-         {u"agent:a", u"troll", u"Gathering email", u"Examining Folder: ", u"Inbox", u"100", u"120", n,
-          u"7", u"true"}},
-        {"a mistyped member is present and reads -1", stringRemaining, StatusProfile::update,
+         {u"agent:a", u"troll", u"Gathering email", u"Examining Folder: ", u"Inbox", u"100", u"120",
+          n, u"7", u"true"}},
+        {"a mistyped member is present and reads -1",
+         stringRemaining,
+         StatusProfile::update,
          {u"agent:a", n, n, n, n, n, n, u"-1", n, n}},
         {"delete copies the task only",
          record({{u"CurItemCount", 1}, {u"MaxItemCount", 2}, {u"TimeRemaining", 3}}, true),
-         StatusProfile::remove, {u"agent:a", u"troll", u"Gathering email", n, n, n, n, n, n, n}},
-        {"a maximum beyond 32 bits is cut", record({{u"MaxItemCount", 0x100000005LL}}, false),
-         StatusProfile::add, {u"agent:a", n, n, n, n, u"5", n, n, n, n}},
+         StatusProfile::remove,
+         {u"agent:a", u"troll", u"Gathering email", n, n, n, n, n, n, n}},
+        {"a maximum beyond 32 bits is cut",
+         record({{u"MaxItemCount", 0x100000005LL}}, false),
+         StatusProfile::add,
+         {u"agent:a", n, n, n, n, u"5", n, n, n, n}},
     };
     auto url = javaString(std::string("agent:a"));
     for (const auto& c : cases) {
@@ -112,14 +123,16 @@ TEST_F(StatusTest, SendStatusReportsProgressToTheAgent) {
     setIntField(agent.get(), "answer", 2);
     // The current count beyond the maximum is the maximum too; without the
     // remaining flag TimeRemaining keeps the Status's own default.
-    EXPECT_EQ(sendStatus(agent.get(), u"troll", u"Examining Folder: ", u"Inbox", 10, 12, 3, 99, false),
-              2);
+    EXPECT_EQ(
+        sendStatus(agent.get(), u"troll", u"Examining Folder: ", u"Inbox", 10, 12, 3, 99, false),
+        2);
     EXPECT_EQ(sendStatus(agent.get(), u"troll", u"", u"", 100, 0, 0, 45, true), 2);
     ASSERT_EQ(callInt(agent.get(), "statusCount", "()I"), 2);
     auto first = statusAt(agent.get(), 0);
     EXPECT_EQ(className(first.get()), "com.vestrel.agent.Status");
-    EXPECT_TRUE(show(first.get()) == (Shown{u"agent:outlook", u"troll", u"null", u"Examining Folder: ",
-                                            u"Inbox", u"12", u"12", u"null", u"3", u"null"}));
+    EXPECT_TRUE(show(first.get()) ==
+                (Shown{u"agent:outlook", u"troll", u"null", u"Examining Folder: ", u"Inbox", u"12",
+                       u"12", u"null", u"3", u"null"}));
     auto second = statusAt(agent.get(), 1);
     EXPECT_TRUE(show(second.get()) == (Shown{u"agent:outlook", u"troll", u"null", u"", u"", u"100",
                                              u"0", u"45", u"0", u"null"}));
@@ -139,10 +152,11 @@ TEST_F(StatusTest, AnAgentWithoutUpdateStatusEndsTheSendWithAnError) {
 
 TEST_F(StatusTest, AJavaExceptionInUpdateStatusLeavesAsAnError) {
     auto agent = newObject("com/vestrel/testing/StatusAgent");
-    jfieldID fail = env()->GetFieldID(findClass("com/vestrel/testing/StatusAgent").get(),
-                                      "failUpdates", "Z");
+    jfieldID fail =
+        env()->GetFieldID(findClass("com/vestrel/testing/StatusAgent").get(), "failUpdates", "Z");
     env()->SetBooleanField(agent.get(), fail, JNI_TRUE);
-    EXPECT_THROW(sendStatus(agent.get(), u"troll", u"", u"", 1, 0, 0, 0, false), vestrel::BaseError*);
+    EXPECT_THROW(sendStatus(agent.get(), u"troll", u"", u"", 1, 0, 0, 0, false),
+                 vestrel::BaseError*);
 }
 
 } // namespace

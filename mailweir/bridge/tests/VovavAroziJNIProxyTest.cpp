@@ -1,8 +1,9 @@
+#include "orvane/bridge/VovavAroziJNIProxy.h"
+
 #include "BridgeTest.h"
 #include "orvane/Agent.h"
 #include "orvane/Message.h"
 #include "orvane/Person.h"
-#include "orvane/bridge/VovavAroziJNIProxy.h"
 #include "vestrel/Ref.h"
 
 #include <functional>
@@ -87,7 +88,8 @@ TEST_F(VovavAroziJNIProxyTest, AgentPropertiesConvertBothWays) {
     count.setInt64(12);
     EXPECT_EQ(proxy->setAgentProperty(u"agent:outlook", u"Count", count), nullptr);
     EXPECT_EQ(className(argument(2, 2).get()), "java.lang.Long");
-    BaseError* error = proxy->setAgentProperty(u"agent:outlook", u"Nothing", vestrel::PropertyValue());
+    BaseError* error =
+        proxy->setAgentProperty(u"agent:outlook", u"Nothing", vestrel::PropertyValue());
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->getId(), u"Invalid Property");
     EXPECT_EQ(calls(), 3) << "an unconvertible value makes no Java call";
@@ -100,9 +102,21 @@ TEST_F(VovavAroziJNIProxyTest, NullAnswersWhereANounIsNeededAreErrors) {
     BaseNoun* out = nullptr;
     bool exists = false;
     const std::pair<const char*, Call> rows[] = {
-        {"getNoun", [&] { out = nullptr; return proxy->getNoun(noun.get(), out); }},
-        {"getFullNoun", [&] { out = nullptr; return proxy->getFullNoun(noun.get(), out); }},
-        {"setActiveNoun", [&] { out = nullptr; return proxy->setActiveNoun(noun.get(), out); }},
+        {"getNoun",
+         [&] {
+             out = nullptr;
+             return proxy->getNoun(noun.get(), out);
+         }},
+        {"getFullNoun",
+         [&] {
+             out = nullptr;
+             return proxy->getFullNoun(noun.get(), out);
+         }},
+        {"setActiveNoun",
+         [&] {
+             out = nullptr;
+             return proxy->setActiveNoun(noun.get(), out);
+         }},
         {"addNoun", [&] { return proxy->addNoun(noun.get(), true); }},
         {"doesNounExist", [&] { return proxy->doesNounExist(noun.get(), exists); }},
     };
@@ -136,7 +150,8 @@ TEST_F(VovavAroziJNIProxyTest, AgentListsBecomeAgentHandles) {
 
     auto vector = newObject("java/util/Vector");
     for (const char* url : {"agent:one", "agent:two"}) {
-        callVoid(vector.get(), "addElement", "(Ljava/lang/Object;)V", javaString(std::string(url)).get());
+        callVoid(vector.get(), "addElement", "(Ljava/lang/Object;)V",
+                 javaString(std::string(url)).get());
     }
     setField("agents", "Ljava/util/Vector;", vector.get());
     std::vector<FilesystemAgent> files;
@@ -168,8 +183,9 @@ TEST_F(VovavAroziJNIProxyTest, ASenderMetTwiceIsBuiltOnce) {
     ASSERT_EQ(proxy->addMailMessage(message(u"outlook:/03").get(), ann.get(), recipients,
                                     attachments, false),
               nullptr);
-    ASSERT_EQ(proxy->addMailMessage(message(u"outlook:/04").get(), ann.get(), {}, attachments, true),
-              nullptr);
+    ASSERT_EQ(
+        proxy->addMailMessage(message(u"outlook:/04").get(), ann.get(), {}, attachments, true),
+        nullptr);
     ASSERT_EQ(proxy->addMailMessage(message(u"outlook:/05").get(), nullptr, {}, attachments, true),
               nullptr);
     ASSERT_EQ(calls(), 3);
@@ -205,9 +221,17 @@ TEST_F(VovavAroziJNIProxyTest, OperationsTheCrawlerNeverCallsAreNotImplemented) 
         {u"clearActiveNoun", [&] { return proxy->clearActiveNoun(noun.get()); }},
         {u"getRecentNouns", [&] { return proxy->getRecentNouns(out1); }},
         {u"getEmailFoldersForMove", [&] { return proxy->getEmailFolderForMove(none, out1); }},
-        {u"autoCompleteActiveNoun", [&] { result = nullptr; return proxy->autoCompleteActiveNoun(noun.get(), result); }},
+        {u"autoCompleteActiveNoun",
+         [&] {
+             result = nullptr;
+             return proxy->autoCompleteActiveNoun(noun.get(), result);
+         }},
         {u"calculateLikelyNouns", [&] { return proxy->calculateLikelyNouns(noun.get(), out1); }},
-        {u"findNoun", [&] { result = nullptr; return proxy->findNoun(noun.get(), result); }},
+        {u"findNoun",
+         [&] {
+             result = nullptr;
+             return proxy->findNoun(noun.get(), result);
+         }},
         {u"findNouns", [&] { return proxy->findNouns(noun.get(), out1); }},
         {u"getPlugins", [&] { return proxy->getPlugins(out1); }},
         {u"modifyNoun", [&] { return proxy->modifyNoun(u"outlook:/00", noun.get()); }},
@@ -219,21 +243,30 @@ TEST_F(VovavAroziJNIProxyTest, OperationsTheCrawlerNeverCallsAreNotImplemented) 
         {u"createMailTo", [&] { return proxy->createMailTo(none); }},
         {u"createMailWith", [&] { return proxy->createMailWith(none); }},
         {u"createMailWithToken", [&] { return proxy->createMailWithToken(none); }},
-        {u"createMailInResponseTo", [&] { return proxy->createMailInResponseTo(message(u"outlook:/07").get()); }},
-        {u"moveMailToMailFolder", [&] { return proxy->moveMailToMailFolder(none, noun.get(), out1, out2); }},
-        {u"moveMailToMailFolders", [&] { return proxy->moveMailToMailFolders(none, none, out1, out2); }},
-        {u"moveFilesToFolder", [&] { return proxy->moveFilesToFolder(none, noun.get(), out1, out2); }},
+        {u"createMailInResponseTo",
+         [&] { return proxy->createMailInResponseTo(message(u"outlook:/07").get()); }},
+        {u"moveMailToMailFolder",
+         [&] { return proxy->moveMailToMailFolder(none, noun.get(), out1, out2); }},
+        {u"moveMailToMailFolders",
+         [&] { return proxy->moveMailToMailFolders(none, none, out1, out2); }},
+        {u"moveFilesToFolder",
+         [&] { return proxy->moveFilesToFolder(none, noun.get(), out1, out2); }},
         {u"moveFilesToFolders", [&] { return proxy->moveFilesToFolders(none, none, out1, out2); }},
         {u"breakLink", [&] { return proxy->breakLink(noun.get(), 1); }},
         {u"createLink", [&] { return proxy->createLink(noun.get(), 1); }},
         {u"createGroup", [&] { return proxy->createGroup(nullptr, none); }},
         {u"deleteFiles", [&] { return proxy->deleteFiles(none, out1, out2); }},
         {u"deleteMails", [&] { return proxy->deleteMails(none, out1, out2); }},
-        {u"copyFileLocally", [&] { result = nullptr; return proxy->copyFileLocally(nullptr, result); }},
+        {u"copyFileLocally",
+         [&] {
+             result = nullptr;
+             return proxy->copyFileLocally(nullptr, result);
+         }},
     };
     for (const auto& [name, call] : rows) {
         BaseError* error = call();
-        ASSERT_NE(error, nullptr) << std::string(name, name + std::char_traits<char16_t>::length(name));
+        ASSERT_NE(error, nullptr) << std::string(name,
+                                                 name + std::char_traits<char16_t>::length(name));
         // A failing argument check answers before "not implemented".
         if (error->getId() != u"notImplemented") {
             EXPECT_EQ(error->getPackage(), u"com.vestrel.orvane.vovavaroziproxy");
@@ -255,7 +288,8 @@ TEST_F(VovavAroziJNIProxyTest, WithoutTheInterfaceObjectOperationsSaySo) {
     BaseNoun* out = nullptr;
     error = bare->getNoun(nullptr, out);
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->getPackage(), u"com.vestrel.orvane.vovavaroziproxy") << "the argument check first";
+    EXPECT_EQ(error->getPackage(), u"com.vestrel.orvane.vovavaroziproxy")
+        << "the argument check first";
 }
 
 TEST_F(VovavAroziJNIProxyTest, StatusOperationsNeedAnAgent) {
@@ -272,8 +306,8 @@ TEST_F(VovavAroziJNIProxyTest, StatusOperationsNeedAnAgent) {
     EXPECT_EQ(proxy->updateStatus(status), 7);
     EXPECT_EQ(proxy->deleteStatus(status), 0);
     auto methods = callObject(agent.get(), "toString", "()Ljava/lang/String;");
-    jfieldID field = env()->GetFieldID(findClass("com/vestrel/testing/StatusAgent").get(), "methods",
-                                       "Ljava/util/List;");
+    jfieldID field = env()->GetFieldID(findClass("com/vestrel/testing/StatusAgent").get(),
+                                       "methods", "Ljava/util/List;");
     LocalRef<jobject> list(env(), env()->GetObjectField(agent.get(), field));
     EXPECT_EQ(stringList(list.get()),
               (std::vector<std::u16string>{u"addStatus", u"updateStatus", u"deleteStatus"}));

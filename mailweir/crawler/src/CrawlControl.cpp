@@ -27,11 +27,6 @@ const Logger& logger() {
     return kLogger;
 }
 
-const Logger& agentLogger() {
-    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
-    return kLogger;
-}
-
 const std::u16string& mailAgentUrl() {
     static const std::u16string kUrl = vestrel::makeAgentUrl(u"com.vestrel.outlook.OutlookAgent");
     return kUrl;
@@ -49,12 +44,6 @@ vestrel::BaseError* guarded(const CrawlerErrorDefinition& unknown, Operation&& o
     } catch (...) {
         return new MailweirError(unknown);
     }
-}
-
-bool hasSession() {
-    platform::mapi::IMAPISession* session = nullptr;
-    MAPISessionManager::getSession(session);
-    return session != nullptr;
 }
 
 // Every MAPI user is gone (or the profile changed): the session, the
@@ -134,7 +123,7 @@ vestrel::BaseError* Mailweir::setTrollProfile(const std::u16string& profile) {
     // An empty name means the default profile: compare the profile
     // actually in use, so that a change is not missed.
     if (remembered.empty() && MAPISessionManager::isMAPIInitialized()) {
-        if (hasSession()) {
+        if (detail::currentSession() != nullptr) {
             MAPISessionManager::getActiveProfile(remembered);
         } else {
             MAPISessionManager::getDefaultProfile(remembered);
@@ -171,7 +160,7 @@ void Mailweir::endSession() {
         gNewMailSync->unregisterStores();
         gNewMailSync.reset();
     }
-    if (!hasSession()) {
+    if (detail::currentSession() == nullptr) {
         return;
     }
     MAPIManager* manager = nullptr;
@@ -355,15 +344,15 @@ bool Mailweir::isOutlookRunning() {
 
 vestrel::BaseError* Mailweir::checkOutlook(bool& running) {
     running = isOutlookRunning();
-    if (running && !hasSession()) {
-        agentLogger().debug(u"checkOutlook: Noticed outlook is running, getting session");
+    if (running && detail::currentSession() == nullptr) {
+        outlookAgentLogger().debug(u"checkOutlook: Noticed outlook is running, getting session");
         if (vestrel::BaseError* error = startSession()) {
             return error;
         }
         return initSyncNewMail();
     }
-    if (!running && hasSession()) {
-        agentLogger().debug(u"checkOutlook: Noticed outlook quit, Terminating session");
+    if (!running && detail::currentSession() != nullptr) {
+        outlookAgentLogger().debug(u"checkOutlook: Noticed outlook quit, Terminating session");
         std::lock_guard lock(gGlobalLock);
         deinitSyncNewMail();
         endSession();

@@ -1,6 +1,10 @@
 #pragma once
 
-// What the crawl core's parts share inside the library.
+// What the crawler's parts share inside the library.
+
+#include "orvane/mailweir/MAPISessionManager.h"
+
+#include <orvane/platform/mapi/MapiTypes.h>
 
 namespace orvane {
 class CrawlerProxy;
@@ -10,6 +14,19 @@ namespace orvane::detail {
 
 // The server interface when one was made; never makes one.
 CrawlerProxy* existingProxy();
+
+// The current session, borrowed, or null.
+inline platform::mapi::IMAPISession* currentSession() {
+    platform::mapi::IMAPISession* session = nullptr;
+    MAPISessionManager::getSession(session);
+    return session;
+}
+
+// Whether the row's column carries exactly this property.
+inline bool holds(const platform::mapi::SRow* row, platform::mapi::ULONG column,
+                  platform::mapi::ULONG tag) {
+    return row != nullptr && column < row->cValues && row->lpProps[column].ulPropTag == tag;
+}
 
 // Drops the crawl's folders before the manager that owns them goes.
 void abandonCrawl();

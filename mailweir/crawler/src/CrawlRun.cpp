@@ -44,12 +44,6 @@ const Logger& logger() {
     return kLogger;
 }
 
-bool hasSession() {
-    platform::mapi::IMAPISession* session = nullptr;
-    MAPISessionManager::getSession(session);
-    return session != nullptr;
-}
-
 std::int64_t elapsedSeconds() {
     return static_cast<std::uint32_t>(tickCount() - gCrawl.startTick) / 1000;
 }
@@ -91,7 +85,7 @@ void detail::abandonCrawl() {
 vestrel::BaseError* Mailweir::initTroll(bool quiet) {
     try {
         gCrawl.quiet = quiet;
-        if (!hasSession()) {
+        if (detail::currentSession() == nullptr) {
             if (vestrel::BaseError* error = startSession()) {
                 return error;
             }

@@ -16,11 +16,6 @@ using namespace platform::mapi;
 
 namespace {
 
-const Logger& agentLogger() {
-    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
-    return kLogger;
-}
-
 // Started from an argument vector, on its own, with no terminal streams.
 bool startWith(const std::filesystem::path& program, const std::string& argument) {
     platform::process::SpawnOptions options;
@@ -79,11 +74,11 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
 }
 
 void DesktopMailClient::displayContact(const std::u16string&, const std::u16string&) {
-    agentLogger().debug(u"No contact form on this desktop");
+    outlookAgentLogger().debug(u"No contact form on this desktop");
 }
 
 void DesktopMailClient::showFolder(const std::u16string&, const std::u16string&) {
-    agentLogger().debug(u"No folder view on this desktop");
+    outlookAgentLogger().debug(u"No folder view on this desktop");
 }
 
 bool DesktopMailClient::openFile(const std::string& path) {

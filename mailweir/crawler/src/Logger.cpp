@@ -45,7 +45,8 @@ void Logger::writef(LogLevel level, const char* format, va_list arguments) const
     std::size_t length = std::min(static_cast<std::size_t>(size), kMaxFormattedLine);
     std::vector<char> text(static_cast<std::size_t>(size) + 1);
     std::vsnprintf(text.data(), text.size(), format, arguments);
-    write(level, vestrel::fromNarrow(std::string_view(text.data(), length), vestrel::kEncodingUtf8));
+    write(level,
+          vestrel::fromNarrow(std::string_view(text.data(), length), vestrel::kEncodingUtf8));
 }
 
 #define ORVANE_LOGGER_PRINTF(name, level)                                                          \
@@ -59,5 +60,10 @@ ORVANE_LOGGER_PRINTF(debugf, LogLevel::debug)
 ORVANE_LOGGER_PRINTF(infof, LogLevel::info)
 ORVANE_LOGGER_PRINTF(warnf, LogLevel::warn)
 #undef ORVANE_LOGGER_PRINTF
+
+const Logger& outlookAgentLogger() {
+    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
+    return kLogger;
+}
 
 } // namespace orvane

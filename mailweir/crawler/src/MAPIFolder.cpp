@@ -1,5 +1,6 @@
 #include "orvane/mailweir/MAPIFolder.h"
 
+#include "CrawlInternals.h"
 #include "orvane/mailweir/CrawlClock.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
@@ -26,20 +27,9 @@ constexpr CrawlerErrorDefinition errMustResetIterator{
 constexpr CrawlerErrorDefinition errNoMoreFolder{
     u"errNoMoreFolder", u"No more message stores found in Outlook.", vestrel::kSeverityImplement};
 
-const Logger& agentLogger() {
-    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
-    return kLogger;
-}
-
-IMAPISession* currentSession() {
-    IMAPISession* session = nullptr;
-    MAPISessionManager::getSession(session);
-    return session;
-}
-
 // False also when the comparison itself fails.
 bool sameEntry(ULONG cb1, const BYTE* id1, ULONG cb2, const BYTE* id2, bool* failed = nullptr) {
-    IMAPISession* session = currentSession();
+    IMAPISession* session = detail::currentSession();
     ULONG result = 0;
     HRESULT hr = session == nullptr ? MAPI_E_END_OF_SESSION
                                     : session->CompareEntryIDs(cb1, id1, cb2, id2, 0, &result);
@@ -118,7 +108,7 @@ vestrel::BaseError* MAPIFolder::openContents(bool quiet) {
     const SSortOrderSet order{1, 0, 0, &key};
     sortedNewestFirst_ = SUCCEEDED(contents_->SortTable(&order, TBL_BATCH));
     if (!sortedNewestFirst_) {
-        agentLogger().warn(u"Unable to sort table in descending order");
+        outlookAgentLogger().warn(u"Unable to sort table in descending order");
     }
     if (FAILED(hr = contents_->GetRowCount(0, &remainingRows))) {
         remainingRows = 0;
@@ -143,12 +133,13 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         return newMAPIError(hr, errBadMessageTableQuery, path_);
     }
     if (set->cRows == 0) {
-        agentLogger().warn(u"Returned zero results with rows remaining, aborting.");
+        outlookAgentLogger().warn(u"Returned zero results with rows remaining, aborting.");
         remainingRows = 0;
         return nullptr;
     }
-    agentLogger().debugf("%u Remaining Items in Folder %s. Query returned %u rows", remainingRows,
-                         vestrel::toNarrow(name_, vestrel::kEncodingUtf8).c_str(), set->cRows);
+    outlookAgentLogger().debugf(
+        "%u Remaining Items in Folder %s. Query returned %u rows", remainingRows,
+        vestrel::toNarrow(name_, vestrel::kEncodingUtf8).c_str(), set->cRows);
     vestrel::BaseError* rowTimeResult = nullptr;
     for (ULONG i = 0; i < set->cRows; ++i) {
         const SRow& row = set->aRow[i];
@@ -254,14 +245,14 @@ vestrel::BaseError* MAPIFolderList::init(MAPIMessageStore* store) {
     if (vestrel::BaseError* error = getStringProp(values.get()[1], name)) {
         return error;
     }
-    agentLogger().info(u"Adding folders for message store: " + name);
+    outlookAgentLogger().info(u"Adding folders for message store: " + name);
     const SPropValue& top = values.get()[0];
     const bool hasTop = top.ulPropTag == PR_IPM_SUBTREE_ENTRYID;
     const ULONG cb = hasTop ? top.Value.bin.cb : 0;
     const BYTE* id = hasTop ? top.Value.bin.lpb : nullptr;
     rootEntryIdHex_ = hasTop ? entryIdToHex(cb, id) : std::u16string();
     if (addFolder(name, cb, id, nullptr) != nullptr) {
-        agentLogger().warn(u"** Error adding folder: " + name);
+        outlookAgentLogger().warn(u"** Error adding folder: " + name);
     }
     return nullptr;
 }
@@ -296,7 +287,7 @@ vestrel::BaseError* MAPIFolderList::addFolder(const std::u16string& name, ULONG 
     if (FAILED(hr = HrGetOneProp(object.get(), PR_ENTRYID, ownId.out()))) {
         return newMAPIError(hr, errCantGetEntryID, name);
     }
-    agentLogger().debug(u"Adding Folder: " + name);
+    outlookAgentLogger().debug(u"Adding Folder: " + name);
     auto* folder = new MAPIFolder(store_, name, ownId->Value.bin.cb, ownId->Value.bin.lpb, parent);
 
     const std::vector<BYTE>& receive = store_->receiveFolderId();
@@ -363,7 +354,8 @@ vestrel::BaseError* MAPIFolderList::walkChildren(IMAPIFolder* object, const MAPI
                     continue;
                 }
                 if (compareFailed) {
-                    agentLogger().warn(u"Cannot compare entry IDs, assuming folder not deleted");
+                    outlookAgentLogger().warn(
+                        u"Cannot compare entry IDs, assuming folder not deleted");
                 }
             }
             std::u16string childName;
@@ -372,7 +364,7 @@ vestrel::BaseError* MAPIFolderList::walkChildren(IMAPIFolder* object, const MAPI
                 error = addFolder(childName, cb, bytes, &folder);
             }
             if (error != nullptr) {
-                agentLogger().warn(u"** Error adding folder: " + childName);
+                outlookAgentLogger().warn(u"** Error adding folder: " + childName);
                 if (error->getSeverity() >= vestrel::kSeverityFatal) {
                     return error;
                 }
@@ -451,7 +443,7 @@ vestrel::BaseError* FolderIterator::reset() {
 bool FolderIterator::hasMore() const {
     const bool more = index_ < static_cast<int>(folders_.size());
     if (!more) {
-        agentLogger().debugf("-- %d emails Processed --", emailCount);
+        outlookAgentLogger().debugf("-- %d emails Processed --", emailCount);
     }
     return more;
 }

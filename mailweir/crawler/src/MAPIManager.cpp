@@ -1,5 +1,6 @@
 #include "orvane/mailweir/MAPIManager.h"
 
+#include "CrawlInternals.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MailClientControl.h"
@@ -25,17 +26,6 @@ MAPIManager* gInstance = nullptr;
 const Logger& logger() {
     static const Logger kLogger("orvane.Mailweir.MAPIManager");
     return kLogger;
-}
-
-const Logger& agentLogger() {
-    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
-    return kLogger;
-}
-
-IMAPISession* currentSession() {
-    IMAPISession* session = nullptr;
-    MAPISessionManager::getSession(session);
-    return session;
 }
 
 bool isMAPIError(vestrel::BaseError* error) {
@@ -64,7 +54,7 @@ vestrel::BaseError* MAPIMessageStore::open(bool online) {
         builtOffline_ = true;
     }
     if (store_ == nullptr) {
-        IMAPISession* session = currentSession();
+        IMAPISession* session = detail::currentSession();
         if (session == nullptr) {
             return newMAPIError(MAPI_E_END_OF_SESSION, errCantOpenMessageStore, name_);
         }
@@ -196,7 +186,7 @@ vestrel::BaseError* MAPIMessageStore::peekReceiveFolder() {
 vestrel::BaseError* MAPIStoreList::build(bool online) {
     static const std::u16string kObject = u"MAPIStoreList";
     openStores_.clear();
-    IMAPISession* session = currentSession();
+    IMAPISession* session = detail::currentSession();
     MapiRef<IMAPITable> table;
     HRESULT hr =
         session == nullptr ? MAPI_E_END_OF_SESSION : session->GetMsgStoresTable(0, table.out());
@@ -248,7 +238,7 @@ vestrel::BaseError* MAPIStoreList::admit(MAPIMessageStore& store, vestrel::BaseE
         }
         return nullptr;
     }
-    agentLogger().warn(u"Error Adding message store: " + store.getName());
+    outlookAgentLogger().warn(u"Error Adding message store: " + store.getName());
     return isMAPIError(openError) ? nullptr : openError;
 }
 
@@ -299,7 +289,7 @@ vestrel::BaseError* MAPIManager::initialize() {
 
 vestrel::BaseError* MAPIManager::getInstance(MAPIManager*& manager) {
     std::lock_guard lock(gInstanceLock);
-    if (currentSession() == nullptr) {
+    if (detail::currentSession() == nullptr) {
         manager = nullptr;
         return new MailweirError(errNotLoggedIn);
     }
@@ -312,7 +302,7 @@ vestrel::BaseError* MAPIManager::getInstance(MAPIManager*& manager) {
         }
         gInstance = created;
     }
-    if (!gInstance->initialized_ || currentSession() == nullptr) {
+    if (!gInstance->initialized_ || detail::currentSession() == nullptr) {
         manager = nullptr;
         gInstance = nullptr;
         return new MailweirError(errMAPIManagerInvaild);
@@ -328,7 +318,7 @@ void MAPIManager::releaseInstance() {
 
 vestrel::BaseError* MAPIManager::getAddressBook(IAddrBook*& addressBook) {
     if (addressBook_ == nullptr) {
-        IMAPISession* session = currentSession();
+        IMAPISession* session = detail::currentSession();
         HRESULT hr = session == nullptr
                          ? MAPI_E_END_OF_SESSION
                          : session->OpenAddressBook(0, nullptr, AB_NO_DIALOG, &addressBook_);
@@ -343,7 +333,7 @@ vestrel::BaseError* MAPIManager::getAddressBook(IAddrBook*& addressBook) {
 
 vestrel::BaseError* MAPIManager::openEntry(ULONG cbEntryId, const BYTE* entryId,
                                            IUnknown** object) {
-    IMAPISession* session = currentSession();
+    IMAPISession* session = detail::currentSession();
     ULONG type = 0;
     HRESULT hr = session == nullptr ? MAPI_E_END_OF_SESSION
                                     : session->OpenEntry(cbEntryId, entryId, nullptr,

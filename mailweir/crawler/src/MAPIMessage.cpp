@@ -1,5 +1,6 @@
 #include "orvane/mailweir/MAPIMessage.h"
 
+#include "CrawlInternals.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MailweirError.h"
@@ -35,19 +36,10 @@ std::int32_t emailCount = 0;
 
 namespace {
 
-const Logger& agentLogger() {
-    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
-    return kLogger;
-}
-
 constexpr std::u16string_view kNoSubject = u"<no subject>";
 constexpr std::u16string_view kNoMessageText = u"no message text";
 constexpr std::size_t kEmptyBodySize = 15;
 constexpr ULONG kStreamChunk = 4096;
-
-bool holds(const SRow* row, ULONG column, ULONG tag) {
-    return row != nullptr && column < row->cValues && row->lpProps[column].ulPropTag == tag;
-}
 
 vestrel::BaseError* withCode(vestrel::BaseError* error, HRESULT hr) {
     error->addParameter(u"MapiErrorCode", vestrel::wideFromInt64(hr));
@@ -143,7 +135,7 @@ vestrel::BaseError* MAPIMessage::openFromRow(const SRow* row, IMAPIFolder* folde
                                              const std::u16string& folderHex) {
     emailAddressSenders = mapiIdSenders = emailAddressRecipients = mapiIdRecipients = 0;
     row_ = row;
-    if (!holds(row, kEntryIdColumn, PR_ENTRYID)) {
+    if (!detail::holds(row, kEntryIdColumn, PR_ENTRYID)) {
         return new MailweirError(errNoMessageEntryID);
     }
     const SBinary& id = row->lpProps[kEntryIdColumn].Value.bin;
@@ -154,7 +146,7 @@ vestrel::BaseError* MAPIMessage::openFromRow(const SRow* row, IMAPIFolder* folde
                                                        &type, message.outAs<IUnknown>());
     if (FAILED(hr)) {
         std::u16string subject;
-        if (!holds(row, kSubjectColumn, PR_SUBJECT_A) ||
+        if (!detail::holds(row, kSubjectColumn, PR_SUBJECT_A) ||
             getStringProp(row->lpProps[kSubjectColumn], subject) != nullptr) {
             subject = u"Message";
         }
@@ -173,7 +165,7 @@ vestrel::BaseError* MAPIMessage::load(const SRow* row, IMessage* message,
     if (accountKind_ == kWebMailAccount || accountKind_ == kImapAccount) {
         // A body that is there but too large for the table still counts as
         // downloaded; it is read through its stream below.
-        const bool bodyThere = holds(row, kBodyColumn, PR_BODY_A) ||
+        const bool bodyThere = detail::holds(row, kBodyColumn, PR_BODY_A) ||
                                (row != nullptr && kBodyColumn < row->cValues &&
                                 PROP_TYPE(row->lpProps[kBodyColumn].ulPropTag) == PT_ERROR &&
                                 row->lpProps[kBodyColumn].Value.err != MAPI_E_NOT_FOUND);
@@ -192,7 +184,7 @@ vestrel::BaseError* MAPIMessage::load(const SRow* row, IMessage* message,
     if (error == nullptr) {
         error = initRecipients(message);
     }
-    if (error == nullptr && holds(row, kHasAttachColumn, PR_HASATTACH) &&
+    if (error == nullptr && detail::holds(row, kHasAttachColumn, PR_HASATTACH) &&
         row->lpProps[kHasAttachColumn].Value.b != 0) {
         error = initAttachments(message);
     }
@@ -219,7 +211,7 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
     if (error == nullptr) {
         error = message_->setContainerURL(vestrel::makeMessageUrl(folderHex));
     }
-    if (error == nullptr && holds(row_, kDeliveryTimeColumn, PR_MESSAGE_DELIVERY_TIME)) {
+    if (error == nullptr && detail::holds(row_, kDeliveryTimeColumn, PR_MESSAGE_DELIVERY_TIME)) {
         vestrel::DateTime date;
         error = fileTimeToLocalDate(row_->lpProps[kDeliveryTimeColumn].Value.ft, date);
         if (error == nullptr) {
@@ -234,7 +226,7 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
     if (row_ != nullptr && kBodyColumn < row_->cValues &&
         PROP_TYPE(row_->lpProps[kBodyColumn].ulPropTag) == PT_ERROR) {
         readMessageBody(object, kBodyReadLimit, body);
-    } else if (holds(row_, kBodyColumn, PR_BODY_A)) {
+    } else if (detail::holds(row_, kBodyColumn, PR_BODY_A)) {
         if ((error = getStringProp(row_->lpProps[kBodyColumn], body)) != nullptr) {
             return error;
         }
@@ -255,7 +247,7 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
     }
 
     std::u16string subject;
-    if (holds(row_, kSubjectColumn, PR_SUBJECT_A)) {
+    if (detail::holds(row_, kSubjectColumn, PR_SUBJECT_A)) {
         if ((error = getStringProp(row_->lpProps[kSubjectColumn], subject)) != nullptr ||
             (error = message_->setSubject(subject)) != nullptr) {
             return error;
@@ -265,7 +257,7 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
     }
 
     std::u16string topic;
-    if (holds(row_, kTopicColumn, PR_CONVERSATION_TOPIC_A) &&
+    if (detail::holds(row_, kTopicColumn, PR_CONVERSATION_TOPIC_A) &&
         (error = getStringProp(row_->lpProps[kTopicColumn], topic)) != nullptr) {
         return error;
     }
@@ -288,7 +280,7 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
     if ((error = message_->setTopic(topic)) != nullptr) {
         return error;
     }
-    if (holds(row_, kFlagsColumn, PR_MESSAGE_FLAGS)) {
+    if (detail::holds(row_, kFlagsColumn, PR_MESSAGE_FLAGS)) {
         error = message_->setBeenRead(
             (static_cast<ULONG>(row_->lpProps[kFlagsColumn].Value.l) & MSGFLAG_READ) != 0);
     }
@@ -324,7 +316,7 @@ vestrel::BaseError* MAPIMessage::initAttachments(IMessage* message) {
         }
         for (ULONG i = 0; i < rows->cRows; ++i) {
             if (buildAttachment(message, rows->aRow[i]) != nullptr) {
-                agentLogger().warn(u"Failed to add attachment.");
+                outlookAgentLogger().warn(u"Failed to add attachment.");
             }
         }
         remaining -= std::min(remaining, rows->cRows);
@@ -336,19 +328,21 @@ vestrel::BaseError* MAPIMessage::buildAttachment(IMessage* message, const SRow& 
     enum { kName, kRecordKey, kNumber, kSize, kFileName, kLongFileName, kMethod };
     const std::u16string subject = message_->getSubject();
     auto file = vestrel::Ref<FileInstance>::adopt(new FileInstance);
-    const ULONG number =
-        holds(&row, kNumber, PR_ATTACH_NUM) ? static_cast<ULONG>(row.lpProps[kNumber].Value.l) : 0;
+    const ULONG number = detail::holds(&row, kNumber, PR_ATTACH_NUM)
+                             ? static_cast<ULONG>(row.lpProps[kNumber].Value.l)
+                             : 0;
     MapiRef<IAttach> attach;
     HRESULT hr = message->OpenAttach(number, nullptr, 0, attach.out());
     if (FAILED(hr)) {
         return newMAPIError(hr, errBadAttachment, subject);
     }
-    const LONG method =
-        holds(&row, kMethod, PR_ATTACH_METHOD) ? row.lpProps[kMethod].Value.l : NO_ATTACHMENT;
+    const LONG method = detail::holds(&row, kMethod, PR_ATTACH_METHOD)
+                            ? row.lpProps[kMethod].Value.l
+                            : NO_ATTACHMENT;
     std::u16string name;
     vestrel::BaseError* error = nullptr;
     bool named = false;
-    if (holds(&row, kName, PR_DISPLAY_NAME_A)) {
+    if (detail::holds(&row, kName, PR_DISPLAY_NAME_A)) {
         if ((error = getStringProp(row.lpProps[kName], name)) != nullptr) {
             return error;
         }
@@ -356,10 +350,11 @@ vestrel::BaseError* MAPIMessage::buildAttachment(IMessage* message, const SRow& 
             name = u"<< OLE Object >>";
         }
         named = true;
-    } else if (holds(&row, kLongFileName, PR_ATTACH_LONG_FILENAME_A) ||
-               holds(&row, kFileName, PR_ATTACH_FILENAME_A)) {
-        const ULONG column =
-            holds(&row, kLongFileName, PR_ATTACH_LONG_FILENAME_A) ? kLongFileName : kFileName;
+    } else if (detail::holds(&row, kLongFileName, PR_ATTACH_LONG_FILENAME_A) ||
+               detail::holds(&row, kFileName, PR_ATTACH_FILENAME_A)) {
+        const ULONG column = detail::holds(&row, kLongFileName, PR_ATTACH_LONG_FILENAME_A)
+                                 ? kLongFileName
+                                 : kFileName;
         if ((error = getStringProp(row.lpProps[column], name)) != nullptr) {
             return error;
         }
@@ -402,7 +397,7 @@ vestrel::BaseError* MAPIMessage::buildAttachment(IMessage* message, const SRow& 
         name = u"Untitled Attachment";
     }
     const std::u16string url = vestrel::makeAttachmentUrl(messageIdHex_, name);
-    const LONG size = holds(&row, kSize, PR_ATTACH_SIZE) ? row.lpProps[kSize].Value.l : 0;
+    const LONG size = detail::holds(&row, kSize, PR_ATTACH_SIZE) ? row.lpProps[kSize].Value.l : 0;
     if ((error = file->setName(name)) != nullptr || (error = file->setURL(url)) != nullptr ||
         (error = file->setPath(url)) != nullptr || (error = file->setSize(size)) != nullptr) {
         return error;
@@ -418,11 +413,11 @@ vestrel::BaseError* MAPIMessage::buildAttachment(IMessage* message, const SRow& 
     if (values.get()[0].ulPropTag == PR_CREATION_TIME) {
         vestrel::DateTime date;
         if (fileTimeToLocalDate(values.get()[0].Value.ft, date) != nullptr) {
-            agentLogger().warn(u"Failed to add attachment creation/modified date.");
+            outlookAgentLogger().warn(u"Failed to add attachment creation/modified date.");
         } else if (file->setCreationDate(date) != nullptr) {
-            agentLogger().warn(u"Failed to add attachment creation date.");
+            outlookAgentLogger().warn(u"Failed to add attachment creation date.");
         } else if (file->setLastModified(date) != nullptr) {
-            agentLogger().warn(u"Failed to add attachment modified date.");
+            outlookAgentLogger().warn(u"Failed to add attachment modified date.");
         }
     }
     const SPropValue& storedMethod = values.get()[2];
@@ -444,8 +439,8 @@ vestrel::BaseError* MAPIMessage::commit() {
         return error;
     }
     if (emailCount > 0 && emailCount % 100 == 0) {
-        agentLogger().infof("%d Emails trolled", emailCount);
-        agentLogger().infof("Memory Available: %lldK", availableMemoryKb());
+        outlookAgentLogger().infof("%d Emails trolled", emailCount);
+        outlookAgentLogger().infof("Memory Available: %lldK", availableMemoryKb());
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 // The sender and the recipients of a message as Person nouns.
 
+#include "CrawlInternals.h"
 #include "orvane/mailweir/CrawlClock.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
@@ -26,20 +27,11 @@ namespace {
 std::atomic<std::int32_t> gNoAddressSerial{-1};
 std::atomic<std::int32_t> gSmtpSerial{-1};
 
-const Logger& agentLogger() {
-    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
-    return kLogger;
-}
-
-bool holds(const SRow* row, ULONG column, ULONG tag) {
-    return row != nullptr && column < row->cValues && row->lpProps[column].ulPropTag == tag;
-}
-
 // The text of a column, or empty with the warning when it does not convert.
 std::u16string columnText(const SPropValue& value, const char16_t* failureLine) {
     std::u16string text;
     if (getStringProp(value, text) != nullptr) {
-        agentLogger().warn(failureLine);
+        outlookAgentLogger().warn(failureLine);
         text.clear();
     }
     return text;
@@ -75,7 +67,7 @@ Person* MAPIMessage::smtpPersonCached(const std::u16string& name, const std::u16
     }
     if (person == nullptr) {
         if (buildSmtpPerson(name, address, person) != nullptr) {
-            agentLogger().warn(failureLine + name);
+            outlookAgentLogger().warn(failureLine + name);
             return nullptr;
         }
         if (cache != nullptr) {
@@ -87,19 +79,19 @@ Person* MAPIMessage::smtpPersonCached(const std::u16string& name, const std::u16
 
 vestrel::BaseError* MAPIMessage::initSender() {
     std::u16string name;
-    if (holds(row_, kSenderNameColumn, PR_SENDER_NAME_A)) {
+    if (detail::holds(row_, kSenderNameColumn, PR_SENDER_NAME_A)) {
         name = columnText(row_->lpProps[kSenderNameColumn], u"Failed to resolve Sender Name");
     }
-    const bool hasEntryId = holds(row_, kSenderEntryIdColumn, PR_SENDER_ENTRYID);
+    const bool hasEntryId = detail::holds(row_, kSenderEntryIdColumn, PR_SENDER_ENTRYID);
     const SBinary entryId =
         hasEntryId ? row_->lpProps[kSenderEntryIdColumn].Value.bin : SBinary{0, nullptr};
-    const bool hasAddress = holds(row_, kSenderAddressColumn, PR_SENDER_EMAIL_ADDRESS_A);
+    const bool hasAddress = detail::holds(row_, kSenderAddressColumn, PR_SENDER_EMAIL_ADDRESS_A);
     auto senderAddress = [&] {
         return columnText(row_->lpProps[kSenderAddressColumn], u"Failed to resolve Sender Address");
     };
     Person* person = nullptr;
 
-    if (holds(row_, kSenderAddressTypeColumn, PR_SENDER_ADDRTYPE_A)) {
+    if (detail::holds(row_, kSenderAddressTypeColumn, PR_SENDER_ADDRTYPE_A)) {
         const std::u16string type =
             columnText(row_->lpProps[kSenderAddressTypeColumn], u"Failed to resolve Email Type");
         if (type == u"SMTP") {
@@ -118,14 +110,14 @@ vestrel::BaseError* MAPIMessage::initSender() {
                         std::u16string address;
                         if (hasAddress && getStringProp(row_->lpProps[kSenderAddressColumn],
                                                         address) != nullptr) {
-                            agentLogger().warn(u"Failed to build Sender [2]: " + name);
+                            outlookAgentLogger().warn(u"Failed to build Sender [2]: " + name);
                         } else {
                             const bool administrator = name == u"System Administrator" &&
                                                        address.find(u'@') == std::u16string::npos;
                             if (buildPersonWithoutAddress(
                                     name, administrator ? u"unknown address" : u"no valid address",
                                     person) != nullptr) {
-                                agentLogger().warn(u"Failed to build Sender [2]: " + name);
+                                outlookAgentLogger().warn(u"Failed to build Sender [2]: " + name);
                             }
                         }
                     }
@@ -135,8 +127,8 @@ vestrel::BaseError* MAPIMessage::initSender() {
                 }
             }
         } else {
-            agentLogger().debugf("Unknown email type in initSender() of %s: email# %d",
-                                 narrow(type).c_str(), emailCount);
+            outlookAgentLogger().debugf("Unknown email type in initSender() of %s: email# %d",
+                                        narrow(type).c_str(), emailCount);
         }
     } else if (hasEntryId) {
         ++mapiIdSenders;
@@ -223,27 +215,27 @@ vestrel::BaseError* MAPIMessage::initRecipients(IMessage* message) {
 vestrel::BaseError* MAPIMessage::addRecipient(const SRow& row, bool smtpColumn) {
     enum { kEntryId, kName, kAddressType, kAddress, kSmtpAddress };
     std::u16string name;
-    if (holds(&row, kName, PR_DISPLAY_NAME_A)) {
+    if (detail::holds(&row, kName, PR_DISPLAY_NAME_A)) {
         name = columnText(row.lpProps[kName], u"Failed to resolve Recipient Name");
     }
     Person* person = nullptr;
-    if (holds(&row, kAddressType, PR_ADDRTYPE_A)) {
+    if (detail::holds(&row, kAddressType, PR_ADDRTYPE_A)) {
         const std::u16string type =
             columnText(row.lpProps[kAddressType], u"Failed to resolve Recipient AddressType");
         if (type == u"SMTP") {
             std::u16string address;
-            if (holds(&row, kAddress, PR_EMAIL_ADDRESS_A)) {
+            if (detail::holds(&row, kAddress, PR_EMAIL_ADDRESS_A)) {
                 address = columnText(row.lpProps[kAddress], u"Failed to resolve Recipient Address");
             }
             if (!address.empty() && !name.empty()) {
                 ++emailAddressRecipients;
                 person = smtpPersonCached(name, address, u"Failed to add Recipient [1]: ");
             }
-        } else if (smtpColumn && holds(&row, kSmtpAddress, PR_SMTP_ADDRESS_A)) {
+        } else if (smtpColumn && detail::holds(&row, kSmtpAddress, PR_SMTP_ADDRESS_A)) {
             std::u16string smtp;
             bool failed = getStringProp(row.lpProps[kSmtpAddress], smtp) != nullptr;
             if (failed) {
-                agentLogger().warn(u"Failed to resolve Recipient Address");
+                outlookAgentLogger().warn(u"Failed to resolve Recipient Address");
             } else if (looksLikeAddress(smtp) && !name.empty()) {
                 failed = personByAddress(name, smtp, person) != nullptr;
             }
@@ -258,7 +250,7 @@ vestrel::BaseError* MAPIMessage::addRecipient(const SRow& row, bool smtpColumn) 
         }
     }
     if (person == nullptr) {
-        if (!holds(&row, kEntryId, PR_ENTRYID)) {
+        if (!detail::holds(&row, kEntryId, PR_ENTRYID)) {
             return nullptr;
         }
         const SBinary& entryId = row.lpProps[kEntryId].Value.bin;
@@ -267,7 +259,7 @@ vestrel::BaseError* MAPIMessage::addRecipient(const SRow& row, bool smtpColumn) 
         if (person == nullptr && buildPerson(entryId.cb, entryId.lpb, person) != nullptr &&
             buildResolvedPerson(name, person) != nullptr &&
             buildPersonWithoutAddress(name, u"no valid address", person) != nullptr) {
-            agentLogger().warn(u"Failed to add Recipient [2]: " + name);
+            outlookAgentLogger().warn(u"Failed to add Recipient [2]: " + name);
             return nullptr;
         }
         addByMapiId(entryId, person);
@@ -288,7 +280,7 @@ vestrel::BaseError* MAPIMessage::personByAddress(const std::u16string& name,
         return nullptr;
     }
     if (vestrel::BaseError* error = buildSmtpPerson(name, address, person)) {
-        agentLogger().warn(u"Failed to add Recipient [3]: " + name);
+        outlookAgentLogger().warn(u"Failed to add Recipient [3]: " + name);
         return error;
     }
     if (cache != nullptr) {
@@ -320,8 +312,8 @@ vestrel::BaseError* MAPIMessage::buildPerson(ULONG cbEntryId, const BYTE* entryI
     MAPIBufferHolder<SPropValue> value;
     std::u16string name;
     if (FAILED(HrGetOneProp(user.get(), PR_DISPLAY_NAME_A, value.out()))) {
-        agentLogger().debugf("HrGetOneProp(PR_DISPLAY_NAME) failed in buildPerson(): email# %d",
-                             emailCount);
+        outlookAgentLogger().debugf(
+            "HrGetOneProp(PR_DISPLAY_NAME) failed in buildPerson(): email# %d", emailCount);
     } else {
         name = columnText(*value.get(), u"Failed to resolve name");
     }
@@ -355,7 +347,8 @@ vestrel::BaseError* MAPIMessage::buildPerson(ULONG cbEntryId, const BYTE* entryI
             return nullptr;
         }
     }
-    agentLogger().debugf("Couldn't find an smtp address in buildPerson(): email# %d", emailCount);
+    outlookAgentLogger().debugf("Couldn't find an smtp address in buildPerson(): email# %d",
+                                emailCount);
     return new MailweirError(errNoSMTPAddress);
 }
 

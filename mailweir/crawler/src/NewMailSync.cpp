@@ -13,14 +13,7 @@ namespace orvane {
 
 using namespace platform::mapi;
 
-namespace {
-
-const Logger& agentLogger() {
-    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
-    return kLogger;
-}
-
-} // namespace
+namespace {} // namespace
 
 NewMailSync::~NewMailSync() {
     for (auto& [id, sink] : sinks_) {
@@ -32,8 +25,8 @@ vestrel::BaseError* NewMailSync::registerStores() {
     if (registered_) {
         return nullptr;
     }
-    agentLogger().debugf("\n\nRegistering for mail created notifications on thread %ld\n",
-                         static_cast<long>(pthread_self()));
+    outlookAgentLogger().debugf("\n\nRegistering for mail created notifications on thread %ld\n",
+                                static_cast<long>(pthread_self()));
     MAPIManager* manager = nullptr;
     if (vestrel::BaseError* error = MAPIManager::getInstance(manager)) {
         unregisterStores();
@@ -78,7 +71,7 @@ vestrel::BaseError* NewMailSync::registerStores() {
 }
 
 vestrel::BaseError* NewMailSync::syncMail() {
-    agentLogger().debug(u"Synching new, deleted and moved mail");
+    outlookAgentLogger().debug(u"Synching new, deleted and moved mail");
     std::vector<std::u16string> urls;
     for (auto& [id, sink] : sinks_) {
         sink->drainCache(urls);
@@ -101,7 +94,7 @@ vestrel::BaseError* NewMailSync::syncMail() {
 }
 
 void NewMailSync::unregisterStores() {
-    agentLogger().debug(u"Unregistering for mail created notifications");
+    outlookAgentLogger().debug(u"Unregistering for mail created notifications");
     for (auto& [id, sink] : sinks_) {
         sink->unadvise();
         sink->Release();
@@ -111,7 +104,7 @@ void NewMailSync::unregisterStores() {
 }
 
 void NewMailSync::clearCache() {
-    agentLogger().debug(u"Clearing mail created cache");
+    outlookAgentLogger().debug(u"Clearing mail created cache");
     for (auto& [id, sink] : sinks_) {
         sink->clearCache();
     }

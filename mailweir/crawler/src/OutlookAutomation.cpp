@@ -26,11 +26,6 @@ constexpr std::u16string_view kCutCharacters = u"\"*/:<>?\\|";
 // Room for the ".txt" an embedded message gets.
 constexpr std::size_t kLongestName = NAME_MAX - 4;
 
-const Logger& agentLogger() {
-    static const Logger kLogger("com.vestrel.outlook.OutlookAgent");
-    return kLogger;
-}
-
 std::string narrow(std::u16string_view text) {
     return vestrel::toNarrow(text, vestrel::kEncodingUtf8);
 }
@@ -329,7 +324,7 @@ bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16strin
         if (opened) {
             announceAttachment(cleaned, attachmentName, messageIdHex);
         } else {
-            agentLogger().warn(u"Cannot open the saved attachment " + cleaned);
+            outlookAgentLogger().warn(u"Cannot open the saved attachment " + cleaned);
         }
         return opened;
     }

@@ -204,4 +204,15 @@ std::optional<std::filesystem::path> libraryPathOf(const void* address) {
     return path;
 }
 
+HResult registerLibrary(RegistryScript (*build)(const std::filesystem::path& library),
+                        bool install) {
+    const auto library = libraryPathOf(reinterpret_cast<const void*>(build));
+    if (!library) {
+        return kFail;
+    }
+    const RegistryScript script = build(*library);
+    const auto locations = registry::HiveLocations::fromEnvironment();
+    return fromWin32(install ? script.install(locations) : script.remove(locations));
+}
+
 } // namespace orvane::platform::com

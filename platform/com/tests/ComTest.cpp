@@ -42,13 +42,7 @@ public:
         return kOk;
     }
     std::uint32_t addRef() override { return count_.add(); }
-    std::uint32_t release() override {
-        const auto left = count_.drop();
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
+    std::uint32_t release() override { return count_.release(this); }
 
 private:
     ObjectCount count_;

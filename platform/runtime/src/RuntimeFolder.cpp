@@ -25,12 +25,18 @@ FolderCheck ensurePrivateFolder(const std::filesystem::path& folder) {
     if (folder.empty() || !folder.is_absolute()) {
         return {EINVAL};
     }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {errno};
-    }
+    // The folder nearly always exists: look first, create only when missing.
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) {
-        return {errno};
+        if (errno != ENOENT) {
+            return {errno};
+        }
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            return {errno};
+        }
+        if (::lstat(folder.c_str(), &info) != 0) {
+            return {errno};
+        }
     }
     if (!S_ISDIR(info.st_mode)) {
         return {ENOTDIR, true};

@@ -68,6 +68,12 @@ public final class AgentRegistry {
 
     synchronized Map<String, Object> getProperty(String url, String key, boolean persistent) throws ServerFault {
         Agent a = known(url);
+        MailAgent mail = mailAgentFor(url);
+        if (mail != null && !persistent && MailAgent.isStoreProperty(key)) {
+            Map<String, Object> answer = new LinkedHashMap<>();
+            answer.put(key, mail.storeProperty(key));
+            return answer;
+        }
         return Members.get(persistent ? a.persistentProperties : a.properties, key);
     }
 

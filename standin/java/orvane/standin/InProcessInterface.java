@@ -79,14 +79,22 @@ final class InProcessInterface implements VovavAroziInterface.Backend {
         return null;
     }
 
+    /** The library names its agent by its Java class; here that is the e-mail agent it drives. */
+    static final String LIBRARY_AGENT_URL = "agent:com.vestrel.outlook.OutlookAgent";
+
+    private String agentUrl(String agent) {
+        MailAgent mail = state.mailAgent();
+        return mail != null && LIBRARY_AGENT_URL.equals(agent) ? mail.getAgentUrl() : agent;
+    }
+
     @Override
     public Object getAgentProperty(String agent, String key, boolean persistent) throws ServerFault {
-        return single(state.agents.getProperty(agent, key, persistent));
+        return single(state.agents.getProperty(agentUrl(agent), key, persistent));
     }
 
     @Override
     public void setAgentProperty(String agent, String key, Object value, boolean persistent) throws ServerFault {
-        state.agents.setProperty(agent, key, wireValue(value), persistent);
+        state.agents.setProperty(agentUrl(agent), key, wireValue(value), persistent);
     }
 
     @Override

@@ -31,13 +31,36 @@ final class MailAgent extends OutlookAgent {
         try {
             MailAgent agent = new MailAgent(url, state);
             agent.initMAPI();
-            return agent;
+            String profiles = agent.getPropertyFromAgent("Profiles");
+            if (profiles != null && !profiles.isEmpty()) {
+                // Follows the mail client: a session and new-mail notifications while it runs.
+                agent.checkOutlook(false);
+                return agent;
+            }
+            agent.deinitMAPI();
+            System.err.println("orvane-standin: no mail profiles are set up");
         } catch (UnsatisfiedLinkError | SecurityException e) {
             System.err.println("orvane-standin: the mail agent's library is not loaded (" + e.getMessage() + ")");
         } catch (Exception e) {
             System.err.println("orvane-standin: the mail stores cannot be opened: " + e);
         }
         return null;
+    }
+
+    /** The properties the mail stores answer: profiles and folder records. */
+    static boolean isStoreProperty(String key) {
+        return key.equals("Profiles") || key.equals("DefaultProfile") || key.equals("ActiveProfile")
+            || key.startsWith("FoldersOf:");
+    }
+
+    String storeProperty(String key) throws ServerFault {
+        try {
+            String value = getPropertyFromAgent(key);
+            return value == null ? "" : value;
+        } catch (Exception e) {
+            throw ServerFault.of("errStoreProperty", "The mail stores cannot tell ^key^: ^reason^.", "key", key,
+                                 "reason", String.valueOf(e.getMessage()));
+        }
     }
 
     /** Starts new-mail sync; the troll starts when its task does. */
@@ -102,6 +125,7 @@ final class MailAgent extends OutlookAgent {
     private void syncLoop() {
         while (!stopping) {
             try {
+                checkOutlook(false);
                 syncMailThread();
                 String[] urls;
                 synchronized (syncLock) {

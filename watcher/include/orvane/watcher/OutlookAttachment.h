@@ -6,6 +6,8 @@
 // document window's file name, so it knows that document came from a mail
 // message.
 
+#include "orvane/watcher/HookMessages.h"
+
 #include <cstddef>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <string>
@@ -13,9 +15,6 @@
 
 namespace orvane::watcher {
 
-// Below HKEY_CURRENT_USER; the last key is volatile.
-inline constexpr std::u16string_view kAttachmentKeyPath =
-    u"Software\\Vestrel\\Orvane\\OSWatcher\\Attachment";
 // Values larger than these are never matched.
 inline constexpr std::size_t kMaxAnnouncedNameLength = 259;
 inline constexpr std::size_t kMaxAnnouncementSize = 2048;

@@ -39,9 +39,6 @@ std::filesystem::path startupProgramIn(const std::filesystem::path& programFolde
 std::function<bool(std::string_view)> startupLauncher(const std::filesystem::path& startup);
 // Milliseconds of the monotonic clock, cut to 32 bits.
 std::uint32_t tickCount();
-// The URL of a server on this machine at the port ORVANE_STANDIN_PORT names
-// (the port the launched server listens on too); empty for the default.
-std::string serverUrlFromEnvironment();
 
 class ServerBridge : public EventHookObserver {
 public:

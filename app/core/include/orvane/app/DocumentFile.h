@@ -23,4 +23,9 @@ vestrel::BaseError* readDocumentFile(const std::u16string& path, std::string& by
 // new file is removed.
 vestrel::BaseError* replaceFileContents(const std::u16string& path, std::string_view bytes);
 
+// The system's failure errnoValue as an error (a WinError).
+vestrel::BaseError* systemError(int errnoValue);
+// Writes every byte to the open file, again after an interruption.
+vestrel::BaseError* writeFully(int fd, std::string_view bytes);
+
 } // namespace orvane::app

@@ -68,7 +68,6 @@ enum class StatusProfile { add, update, remove };
 
 // Copies the members of the record that the profile names, each only when
 // the record has it; the update profile caps CurItemCount at MaxItemCount.
-void fillStatus(JStatus& status, jstring agentUrl, const TaskStatus& record,
-                StatusProfile profile);
+void fillStatus(JStatus& status, jstring agentUrl, const TaskStatus& record, StatusProfile profile);
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 // release pool for the call, and exactly one Java exception for any failure,
 // so nothing native ever leaves into the VM.
 
+#include "orvane/bridge/NativeSupport.h"
 #include "orvane/jni/JOrvaneException.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "vestrel/BaseError.h"
@@ -22,10 +23,6 @@ namespace orvane {
 // the native.
 enum class NativeCatch { both, all, plain };
 
-// Thrown by a body when a raw JNI call left a Java exception pending: that
-// exception is the call's answer and stays as it is.
-struct JavaExceptionPending {};
-
 struct NativeFrame {
     NativeCatch catches;
     const CrawlerErrorDefinition* catchAll; // null for plain
@@ -39,9 +36,9 @@ inline void throwCatchAll(JNIEnv* env, const NativeFrame& frame) {
         throwToJava(env, new MailweirError(*frame.catchAll));
         return;
     }
-    auto* error = new vestrel::LocalizedError(std::u16string(kOutlookAgentPackage),
-                                              u"errUnknownException_JNI" +
-                                                  std::u16string(frame.nativeName));
+    auto* error =
+        new vestrel::LocalizedError(std::u16string(kOutlookAgentPackage),
+                                    u"errUnknownException_JNI" + std::u16string(frame.nativeName));
     throwToJava(env, error);
 }
 
@@ -49,7 +46,8 @@ inline void throwCatchAll(JNIEnv* env, const NativeFrame& frame) {
 
 // Runs body, which answers the error it ends with (null for none) or throws
 // one. The pool is destroyed after the Java exception has been built.
-template <typename Body> void runMailweirNative(JNIEnv* env, const NativeFrame& frame, Body&& body) {
+template <typename Body>
+void runMailweirNative(JNIEnv* env, const NativeFrame& frame, Body&& body) {
     vestrel::ReleasePool pool;
     try {
         try {

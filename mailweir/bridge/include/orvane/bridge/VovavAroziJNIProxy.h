@@ -6,11 +6,11 @@
 // Operations the crawler never needs answer "not implemented" after their
 // argument checks.
 
-#include "orvane/mailweir/CrawlerProxy.h"
 #include "orvane/bridge/JNouns.h"
 #include "orvane/bridge/JStatus.h"
 #include "orvane/bridge/JVovavAroziInterface.h"
 #include "orvane/jni/ThreadsafeJNIEnv.h"
+#include "orvane/mailweir/CrawlerProxy.h"
 
 #include <memory>
 
@@ -55,8 +55,8 @@ public:
     vestrel::BaseError* removeAllNouns() override;
     vestrel::BaseError* moveNounToTrash(BaseNoun* noun) override;
     vestrel::BaseError* addMailMessage(Message* message, Person* sender,
-                                       const NounVector& recipients,
-                                       const NounVector& attachments, bool forceUpdate) override;
+                                       const NounVector& recipients, const NounVector& attachments,
+                                       bool forceUpdate) override;
     vestrel::BaseError* openNoun(BaseNoun* noun) override;
     vestrel::BaseError* syncNoun(std::span<const std::u16string> urls) override;
     std::int32_t addStatus(const TaskStatus& status) override;
@@ -87,9 +87,8 @@ public:
     vestrel::BaseError* createMailInResponseTo(Message* message) override;
     vestrel::BaseError* moveMailToMailFolder(const NounVector& messages, BaseNoun* folder,
                                              NounVector& moved, NounVector& failed) override;
-    vestrel::BaseError* moveMailToMailFolders(const NounVector& messages,
-                                              const NounVector& folders, NounVector& moved,
-                                              NounVector& failed) override;
+    vestrel::BaseError* moveMailToMailFolders(const NounVector& messages, const NounVector& folders,
+                                              NounVector& moved, NounVector& failed) override;
     vestrel::BaseError* moveFilesToFolder(const NounVector& files, BaseNoun* folder,
                                           NounVector& moved, NounVector& failed) override;
     vestrel::BaseError* moveFilesToFolders(const NounVector& files, const NounVector& folders,
@@ -109,8 +108,7 @@ private:
     vestrel::BaseError* readProperty(bool persistent, std::u16string_view agentUrl,
                                      std::u16string_view key, vestrel::PropertyValue& value);
     vestrel::BaseError* writeProperty(bool persistent, std::u16string_view agentUrl,
-                                      std::u16string_view key,
-                                      const vestrel::PropertyValue& value);
+                                      std::u16string_view key, const vestrel::PropertyValue& value);
     vestrel::BaseError* fetchNoun(bool full, BaseNoun* noun, BaseNoun*& result);
     // The Java person of a noun, from the cache by URL or built and cached.
     std::unique_ptr<JBaseNoun> cachedPerson(BaseNoun& person);

@@ -46,4 +46,7 @@ private:
     std::string category_;
 };
 
+// The category of the mail agent's own lines ("com.vestrel.outlook.OutlookAgent").
+const Logger& outlookAgentLogger();
+
 } // namespace orvane

@@ -5,8 +5,14 @@
 // messages the watcher keeps for itself.
 
 #include <cstdint>
+#include <string_view>
 
 namespace orvane::watcher {
+
+// Mail attachments being opened are announced to the watcher in this key
+// below HKEY_CURRENT_USER (the last key is volatile), one value per file.
+inline constexpr std::u16string_view kAttachmentKeyPath =
+    u"Software\\Vestrel\\Orvane\\OSWatcher\\Attachment";
 
 // The class of the watcher's one hidden window; senders find it by this name.
 inline constexpr const char* kWatcherClassName = "OrvaneOSWatcher";

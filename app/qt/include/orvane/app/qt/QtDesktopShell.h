@@ -4,6 +4,7 @@
 #include "orvane/app/DesktopShell.h"
 
 #include <QElapsedTimer>
+#include <QtCore/qnamespace.h>
 
 class QWidget;
 
@@ -18,6 +19,9 @@ public:
 
     static WindowId idOf(const QWidget* widget);
     static QWidget* widgetOf(WindowId window);
+    // Sets or clears a window flag; the window keeps its place and
+    // visibility.
+    static void setWindowFlagInPlace(QWidget& window, Qt::WindowType flag, bool on);
 
     Rect screenRect() const override;
     Rect workArea() const override;

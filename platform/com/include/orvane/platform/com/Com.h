@@ -67,6 +67,8 @@ public:
     void lock() { count_.fetch_add(1, std::memory_order_relaxed); }
     void unlock() { count_.fetch_sub(1, std::memory_order_acq_rel); }
     bool canUnload() const { return count_.load(std::memory_order_acquire) == 0; }
+    // What the library's DllCanUnloadNow answers.
+    HResult canUnloadNow() const { return canUnload() ? kOk : kFalse; }
 
 private:
     std::atomic<long> count_{0};
@@ -83,6 +85,14 @@ public:
     std::uint32_t add() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
     // The count left; the owner deletes itself at 0.
     std::uint32_t drop() { return refs_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+    // drop(), deleting the owner (which holds this count) when none is left.
+    template <class Owner> std::uint32_t release(Owner* owner) {
+        const std::uint32_t left = drop();
+        if (left == 0) {
+            delete owner;
+        }
+        return left;
+    }
 
 private:
     ModuleCount& module_;

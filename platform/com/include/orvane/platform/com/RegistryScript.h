@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <orvane/platform/com/Com.h>
 #include <orvane/platform/com/Guid.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <string>
@@ -85,5 +86,13 @@ void addTypeLibrary(RegistryScript& script, const TypeLibraryRegistration& regis
 // The file of the shared library that holds this address (a function of
 // that library), as its host loaded it.
 std::optional<std::filesystem::path> libraryPathOf(const void* address);
+
+// What a library's DllRegisterServer (install) and DllUnregisterServer
+// answer: the script that `build` makes for the library that holds `build`,
+// written into or taken back from the registry that the environment names
+// now (the library lives in its host's process, whose settings it does not
+// own).
+HResult registerLibrary(RegistryScript (*build)(const std::filesystem::path& library),
+                        bool install);
 
 } // namespace orvane::platform::com

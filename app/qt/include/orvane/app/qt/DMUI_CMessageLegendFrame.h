@@ -1,0 +1,262 @@
+#pragma once
+
+#include "orvane/app/AppBarState.h"
+#include "orvane/app/DMUI_CErrorReporter.h"
+#include "orvane/app/DMUI_CSettings.h"
+#include "orvane/app/DocumentHistory.h"
+#include "orvane/app/FrameCommands.h"
+#include "orvane/app/FrameGeometry.h"
+#include "orvane/app/HelperProgram.h"
+#include "orvane/app/LegendFlow.h"
+#include "orvane/app/LegendFrame.h"
+#include "orvane/app/ServerConnection.h"
+#include "orvane/app/SignalBarHost.h"
+#include "orvane/app/qt/CActiveWindowApp.h"
+#include "orvane/app/qt/DMUI_CApplicationBar.h"
+#include "orvane/app/qt/DMUI_CMainToolBar.h"
+#include "orvane/app/qt/ListImages.h"
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QAction;
+
+namespace orvane::app {
+
+class DMUI_CConnectDlg;
+class DMUI_CDocumentCombo;
+class DMUI_CSignalBar;
+class DMUI_CStatusBar;
+class LegendPaneWidget;
+
+// The main program's window: the toolbar with the recent-noun combo, the
+// legend panes (one legend at a time, or all three as the rows of a
+// splitter), the status line with its progress bar, and the floating
+// status window. It holds the connection to the data server and the legend
+// data flow, and answers the server's window messages.
+class DMUI_CMessageLegendFrame : public DMUI_CApplicationBar,
+                                 public MainFrame,
+                                 public MainToolBarHost,
+                                 public SignalBarHost,
+                                 public ConnectionHost,
+                                 public LegendFrame,
+                                 public LegendView,
+                                 public ComboFrame,
+                                 public CommandTarget,
+                                 public ErrorSink {
+    Q_OBJECT
+public:
+    using WizardFactory = std::function<std::unique_ptr<SetupWizardSheet>(
+        QWidget* parent, VovavAroziProxy* proxy, bool setupPages)>;
+
+    struct Options {
+        // The data server's XML-RPC endpoint and its error-text files.
+        std::string serverUrl;
+        std::u16string errorTextFolder;
+        // Where the desktop helper program lies.
+        std::filesystem::path programFolder;
+        HelperStartHooks helperHooks = HelperStartHooks::system();
+        // Makes the setup wizard; null: no wizard (a first run counts as
+        // cancelled).
+        WizardFactory createWizard;
+        // The waits around connecting; null: the thread sleeps.
+        std::function<void(std::chrono::milliseconds)> pause;
+        // The crawl trigger's address: the data server's host and port.
+        std::string serverHost = "127.0.0.1";
+        std::uint16_t serverPort = 15153;
+        // Saves the project document under a path; null: none exists.
+        std::function<bool(const std::u16string&)> saveProject;
+        // The desktop; it outlives the frame. Null: the Qt desktop.
+        DesktopShell* shell = nullptr;
+    };
+
+    static constexpr char kServerReadyMessageName[] = "orvane";
+    static constexpr std::uint32_t kServerSignalMessage = 1026;
+    static constexpr char16_t kRegistryApplication[] = u"Orvane";
+    static constexpr char16_t kRegistryCompany[] = u"Vestrel";
+    static constexpr char16_t kWindowStateValue[] = u"WindowState";
+    static constexpr char16_t kDefaultPathValue[] = u"DefaultPath";
+
+    DMUI_CMessageLegendFrame(CActiveWindowApp& app, Options options);
+    ~DMUI_CMessageLegendFrame() override;
+
+    // The creation sequence; false when the frame cannot be made or the
+    // user cancelled the first setup wizard (the program ends).
+    bool createFrame();
+
+    // Views.
+    void showLegend(int legend);
+    void setViewAll(bool on);
+    bool viewAll() const { return viewAll_; }
+    // The shown set's pane of a legend.
+    LegendPaneWidget* paneOf(int legend) const;
+    LegendPaneWidget* singlePane(int legend) const { return single_.at(legend); }
+    LegendPaneWidget* splitPane(int legend) const { return split_.at(legend); }
+    LegendPaneWidget* currentPaneWidget() const { return current_; }
+    // The pane of the other set of the same kind; null for anything else.
+    LegendPaneWidget* getTwinPane(LegendPaneWidget* pane) const;
+    void setSelectedLegend(int legend);
+    void clearStatusText();
+    const std::u16string& statusText() const { return statusText_; }
+    void layoutPanes();
+
+    // Commands.
+    void onCommand(int command);
+    void onFileOpen();
+    void onSaveProject();
+    // Saving a chosen path: ".ovn" appended unless present, the project
+    // saved, its folder remembered.
+    void saveProjectAs(const std::u16string& chosen);
+    void onTrollOutlook();
+    void onDisplayChange();
+    void centreIfOffScreen();
+    void applySettings();
+    void previewStatusTransparency(int percent);
+    void restoreStatusTransparency();
+    QAction* action(int command) const;
+
+    // The connection.
+    bool waitForServer();
+    void waitForServerOrClose();
+    bool activateNoun(BaseNoun* noun, bool showInCombo) override;
+    bool isFollowing() const { return following_; }
+    bool isClosing() const { return closing_; }
+    ServerConnection& connection() { return *connection_; }
+    LegendFlow& flow() { return *flow_; }
+    DMUI_CDocumentCombo* combo() const { return combo_; }
+    DMUI_CStatusBar* statusWindow() const { return statusWindow_.get(); }
+    QProgressBar* progressBar() const { return progressBar_; }
+    DMUI_CMainToolBar* toolbar() const { return toolbar_; }
+    DMUI_CConnectDlg* connectDialog() const { return connectDialog_.get(); }
+    const AppBarState& barState() const { return state(); }
+    int getToolbarHeight() const override;
+
+    // MainFrame.
+    QWidget* window() override { return this; }
+    bool hiddenUntilServerReady() const override { return hiddenUntilReady_; }
+    winmsg::LResult windowProc(const winmsg::Message& message) override;
+
+    // ConnectionHost.
+    std::uint32_t windowHandle() const override;
+    void pause(std::chrono::milliseconds duration) override;
+    void report(vestrel::BaseError* error) override;
+    void showFrame() override;
+    void closeFrame() override;
+    void serverReady() override;
+    void prepareForWizard() override;
+    void restoreAfterWizard() override;
+    void setCurrentNoun(BaseNoun* noun) override;
+    void showNounInCombo(BaseNoun* noun, bool remember) override;
+    std::unique_ptr<SetupWizardSheet> createWizard(VovavAroziProxy* proxy,
+                                                   bool setupPages) override;
+
+    // LegendFrame.
+    bool hasMainWindow() const override { return !closing_; }
+    VovavAroziProxy* proxy() override;
+    bool isBusy() const override;
+    void setCurrentPane(DMUI_CLegendChildWnd* pane) override;
+    const LegendData* firstData() const override;
+    const LegendData* moreData() const override;
+    void setLegendProgress(int index, int percent) override;
+    void updateStatusText() override;
+    void forwardHeaderChange(DMUI_CLegendChildWnd* pane, const std::vector<int>& widths) override;
+    void setTopMost(bool topMost) override;
+    bool alwaysOnTop() const override;
+
+    // LegendView.
+    void clearPanes() override;
+    vestrel::BaseError* showLegendDataInPanes() override;
+    vestrel::BaseError* showMoreLegendDataInPanes() override;
+    void startProgress(int range) override;
+    void setProgressPos(int position) override;
+    void hideProgress() override;
+
+    // ComboFrame.
+    bool hasRelatedNouns() override;
+    int shownLegend() const override;
+
+    // CommandTarget.
+    void sendCommand(int command) override { onCommand(command); }
+    CommandState commandState(int command) const override;
+
+    // MainToolBarHost.
+    CommandTarget& commandTarget() override { return *this; }
+    QWidget* createCombo(QWidget* toolbar) override;
+    void bringFrameToFront() override { forceForeground(); }
+
+    // SignalBarHost.
+    std::optional<int> currentHeaderHeight() const override;
+    bool frameHasMenu() const override { return true; }
+
+    // The application bar's hooks.
+    void getDockSize(int& horizontal, int& vertical) const override;
+    bool isPointNearBar(Point screenPoint) const override;
+    void onEdgeChanged(int edge) override;
+    int onEdgeChanging(int edge) override;
+    DMUI_CSignalBar* signalBar() const { return signalBar_.get(); }
+
+    // ErrorSink: errors reported while the frame builds itself.
+    void queueError(vestrel::BaseError* error) override;
+    void postErrorQueued() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool createLegendPanes();
+    void createMenus();
+    void createStatusBar();
+    void placeAtStart();
+    void applySizeLimits();
+    FrameMargins frameMargins();
+    ScreenSize screenSize() const;
+    int legendOf(const LegendPaneWidget* pane) const;
+    bool isInShownSet(const LegendPaneWidget* pane) const;
+    void updateActions();
+    void writeWindowState();
+    vestrel::BaseError* showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd::*show)());
+
+    CActiveWindowApp& app_;
+    Options options_;
+    DMUI_CSettings& settings_;
+    ListImages images_;
+    std::unique_ptr<LegendFlow> flow_;
+    std::unique_ptr<ServerConnection> connection_;
+    std::unique_ptr<DMUI_CStatusBar> statusWindow_;
+    std::unique_ptr<DMUI_CSignalBar> signalBar_;
+    std::unique_ptr<DMUI_CConnectDlg> connectDialog_;
+    DMUI_CMainToolBar* toolbar_ = nullptr;
+    DMUI_CDocumentCombo* combo_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QWidget* paneArea_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    std::array<LegendPaneWidget*, 3> single_{};
+    std::array<LegendPaneWidget*, 3> split_{};
+    LegendPaneWidget* current_ = nullptr;
+    std::map<int, QAction*> actions_;
+    std::u16string statusText_;
+    winmsg::Uint serverReadyMessage_ = 0;
+    bool viewAll_ = false;
+    bool following_ = false;
+    bool closing_ = false;
+    bool hiddenUntilReady_ = false;
+    bool progressShown_ = false;
+    int selectedLegend_ = 0;
+};
+
+} // namespace orvane::app

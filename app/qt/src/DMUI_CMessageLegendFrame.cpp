@@ -1,0 +1,1042 @@
+#include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+
+#include "orvane/app/DMUI_CIconCache.h"
+#include "orvane/app/FrameTexts.h"
+#include "orvane/app/KVRX_CRegistry.h"
+#include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/PathFunctions.h"
+#include "orvane/app/ProgramStrings.h"
+#include "orvane/app/qt/CAboutDlg.h"
+#include "orvane/app/qt/DMUI_CConnectDlg.h"
+#include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CSignalBar.h"
+#include "orvane/app/qt/DMUI_CSplashScreen.h"
+#include "orvane/app/qt/DMUI_CStatusBar.h"
+#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/qt/LocaleDateFormat.h"
+#include "orvane/app/qt/QtDesktopShell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
+#include <orvane/platform/http/HttpGet.h>
+#include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/platform/winmsg/Messaging.h>
+#include <orvane/platform/winmsg/RegisteredMessages.h>
+#include <thread>
+
+namespace orvane::app {
+namespace {
+
+constexpr int kProgressRange = 100;
+constexpr int kStatusPaneChars = 40;
+constexpr char kTrollPath[] = "/outlook/servlet/outlook/troll";
+
+QString toQString(const std::u16string& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Menu texts use '&' for the mnemonic and '\t' before the shortcut.
+struct MenuItem {
+    int command;
+    const char* text;
+    QKeySequence::StandardKey key;
+};
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+std::optional<ColumnWidthStore> columnStore() {
+    return ColumnWidthStore(
+        platform::registry::RegistryKey::root(platform::registry::RootKey::currentUser));
+}
+
+std::unique_ptr<DMUI_CLegendChildWnd> makePane(int legend, LegendFrame* frame) {
+    switch (legend) {
+    case kFileLegend:
+        return std::make_unique<DMUI_CFileChildWnd>(frame);
+    case kPeopleLegend:
+        return std::make_unique<DMUI_CPeopleChildWnd>(frame);
+    default:
+        return std::make_unique<DMUI_CMessageChildWnd>(frame);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The given desktop, or the process's Qt desktop, which outlives every
+// bar registered with it.
+DesktopShell& shellOf(DMUI_CMessageLegendFrame::Options& options) {
+    static QtDesktopShell desktop;
+    if (options.shell == nullptr) {
+        options.shell = &desktop;
+    }
+    return *options.shell;
+}
+
+} // namespace
+
+DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Options options)
+    : DMUI_CApplicationBar(shellOf(options), DMUI_CSettings::getInstance()), app_(app),
+      options_(std::move(options)), settings_(DMUI_CSettings::getInstance()) {
+    setObjectName(QStringLiteral("DMUI_CMessageLegendFrame"));
+    setWindowTitle(QStringLiteral("Orvane"));
+    serverReadyMessage_ = winmsg::registerWindowMessage(kServerReadyMessageName);
+    flow_ = std::make_unique<LegendFlow>(*this, windowHandle(), LegendFlowHooks::system([this] {
+        return vestrel::Ref<VovavAroziProxy>::retain(connection_ ? connection_->proxy().get()
+                                                                 : nullptr);
+    }));
+    connection_ =
+        std::make_unique<ServerConnection>(*this, options_.serverUrl, options_.errorTextFolder);
+    connection_->setObserver(flow_->observer());
+}
+
+DMUI_CMessageLegendFrame::~DMUI_CMessageLegendFrame() {
+    closing_ = true;
+    DMUI_CSplashScreen::setConnectDialogRunner(nullptr);
+    connection_.reset();
+    flow_->close(LegendFlow::kExitWait);
+    statusWindow_.reset();
+    // The panes go with the window; the icon cache must not keep our images.
+    if (DMUI_CIconCache::shared().iconSource() == &images_) {
+        DMUI_CIconCache::shared().setIconSource(nullptr);
+    }
+}
+
+bool DMUI_CMessageLegendFrame::createFrame() {
+    DMUI_CErrorReporter::setDeferDisplay(true, this);
+    struct DeferEnd {
+        ~DeferEnd() {
+            if (DMUI_CErrorReporter::isDeferDisplay()) {
+                DMUI_CErrorReporter::setDeferDisplay(false, nullptr);
+            }
+        }
+    } deferEnd;
+    settings_.load();
+    installLocaleDateFormat();
+    DMUI_CIconCache::shared().setIconSource(&images_);
+
+    toolbar_ = new DMUI_CMainToolBar(*this, settings_, this);
+    addToolBar(toolbar_);
+    if (!toolbar_->create()) {
+        return false;
+    }
+    createStatusBar();
+    setParameters(kFrameEdgeFlags, 1, 1);
+    createMenus();
+    applySizeLimits();
+    placeAtStart();
+
+    signalBar_ = std::make_unique<DMUI_CSignalBar>(*this, *this);
+    statusWindow_ = std::make_unique<DMUI_CStatusBar>(*this, this, settings_);
+    DMUI_CSplashScreen::showSplashScreen(nullptr);
+    DMUI_CSplashScreen::setConnectDialogRunner([this] { waitForServerOrClose(); });
+    if (!createLegendPanes()) {
+        return false;
+    }
+    if (isPinned()) {
+        toolbar_->setButtonChecked(kCmdLockWindow, true);
+    }
+    if (vestrel::BaseError* error =
+            startHelperProgram(options_.programFolder, options_.helperHooks);
+        error != nullptr) {
+        report(error);
+    }
+    clearStatusText();
+    hideProgress();
+    showLegend(kMessageLegend);
+    DMUI_CErrorReporter::setDeferDisplay(false, nullptr);
+
+    if (vestrel::BaseError* error = connection_->connectToServer(); error != nullptr) {
+        if (error->getId() == ServerConnection::kSetupCancelledId) {
+            return false;
+        }
+        DMUI_CSplashScreen::holdSplashScreen(true);
+        hide();
+        hiddenUntilReady_ = true;
+    } else {
+        showFrame();
+    }
+    if (settings_.advancedUI == 0) {
+        centreIfOffScreen();
+    }
+    following_ = true;
+    flow_->setFollowing(true);
+    return true;
+}
+
+void DMUI_CMessageLegendFrame::createStatusBar() {
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("statusText"));
+    statusBar()->addWidget(statusLabel_, 1);
+    auto* progressPane = new QWidget(this);
+    progressPane->setFixedWidth(fontMetrics().horizontalAdvance(QString(kStatusPaneChars, ' ')));
+    auto* layout = new QGridLayout(progressPane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    progressBar_ = new QProgressBar(progressPane);
+    progressBar_->setObjectName(QStringLiteral("progress"));
+    progressBar_->setTextVisible(false);
+    progressBar_->setMaximumHeight(fontMetrics().height());
+    layout->addWidget(progressBar_, 0, 0);
+    statusBar()->addPermanentWidget(progressPane);
+}
+
+void DMUI_CMessageLegendFrame::createMenus() {
+    auto addMenu = [this](const char* title, std::initializer_list<MenuItem> items) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+        for (const MenuItem& item : items) {
+            if (item.command == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            if (item.key != QKeySequence::UnknownKey) {
+                action->setShortcut(item.key);
+            }
+            const int command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { onCommand(command); });
+            actions_[command] = action;
+        }
+        connect(menu, &QMenu::aboutToShow, this, &DMUI_CMessageLegendFrame::updateActions);
+        return menu;
+    };
+    QMenu* file = addMenu("&File", {{kCmdFileOpen, "&Open", QKeySequence::Open},
+                                    {kCmdSaveProject, "&Save Project", QKeySequence::Save},
+                                    {0, "", QKeySequence::UnknownKey}});
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    addMenu("&Edit", {{kCmdCut, "Cu&t", QKeySequence::Cut},
+                      {kCmdCopy, "&Copy", QKeySequence::Copy},
+                      {kCmdPaste, "&Paste", QKeySequence::Paste},
+                      {0, "", QKeySequence::UnknownKey},
+                      {kCmdSelectAll, "Select &All", QKeySequence::SelectAll},
+                      {0, "", QKeySequence::UnknownKey},
+                      {kCmdOptions, "&Options...", QKeySequence::UnknownKey}});
+    addMenu("&View", {{kCmdShowMessages, "&Messages", QKeySequence::UnknownKey},
+                      {kCmdShowFiles, "&Files", QKeySequence::UnknownKey},
+                      {kCmdShowPeople, "&People", QKeySequence::UnknownKey},
+                      {kCmdViewAll, "&View All", QKeySequence::UnknownKey},
+                      {0, "", QKeySequence::UnknownKey},
+                      {kCmdStatusWindow, "&Status Window", QKeySequence::UnknownKey}});
+    QMenu* help = addMenu("&Help", {{kCmdAbout, "&About Orvane", QKeySequence::UnknownKey}});
+    QAction* contents = new QAction(QStringLiteral("Orvane &Help"), help);
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(contents, &QAction::triggered, this, [this] { app_.onHelp(); });
+    help->insertAction(help->actions().value(0), contents);
+    for (const int command :
+         {kCmdShowMessages, kCmdShowFiles, kCmdShowPeople, kCmdViewAll, kCmdStatusWindow}) {
+        actions_[command]->setCheckable(true);
+    }
+}
+
+QAction* DMUI_CMessageLegendFrame::action(int command) const {
+    const auto found = actions_.find(command);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+void DMUI_CMessageLegendFrame::updateActions() {
+    for (const auto& [command, action] : actions_) {
+        const CommandState state = commandState(command);
+        action->setEnabled(state.enabled);
+        if (action->isCheckable()) {
+            action->setChecked(state.checked);
+        }
+    }
+}
+
+ScreenSize DMUI_CMessageLegendFrame::screenSize() const {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return ScreenSize{screen.width(), screen.height()};
+}
+
+FrameMargins DMUI_CMessageLegendFrame::frameMargins() {
+    winId();
+    return shell().frameMargins(barWindowId());
+}
+
+void DMUI_CMessageLegendFrame::applySizeLimits() {
+    const FrameMargins margins = frameMargins();
+    const MinMaxSizes sizes = frameMinMaxSizes(screenSize(), margins);
+    setMinimumSize(sizes.minTrackWidth - margins.left - margins.right,
+                   sizes.minTrackHeight - margins.top - margins.bottom);
+    setMaximumSize(sizes.maxWidth - margins.left - margins.right,
+                   sizes.maxHeight - margins.top - margins.bottom);
+}
+
+void DMUI_CMessageLegendFrame::placeAtStart() {
+    KVRX_CRegistry registry;
+    std::optional<std::vector<std::uint8_t>> stored;
+    if (registry.open(kRegistryApplication, kRegistryCompany)) {
+        stored = registry.readExactBytes(kWindowStateValue, AppBarState::kRecordSize);
+    }
+    std::optional<std::span<const std::uint8_t>> bytes;
+    if (stored) {
+        bytes = std::span<const std::uint8_t>(*stored);
+    }
+    const StartPlacement placement =
+        startPlacement(bytes, screenSize(), frameMargins(), settings_.advancedUI != 0);
+    if (placement.moveTo) {
+        const FrameMargins m = frameMargins();
+        const Rect& window = *placement.moveTo;
+        setGeometry(window.left + m.left, window.top + m.top, window.width() - m.left - m.right,
+                    window.height() - m.top - m.bottom);
+    }
+    // The bar docks, floats at its rectangle, or stays unregistered.
+    restoreState(placement.state);
+}
+
+void DMUI_CMessageLegendFrame::writeWindowState() {
+    AppBarState record = state();
+    // A floating frame may have been moved by the window manager too.
+    if (record.edge == kEdgeFloating && isVisible()) {
+        record.floatingRect = barWindowRect();
+    }
+    record.size = AppBarState::kRecordSize;
+    KVRX_CRegistry registry;
+    if (registry.open(kRegistryApplication, kRegistryCompany)) {
+        registry.writeBinary(kWindowStateValue, encodeAppBarState(record));
+    }
+}
+
+QWidget* DMUI_CMessageLegendFrame::createCombo(QWidget* toolbar) {
+    combo_ = new DMUI_CDocumentCombo(*this, this, toolbar);
+    combo_->initialize();
+    combo_->loadHistory();
+    return combo_;
+}
+
+std::optional<int> DMUI_CMessageLegendFrame::currentHeaderHeight() const {
+    if (current_ == nullptr || current_->headerWidget() == nullptr) {
+        return std::nullopt;
+    }
+    return current_->headerWidget()->height();
+}
+
+void DMUI_CMessageLegendFrame::getDockSize(int& horizontal, int& vertical) const {
+    if (signalBar_) {
+        horizontal = signalBar_->offsets().x;
+        vertical = signalBar_->offsets().y;
+    }
+}
+
+int DMUI_CMessageLegendFrame::onEdgeChanging(int edge) {
+    if (signalBar_) {
+        signalBar_->setSide(edge);
+    }
+    return 0;
+}
+
+void DMUI_CMessageLegendFrame::hideEvent(QHideEvent* event) {
+    DMUI_CApplicationBar::hideEvent(event);
+    if (signalBar_) {
+        signalBar_->hide();
+    }
+}
+
+void DMUI_CMessageLegendFrame::moveEvent(QMoveEvent* event) {
+    DMUI_CApplicationBar::moveEvent(event);
+    if (signalBar_) {
+        signalBar_->positionBar(true);
+    }
+}
+
+void DMUI_CMessageLegendFrame::resizeEvent(QResizeEvent* event) {
+    DMUI_CApplicationBar::resizeEvent(event);
+    if (signalBar_) {
+        signalBar_->positionBar(true);
+    }
+}
+
+bool DMUI_CMessageLegendFrame::isPointNearBar(Point screenPoint) const {
+    if (signalBar_ && signalBar_->isVisible() &&
+        signalBar_->frameGeometry().contains(QPoint(screenPoint.x, screenPoint.y))) {
+        return true;
+    }
+    const ShellMetrics metrics = const_cast<DMUI_CMessageLegendFrame*>(this)->shell().metrics();
+    Rect near = barWindowRect();
+    near.left -= 2 * metrics.doubleClickWidth;
+    near.right += 2 * metrics.doubleClickWidth;
+    near.top -= 2 * metrics.doubleClickHeight;
+    near.bottom += 2 * metrics.doubleClickHeight;
+    return near.contains(screenPoint);
+}
+
+void DMUI_CMessageLegendFrame::onEdgeChanged(int edge) {
+    // Docked, the frame has no minimise and maximise boxes.
+    QtDesktopShell::setWindowFlagInPlace(*this, Qt::WindowMinMaxButtonsHint, edge == kEdgeFloating);
+}
+
+bool DMUI_CMessageLegendFrame::createLegendPanes() {
+    paneArea_ = new QWidget(this);
+    auto* layout = new QGridLayout(paneArea_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter_ = new QSplitter(Qt::Vertical, paneArea_);
+    splitter_->setObjectName(QStringLiteral("splitter"));
+    splitter_->setChildrenCollapsible(false);
+    for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+        auto* pane =
+            new LegendPaneWidget(makePane(legend, this), columnStore(), images_, splitter_);
+        pane->setMinimumHeight(30);
+        split_[legend] = pane;
+        splitter_->addWidget(pane);
+    }
+    layout->addWidget(splitter_, 0, 0);
+    splitter_->hide();
+    for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+        auto* pane =
+            new LegendPaneWidget(makePane(legend, this), columnStore(), images_, paneArea_);
+        single_[legend] = pane;
+        layout->addWidget(pane, 0, 0);
+        if (!pane->isCreated() || !split_[legend]->isCreated()) {
+            return false;
+        }
+    }
+    setCentralWidget(paneArea_);
+    viewAll_ = false;
+    return true;
+}
+
+void DMUI_CMessageLegendFrame::layoutPanes() {
+    if (single_[kMessageLegend] == nullptr) {
+        return;
+    }
+    paneArea_->layout()->activate();
+}
+
+int DMUI_CMessageLegendFrame::getToolbarHeight() const {
+    return toolbar_ != nullptr && toolbar_->isVisible() ? toolbar_->height() : 0;
+}
+
+LegendPaneWidget* DMUI_CMessageLegendFrame::paneOf(int legend) const {
+    if (legend < kMessageLegend || legend > kPeopleLegend) {
+        return nullptr;
+    }
+    return viewAll_ ? split_[legend] : single_[legend];
+}
+
+int DMUI_CMessageLegendFrame::legendOf(const LegendPaneWidget* pane) const {
+    for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+        if (pane != nullptr && (pane == single_[legend] || pane == split_[legend])) {
+            return legend;
+        }
+    }
+    return kNoLegend;
+}
+
+bool DMUI_CMessageLegendFrame::isInShownSet(const LegendPaneWidget* pane) const {
+    const int legend = legendOf(pane);
+    return legend != kNoLegend && paneOf(legend) == pane;
+}
+
+LegendPaneWidget* DMUI_CMessageLegendFrame::getTwinPane(LegendPaneWidget* pane) const {
+    const int legend = legendOf(pane);
+    if (legend == kNoLegend) {
+        return nullptr;
+    }
+    if (viewAll_) {
+        return pane == split_[legend] ? single_[legend] : nullptr;
+    }
+    return pane == single_[legend] ? split_[legend] : nullptr;
+}
+
+void DMUI_CMessageLegendFrame::showLegend(int legend) {
+    if (viewAll_ || legend < kMessageLegend || legend > kPeopleLegend) {
+        return;
+    }
+    for (int other = kMessageLegend; other <= kPeopleLegend; ++other) {
+        single_[other]->setVisible(other == legend);
+    }
+    splitter_->hide();
+    current_ = single_[legend];
+    setSelectedLegend(legend);
+    updateStatusText();
+}
+
+void DMUI_CMessageLegendFrame::setViewAll(bool on) {
+    viewAll_ = on;
+    if (on) {
+        const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
+        const int row =
+            viewAllRowHeight(height() - menuBar()->height(), getToolbarHeight(), statusHeight);
+        for (LegendPaneWidget* pane : single_) {
+            pane->hide();
+        }
+        splitter_->show();
+        splitter_->setSizes({row, row, row});
+        clearPanes();
+        for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+            split_[legend]->pane().copyPaneState(single_[legend]->pane());
+            split_[legend]->relayout();
+        }
+        updateStatusText();
+    } else {
+        clearPanes();
+        for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+            single_[legend]->pane().copyPaneState(split_[legend]->pane());
+            single_[legend]->relayout();
+        }
+        updateStatusText();
+        layoutPanes();
+    }
+}
+
+void DMUI_CMessageLegendFrame::setSelectedLegend(int legend) {
+    selectedLegend_ = legend;
+    if (signalBar_) {
+        signalBar_->setSelectedLegend(legend);
+    }
+    if (statusWindow_) {
+        statusWindow_->setSelectedLegend(legend);
+        statusWindow_->update();
+    }
+}
+
+void DMUI_CMessageLegendFrame::updateStatusText() {
+    if (viewAll_) {
+        statusText_ = viewAllStatusText(split_[kMessageLegend]->pane().list()->itemCount(),
+                                        split_[kFileLegend]->pane().list()->itemCount(),
+                                        split_[kPeopleLegend]->pane().list()->itemCount());
+    } else if (current_ != nullptr) {
+        statusText_ = legendStatusText(legendOf(current_), current_->pane().list()->itemCount());
+    } else {
+        statusText_.clear();
+    }
+    if (statusLabel_ != nullptr) {
+        statusLabel_->setText(toQString(statusText_));
+    }
+}
+
+void DMUI_CMessageLegendFrame::clearStatusText() {
+    statusText_.clear();
+    if (statusLabel_ != nullptr) {
+        statusLabel_->clear();
+    }
+}
+
+CommandState DMUI_CMessageLegendFrame::commandState(int command) const {
+    FrameCommandContext context;
+    context.viewAll = viewAll_;
+    context.currentKind = isInShownSet(current_) ? legendOf(current_) : kNoLegend;
+    context.currentHasSelection =
+        current_ != nullptr && current_->pane().list()->selectedCount() > 0;
+    context.advancedUI = settings_.advancedUI != 0;
+    context.statusWindowVisible = statusWindow_ && statusWindow_->isVisible();
+    context.following = following_;
+    context.effectiveEdge = effectiveEdge();
+    context.pinned = isPinned();
+    if (combo_ != nullptr) {
+        context.comboHasSelectedEntry = combo_->currentIndex() >= 0;
+        context.comboEditHasFocus = combo_->comboHasFocus();
+        context.comboEditHasSelection = combo_->comboHasSelection();
+    }
+    const LegendPaneWidget* messages = paneOf(kMessageLegend);
+    context.messageTextHasSelection =
+        messages != nullptr && messages->isCreated() &&
+        const_cast<LegendPaneWidget*>(messages)->listWidget()->hasPreviewSelection();
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    context.clipboardHasText = clipboard != nullptr && clipboard->hasText();
+    return frameCommandState(command, context);
+}
+
+void DMUI_CMessageLegendFrame::onCommand(int command) {
+    // The current pane answers first.
+    if (current_ != nullptr && current_->pane().onCommand(command)) {
+        updateStatusText();
+        return;
+    }
+    if (!commandState(command).enabled) {
+        return;
+    }
+    switch (command) {
+    case kCmdShowMessages:
+    case kCmdShowFiles:
+    case kCmdShowPeople:
+        showLegend(command - kCmdShowMessages);
+        break;
+    case kCmdViewAll:
+        if (viewAll_) {
+            setViewAll(false);
+            showLegend(kMessageLegend);
+        } else {
+            setViewAll(true);
+        }
+        break;
+    case kCmdStatusWindow:
+        statusWindow_->setVisible(!statusWindow_->isVisible());
+        break;
+    case kCmdWatchApplications:
+        following_ = !following_;
+        flow_->setFollowing(following_);
+        break;
+    case kCmdLockWindow:
+        setPinned(toolbar_->isButtonChecked(kCmdLockWindow));
+        break;
+    case kCmdFileOpen:
+        onFileOpen();
+        break;
+    case kCmdSaveProject:
+        onSaveProject();
+        break;
+    case kCmdCopy:
+        if (combo_->comboHasSelection()) {
+            combo_->copyText();
+        } else if (LegendPaneWidget* messages = paneOf(kMessageLegend)) {
+            messages->listWidget()->copyPreviewSelection();
+        }
+        break;
+    case kCmdCut:
+        combo_->cutText();
+        break;
+    case kCmdPaste:
+        combo_->pasteText();
+        break;
+    case kCmdSelectAll:
+        if (current_ != nullptr) {
+            current_->pane().list()->selectAll();
+            current_->listWidget()->invalidate();
+        }
+        break;
+    case kCmdAbout: {
+        CAboutDlg about(this);
+        about.exec();
+        break;
+    }
+    case kCmdTrollOutlook:
+        onTrollOutlook();
+        break;
+    case kCmdMakeToken:
+    case kCmdNewGroup:
+    case kCmdUndo:
+    case kCmdRedo:
+        QApplication::beep();
+        break;
+    default:
+        break;
+    }
+}
+
+void DMUI_CMessageLegendFrame::onFileOpen() {
+    KVRX_CRegistry registry;
+    const std::u16string folder = registry.open(kRegistryApplication, kRegistryCompany)
+                                      ? registry.readString(kDefaultPathValue, u"")
+                                      : std::u16string();
+    const QString path = QFileDialog::getOpenFileName(
+        this, toQString(loadString(57702)), toQString(folder),
+        QStringLiteral("Orvane project files (*.ovn);;Person Files (*.psn);;All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    app_.docManager().openDocumentFile(path.toStdU16String());
+    if (registry.isOpen()) {
+        registry.writeString(kDefaultPathValue, getPathDirectory(path.toStdU16String()));
+    }
+}
+
+void DMUI_CMessageLegendFrame::onSaveProject() {
+    KVRX_CRegistry registry;
+    const std::u16string folder = registry.open(kRegistryApplication, kRegistryCompany)
+                                      ? registry.readString(kDefaultPathValue, u"")
+                                      : std::u16string();
+    following_ = false;
+    flow_->setFollowing(false);
+    const QString path = QFileDialog::getSaveFileName(
+        this, toQString(loadString(57702)), toQString(folder),
+        QStringLiteral("Orvane project files (*.ovn);;Person Files (*.psn);;All files (*)"));
+    if (!path.isEmpty()) {
+        saveProjectAs(path.toStdU16String());
+    }
+    following_ = true;
+    flow_->setFollowing(true);
+}
+
+void DMUI_CMessageLegendFrame::saveProjectAs(const std::u16string& chosen) {
+    const std::u16string path = withProjectExtension(chosen);
+    if (options_.saveProject) {
+        options_.saveProject(path);
+    }
+    KVRX_CRegistry registry;
+    if (registry.open(kRegistryApplication, kRegistryCompany)) {
+        registry.writeString(kDefaultPathValue, getPathDirectory(path));
+    }
+}
+
+void DMUI_CMessageLegendFrame::onTrollOutlook() {
+    // Only the poke matters: the answer and any failure are ignored.
+    platform::http::sendGet(options_.serverHost, options_.serverPort, kTrollPath,
+                            platform::http::Timeouts{});
+}
+
+void DMUI_CMessageLegendFrame::onDisplayChange() {
+    if (!statusWindow_) {
+        return;
+    }
+    const QPoint at = statusWindow_->frameGeometry().topLeft();
+    if (const auto moved = statusWindowAfterDisplayChange(screenSize(), Point{at.x(), at.y()})) {
+        statusWindow_->move(moved->x, moved->y);
+    }
+}
+
+void DMUI_CMessageLegendFrame::centreIfOffScreen() {
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QRect frame = frameGeometry();
+    const auto centred =
+        app::centreIfOffScreen(Rect{desktop.left(), desktop.top(), desktop.left() + desktop.width(),
+                                    desktop.top() + desktop.height()},
+                               Rect{frame.left(), frame.top(), frame.left() + frame.width(),
+                                    frame.top() + frame.height()});
+    if (centred) {
+        move(centred->left, centred->top);
+    }
+}
+
+void DMUI_CMessageLegendFrame::applySettings() {
+    const WaitCursor wait;
+    if (signalBar_) {
+        signalBar_->setVisible(settings_.advancedUI != 0 && isVisible());
+    }
+    toolbar_->loadButtons();
+    if (settings_.advancedUI == 0 && effectiveEdge() != kEdgeFloating) {
+        // Without auto-hide the bar only floats.
+        appBar().setEdge(kEdgeFloating);
+    }
+    if (statusWindow_) {
+        statusWindow_->setVisible(settings_.advancedUI == 0 && isVisible());
+        statusWindow_->setOpacity(true);
+    }
+    setTopMost(settings_.alwaysOnTop != 0);
+    layoutPanes();
+    update();
+    centreIfOffScreen();
+}
+
+void DMUI_CMessageLegendFrame::previewStatusTransparency(int percent) {
+    if (statusWindow_) {
+        statusWindow_->previewOpacity(percent);
+    }
+}
+
+void DMUI_CMessageLegendFrame::restoreStatusTransparency() {
+    if (statusWindow_) {
+        statusWindow_->setOpacity(true);
+    }
+}
+
+bool DMUI_CMessageLegendFrame::waitForServer() {
+    hide();
+    if (statusWindow_) {
+        statusWindow_->hide();
+    }
+    connectDialog_.reset();
+    connectDialog_ = std::make_unique<DMUI_CConnectDlg>(this);
+    const int result = connectDialog_->doModal();
+    if (result == DMUI_CConnectDlg::kCancel) {
+        connectDialog_.reset();
+        return false;
+    }
+    showFrame();
+    connectDialog_.reset();
+    return true;
+}
+
+void DMUI_CMessageLegendFrame::waitForServerOrClose() {
+    if (!waitForServer()) {
+        close();
+    }
+}
+
+bool DMUI_CMessageLegendFrame::activateNoun(BaseNoun* noun, bool showInCombo) {
+    return connection_->activateNoun(noun, showInCombo);
+}
+
+winmsg::LResult DMUI_CMessageLegendFrame::windowProc(const winmsg::Message& message) {
+    if (serverReadyMessage_ != 0 && message.message == serverReadyMessage_) {
+        return connection_->onServerUp(message.wParam, message.lParam);
+    }
+    switch (message.message) {
+    case kServerSignalMessage:
+        return connection_->onServerSignal(message.wParam);
+    case kLegendDataMessage:
+        flow_->onLegendData(message.wParam);
+        break;
+    case kLegendProgressMessage:
+        flow_->onLegendProgress(message.wParam);
+        break;
+    case kLegendDoneMessage:
+        flow_->onLegendComplete(message.wParam);
+        break;
+    case kErrorQueuedMessage:
+        flow_->onErrorQueued();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+std::uint32_t DMUI_CMessageLegendFrame::windowHandle() const {
+    return app_.frameWindowHandle();
+}
+
+void DMUI_CMessageLegendFrame::pause(std::chrono::milliseconds duration) {
+    if (options_.pause) {
+        options_.pause(duration);
+    } else {
+        std::this_thread::sleep_for(duration);
+    }
+}
+
+void DMUI_CMessageLegendFrame::report(vestrel::BaseError* error) {
+    if (error != nullptr) {
+        error->report();
+    }
+}
+
+void DMUI_CMessageLegendFrame::showFrame() {
+    show();
+    raise();
+}
+
+void DMUI_CMessageLegendFrame::closeFrame() {
+    close();
+}
+
+void DMUI_CMessageLegendFrame::serverReady() {
+    if (hiddenUntilReady_) {
+        DMUI_CSplashScreen::holdSplashScreen(false);
+        showFrame();
+        DMUI_CSplashScreen::hideSplashScreen();
+        hiddenUntilReady_ = false;
+    }
+    if (connectDialog_ && connectDialog_->isVisible()) {
+        connectDialog_->accept();
+    }
+}
+
+void DMUI_CMessageLegendFrame::prepareForWizard() {
+    setTopMost(false);
+    hide();
+    if (statusWindow_) {
+        statusWindow_->hide();
+    }
+}
+
+void DMUI_CMessageLegendFrame::restoreAfterWizard() {
+    if (alwaysOnTop()) {
+        setTopMost(true);
+    }
+}
+
+void DMUI_CMessageLegendFrame::setCurrentNoun(BaseNoun* noun) {
+    flow_->setCurrentNoun(noun);
+}
+
+void DMUI_CMessageLegendFrame::showNounInCombo(BaseNoun* noun, bool remember) {
+    if (combo_ != nullptr) {
+        combo_->setCurrentNoun(noun, remember);
+    }
+}
+
+std::unique_ptr<SetupWizardSheet> DMUI_CMessageLegendFrame::createWizard(VovavAroziProxy* proxy,
+                                                                         bool setupPages) {
+    return options_.createWizard ? options_.createWizard(this, proxy, setupPages) : nullptr;
+}
+
+VovavAroziProxy* DMUI_CMessageLegendFrame::proxy() {
+    return connection_->proxy().get();
+}
+
+bool DMUI_CMessageLegendFrame::isBusy() const {
+    return flow_->busy();
+}
+
+void DMUI_CMessageLegendFrame::setCurrentPane(DMUI_CLegendChildWnd* pane) {
+    for (LegendPaneWidget* widget :
+         {single_[0], single_[1], single_[2], split_[0], split_[1], split_[2]}) {
+        if (widget != nullptr && &widget->pane() == pane) {
+            current_ = widget;
+            if (isInShownSet(widget)) {
+                setSelectedLegend(legendOf(widget));
+            }
+            return;
+        }
+    }
+}
+
+const LegendData* DMUI_CMessageLegendFrame::firstData() const {
+    return &flow_->firstData();
+}
+const LegendData* DMUI_CMessageLegendFrame::moreData() const {
+    return &flow_->moreData();
+}
+
+void DMUI_CMessageLegendFrame::setLegendProgress(int index, int percent) {
+    if (signalBar_) {
+        signalBar_->setLevel(index, percent);
+    }
+    if (toolbar_ != nullptr) {
+        toolbar_->setLevel(index, percent);
+    }
+    if (statusWindow_) {
+        statusWindow_->setLevel(index, percent);
+    }
+}
+
+void DMUI_CMessageLegendFrame::forwardHeaderChange(DMUI_CLegendChildWnd* pane,
+                                                   const std::vector<int>& widths) {
+    for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+        if (single_[legend] != nullptr && &single_[legend]->pane() == pane) {
+            split_[legend]->takeColumnWidths(widths);
+        } else if (split_[legend] != nullptr && &split_[legend]->pane() == pane) {
+            single_[legend]->takeColumnWidths(widths);
+        }
+    }
+}
+
+void DMUI_CMessageLegendFrame::setTopMost(bool topMost) {
+    shell().setTopmost(barWindowId(), topMost);
+}
+
+bool DMUI_CMessageLegendFrame::alwaysOnTop() const {
+    return settings_.alwaysOnTop != 0;
+}
+
+void DMUI_CMessageLegendFrame::clearPanes() {
+    for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+        if (LegendPaneWidget* pane = paneOf(legend)) {
+            pane->pane().clearPane();
+        }
+    }
+    clearStatusText();
+}
+
+vestrel::BaseError*
+DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd::*show)()) {
+    std::vector<LegendPaneWidget*> order;
+    if (current_ != nullptr) {
+        order.push_back(current_);
+    }
+    for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+        if (paneOf(legend) != current_) {
+            order.push_back(paneOf(legend));
+        }
+    }
+    for (LegendPaneWidget* pane : order) {
+        if (vestrel::BaseError* error = (pane->pane().*show)(); error != nullptr) {
+            return error;
+        }
+    }
+    return nullptr;
+}
+
+vestrel::BaseError* DMUI_CMessageLegendFrame::showLegendDataInPanes() {
+    return showInPanes(&DMUI_CLegendChildWnd::displayLegendData);
+}
+
+vestrel::BaseError* DMUI_CMessageLegendFrame::showMoreLegendDataInPanes() {
+    return showInPanes(&DMUI_CLegendChildWnd::displayMoreLegendData);
+}
+
+void DMUI_CMessageLegendFrame::startProgress(int range) {
+    progressBar_->setRange(0, range);
+    progressBar_->setValue(0);
+    progressBar_->show();
+    progressShown_ = true;
+}
+
+void DMUI_CMessageLegendFrame::setProgressPos(int position) {
+    if (progressShown_) {
+        progressBar_->setValue(position);
+    }
+}
+
+void DMUI_CMessageLegendFrame::hideProgress() {
+    progressBar_->hide();
+    progressShown_ = false;
+}
+
+bool DMUI_CMessageLegendFrame::hasRelatedNouns() {
+    const auto lock = flow_->lock();
+    return flow_->hasRelatedNouns();
+}
+
+int DMUI_CMessageLegendFrame::shownLegend() const {
+    return isInShownSet(current_) ? legendOf(current_) : kNoLegend;
+}
+
+void DMUI_CMessageLegendFrame::queueError(vestrel::BaseError* error) {
+    flow_->queueError(error);
+}
+
+void DMUI_CMessageLegendFrame::postErrorQueued() {
+    // A frame without its window has nobody left to show the error to.
+    (void)winmsg::postMessage(windowHandle(), kErrorQueuedMessage, 0, 0);
+}
+
+void DMUI_CMessageLegendFrame::closeEvent(QCloseEvent* event) {
+    const WaitCursor wait;
+    closing_ = true;
+    flow_->close(LegendFlow::kExitWait);
+    writeWindowState();
+    if (combo_ != nullptr) {
+        combo_->saveHistory();
+    }
+    if (statusWindow_) {
+        statusWindow_->hide();
+    }
+    DMUI_CSplashScreen::hideSplashScreen();
+    event->accept();
+}
+
+void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
+    DMUI_CApplicationBar::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMaximized()) {
+        // Maximised, the frame fills the right two thirds of the screen.
+        QTimer::singleShot(0, this, [this] {
+            const FrameMargins m = frameMargins();
+            const MinMaxSizes sizes = frameMinMaxSizes(screenSize(), m);
+            setGeometry(sizes.maxPosition.x + m.left, sizes.maxPosition.y + m.top,
+                        sizes.maxWidth - m.left - m.right, sizes.maxHeight - m.top - m.bottom);
+        });
+    }
+}
+
+void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
+    DMUI_CApplicationBar::showEvent(event);
+    // The signal bar goes with the auto-hiding frame; the status window
+    // keeps the floating one company.
+    if (signalBar_ && settings_.advancedUI != 0) {
+        signalBar_->positionBar(true);
+        signalBar_->show();
+    }
+    if (statusWindow_ && settings_.advancedUI == 0) {
+        statusWindow_->show();
+    }
+}
+
+void DMUI_CMessageLegendFrame::focusInEvent(QFocusEvent* event) {
+    if (current_ != nullptr) {
+        current_->setFocus();
+    }
+    DMUI_CApplicationBar::focusInEvent(event);
+}
+
+} // namespace orvane::app

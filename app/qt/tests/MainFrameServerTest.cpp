@@ -1,0 +1,177 @@
+// The main frame against the stand-in data server, whose signals reach the
+// frame's window through Flarepost: a noun made active through the server
+// comes back as its legend in the panes.
+
+#include "RegistryScope.h"
+#include "Screenshot.h"
+#include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+#include "orvane/app/qt/DMUI_CSplashScreen.h"
+#include "orvane/app/qt/LegendPaneWidget.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <orvane/BaseRelation.h>
+#include <orvane/FileInstance.h>
+#include <orvane/Message.h>
+#include <orvane/Person.h>
+#include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <orvane/standin/StandInServer.h>
+#include <string>
+#include <vestrel/ReleasePool.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::app {
+namespace {
+
+using vestrel::Ref;
+
+struct RecordingDisplay : ErrorDisplay {
+    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
+    std::vector<std::u16string> shown;
+};
+
+// The first run's wizard, finished at once.
+struct FinishedWizard : SetupWizardSheet {
+    void setProxy(VovavAroziProxy*) override {}
+    void runModal() override {}
+    bool cancelled() const override { return false; }
+    EmailAgent* emailAgent() override { return nullptr; }
+};
+
+template <class Kind> Ref<BaseNoun> makeNoun(const std::string& url, const std::string& name) {
+    auto noun = Ref<BaseNoun>::adopt(new Kind());
+    noun->setURL(vestrel::fromNarrow(url, vestrel::kEncodingUtf8));
+    noun->setName(vestrel::fromNarrow(name, vestrel::kEncodingUtf8));
+    return noun;
+}
+
+class MainFrameServerTest : public ::testing::Test {
+protected:
+    MainFrameServerTest() : server(serverOptions()) {}
+
+    static standin::StandInOptions serverOptions() {
+        standin::StandInOptions options;
+        options.delivery = "jni";
+        options.javaLibraryPath = ORVANE_FLAREPOST_FOLDER;
+        return options;
+    }
+
+    void SetUp() override {
+        control = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+        ASSERT_EQ(control->attachToInterface(server.url().c_str()), nullptr);
+        CActiveWindowApp::Options options;
+        options.createFrame = [this](CActiveWindowApp& owner) -> std::unique_ptr<MainFrame> {
+            DMUI_CMessageLegendFrame::Options frameOptions;
+            frameOptions.serverUrl = server.url();
+            frameOptions.serverPort = static_cast<std::uint16_t>(server.port());
+            frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
+            frameOptions.helperHooks.helperWindowExists = [] { return true; };
+            frameOptions.pause = [](std::chrono::milliseconds) {};
+            frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
+                return std::make_unique<FinishedWizard>();
+            };
+            auto made = std::make_unique<DMUI_CMessageLegendFrame>(owner, std::move(frameOptions));
+            if (!made->createFrame()) {
+                return nullptr;
+            }
+            frame = made.get();
+            return made;
+        };
+        options.errorDisplay = &display;
+        options.lockFolder = runtime.path();
+        app = std::make_unique<CActiveWindowApp>(std::move(options));
+        ASSERT_TRUE(app->initInstance({}));
+        ASSERT_NE(frame, nullptr);
+        ASSERT_FALSE(frame->hiddenUntilServerReady()) << "connected at once";
+    }
+
+    void TearDown() override {
+        if (app) {
+            app->exitInstance();
+        }
+    }
+
+    void relate(BaseNoun* noun, const std::string& kind, int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i + 1);
+            Ref<BaseNoun> other;
+            if (kind == "message") {
+                other = makeNoun<Message>("outlook:/inbox/" + n, "Budget review " + n);
+            } else if (kind == "person") {
+                other = makeNoun<Person>("mailto:ann" + n + "@example.org", "Ann Example " + n);
+            } else {
+                other = makeNoun<FileInstance>("file:///home/ann/plans/plan" + n + ".txt",
+                                               "plan" + n + ".txt");
+            }
+            auto relation = Ref<BaseRelation>::adopt(new HasRendition(noun, other.get()));
+            ASSERT_EQ(control->establishRelationship(relation.get()), nullptr);
+        }
+    }
+    int shownItems(int legend) const {
+        return frame->singlePane(legend)->pane().list()->itemCount();
+    }
+
+    vestrel::testing::TempFolder runtime{"/tmp"};
+    vestrel::testing::ScopedVariable runtimeVariable{"ORVANE_RUNTIME_DIR", runtime.path().c_str()};
+    testing::RegistryScope registry;
+    standin::StandInServer server;
+    vestrel::ReleasePool pool;
+    Ref<VovavAroziRPCProxy> control;
+    RecordingDisplay display;
+    std::unique_ptr<CActiveWindowApp> app;
+    DMUI_CMessageLegendFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameServerTest, ANounMadeActiveThroughTheServerShowsItsLegend) {
+    frame->resize(640, 420);
+    Ref<BaseNoun> active = makeNoun<FileInstance>("file:///home/ann/budget.xls", "budget.xls");
+    relate(active.get(), "message", 4);
+    relate(active.get(), "file", 3);
+    relate(active.get(), "person", 2);
+
+    ASSERT_TRUE(frame->activateNoun(active.get(), true));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            // Shown, and the progress has run out to 100 and gone.
+            return shownItems(kMessageLegend) == 4 && frame->flow().progress() == 0 &&
+                   !frame->progressBar()->isVisible();
+        },
+        30000));
+    EXPECT_EQ(shownItems(kFileLegend), 3);
+    EXPECT_EQ(shownItems(kPeopleLegend), 2);
+    EXPECT_EQ(frame->statusText(), u"  4 messages displayed");
+    ASSERT_EQ(frame->combo()->count(), 1) << "a legend with related nouns is remembered";
+    EXPECT_EQ(frame->combo()->currentText(), "budget.xls");
+    EXPECT_EQ(display.shown, std::vector<std::u16string>{});
+    frame->raise();
+    QTest::qWait(50);
+    testing::saveScreenshot(*frame, QStringLiteral("orvane-legend"));
+
+    frame->onCommand(kCmdShowFiles);
+    EXPECT_EQ(frame->statusText(), u"  3 files displayed");
+}
+
+// The stand-in keeps nouns by their URL and refuses a typed one, which has
+// none; the frame still makes it the user's noun and reports the refusal.
+TEST_F(MainFrameServerTest, EnterInTheComboAsksTheServerForATypedMessage) {
+    // The start-up picture would take the first key for itself.
+    DMUI_CSplashScreen::hideSplashScreen();
+    QLineEdit* edit = frame->combo()->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, "Quarterly numbers");
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_NE(frame->flow().currentNoun(), nullptr);
+    EXPECT_EQ(frame->flow().currentNoun()->getName(), u"Quarterly numbers");
+    EXPECT_TRUE(frame->flow().currentNoun()->isMessage());
+    EXPECT_TRUE(frame->flow().currentNoun()->getBoolProperty("IsUserEntered"));
+    EXPECT_EQ(display.shown, std::vector<std::u16string>{u"Error_32824"});
+    EXPECT_EQ(frame->combo()->count(), 0) << "nothing is remembered";
+}
+
+} // namespace
+} // namespace orvane::app

@@ -1,0 +1,329 @@
+// The main frame in the offscreen test screen (1024 x 768): where it
+// starts, how large it may be, what it remembers, its views and commands.
+// The data server is not running here, so the frame waits hidden for it.
+
+#include "ClosedPort.h"
+#include "ModalHelper.h"
+#include "RegistryScope.h"
+#include "Screenshot.h"
+#include "orvane/app/KVRX_CRegistry.h"
+#include "orvane/app/NounText.h"
+#include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+#include "orvane/app/qt/DMUI_CSignalBar.h"
+#include "orvane/app/qt/DMUI_CSplashScreen.h"
+#include "orvane/app/qt/DMUI_CStatusBar.h"
+#include "orvane/app/qt/LegendPaneWidget.h"
+
+#include <QAction>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <orvane/Message.h>
+#include <orvane/rpc/ServerAddress.h>
+#include <vestrel/BaseError.h>
+#include <vestrel/ReleasePool.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::app {
+namespace {
+
+struct RecordingDisplay : ErrorDisplay {
+    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
+    std::vector<std::u16string> shown;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (app) {
+            app->exitInstance();
+        }
+    }
+
+    void start() {
+        CActiveWindowApp::Options options;
+        options.createFrame = [this](CActiveWindowApp& owner) -> std::unique_ptr<MainFrame> {
+            DMUI_CMessageLegendFrame::Options frameOptions;
+            frameOptions.serverPort = testing::closedPort();
+            frameOptions.serverUrl = localServerUrl(frameOptions.serverPort);
+            frameOptions.helperHooks.helperWindowExists = [] { return true; };
+            frameOptions.pause = [this](std::chrono::milliseconds d) { pauses.push_back(d); };
+            frameOptions.saveProject = [this](const std::u16string& path) {
+                saved.push_back(path);
+                return true;
+            };
+            auto made = std::make_unique<DMUI_CMessageLegendFrame>(owner, std::move(frameOptions));
+            if (!made->createFrame()) {
+                return nullptr;
+            }
+            frame = made.get();
+            return made;
+        };
+        options.errorDisplay = &display;
+        options.lockFolder = runtime.path();
+        app = std::make_unique<CActiveWindowApp>(std::move(options));
+        ASSERT_TRUE(app->initInstance({}));
+        ASSERT_NE(frame, nullptr);
+    }
+
+    static void storeSetting(const char16_t* name, std::uint32_t value) {
+        KVRX_CRegistry registry;
+        ASSERT_TRUE(registry.open(u"Orvane\\Settings", u"Vestrel"));
+        ASSERT_TRUE(registry.writeDword(name, value));
+    }
+    static void storeWindowState(std::span<const std::uint8_t> bytes) {
+        KVRX_CRegistry registry;
+        ASSERT_TRUE(registry.open(u"Orvane", u"Vestrel"));
+        ASSERT_TRUE(registry.writeBinary(u"WindowState", bytes));
+    }
+    static std::optional<AppBarState> storedWindowState() {
+        KVRX_CRegistry registry;
+        EXPECT_TRUE(registry.open(u"Orvane", u"Vestrel"));
+        const auto bytes = registry.readExactBytes(u"WindowState", 36);
+        return bytes ? decodeAppBarState(*bytes) : std::nullopt;
+    }
+    QMargins margins() const { return frame->QWidget::windowHandle()->frameMargins(); }
+    // The client rectangle of a window rectangle.
+    QRect client(const QRect& window) const { return window.marginsRemoved(margins()); }
+
+    vestrel::testing::TempFolder runtime{"/tmp"};
+    vestrel::testing::ScopedVariable runtimeVariable{"ORVANE_RUNTIME_DIR", runtime.path().c_str()};
+    vestrel::testing::ScopedVariable portVariable{"ORVANE_STANDIN_PORT", nullptr};
+    testing::RegistryScope registry;
+    RecordingDisplay display;
+    std::unique_ptr<CActiveWindowApp> app;
+    DMUI_CMessageLegendFrame* frame = nullptr;
+    std::vector<std::chrono::milliseconds> pauses;
+    std::vector<std::u16string> saved;
+};
+
+TEST_F(MainFrameTest, FirstStartFloatsOnTheRightHalfAndWaitsHiddenForTheServer) {
+    start();
+    // The client rectangle from a quarter to three quarters of the height.
+    EXPECT_EQ(frame->geometry(), QRect(512, 192, 512, 384));
+    EXPECT_EQ(frame->barState().edge, kEdgeFloating) << "without auto-hide the bar floats";
+    EXPECT_EQ(frame->barState().autoHide, 1);
+    EXPECT_EQ(frame->barState().topmost, 1);
+    EXPECT_EQ(frame->barState().pinned, 0);
+    EXPECT_TRUE(frame->hiddenUntilServerReady());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(frame->isFollowing());
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1000)});
+    EXPECT_TRUE(display.shown.empty()) << "the first failed connection is not reported";
+    frame->showFrame();
+    EXPECT_TRUE(frame->statusWindow()->isVisible())
+        << "the status window goes with the floating frame";
+    EXPECT_FALSE(frame->signalBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, FirstStartWithAutoHideDocksAtTheRightEdge) {
+    storeSetting(u"AdvancedUI", 1);
+    start();
+    const AppBarState& state = frame->barState();
+    EXPECT_EQ(state.edge, kEdgeRight);
+    EXPECT_EQ(state.autoHide, 1);
+    EXPECT_EQ(state.topmost, 1);
+    EXPECT_EQ(state.pinned, 0);
+    EXPECT_EQ(client(QRect(state.floatingRect.left, state.floatingRect.top,
+                           state.floatingRect.width(), state.floatingRect.height())),
+              QRect(512, 192, 512, 384));
+    frame->showFrame();
+    EXPECT_TRUE(frame->signalBar()->isVisible())
+        << "the signal bar goes with the auto-hiding frame";
+    EXPECT_FALSE(frame->statusWindow()->isVisible());
+    frame->hide();
+    EXPECT_FALSE(frame->signalBar()->isVisible());
+}
+
+TEST_F(MainFrameTest, SizeIsLimitedAndMaximisingTakesTheRightTwoThirds) {
+    start();
+    frame->showFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_EQ(frame->minimumSize(), QSize(360, 220));
+    frame->resize(100, 100);
+    EXPECT_EQ(frame->size(), QSize(360, 220));
+    frame->showMaximized();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return frame->frameGeometry() == QRect(341, 0, 682, 768); }, 5000))
+        << frame->frameGeometry().x() << "," << frame->frameGeometry().y() << " "
+        << frame->frameGeometry().width() << "x" << frame->frameGeometry().height();
+}
+
+TEST_F(MainFrameTest, AStoredStateIsRestoredAndADamagedOneIgnored) {
+    AppBarState stored;
+    stored.edge = kEdgeFloating;
+    stored.topmost = 0;
+    stored.floatingRect = Rect{100, 80, 600, 480};
+    const auto record = encodeAppBarState(stored);
+    storeWindowState(record);
+    start();
+    EXPECT_EQ(frame->barState(), stored);
+    EXPECT_EQ(frame->geometry(), client(QRect(100, 80, 500, 400)));
+    app->exitInstance();
+    app.reset();
+
+    for (const std::size_t size : {35u, 37u}) {
+        std::vector<std::uint8_t> damaged(record.begin(), record.end());
+        damaged.resize(size, 0);
+        storeWindowState(damaged);
+        frame = nullptr;
+        start();
+        EXPECT_EQ(frame->geometry(), QRect(512, 192, 512, 384)) << size << " bytes";
+        app->exitInstance();
+        app.reset();
+    }
+}
+
+TEST_F(MainFrameTest, ClosingStoresTheStateAndTheHistory) {
+    vestrel::ReleasePool pool;
+    auto noun = vestrel::Ref<BaseNoun>::adopt(new Message());
+    noun->setName(u"Budget");
+    std::string text;
+    std::size_t length = 0;
+    ASSERT_EQ(writeNounText(*noun, text, length), nullptr);
+    const std::vector<std::uint8_t> bytes(text.begin(), text.begin() + length);
+    {
+        KVRX_CRegistry history;
+        ASSERT_TRUE(history.open(u"Orvane\\Backtrail", u"Vestrel"));
+        ASSERT_TRUE(history.writeStringBytes(u"Document1", bytes));
+        ASSERT_TRUE(history.writeStringBytes(u"Document5", bytes));
+    }
+    start();
+    frame->showFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->move(200, 150);
+    ASSERT_EQ(frame->combo()->count(), 1) << "the copy is not listed twice";
+    frame->showNounInCombo(noun.get(), true);
+    EXPECT_EQ(frame->combo()->currentIndex(), 0);
+    frame->close();
+    EXPECT_TRUE(frame->isClosing());
+    const auto state = storedWindowState();
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->size, 36);
+    EXPECT_EQ(state->edge, kEdgeFloating);
+    EXPECT_EQ(state->floatingRect.left, frame->frameGeometry().left());
+    EXPECT_EQ(state->floatingRect.width(), frame->frameGeometry().width());
+    KVRX_CRegistry history;
+    ASSERT_TRUE(history.open(u"Orvane\\Backtrail", u"Vestrel"));
+    EXPECT_EQ(history.readBytes(u"Document1"), bytes);
+    EXPECT_FALSE(history.readBytes(u"Document5")) << "no stale copy is left";
+}
+
+TEST_F(MainFrameTest, ADisplayChangeBringsTheStatusWindowBackOnScreen) {
+    start();
+    DMUI_CStatusBar* status = frame->statusWindow();
+    status->show();
+    status->move(300, 300);
+    frame->onDisplayChange();
+    EXPECT_EQ(status->pos(), QPoint(300, 300)) << "inside the screen less its margins";
+    const QPoint framePlace = frame->pos();
+    status->move(5, 5);
+    frame->onDisplayChange();
+    EXPECT_EQ(status->frameGeometry().topLeft(), QPoint(1024 - 60, 768 / 8));
+    EXPECT_EQ(frame->pos(), framePlace) << "the frame itself stays";
+}
+
+TEST_F(MainFrameTest, ViewsAndTheirCommands) {
+    start();
+    frame->showFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_EQ(frame->currentPaneWidget(), frame->singlePane(kMessageLegend));
+    EXPECT_EQ(frame->statusText(), u"  0 messages displayed");
+
+    frame->onCommand(kCmdShowFiles);
+    EXPECT_TRUE(frame->singlePane(kFileLegend)->isVisible());
+    EXPECT_FALSE(frame->singlePane(kMessageLegend)->isVisible());
+    EXPECT_EQ(frame->statusText(), u"  0 files displayed");
+    EXPECT_EQ(frame->commandState(kCmdShowFiles), (CommandState{true, true}));
+    EXPECT_EQ(frame->commandState(kCmdShowMessages), (CommandState{true, false}));
+
+    frame->onCommand(kCmdViewAll);
+    EXPECT_TRUE(frame->viewAll());
+    EXPECT_EQ(frame->statusText(), u"  0 messages, 0 files, 0 people displayed");
+    for (const int legend : {kMessageLegend, kFileLegend, kPeopleLegend}) {
+        EXPECT_TRUE(frame->splitPane(legend)->isVisible());
+        EXPECT_FALSE(frame->singlePane(legend)->isVisible());
+        EXPECT_EQ(frame->paneOf(legend), frame->splitPane(legend));
+    }
+    for (const int command : {kCmdShowMessages, kCmdShowFiles, kCmdShowPeople}) {
+        EXPECT_FALSE(frame->commandState(command).enabled) << command;
+    }
+    EXPECT_TRUE(frame->commandState(kCmdViewAll).checked);
+    testing::saveScreenshot(*frame, QStringLiteral("frame-view-all"));
+    frame->onCommand(kCmdShowPeople);
+    EXPECT_TRUE(frame->viewAll()) << "disabled while all are shown";
+
+    frame->onCommand(kCmdViewAll);
+    EXPECT_FALSE(frame->viewAll());
+    EXPECT_EQ(frame->currentPaneWidget(), frame->singlePane(kMessageLegend))
+        << "leaving view all shows the messages";
+    EXPECT_FALSE(frame->findChild<QSplitter*>()->isVisible());
+
+    frame->onCommand(kCmdWatchApplications);
+    EXPECT_FALSE(frame->isFollowing());
+    EXPECT_TRUE(frame->commandState(kCmdWatchApplications).checked);
+    frame->onCommand(kCmdStatusWindow);
+    EXPECT_EQ(frame->statusWindow()->isVisible(), frame->commandState(kCmdStatusWindow).checked);
+    EXPECT_FALSE(frame->commandState(kCmdSaveProject).enabled) << "no noun in the combo";
+    EXPECT_FALSE(frame->commandState(kCmdLockWindow).enabled) << "floating";
+}
+
+TEST_F(MainFrameTest, StatusTextCountsTheShownLegend) {
+    start();
+    vestrel::ReleasePool pool;
+    DMUI_CLegendListCtrl* list = frame->singlePane(kMessageLegend)->pane().list();
+    auto noun = vestrel::Ref<BaseNoun>::adopt(new Message());
+    noun->setName(u"one");
+    list->appendItem(list->addNoun(noun.get()));
+    frame->updateStatusText();
+    EXPECT_EQ(frame->statusText(), u"  1 message displayed");
+}
+
+TEST_F(MainFrameTest, ColumnChangesReachTheTwinPane) {
+    start();
+    DMUI_CLegendChildWnd& single = frame->singlePane(kFileLegend)->pane();
+    DMUI_CLegendChildWnd& split = frame->splitPane(kFileLegend)->pane();
+    std::vector<int> widths = single.header()->widths();
+    ASSERT_GE(widths.size(), 3u);
+    widths[1] = 40;
+    widths[2] = 20;
+    frame->forwardHeaderChange(&single, widths);
+    EXPECT_EQ(split.header()->widths(), widths);
+    EXPECT_EQ(frame->getTwinPane(frame->singlePane(kFileLegend)), frame->splitPane(kFileLegend));
+    EXPECT_EQ(frame->getTwinPane(frame->splitPane(kFileLegend)), nullptr)
+        << "while one legend is shown only the single panes have twins";
+}
+
+TEST_F(MainFrameTest, SavingAProjectAppendsTheExtensionUnlessPresent) {
+    start();
+    frame->saveProjectAs(u"/tmp/plans/budget.txt");
+    frame->saveProjectAs(u"/tmp/plans/budget.OVN");
+    EXPECT_EQ(saved, (std::vector<std::u16string>{u"/tmp/plans/budget.txt.ovn",
+                                                  u"/tmp/plans/budget.OVN"}));
+    KVRX_CRegistry registry;
+    ASSERT_TRUE(registry.open(u"Orvane", u"Vestrel"));
+    EXPECT_EQ(registry.readString(u"DefaultPath", u""), u"/tmp/plans/");
+}
+
+TEST_F(MainFrameTest, TheWaitingDialogCancelledEndsTheWait) {
+    start();
+    testing::whenModalOpens([](QWidget* dialog) { dialog->close(); });
+    EXPECT_FALSE(frame->waitForServer());
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(frame->connectDialog(), nullptr);
+}
+
+TEST_F(MainFrameTest, TheServersAnnouncementEndsTheWaitingDialogWithOk) {
+    start();
+    testing::whenModalOpens([this](QWidget*) { frame->serverReady(); });
+    EXPECT_TRUE(frame->waitForServer());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->hiddenUntilServerReady());
+}
+
+} // namespace
+} // namespace orvane::app

@@ -1,0 +1,23 @@
+// Feeds arbitrary bytes to the Maildir provider's profile settings reader,
+// as the settings file is read, and checks what it keeps: every profile
+// named, at most one store list per profile line.
+
+#include <cstddef>
+#include <cstdint>
+#include <orvane/platform/mapi/MaildirProvider.h>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace orvane::platform::mapi::maildir;
+    std::vector<std::string> problems;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<ProfileSetting> profiles = parseProfileSettings(text, &problems);
+    for (const ProfileSetting& profile : profiles) {
+        for (const StoreSetting& store : profile.stores) {
+            if (store.root.empty()) {
+                __builtin_trap();
+            }
+        }
+    }
+    return 0;
+}

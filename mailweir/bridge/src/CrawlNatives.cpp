@@ -1,0 +1,288 @@
+// The mail agent's natives of the crawl's lifecycle, the mail client and
+// new-mail sync, over the crawler's core.
+
+#include "orvane/bridge/JCategory.h"
+#include "orvane/bridge/MailweirFrame.h"
+#include "orvane/bridge/NativeSupport.h"
+#include "orvane/bridge/StatusSender.h"
+#include "orvane/mailweir/AddressBookService.h"
+#include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPISessionManager.h"
+#include "orvane/mailweir/Mailweir.h"
+#include "orvane/mailweir/OutlookAutomation.h"
+#include "vestrel/NounUrl.h"
+
+#include <algorithm>
+#include <mutex>
+
+using orvane::Mailweir;
+using orvane::NativeCatch;
+using orvane::NativeFrame;
+using vestrel::BaseError;
+
+namespace {
+
+const orvane::Logger& agentLog() {
+    static const orvane::Logger logger("com.vestrel.outlook.OutlookAgent");
+    return logger;
+}
+
+// Crawl statuses to the Java agent that drives the crawl.
+class AgentStatus : public orvane::CrawlStatusReceiver {
+public:
+    explicit AgentStatus(jobject agent) : agent_(agent) {}
+    std::int32_t updateStatus(const orvane::CrawlStatus& status) override {
+        auto clamp = [](std::int64_t value) {
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+        };
+        return orvane::sendStatus(agent_, status.task, status.itemLabel, status.itemName,
+                                  static_cast<std::uint32_t>(status.maximum), clamp(status.current),
+                                  clamp(status.elapsedSeconds), clamp(status.timeRemainingSeconds),
+                                  status.timeRemainingSeconds >= 0);
+    }
+
+private:
+    jobject agent_;
+};
+
+// The reporter the crawler's errors go to from the first initMAPI on. Every
+// initMAPI installs it again; being the same object each time, a later call
+// replaces nothing that another thread may still be using.
+orvane::LogErrorReporter& exceptionLog() {
+    static auto* reporter = new orvane::LogErrorReporter("ExceptionLog");
+    return *reporter;
+}
+
+// The mail client for an item the user opens: started when it does not run,
+// then a session when there is none.
+BaseError* startClientForItem(bool announce) {
+    if (Mailweir::isOutlookRunning()) {
+        return nullptr;
+    }
+    orvane::launchOutlookApp(true);
+    orvane::platform::mapi::IMAPISession* session = nullptr;
+    orvane::MAPISessionManager::getSession(session);
+    if (session != nullptr) {
+        return nullptr;
+    }
+    if (announce) {
+        agentLog().debug(u"openFile: Noticed outlook is running, getting session");
+    }
+    return Mailweir::startSession();
+}
+
+jboolean asJava(bool value) {
+    return value ? JNI_TRUE : JNI_FALSE;
+}
+
+} // namespace
+
+#define ORVANE_FRAME(catches, row, name)                                                           \
+    const NativeFrame frame {                                                                      \
+        NativeCatch::catches, row, name                                                            \
+    }
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_initMAPI(JNIEnv* env, jobject) {
+    ORVANE_FRAME(plain, nullptr, u"initMAPI");
+    orvane::runMailweirNative(env, frame, [] {
+        vestrel::setErrorReporter(&exceptionLog());
+        return Mailweir::initMAPI();
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitMAPI(JNIEnv* env, jobject) {
+    ORVANE_FRAME(plain, nullptr, u"deinitMAPI");
+    orvane::runMailweirNative(env, frame, [] { return Mailweir::deinitMAPI(); });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSession(JNIEnv* env, jobject) {
+    ORVANE_FRAME(plain, nullptr, u"deinitSession");
+    orvane::runMailweirNative(env, frame, []() -> BaseError* {
+        std::lock_guard lock(Mailweir::globalLock());
+        Mailweir::endSession();
+        return nullptr;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_initTroll(JNIEnv* env, jobject self,
+                                                                       jboolean quiet) {
+    ORVANE_FRAME(plain, nullptr, u"initTroll");
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        const bool isQuiet = quiet != JNI_FALSE;
+        if (BaseError* error = Mailweir::initTroll(isQuiet)) {
+            return error;
+        }
+        if (!isQuiet) {
+            AgentStatus(self).updateStatus(Mailweir::initialStatus());
+        }
+        return nullptr;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitTroll(JNIEnv* env, jobject) {
+    ORVANE_FRAME(plain, nullptr, u"deinitTroll");
+    orvane::runMailweirNative(env, frame, [] { return Mailweir::deinitTroll(); });
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_addMoreMessages(JNIEnv* env,
+                                                                                 jobject self) {
+    bool more = false;
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIaddMoreMessages, u"addMoreMessages");
+    orvane::runMailweirNative(env, frame, [&] {
+        AgentStatus agent(self);
+        return Mailweir::addMoreMessages(&agent, more);
+    });
+    return asJava(more);
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_updateTimestampOfFolders(JNIEnv* env,
+                                                                                      jobject) {
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIupdateTimestampOfFolders,
+                 u"updateTimestampOfFolders");
+    orvane::runMailweirNative(env, frame, []() -> BaseError* {
+        orvane::MAPIManager* manager = nullptr;
+        if (BaseError* error = orvane::MAPIManager::getInstance(manager)) {
+            return error;
+        }
+        return Mailweir::updateTimestampOfFolders(manager);
+    });
+}
+
+JNIEXPORT jboolean JNICALL
+Java_com_vestrel_outlook_OutlookAgent_checkOutlook(JNIEnv* env, jobject, jboolean assumeRunning) {
+    bool running = assumeRunning != JNI_FALSE;
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIcheckOutlook, u"checkOutlook");
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        return running ? nullptr : Mailweir::checkOutlook(running);
+    });
+    return asJava(running);
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isOutlookAppRunning(JNIEnv* env,
+                                                                                     jobject) {
+    bool running = false;
+    ORVANE_FRAME(all, &orvane::errUnknownException_JNIisOutlookRunning, u"isOutlookAppRunning");
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        running = Mailweir::isOutlookRunning();
+        return nullptr;
+    });
+    return asJava(running);
+}
+
+JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_launchOutlook(JNIEnv* env,
+                                                                               jobject) {
+    bool running = false;
+    ORVANE_FRAME(all, &orvane::errUnknownException_JNIlaunchOutlook, u"launchOutlook");
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        running = orvane::launchOutlookApp(true);
+        return nullptr;
+    });
+    return asJava(running);
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openMailMessage(JNIEnv* env, jobject,
+                                                                             jstring url) {
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenMailMessage, u"openMailMessage");
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        std::u16string id;
+        if (!vestrel::parseMessageUrl(orvane::argumentText(env, url), id)) {
+            return nullptr;
+        }
+        if (!orvane::OutlookAutomation().displayMessage(id)) {
+            return new orvane::MailweirError(orvane::errJNIOpenMessageFailed);
+        }
+        return nullptr;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv* env, jobject,
+                                                                         jstring person,
+                                                                         jstring displayName) {
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenContact, u"openContact");
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        std::u16string first = orvane::argumentText(env, person);
+        std::u16string name = orvane::argumentText(env, displayName);
+        // A name in apostrophes is the text between them.
+        if (!name.empty() && name.front() == u'\'' && name.back() == u'\'') {
+            name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::u16string();
+        }
+        std::u16string address;
+        if (!vestrel::parseSmtpUrl(first, address)) {
+            address = first;
+        }
+        if (BaseError* error = startClientForItem(false)) {
+            return error;
+        }
+        orvane::platform::mapi::IMAPISession* session = nullptr;
+        orvane::MAPISessionManager::getSession(session);
+        orvane::EntryIdBuffer entry;
+        if (session != nullptr &&
+            orvane::AddressBookService(session).findEntryId(name, address, entry) >= 0) {
+            orvane::runForeturn();
+            orvane::AddressBookService(session).showDetails(entry);
+        } else {
+            orvane::OutlookAutomation().displayContact(address, name);
+        }
+        return nullptr;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openFile(JNIEnv* env, jobject,
+                                                                      jstring url) {
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenFile, u"openFile");
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        std::u16string messageId;
+        std::u16string part;
+        if (!vestrel::parseAttachmentUrl(orvane::argumentText(env, url), messageId, part)) {
+            return nullptr;
+        }
+        if (BaseError* error = startClientForItem(true)) {
+            return error;
+        }
+        orvane::MAPIManager* manager = nullptr;
+        if (BaseError* error = orvane::MAPIManager::getInstance(manager)) {
+            return error;
+        }
+        orvane::OutlookAutomation().openAttachment(manager, part, messageId);
+        return nullptr;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_syncMailThread(JNIEnv* env, jobject) {
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIsyncMailThread, u"syncMailThread");
+    orvane::runMailweirNative(env, frame, []() -> BaseError* {
+        orvane::platform::mapi::IMAPISession* session = nullptr;
+        orvane::MAPISessionManager::getSession(session);
+        if (session == nullptr || !Mailweir::isOutlookRunning()) {
+            return nullptr;
+        }
+        // Drains under the global lock.
+        return Mailweir::syncNewMail();
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSyncNewMail(JNIEnv* env,
+                                                                               jobject) {
+    ORVANE_FRAME(plain, nullptr, u"deinitSyncNewMail");
+    orvane::runMailweirNative(env, frame, [] { return Mailweir::deinitSyncNewMail(); });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_clearSyncNewMailCache(JNIEnv* env,
+                                                                                   jobject) {
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIclearSyncNewMailCache,
+                 u"clearSyncNewMailCache");
+    orvane::runMailweirNative(env, frame, []() -> BaseError* {
+        Mailweir::clearSyncNewMailCache();
+        return nullptr;
+    });
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_setTrollProfile(JNIEnv* env, jobject,
+                                                                             jstring profile) {
+    ORVANE_FRAME(both, &orvane::errUnknownException_JNIsetTrollProfile, u"setTrollProfile");
+    orvane::runMailweirNative(
+        env, frame, [&] { return Mailweir::setTrollProfile(orvane::argumentText(env, profile)); });
+}
+}

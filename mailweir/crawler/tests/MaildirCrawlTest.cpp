@@ -1,0 +1,175 @@
+// The crawler over real mail on disk: a generated Maildir++ tree crawled
+// into the recording server interface, then mail delivered, deleted and
+// moved on disk followed into sync calls.
+
+#include "orvane/mailweir/CrawlStatus.h"
+#include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPISessionManager.h"
+#include "orvane/mailweir/Mailweir.h"
+#include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "orvane/mailweir/PersonCache.h"
+#include "support/RecordingProxy.h"
+
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <orvane/platform/mapi/MaildirProvider.h>
+#include <orvane/platform/mapi/MapiRef.h>
+#include <set>
+#include <thread>
+#include <vestrel/ReleasePool.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::testing {
+namespace {
+
+using namespace platform::mapi;
+namespace fs = std::filesystem;
+
+class SilentAgent : public CrawlStatusReceiver {
+public:
+    std::int32_t updateStatus(const CrawlStatus&) override { return 1; }
+};
+
+class MaildirCrawlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = temp_.path() / "Maildir";
+        for (const char* folder : {"", ".Sent", ".Trash", ".Archive"}) {
+            for (const char* sub : {"cur", "new", "tmp"}) {
+                fs::create_directories(root_ / folder / sub);
+            }
+        }
+        write("", "cur/1001.M1P1.host:2,S",
+              "From: Ann Example <ann@example.org>\nTo: Bob Builder <bob@example.org>\n"
+              "Subject: Plans\nDate: Mon, 14 Dec 2026 08:00:00 +0000\n\nHello Bob.\n");
+        write("", "cur/1002.M1P1.host:2,",
+              "From: ann@example.org\nTo: bob@example.org\nSubject: files\n"
+              "Date: Mon, 14 Dec 2026 09:00:00 +0000\nMIME-Version: 1.0\n"
+              "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\n"
+              "See the plan.\n--b\nContent-Type: application/octet-stream; name=\"plan.odt\"\n"
+              "Content-Disposition: attachment; filename=\"plan.odt\"\n"
+              "Content-Transfer-Encoding: base64\n\nAAECAwQ=\n--b--\n");
+        write("", "new/1003.M1P1.host",
+              "From: Carol <carol@example.org>\nTo: ann@example.org\nSubject: RE:   Budget 2002\n"
+              "Date: Mon, 14 Dec 2026 10:00:00 +0000\n\nFine.\n");
+        write(".Sent", "cur/1004.M1P1.host:2,S",
+              "From: ann@example.org\nTo: Carol <carol@example.org>\nSubject: Sent one\n"
+              "Date: Mon, 14 Dec 2026 07:00:00 +0000\n\nOut.\n");
+        write(".Trash", "cur/1005.M1P1.host:2,S",
+              "From: spam@example.org\nSubject: Thrown away\n\nGone.\n");
+        const std::string settings =
+            "[Work]\ndefault = yes\nstore Mailbox = " + root_.string() + "\n";
+        installProvider(
+            std::make_shared<maildir::MaildirProvider>(maildir::parseProfileSettings(settings)));
+        proxy_ = vestrel::Ref<RecordingProxy>::adopt(new RecordingProxy);
+        Mailweir::setProxyFactory([this] {
+            proxy_->addReference();
+            return proxy_.get();
+        });
+    }
+
+    void TearDown() override {
+        Mailweir::deinitTroll();
+        while (Mailweir::userCount() > 0) {
+            Mailweir::deinitMAPI();
+        }
+        Mailweir::setProxyFactory(nullptr);
+        installProvider(nullptr);
+    }
+
+    void write(const std::string& folder, const std::string& name, const std::string& text) {
+        std::ofstream(root_ / folder / name, std::ios::binary) << text;
+    }
+
+    static std::u16string subjectOf(const std::u16string& url) {
+        const std::string hex = vestrel::toNarrow(url.substr(9), vestrel::kEncodingUtf8);
+        std::vector<BYTE> id(hex.size() / 2);
+        MAPIManager* manager = nullptr;
+        MapiRef<IMessage> message;
+        if (!FBinFromHex(hex.c_str(), id.data()) || MAPIManager::getInstance(manager) != nullptr ||
+            manager->openEntry(static_cast<ULONG>(id.size()), id.data(),
+                               message.outAs<IUnknown>()) != nullptr) {
+            return u"?";
+        }
+        MAPIBufferHolder<SPropValue> subject;
+        std::u16string text;
+        if (FAILED(HrGetOneProp(message.get(), PR_SUBJECT_A, subject.out())) ||
+            getStringProp(*subject.get(), text) != nullptr) {
+            return u"?";
+        }
+        return text;
+    }
+
+    vestrel::ReleasePool pool_;
+    vestrel::testing::TempFolder temp_;
+    fs::path root_;
+    vestrel::Ref<RecordingProxy> proxy_;
+};
+
+TEST_F(MaildirCrawlTest, ACrawlAndTheMailThatFollowsReachTheServer) {
+    std::vector<FolderRecord> selected(2);
+    selected[0].path = u"Mailbox/Inbox";
+    selected[1].path = u"Mailbox/Sent";
+    proxy_->setProperty(u"TrollFolders", encodeFolderRecords(selected));
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    ASSERT_EQ(Mailweir::initTroll(false), nullptr);
+    SilentAgent agent;
+    bool more = true;
+    while (more) {
+        ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
+    }
+    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+
+    std::map<std::u16string, RecordedMail> bySubject;
+    for (const RecordedMail& mail : proxy_->mails()) {
+        bySubject.emplace(mail.get("Name"), mail);
+    }
+    ASSERT_EQ(bySubject.size(), 4u); // the trash is never crawled
+    const RecordedMail& plans = bySubject.at(u"Plans");
+    EXPECT_EQ(plans.sender->email, u"ann@example.org");
+    EXPECT_EQ(plans.sender->name, u"Ann Example");
+    ASSERT_EQ(plans.recipients.size(), 1u);
+    EXPECT_EQ(plans.recipients[0].email, u"bob@example.org");
+    EXPECT_EQ(plans.get("Digest"), u"Hello Bob.\n");
+    EXPECT_EQ(plans.get("Topic"), u"Plans");
+    const RecordedMail& files = bySubject.at(u"files");
+    ASSERT_EQ(files.attachments.size(), 1u);
+    EXPECT_EQ(files.attachments[0]->getName(), u"plan.odt");
+    EXPECT_EQ(files.attachments[0]->getURL(),
+              u"outlook_file:/" + files.get("URL").substr(9) + u"?plan.odt");
+    EXPECT_EQ(bySubject.at(u"RE:   Budget 2002").get("Topic"), u"Budget2002");
+    EXPECT_EQ(bySubject.at(u"Sent one").recipients[0].email, u"carol@example.org");
+
+    // Delivered, deleted and moved on disk after the crawl.
+    write("", "tmp/1006.M1P1.host", "From: dan@example.org\nSubject: Fresh\n\nNew.\n");
+    fs::rename(root_ / "tmp/1006.M1P1.host", root_ / "new/1006.M1P1.host");
+    fs::remove(root_ / "new/1003.M1P1.host");
+    fs::rename(root_ / "cur/1001.M1P1.host:2,S", root_ / ".Archive/cur/1001.M1P1.host:2,S");
+
+    const std::u16string deleted = bySubject.at(u"RE:   Budget 2002").get("URL");
+    const std::u16string movedFrom = plans.get("URL");
+    std::set<std::u16string> synced;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (synced.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+        for (const auto& batch : proxy_->synced()) {
+            synced.insert(batch.begin(), batch.end());
+        }
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(synced.size(), 4u);
+    EXPECT_TRUE(synced.contains(deleted));
+    EXPECT_TRUE(synced.contains(movedFrom));
+    std::multiset<std::u16string> opened;
+    for (const std::u16string& url : synced) {
+        if (url != deleted && url != movedFrom) {
+            opened.insert(subjectOf(url));
+        }
+    }
+    EXPECT_EQ(opened, (std::multiset<std::u16string>{u"Fresh", u"Plans"}));
+}
+
+} // namespace
+} // namespace orvane::testing

@@ -251,6 +251,16 @@ seed("watcher_records_fuzzer", "editor", struct.pack("<ii", 5, -1) + b"\0\0")
 seed("watcher_records_fuzzer", "file-open", struct.pack("<IIQ", 1, 4242, 134100000000000000)
      + "/home/ann/plan.pdf\0".encode("utf-16-le"))
 
+# --- the window hooks' shared section ----------------------------------------
+def section(fields, text="", tail=(0, 0)):
+    units = text.encode("utf-16-le")[:518].ljust(520, b"\0")
+    return struct.pack("<13I", *fields) + units + struct.pack("<ii", *tail)
+seed("hook_section_fuzzer", "empty", section([0] * 13))
+seed("hook_section_fuzzer", "tracked", section([0x7777, 0x10013, 0, 0x10014] + [0] * 9, "", (0, 1)))
+seed("hook_section_fuzzer", "desktop", section([0x7777] + [0] * 8 + [0x10010, 0, 0x10011, 5],
+                                               "Report", (1, 0)))
+seed("hook_section_fuzzer", "unterminated", section([0x7777] + [0] * 12, "x" * 300, (1, 1)))
+
 # --- attachment announcements ---------------------------------------------------
 def utf16z(text):
     return text.encode("utf-16-le") + b"\0\0"

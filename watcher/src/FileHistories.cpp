@@ -1,0 +1,176 @@
+#include "orvane/watcher/FileHistories.h"
+
+#include <vestrel/WideText.h>
+
+namespace orvane::watcher {
+
+namespace registry = platform::registry;
+
+namespace {
+
+// Values of the recent-file lists are read up to this many bytes.
+constexpr std::size_t kListValueRoom = 2048 / sizeof(char16_t);
+
+bool sameName(std::u16string_view path, std::u16string_view name) {
+    return vestrel::toLowerCopy(fileNameOf(path)) == vestrel::toLowerCopy(name);
+}
+
+std::u16string readValue(const registry::RegistryKey& key, std::u16string_view name) {
+    std::u16string text;
+    if (key.getString(name, text) != 0) {
+        return {};
+    }
+    if (text.size() >= kListValueRoom) {
+        text.resize(kListValueRoom - 1);
+    }
+    return text;
+}
+
+} // namespace
+
+std::uint64_t timeDistance(std::uint64_t a, std::uint64_t b) {
+    return a > b ? a - b : b - a;
+}
+
+MRUFile::MRUFile(registry::RegistryKey rootKey)
+    : rootKey_(std::move(rootKey)), baseKey_(kOpenSaveListKey) {}
+
+bool MRUFile::find(const FileQuery& query, FileMatch& match, LookupMode mode) const {
+    const auto extension = extensionOf(query.name);
+    registry::RegistryKey key;
+    if (extension.empty()) {
+        // Entries are compared as they stand: an entry recorded without
+        // extension then matches the name.
+        return rootKey_.open(baseKey_ + u"\\*", registry::kKeyRead, key) == 0 &&
+               scan(key, u"", query, match, mode);
+    }
+    const std::u16string suffix = u"." + extension;
+    if (rootKey_.open(baseKey_ + u"\\" + extension, registry::kKeyRead, key) != 0) {
+        return false;
+    }
+    if (scan(key, u"", query, match, mode)) {
+        return true;
+    }
+    if (rootKey_.open(baseKey_ + u"\\*", registry::kKeyRead, key) != 0) {
+        return false;
+    }
+    if (scan(key, suffix, query, match, mode)) {
+        return true;
+    }
+    return rootKey_.open(baseKey_, registry::kKeyRead, key) == 0 &&
+           scan(key, suffix, query, match, mode);
+}
+
+bool MRUFile::scan(const registry::RegistryKey& key, std::u16string_view suffix,
+                   const FileQuery& query, FileMatch& match, LookupMode mode) const {
+    const auto order = readValue(key, u"MRUList");
+    bool found = false;
+    std::uint64_t best = 0;
+    for (const char16_t letter : order) {
+        auto value = readValue(key, std::u16string_view(&letter, 1));
+        if (value.empty()) {
+            continue;
+        }
+        value += suffix;
+        if (!sameName(value, query.name)) {
+            continue;
+        }
+        FileMatch candidate;
+        if (!fileInfo(value, candidate)) {
+            continue;
+        }
+        if (mode == LookupMode::writtenSince) {
+            if (candidate.lastWrite >= query.time) {
+                copyFileMatch(candidate, match);
+                return true;
+            }
+            continue;
+        }
+        const auto distance = timeDistance(candidate.lastAccess, query.time);
+        if (!found || distance < best) {
+            copyFileMatch(candidate, match);
+            best = distance;
+            found = true;
+        }
+    }
+    return found;
+}
+
+ApiHookManager::~ApiHookManager() {
+    if (manager_ != nullptr) {
+        manager_->detach(this);
+    }
+}
+
+void ApiHookManager::attachTo(EventHookManager* manager) {
+    manager_ = manager;
+    if (manager_ != nullptr) {
+        manager_->attach(this);
+    }
+}
+
+void ApiHookManager::onEvent(const EventHookMsg* message) {
+    try {
+        if (message->code == EventHookCode::fileOpened && message->data != 0) {
+            record(*message->dataAs<FileOpenRecord>());
+        }
+    } catch (...) {
+    }
+}
+
+void ApiHookManager::record(const FileOpenRecord& record) {
+    if (!history_.empty() && history_.back().processId == record.processId &&
+        history_.back().path == record.path) {
+        history_.pop_back();
+    }
+    while (history_.size() > kHistoryLimit) {
+        history_.pop_front();
+    }
+    ApiHookEntry entry;
+    entry.path = record.path;
+    entry.time = record.time;
+    entry.processId = record.processId;
+    history_.push_back(std::move(entry));
+}
+
+bool ApiHookManager::find(const FileQuery& query, FileMatch& match, LookupMode mode) {
+    auto chosen = history_.end();
+    std::uint64_t best = 0;
+    for (auto it = history_.begin(); it != history_.end(); ++it) {
+        if (it->processId != query.processId || !sameName(it->path, query.name)) {
+            continue;
+        }
+        FileMatch candidate;
+        if (!fileInfo(it->path, candidate)) {
+            continue;
+        }
+        if (mode == LookupMode::writtenSince) {
+            if (candidate.lastWrite <= query.time) {
+                copyFileMatch(candidate, match);
+                chosen = it;
+                break;
+            }
+            continue;
+        }
+        const auto distance = timeDistance(candidate.lastAccess, query.time);
+        if (chosen == history_.end()) {
+            copyFileMatch(candidate, match);
+            chosen = it;
+            best = distance;
+        } else if (distance < best) {
+            copyFileMatch(candidate, match);
+            chosen = it;
+            best = distance;
+        } else {
+            // The history grows in time order: nothing later comes nearer.
+            break;
+        }
+    }
+    if (chosen == history_.end()) {
+        return false;
+    }
+    history_.erase(chosen);
+    return true;
+}
+
+} // namespace orvane::watcher

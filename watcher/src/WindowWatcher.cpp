@@ -1,0 +1,571 @@
+#include "orvane/watcher/WindowWatcher.h"
+
+#include "orvane/watcher/EventRecords.h"
+#include "orvane/watcher/OutlookAttachment.h"
+#include "orvane/watcher/Properties.h"
+
+#include <algorithm>
+#include <orvane/platform/shell/FileStatus.h>
+#include <sys/stat.h>
+#include <vestrel/NounUrl.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/WideText.h>
+
+namespace orvane::watcher {
+
+namespace {
+
+namespace shell = platform::shell;
+using platform::desktop::kExStyleMdiChild;
+using platform::desktop::kStyleDialogFrame;
+using platform::desktop::kStyleModalFrame;
+
+constexpr int kPageLayoutApp = 1;
+constexpr int kReaderApp = 6;
+constexpr int kSpreadsheetApp = 9;
+constexpr int kPresentationApp = 10;
+constexpr int kMailClientApp = 11;
+constexpr int kNotepadApp = 16;
+constexpr int kWordPadApp = 17;
+constexpr int kPresentationLaterApp = 22;
+
+bool equalsIgnoringCase(std::u16string_view left, std::u16string_view right) {
+    return vestrel::toLowerCopy(left) == vestrel::toLowerCopy(right);
+}
+
+std::string narrow(std::u16string_view text) {
+    return vestrel::toNarrow(text, vestrel::kEncodingUtf8);
+}
+
+std::optional<shell::FileStatus> statusOf(std::u16string_view path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    return shell::readFileStatus(narrow(path));
+}
+
+// The last write time of the link itself, not of what it names.
+std::optional<std::uint64_t> linkWriteTime(std::u16string_view path) {
+    struct stat status {};
+    if (path.empty() || ::lstat(narrow(path).c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return shell::unixTimeToFileTime(status.st_mtim.tv_sec,
+                                     static_cast<std::uint32_t>(status.st_mtim.tv_nsec));
+}
+
+bool isMailLike(std::int32_t itemClass) {
+    return itemClass == ItemRecord::kAppointment || itemClass == ItemRecord::kMailMessage ||
+           itemClass == ItemRecord::kReport || itemClass == ItemRecord::kMeetingRequest;
+}
+
+bool isContactLike(std::int32_t itemClass) {
+    return itemClass == ItemRecord::kContact || itemClass == ItemRecord::kDistributionList;
+}
+
+} // namespace
+
+WindowWatcher::WindowWatcher(EventHookManager* manager, WindowWatcherEnvironment environment)
+    : recentFiles_(environment.currentUser),
+      automation_(environment.automation, environment.runForeturn), manager_(manager),
+      environment_(std::move(environment)), desktop_(*environment_.desktop) {
+    if (manager_ != nullptr) {
+        manager_->attach(this);
+    }
+    shellWindows_ = std::make_unique<SHWindows>(manager_, environment_.shellWindows,
+                                                environment_.desktopFolders, environment_.ticks);
+    executedFiles_.attachTo(manager_);
+    openedFiles_.attachTo(manager_);
+}
+
+WindowWatcher::~WindowWatcher() {
+    if (manager_ != nullptr) {
+        manager_->detach(this);
+    }
+    shellWindows_.reset();
+}
+
+void WindowWatcher::onEvent(const EventHookMsg* message) {
+    try {
+        handle(*message);
+    } catch (...) {
+    }
+}
+
+void WindowWatcher::handle(const EventHookMsg& message) {
+    switch (message.code) {
+    case EventHookCode::foregroundIdle:
+        onIdle();
+        break;
+    case EventHookCode::windowActivated:
+        onActivated(static_cast<Hwnd>(message.data));
+        break;
+    case EventHookCode::windowDestroyed:
+        onDestroyed(static_cast<Hwnd>(message.data));
+        break;
+    case EventHookCode::focusChanged:
+        focusedWindow_ = static_cast<Hwnd>(message.data);
+        break;
+    case EventHookCode::processDetached:
+        onProcessDetached(static_cast<std::uint32_t>(message.data));
+        break;
+    case EventHookCode::dialogNamesBegin:
+        if (currentDialog_ != nullptr) {
+            currentDialog_->clearNames();
+        }
+        break;
+    case EventHookCode::dialogName:
+        if (currentDialog_ != nullptr && message.value != 0) {
+            currentDialog_->addName(message.valueText(), environment_.now());
+        }
+        break;
+    case EventHookCode::shortcutCreated:
+        if (message.data != 0 && message.value != 0) {
+            onShortcut(message.dataText(), message.valueText());
+        }
+        break;
+    case EventHookCode::mailClientItem:
+        onMailItem(message.dataAs<ItemRecord>());
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowWatcher::setActiveDialogHook(Hwnd dialog, Hwnd titleSource) {
+    if (environment_.setActiveDialogHook) {
+        environment_.setActiveDialogHook(dialog, titleSource);
+    }
+}
+
+void WindowWatcher::onActivated(Hwnd window) {
+    const auto className = readClassName(desktop_, window);
+    if (desktop_.parent(window) == 0 && !className.starts_with(u'#')) {
+        currentDialog_ = nullptr;
+        setActiveDialogHook(0, 0);
+        lastActivatedWindow_ = window;
+        AppTitle* application = applicationFor(window);
+        if (currentApplication_ == nullptr ||
+            currentApplication_->processId != application->processId) {
+            currentApplication_ = application;
+            manager_->notify(EventHookCode::applicationChanged, nullptr, nullptr);
+        }
+        ignoreDocuments_ = false;
+        if (Properties::isShellWindowApp(application->appId)) {
+            ignoreDocuments_ = true;
+            shellWindows_->track(window);
+        } else {
+            shellWindows_->stopTracking();
+            currentDocument_ = nullptr;
+        }
+        const auto& neverWatched = Properties::instance().neverWatchedClasses();
+        if (application->appId == -1 || application->appId == kMailClientApp ||
+            neverWatched.find(application->className) != std::u16string::npos) {
+            currentDocument_ = nullptr;
+            ignoreDocuments_ = true;
+        }
+        return;
+    }
+    if ((desktop_.style(window) & (kStyleDialogFrame | kStyleModalFrame)) == 0) {
+        return;
+    }
+    if (const auto it = openDialogs_.find(window); it != openDialogs_.end()) {
+        currentDialog_ = it->second.get();
+        setActiveDialogHook(window, currentDialog_->titleSource);
+        return;
+    }
+    const int kind = dialogKindFor(window);
+    if (kind == 0) {
+        return;
+    }
+    auto dialog = std::make_unique<DialogTitle>(
+        window, currentDocument_ != nullptr ? currentDocument_->window : 0, kind);
+    dialog->titleSource = focusedWindow_;
+    currentDialog_ = dialog.get();
+    openDialogs_[window] = std::move(dialog);
+    setActiveDialogHook(window, focusedWindow_);
+}
+
+AppTitle* WindowWatcher::applicationFor(Hwnd window) {
+    const std::uint32_t processId = desktop_.processOf(window);
+    auto& slot = applications_[processId];
+    if (!slot) {
+        slot = std::make_unique<AppTitle>(desktop_, processId, window);
+    }
+    slot->update(desktop_, window);
+    return slot.get();
+}
+
+int WindowWatcher::dialogKindFor(Hwnd window) const {
+    auto key = vestrel::toLowerCopy(readTitle(desktop_, window));
+    if (currentApplication_ != nullptr && currentApplication_->appId == kPageLayoutApp) {
+        key.insert(key.begin(), u'1');
+    }
+    const auto titles = Properties::instance().dialogTitles();
+    const auto it = titles.find(key);
+    return it == titles.end() ? 0 : static_cast<int>(it->second);
+}
+
+void WindowWatcher::onDestroyed(Hwnd window) {
+    if (const auto it = documentWindows_.find(window); it != documentWindows_.end()) {
+        auto record = std::move(it->second);
+        documentWindows_.erase(it);
+        manager_->notify(EventHookCode::documentWindowGone, record.get(), nullptr);
+        closedDialogs_.remove_if(
+            [&](const auto& dialog) { return dialog->documentWindow == window; });
+        if (currentDocument_ == record.get()) {
+            currentDocument_ = nullptr;
+        }
+    }
+    if (const auto it = openDialogs_.find(window); it != openDialogs_.end()) {
+        auto record = std::move(it->second);
+        openDialogs_.erase(it);
+        currentDialog_ = nullptr;
+        setActiveDialogHook(0, 0);
+        closedDialogs_.clear();
+        closedDialogs_.push_back(std::move(record));
+        manager_->notify(EventHookCode::dialogClosed, closedDialogs_.back().get(), nullptr);
+    }
+}
+
+void WindowWatcher::onProcessDetached(std::uint32_t processId) {
+    const auto it = applications_.find(processId);
+    if (it == applications_.end()) {
+        return;
+    }
+    if (currentApplication_ == it->second.get()) {
+        currentApplication_ = nullptr;
+    }
+    applications_.erase(it);
+}
+
+void WindowWatcher::onIdle() {
+    if (environment_.ticks() - lastTick_ <= kIdleInterval) {
+        return;
+    }
+    checkActiveDocument();
+    lastTick_ = environment_.ticks();
+}
+
+void WindowWatcher::checkActiveDocument() {
+    if (ignoreDocuments_) {
+        return;
+    }
+    if (currentApplication_ == nullptr) {
+        currentDocument_ = nullptr;
+        return;
+    }
+    const Hwnd window = findDocumentWindow(
+        lastActivatedWindow_, Properties::instance().childClassOf(currentApplication_->appId));
+    if (window == 0) {
+        currentDocument_ = nullptr;
+        return;
+    }
+    WindowTitle* document = nullptr;
+    if (const auto it = documentWindows_.find(window); it != documentWindows_.end()) {
+        document = it->second.get();
+    }
+    if (document == nullptr) {
+        document = createDocument(window, *currentApplication_);
+    }
+    if (document == nullptr) {
+        currentDocument_ = nullptr;
+        return;
+    }
+    document->seen = true;
+    if (document == currentDocument_) {
+        refresh(*document);
+        return;
+    }
+    currentDocument_ = document;
+    document->activatedTime = environment_.now();
+    const bool isPath = document->describe(announced_);
+    manager_->notify(isPath ? EventHookCode::fileActive : EventHookCode::documentNamed,
+                     announced_.c_str(), nullptr);
+}
+
+Hwnd WindowWatcher::findDocumentWindow(Hwnd topLevel,
+                                       const std::optional<std::u16string>& childClass) const {
+    if (childClass && !childClass->empty()) {
+        if (readClassName(desktop_, topLevel) == *childClass) {
+            return topLevel;
+        }
+        const bool mdi = *childClass == u"MDIChild";
+        for (const Hwnd window : desktop_.descendants(topLevel)) {
+            if (mdi ? (desktop_.exStyle(window) & kExStyleMdiChild) != 0 &&
+                          desktop_.isVisible(window)
+                    : readClassName(desktop_, window) == *childClass) {
+                return window;
+            }
+        }
+        return 0;
+    }
+    const auto children = desktop_.children(topLevel);
+    const bool hasClient = std::any_of(children.begin(), children.end(), [&](Hwnd child) {
+        return readClassName(desktop_, child) == u"MDIClient";
+    });
+    if (!hasClient) {
+        return topLevel;
+    }
+    for (const Hwnd window : desktop_.descendants(topLevel)) {
+        if ((desktop_.exStyle(window) & kExStyleMdiChild) != 0 && desktop_.isVisible(window)) {
+            return window;
+        }
+    }
+    return 0;
+}
+
+WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
+    const auto name = documentNameFromTitle(readTitle(desktop_, window), application.appId);
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (application.appId == kSpreadsheetApp && equalsIgnoringCase(name, u"PDFWriter.xla")) {
+        return nullptr;
+    }
+    if (Properties::hasDocumentAutomation(application.appId)) {
+        WindowTitle* document = makeWindowTitle(application, window, {});
+        if (document != nullptr) {
+            refresh(*document);
+        }
+        return document;
+    }
+    FileQuery query;
+    query.time = environment_.now();
+    query.processId = application.processId;
+    query.name = name;
+    FileMatch match;
+    const bool fromHistory = lookUp(application.appId, query, match, LookupMode::nearestAccess);
+    const bool fromShell = executedFiles_.find(query, match, fromHistory);
+    if (fromHistory || fromShell) {
+        if (WindowTitle* document = makeWindowTitle(application, window, match.path)) {
+            return document;
+        }
+    }
+    return makeWindowTitle(application, window, {});
+}
+
+bool WindowWatcher::lookUp(int appId, const FileQuery& query, FileMatch& match, LookupMode mode) {
+    return appId == kReaderApp ? openedFiles_.find(query, match, mode)
+                               : recentFiles_.find(query, match, mode);
+}
+
+WindowTitle* WindowWatcher::makeWindowTitle(AppTitle& application, Hwnd window,
+                                            const std::u16string& path) {
+    if (ignoreDocuments_) {
+        return nullptr;
+    }
+    const Hwnd topLevel = desktop_.topLevelOf(window);
+    if (path.empty() && std::find(excludedWindows_.begin(), excludedWindows_.end(), topLevel) !=
+                            excludedWindows_.end()) {
+        return nullptr;
+    }
+    auto title = readTitle(desktop_, window);
+    auto name = documentNameFromTitle(title, application.appId);
+    std::u16string attachmentName, second, first;
+    if (!path.empty()) {
+        const OutlookAttachment attachment(name, environment_.currentUser);
+        attachmentName = attachment.valueName();
+        first = attachment.entryId();
+        second = attachment.displayName();
+    }
+    auto record = std::make_unique<WindowTitle>(
+        desktop_, application.processId, window, std::move(title), std::move(name), path,
+        std::move(attachmentName), std::move(second), std::move(first));
+    auto& slot = documentWindows_[window];
+    // A record replaced here must not stay current behind the watcher's back.
+    if (slot && currentDocument_ == slot.get()) {
+        currentDocument_ = nullptr;
+    }
+    slot = std::move(record);
+    return slot.get();
+}
+
+void WindowWatcher::refresh(WindowTitle& document) {
+    if (document.usesAutomation) {
+        refreshByAutomation(document);
+    } else {
+        refreshByHistory(document);
+    }
+}
+
+void WindowWatcher::refreshByAutomation(WindowTitle& document) {
+    std::u16string name, fullPath;
+    bool unsaved = true;
+    if (!automation_.activeDocument(document.appId, name, fullPath, unsaved)) {
+        document.seen = false;
+        return;
+    }
+    if (document.path.empty()) {
+        if (unsaved) {
+            if ((document.appId == kPresentationApp || document.appId == kPresentationLaterApp) &&
+                document.refreshName(desktop_)) {
+                currentDocument_ = nullptr;
+            }
+        } else if (!document.seen) {
+            document.refreshName(desktop_);
+            const OutlookAttachment attachment(name, environment_.currentUser);
+            document.setPathAndAttachment(fullPath, attachment.valueName(),
+                                          attachment.displayName(), attachment.entryId());
+            currentDocument_ = nullptr;
+        } else {
+            document.addRelation(desktop_, fullPath, FileRelation::kSavedAsRevision);
+            notifyRelations(document);
+        }
+        return;
+    }
+    if (!unsaved && fullPath != document.path) {
+        document.addRelation(desktop_, fullPath, FileRelation::kSavedAsRevision);
+        notifyRelations(document);
+    }
+}
+
+void WindowWatcher::refreshByHistory(WindowTitle& document) {
+    FileQuery query;
+    query.name = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
+    query.processId = document.ownerProcess;
+    const bool plainEditor = document.appId == kNotepadApp || document.appId == kWordPadApp;
+    LookupMode mode = LookupMode::nearestAccess;
+    if (!document.path.empty()) {
+        query.time = document.activatedTime;
+        mode = plainEditor ? LookupMode::nearestAccess : LookupMode::writtenSince;
+    } else {
+        query.time = environment_.now();
+    }
+    FileMatch match;
+    if (!lookUp(document.appId, query, match, mode) ||
+        equalsIgnoringCase(match.path, document.path)) {
+        return;
+    }
+    if (plainEditor && !document.path.empty()) {
+        const auto current = statusOf(document.path);
+        const auto found = statusOf(match.path);
+        // The editor opened another file in the same window.
+        if (current && found && found->created <= current->lastAccess) {
+            if (document.refreshName(desktop_)) {
+                document.path = match.path;
+                document.clearAttachment();
+                currentDocument_ = nullptr;
+            }
+            return;
+        }
+    }
+    document.addRelation(desktop_, match.path, FileRelation::kSavedAsRevision);
+    notifyRelations(document);
+    currentDocument_ = nullptr;
+}
+
+void WindowWatcher::notifyRelations(WindowTitle& document) {
+    if (document.path.empty()) {
+        return;
+    }
+    if (document.pendingFirstPath) {
+        if (!document.attachmentFirst.empty()) {
+            raiseRelation(
+                EventHookCode::attachmentRevisionRelation,
+                vestrel::makeAttachmentUrl(document.attachmentFirst, document.attachmentSecond),
+                vestrel::makeFileUrl(document.path));
+        } else {
+            const auto url = vestrel::makeFileUrl(document.path);
+            manager_->notify(EventHookCode::saveSyncRelation, nullptr, url.c_str());
+        }
+        document.pendingFirstPath = false;
+        document.clearAttachment();
+        currentDocument_ = nullptr;
+    }
+    for (const auto& relation : document.relations) {
+        if (relation->relation() == FileRelation::kSavedAsRevision ||
+            relation->relation() == FileRelation::kSavedAsRendition) {
+            raiseRelation(relation->relation() == FileRelation::kSavedAsRevision
+                              ? EventHookCode::revisionRelation
+                              : EventHookCode::renditionRelation,
+                          vestrel::makeFileUrl(relation->path()),
+                          vestrel::makeFileUrl(document.path));
+            currentDocument_ = nullptr;
+        }
+    }
+    document.clearRelations();
+}
+
+void WindowWatcher::raiseRelation(EventHookCode code, const std::u16string& first,
+                                  const std::u16string& second) {
+    manager_->notify(code, first.c_str(), second.c_str());
+}
+
+void WindowWatcher::onShortcut(const char16_t* shortcut, const char16_t* target) {
+    const std::u16string targetPath(target);
+    const auto name = fileNameOf(targetPath);
+    const auto status = statusOf(targetPath);
+    if (status && status->directory) {
+        return;
+    }
+    if (currentDialog_ != nullptr && (!status || currentDialog_->namesTime > status->lastWrite)) {
+        if (documentWindows_.count(currentDialog_->documentWindow) != 0) {
+            for (auto& each : currentDialog_->names) {
+                if (!each.empty() && equalsIgnoringCase(each, name)) {
+                    each.clear();
+                }
+            }
+            currentDialog_->saveTick = environment_.ticks();
+        }
+        return;
+    }
+    const auto linkWritten = linkWriteTime(shortcut);
+    if (!linkWritten) {
+        return;
+    }
+    for (const auto& dialog : closedDialogs_) {
+        const auto it = documentWindows_.find(dialog->documentWindow);
+        if (dialog->saveTick != 0 || it == documentWindows_.end()) {
+            continue;
+        }
+        WindowTitle& document = *it->second;
+        for (auto& each : dialog->names) {
+            if (each.empty() || !equalsIgnoringCase(each, name) ||
+                dialog->namesTime >= *linkWritten) {
+                continue;
+            }
+            document.addRelation(desktop_, targetPath, dialog->kind);
+            notifyRelations(document);
+            each.clear();
+        }
+    }
+}
+
+void WindowWatcher::onMailItem(const ItemRecord* record) {
+    if (record == nullptr) {
+        manager_->notify(EventHookCode::nothingActive, nullptr, nullptr);
+        return;
+    }
+    const auto window = static_cast<Hwnd>(record->classOrWindow);
+    if (record->state == ItemRecord::kEditorActivated) {
+        excludedWindows_.push_back(window);
+        return;
+    }
+    if (record->state == ItemRecord::kEditorClosing) {
+        if (const auto it = std::find(excludedWindows_.begin(), excludedWindows_.end(), window);
+            it != excludedWindows_.end()) {
+            excludedWindows_.erase(it);
+        }
+        return;
+    }
+    const bool hasTexts = record->hasTexts();
+    if (isMailLike(record->classOrWindow)) {
+        if (hasTexts) {
+            const MessageTexts texts{record->entryId.c_str(), record->subject.c_str(),
+                                     record->topic.c_str()};
+            manager_->notify(EventHookCode::messageActive, &texts, nullptr);
+        }
+    } else if (isContactLike(record->classOrWindow)) {
+        if (record->state == ItemRecord::kSavedItem) {
+            manager_->notify(EventHookCode::personActive, record->entryId.c_str(),
+                             record->subject.c_str());
+        } else if (record->state == ItemRecord::kNewItem) {
+            manager_->notify(EventHookCode::personActive, nullptr, record->subject.c_str());
+        }
+    } else {
+        manager_->notify(EventHookCode::nothingActive, nullptr, nullptr);
+    }
+}
+
+} // namespace orvane::watcher

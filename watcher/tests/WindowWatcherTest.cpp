@@ -1,0 +1,325 @@
+// The window watcher over a desktop model: the idle pass gate, activation
+// and applications, documents asked of office programs (with the focus
+// switcher), relations of saved files, dialogs, shortcuts and mail items.
+
+#include "WindowWatcherFixture.h"
+
+#include <orvane/watcher/EventRecords.h>
+#include <vestrel/NounUrl.h>
+
+namespace orvane::watcher::testing {
+namespace {
+
+std::string url(const std::string& path) {
+    return utf8(vestrel::makeFileUrl(utf16(path)));
+}
+
+class WindowWatcherTest : public WindowWatcherFixture, public ::testing::Test {
+protected:
+    void SetUp() override { startWatcher(); }
+
+    // A running Word whose active document is the one given.
+    Hwnd runWord(std::shared_ptr<ScriptedObject> document, std::u16string title,
+                 std::uint32_t process = 20) {
+        word(std::move(document));
+        return program(u"OpusApp", title, process, u"_WwB");
+    }
+};
+
+TEST_F(WindowWatcherTest, AnIdlePassRunsOnlyMoreThan500msAfterTheLast) {
+    const Hwnd frame =
+        runWord(officeDocument(u"Report.doc", u"/docs/Report.doc"), u"Report.doc - Microsoft Word");
+    activate(frame);
+    idleAfter(501);
+    EXPECT_EQ(takeEvents({C::fileActive}), std::vector<std::string>{"1029 /docs/Report.doc|-"});
+    const int asked = objects.attempts(u"Word.Application");
+    activate(frame); // the same document is announced again on the next pass
+    idleAfter(500);
+    EXPECT_TRUE(takeEvents({C::fileActive}).empty());
+    EXPECT_EQ(objects.attempts(u"Word.Application"), asked);
+    idleAfter(1);
+    EXPECT_EQ(takeEvents({C::fileActive}), std::vector<std::string>{"1029 /docs/Report.doc|-"});
+}
+
+TEST_F(WindowWatcherTest, OnlyAnotherProcessChangesTheApplication) {
+    const Hwnd first = program(u"Notepad", u"a.txt - Notepad", 30);
+    const Hwnd second = program(u"Notepad", u"b.txt - Notepad", 30);
+    const Hwnd other = program(u"Notepad", u"c.txt - Notepad", 31);
+    activate(first);
+    activate(second);
+    EXPECT_EQ(takeEvents({C::applicationChanged}).size(), 1u);
+    activate(other);
+    EXPECT_EQ(takeEvents({C::applicationChanged}).size(), 1u);
+    hub.notify(C::processDetached, std::uintptr_t{31}, std::uintptr_t{0});
+    EXPECT_EQ(watcher->currentApplication(), nullptr);
+}
+
+TEST_F(WindowWatcherTest, WhichTopLevelWindowsCountAsApplicationsOrDialogs) {
+    struct Case {
+        std::u16string className, title;
+        std::uint32_t style;
+        bool application, ignoresDocuments;
+    };
+    const Case cases[] = {
+        {u"Notepad", u"a.txt - Notepad", 0, true, false},
+        {u"rctrl_renwnd32", u"Inbox", 0, true, true}, // the mail client
+        {u"SomethingElse", u"x", 0, true, true},      // no rule
+        {u"#32770", u"Save As", 0, false, false},     // neither
+        {u"#32771", u"Save As", platform::desktop::kStyleDialogFrame, false, false},
+    };
+    for (const auto& c : cases) {
+        auto spec = windowSpec(c.className, c.title, 0, 40);
+        spec.style = c.style;
+        const Hwnd window = desktop.create(spec);
+        dialogHooks.clear();
+        activate(window);
+        EXPECT_EQ(!dialogHooks.empty() && dialogHooks[0].first == 0, c.application)
+            << utf8(c.className);
+        if (c.application) {
+            EXPECT_EQ(watcher->ignoresDocuments(), c.ignoresDocuments) << utf8(c.className);
+        }
+    }
+    // The dialog style with a known title tracks the last one.
+    EXPECT_EQ(watcher->openDialogs().size(), 1u);
+}
+
+TEST_F(WindowWatcherTest, ANeverSavedWordDocumentGetsOneSaveSyncWhenSaved) {
+    auto document = officeDocument(u"Document1");
+    const Hwnd frame = runWord(document, u"Document1 - Microsoft Word");
+    activate(frame);
+    idleAfter(501);
+    EXPECT_EQ(takeEvents({C::documentNamed, C::fileActive}),
+              std::vector<std::string>{"1027 Document1.doc|-"});
+
+    const auto saved = file("docs/Plan.doc");
+    document->set(u"Name", u"Plan.doc").set(u"FullName", utf16(saved));
+    desktop.setTitle(desktop.children(frame)[0], u"Plan.doc - Microsoft Word");
+    idleAfter(501);
+    idleAfter(501);
+    EXPECT_EQ(takeEvents({C::saveSyncRelation, C::fileActive}),
+              (std::vector<std::string>{"1037 -|" + url(saved), "1029 " + saved + "|-"}));
+    idleAfter(501);
+    EXPECT_TRUE(takeEvents({C::saveSyncRelation, C::revisionRelation}).empty());
+}
+
+TEST_F(WindowWatcherTest, SavingUnderAnotherNameRelatesTheFiles) {
+    struct Case {
+        const char* newName;
+        C code;
+    };
+    const Case cases[] = {{"docs/Plan v2.DOC", C::revisionRelation},
+                          {"docs/Plan.pdf", C::renditionRelation}};
+    std::uint32_t process = 50;
+    for (const auto& c : cases) {
+        const auto original = file("docs/Plan.doc");
+        auto document = officeDocument(u"Plan.doc", utf16(original));
+        const Hwnd frame = runWord(document, u"Plan.doc - Microsoft Word", ++process);
+        activate(frame);
+        idleAfter(501);
+        const auto saved = file(c.newName);
+        document->set(u"FullName", utf16(saved));
+        idleAfter(501);
+        EXPECT_EQ(takeEvents({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
+                  std::vector<std::string>{std::to_string(static_cast<int>(c.code)) + " " +
+                                           url(original) + "|" + url(saved)});
+        destroy(frame);
+    }
+}
+
+TEST_F(WindowWatcherTest, TheFocusSwitcherRunsOnlyAfterAFailedFirstAttempt) {
+    struct Case {
+        int failedAttempts;
+        bool registered;
+        int attempts, foreturnRuns;
+        bool announced;
+    };
+    const Case cases[] = {{0, true, 1, 0, true}, {1, true, 2, 1, true}, {0, false, 2, 1, false}};
+    std::uint32_t process = 60;
+    for (const auto& c : cases) {
+        objects.revoke(u"Word.Application");
+        if (c.registered) {
+            word(officeDocument(u"Memo.doc", u"/docs/Memo.doc"), c.failedAttempts);
+        }
+        const Hwnd frame = program(u"OpusApp", u"Memo.doc - Microsoft Word", ++process, u"_WwB");
+        const int attemptsBefore = objects.attempts(u"Word.Application");
+        foreturnRuns = 0;
+        activate(frame);
+        idleAfter(501);
+        EXPECT_EQ(objects.attempts(u"Word.Application") - attemptsBefore, c.attempts);
+        EXPECT_EQ(foreturnRuns, c.foreturnRuns);
+        EXPECT_EQ(!takeEvents({C::fileActive}).empty(), c.announced);
+        destroy(frame);
+    }
+}
+
+TEST_F(WindowWatcherTest, AnExcelWindowNamedAfterThePdfWriterIsNoDocument) {
+    auto application = std::make_shared<ScriptedObject>();
+    application->set(u"ActiveWorkbook", officeDocument(u"PDFWriter.xla"));
+    objects.registerObject(u"Excel.Application", application);
+    const Hwnd frame = program(u"XLMAIN", u"Microsoft Excel - PDFWriter.xla", 70, u"EXCEL7");
+    desktop.setTitle(desktop.children(frame)[0], u"PDFWriter.xla");
+    activate(frame);
+    idleAfter(501);
+    EXPECT_TRUE(watcher->documentWindows().empty());
+    EXPECT_EQ(application->calls(), 0);
+}
+
+TEST_F(WindowWatcherTest, DialogsAreTrackedByTheirTitle) {
+    const Hwnd frame =
+        runWord(officeDocument(u"Plan.doc", u"/docs/Plan.doc"), u"Plan.doc - Microsoft Word");
+    activate(frame);
+    idleAfter(501);
+    const Hwnd nameField = desktop.create(windowSpec(u"Edit", u"", frame));
+    focus(nameField);
+    dialogHooks.clear();
+
+    const Hwnd unknown = dialog(u"Font", 20);
+    activate(unknown);
+    EXPECT_TRUE(dialogHooks.empty()); // neither tracked nor disarming
+    const Hwnd exportDialog = dialog(u"Export", 20);
+    activate(exportDialog); // "1Export" belongs to the page-layout program only
+    EXPECT_TRUE(watcher->openDialogs().empty());
+
+    const Hwnd saveAs = dialog(u"Save As", 20);
+    activate(saveAs);
+    ASSERT_EQ(watcher->openDialogs().size(), 1u);
+    const auto& tracked = *watcher->openDialogs().begin()->second;
+    EXPECT_EQ(tracked.kind, 1);
+    EXPECT_EQ(tracked.documentWindow, desktop.children(frame)[0]);
+    EXPECT_EQ(dialogHooks.back(), std::make_pair(saveAs, nameField));
+
+    const Hwnd second = dialog(u"Insert Picture", 20);
+    activate(second);
+    destroy(saveAs);
+    destroy(second);
+    ASSERT_EQ(watcher->closedDialogs().size(), 1u); // the most recent only
+    EXPECT_EQ(watcher->closedDialogs().front()->kind, 5);
+    EXPECT_EQ(dialogHooks.back(), std::make_pair(Hwnd{0}, Hwnd{0}));
+    EXPECT_EQ(takeEvents({C::dialogClosed}).size(), 2u);
+}
+
+TEST_F(WindowWatcherTest, AnExportDialogOfThePageLayoutProgramIsTracked) {
+    const Hwnd frame = program(u"$PageMaker_PMAppFrame", u"Layout", 80);
+    activate(frame);
+    activate(dialog(u"Export", 80));
+    ASSERT_EQ(watcher->openDialogs().size(), 1u);
+    EXPECT_EQ(watcher->openDialogs().begin()->second->kind, 2);
+}
+
+// A file saved through a tracked dialog is tied to the document by the
+// shortcut the shell makes for it.
+class ShortcutMatchingTest : public WindowWatcherTest {
+protected:
+    void openDocument() {
+        original = file("docs/Plan.doc");
+        frame = runWord(officeDocument(u"Plan.doc", utf16(original)), u"Plan.doc - Microsoft Word");
+        activate(frame);
+        idleAfter(501);
+        saveAs = dialog(u"Save As", 20);
+        activate(saveAs);
+    }
+    std::string shortcutTo(const std::string& target) {
+        const auto link = (folder.path() / "Recent" /
+                           (std::filesystem::path(target).filename().string() + ".lnk"))
+                              .string();
+        std::filesystem::create_directories(folder.path() / "Recent");
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(target, link);
+        return link;
+    }
+    void raiseShortcut(const std::string& link, const std::string& target) {
+        const auto l = utf16(link), t = utf16(target);
+        hub.notify(C::shortcutCreated, l.c_str(), t.c_str());
+    }
+    std::string original;
+    Hwnd frame = 0, saveAs = 0;
+};
+
+TEST_F(ShortcutMatchingTest, AFileSavedThroughTheClosedDialogIsARendition) {
+    openDocument();
+    now = fileTimeAt(-100000); // the names were reported long before the file was written
+    dialogNames(saveAs, {u"Plan.pdf"});
+    destroy(saveAs);
+    const auto saved = file("docs/Plan.pdf");
+    takeEvents();
+    raiseShortcut(shortcutTo(saved), saved);
+    EXPECT_EQ(takeEvents({C::renditionRelation, C::revisionRelation}),
+              std::vector<std::string>{"1036 " + url(original) + "|" + url(saved)});
+    raiseShortcut(shortcutTo(saved), saved); // the name was used up
+    EXPECT_TRUE(takeEvents({C::renditionRelation}).empty());
+}
+
+TEST_F(ShortcutMatchingTest, AFileWrittenBeforeTheNamesMarksTheOpenDialogAsSaved) {
+    openDocument();
+    const auto saved = file("docs/Plan.pdf");
+    now = fileTimeAt(0) + 4'000'000'000'000'000'000ULL; // names reported after the write
+    dialogNames(saveAs, {u"plan.PDF"});
+    raiseShortcut(shortcutTo(saved), saved);
+    EXPECT_NE(watcher->currentDialog()->saveTick, 0u);
+    EXPECT_TRUE(watcher->currentDialog()->names[0].empty());
+    destroy(saveAs);
+    raiseShortcut(shortcutTo(saved), saved);
+    EXPECT_TRUE(takeEvents({C::renditionRelation, C::revisionRelation}).empty());
+}
+
+TEST_F(WindowWatcherTest, MailItemsBecomeMessagesPersonsOrNothing) {
+    struct Case {
+        std::int32_t state, itemClass;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {1, 43, {"1032"}},
+        {2, 26, {"1032"}},
+        {3, 43, {}},
+        {1, 40, {"1033 00EE|Jane Roe"}},
+        {2, 69, {"1033 -|Jane Roe"}},
+        {4, 40, {}},
+        {1, 99, {"1028"}},
+        {3, 99, {"1028"}},
+    };
+    for (const auto& c : cases) {
+        ItemRecord record;
+        record.state = c.state;
+        record.classOrWindow = c.itemClass;
+        record.entryId = u"00EE";
+        record.subject = u"Jane Roe";
+        hub.notify(C::mailClientItem, &record, nullptr);
+        EXPECT_EQ(takeEvents({C::messageActive, C::personActive, C::nothingActive}), c.events)
+            << c.state << " " << c.itemClass;
+    }
+    hub.notify(C::mailClientItem, nullptr, nullptr);
+    EXPECT_EQ(takeEvents({C::nothingActive}), std::vector<std::string>{"1028"});
+}
+
+TEST_F(WindowWatcherTest, TheMailClientsEditorWindowsHaveNoDocuments) {
+    const Hwnd frame = runWord(officeDocument(u"Untitled"), u"Untitled - Message");
+    ItemRecord editor;
+    editor.state = ItemRecord::kEditorActivated;
+    editor.classOrWindow = static_cast<std::int32_t>(frame);
+    hub.notify(C::mailClientItem, &editor, nullptr);
+    hub.notify(C::mailClientItem, &editor, nullptr); // twice: kept twice
+    activate(frame);
+    idleAfter(501);
+    EXPECT_TRUE(watcher->documentWindows().empty());
+    editor.state = ItemRecord::kEditorClosing;
+    hub.notify(C::mailClientItem, &editor, nullptr);
+    EXPECT_EQ(watcher->excludedWindows().size(), 1u);
+    hub.notify(C::mailClientItem, &editor, nullptr);
+    idleAfter(501);
+    EXPECT_EQ(watcher->documentWindows().size(), 1u);
+}
+
+TEST_F(WindowWatcherTest, AClosedDocumentWindowIsForgotten) {
+    const Hwnd frame =
+        runWord(officeDocument(u"Plan.doc", u"/docs/Plan.doc"), u"Plan.doc - Microsoft Word");
+    activate(frame);
+    idleAfter(501);
+    ASSERT_NE(watcher->currentDocument(), nullptr);
+    destroy(desktop.children(frame)[0]);
+    EXPECT_EQ(watcher->currentDocument(), nullptr);
+    EXPECT_TRUE(watcher->documentWindows().empty());
+    EXPECT_EQ(takeEvents({C::documentWindowGone}).size(), 1u);
+}
+
+} // namespace
+} // namespace orvane::watcher::testing

@@ -1077,6 +1077,16 @@ void DMUI_CMessageLegendFrame::closeEvent(QCloseEvent* event) {
 
 void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
     DMUI_CApplicationBar::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // New system colours: the signal bar redraws its shape and finds its
+        // place again; the status window repaints with them.
+        if (signalBar_) {
+            signalBar_->refresh();
+        }
+        if (statusWindow_) {
+            statusWindow_->update();
+        }
+    }
     if (event->type() == QEvent::WindowStateChange && isMaximized()) {
         // Maximised, the frame fills the right two thirds of the screen.
         QTimer::singleShot(0, this, [this] {

@@ -17,6 +17,7 @@
 #include "orvane/app/qt/NounDropTarget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTest>
@@ -226,6 +227,17 @@ TEST_F(MainFrameTest, ADisplayChangeBringsTheStatusWindowBackOnScreen) {
     frame->onDisplayChange();
     EXPECT_EQ(status->frameGeometry().topLeft(), QPoint(1024 - 60, 768 / 8));
     EXPECT_EQ(frame->pos(), framePlace) << "the frame itself stays";
+}
+
+TEST_F(MainFrameTest, NewSystemColoursPutTheSignalBarBackInItsPlace) {
+    start();
+    frame->showFrame();
+    frame->signalBar()->refresh();
+    const QPoint place = frame->signalBar()->pos();
+    frame->signalBar()->move(place + QPoint(40, 40));
+    QEvent colours(QEvent::PaletteChange);
+    QApplication::sendEvent(frame, &colours);
+    EXPECT_EQ(frame->signalBar()->pos(), place);
 }
 
 TEST_F(MainFrameTest, ViewsAndTheirCommands) {

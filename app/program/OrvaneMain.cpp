@@ -1,9 +1,12 @@
 // orvane: the main program.
 
+#include "FrameDocuments.h"
 #include "SetupWizardAdapter.h"
 #include "TerminationSignal.h"
 
 #include <QApplication>
+#include <orvane/app/DMUI_COvPersonDoc.h>
+#include <orvane/app/DMUI_COvProjectDoc.h>
 #include <orvane/app/qt/CActiveWindowApp.h>
 #include <orvane/app/qt/DMUI_CMessageLegendFrame.h>
 #include <orvane/app/qt/ProgramFont.h>
@@ -33,11 +36,28 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     orvane::app::installProgramFonts();
     orvane::app::TerminationSignal termination;
+    // One project and one person document for the program's whole life.
+    orvane::app::FrameDocuments documents;
+    orvane::app::DMUI_COvProjectDoc projectDocument(documents);
+    orvane::app::DMUI_COvPersonDoc personDocument(documents);
+    orvane::app::DMUI_COvProjectTemplate projectTemplate(projectDocument);
+    orvane::app::DMUI_COvPersonTemplate personTemplate(personDocument);
     orvane::app::CActiveWindowApp::Options options;
+    options.addDocumentTemplates = [&](orvane::app::DMUI_CDocManager& manager) {
+        manager.addTemplate(projectTemplate);
+        manager.addTemplate(personTemplate);
+    };
     options.createFrame =
-        [](orvane::app::CActiveWindowApp& app) -> std::unique_ptr<orvane::app::MainFrame> {
-        auto frame = std::make_unique<DMUI_CMessageLegendFrame>(app, frameOptions());
+        [&](orvane::app::CActiveWindowApp& app) -> std::unique_ptr<orvane::app::MainFrame> {
+        DMUI_CMessageLegendFrame::Options frameSettings = frameOptions();
+        frameSettings.saveProject = [&](const std::u16string& path) {
+            return projectDocument.save(path) == nullptr;
+        };
+        frameSettings.personDocument = &personDocument;
+        auto frame = std::make_unique<DMUI_CMessageLegendFrame>(app, std::move(frameSettings));
+        documents.setFrame(frame.get());
         if (!frame->createFrame()) {
+            documents.setFrame(nullptr);
             return nullptr;
         }
         return frame;

@@ -113,7 +113,11 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
     connection_ =
         std::make_unique<ServerConnection>(*this, options_.serverUrl, options_.errorTextFolder);
     connection_->setObserver(flow_->observer());
-    personDoc_ = std::make_unique<DMUI_COvPersonDoc>(static_cast<DocumentFrame&>(*this));
+    personDoc_ = options_.personDocument;
+    if (personDoc_ == nullptr) {
+        ownPersonDoc_ = std::make_unique<DMUI_COvPersonDoc>(static_cast<DocumentFrame&>(*this));
+        personDoc_ = ownPersonDoc_.get();
+    }
     dragSource_ = std::make_unique<NounDragSource>(*personDoc_, this);
 }
 

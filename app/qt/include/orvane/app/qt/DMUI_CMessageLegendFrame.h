@@ -81,6 +81,10 @@ public:
         std::function<bool(const std::u16string&)> saveProject;
         // The desktop; it outlives the frame. Null: the Qt desktop.
         DesktopShell* shell = nullptr;
+        // The program's person document, which also carries the nouns
+        // dragged out of the lists and dropped on the combo; it outlives the
+        // frame. Null: the frame keeps one of its own.
+        DMUI_COvPersonDoc* personDocument = nullptr;
     };
 
     static constexpr char kServerReadyMessageName[] = "orvane";
@@ -252,7 +256,8 @@ private:
     std::unique_ptr<DMUI_CSignalBar> signalBar_;
     std::unique_ptr<DMUI_CConnectDlg> connectDialog_;
     // The nouns being dragged out of the lists or dropped on the combo.
-    std::unique_ptr<DMUI_COvPersonDoc> personDoc_;
+    std::unique_ptr<DMUI_COvPersonDoc> ownPersonDoc_;
+    DMUI_COvPersonDoc* personDoc_ = nullptr;
     std::unique_ptr<NounDragSource> dragSource_;
     NounDropTarget* dropTarget_ = nullptr;
     DMUI_CMainToolBar* toolbar_ = nullptr;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 
 namespace orvane {
 namespace {
@@ -32,40 +31,20 @@ bool isPlainEightByteInteger(std::string_view text) {
 } // namespace
 
 std::optional<std::string_view> firstMalformedEightByteInteger(std::string_view xml) {
-    std::size_t at = 0;
-    while (at < xml.size()) {
-        const void* found = std::memchr(xml.data() + at, '<', xml.size() - at);
-        if (found == nullptr) {
-            return std::nullopt;
+    std::optional<std::string_view> malformed;
+    xmlscan::walkTags(xml, [&](const xmlscan::Tag& tag) {
+        if (tag.kind != xmlscan::Tag::Kind::start ||
+            !isEightByteIntegerName(xml.substr(tag.at + 1, tag.end - tag.at - 1))) {
+            return true;
         }
-        at = static_cast<std::size_t>(static_cast<const char*>(found) - xml.data());
-        const std::string_view rest = xml.substr(at);
-        if (rest.starts_with("<!--")) {
-            at = xmlscan::skipPast(xml, at + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            at = xmlscan::skipPast(xml, at + 9, "]]>");
-        } else if (rest.starts_with("<?")) {
-            at = xmlscan::skipPast(xml, at + 2, "?>");
-        } else {
-            const std::size_t end = xmlscan::tagEnd(xml, at + 1);
-            if (end == std::string_view::npos) {
-                return std::nullopt;
-            }
-            if (xml[end - 1] != '/' && isEightByteIntegerName(xml.substr(at + 1, end - at - 1))) {
-                const std::size_t contentEnd = std::min(xml.find('<', end + 1), xml.size());
-                const std::string_view content = xml.substr(end + 1, contentEnd - end - 1);
-                if (!xml.substr(contentEnd).starts_with("</") ||
-                    !isPlainEightByteInteger(content)) {
-                    return content;
-                }
-            }
-            at = end + 1;
+        const std::size_t contentEnd = std::min(xml.find('<', tag.end + 1), xml.size());
+        const std::string_view content = xml.substr(tag.end + 1, contentEnd - tag.end - 1);
+        if (!xml.substr(contentEnd).starts_with("</") || !isPlainEightByteInteger(content)) {
+            malformed = content;
         }
-        if (at == std::string_view::npos) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
+        return !malformed;
+    });
+    return malformed;
 }
 
 } // namespace orvane

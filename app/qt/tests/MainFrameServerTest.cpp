@@ -102,6 +102,9 @@ protected:
             Ref<BaseNoun> other;
             if (kind == "message") {
                 other = makeNoun<Message>("outlook:/inbox/" + n, "Budget review " + n);
+                auto* message = static_cast<Message*>(other.get());
+                message->setSender(u"Ann Example");
+                message->setDate(vestrel::DateTime(2026, 12, 10 + i, 9, 30, 0));
             } else if (kind == "person") {
                 other = makeNoun<Person>("mailto:ann" + n + "@example.org", "Ann Example " + n);
             } else {

@@ -4,6 +4,7 @@
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "support/CrawlerFixture.h"
+#include "support/CrawlerUse.h"
 #include "support/RecordingMailClient.h"
 
 namespace orvane::testing {
@@ -26,17 +27,10 @@ class CrawlTest : public CrawlerFixture {
 protected:
     void SetUp() override {
         CrawlerFixture::SetUp();
-        Mailweir::setProxyFactory([this] {
-            proxy_->addReference();
-            return proxy_.get();
-        });
+        serveProxy(*proxy_);
     }
     void TearDown() override {
-        Mailweir::deinitTroll();
-        while (Mailweir::userCount() > 0) {
-            Mailweir::deinitMAPI();
-        }
-        Mailweir::setProxyFactory(nullptr);
+        endCrawlerUse();
         setMailClient(nullptr);
         setTickCountSource(nullptr);
         CrawlerFixture::TearDown();

@@ -8,6 +8,7 @@
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 #include "orvane/mailweir/PersonCache.h"
+#include "support/CrawlerUse.h"
 #include "support/RecordingProxy.h"
 
 #include <chrono>
@@ -64,18 +65,11 @@ protected:
         installProvider(
             std::make_shared<maildir::MaildirProvider>(maildir::parseProfileSettings(settings)));
         proxy_ = vestrel::Ref<RecordingProxy>::adopt(new RecordingProxy);
-        Mailweir::setProxyFactory([this] {
-            proxy_->addReference();
-            return proxy_.get();
-        });
+        serveProxy(*proxy_);
     }
 
     void TearDown() override {
-        Mailweir::deinitTroll();
-        while (Mailweir::userCount() > 0) {
-            Mailweir::deinitMAPI();
-        }
-        Mailweir::setProxyFactory(nullptr);
+        endCrawlerUse();
         installProvider(nullptr);
     }
 

@@ -3,6 +3,7 @@
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 #include "support/CrawlerFixture.h"
+#include "support/CrawlerUse.h"
 
 #include <atomic>
 #include <set>
@@ -18,17 +19,10 @@ class NewMailSyncTest : public CrawlerFixture {
 protected:
     void SetUp() override {
         CrawlerFixture::SetUp();
-        Mailweir::setProxyFactory([this] {
-            proxy_->addReference();
-            return proxy_.get();
-        });
+        serveProxy(*proxy_);
     }
     void TearDown() override {
-        Mailweir::deinitTroll();
-        while (Mailweir::userCount() > 0) {
-            Mailweir::deinitMAPI();
-        }
-        Mailweir::setProxyFactory(nullptr);
+        endCrawlerUse();
         CrawlerFixture::TearDown();
     }
 

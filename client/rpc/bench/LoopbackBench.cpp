@@ -1,7 +1,7 @@
 // The client's own cost per call, with the server taken out of the picture:
 // a minimal keep-alive server on loopback answers every request at once with
 // the same canned setActiveNoun answer, and three clients post the very same
-// request bytes to it:
+// request bytes to it over a kept connection:
 //   RawKeepAlivePost  a blocking socket that writes the bytes and reads the
 //                     answer, nothing else (the floor);
 //   CallServer        the transport: serialise, send over a kept connection,
@@ -9,25 +9,22 @@
 //   ProxySetActiveNoun  the proxy's call: the noun to a struct, the
 //                     transport, the answer back to a noun.
 
+#include "KeepAliveHttpServer.h"
 #include "orvane/FileInstance.h"
 #include "orvane/rpc/RpcTransport.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/TextEncoding.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <cctype>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +32,7 @@ namespace orvane {
 namespace {
 
 using platform::UniqueFd;
+using platform::http::testing::KeepAliveHttpServer;
 using vestrel::Ref;
 
 constexpr const char* kActiveUrl = "file:///bench/active.odt";
@@ -46,7 +44,8 @@ std::string answerBody() {
     };
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><methodResponse><params><param><value>"
            "<struct><member><name>success</name><value><struct>" +
-           member("Type", "com.vestrel.orvane.nouns.FileInstance;com.vestrel.orvane.nouns.BaseNoun") +
+           member("Type",
+                  "com.vestrel.orvane.nouns.FileInstance;com.vestrel.orvane.nouns.BaseNoun") +
            member("URL", kActiveUrl) + member("Name", "active.odt") +
            member("Path", "/bench/active.odt") +
            "</struct></value></member></struct></value></param></params></methodResponse>";
@@ -67,124 +66,38 @@ std::string withHeader(const std::string& body) {
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-// The length of the first whole request in `received`, or 0 while it is
-// still arriving. Only what the clients here send is understood.
-std::size_t wholeRequest(const std::string& received) {
-    const std::size_t end = received.find("\r\n\r\n");
-    if (end == std::string::npos) {
-        return 0;
-    }
-    std::string header = received.substr(0, end);
-    std::transform(header.begin(), header.end(), header.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::size_t field = header.find("content-length:");
-    const std::size_t body =
-        field == std::string::npos ? 0 : std::stoul(header.substr(field + 15));
-    const std::size_t total = end + 4 + body;
-    return received.size() >= total ? total : 0;
-}
-
-// Answers every request on every connection at once, in one write, until
-// the client closes: an echo with the echo, anything else with the canned
-// setActiveNoun answer. Remembers the first setActiveNoun request.
-class LoopbackServer {
+// Answers the echo that attaching asks for with the echo, anything else
+// with the canned setActiveNoun answer, and remembers the first request of
+// the other kind: the raw client sends exactly its bytes.
+class Answers {
 public:
-    LoopbackServer() : answer_(withHeader(answerBody())), echo_(withHeader(echoBody())) {
-        listen_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (!listen_ || ::bind(listen_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listen_.get(), 8) != 0 ||
-            ::getsockname(listen_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("loopback server: no listening socket");
+    std::string operator()(const std::string& request) {
+        if (request.find("<methodName>Echo.echo<") != std::string::npos) {
+            return echo_;
         }
-        port_ = ntohs(address.sin_port);
-        acceptor_ = std::thread([this] { acceptAll(); });
-    }
-    ~LoopbackServer() {
-        // Wakes the blocked accept and every blocked read.
-        ::shutdown(listen_.get(), SHUT_RDWR);
-        acceptor_.join();
         std::lock_guard lock(mutex_);
-        for (const int fd : open_) {
-            ::shutdown(fd, SHUT_RDWR);
+        if (firstRequest_.empty()) {
+            firstRequest_ = request;
         }
-        for (std::thread& t : connections_) {
-            t.join();
-        }
+        return answer_;
     }
-    LoopbackServer(const LoopbackServer&) = delete;
-    LoopbackServer& operator=(const LoopbackServer&) = delete;
-
-    std::uint16_t port() const { return port_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/XMLRPC/RPC"; }
-    const std::string& answer() const { return answer_; }
     std::string firstRequest() {
         std::lock_guard lock(mutex_);
         return firstRequest_;
     }
+    std::size_t answerSize() const { return answer_.size(); }
 
 private:
-    void acceptAll() {
-        for (;;) {
-            const int fd = ::accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) {
-                return;
-            }
-            std::lock_guard lock(mutex_);
-            open_.push_back(fd);
-            connections_.emplace_back([this, fd] { serve(UniqueFd(fd)); });
-        }
-    }
-
-    void serve(UniqueFd fd) {
-        const int on = 1;
-        ::setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        std::string received;
-        std::vector<char> buffer(64 * 1024);
-        for (;;) {
-            const ssize_t got = ::recv(fd.get(), buffer.data(), buffer.size(), 0);
-            if (got <= 0) {
-                return;
-            }
-            received.append(buffer.data(), static_cast<std::size_t>(got));
-            while (const std::size_t length = wholeRequest(received)) {
-                const bool echo = received.find("<methodName>Echo.echo<") < length;
-                if (!echo) {
-                    remember(received.substr(0, length));
-                }
-                received.erase(0, length);
-                const std::string& reply = echo ? echo_ : answer_;
-                if (::send(fd.get(), reply.data(), reply.size(), MSG_NOSIGNAL) !=
-                    static_cast<ssize_t>(reply.size())) {
-                    return;
-                }
-            }
-        }
-    }
-
-    void remember(std::string request) {
-        std::lock_guard lock(mutex_);
-        if (firstRequest_.empty()) {
-            firstRequest_ = std::move(request);
-        }
-    }
-
-    const std::string answer_;
-    const std::string echo_;
-    UniqueFd listen_;
-    std::uint16_t port_ = 0;
-    std::thread acceptor_;
+    const std::string answer_ = withHeader(answerBody());
+    const std::string echo_ = withHeader(echoBody());
     std::mutex mutex_;
-    std::vector<int> open_;
-    std::vector<std::thread> connections_;
     std::string firstRequest_;
 };
 
 struct Setting {
-    LoopbackServer server;
+    Answers answers;
+    KeepAliveHttpServer server{[this](const std::string& request) { return answers(request); }};
+    std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/XMLRPC/RPC";
     Ref<VovavAroziRPCProxy> proxy = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
     Ref<BaseNoun> active = Ref<BaseNoun>::adopt(new FileInstance);
     XmlRpcValue params;
@@ -205,7 +118,7 @@ Setting& setting() {
         made->active->setURL(vestrel::fromNarrow(kActiveUrl, 0));
         made->active->setName(u"active.odt");
         made->active->setStringProperty("Path", u"/bench/active.odt");
-        check(made->proxy->attachToInterface(made->server.url().c_str()), "attach");
+        check(made->proxy->attachToInterface(made->url.c_str()), "attach");
         vestrel::ReleasePool pool;
         BaseNoun* answer = nullptr;
         check(made->proxy->setActiveNoun(made->active.get(), answer), "setActiveNoun");
@@ -233,8 +146,8 @@ UniqueFd connectTo(std::uint16_t port) {
 
 void BM_RawKeepAlivePost(benchmark::State& state) {
     Setting& s = setting();
-    const std::string request = s.server.firstRequest();
-    const std::size_t answerSize = s.server.answer().size();
+    const std::string request = s.answers.firstRequest();
+    const std::size_t answerSize = s.answers.answerSize();
     const UniqueFd fd = connectTo(s.server.port());
     std::vector<char> buffer(64 * 1024);
     for (auto _ : state) {
@@ -259,7 +172,7 @@ void BM_RawKeepAlivePost(benchmark::State& state) {
 void BM_CallServer(benchmark::State& state) {
     Setting& s = setting();
     XmlRpcEnv env;
-    const auto info = newServerInfo(env.get(), s.server.url().c_str());
+    const auto info = newServerInfo(env.get(), s.url.c_str());
     for (auto _ : state) {
         xmlrpc_value* result = callServer(env.get(), info.get(),
                                           "VovavAroziRPCInterface.setActiveNoun", s.params.get());

@@ -204,7 +204,7 @@ TEST_F(OrvHelperProgramTest, WithTheServerDownItWaitsForTheReadyBroadcastWithIts
 }
 
 // The whole way with the real launcher: the server is started when absent
-// and nothing of it is left once the watcher ended.
+// and nothing of it is left once the watcher has ended.
 TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
     ProgramLayout layout;
     const fs::path home = layout.bin().parent_path();
@@ -234,9 +234,9 @@ TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
         << "no server came up";
     client->detach(false);
 
-    watcher.terminate();
-    EXPECT_EQ(*watcher.exitStatus(), (process::ExitStatus{false, 0}));
-    EXPECT_TRUE(tagged.waitUntilGone(120s)) << "the server is still running";
+    // The watcher waits for the server's end before it ends itself.
+    EXPECT_EQ(watcher.terminate(120s), (process::ExitStatus{false, 0}));
+    EXPECT_EQ(tagged.find(), std::vector<pid_t>{}) << "the server outlived the watcher";
     tagged.killAll();
 }
 

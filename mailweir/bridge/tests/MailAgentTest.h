@@ -27,6 +27,7 @@ void Java_com_vestrel_outlook_OutlookAgent_initTroll(JNIEnv*, jobject, jboolean)
 void Java_com_vestrel_outlook_OutlookAgent_deinitTroll(JNIEnv*, jobject);
 jboolean Java_com_vestrel_outlook_OutlookAgent_addMoreMessages(JNIEnv*, jobject);
 void Java_com_vestrel_outlook_OutlookAgent_updateTimestampOfFolders(JNIEnv*, jobject);
+jboolean Java_com_vestrel_outlook_OutlookAgent_checkOutlook(JNIEnv*, jobject, jboolean);
 void Java_com_vestrel_outlook_OutlookAgent_openMailMessage(JNIEnv*, jobject, jstring);
 void Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*, jobject, jstring, jstring);
 void Java_com_vestrel_outlook_OutlookAgent_openFile(JNIEnv*, jobject, jstring);

@@ -51,6 +51,23 @@ protected:
     std::u16string plansId;
 };
 
+TEST_F(OpenNativesTest, CheckOutlookWithTrueAssumesTheClientRuns) {
+    client->running = false;
+    EXPECT_EQ(Java_com_vestrel_outlook_OutlookAgent_checkOutlook(env(), agent.get(), JNI_TRUE),
+              JNI_TRUE);
+    EXPECT_EQ(thrown(), u"");
+    EXPECT_EQ(client->launches, 0);
+    EXPECT_FALSE(hasSession());
+    EXPECT_EQ(Java_com_vestrel_outlook_OutlookAgent_checkOutlook(env(), agent.get(), JNI_FALSE),
+              JNI_FALSE);
+    EXPECT_EQ(thrown(), u"");
+    EXPECT_FALSE(hasSession());
+    client->running = true;
+    EXPECT_EQ(Java_com_vestrel_outlook_OutlookAgent_checkOutlook(env(), agent.get(), JNI_FALSE),
+              JNI_TRUE);
+    EXPECT_TRUE(hasSession()) << "the running client's session";
+}
+
 TEST_F(OpenNativesTest, MessagesShowInTheMailClient) {
     struct Row {
         const char* what;

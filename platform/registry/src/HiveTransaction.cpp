@@ -97,6 +97,11 @@ ErrorCode HiveTransaction::beginRead() {
     if (view_) {
         return kErrorSuccess;
     }
+    // Unchanged files are the same whole files whatever the lock, but files
+    // read now must be read under the lock every writer takes.
+    if (auto error = persistent_.file->relockIfReplaced(lockWait_)) {
+        return error;
+    }
     std::vector<UniqueFd> opened;
     HiveCache::Files read;
     auto tree = std::make_shared<KeyNode>();

@@ -167,19 +167,24 @@ Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
 }
 
 Outcome HttpConnection::send(std::string_view bytes) {
+    // Most requests fit in the socket's buffer at once: wait only when it
+    // is full.
     while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            return failedWithErrno(Phase::send);
+        }
         const Outcome ready = waitUntilReady(Phase::send, POLLOUT, timeouts_.send);
         if (!ready.ok()) {
             return ready;
         }
-        const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (sent < 0) {
-            return failedWithErrno(Phase::send);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return succeeded(Phase::send);
 }

@@ -2,6 +2,7 @@
 
 #include "SetupWizardAdapter.h"
 
+#include <orvane/app/HelperProgram.h>
 #include <orvane/platform/process/ProgramLocation.h>
 #include <orvane/rpc/ServerAddress.h>
 
@@ -38,6 +39,10 @@ OrvaneProgram::OrvaneProgram(DMUI_CMessageLegendFrame::Options frameOptions,
         }
         return frame;
     };
+    if (!appOptions.endCompanions) {
+        // The helper goes after the main program, and stops the data server.
+        appOptions.endCompanions = [] { endHelperProgram(HelperEndHooks::system()); };
+    }
     app_ = std::make_unique<CActiveWindowApp>(std::move(appOptions));
 }
 

@@ -1,19 +1,44 @@
 #include "TerminationSignal.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <QWidget>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <orvane/app/qt/CActiveWindowApp.h>
 #include <unistd.h>
 
 namespace orvane::app {
 namespace {
 
 int signalWriteEnd = -1;
+// More dialogs than any state of the program stacks.
+constexpr int kMostNestedDialogs = 64;
 
 void onSignal(int) {
+    const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalWriteEnd, &byte, 1);
+    errno = saved;
+}
+
+// The innermost first. A dialog ends with its rejection, as Esc would end
+// it, but without its own reject(), which may ask whether to leave.
+void endModalDialogs() {
+    for (int ended = 0; ended < kMostNestedDialogs; ++ended) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->done(QDialog::Rejected);
+        } else {
+            modal->hide();
+        }
+    }
 }
 
 } // namespace
@@ -30,8 +55,7 @@ TerminationSignal::TerminationSignal() {
         char bytes[16];
         while (::read(readEnd_.get(), bytes, sizeof bytes) > 0) {
         }
-        QApplication::closeAllWindows();
-        QApplication::quit();
+        endProgram();
     });
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -48,6 +72,23 @@ TerminationSignal::~TerminationSignal() {
         ::close(signalWriteEnd);
         signalWriteEnd = -1;
     }
+}
+
+void TerminationSignal::endProgram() {
+    if (ending_) {
+        return;
+    }
+    ending_ = true;
+    // First, so that every loop running now returns, and a loop that a
+    // dialog ended below would open instead returns at once.
+    QCoreApplication::exit(0);
+    endModalDialogs();
+    if (CActiveWindowApp* app = CActiveWindowApp::instance()) {
+        app->closeMainWindow();
+    }
+    // Taken before the main loop runs (while the frame is being made, in
+    // the wizard): that loop ends on its first turn.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 } // namespace orvane::app

@@ -160,8 +160,8 @@ void ServerBridge::stopServer(bool force) {
     if (!force && environment_.mainProgramRunning && environment_.mainProgramRunning()) {
         return;
     }
-    if (environment_.launch) {
-        environment_.launch("-stop");
+    if (environment_.launch && environment_.launch("-stop") && environment_.awaitServerEnd) {
+        environment_.awaitServerEnd();
     }
 }
 

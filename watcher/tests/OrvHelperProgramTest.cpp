@@ -204,7 +204,7 @@ TEST_F(OrvHelperProgramTest, WithTheServerDownItWaitsForTheReadyBroadcastWithIts
 }
 
 // The whole way with the real launcher: the server is started when absent
-// and nothing of it is left once the watcher ended.
+// and nothing of it is left once the watcher has ended.
 TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
     ProgramLayout layout;
     const fs::path home = layout.bin().parent_path();
@@ -234,9 +234,33 @@ TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
         << "no server came up";
     client->detach(false);
 
-    watcher.terminate();
-    EXPECT_EQ(*watcher.exitStatus(), (process::ExitStatus{false, 0}));
-    EXPECT_TRUE(tagged.waitUntilGone(120s)) << "the server is still running";
+    // The watcher waits for the server's end before it ends itself.
+    EXPECT_EQ(watcher.terminate(120s), (process::ExitStatus{false, 0}));
+    EXPECT_EQ(tagged.find(), std::vector<pid_t>{}) << "the server outlived the watcher";
+    tagged.killAll();
+}
+
+// A server that ignores both the stop and SIGTERM is killed once the wait
+// for its end is over: nothing of it outlives the watcher.
+TEST(OrvHelperServerHome, AServerThatDoesNotStopIsKilledAfterTheWait) {
+    ProgramLayout layout;
+    const auto startup = layout.bin() / "startup";
+    // Its "server" is left to the watcher, as the launcher leaves the Java
+    // runtime; "-stop" changes nothing.
+    std::ofstream(startup) << "#!/bin/sh\n"
+                              "[ \"$1\" = -start ] && sh -c 'trap \"\" TERM; exec sleep 600' "
+                              "</dev/null >/dev/null 2>&1 &\n"
+                              "exit 0\n";
+    fs::permissions(startup, fs::perms::owner_all);
+    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
+    launcher::testing::TaggedProcesses tagged(layout.folder().path().string());
+    auto environment = layout.environment(0);
+    environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
+
+    auto watcher = startWatcher(layout, environment);
+    EXPECT_TRUE(eventually([&] { return tagged.find().size() >= 2; })) << "no server started";
+    EXPECT_EQ(watcher.terminate(120s), (process::ExitStatus{false, 0}));
+    EXPECT_EQ(tagged.find(), std::vector<pid_t>{}) << "the server outlived the watcher";
     tagged.killAll();
 }
 

@@ -28,11 +28,14 @@ struct FakeDesktop {
     bool mainProgramRunning = false;
 
     ServerBridgeEnvironment environment(std::string url) {
-        return {[this](std::string_view option) {
-                    launches.emplace_back(option);
-                    return launchWorks;
-                },
-                [this] { return ticks; }, [this] { return mainProgramRunning; }, std::move(url)};
+        ServerBridgeEnvironment made{[this](std::string_view option) {
+                                         launches.emplace_back(option);
+                                         return launchWorks;
+                                     },
+                                     [this] { return ticks; },
+                                     [this] { return mainProgramRunning; }, std::move(url),
+                                     [this] { launches.emplace_back("(waited for its end)"); }};
+        return made;
     }
 };
 
@@ -370,6 +373,13 @@ TEST_F(ServerBridgeTest, TheServerIsStoppedAtTheEndUnlessTheMainProgramRuns) {
     {
         auto bridge = readyBridge();
         desktop.mainProgramRunning = false;
+    }
+    EXPECT_EQ(desktop.launches, (std::vector<std::string>{"-stop", "(waited for its end)"}));
+    // A stop that could not be launched leaves nothing to wait for.
+    desktop.launches.clear();
+    {
+        auto bridge = readyBridge();
+        desktop.launchWorks = false;
     }
     EXPECT_EQ(desktop.launches, std::vector<std::string>{"-stop"});
 }

@@ -2,7 +2,9 @@
 
 #include "orvane/app/DMUI_CError.h"
 
+#include <csignal>
 #include <orvane/platform/process/Process.h>
+#include <orvane/platform/process/ProcessTable.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <thread>
 
@@ -10,6 +12,8 @@ namespace orvane::app {
 namespace {
 
 constexpr int kHelperStartError = 32830;
+// After SIGKILL only the kernel's tearing down is left.
+constexpr std::chrono::milliseconds kKilledWait{5000};
 
 } // namespace
 
@@ -37,6 +41,36 @@ vestrel::BaseError* startHelperProgram(const std::filesystem::path& programFolde
     }
     hooks.pause(kHelperStartPause);
     return nullptr;
+}
+
+HelperEndHooks HelperEndHooks::system() {
+    HelperEndHooks hooks;
+    hooks.helperProcess = [] {
+        return platform::winmsg::windowProcessId(platform::winmsg::findWindow(kHelperWindowClass));
+    };
+    hooks.programName = [](std::uint32_t process) {
+        const auto program = platform::process::programOf(static_cast<pid_t>(process));
+        return program ? program->filename().string() : std::string();
+    };
+    hooks.signal = [](std::uint32_t process, int signal) {
+        ::kill(static_cast<pid_t>(process), signal);
+    };
+    hooks.waitForEnd = [](std::uint32_t process, std::chrono::milliseconds timeout) {
+        return platform::process::waitForProcessEnd(static_cast<pid_t>(process), timeout);
+    };
+    return hooks;
+}
+
+void endHelperProgram(const HelperEndHooks& hooks) {
+    const std::uint32_t helper = hooks.helperProcess();
+    if (helper == 0 || hooks.programName(helper) != kHelperProgramName) {
+        return;
+    }
+    hooks.signal(helper, SIGTERM);
+    if (!hooks.waitForEnd(helper, kHelperEndWait)) {
+        hooks.signal(helper, SIGKILL);
+        (void)hooks.waitForEnd(helper, kKilledWait);
+    }
 }
 
 } // namespace orvane::app

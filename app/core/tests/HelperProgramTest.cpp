@@ -3,6 +3,7 @@
 #include "orvane/app/LegendSignalCatcher.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -106,6 +107,54 @@ TEST(HelperProgramTest, TheSystemHooksStartTheProgramFileOfTheFolder) {
     vestrel::BaseError* error = startHelperProgram(empty.path(), hooks);
     ASSERT_NE(error, nullptr) << "a missing helper is the start error";
     EXPECT_EQ(error->getId(), u"Error_32830");
+}
+
+// The helper window's process as the main program finds it at its end.
+struct FakeHelper {
+    HelperEndHooks hooks() {
+        return {
+            [this] { return process; },
+            [this](std::uint32_t) { return program; },
+            [this](std::uint32_t, int signal) { signals.push_back(signal); },
+            [this](std::uint32_t, std::chrono::milliseconds timeout) {
+                waits.push_back(timeout);
+                return !signals.empty() && (signals.back() == SIGKILL || endsOnTerm);
+            },
+        };
+    }
+    std::uint32_t process = 0;
+    std::string program;
+    bool endsOnTerm = true;
+    std::vector<int> signals;
+    std::vector<std::chrono::milliseconds> waits;
+};
+
+TEST(HelperProgramTest, EndsOnlyTheHelperProgramAndKillsItWhenItDoesNotEndInTime) {
+    struct Case {
+        const char* what;
+        std::uint32_t process;
+        const char* program;
+        bool endsOnTerm;
+        std::vector<int> signals;
+    };
+    const Case cases[] = {
+        {"no helper window", 0, "", true, {}},
+        {"the window of another program", 4242, "orvane_program_tests", true, {}},
+        {"a helper that ended meanwhile", 4242, "", true, {}},
+        {"the helper", 4242, "orvhelper", true, {SIGTERM}},
+        {"a helper that hangs", 4242, "orvhelper", false, {SIGTERM, SIGKILL}},
+    };
+    for (const auto& c : cases) {
+        FakeHelper helper;
+        helper.process = c.process;
+        helper.program = c.program;
+        helper.endsOnTerm = c.endsOnTerm;
+        endHelperProgram(helper.hooks());
+        EXPECT_EQ(helper.signals, c.signals) << c.what;
+        if (!c.signals.empty()) {
+            EXPECT_EQ(helper.waits.front(), kHelperEndWait) << c.what;
+        }
+    }
 }
 
 TEST(LegendSignalCatcherTest, AimsTheFlarepostThrowerAtTheWindow) {

@@ -23,6 +23,7 @@
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vestrel/ReleasePool.h>
 
 namespace orvane::app {
@@ -85,6 +86,7 @@ bool CActiveWindowApp::initInstance(const QStringList& arguments) {
         std::fprintf(stderr, "orvane: the private runtime folder cannot be used\n");
         return false;
     }
+    companionsToEnd_ = true;
 
     if (options_.errorDisplay == nullptr) {
         ownDisplay_ = std::make_unique<DMUI_CErrorDisplay>(
@@ -205,7 +207,17 @@ int CActiveWindowApp::exitInstance() {
         NounPrototypeRegistry::destroyInstance();
         DMUI_CSettings::destroyInstance();
     }
+    // After the window is gone, so that what ends next sees no main program.
+    if (std::exchange(companionsToEnd_, false) && options_.endCompanions) {
+        options_.endCompanions();
+    }
     return kExitCode;
+}
+
+void CActiveWindowApp::closeMainWindow() {
+    if (frame_ && frame_->window() != nullptr) {
+        frame_->window()->close();
+    }
 }
 
 bool CActiveWindowApp::activatePreviousInstance(const std::optional<QString>& documentPath) {

@@ -57,12 +57,16 @@ public:
     }
     void TearDown(benchmark::State&) override { orvane::BaseNoun::releaseAll(nouns); }
 
-    vestrel::ReleasePool pool;
     orvane::NounVector nouns;
     std::string text;
 };
 
+// Each run has a pool of its own, made on the thread that runs it: the
+// fixtures are all built before any runs, so a pool held by a fixture would
+// not be the newest one, and what a run autoreleases would pile up in
+// another fixture's pool until the program ends.
 BENCHMARK_DEFINE_F(NounXmlFixture, Write)(benchmark::State& state) {
+    vestrel::ReleasePool pool;
     for (auto _ : state) {
         std::string out;
         orvane::nounsToXmlText(nouns, out);
@@ -74,6 +78,7 @@ BENCHMARK_DEFINE_F(NounXmlFixture, Write)(benchmark::State& state) {
 }
 
 BENCHMARK_DEFINE_F(NounXmlFixture, Read)(benchmark::State& state) {
+    vestrel::ReleasePool pool;
     for (auto _ : state) {
         orvane::NounVector read;
         orvane::xmlTextToNouns(text, read);

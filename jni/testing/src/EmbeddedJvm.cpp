@@ -30,9 +30,15 @@ jint JNICALL captureOutput(FILE* stream, const char* format, va_list args) {
     return std::vfprintf(stream, format, args);
 }
 
-std::string environmentOr(const char* name, const char* fallback) {
+// The test's class path and library path come from ctest; a test binary run
+// by hand without them would only see its classes missing, one by one.
+std::string requiredVariable(const char* name) {
     const char* value = std::getenv(name);
-    return value != nullptr ? value : fallback;
+    if (value == nullptr) {
+        throw std::runtime_error(std::string(name) +
+                                 " is not set: run the test through ctest, which sets it");
+    }
+    return value;
 }
 
 } // namespace
@@ -43,9 +49,8 @@ EmbeddedJvm& EmbeddedJvm::instance() {
 }
 
 EmbeddedJvm::EmbeddedJvm() {
-    std::string classPath = "-Djava.class.path=" + environmentOr("ORVANE_TEST_CLASSPATH", "");
-    std::string libraryPath =
-        "-Djava.library.path=" + environmentOr("ORVANE_TEST_LIBRARY_PATH", "");
+    std::string classPath = "-Djava.class.path=" + requiredVariable("ORVANE_TEST_CLASSPATH");
+    std::string libraryPath = "-Djava.library.path=" + requiredVariable("ORVANE_TEST_LIBRARY_PATH");
     std::vector<JavaVMOption> options = {
         {const_cast<char*>("-Xcheck:jni"), nullptr},
         {const_cast<char*>("-Xrs"), nullptr},

@@ -1,4 +1,5 @@
 #include "BridgeTest.h"
+#include "orvane/FolderRecord.h"
 #include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
@@ -66,7 +67,8 @@ class MailboxNativesTest : public MailweirNativesTest {
 protected:
     void SetUp() override {
         MailweirNativesTest::SetUp();
-        auto& store = provider->addProfile("Mail").addStore("Mailbox");
+        mail = &provider->addProfile("Mail");
+        auto& store = mail->addStore("Mailbox");
         auto& top = store.topOfStore();
         inbox = &top.addFolder("Inbox");
         store.setReceiveFolder(*inbox);
@@ -120,6 +122,7 @@ protected:
     }
     std::u16string flag(jboolean value) { return value == JNI_TRUE ? u"true" : u"false"; }
 
+    platform::mapi::memory::MemoryProfile* mail = nullptr;
     platform::mapi::memory::MemoryFolder* inbox = nullptr;
     platform::mapi::memory::MemoryFolder* archive = nullptr;
     platform::mapi::Bytes gone;
@@ -255,6 +258,17 @@ TEST_F(MailboxNativesTest, FolderContentsCountMailClassesInBatches) {
     EXPECT_EQ(Java_com_vestrel_outlook_OutlookAgent_getContainerItems(env(), nullptr, other.get()),
               nullptr);
     EXPECT_FALSE(takeException());
+}
+
+TEST_F(MailboxNativesTest, FoldersOfNothingAreTheTopsOfTheOpenStores) {
+    mail->addStore("Shared");
+    MAPIManager::releaseInstance();
+    ASSERT_EQ(MAPIManager::getInstance(manager), nullptr);
+    std::vector<std::u16string> names;
+    for (const FolderRecord& record : decodeFolderRecords(property(u"FoldersOf:"))) {
+        names.push_back(record.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Mailbox", u"Shared"}));
 }
 
 TEST_F(MailweirNativesTest, PropertiesFromTheMailStore) {

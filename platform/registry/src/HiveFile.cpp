@@ -1,5 +1,6 @@
 #include "HiveFile.h"
 
+#include "ReadLockFiles.h"
 #include "vestrel/WinError.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -40,7 +42,8 @@ ErrorCode writeAll(int fd, const std::string& text) {
 // and a long one few wake-ups.
 ErrorCode lockWithin(int fd, int operation, std::chrono::milliseconds wait) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + wait;
+    // Nearly always free at once: the clock is read only after a try failed.
+    std::optional<Clock::time_point> deadline;
     auto pause = std::chrono::microseconds(100);
     for (;;) {
         if (::flock(fd, operation | LOCK_NB) == 0) {
@@ -50,10 +53,13 @@ ErrorCode lockWithin(int fd, int operation, std::chrono::milliseconds wait) {
             return fileError(errno);
         }
         const auto now = Clock::now();
-        if (now >= deadline) {
+        if (!deadline) {
+            deadline = now + wait;
+        }
+        if (now >= *deadline) {
             return kErrorBusy;
         }
-        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, *deadline - now));
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
 }
@@ -69,6 +75,12 @@ std::string utcStamp() {
 
 FileState stateOf(const struct stat& info) {
     return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// Nobody has written this hive yet, or this user may not write there: the
+// hive is only ever replaced whole, so an unlocked read is whole.
+bool readsUnlocked(int error) {
+    return error == ENOENT || error == ENOTDIR || error == EACCES || error == EROFS;
 }
 
 bool sameTime(const timespec& a, const timespec& b) {
@@ -116,28 +128,57 @@ ErrorCode HiveFile::createFolder() const {
     return kErrorSuccess;
 }
 
+HiveFile::~HiveFile() {
+    unlockShared();
+}
+
 ErrorCode HiveFile::lock(bool exclusive, std::chrono::milliseconds wait) {
-    if (exclusive) {
-        if (auto error = createFolder()) {
-            return error;
-        }
+    if (!exclusive) {
+        return lockShared(wait);
     }
-    std::string lockPath = file_.string() + ".lock";
+    if (auto error = createFolder()) {
+        return error;
+    }
     // Without waiting: a FIFO put in the lock file's place must not block
     // (locked, it serves as well as a file).
-    int flags = O_CLOEXEC | O_NONBLOCK | (exclusive ? O_RDWR | O_CREAT : O_RDONLY);
-    lockFd_.reset(::open(lockPath.c_str(), flags, private_ ? 0600 : 0644));
-    if (!lockFd_ && !exclusive) {
-        // Nobody has written this hive yet, or this user may not write there:
-        // the hive is only ever replaced whole, so an unlocked read is whole.
-        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES || errno == EROFS) {
-            return kErrorSuccess;
-        }
-    }
+    lockFd_.reset(::open(lockPath().c_str(), O_CLOEXEC | O_NONBLOCK | O_RDWR | O_CREAT,
+                         private_ ? 0600 : 0644));
     if (!lockFd_) {
         return fileError(errno);
     }
-    return lockWithin(lockFd_.get(), exclusive ? LOCK_EX : LOCK_SH, wait);
+    return lockWithin(lockFd_.get(), LOCK_EX, wait);
+}
+
+ErrorCode HiveFile::lockShared(std::chrono::milliseconds wait) {
+    const int fd = ReadLockFiles::open(lockPath());
+    if (fd < 0) {
+        return readsUnlocked(errno) ? kErrorSuccess : fileError(errno);
+    }
+    ReadLockFiles::setInUse(fd, true);
+    if (auto error = lockWithin(fd, LOCK_SH, wait)) {
+        ReadLockFiles::setInUse(fd, false);
+        return error;
+    }
+    sharedFd_ = fd;
+    return kErrorSuccess;
+}
+
+void HiveFile::unlockShared() {
+    if (sharedFd_ < 0) {
+        return;
+    }
+    ::flock(sharedFd_, LOCK_UN);
+    ReadLockFiles::setInUse(sharedFd_, false);
+    sharedFd_ = -1;
+}
+
+ErrorCode HiveFile::relockIfReplaced(std::chrono::milliseconds wait) {
+    if (sharedFd_ < 0 || ReadLockFiles::stillAt(lockPath())) {
+        return kErrorSuccess;
+    }
+    unlockShared();
+    ReadLockFiles::forget(lockPath());
+    return lockShared(wait);
 }
 
 ErrorCode HiveFile::read(std::string& text, bool& exists, UniqueFd* opened,

@@ -40,10 +40,19 @@ public:
     // readable by everyone (0755/0644).
     HiveFile(std::filesystem::path file, bool isPrivate);
 
-    // Shared: a folder or lock file that cannot be opened is read unlocked.
-    // Exclusive: creates the folder when missing. A lock that another
-    // process keeps past the wait gives kErrorBusy.
+    ~HiveFile();
+    HiveFile(const HiveFile&) = delete;
+    HiveFile& operator=(const HiveFile&) = delete;
+
+    // Shared: a folder or lock file that cannot be opened is read unlocked;
+    // the lock file stays open for this thread's later reads. Exclusive:
+    // creates the folder when missing. A lock that another process keeps
+    // past the wait gives kErrorBusy. The lock lasts as long as this object.
     ErrorCode lock(bool exclusive, std::chrono::milliseconds wait);
+    // For a shared lock: when the lock file was replaced since this thread
+    // opened it (removed and made again), locks the one there now, so that a
+    // read of the files is locked against every writer.
+    ErrorCode relockIfReplaced(std::chrono::milliseconds wait);
 
     // A missing file is an empty hive: exists is false, text empty. Anything
     // but a regular file is damaged, and is never waited on. With opened,
@@ -62,13 +71,17 @@ public:
     const std::filesystem::path& path() const { return file_; }
 
 private:
+    ErrorCode lockShared(std::chrono::milliseconds wait);
+    void unlockShared();
+    std::string lockPath() const { return file_.string() + ".lock"; }
     ErrorCode createFolder() const;
     void removeStaleTemporaries() const;
     std::string temporaryPrefix() const;
 
     std::filesystem::path file_;
     bool private_;
-    UniqueFd lockFd_;
+    UniqueFd lockFd_;   // an exclusive lock's
+    int sharedFd_ = -1; // kept by ReadLockFiles, locked shared by this object
 };
 
 // errno of a failed file operation as a registry error.

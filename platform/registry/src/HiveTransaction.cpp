@@ -77,17 +77,15 @@ ErrorCode HiveTransaction::begin() {
     return kErrorSuccess;
 }
 
-// Both locks first, then the files' states: unchanged files give the tree
-// already parsed. Otherwise the files are read, from the descriptors whose
-// states key the cache, so that a tree is never kept under a later state.
+// The persistent file's lock first, then the files' states: unchanged files
+// give the tree already parsed. Otherwise the files are read, from the
+// descriptors whose states key the cache, so that a tree is never kept under
+// a later state. The volatile file's lock is not needed: every change of the
+// hive holds the persistent file's lock from its read to its last rename, so
+// the shared one keeps both files still.
 ErrorCode HiveTransaction::beginRead() {
     if (auto error = persistent_.file->lock(false, lockWait_)) {
         return error;
-    }
-    if (volatile_.file) {
-        if (auto error = volatile_.file->lock(false, lockWait_)) {
-            return error;
-        }
     }
     std::string hive = persistent_.file->path().string();
     HiveCache::Files now{fileStateAt(persistent_.file->path()), {}};
@@ -98,6 +96,11 @@ ErrorCode HiveTransaction::beginRead() {
     view_ = HiveCache::instance().find(hive, now);
     if (view_) {
         return kErrorSuccess;
+    }
+    // Unchanged files are the same whole files whatever the lock, but files
+    // read now must be read under the lock every writer takes.
+    if (auto error = persistent_.file->relockIfReplaced(lockWait_)) {
+        return error;
     }
     std::vector<UniqueFd> opened;
     HiveCache::Files read;

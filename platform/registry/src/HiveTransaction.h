@@ -14,9 +14,10 @@
 namespace orvane::platform::registry {
 
 // One operation on a hive: lock its files, read them into one tree, and for
-// a change write back the files whose text changed. Locks are taken in a
-// fixed order (persistent file, then volatile file) and held until the
-// transaction ends.
+// a change write back the files whose text changed. A change locks both
+// files in a fixed order (persistent file, then volatile file); a read takes
+// the persistent file's lock alone. Locks are held until the transaction
+// ends.
 class HiveTransaction {
 public:
     enum class Mode { read, write };

@@ -1,3 +1,4 @@
+#include "HiveFile.h"
 #include "RegistryFixture.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 #include "vestrel/testing/CompletesInTime.h"
@@ -9,6 +10,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -210,6 +212,55 @@ TEST_F(RegistryFile, AHiveLockedTooLongAnswersBusy) {
     std::uint32_t value = 0;
     EXPECT_EQ(key.getDword(u"Kept", value), kErrorSuccess);
     EXPECT_EQ(value, 1u);
+}
+
+// Reads keep the lock file open between them. One removed and made again
+// (a cleaner emptied the folder) is locked afresh before changed files are
+// read: the writer holding the new one is waited for.
+TEST_F(RegistryFile, AReadLocksTheLockFileThatIsThereNow) {
+    RegistryKey key = userKey(u"Software");
+    ASSERT_EQ(key.setDword(u"Kept", 1), kErrorSuccess);
+    locations.lockWait = std::chrono::milliseconds(200);
+    key = userKey(u"Software");
+    std::uint32_t value = 0;
+    ASSERT_EQ(key.getDword(u"Kept", value), kErrorSuccess);
+
+    const std::string lockFile = userHive().string() + ".lock";
+    std::filesystem::remove(lockFile);
+    orvane::platform::UniqueFd holder(::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600));
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    auto edited = readFile(userHive());
+    edited.replace(edited.find("\"data\": 1"), 10, "\"data\": 2");
+    writeFile(userHive(), edited);
+    EXPECT_EQ(key.getDword(u"Kept", value), kErrorBusy);
+
+    ::flock(holder.get(), LOCK_UN);
+    ASSERT_EQ(key.getDword(u"Kept", value), kErrorSuccess);
+    EXPECT_EQ(value, 2u);
+}
+
+// A child made by fork shares its parent's open files and the locks on
+// them: its reads must not drop a shared lock the parent holds.
+TEST_F(RegistryFile, AForkedChildsReadLeavesItsParentsLock) {
+    ASSERT_EQ(userKey(u"Software").setDword(u"Kept", 1), kErrorSuccess);
+    const std::string lockFile = userHive().string() + ".lock";
+    HiveFile parentRead(userHive(), true);
+    ASSERT_EQ(parentRead.lock(false, std::chrono::seconds(1)), kErrorSuccess);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        {
+            HiveFile childRead(userHive(), true);
+            childRead.lock(false, std::chrono::seconds(1));
+        }
+        orvane::platform::UniqueFd writer(::open(lockFile.c_str(), O_RDWR));
+        ::_exit(::flock(writer.get(), LOCK_EX | LOCK_NB) == 0 ? 1 : 0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a writer got past the parent's shared lock";
 }
 
 TEST_F(RegistryFile, TemporariesOfKilledWritersAreRemovedByTheNextWriter) {

@@ -1,5 +1,6 @@
 #include "RegistryFixture.h"
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,4 +46,46 @@ TEST_F(RegistryThreads, ConcurrentWritersInOneProcessLoseNoValue) {
         EXPECT_EQ(shared.enumValue(i, name, nullptr), kErrorSuccess) << i;
     }
     EXPECT_EQ(shared.enumValue(writers * valuesEach, name, nullptr), kErrorNoMoreItems);
+}
+
+// A change that spans both files of the user's hive (deleting a key that has
+// a volatile subkey rewrites the volatile file, then the persistent one) is
+// seen whole or not at all. The key's subkeys sort "Volatile" before
+// "Written", and "Written" is created last, so a read whose first subkey is
+// "Written" saw the volatile file after the delete and the persistent one
+// before it.
+TEST_F(RegistryThreads, AReadNeverSeesHalfAChangeOfBothFiles) {
+    constexpr int rounds = 60;
+    RegistryKey parent = userKey(u"Software");
+    RegistryKey pair;
+    std::vector<ErrorCode> writes;
+    int torn = 0;
+    std::atomic<bool> writing = true;
+    {
+        std::jthread writer([&] {
+            for (int i = 0; i < rounds; ++i) {
+                RegistryKey created;
+                writes.push_back(
+                    parent.create(u"Pair", KeyOptions::nonVolatile, kKeyAllAccess, created));
+                writes.push_back(
+                    created.create(u"Volatile", KeyOptions::isVolatile, kKeyAllAccess, created));
+                writes.push_back(parent.create(u"Pair\\Written", KeyOptions::nonVolatile,
+                                               kKeyAllAccess, created));
+                writes.push_back(parent.deleteTree(u"Pair"));
+            }
+            writing = false;
+        });
+        std::jthread reader([&] {
+            RegistryKey root = currentUser();
+            std::u16string first;
+            while (writing) {
+                if (root.open(u"Software\\Pair", kKeyRead, pair) == kErrorSuccess &&
+                    pair.enumKey(0, first) == kErrorSuccess && first == u"Written") {
+                    ++torn;
+                }
+            }
+        });
+    }
+    EXPECT_EQ(writes, std::vector<ErrorCode>(4 * rounds, kErrorSuccess));
+    EXPECT_EQ(torn, 0) << "reads that saw half the delete";
 }

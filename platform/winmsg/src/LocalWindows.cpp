@@ -40,7 +40,7 @@ void LocalWindows::release(Hwnd hwnd) {
 }
 
 std::shared_ptr<Inbox> LocalWindows::inboxOf(Hwnd hwnd) {
-    if ((hwnd >> 8) != static_cast<Hwnd>(::getpid())) {
+    if (processOf(hwnd) != static_cast<Hwnd>(::getpid())) {
         return nullptr;
     }
     std::lock_guard lock(mutex_);

@@ -19,6 +19,9 @@ class LocalWindows {
 public:
     static LocalWindows& instance();
 
+    // The process a handle belongs to.
+    static Hwnd processOf(Hwnd hwnd) { return hwnd >> 8; }
+
     // A free handle of this process bound to `inbox`; EOVERFLOW or EMFILE
     // (all 255 in use) when there is none.
     Result<Hwnd> reserve(std::shared_ptr<Inbox> inbox);

@@ -99,7 +99,8 @@ Status post(DatagramType type, Hwnd hwnd, Uint message, WParam wParam, LParam lP
     if (!bytes) {
         return {EMSGSIZE};
     }
-    const Status status = Transport::post(to.path, *bytes, deadlineAfter(std::chrono::milliseconds(waitMs)));
+    const Status status =
+        Transport::post(to.path, *bytes, deadlineAfter(std::chrono::milliseconds(waitMs)));
     return {forgetIfStale(status.error, to.path)};
 }
 
@@ -141,7 +142,8 @@ Result<LResult> send(Hwnd hwnd, Uint message, WParam wParam, LParam lParam, std:
     if (!bytes) {
         return {EMSGSIZE, 0};
     }
-    auto result = Transport::request(to.path, *bytes, header.value.sequence, deadlineAfter(std::chrono::milliseconds(timeoutMs)));
+    auto result = Transport::request(to.path, *bytes, header.value.sequence,
+                                     deadlineAfter(std::chrono::milliseconds(timeoutMs)));
     result.error = forgetIfStale(result.error, to.path);
     return result;
 }
@@ -219,6 +221,10 @@ bool isWindow(Hwnd hwnd) {
         return false;
     }
     return to.local != nullptr || Transport::probe(to.path) == 0;
+}
+
+std::uint32_t windowProcessId(Hwnd hwnd) {
+    return LocalWindows::processOf(hwnd);
 }
 
 } // namespace orvane::platform::winmsg

@@ -86,6 +86,16 @@ protected:
     std::vector<Window> windows;
 };
 
+// A program that ends the process behind a window must find the right one.
+TEST_F(ProcessTest, AWindowNamesTheProcessThatMadeIt) {
+    auto peer = servePeer("OrvaneOSWatcher");
+    const Hwnd theirs = findWindow("OrvaneOSWatcher");
+    const Hwnd ours = openWindow("OrvaneOneAndOnly");
+    EXPECT_EQ(windowProcessId(theirs), static_cast<std::uint32_t>(peer->pid()));
+    EXPECT_EQ(windowProcessId(ours), static_cast<std::uint32_t>(::getpid()));
+    EXPECT_EQ(windowProcessId(0), 0u);
+}
+
 TEST_F(ProcessTest, ThousandPostsArriveInOrder) {
     const Hwnd hwnd = openWindow("OrvaneOSWatcher");
     auto sender = PeerProcess::start(

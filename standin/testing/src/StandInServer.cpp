@@ -57,6 +57,10 @@ std::string StandInServer::javaPath() {
     return ORVANE_JAVA_EXECUTABLE;
 }
 
+std::string StandInServer::serverLibraryPath() {
+    return ORVANE_SERVER_HOME "/lib";
+}
+
 std::string StandInServer::fixtureUrl() {
     const char* file = std::getenv("ORVANE_STANDIN_URL_FILE");
     if (file == nullptr || *file == '\0') {
@@ -114,7 +118,8 @@ std::vector<std::string> StandInServer::command() const {
     if (!options_.javaLibraryPath.empty()) {
         args.push_back("-Djava.library.path=" + options_.javaLibraryPath);
     }
-    args.insert(args.end(), {"-jar", jarPath(), "--port=0", "--delivery=" + options_.delivery});
+    args.insert(args.end(), {"-jar", jarPath(), "--port=0", "--delivery=" + options_.delivery,
+                             "--mail=" + options_.mail});
     if (options_.testControl) {
         args.push_back("--test-control");
     }

@@ -6,7 +6,7 @@
 // the launcher when that fails; it tests the server's liveness after events,
 // reconnects and restarts it when it died (at most 2 starts in 120 s, then
 // it gives up for good), and stops it at the end unless the main program
-// still runs.
+// still runs, waiting until it has ended.
 
 #include "orvane/watcher/EventHook.h"
 
@@ -31,6 +31,10 @@ struct ServerBridgeEnvironment {
     std::function<bool()> mainProgramRunning;
     // The server's XML-RPC URL; empty: the default endpoint.
     std::string serverUrl;
+    // Called once "-stop" was launched: waits until the server has ended
+    // (and ends it when it takes too long), so that nothing of it outlives
+    // the watcher.
+    std::function<void()> awaitServerEnd;
 };
 
 // The launcher in the server home beside the program folder:

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <system_error>
 #include <vestrel/BaseError.h>
 
@@ -32,5 +34,31 @@ struct HelperStartHooks {
 // Fatal, which the caller reports.
 vestrel::BaseError* startHelperProgram(const std::filesystem::path& programFolder,
                                        const HelperStartHooks& hooks);
+
+// How long the helper may take to end: it stops the data server first and
+// waits for it, which has bounds of its own below this one.
+inline constexpr std::chrono::milliseconds kHelperEndWait{60'000};
+
+// What ending the helper needs of the system; tests put fakes in place.
+struct HelperEndHooks {
+    // The process that owns the helper's window; 0 when there is none.
+    std::function<std::uint32_t()> helperProcess;
+    // The file name of the program a process runs; empty once it ended.
+    std::function<std::string(std::uint32_t process)> programName;
+    std::function<void(std::uint32_t process, int signal)> signal;
+    // True once the process has ended, false when it still runs at timeout.
+    std::function<bool(std::uint32_t process, std::chrono::milliseconds timeout)> waitForEnd;
+
+    // The window's process in the message layer, /proc, kill and pidfds.
+    static HelperEndHooks system();
+};
+
+// Ends the helper at the main program's end, after the main window is gone:
+// SIGTERM to the process behind the window "OrvaneOSWatcher" when it runs
+// the helper program (a window of that class in any other program is not
+// ours to end), then waits until it has ended, which includes its stopping
+// the data server; at kHelperEndWait it is killed. No helper: nothing to wait
+// for.
+void endHelperProgram(const HelperEndHooks& hooks);
 
 } // namespace orvane::app

@@ -8,7 +8,8 @@ namespace orvane::jnitesting {
 
 // The one Java VM of a test process. It starts on first use with -Xcheck:jni,
 // the class path from ORVANE_TEST_CLASSPATH and the native library path from
-// ORVANE_TEST_LIBRARY_PATH, and lives until the process ends (a process can
+// ORVANE_TEST_LIBRARY_PATH (ctest sets both; without them it does not
+// start), and lives until the process ends (a process can
 // start only one VM). Everything the VM prints goes through a hook that keeps
 // a copy, so tests can fail on JNI warnings.
 class EmbeddedJvm {

@@ -30,6 +30,11 @@ struct StandInOptions {
     // and Glintcall, loaded from javaLibraryPath; falls back to record).
     std::string delivery = "record";
     std::string javaLibraryPath;
+    // Who gathers the e-mail agent's mail: "scripted" (the seed's scripted
+    // task) or "mailweir" (the user's mail stores, crawled through the mail
+    // agent's native library, which javaLibraryPath must hold; the stores
+    // come from the mail profile settings under the child's XDG_CONFIG_HOME).
+    std::string mail = "scripted";
     std::chrono::milliseconds startTimeout{30000};
     std::chrono::milliseconds stopTimeout{10000};
 };
@@ -56,6 +61,8 @@ public:
 
     static std::string jarPath();
     static std::string javaPath();
+    // The server home's library folder, where the native libraries lie.
+    static std::string serverLibraryPath();
 
 private:
     std::vector<std::string> command() const;

@@ -65,6 +65,9 @@ public:
         std::filesystem::path programFolder;
         // How long a second copy waits for the first one's window.
         std::chrono::milliseconds markerWait{std::chrono::seconds(20)};
+        // Run once at the very end of the copy that ran (never by a second
+        // copy), when its window is gone: ends the programs it leads.
+        std::function<void()> endCompanions;
     };
 
     static constexpr char kWindowClassName[] = "OrvaneOneAndOnly";
@@ -88,6 +91,9 @@ public:
     // program name.
     bool initInstance(const QStringList& arguments);
     int exitInstance();
+    // Closes the main window the way its close box does; nothing while there
+    // is no frame (before it was made, or when making it failed).
+    void closeMainWindow();
 
     // With the lock held by another copy: activates it and hands it the
     // document; false when its window never appeared.
@@ -134,6 +140,8 @@ private:
 
     Options options_;
     SingleInstanceLock lock_;
+    // This copy is the one that runs, so its end is the system's end.
+    bool companionsToEnd_ = false;
     std::unique_ptr<ErrorDisplay> ownDisplay_;
     std::unique_ptr<DMUI_CErrorReporter> reporter_;
     std::unique_ptr<vestrel::ReleasePool> releasePool_;

@@ -49,4 +49,8 @@ Hwnd findWindow(std::string_view className);
 // True while the window's endpoint is alive.
 bool isWindow(Hwnd hwnd);
 
+// The id of the process that made the window (0 for the null handle); the
+// window need not be alive any more.
+std::uint32_t windowProcessId(Hwnd hwnd);
+
 } // namespace orvane::platform::winmsg

@@ -1,0 +1,58 @@
+#include "OrvaneProgram.h"
+
+#include "SetupWizardAdapter.h"
+
+#include <orvane/app/HelperProgram.h>
+#include <orvane/platform/process/ProgramLocation.h>
+#include <orvane/rpc/ServerAddress.h>
+
+namespace orvane::app {
+
+DMUI_CMessageLegendFrame::Options programFrameOptions() {
+    DMUI_CMessageLegendFrame::Options options;
+    options.serverPort = orvane::serverPortFromEnvironment().value_or(options.serverPort);
+    options.serverUrl = orvane::localServerUrl(options.serverPort);
+    options.programFolder = platform::process::ownProgramFolder().value_or(".");
+    options.errorTextFolder = (options.programFolder / "server-home" / "res").u16string() + u"/";
+    options.createWizard = makeSetupWizard;
+    return options;
+}
+
+OrvaneProgram::OrvaneProgram(DMUI_CMessageLegendFrame::Options frameOptions,
+                             CActiveWindowApp::Options appOptions)
+    : frameOptions_(std::move(frameOptions)) {
+    appOptions.addDocumentTemplates = [this](DMUI_CDocManager& manager) {
+        manager.addTemplate(projectTemplate_);
+        manager.addTemplate(personTemplate_);
+    };
+    appOptions.createFrame = [this](CActiveWindowApp& app) -> std::unique_ptr<MainFrame> {
+        DMUI_CMessageLegendFrame::Options settings = frameOptions_;
+        settings.saveProject = [this](const std::u16string& path) {
+            return projectDocument_.save(path) == nullptr;
+        };
+        settings.personDocument = &personDocument_;
+        auto frame = std::make_unique<DMUI_CMessageLegendFrame>(app, std::move(settings));
+        documents_.setFrame(frame.get());
+        if (!frame->createFrame()) {
+            documents_.setFrame(nullptr);
+            return nullptr;
+        }
+        return frame;
+    };
+    if (!appOptions.endCompanions) {
+        // The helper goes after the main program, and stops the data server.
+        appOptions.endCompanions = [] { endHelperProgram(HelperEndHooks::system()); };
+    }
+    app_ = std::make_unique<CActiveWindowApp>(std::move(appOptions));
+}
+
+OrvaneProgram::~OrvaneProgram() {
+    app_.reset();
+    documents_.setFrame(nullptr);
+}
+
+DMUI_CMessageLegendFrame* OrvaneProgram::frame() const {
+    return dynamic_cast<DMUI_CMessageLegendFrame*>(app_->mainFrame());
+}
+
+} // namespace orvane::app

@@ -1,0 +1,370 @@
+// The end of the whole system from every state the program can be in: the
+// program's own set-up runs here, with the real helper, launcher and data
+// server as processes; a signal (or the main window's close) ends it, and
+// then nothing of the run may be left. Every process of a run carries a tag
+// in its environment, so whatever outlives the program is found.
+
+#include "OrvaneProgram.h"
+#include "TaggedProcesses.h"
+#include "TerminationSignal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <orvane/FileInstance.h>
+#include <orvane/app/HelperProgram.h>
+#include <orvane/app/qt/DMUI_COptionsDlg.h>
+#include <orvane/platform/process/Process.h>
+#include <orvane/platform/process/ProcessTable.h>
+#include <orvane/platform/winmsg/Messaging.h>
+#include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace process = platform::process;
+namespace winmsg = platform::winmsg;
+using launcher::testing::TaggedProcesses;
+using namespace std::chrono_literals;
+using vestrel::testing::ScopedVariable;
+using vestrel::testing::TempFolder;
+
+// A cold Java runtime on a busy machine can take a while to come up, and
+// the stop starts one more. Together below the test's own time limit, so a
+// hang is caught here and the run's processes are ended.
+constexpr auto kStateDeadline = 120s;
+constexpr auto kEndDeadline = 100s;
+constexpr auto kStep = 50ms;
+
+std::uint16_t freeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("no free loopback port");
+    }
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The data server's agents: without an e-mail agent setup is complete and no
+// wizard runs.
+constexpr char kFileAgentOnly[] =
+    "<?xml version=\"1.0\"?><methodCall><methodName>StandIn.reset</methodName><params><param>"
+    "<value><struct><member><name>Agents</name><value><array><data><value><struct>"
+    "<member><name>URL</name><value><string>agent:files</string></value></member>"
+    "<member><name>Kind</name><value><string>file</string></value></member>"
+    "</struct></value></data></array></value></member></struct></value></param></params>"
+    "</methodCall>";
+
+enum class Server {
+    firstRun,  // an e-mail agent that has not crawled: the setup wizard runs
+    setUp,     // no e-mail agent: the main window shows
+    slowSetUp, // as setUp, but it binds its port only after a long while
+};
+
+// Where one run lives: private folders, a free port, the tag, and the data
+// server's settings through the Java runtime's own variable.
+class RunFolders {
+public:
+    explicit RunFolders(Server server)
+        : tagged_(folder_.path().string()),
+          runtime_("ORVANE_RUNTIME_DIR", made("run", fs::perms::owner_all).c_str()),
+          home_("HOME", made("home").c_str()), config_("XDG_CONFIG_HOME", made("config").c_str()),
+          data_("XDG_DATA_HOME", made("data").c_str()),
+          machine_("ORVANE_MACHINE_REGISTRY_DIR", made("machine").c_str()),
+          port_("ORVANE_STANDIN_PORT", std::to_string(freeLoopbackPort()).c_str()),
+          tag_(TaggedProcesses::variable, tagged_.tag().c_str()),
+          path_("PATH", searchPath().c_str()),
+          java_("JAVA_TOOL_OPTIONS", javaOptions(server).c_str()) {}
+
+    const TaggedProcesses& tagged() const { return tagged_; }
+
+private:
+    std::string made(const char* name, fs::perms perms = fs::perms::owner_all) {
+        const auto path = folder_.path() / name;
+        fs::create_directory(path);
+        fs::permissions(path, perms);
+        return path.string();
+    }
+
+    // The launcher finds the Java runtime on PATH.
+    static std::string searchPath() {
+        const char* path = std::getenv("PATH");
+        return fs::path(ORVANE_JAVA_EXECUTABLE).parent_path().string() + ":" +
+               (path != nullptr ? path : "/usr/bin:/bin");
+    }
+
+    std::string javaOptions(Server server) {
+        if (server == Server::firstRun) {
+            return "";
+        }
+        const auto fixture = folder_.path() / "agents.xml";
+        std::ofstream(fixture) << kFileAgentOnly;
+        std::string options = "-Dorvane.standin.fixture=" + fixture.string();
+        if (server == Server::slowSetUp) {
+            options += " -Dorvane.standin.startDelayMillis=15000";
+        }
+        return options;
+    }
+
+    // Window endpoints need short paths: right below /tmp.
+    TempFolder folder_{"/tmp"};
+    TaggedProcesses tagged_;
+    ScopedVariable runtime_, home_, config_, data_, machine_, port_, tag_, path_, java_;
+};
+
+// The program's frame options for the build folder, where the helper and the
+// server home lie beside the program.
+DMUI_CMessageLegendFrame::Options frameOptions() {
+    auto options = programFrameOptions();
+    options.programFolder = ORVANE_PROGRAM_FOLDER;
+    options.errorTextFolder = (options.programFolder / "server-home" / "res").u16string() + u"/";
+    return options;
+}
+
+QWidget* modal() {
+    return QApplication::activeModalWidget();
+}
+
+wizard::TWIZ_CPropertySheet* shownWizard() {
+    return dynamic_cast<wizard::TWIZ_CPropertySheet*>(modal());
+}
+
+bool mainWindowUp(OrvaneProgram& program) {
+    return program.frame() != nullptr && program.frame()->isVisible() && modal() == nullptr;
+}
+
+// One step towards the state a case ends in: once `reached` holds, `act`
+// runs from the event loop (it may open a modal dialog of its own).
+struct Step {
+    std::function<bool(OrvaneProgram&)> reached;
+    std::function<void(OrvaneProgram&)> act;
+};
+
+void raiseSignal(int signal) {
+    ::kill(::getpid(), signal);
+}
+
+Step endWith(std::function<bool(OrvaneProgram&)> reached, int signal = SIGTERM) {
+    return {std::move(reached), [signal](OrvaneProgram&) { raiseSignal(signal); }};
+}
+
+std::uint32_t helperProcess() {
+    return winmsg::windowProcessId(winmsg::findWindow(kHelperWindowClass));
+}
+
+struct Case {
+    const char* name;
+    Server server;
+    std::vector<Step> steps;
+    // SIGINT keeps coming, every 100 ms, until the program has ended.
+    bool signalsKeepComing = false;
+    // The helper was killed from outside: the server it started is left.
+    bool serverLeft = false;
+};
+
+// Walks the steps from the event loop, whichever loop runs.
+class Driver {
+public:
+    Driver(OrvaneProgram& program, const std::vector<Step>& steps)
+        : program_(program), steps_(steps) {
+        timer_.setInterval(kStep);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start();
+        started_ = std::chrono::steady_clock::now();
+    }
+
+    bool done() const { return next_ == steps_.size(); }
+
+private:
+    void look() {
+        if (done()) {
+            timer_.stop();
+            return;
+        }
+        if (std::chrono::steady_clock::now() - started_ > kStateDeadline) {
+            ADD_FAILURE() << "step " << next_ << " never reached; ending the program";
+            next_ = steps_.size();
+            raiseSignal(SIGTERM);
+            return;
+        }
+        const Step& step = steps_[next_];
+        if (!step.reached(program_)) {
+            return;
+        }
+        ++next_;
+        // Its own turn of the loop: a dialog it opens must not stop the timer.
+        QTimer::singleShot(0, [this, &step] { step.act(program_); });
+    }
+
+    OrvaneProgram& program_;
+    const std::vector<Step>& steps_;
+    QTimer timer_;
+    std::size_t next_ = 0;
+    std::chrono::steady_clock::time_point started_;
+};
+
+// Ends the test process when the program hangs, after killing the run's
+// processes, so that a hang is a failure and leaves nothing behind.
+class Watchdog {
+public:
+    explicit Watchdog(const TaggedProcesses& tagged)
+        : thread_([this, &tagged] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, kStateDeadline + kEndDeadline, [this] { return over_; })) {
+                  std::fprintf(stderr, "the program did not end; its processes are killed\n");
+                  tagged.killAll();
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
+class OrvaneStopTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OrvaneStopTest, TheSystemEndsInOrderAndLeavesNoProcess) {
+    const Case& c = GetParam();
+    RunFolders run(c.server);
+    int exitCode = 0;
+    {
+        Watchdog watchdog(run.tagged());
+        TerminationSignal termination;
+        OrvaneProgram program(frameOptions());
+        Driver driver(program, c.steps);
+        std::atomic<bool> ended{false};
+        std::thread interrupter;
+        if (c.signalsKeepComing) {
+            interrupter = std::thread([&] {
+                while (!ended) {
+                    std::this_thread::sleep_for(100ms);
+                    raiseSignal(SIGINT);
+                }
+            });
+        }
+        exitCode = program.app().run({});
+        ended = true;
+        if (interrupter.joinable()) {
+            interrupter.join();
+        }
+        EXPECT_TRUE(driver.done()) << "the program ended before the state was reached";
+    }
+    EXPECT_EQ(exitCode, CActiveWindowApp::kExitCode);
+    if (c.serverLeft) {
+        // Without the helper nobody stops the server; it is this test's to end.
+        run.tagged().killAll();
+    }
+    EXPECT_EQ(run.tagged().find(), std::vector<pid_t>{}) << "processes of the run are left";
+    run.tagged().killAll();
+}
+
+const std::vector<Case> kCases = {
+    {"HiddenWaitingForTheServer", Server::slowSetUp, {endWith([](OrvaneProgram& p) {
+         return p.frame() != nullptr && p.frame()->hiddenUntilServerReady();
+     })}},
+    {"MainWindowUp", Server::setUp, {endWith(mainWindowUp)}},
+    {"MainWindowUpOnCtrlC", Server::setUp, {endWith(mainWindowUp, SIGINT)}},
+    {"MainWindowClosed",
+     Server::setUp,
+     {{mainWindowUp, [](OrvaneProgram& p) { p.frame()->close(); }}}},
+    {"WizardShowing", Server::firstRun, {endWith([](OrvaneProgram&) {
+         return shownWizard() != nullptr;
+     })}},
+    {"WizardAskingWhetherToLeave",
+     Server::firstRun,
+     {{[](OrvaneProgram&) { return shownWizard() != nullptr; },
+       [](OrvaneProgram&) { shownWizard()->reject(); }},
+      endWith([](OrvaneProgram&) { return qobject_cast<QMessageBox*>(modal()) != nullptr; })}},
+    {"OptionsDialogOpen",
+     Server::setUp,
+     {{mainWindowUp, [](OrvaneProgram& p) { p.frame()->onOptions(); }},
+      endWith([](OrvaneProgram&) { return dynamic_cast<DMUI_COptionsDlg*>(modal()) != nullptr; })}},
+    {"LegendBeingFetched",
+     Server::setUp,
+     {{mainWindowUp,
+       [](OrvaneProgram& p) {
+           auto noun = vestrel::Ref<BaseNoun>::adopt(new FileInstance());
+           noun->setURL(u"file:///home/ann/budget.xls");
+           noun->setName(u"budget.xls");
+           p.frame()->activateNoun(noun.get(), true);
+           raiseSignal(SIGTERM);
+       }}}},
+    {"SignalsKeepComingWhileItEnds", Server::setUp, {endWith(mainWindowUp, SIGINT)}, true},
+    {"HelperKilledFromOutside",
+     Server::setUp,
+     {{mainWindowUp,
+       [](OrvaneProgram&) {
+           const auto helper = static_cast<pid_t>(helperProcess());
+           ASSERT_NE(helper, 0);
+           ::kill(helper, SIGKILL);
+           EXPECT_TRUE(process::waitForProcessEnd(helper, kEndDeadline));
+       }},
+      endWith([](OrvaneProgram&) { return helperProcess() == 0; })},
+     false,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, OrvaneStopTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program as the user starts it: its own main, a signal from outside.
+TEST(OrvaneProgramEnd, ASignalEndsTheProgramTheHelperAndTheServer) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        RunFolders run(Server::setUp);
+        process::SpawnOptions options;
+        options.readinessSignal = true;
+        process::Process orvane;
+        ASSERT_FALSE(process::Process::spawn(ORVANE_PROGRAM, {}, options, orvane));
+        ASSERT_EQ(orvane.waitUntilIdle(kStateDeadline), process::IdleResult::idle);
+        // The helper is up once its window is; the server once it answers
+        // the helper, which then lets the frame show.
+        const auto deadline = std::chrono::steady_clock::now() + kStateDeadline;
+        while (run.tagged().find().size() < 3 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(kStep);
+        }
+        ::kill(orvane.id(), signal);
+        const auto status = orvane.waitFor(kEndDeadline);
+        ASSERT_TRUE(status) << "the program did not end";
+        EXPECT_EQ(*status, (process::ExitStatus{false, CActiveWindowApp::kExitCode}));
+        EXPECT_EQ(run.tagged().find(), std::vector<pid_t>{}) << "processes of the run are left";
+        run.tagged().killAll();
+    }
+}
+
+} // namespace
+} // namespace orvane::app

@@ -1,0 +1,171 @@
+// The setup run against a stand-in whose e-mail agent crawls the user's mail
+// through the mail agent's native library: the folders come from a Maildir,
+// the gathering is the real crawl, and what it gathered reaches the server.
+
+#include "orvane/LegendData.h"
+#include "orvane/LegendDataProcessor.h"
+#include "orvane/Person.h"
+#include "orvane/rpc/VovavAroziRPCProxy.h"
+#include "orvane/standin/StandInServer.h"
+#include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
+#include "orvane/wizard/qt/WizardPages.h"
+#include "vestrel/NounUrl.h"
+#include "vestrel/ReleasePool.h"
+#include "vestrel/testing/ScopedVariable.h"
+#include "vestrel/testing/TempFolder.h"
+
+#include <QAbstractButton>
+#include <QTreeWidget>
+#include <chrono>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace orvane::wizard {
+namespace {
+
+// The mail Ann sent: a Maildir++ store with an Inbox of kInbox messages and
+// an Archive folder of three, named by the mail profile settings under the
+// XDG_CONFIG_HOME the stand-in inherits.
+class MailProfile {
+public:
+    static constexpr int kInbox = 12;
+    static constexpr int kArchive = 3;
+
+    MailProfile() {
+        for (int i = 0; i < kInbox; ++i) {
+            deliver(root(), i);
+        }
+        for (int i = 0; i < kArchive; ++i) {
+            deliver(root() / ".Archive", kInbox + i);
+        }
+        std::filesystem::create_directories(folder_.path() / "config" / "orvane");
+        std::ofstream(folder_.path() / "config" / "orvane" / "mail-profiles.conf")
+            << "[Mail]\ndefault = yes\nstore Mailbox = " << root().string() << "\n";
+    }
+
+    std::filesystem::path root() const { return folder_.path() / "Maildir"; }
+
+private:
+    static void deliver(const std::filesystem::path& folder, int n) {
+        for (const char* sub : {"cur", "new", "tmp"}) {
+            std::filesystem::create_directories(folder / sub);
+        }
+        const std::string id = std::to_string(n);
+        std::ofstream(folder / "cur" / ("1765702800.M" + id + "P1.example:2,S"), std::ios::binary)
+            << "From: Ann Example <ann@example.org>\r\n"
+               "To: Bob Example <bob@example.org>\r\n"
+               "Subject: Report "
+            << id
+            << "\r\nDate: Mon, 14 Dec 2026 09:00:00 +0000\r\n"
+               "Message-ID: <report"
+            << id << "@example.org>\r\n\r\nHello\r\n";
+    }
+
+    vestrel::testing::TempFolder folder_;
+    vestrel::testing::ScopedVariable config_{"XDG_CONFIG_HOME",
+                                             (folder_.path() / "config").c_str()};
+};
+
+// How many messages the first part of a legend lists.
+class MessageCount : public LegendDataProcessor {
+public:
+    vestrel::BaseError* processLegendData(bool& stop, LegendData& data) override {
+        messages = data.lists[kMessageLegend].nouns().size();
+        stop = true;
+        return nullptr;
+    }
+    vestrel::BaseError* processMoreLegendData(bool& stop, LegendData&) override {
+        stop = true;
+        return nullptr;
+    }
+    vestrel::BaseError* finishLegendData() override { return nullptr; }
+    void legendDataDone(vestrel::BaseError*) override {}
+
+    std::size_t messages = 0;
+};
+
+TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
+    vestrel::ReleasePool pool;
+    MailProfile mail;
+    standin::StandInOptions options;
+    options.mail = "mailweir";
+    options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
+    standin::StandInServer server(options);
+    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr);
+
+    TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
+    // One mail profile: no page to choose one.
+    ASSERT_FALSE(sheet.model().hasPage(WizardPage::kProfile));
+    sheet.show();
+    sheet.next();
+    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kFolders));
+    TWIZ_CPPageFolders& folders = *sheet.foldersPage();
+    folders.loadFolders();
+    QTreeWidget* tree = folders.tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* mailbox = tree->topLevelItem(0);
+    QStringList names;
+    QTreeWidgetItem* inbox = nullptr;
+    for (int i = 0; i < mailbox->childCount(); ++i) {
+        names << mailbox->child(i)->text(0);
+        if (mailbox->child(i)->text(0) == QStringLiteral("Inbox")) {
+            inbox = mailbox->child(i);
+        }
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Archive"))) << names.join(u',').toStdString();
+    ASSERT_NE(inbox, nullptr) << names.join(u',').toStdString();
+    inbox->setCheckState(0, Qt::Checked);
+    sheet.next();
+    sheet.next();
+    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProgress));
+    EmailAgent* agent = sheet.model().emailAgent();
+    ASSERT_NE(agent, nullptr);
+    std::u16string profile;
+    ASSERT_EQ(agent->getTrollProfile(profile), nullptr);
+    EXPECT_EQ(profile, u"Mail");
+
+    // The crawl runs on the server's own thread: the page polls until the
+    // server's tasks have ended.
+    TWIZ_CPPageTrollProgress& progress = *sheet.progressPage();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    bool sawCrawl = false;
+    while (!sheet.model().progressPage().finished() &&
+           std::chrono::steady_clock::now() < deadline) {
+        progress.poll();
+        for (const SyncTask& task : sheet.model().progressPage().tasks()) {
+            sawCrawl = sawCrawl || task.taskId == u"troll";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(sheet.model().progressPage().finished());
+    EXPECT_TRUE(sawCrawl);
+    EXPECT_EQ(sheet.model().progressPage().overallPercent(), 100);
+    bool complete = false;
+    ASSERT_EQ(agent->isTrollComplete(complete), nullptr);
+    EXPECT_TRUE(complete);
+
+    // Every message of the Inbox reached the server, none of the Archive.
+    std::vector<FolderRecord> stored;
+    ASSERT_EQ(agent->getTrollFolders(stored), nullptr);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].name, u"Inbox");
+    EXPECT_EQ(stored[0].number, MailProfile::kInbox);
+    auto ann = vestrel::Ref<Person>::adopt(new Person);
+    ann->setURL(vestrel::makeSmtpUrl(u"ann@example.org"));
+    ann->setName(u"Ann Example");
+    ann->setStringProperty("EmailAddress", u"ann@example.org");
+    BaseNoun* active = nullptr;
+    ASSERT_EQ(proxy->setActiveNoun(ann.get(), active), nullptr);
+    MessageCount legend;
+    ASSERT_EQ(proxy->getFullLegendData(&legend), nullptr);
+    EXPECT_EQ(legend.messages, static_cast<std::size_t>(MailProfile::kInbox));
+
+    sheet.next();
+    sheet.button(QWizard::FinishButton)->click();
+    EXPECT_EQ(sheet.model().result(), WizardResult::kCompleted);
+}
+
+} // namespace
+} // namespace orvane::wizard

@@ -1,0 +1,205 @@
+#include "MailAgentTest.h"
+#include "orvane/mailweir/Mailweir.h"
+
+#include <orvane/platform/registry/HiveLocations.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane {
+namespace {
+
+namespace mapi = platform::mapi;
+
+// Showing what the user opens from a legend: the mail client is the test's,
+// the attachment goes to a private temporary folder and registry.
+class OpenNativesTest : public MailAgentTest {
+protected:
+    void SetUp() override {
+        MailAgentTest::SetUp();
+        platform::registry::HiveLocations locations;
+        locations.userFolder = temp.path() / "user";
+        locations.machineFolder = temp.path() / "machine";
+        locations.runtimeFolder = temp.path() / "run";
+        std::filesystem::create_directories(locations.runtimeFolder);
+        std::filesystem::permissions(locations.runtimeFolder, std::filesystem::perms::owner_all);
+        platform::registry::HiveLocations::setDefault(locations);
+
+        auto& book = provider->addressBook();
+        auto& contacts = book.addContainer(book.root(), "Contacts", mapi::DT_NOT_SPECIFIC);
+        ann = book.addUser(contacts, "Ann Example", "ann@example.org").binary(mapi::PR_ENTRYID);
+        mapi::memory::MemoryMessage& plans = inbox->addMessage("Plans");
+        plans.addAttachment("notes.txt", "some notes");
+        plansId =
+            entryIdToHex(static_cast<mapi::ULONG>(plans.entryId().size()), plans.entryId().data());
+        ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    }
+    void TearDown() override {
+        platform::registry::HiveLocations::setDefault(
+            platform::registry::HiveLocations::fromEnvironment());
+        MailAgentTest::TearDown();
+    }
+
+    static bool hasSession() {
+        mapi::IMAPISession* session = nullptr;
+        MAPISessionManager::getSession(session);
+        return session != nullptr;
+    }
+
+    vestrel::testing::TempFolder temp;
+    vestrel::testing::ScopedVariable tmpdir{"TMPDIR", temp.path().c_str()};
+    mapi::Bytes ann;
+    std::u16string plansId;
+};
+
+TEST_F(OpenNativesTest, CheckOutlookWithTrueAssumesTheClientRuns) {
+    client->running = false;
+    EXPECT_EQ(Java_com_vestrel_outlook_OutlookAgent_checkOutlook(env(), agent.get(), JNI_TRUE),
+              JNI_TRUE);
+    EXPECT_EQ(thrown(), u"");
+    EXPECT_EQ(client->launches, 0);
+    EXPECT_FALSE(hasSession());
+    EXPECT_EQ(Java_com_vestrel_outlook_OutlookAgent_checkOutlook(env(), agent.get(), JNI_FALSE),
+              JNI_FALSE);
+    EXPECT_EQ(thrown(), u"");
+    EXPECT_FALSE(hasSession());
+    client->running = true;
+    EXPECT_EQ(Java_com_vestrel_outlook_OutlookAgent_checkOutlook(env(), agent.get(), JNI_FALSE),
+              JNI_TRUE);
+    EXPECT_TRUE(hasSession()) << "the running client's session";
+}
+
+TEST_F(OpenNativesTest, MessagesShowInTheMailClient) {
+    struct Row {
+        const char* what;
+        std::u16string url;
+        bool found;
+        std::u16string expected;
+        std::size_t asked;
+    };
+    const Row rows[] = {
+        {"shown", u"outlook:/" + plansId, true, u"", 1},
+        {"not found by the client", u"outlook:/" + plansId, false,
+         u"vestrel.com.orvane.OutlookAgent errJNIOpenMessageFailed", 1},
+        {"a person URL", u"smtp:ann%40example.org", true, u"", 0},
+    };
+    for (const Row& row : rows) {
+        client->displayed.clear();
+        client->findsWithoutStore = client->findsWithStore = row.found;
+        auto url = javaString(row.url);
+        Java_com_vestrel_outlook_OutlookAgent_openMailMessage(env(), agent.get(), url.get());
+        EXPECT_EQ(thrown(), row.expected) << row.what;
+        ASSERT_EQ(client->displayed.size() >= 1, row.asked >= 1) << row.what;
+        if (row.asked > 0) {
+            EXPECT_EQ(client->displayed[0].first, plansId) << row.what;
+        }
+    }
+}
+
+TEST_F(OpenNativesTest, PeopleShowTheirDetailsOrTheContactWindow) {
+    ASSERT_EQ(Mailweir::startSession(), nullptr);
+    struct Row {
+        const char* what;
+        std::u16string person;
+        std::u16string name;
+        bool details;
+        std::pair<std::u16string, std::u16string> contact;
+    };
+    const Row rows[] = {
+        {"a name in apostrophes and an escaped address",
+         u"smtp:ann%40example.org",
+         u"'Ann Example'",
+         true,
+         {}},
+        {"a plain address", u"ann@example.org", u"Ann Example", true, {}},
+        {"an apostrophe alone",
+         u"smtp:nobody%40example.org",
+         u"'",
+         false,
+         {u"nobody@example.org", u""}},
+        {"an apostrophe at one end stays",
+         u"nobody@example.org",
+         u"Bob'",
+         false,
+         {u"nobody@example.org", u"Bob'"}},
+    };
+    for (const Row& row : rows) {
+        client->contacts.clear();
+        const std::size_t shownBefore = provider->addressBook().shownDetails().size();
+        auto person = javaString(row.person);
+        auto name = javaString(row.name);
+        Java_com_vestrel_outlook_OutlookAgent_openContact(env(), agent.get(), person.get(),
+                                                          name.get());
+        EXPECT_EQ(thrown(), u"") << row.what;
+        const auto shown = provider->addressBook().shownDetails();
+        if (row.details) {
+            ASSERT_EQ(shown.size(), shownBefore + 1) << row.what;
+            EXPECT_EQ(shown.back(), ann) << row.what;
+            EXPECT_TRUE(client->contacts.empty()) << row.what;
+        } else {
+            EXPECT_EQ(shown.size(), shownBefore) << row.what;
+            EXPECT_EQ(client->contacts,
+                      (std::vector<std::pair<std::u16string, std::u16string>>{row.contact}))
+                << row.what;
+        }
+    }
+}
+
+TEST_F(OpenNativesTest, AttachmentsOpenFromAPrivateFolder) {
+    ASSERT_EQ(Mailweir::startSession(), nullptr);
+    auto other = javaString(u"outlook:/" + plansId);
+    Java_com_vestrel_outlook_OutlookAgent_openFile(env(), agent.get(), other.get());
+    EXPECT_EQ(thrown(), u"");
+    EXPECT_TRUE(client->opened.empty()) << "a message URL is no attachment";
+
+    auto url = javaString(u"outlook_file:/" + plansId + u"?notes.txt");
+    Java_com_vestrel_outlook_OutlookAgent_openFile(env(), agent.get(), url.get());
+    EXPECT_EQ(thrown(), u"");
+    ASSERT_EQ(client->opened.size(), 1u);
+    const std::filesystem::path saved = client->opened[0];
+    EXPECT_EQ(saved.filename(), "notes.txt");
+    EXPECT_EQ(saved.parent_path().parent_path(), temp.path());
+}
+
+TEST_F(OpenNativesTest, AClientThatWasNotRunningIsStartedWithASession) {
+    client->running = false;
+    // Started, but it never comes up: the session is started all the same.
+    auto url = javaString(u"outlook_file:/" + plansId + u"?notes.txt");
+    Java_com_vestrel_outlook_OutlookAgent_openFile(env(), agent.get(), url.get());
+    EXPECT_EQ(thrown(), u"");
+    EXPECT_EQ(client->launches, 1);
+    EXPECT_TRUE(hasSession());
+    auto lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        u"DEBUG com.vestrel.outlook.OutlookAgent: openFile: Noticed outlook is "
+                        u"running, getting session"),
+              lines.end());
+}
+
+TEST_F(OpenNativesTest, AFailedSessionStartIsOneException) {
+    client->running = false;
+    provider->faults()->fail("MAPILogonEx", mapi::MAPI_E_NETWORK_ERROR);
+    using Call = std::function<void()>;
+    auto file = javaString(u"outlook_file:/" + plansId + u"?notes.txt");
+    auto person = javaString(std::string("smtp:ann%40example.org"));
+    auto name = javaString(std::string("Ann Example"));
+    const std::pair<const char*, Call> calls[] = {
+        {"openFile",
+         [&] { Java_com_vestrel_outlook_OutlookAgent_openFile(env(), agent.get(), file.get()); }},
+        {"openContact",
+         [&] {
+             Java_com_vestrel_outlook_OutlookAgent_openContact(env(), agent.get(), person.get(),
+                                                               name.get());
+         }},
+    };
+    for (const auto& [what, call] : calls) {
+        call();
+        const std::u16string exception = thrown();
+        EXPECT_TRUE(exception.starts_with(u"vestrel.com.orvane.OutlookAgent err"))
+            << what << ": " << std::string(exception.begin(), exception.end());
+        EXPECT_TRUE(client->opened.empty()) << what;
+        EXPECT_TRUE(client->contacts.empty()) << what;
+    }
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,175 @@
+#include "orvane/platform/process/ProcessTable.h"
+
+#include "orvane/platform/runtime/Deadline.h"
+#include "orvane/platform/runtime/UniqueFd.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvane::platform::process {
+namespace {
+
+// Without pidfds (old kernels) waits fall back to looking again in slices.
+constexpr std::chrono::milliseconds kPollSlice{10};
+// After SIGKILL only the kernel's tearing down is left to wait for.
+constexpr std::chrono::seconds kKilledDeadline{30};
+
+UniqueFd openExitFd(pid_t pid) {
+    return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+}
+
+// The parent's id from /proc/<pid>/stat; the command name before it is in
+// parentheses and may itself hold blanks and parentheses.
+std::optional<pid_t> parentOf(const std::string& pid) {
+    std::ifstream in("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) {
+        return std::nullopt;
+    }
+    const auto close = line.rfind(')');
+    if (close == std::string::npos || close + 4 >= line.size()) {
+        return std::nullopt;
+    }
+    // ") S 1234 ..."
+    try {
+        return static_cast<pid_t>(std::stol(line.substr(close + 4)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Waits until one of the processes ends or the deadline passes; false at
+// the deadline.
+bool waitForAnyEnd(const std::vector<pid_t>& pids, SteadyClock::time_point deadline) {
+    std::vector<UniqueFd> fds;
+    std::vector<pollfd> polled;
+    for (const pid_t pid : pids) {
+        UniqueFd fd = openExitFd(pid);
+        if (!fd) {
+            if (errno == ESRCH) {
+                return true;
+            }
+            continue;
+        }
+        polled.push_back({fd.get(), POLLIN, 0});
+        fds.push_back(std::move(fd));
+    }
+    if (polled.empty()) {
+        std::this_thread::sleep_for(kPollSlice);
+        return SteadyClock::now() < deadline;
+    }
+    int ready = 0;
+    do {
+        ready = ::poll(polled.data(), polled.size(), millisecondsUntil(deadline));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+// Reaps children as they end until none is left; false at the deadline.
+bool waitForChildren(SteadyClock::time_point deadline) {
+    while (true) {
+        reapEndedChildren();
+        const auto children = childProcesses();
+        if (children.empty()) {
+            return true;
+        }
+        if (!waitForAnyEnd(children, deadline)) {
+            return false;
+        }
+    }
+}
+
+void signalChildren(int signal) {
+    for (const pid_t pid : childProcesses()) {
+        ::kill(pid, signal);
+    }
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> programOf(pid_t pid) {
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    if (error) {
+        return std::nullopt;
+    }
+    // A program file replaced while it runs still names the program.
+    constexpr std::string_view kDeleted = " (deleted)";
+    std::string text = program.string();
+    if (text.ends_with(kDeleted)) {
+        text.resize(text.size() - kDeleted.size());
+    }
+    return std::filesystem::path(text);
+}
+
+bool waitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = deadlineAfter(timeout);
+    UniqueFd fd = openExitFd(pid);
+    if (!fd) {
+        if (errno == ESRCH) {
+            return true;
+        }
+        while (::kill(pid, 0) == 0 || errno != ESRCH) {
+            if (SteadyClock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(kPollSlice);
+        }
+        return true;
+    }
+    pollfd ended{fd.get(), POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&ended, 1, millisecondsUntil(deadline));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+bool adoptOrphanedDescendants() {
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L) == 0;
+}
+
+std::vector<pid_t> childProcesses() {
+    const pid_t self = ::getpid();
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        if (parentOf(name) == self) {
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return children;
+}
+
+void reapEndedChildren() {
+    int status = 0;
+    while (::waitpid(-1, &status, WNOHANG) > 0) {
+    }
+}
+
+bool endChildProcesses(std::chrono::milliseconds wait, std::chrono::milliseconds grace) {
+    if (waitForChildren(deadlineAfter(wait))) {
+        return true;
+    }
+    signalChildren(SIGTERM);
+    if (!waitForChildren(deadlineAfter(grace))) {
+        signalChildren(SIGKILL);
+        (void)waitForChildren(deadlineAfter(kKilledDeadline));
+    }
+    return false;
+}
+
+} // namespace orvane::platform::process

@@ -1,0 +1,77 @@
+// A program that adopts its orphaned descendants waits for them and ends the
+// ones that linger. Its own binary: adopting changes what every detached
+// start in the process leaves behind.
+
+#include "orvane/platform/process/ProcessTable.h"
+
+#include "orvane/platform/process/Process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace orvane::platform::process;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::filesystem::path child = PROCESS_TEST_CHILD;
+// Generous: only reached when something is broken.
+constexpr auto kDeadline = 30s;
+
+pid_t startOrphan(const std::string& mode) {
+    pid_t pid = -1;
+    const auto error = startDetached(child, {mode}, {}, &pid);
+    EXPECT_FALSE(error) << error.message();
+    return pid;
+}
+
+class ProcessTableTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(adoptOrphanedDescendants()); }
+    void TearDown() override { endChildProcesses(0ms, 0ms); }
+};
+
+struct Lingering {
+    const char* name;
+    const char* mode;
+    bool endsByItself;
+};
+
+class EndChildren : public ProcessTableTest, public ::testing::WithParamInterface<Lingering> {};
+
+TEST_P(EndChildren, NoneIsLeftAndOnlyThoseThatEndedByThemselvesCountAsOrderly) {
+    const pid_t orphan = startOrphan(GetParam().mode);
+    // Started detached, it still became ours once its starter ended.
+    ASSERT_TRUE(orphan > 0);
+    const auto children = childProcesses();
+    EXPECT_NE(std::find(children.begin(), children.end(), orphan), children.end());
+
+    const bool orderly = endChildProcesses(GetParam().endsByItself ? kDeadline : 200ms, 2s);
+    EXPECT_EQ(orderly, GetParam().endsByItself);
+    EXPECT_TRUE(childProcesses().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndChildren,
+                         ::testing::Values(Lingering{"EndsByItself", "idle-then-exit", true},
+                                           Lingering{"EndsOnTerm", "never-idle", false},
+                                           Lingering{"IgnoresTerm", "ignore-term", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProcessTableTest, WaitsForTheEndOfAProcessItDidNotStartItself) {
+    const pid_t orphan = startOrphan("never-idle");
+    const auto program = programOf(orphan);
+    ASSERT_TRUE(program);
+    EXPECT_TRUE(std::filesystem::equivalent(*program, child));
+
+    EXPECT_FALSE(waitForProcessEnd(orphan, 100ms));
+    ::kill(orphan, SIGTERM);
+    EXPECT_TRUE(waitForProcessEnd(orphan, kDeadline));
+    reapEndedChildren();
+    EXPECT_FALSE(programOf(orphan));
+    EXPECT_TRUE(waitForProcessEnd(orphan, 0ms)) << "a process that is gone has ended";
+}
+
+} // namespace

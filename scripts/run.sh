@@ -1,119 +1,196 @@
 #!/usr/bin/env bash
-# Builds Orvane and starts it: the machine's Java runtimes are recorded in
-# the user's registry, the data server is started through its server home's
-# launcher (startup -start) on port 15153 (or ORVANE_STANDIN_PORT), and
-# stopped with startup -stop when this script ends (Ctrl-C). Exits non-zero
-# when the server does not come up or does not stop.
+# Builds Orvane when needed and runs it as a user would. A first run gets a
+# default in the user's folders wherever the user has none of their own:
+# sample mail (a generated Maildir++ tree) with a mail profile naming it, and
+# a Documents folder. Then orvane starts; it starts the desktop watcher,
+# which starts the data server, and its setup wizard gathers the mail.
+# Without a display the system runs on a virtual one (Xvfb). Ctrl-C ends
+# orvane, which ends the rest; exits non-zero when one of the system's
+# programs is still running afterwards.
+#
+#   scripts/run.sh              the system on this display (or on Xvfb)
+#   scripts/run.sh --headless   the scripted first run, offscreen, in
+#                               temporary folders; prints its screenshots
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+root=$(pwd -P)
 
+headless=false
+case "${1:-}" in
+"") ;;
+--headless) headless=true ;;
+*)
+    echo "usage: scripts/run.sh [--headless]" >&2
+    exit 2
+    ;;
+esac
+
+scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
-home="$PWD/build/default/server-home"
-startup="$home/bin/startup"
-port_file="$home/logs/standin.port"
-server_log="$home/logs/standin.log"
-launch_log="$home/logs/startup.log"
-# A cold Java runtime on a busy machine can take a while; so can a stop that
-# waits for a server still starting.
-start_seconds=90
-stop_seconds=90
+build="$root/build/default"
+home="$build/server-home"
+# The watcher stops the data server with startup -stop, which may wait for a
+# server still starting on a cold, busy machine.
+stop_seconds=120
 
-# True when the server named by the port file answers a call.
-server_answers() {
-    [ -f "$port_file" ] || return 1
-    local port
-    port="$(cat "$port_file" 2>/dev/null)" || return 1
-    timeout 10 python3 -c 'import sys, xmlrpc.client
-xmlrpc.client.ServerProxy(sys.argv[1]).Echo.echo(1)' "http://127.0.0.1:$port/XMLRPC/RPC" \
-        >/dev/null 2>&1
-}
-
-# Prints why the server did not start, from the launch log and its own log.
-explain_failure() {
-    grep -h '^startup: ' "$launch_log" 2>/dev/null || true
-    grep -h '^orvane-standin: ' "$server_log" 2>/dev/null || true
-}
-
-wait_until_up() {
-    local deadline=$((SECONDS + start_seconds))
-    while ((SECONDS < deadline)); do
-        if server_answers; then
-            return 0
-        fi
-        if grep -qs '^startup: ' "$launch_log" || grep -qs 'cannot serve' "$server_log"; then
-            return 1
-        fi
-        sleep 0.2
-    done
-    echo "No answer within $start_seconds seconds." >&2
-    return 1
-}
-
-# True while a Java runtime runs this home's server (a start, not a stop).
-server_running() {
-    local file cmdline
-    for file in /proc/[0-9]*/cmdline; do
-        # Processes come and go while the list is read.
-        cmdline="$({ tr '\0' ' ' <"$file"; } 2>/dev/null)" || continue
-        case "$cmdline" in
-        *"-Dtomcat.home=$home "*"org.apache.tomcat.startup.Tomcat ") return 0 ;;
-        esac
-    done
-    return 1
-}
-
-wait_until_stopped() {
-    local deadline=$((SECONDS + stop_seconds))
-    while ((SECONDS < deadline)); do
-        if [ ! -f "$port_file" ] && ! server_running; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
-}
-
-stop_server() {
-    trap - INT TERM EXIT
-    # The sleep of the wait below, however far it got.
-    kill $(jobs -p) 2>/dev/null || true
-    echo "Stopping the data server"
-    "$startup" -stop
-    if ! wait_until_stopped; then
-        echo "The data server did not stop within $stop_seconds seconds; see $server_log." >&2
-        exit 1
-    fi
+if $headless; then
+    # The end-to-end test is the scripted first run: the wizard gathers a
+    # generated Maildir, a crawled message is made active, a document is
+    # renamed, and the pictures of the wizard and the window are kept.
+    ctest --preset default -L e2e --output-on-failure
+    echo "Screenshots of the run:"
+    ls -1 "$build"/screenshots/system-*.png
     exit 0
+fi
+
+# XDG folders count only when absolute, as the programs read them.
+absolute_or() {
+    case "$1" in
+    /*) printf '%s' "$1" ;;
+    *) printf '%s' "$2" ;;
+    esac
 }
+config=$(absolute_or "${XDG_CONFIG_HOME:-}" "$HOME/.config")
+data=$(absolute_or "${XDG_DATA_HOME:-}" "$HOME/.local/share")
+profiles="$config/orvane/mail-profiles.conf"
+sample="$data/orvane/SampleMail"
+
+# A mail profile of the user's own is used as it is; only without one does
+# the sample mail (generated once, never written over) get a profile.
+prepare_mail() {
+    if [ -e "$profiles" ]; then
+        echo "Mail: the profiles of $profiles"
+        return
+    fi
+    if [ ! -e "$sample" ]; then
+        mkdir -p "$data/orvane"
+        "$build/platform/mapi/sample/generate_maildir" "$sample"
+        echo "Generated sample mail in $sample"
+    fi
+    mkdir -p -m 700 "$config/orvane"
+    # noclobber: a profile file made meanwhile is left as it is.
+    if (
+        set -o noclobber
+        printf '%s\n' \
+            "# Written by Orvane's scripts/run.sh: the generated sample mail." \
+            "# Name your own Maildir++ folders here instead (see README)." \
+            "[Sample]" \
+            "default = yes" \
+            "store Sample mail = $sample" >"$profiles"
+    ) 2>/dev/null; then
+        echo "Mail: the sample mail, through the profile $profiles"
+    fi
+}
+
+# The watched documents: the desktop's Documents folder, made when missing.
+prepare_documents() {
+    local documents=""
+    if command -v xdg-user-dir >/dev/null; then
+        documents=$(xdg-user-dir DOCUMENTS 2>/dev/null || true)
+    fi
+    if [ -z "$documents" ] || [ "$documents" = "$HOME" ]; then
+        documents="$HOME/Documents"
+    fi
+    mkdir -p "$documents"
+    echo "Documents: $documents (the watcher follows changes below $HOME)"
+}
+
+# The system's processes of this build: orvane, the watcher and the data
+# server of this server home, one "pid name" a line.
+running_programs() {
+    python3 - "$build" "$home" <<'EOF'
+import os
+import sys
+
+build, home = sys.argv[1:]
+server = f"-Dtomcat.home={home}".encode()
+for pid in filter(str.isdigit, os.listdir("/proc")):
+    # Processes come and go while the list is read.
+    try:
+        exe = os.readlink(f"/proc/{pid}/exe")
+        if exe in (f"{build}/orvane", f"{build}/orvhelper"):
+            print(pid, os.path.basename(exe))
+        elif server in open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0"):
+            print(pid, "data server")
+    except OSError:
+        pass
+EOF
+}
+
+already=$(running_programs | awk '$2 == "orvane" { print $1 }')
+if [ -n "$already" ]; then
+    echo "Orvane already runs (process $already); its window comes to the front."
+    "$build/orvane" || true
+    exit 0
+fi
 
 # The install step: record the machine's Java runtimes where startup looks
 # for them. Without them startup runs the java found in PATH.
-build/default/launcher/register_java ||
+"$build/launcher/register_java" ||
     echo "Java runtimes not recorded; startup will use java from PATH"
+prepare_mail
+prepare_documents
 
-# Messages of an earlier run would read as this run's.
-rm -f "$server_log"
-# A stop waits for a server that is still starting, and touches nothing when
-# none is, so an interrupted start is stopped too.
-trap stop_server INT TERM EXIT
-echo "Starting the data server on http://127.0.0.1:${ORVANE_STANDIN_PORT:-15153}/XMLRPC/RPC"
-"$startup" -start -echo
-if ! wait_until_up; then
-    trap - INT TERM EXIT
-    echo "The data server did not start." >&2
-    explain_failure >&2
-    # A server still starting is stopped too; the stop touches nothing else.
-    "$startup" -stop
-    wait_until_stopped || true
-    echo "The command startup ran is in $launch_log, the server's messages in $server_log." >&2
+xvfb_pid=""
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap stop_xvfb EXIT
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    display_file=$(mktemp)
+    # A session of its own: Ctrl-C in the terminal must not end the display
+    # before orvane has ended on it.
+    setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+    xvfb_pid=$!
+    # Xvfb writes its display number once it serves (or ends).
+    for _ in $(seq 300); do
+        if [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    number=$(tr -d '[:space:]' <"$display_file")
+    rm -f "$display_file"
+    if [ -z "$number" ]; then
+        echo "No display, and Xvfb did not start; scripts/run.sh --headless runs offscreen." >&2
+        exit 1
+    fi
+    export DISPLAY=":$number"
+    echo "No display: Orvane runs on the virtual display $DISPLAY (Xvfb)."
+    echo "To see it and use it: x11vnc -display $DISPLAY -localhost (Debian package x11vnc),"
+    echo "then a VNC viewer on localhost:5900."
+fi
+
+"$build/orvane" &
+orvane_pid=$!
+echo "Orvane runs (process $orvane_pid). Closing its window or Ctrl-C ends it."
+echo "When its window stays behind the start-up picture, the data server did not come up:"
+echo "see $home/logs/startup.log (lines starting with startup:) and $home/logs/standin.log."
+forward_stop() {
+    echo "Ending Orvane"
+    kill -TERM "$orvane_pid" 2>/dev/null || true
+}
+trap forward_stop INT TERM
+# wait returns early whenever a signal arrives; the loop waits on.
+while kill -0 "$orvane_pid" 2>/dev/null; do
+    wait "$orvane_pid" || true
+done
+trap - INT TERM
+
+deadline=$((SECONDS + stop_seconds))
+left=$(running_programs)
+while [ -n "$left" ] && ((SECONDS < deadline)); do
+    sleep 0.5
+    left=$(running_programs)
+done
+if [ -n "$left" ]; then
+    echo "Still running $stop_seconds seconds after Orvane ended:" >&2
+    echo "$left" >&2
     exit 1
 fi
-echo "The data server answers on port $(cat "$port_file")."
-echo "The command it runs is in $launch_log. Ctrl-C stops it."
-while :; do
-    sleep 3600 &
-    wait $! || true
-done
+echo "Orvane ended; none of its programs is left running."

@@ -6,9 +6,9 @@
 //   crawl_bench [benchmark flags]            crawls a fresh tree
 //   crawl_bench --maildir DIR [flags]        crawls an existing tree
 
-#include "MaildirGenerator.h"
 #include "orvane/mailweir/CrawlerProxy.h"
 #include "orvane/mailweir/Mailweir.h"
+#include "orvane/platform/mapi/MaildirGenerator.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

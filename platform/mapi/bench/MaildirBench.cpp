@@ -7,7 +7,7 @@
 //   maildir_bench --generate DIR            only writes the tree into DIR
 //   maildir_bench --maildir DIR [flags]     measures on an existing tree
 
-#include "MaildirGenerator.h"
+#include "orvane/platform/mapi/MaildirGenerator.h"
 #include "orvane/platform/mapi/MaildirProvider.h"
 #include "orvane/platform/mapi/MapiRef.h"
 #include "orvane/platform/mapi/PropertyTags.h"

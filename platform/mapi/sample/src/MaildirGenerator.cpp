@@ -1,6 +1,8 @@
-#include "MaildirGenerator.h"
+#include "orvane/platform/mapi/MaildirGenerator.h"
 
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <string>
@@ -10,6 +12,23 @@ namespace orvane::platform::mapi {
 namespace fs = std::filesystem;
 
 namespace {
+
+// One message an hour going back from a fixed day, in the form of a mail
+// header's date.
+std::string dateOf(int n) {
+    const std::time_t when = 1797238800 - static_cast<std::time_t>(n) * 3600;
+    std::tm parts{};
+    ::gmtime_r(&when, &parts);
+    // Names spelled out: a mail date is never in the reader's language.
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[parts.tm_wday],
+                  parts.tm_mday, kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour,
+                  parts.tm_min, parts.tm_sec);
+    return text;
+}
 
 std::string messageText(int n, std::mt19937& random) {
     static const char* const kNames[] = {"Alice Example", "Bob Builder", "Carol Singer",
@@ -41,8 +60,8 @@ std::string messageText(int n, std::mt19937& random) {
     }
     std::string text = "From: \"" + from + "\" <" + address(from) + ">\nTo: \"" + to + "\" <" +
                        address(to) + ">\nCc: " + address(name()) + "\nSubject: " + subject +
-                       "\nDate: Tue, 14 Nov 2023 22:13:20 +0000\nMessage-ID: <" +
-                       std::to_string(n) + "@bench.example>\nMIME-Version: 1.0\n";
+                       "\nDate: " + dateOf(n) + "\nMessage-ID: <" + std::to_string(n) +
+                       "@bench.example>\nMIME-Version: 1.0\n";
     if (n % 10 != 0) {
         return text +
                "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n" +
@@ -64,11 +83,11 @@ std::string messageText(int n, std::mt19937& random) {
 
 } // namespace
 
-void generateBenchMaildir(const fs::path& root) {
+void generateMaildir(const fs::path& root, GeneratedMailCounts counts) {
     std::mt19937 random(17);
     int n = 0;
-    for (const auto& [dir, count] : {std::pair{std::string(), kInboxMessages},
-                                     std::pair{std::string(".Archive"), kArchiveMessages}}) {
+    for (const auto& [dir, count] : {std::pair{std::string(), counts.inbox},
+                                     std::pair{std::string(".Archive"), counts.archive}}) {
         fs::path folder = dir.empty() ? root : root / dir;
         for (const char* sub : {"tmp", "new", "cur"}) {
             fs::create_directories(folder / sub);

@@ -3,9 +3,10 @@
 // through Flarepost and the message layer to the frame's window, the
 // seeker's server calls and the parts handed back, into the three legend
 // panes, painted offscreen. Each benchmark keeps one server and window for
-// all its fetches, as the program does, and reports the median and the 95th
-// percentile of a fetch with the time of its steps; the server calls and
-// the conversion of their answers are timed apart in the same run.
+// all its fetches, as the program does, and reports, after a warm-up, the
+// median and the 95th percentile of a fetch with the time of its steps;
+// the server calls and the conversion of their answers are timed apart in
+// the same run.
 
 #include "LegendTestSupport.h"
 #include "LegendWindowRig.h"
@@ -42,9 +43,12 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr int kPartSize = 12;
 constexpr int kParts = 3;
 constexpr int kFetches = 50;
-// Fetches before the measured ones: the server's code warms up and the
-// signal of the noun's activation is handled.
-constexpr int kWarmUpFetches = 5;
+// Server calls before the measured ones, as a long-running server has
+// served them: the stand-in starts a new worker thread for each of its
+// first 256 requests and compiles its code as it runs; the warm-up also
+// handles the signal of the noun's activation.
+constexpr int kWarmUpCalls = 300;
+constexpr int kWarmUpFetches = kWarmUpCalls / kParts;
 
 // Median and 95th percentile of the fetches, as counters.
 void reportSpread(benchmark::State& state, std::vector<double> milliseconds) {
@@ -307,7 +311,7 @@ void EmptyServerCall(benchmark::State& state) {
         XmlRpcValue answer;
         return rig->control().callMethod("Echo.echo", nullptr, answer) == nullptr;
     };
-    for (int i = 0; i < kWarmUpFetches; ++i) {
+    for (int i = 0; i < kWarmUpCalls; ++i) {
         call();
     }
     std::vector<double> calls;

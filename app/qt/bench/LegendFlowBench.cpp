@@ -70,6 +70,45 @@ void reportStep(benchmark::State& state, const char* name, Clock::duration total
     state.counters[name] = Milliseconds(total).count() / std::max(fetches, 1);
 }
 
+// A run's measured time, or none when it failed.
+using Run = std::function<std::optional<Clock::duration>()>;
+
+// The run's own time from its start to its end.
+Run timedRun(std::function<bool()> run) {
+    return [run = std::move(run)]() -> std::optional<Clock::duration> {
+        const auto start = Clock::now();
+        if (!run()) {
+            return std::nullopt;
+        }
+        return Clock::now() - start;
+    };
+}
+
+// Runs `run` warmUp times, then `reset` and once per benchmark iteration;
+// the measured runs' times in milliseconds. A failed run skips the
+// benchmark with `failure`.
+std::vector<double> measure(benchmark::State& state, int warmUp, const Run& run,
+                            const std::function<void()>& reset, const char* failure) {
+    for (int i = 0; i < warmUp; ++i) {
+        if (!run()) {
+            state.SkipWithError(failure);
+            return {};
+        }
+    }
+    reset();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const std::optional<Clock::duration> took = run();
+        if (!took) {
+            state.SkipWithError(failure);
+            return {};
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*took).count());
+        times.push_back(Milliseconds(*took).count());
+    }
+    return times;
+}
+
 // The frame as the panes see it: the legend parts are the flow's.
 struct FlowFrame : testing::FakeFrame {
     const LegendData* firstData() const override { return &flow->firstData(); }
@@ -191,24 +230,9 @@ void SignalToPanesPainted(benchmark::State& state) {
         rig->runUntil([&] { return !rig->flow().busy() && rig->flow().progress() == 0; }, 30s);
         return took;
     };
-    for (int i = 0; i < kWarmUpFetches; ++i) {
-        if (!fetch()) {
-            state.SkipWithError("the legend did not arrive");
-            return;
-        }
-    }
-    screen.showing = screen.painting = signalWay = {};
-
-    std::vector<double> fetches;
-    for (auto _ : state) {
-        const std::optional<Clock::duration> took = fetch();
-        if (!took) {
-            state.SkipWithError("the legend did not arrive");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(*took).count());
-        fetches.push_back(Milliseconds(*took).count());
-    }
+    const std::vector<double> fetches = measure(
+        state, kWarmUpFetches, fetch, [&] { screen.showing = screen.painting = signalWay = {}; },
+        "the legend did not arrive");
     if (screen.errors != 0) {
         state.SkipWithError("a pane reported an error");
     }
@@ -241,7 +265,7 @@ void ServerCallsAndConversion(benchmark::State& state) {
     Clock::duration callingCpu{};
     Clock::duration converting{};
     // One fetch, part by part; false when a call or a conversion failed.
-    const auto fetch = [&]() -> bool {
+    const auto fetch = [&] {
         std::u16string request;
         for (int part = 0; part == 0 || !request.empty(); ++part) {
             XmlRpcValue param;
@@ -272,25 +296,9 @@ void ServerCallsAndConversion(benchmark::State& state) {
         }
         return true;
     };
-    for (int i = 0; i < kWarmUpFetches; ++i) {
-        if (!fetch()) {
-            state.SkipWithError("the fetch failed");
-            return;
-        }
-    }
-    calling = callingCpu = converting = {};
-
-    std::vector<double> fetches;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!fetch()) {
-            state.SkipWithError("the fetch failed");
-            return;
-        }
-        const Clock::duration took = Clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-        fetches.push_back(Milliseconds(took).count());
-    }
+    const std::vector<double> fetches = measure(
+        state, kWarmUpFetches, timedRun(fetch), [&] { calling = callingCpu = converting = {}; },
+        "the fetch failed");
     const int count = static_cast<int>(fetches.size());
     reportSpread(state, fetches);
     reportStep(state, "calls_ms", calling, count);
@@ -311,20 +319,8 @@ void EmptyServerCall(benchmark::State& state) {
         XmlRpcValue answer;
         return rig->control().callMethod("Echo.echo", nullptr, answer) == nullptr;
     };
-    for (int i = 0; i < kWarmUpCalls; ++i) {
-        call();
-    }
-    std::vector<double> calls;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!call()) {
-            state.SkipWithError("the call failed");
-            return;
-        }
-        const Clock::duration took = Clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-        calls.push_back(Milliseconds(took).count());
-    }
+    const std::vector<double> calls = measure(
+        state, kWarmUpCalls, timedRun(call), [] {}, "the call failed");
     reportSpread(state, calls);
 }
 

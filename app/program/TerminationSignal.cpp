@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <orvane/app/DMUI_CErrorReporter.h>
 #include <orvane/app/qt/CActiveWindowApp.h>
 #include <unistd.h>
 
@@ -79,6 +80,8 @@ void TerminationSignal::endProgram() {
         return;
     }
     ending_ = true;
+    // An error of the end (the disconnection, say) has nobody to answer it.
+    DMUI_CErrorReporter::setUnattended(true);
     // First, so that every loop running now returns, and a loop that a
     // dialog ended below would open instead returns at once.
     QCoreApplication::exit(0);

@@ -1,6 +1,10 @@
 #include "orvane/app/DMUI_CErrorReporter.h"
 
+#include "orvane/app/ErrorDialogText.h"
+
+#include <cstdio>
 #include <vestrel/BaseError.h>
+#include <vestrel/TextEncoding.h>
 
 namespace orvane::app {
 
@@ -14,8 +18,10 @@ bool DMUI_CErrorReporter::report(vestrel::BaseError* error) {
         error->setReported(true);
         return true;
     }
+    bool unattended = false;
     {
         std::lock_guard guard(lock_);
+        unattended = unattended_;
         if (deferDisplay_ || std::this_thread::get_id() != windowThread_) {
             // Left unreported, so the window thread's second report shows it.
             if (sink_ == nullptr) {
@@ -27,7 +33,20 @@ bool DMUI_CErrorReporter::report(vestrel::BaseError* error) {
             return true;
         }
     }
-    display_.showError(error);
+    // The dialog's own event loop may drain the release pool that holds
+    // the error's only reference.
+    const auto kept = vestrel::Ref<vestrel::BaseError>::retain(error);
+    if (unattended) {
+        const ErrorDialogText text = errorDialogText(*error);
+        std::u16string line = text.message;
+        if (!text.details.empty()) {
+            line += u" (" + text.details + u")";
+        }
+        std::fprintf(stderr, "orvane: %s\n",
+                     vestrel::toNarrow(line, vestrel::kEncodingUtf8).c_str());
+    } else {
+        display_.showError(error);
+    }
     error->setReported(true);
     return true;
 }
@@ -35,6 +54,13 @@ bool DMUI_CErrorReporter::report(vestrel::BaseError* error) {
 void DMUI_CErrorReporter::setDeferDisplay(bool on, ErrorSink* sink) {
     if (DMUI_CErrorReporter* reporter = installed()) {
         reporter->setDeferDisplayHere(on, sink);
+    }
+}
+
+void DMUI_CErrorReporter::setUnattended(bool on) {
+    if (DMUI_CErrorReporter* reporter = installed()) {
+        std::lock_guard guard(reporter->lock_);
+        reporter->unattended_ = on;
     }
 }
 

@@ -89,6 +89,41 @@ TEST_F(DMUI_CErrorReporterTest, ErrorIsBuiltFromTheProgramsStringTable) {
     EXPECT_EQ(unknown->getDefaultText(), u"");
 }
 
+// The error dialog runs an event loop, and the program drains the window
+// thread's release pool whenever a loop waits: the error must outlive that.
+TEST(DMUI_CErrorReporterDisplay, AnErrorOutlivesTheDrainOfItsPoolWhileItIsShown) {
+    vestrel::ReleasePool pool;
+    struct DrainingDisplay : ErrorDisplay {
+        explicit DrainingDisplay(vestrel::ReleasePool& p) : pool(p) {}
+        void showError(BaseError* error) override {
+            pool.drain();
+            shown.push_back(error->getId());
+        }
+        vestrel::ReleasePool& pool;
+        std::vector<std::u16string> shown;
+    } display(pool);
+    DMUI_CErrorReporter reporter(display);
+    vestrel::setErrorReporter(&reporter);
+    auto* e = new DMUI_CError(32848);
+    EXPECT_TRUE(e->report());
+    vestrel::setErrorReporter(nullptr);
+    EXPECT_EQ(display.shown, std::vector<std::u16string>{u"Error_32848"});
+}
+
+TEST_F(DMUI_CErrorReporterTest, WithNobodyToAnswerAnErrorIsWrittenNotShown) {
+    DMUI_CErrorReporter::setUnattended(true);
+    ::testing::internal::CaptureStderr();
+    BaseError* e = error(32848);
+    EXPECT_TRUE(e->report());
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    DMUI_CErrorReporter::setUnattended(false);
+    EXPECT_TRUE(display.shown.empty());
+    EXPECT_TRUE(e->isReported());
+    EXPECT_NE(written.find("orvane: Error disconnecting from the Orvane database"),
+              std::string::npos)
+        << written;
+}
+
 TEST_F(DMUI_CErrorReporterTest, ShowsOnlyDisplayableErrorsBelowImplement) {
     struct Case {
         vestrel::Severity severity;

@@ -50,6 +50,11 @@ public:
     // a DMUI_CErrorReporter is the installed reporter.
     static void setDeferDisplay(bool on, ErrorSink* sink);
     static bool isDeferDisplay();
+    // With nobody left to answer a dialog (the program ends on a signal),
+    // an error that would be shown goes to the standard error stream
+    // instead, so the end never waits for a click. Does nothing unless a
+    // DMUI_CErrorReporter is the installed reporter.
+    static void setUnattended(bool on);
 
 private:
     void setDeferDisplayHere(bool on, ErrorSink* sink);
@@ -59,6 +64,7 @@ private:
     const std::thread::id windowThread_;
     std::mutex lock_;
     bool deferDisplay_ = false;
+    bool unattended_ = false;
     ErrorSink* sink_ = nullptr;
     std::vector<vestrel::Ref<vestrel::BaseError>> waiting_;
 };

@@ -1,5 +1,6 @@
 #include "orvane/RPCInterface.h"
 
+#include "MemberNames.h"
 #include "orvane/RpcError.h"
 #include "orvane/WireText.h"
 #include "orvane/XmlRpcCopy.h"
@@ -352,8 +353,9 @@ vestrel::BaseError* RPCInterface::setProperty(const char* key, xmlrpc_value* val
     // A new struct joins the bag only once the member is in it, so a
     // failure leaves the bag as it was.
     XmlRpcValue target = struct_ ? struct_ : XmlRpcValue::adopt(xmlrpc_struct_new(env.get()));
+    const XmlRpcValue name = env.faultOccurred() ? XmlRpcValue() : memberNameValue(env.get(), key);
     if (!env.faultOccurred()) {
-        xmlrpc_struct_set_value(env.get(), target.get(), key, value);
+        xmlrpc_struct_set_value_v(env.get(), target.get(), name.get(), value);
     }
     if (env.faultOccurred()) {
         return makeSetValueError(env.get());

@@ -1,5 +1,6 @@
 #include "orvane/XmlRpcCopy.h"
 
+#include "MemberNames.h"
 #include "orvane/RPCInterface.h"
 
 #include <cmath>
@@ -116,8 +117,10 @@ XmlRpcValue copyStruct(xmlrpc_env* env, xmlrpc_value* strct, int depth) {
         const std::string name = readXmlRpcBytes(env, key);
         XmlRpcValue memberCopy =
             env->fault_occurred ? XmlRpcValue() : copyValue(env, member, depth + 1);
+        const XmlRpcValue nameValue =
+            env->fault_occurred ? XmlRpcValue() : memberNameValue(env, name);
         if (!env->fault_occurred) {
-            xmlrpc_struct_set_value_n(env, copy.get(), name.data(), name.size(), memberCopy.get());
+            xmlrpc_struct_set_value_v(env, copy.get(), nameValue.get(), memberCopy.get());
         }
     }
     return env->fault_occurred ? XmlRpcValue() : copy;

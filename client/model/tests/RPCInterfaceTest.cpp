@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -189,6 +190,39 @@ TEST_F(PropertyBag, MembersKeepFirstSetOrderAndReplaceInPlace) {
     EXPECT_EQ(first, "B");
     EXPECT_EQ(bag.getStringProperty("B", text), nullptr);
     EXPECT_EQ(text, u"two");
+}
+
+// Member names are shared between structs while few and short; beyond
+// that each struct keeps its own. Every name reads back either way, and a
+// name that is no UTF-8 is refused as before.
+TEST_F(PropertyBag, EveryMemberNameIsStoredWhetherSharedOrNot) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) {
+        names.push_back("Name" + std::to_string(i));
+    }
+    names.push_back(std::string(300, 'k'));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(bag.setLongProperty(names[i].c_str(), static_cast<std::int32_t>(i)), nullptr);
+    }
+    RPCInterface other;
+    ASSERT_EQ(other.setLongProperty(names.back().c_str(), -1), nullptr);
+    ASSERT_EQ(other.setLongProperty("Name0", -1), nullptr);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::int64_t value = 0;
+        ASSERT_EQ(bag.getInt64Property(names[i].c_str(), value), nullptr) << names[i];
+        EXPECT_EQ(value, static_cast<std::int64_t>(i));
+    }
+    RPCInterface copy(bag);
+    int count = 0;
+    ASSERT_EQ(copy.getPropertyCount(count), nullptr);
+    EXPECT_EQ(count, static_cast<int>(names.size()));
+    std::string key;
+    ASSERT_EQ(copy.getKeyAt(count - 1, key), nullptr);
+    EXPECT_EQ(key, names.back());
+
+    EXPECT_EQ(idOf(bag.setLongProperty("bad\xff", 1)), u"errSetValue");
+    EXPECT_EQ(idOf(bag.setLongProperty("bad\xff", 1)), u"errSetValue")
+        << "not kept after a failure";
 }
 
 TEST_F(PropertyBag, BadIndexGivesGetValueError) {

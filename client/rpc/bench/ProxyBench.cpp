@@ -207,10 +207,10 @@ void BM_GetFullLegendData_XmlrpcC(benchmark::State& state) {
     CallTimer(state).run([&] { client.call(kGetFullLegendData, params.get()); });
 }
 
-BENCHMARK(BM_SetActiveNoun_OurProxy)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_SetActiveNoun_XmlrpcC)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_GetFullLegendData_OurProxy)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_GetFullLegendData_XmlrpcC)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SetActiveNoun_OurProxy)->UseRealTime();
+BENCHMARK(BM_SetActiveNoun_XmlrpcC)->UseRealTime();
+BENCHMARK(BM_GetFullLegendData_OurProxy)->UseRealTime();
+BENCHMARK(BM_GetFullLegendData_XmlrpcC)->UseRealTime();
 
 } // namespace
 } // namespace orvane

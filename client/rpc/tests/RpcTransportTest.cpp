@@ -1,3 +1,4 @@
+#include "KeepAliveHttpServer.h"
 #include "ScriptedHttpServer.h"
 
 #include <cstdlib>
@@ -107,7 +108,10 @@ struct Case {
 TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
     const std::string bigValue(1u << 20, 'v'); // above xmlrpc-c's default XML limit
     const std::string longReason(200, 'r');
-    const std::size_t huge = 32u << 20;
+    // Far more than loopback can hold in flight (the client's send buffer,
+    // at most 4 MiB by default, and the window of a server that reads
+    // nothing), so the send is still going when the server gives up.
+    const std::size_t huge = 16u << 20;
     std::string deep;
     for (int i = 0; i < 200000; ++i)
         deep += "<a>";
@@ -457,6 +461,41 @@ TEST_F(RpcTransportTest, CallsOnSeveralThreadsEachGetTheirOwnAnswer) {
         EXPECT_EQ(outcome.result, "same");
     }
     EXPECT_EQ(server.received().size(), static_cast<std::size_t>(kThreads));
+}
+
+// Threads calling at once share the kept connections: each call gets the
+// answer to its own request, and no more connections are ever opened than
+// calls ran at the same time.
+TEST_F(RpcTransportTest, ThreadsCallingAtOnceShareTheKeptConnections) {
+    constexpr int kThreads = 4;
+    constexpr int kCallsEach = 25;
+    KeepAliveHttpServer server([](const std::string& request) {
+        const std::size_t from = request.find("<string>");
+        const std::size_t to = request.find("</string>", from);
+        return ok(response(from == std::string::npos || to == std::string::npos
+                               ? "<int>0</int>"
+                               : request.substr(from, to + 9 - from)));
+    });
+    setTransportTimeouts(kGenerous);
+    std::vector<std::vector<std::string>> wrong(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < kCallsEach; ++n) {
+                const std::string argument = std::to_string(i) + "-" + std::to_string(n);
+                const Outcome outcome = callEcho(server.port(), argument);
+                if (outcome.faultCode != 0 || outcome.result != argument) {
+                    wrong[i].push_back(argument + ": " + outcome.result + outcome.faultText);
+                }
+            }
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& calls : wrong) {
+        EXPECT_TRUE(calls.empty()) << calls.front();
+    }
+    EXPECT_LE(server.connections(), kThreads);
 }
 
 } // namespace

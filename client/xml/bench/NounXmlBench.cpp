@@ -54,6 +54,15 @@ public:
             nouns.push_back(makeNoun(i));
         }
         orvane::nounsToXmlText(nouns, text);
+        // Read once before the runs are timed, as the ElementTree script
+        // takes its best run: the first read pays for growing the heap to
+        // hold 10,000 more nouns (page faults, on a loaded virtual machine
+        // slower than the reading itself), and when it alone lasted the
+        // minimum time it would be the only one measured.
+        vestrel::ReleasePool pool;
+        orvane::NounVector read;
+        orvane::xmlTextToNouns(text, read);
+        orvane::BaseNoun::releaseAll(read);
     }
     void TearDown(benchmark::State&) override { orvane::BaseNoun::releaseAll(nouns); }
 

@@ -65,16 +65,8 @@ protected:
         BridgeTest::TearDown();
     }
 
-    // The folders the crawl takes, by path below the store ("Mailbox/Inbox").
     void chooseFolders(const std::vector<std::u16string>& paths) {
-        std::vector<FolderRecord> records;
-        for (const std::u16string& path : paths) {
-            FolderRecord record;
-            record.path = path;
-            record.name = path.substr(path.rfind(u'/') + 1);
-            records.push_back(record);
-        }
-        proxy->setProperty(u"TrollFolders", encodeFolderRecords(records));
+        testing::chooseFolders(*proxy, paths);
     }
 
     void fill(MemoryFolder& folder, int count) {

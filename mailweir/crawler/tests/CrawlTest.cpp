@@ -36,16 +36,7 @@ protected:
         CrawlerFixture::TearDown();
     }
 
-    void selectFolders(std::vector<std::u16string> paths) {
-        std::vector<FolderRecord> records;
-        for (const std::u16string& path : paths) {
-            FolderRecord record;
-            record.path = path;
-            record.name = path.substr(path.rfind(u'/') + 1);
-            records.push_back(record);
-        }
-        proxy_->setProperty(u"TrollFolders", encodeFolderRecords(records));
-    }
+    void selectFolders(const std::vector<std::u16string>& paths) { chooseFolders(*proxy_, paths); }
 
     // Runs the crawl to its end; answers the number of steps.
     int runCrawl(bool quiet, RecordingAgent& agent) {

@@ -14,6 +14,10 @@ namespace orvane::platform::http {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// Headers are short: reading them in small pieces spares every exchange a
+// large allocation that is mostly zero-filled and thrown away. What comes
+// after the header in the same piece is the start of the body.
+constexpr std::size_t kHeaderChunk = 4 * 1024;
 
 std::optional<in_addr> resolveIPv4(const std::string& host) {
     in_addr address{};
@@ -163,25 +167,30 @@ Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
 }
 
 Outcome HttpConnection::send(std::string_view bytes) {
+    // Most requests fit in the socket's buffer at once: wait only when it
+    // is full.
     while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            return failedWithErrno(Phase::send);
+        }
         const Outcome ready = waitUntilReady(Phase::send, POLLOUT, timeouts_.send);
         if (!ready.ok()) {
             return ready;
         }
-        const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        if (sent < 0) {
-            return failedWithErrno(Phase::send);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return succeeded(Phase::send);
 }
 
 Outcome HttpConnection::readSome(Phase phase, std::chrono::milliseconds timeout, std::string& into,
-                                 std::size_t limit, bool& atEnd) {
+                                 std::size_t limit, std::size_t chunk, bool& atEnd) {
     atEnd = false;
     for (;;) {
         const Outcome ready = waitUntilReady(phase, POLLIN, timeout);
@@ -190,7 +199,7 @@ Outcome HttpConnection::readSome(Phase phase, std::chrono::milliseconds timeout,
         }
         const std::size_t old = into.size();
         // One byte beyond the limit tells "exactly at the cap" from "above".
-        const std::size_t room = std::min(kReadChunk, limit + 1 - old);
+        const std::size_t room = std::min(chunk, limit + 1 - old);
         into.resize(old + room);
         const ssize_t got = ::recv(fd_.get(), into.data() + old, room, 0);
         into.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
@@ -209,26 +218,27 @@ Outcome HttpConnection::readSome(Phase phase, std::chrono::milliseconds timeout,
 }
 
 Outcome HttpConnection::receiveHeader() {
-    std::string received;
+    // Read straight into header_, which keeps its room from one exchange on
+    // a kept connection to the next.
+    std::string& received = header_;
     for (;;) {
         // The server may think as long as it likes before it answers; once
         // the answer has begun, it must keep coming.
         const auto timeout = received.empty() ? timeouts_.header : timeouts_.body;
         const std::size_t searched = received.size();
         bool atEnd = false;
-        const Outcome read = readSome(Phase::header, timeout, received, kMaxHeaderSize, atEnd);
+        const Outcome read =
+            readSome(Phase::header, timeout, received, kMaxHeaderSize, kHeaderChunk, atEnd);
         answerBegun_ = answerBegun_ || !received.empty();
         const std::size_t end = headerEnd(received, searched);
         if (end != std::string::npos) {
-            header_ = received.substr(0, end);
-            early_ = received.substr(end);
+            early_.assign(received, end);
+            received.resize(end);
             return succeeded(Phase::header);
         }
-        if (!read.ok()) {
-            return read;
-        }
-        if (atEnd) {
-            return failed(Phase::header, Failure::closed);
+        if (!read.ok() || atEnd) {
+            received.clear();
+            return read.ok() ? failed(Phase::header, Failure::closed) : read;
         }
     }
 }
@@ -271,10 +281,13 @@ Outcome HttpConnection::receiveBody(std::string& body) {
 }
 
 Outcome HttpConnection::readExactly(std::string& body, std::size_t length, bool& overrun) {
-    body.reserve(length + 1);
+    // Short answers usually came whole with the header and need no room.
+    if (body.size() < length) {
+        body.reserve(length + 1);
+    }
     while (body.size() < length) {
         bool atEnd = false;
-        const Outcome read = readSome(Phase::body, timeouts_.body, body, length, atEnd);
+        const Outcome read = readSome(Phase::body, timeouts_.body, body, length, kReadChunk, atEnd);
         if (read.failure == Failure::tooLarge) {
             break;
         }
@@ -298,7 +311,8 @@ Outcome HttpConnection::readToEnd(std::string& body) {
     }
     for (;;) {
         bool atEnd = false;
-        const Outcome read = readSome(Phase::body, timeouts_.body, body, maxBodySize_, atEnd);
+        const Outcome read =
+            readSome(Phase::body, timeouts_.body, body, maxBodySize_, kReadChunk, atEnd);
         if (!read.ok() || atEnd) {
             return read;
         }

@@ -2,20 +2,18 @@
 // through the mail agent's native library: the folders come from a Maildir,
 // the gathering is the real crawl, and what it gathered reaches the server.
 
+#include "WizardRun.h"
 #include "orvane/LegendData.h"
 #include "orvane/LegendDataProcessor.h"
 #include "orvane/Person.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "orvane/standin/StandInServer.h"
-#include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
-#include "orvane/wizard/qt/WizardPages.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <QAbstractButton>
-#include <QTreeWidget>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -96,16 +94,8 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr);
 
     TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
-    // One mail profile: no page to choose one.
-    ASSERT_FALSE(sheet.model().hasPage(WizardPage::kProfile));
-    sheet.show();
-    sheet.next();
-    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kFolders));
-    TWIZ_CPPageFolders& folders = *sheet.foldersPage();
-    folders.loadFolders();
-    QTreeWidget* tree = folders.tree();
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* mailbox = tree->topLevelItem(0);
+    QTreeWidgetItem* mailbox = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFoldersOfTheOneProfile(sheet, mailbox));
     QStringList names;
     QTreeWidgetItem* inbox = nullptr;
     for (int i = 0; i < mailbox->childCount(); ++i) {

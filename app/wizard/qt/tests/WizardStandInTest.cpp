@@ -2,6 +2,7 @@
 // from the mail agent, the gathering polled until the server's tasks end,
 // and the setup result stored.
 
+#include "WizardRun.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "orvane/standin/StandInServer.h"
 #include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
@@ -23,15 +24,8 @@ TEST(WizardStandInTest, SetupRunGathersAndCompletes) {
 
     TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
     // The stand-in's mail agent has a single profile.
-    ASSERT_FALSE(sheet.model().hasPage(WizardPage::kProfile));
-    sheet.show();
-    sheet.next();
-    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kFolders));
-    TWIZ_CPPageFolders& folders = *sheet.foldersPage();
-    folders.loadFolders();
-    QTreeWidget* tree = folders.tree();
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* mailbox = tree->topLevelItem(0);
+    QTreeWidgetItem* mailbox = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFoldersOfTheOneProfile(sheet, mailbox));
     ASSERT_EQ(mailbox->childCount(), 2);
     EXPECT_EQ(mailbox->child(0)->text(0), QStringLiteral("Inbox"));
     mailbox->child(0)->setCheckState(0, Qt::Checked);

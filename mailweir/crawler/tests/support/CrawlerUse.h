@@ -3,7 +3,10 @@
 // Starting and ending a test's use of the crawl core.
 
 #include "RecordingProxy.h"
+#include "orvane/FolderRecord.h"
 #include "orvane/mailweir/Mailweir.h"
+
+#include <vector>
 
 namespace orvane::testing {
 
@@ -14,6 +17,19 @@ inline void serveProxy(RecordingProxy& proxy) {
         proxy.addReference();
         return &proxy;
     });
+}
+
+// The folders the crawl takes, as the agent's TrollFolders property names
+// them: paths below the store ("Mailbox/Inbox").
+inline void chooseFolders(RecordingProxy& proxy, const std::vector<std::u16string>& paths) {
+    std::vector<FolderRecord> records;
+    for (const std::u16string& path : paths) {
+        FolderRecord record;
+        record.path = path;
+        record.name = path.substr(path.rfind(u'/') + 1);
+        records.push_back(record);
+    }
+    proxy.setProperty(u"TrollFolders", encodeFolderRecords(records));
 }
 
 // Ends the crawl and every use of the mail system a test left behind, and

@@ -1,14 +1,19 @@
 #include "ScriptedHttpServer.h"
 
+#include "LoopbackSockets.h"
+
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orvane::platform::http::testing {
@@ -17,22 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kStepDeadline = std::chrono::seconds(20);
 constexpr auto kDripPause = std::chrono::milliseconds(20);
-
-int listenOnLoopback(std::uint16_t& port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error(std::string("test server cannot listen on 127.0.0.1: ") +
-                                 std::strerror(errno));
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 bool waitReadable(int fd, Clock::time_point deadline) {
     for (;;) {
@@ -66,19 +55,6 @@ bool readMore(int fd, std::string& into, Clock::time_point deadline) {
     return true;
 }
 
-std::size_t announcedLength(const std::string& header) {
-    const std::string name = "content-length:";
-    std::string lower;
-    for (char c : header) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    const std::size_t at = lower.find(name);
-    if (at == std::string::npos) {
-        return 0;
-    }
-    return std::stoul(header.substr(at + name.size()));
-}
-
 // Reads until the header section of the request that starts at `from` is
 // in; headerEnd is where its body starts, or npos.
 void readUntilHeaderEnd(int fd, std::string& received, std::size_t from, std::size_t& headerEnd,
@@ -102,6 +78,17 @@ void writeAll(int fd, const std::string& bytes) {
             return;
         }
         done += static_cast<std::size_t>(sent);
+    }
+}
+
+// Waits until the client has acknowledged every byte written to it. A
+// reset throws away whatever is still unsent or unacknowledged, and on a
+// loaded machine the reset can even overtake bytes already sent; a client
+// that is meant to read an answer before the reset must get all of it.
+void waitUntilDelivered(int fd, Clock::time_point deadline) {
+    int pending = 0;
+    while (::ioctl(fd, SIOCOUTQ, &pending) == 0 && pending > 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
@@ -239,6 +226,7 @@ void ScriptedHttpServer::runScript(int fd, const std::vector<Step>& script, std:
             open = false;
             break;
         case Step::Kind::reset: {
+            waitUntilDelivered(fd, deadline);
             linger abort{1, 0};
             ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
             ::close(fd);

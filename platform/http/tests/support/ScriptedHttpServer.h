@@ -20,7 +20,8 @@ struct Step {
         holdOpen,    // read and drop until the client closes (or the deadline)
         stall,       // read nothing until the test calls release() (or the deadline)
         close,       // orderly close
-        reset,       // close with SO_LINGER 0, so the client sees a reset
+        reset,       // once the client has acknowledged what was written, close with
+                     // SO_LINGER 0, so the client sees a reset
     };
     Kind kind;
     std::string bytes;

@@ -50,7 +50,7 @@ private:
     void startExchange();
     Outcome waitUntilReady(Phase phase, short events, std::chrono::milliseconds timeout);
     Outcome readSome(Phase phase, std::chrono::milliseconds timeout, std::string& into,
-                     std::size_t limit, bool& atEnd);
+                     std::size_t limit, std::size_t chunk, bool& atEnd);
     Outcome readExactly(std::string& body, std::size_t length, bool& overrun);
     Outcome readToEnd(std::string& body);
 

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <orvane/platform/http/HttpConnection.h>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -37,7 +36,9 @@ private:
     void forgetIfForked();
 
     std::mutex mutex_;
-    pid_t owner_ = 0;
+    // The number of forks this process had gone through when idle_ was
+    // last filled.
+    unsigned forksSeen_ = 0;
     std::map<Server, std::vector<std::unique_ptr<HttpConnection>>> idle_;
 };
 

@@ -43,6 +43,9 @@ struct LegendFlowState {
     // while a part is being shown.
     mutable std::recursive_mutex dataLock;
     std::deque<Part> parts;
+    // Signalled under dataLock when the window takes or drops parts, when a
+    // newer seeker starts and when the flow closes.
+    std::condition_variable_any partsTaken;
     LegendData firstData;
     LegendData moreData;
     ErrorQueue errors;
@@ -85,7 +88,30 @@ struct LegendFlowState {
             parts.push_back(Part{seeker, first, data});
         }
         post(first ? kLegendDataMessage : kLegendProgressMessage, seeker);
-        hooks.seekerPause(LegendFlow::kSeekerPause);
+        if (hooks.seekerHold) {
+            hooks.seekerHold();
+        }
+        awaitWindow(seeker);
+    }
+
+    // The window thread gets to show a part before the seeker stores the
+    // next one: the seeker waits until its parts are taken (the window holds
+    // dataLock while it shows one, which the next store needs), it is
+    // superseded or the flow closes. A window slower than windowWait does
+    // not hold up the fetch; its parts wait in the queue.
+    void awaitWindow(std::uint32_t seeker) {
+        std::unique_lock lock(dataLock);
+        partsTaken.wait_for(lock, hooks.windowWait, [&] {
+            return closing.load() || window.load() == 0 || newestSeeker.load() != seeker ||
+                   std::none_of(parts.begin(), parts.end(),
+                                [seeker](const Part& part) { return part.seeker == seeker; });
+        });
+    }
+
+    // Wakes the seekers waiting for the window, which then look again.
+    void wakeSeekers() {
+        std::lock_guard lock(dataLock);
+        partsTaken.notify_all();
     }
 
     // The oldest queued part of the seeker and kind. A superseded seeker's
@@ -94,6 +120,8 @@ struct LegendFlowState {
     std::optional<Part> takePart(std::uint32_t seeker, bool first) {
         const std::uint32_t newest = newestSeeker.load();
         std::erase_if(parts, [newest](const Part& part) { return part.seeker != newest; });
+        // The waiting seekers look once the window releases dataLock.
+        partsTaken.notify_all();
         auto found = std::find_if(parts.begin(), parts.end(), [&](const Part& part) {
             return part.seeker == seeker && part.first == first;
         });
@@ -187,9 +215,6 @@ LegendFlowHooks LegendFlowHooks::system(std::function<vestrel::Ref<VovavAroziPro
         // A window that has gone drops the message, as the frame would.
         (void)platform::winmsg::postMessage(window, message, wParam, 0);
     };
-    hooks.seekerPause = [](std::chrono::milliseconds duration) {
-        std::this_thread::sleep_for(duration);
-    };
     return hooks;
 }
 
@@ -233,6 +258,7 @@ bool LegendFlow::waitForSeekers(std::chrono::milliseconds wait) const {
 bool LegendFlow::close(std::chrono::milliseconds wait) {
     state_->closing = true;
     state_->window = 0;
+    state_->wakeSeekers();
     return waitForSeekers(wait);
 }
 
@@ -257,6 +283,7 @@ void LegendFlow::onSignal1() {
     // fetch's end cannot be overtaken.
     state_->newestSeeker = id;
     state_->busy = true;
+    state_->wakeSeekers();
     state_->seekerStarted();
     std::thread([state = state_, proxy = state_->hooks.proxy(), id]() mutable {
         {

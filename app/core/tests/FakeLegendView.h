@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,11 +45,17 @@ public:
     vestrel::BaseError* showLegendDataInPanes() override {
         auto lock = flow->lock();
         events.push_back("first " + describe(flow->firstData()));
+        if (onShow) {
+            onShow();
+        }
         return paneError.get();
     }
     vestrel::BaseError* showMoreLegendDataInPanes() override {
         auto lock = flow->lock();
         events.push_back("more " + describe(flow->moreData()));
+        if (onShow) {
+            onShow();
+        }
         return paneError.get();
     }
     void showNounInCombo(BaseNoun* noun, bool remember) override {
@@ -79,6 +86,8 @@ public:
     }
 
     LegendFlow* flow = nullptr;
+    // Called while a part is shown, with the flow's lock held.
+    std::function<void()> onShow;
     vestrel::Ref<vestrel::BaseError> paneError;
     std::vector<std::string> events;
     std::vector<int> positions;
@@ -139,11 +148,11 @@ private:
     std::vector<std::uint32_t> windows_;
 };
 
-// The seekers' pause: open lets them through; held, they wait in it until
-// it opens again.
+// Where seekers stop after a part: open lets them through; held, they wait
+// in it until it opens again.
 class PauseGate {
 public:
-    void pause(std::chrono::milliseconds) {
+    void pause() {
         std::unique_lock lock(lock_);
         ++waiting_;
         changed_.notify_all();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <orvane/FileInstance.h>
 #include <orvane/LegendDataProcessor.h>
 #include <orvane/Message.h>
@@ -85,12 +86,21 @@ protected:
         StandInProxyFixture::SetUp();
         vestrel::setErrorReporter(&reporter);
         proxySource = [this] { return Ref<VovavAroziProxy>::retain(proxy.get()); };
+        makeFlow(LegendFlowHooks{}.windowWait);
+    }
+    // A new flow whose seekers wait at most windowWait for the window to
+    // take each part.
+    void makeFlow(std::chrono::milliseconds windowWait) {
+        if (flow) {
+            EXPECT_TRUE(flow->close(20s));
+        }
         LegendFlowHooks hooks;
         hooks.proxy = [this] { return proxySource(); };
         hooks.post = [this](std::uint32_t window, std::uint32_t message, std::uint64_t wParam) {
             messages.post(window, message, wParam);
         };
-        hooks.seekerPause = [this](std::chrono::milliseconds duration) { gate.pause(duration); };
+        hooks.seekerHold = [this] { gate.pause(); };
+        hooks.windowWait = windowWait;
         flow = std::make_unique<LegendFlow>(view, kWindow, std::move(hooks));
         view.flow = flow.get();
     }
@@ -263,6 +273,74 @@ TEST_F(LegendFlowTest, NotFollowingOnlyTheUsersNounIsShown) {
     ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
     EXPECT_EQ(view.shown(), (Events{"first file:///other m=0 f=1:file0 p=0",
                                     "more file:///other m=0 f=1:file1 p=0"}));
+}
+
+// The parts posted so far by any seeker.
+std::size_t partsPosted(const PostedMessages& messages) {
+    const std::vector<testing::Posted> history = messages.history();
+    return std::count_if(history.begin(), history.end(), [](const testing::Posted& posted) {
+        return posted.message == kLegendDataMessage || posted.message == kLegendProgressMessage;
+    });
+}
+
+TEST_F(LegendFlowTest, TheWindowShowsEachPartBeforeTheSeekerStoresTheNext) {
+    // Only the window's take lets the seeker go on within the test's time.
+    makeFlow(60s);
+    setPartSize(1);
+    Ref<BaseNoun> active = activate(u"file:///paced", u"paced");
+    relateMany(active.get(), "file", 6);
+    std::vector<std::size_t> postedWhileShown;
+    view.onShow = [&] { postedWhileShown.push_back(partsPosted(messages)); };
+
+    flow->onSignal1();
+    const std::optional<testing::Posted> firstPart = messages.next();
+    ASSERT_TRUE(firstPart);
+    EXPECT_FALSE(messages.next(500ms)) << "nothing more while the window has not taken the part";
+    flow->onLegendData(firstPart->wParam);
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+
+    EXPECT_EQ(postedWhileShown, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(view.shown().size(), 6u);
+}
+
+TEST_F(LegendFlowTest, ASeekerWaitingForTheWindowGoesOnWhenSupersededOrClosed) {
+    makeFlow(60s);
+    setPartSize(1);
+    Ref<BaseNoun> older = activate(u"file:///older", u"older");
+    relateMany(older.get(), "file", 3);
+    flow->onSignal1();
+    ASSERT_TRUE(messages.next()) << "the older seeker's first part, never taken";
+    const std::uint64_t first = lastSeeker();
+
+    Ref<BaseNoun> newer = activate(u"file:///newer", u"newer");
+    relateMany(newer.get(), "file", 3);
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    ASSERT_TRUE(flow->waitForSeekers(20s)) << "the older seeker stopped without its part taken";
+    EXPECT_EQ(messages.postedBy(first), (MessageList{kLegendDataMessage}));
+    EXPECT_EQ(view.shown().size(), 3u);
+
+    // A part nobody takes: closing ends the wait.
+    flow->onSignal1();
+    ASSERT_TRUE(messages.next());
+    EXPECT_TRUE(flow->close(20s));
+}
+
+TEST_F(LegendFlowTest, AWindowThatTakesNoPartsDoesNotHoldUpTheFetch) {
+    makeFlow(1ms);
+    setPartSize(1);
+    Ref<BaseNoun> active = activate(u"file:///busy", u"busy");
+    relateMany(active.get(), "file", 4);
+
+    flow->onSignal1();
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+    handlePosted();
+
+    EXPECT_EQ(
+        view.shown(),
+        (Events{"first file:///busy m=0 f=1:file0 p=0", "more file:///busy m=0 f=1:file1 p=0",
+                "more file:///busy m=0 f=1:file2 p=0", "more file:///busy m=0 f=1:file3 p=0"}));
+    EXPECT_EQ(view.events.back(), "hide");
 }
 
 TEST_F(LegendFlowTest, ClosingStopsRunningSeekersAtTheirNextPart) {

@@ -23,8 +23,7 @@ standin::StandInOptions jniDelivery(const std::string& flarepostFolder) {
 } // namespace
 
 LegendWindowRig::LegendWindowRig(const std::string& flarepostFolder, int legendPartSize,
-                                 std::function<void(std::chrono::milliseconds)> seekerPause,
-                                 LegendView* shownBy)
+                                 std::function<void()> seekerHold, LegendView* shownBy)
     : runtime_("/tmp"), runtimeVariable_("ORVANE_RUNTIME_DIR", runtime_.path().c_str()),
       server_(std::make_unique<standin::StandInServer>(jniDelivery(flarepostFolder))),
       control_(vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy)) {
@@ -51,9 +50,7 @@ LegendWindowRig::LegendWindowRig(const std::string& flarepostFolder, int legendP
 
     LegendFlowHooks hooks = LegendFlowHooks::system(
         [this] { return vestrel::Ref<VovavAroziProxy>::retain(connection_->proxy().get()); });
-    if (seekerPause) {
-        hooks.seekerPause = std::move(seekerPause);
-    }
+    hooks.seekerHold = std::move(seekerHold);
     flow_ = std::make_unique<LegendFlow>(shownBy != nullptr ? *shownBy : view, host_.hwnd,
                                          std::move(hooks));
     view.flow = flow_.get();

@@ -27,11 +27,10 @@ class LegendWindowRig {
 public:
     // flarepostFolder: where the server loads its signal library from; the
     // server has no agents and hands out legends in parts of legendPartSize.
-    // seekerPause: replaces the seekers' pause after each part when set.
+    // seekerHold: called on the seeker after each part it handed over.
     // shownBy: the panes the flow shows the legend in; by default `view`.
     LegendWindowRig(const std::string& flarepostFolder, int legendPartSize,
-                    std::function<void(std::chrono::milliseconds)> seekerPause = nullptr,
-                    LegendView* shownBy = nullptr);
+                    std::function<void()> seekerHold = nullptr, LegendView* shownBy = nullptr);
     ~LegendWindowRig();
     LegendWindowRig(const LegendWindowRig&) = delete;
     LegendWindowRig& operator=(const LegendWindowRig&) = delete;

@@ -24,6 +24,7 @@
 #include <netinet/in.h>
 #include <orvane/FileInstance.h>
 #include <orvane/app/HelperProgram.h>
+#include <orvane/app/qt/DMUI_CConnectDlg.h>
 #include <orvane/app/qt/DMUI_COptionsDlg.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProcessTable.h>
@@ -82,7 +83,8 @@ constexpr char kFileAgentOnly[] =
 enum class Server {
     firstRun,  // an e-mail agent that has not crawled: the setup wizard runs
     setUp,     // no e-mail agent: the main window shows
-    slowSetUp, // as setUp, but it binds its port only after a long while
+    slowSetUp, // as setUp, but it binds its port only after a while
+    lateSetUp, // as setUp, but so late that the program asks the user to wait
 };
 
 // Where one run lives: private folders, a free port, the tag, and the data
@@ -126,6 +128,8 @@ private:
         std::string options = "-Dorvane.standin.fixture=" + fixture.string();
         if (server == Server::slowSetUp) {
             options += " -Dorvane.standin.startDelayMillis=15000";
+        } else if (server == Server::lateSetUp) {
+            options += " -Dorvane.standin.startDelayMillis=90000";
         }
         return options;
     }
@@ -198,6 +202,8 @@ public:
     }
 
     bool done() const { return next_ == steps_.size(); }
+    // Read from other threads: the last step has acted.
+    bool finished() const { return finished_; }
 
 private:
     void look() {
@@ -217,14 +223,41 @@ private:
         }
         ++next_;
         // Its own turn of the loop: a dialog it opens must not stop the timer.
-        QTimer::singleShot(0, [this, &step] { step.act(program_); });
+        QTimer::singleShot(0, [this, &step, last = done()] {
+            step.act(program_);
+            finished_ = last;
+        });
     }
 
     OrvaneProgram& program_;
     const std::vector<Step>& steps_;
     QTimer timer_;
     std::size_t next_ = 0;
+    std::atomic<bool> finished_{false};
     std::chrono::steady_clock::time_point started_;
+};
+
+// Counts the main window's showing once the program has been told to end.
+class ShownAfterTheEnd : public QObject {
+public:
+    explicit ShownAfterTheEnd(const Driver& driver) : driver_(driver) {
+        qApp->installEventFilter(this);
+    }
+    ~ShownAfterTheEnd() override { qApp->removeEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && driver_.done() &&
+            dynamic_cast<DMUI_CMessageLegendFrame*>(watched) != nullptr) {
+            ++count;
+        }
+        return false;
+    }
+
+private:
+    const Driver& driver_;
 };
 
 // Ends the test process when the program hangs, after killing the run's
@@ -267,13 +300,17 @@ TEST_P(OrvaneStopTest, TheSystemEndsInOrderAndLeavesNoProcess) {
         TerminationSignal termination;
         OrvaneProgram program(frameOptions());
         Driver driver(program, c.steps);
+        ShownAfterTheEnd shown(driver);
         std::atomic<bool> ended{false};
         std::thread interrupter;
         if (c.signalsKeepComing) {
             interrupter = std::thread([&] {
+                while (!driver.finished() && !ended) {
+                    std::this_thread::sleep_for(kStep);
+                }
                 while (!ended) {
-                    std::this_thread::sleep_for(100ms);
                     raiseSignal(SIGINT);
+                    std::this_thread::sleep_for(100ms);
                 }
             });
         }
@@ -283,11 +320,17 @@ TEST_P(OrvaneStopTest, TheSystemEndsInOrderAndLeavesNoProcess) {
             interrupter.join();
         }
         EXPECT_TRUE(driver.done()) << "the program ended before the state was reached";
+        EXPECT_EQ(shown.count, 0) << "the main window showed while the program ended";
     }
     EXPECT_EQ(exitCode, CActiveWindowApp::kExitCode);
     if (c.serverLeft) {
         // Without the helper nobody stops the server; it is this test's to end.
+        for (const pid_t pid : run.tagged().find()) {
+            const auto program = process::programOf(pid);
+            EXPECT_NE(program ? program->filename().string() : "", kHelperProgramName);
+        }
         run.tagged().killAll();
+        EXPECT_TRUE(run.tagged().waitUntilGone(kEndDeadline));
     }
     EXPECT_EQ(run.tagged().find(), std::vector<pid_t>{}) << "processes of the run are left";
     run.tagged().killAll();
@@ -296,6 +339,10 @@ TEST_P(OrvaneStopTest, TheSystemEndsInOrderAndLeavesNoProcess) {
 const std::vector<Case> kCases = {
     {"HiddenWaitingForTheServer", Server::slowSetUp, {endWith([](OrvaneProgram& p) {
          return p.frame() != nullptr && p.frame()->hiddenUntilServerReady();
+     })}},
+    {"WaitingDialogOpen", Server::lateSetUp, {endWith([](OrvaneProgram& p) {
+         return dynamic_cast<DMUI_CConnectDlg*>(modal()) != nullptr &&
+                p.frame()->hiddenUntilServerReady();
      })}},
     {"MainWindowUp", Server::setUp, {endWith(mainWindowUp)}},
     {"MainWindowUpOnCtrlC", Server::setUp, {endWith(mainWindowUp, SIGINT)}},

@@ -1,15 +1,17 @@
 // The legend of the server's active noun (100 related nouns, in three
 // parts) fetched on a kind-1 signal: from the signal at the stand-in server,
 // through Flarepost and the message layer to the frame's window, the
-// seeker's server calls and the parts handed back, to the last part handled
-// by the window; then the same into the three legend panes, painted
-// offscreen, with the time spent in the panes and in painting. The server
-// calls are timed alone in the same run.
+// seeker's server calls and the parts handed back, into the three legend
+// panes, painted offscreen. Each benchmark keeps one server and window for
+// all its fetches, as the program does, and reports the median and the 95th
+// percentile of a fetch with the time of its steps; the server calls and
+// the conversion of their answers are timed apart in the same run.
 
 #include "LegendTestSupport.h"
 #include "LegendWindowRig.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/LegendSignalCatcher.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/ListImages.h"
 
@@ -19,27 +21,49 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <orvane/LegendDataProcessor.h>
+#include <orvane/XmlRpcValue.h>
+#include <string>
+#include <thread>
 #include <vector>
+#include <vestrel/TextEncoding.h>
 
 namespace orvane::app {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using Seconds = std::chrono::duration<double>;
+using Milliseconds = std::chrono::duration<double, std::milli>;
 
 // 34 messages, 33 files and 33 people in parts of 12: three parts.
 constexpr int kPartSize = 12;
 constexpr int kParts = 3;
+constexpr int kFetches = 50;
+// Fetches before the measured ones: the server's code warms up and the
+// signal of the noun's activation is handled.
+constexpr int kWarmUpFetches = 5;
 
-double percentile95(const std::vector<double>& values) {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    const auto rank =
-        static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+// Median and 95th percentile of the fetches, as counters.
+void reportSpread(benchmark::State& state, std::vector<double> milliseconds) {
+    if (milliseconds.empty()) {
+        return;
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto rank = [&](double share) {
+        const auto index =
+            static_cast<std::size_t>(std::ceil(share * static_cast<double>(milliseconds.size())));
+        return milliseconds[std::clamp<std::size_t>(index, 1, milliseconds.size()) - 1];
+    };
+    state.counters["median_ms"] = rank(0.5);
+    state.counters["p95_ms"] = rank(0.95);
+}
+
+// A step's time per fetch, as a counter.
+void reportStep(benchmark::State& state, const char* name, Clock::duration total, int fetches) {
+    state.counters[name] = Milliseconds(total).count() / std::max(fetches, 1);
 }
 
 // The frame as the panes see it: the legend parts are the flow's.
@@ -111,109 +135,202 @@ struct ScreenPanes : LegendView {
     int errors = 0;
 };
 
-std::unique_ptr<testing::LegendWindowRig> makeRig(bool shippedPause,
-                                                  LegendView* shownBy = nullptr) {
-    std::function<void(std::chrono::milliseconds)> noPause;
-    if (!shippedPause) {
-        noPause = [](std::chrono::milliseconds) {};
-    }
+std::unique_ptr<testing::LegendWindowRig> makeRig(std::function<void()> seekerHold,
+                                                  LegendView* shownBy) {
     auto rig = std::make_unique<testing::LegendWindowRig>(ORVANE_FLAREPOST_FOLDER, kPartSize,
-                                                          std::move(noPause), shownBy);
+                                                          std::move(seekerHold), shownBy);
     if (rig->failure().empty() && !rig->activate(u"file:///bench", u"bench", 34, 33, 33)) {
         return nullptr;
     }
     return rig->failure().empty() ? std::move(rig) : nullptr;
 }
 
-// Times fetches from the signal at the server to the last part handled by
-// the window, and then `finish` when given; the progress runs out between
-// them.
-void timeFetches(benchmark::State& state, testing::LegendWindowRig* rig,
-                 const std::function<void()>& finish = nullptr) {
-    if (rig == nullptr) {
+// Argument 0: the program's flow, whose seeker waits for the window to
+// take each part; 1: the seeker sleeping a fixed 100 ms after each part
+// instead, as it did before, for comparison. Each fetch runs from the
+// signal at the server to the last part shown in the panes and the panes
+// painted; the counters give the median and 95th percentile of a fetch and
+// per fetch the signal's way to the window, the panes' adding, sorting and
+// laying out of the nouns, and the painting.
+void SignalToPanesPainted(benchmark::State& state) {
+    ScreenPanes screen;
+    std::function<void()> fixedPause;
+    if (state.range(0) != 0) {
+        fixedPause = [] { std::this_thread::sleep_for(100ms); };
+    }
+    std::unique_ptr<testing::LegendWindowRig> rig = makeRig(std::move(fixedPause), &screen);
+    if (!rig) {
         state.SkipWithError("the stand-in or the window did not come up");
         return;
     }
+    screen.frame.flow = &rig->flow();
     int parts = 0;
-    rig->afterMessage = [&parts](std::uint32_t message) {
+    Clock::time_point signalled;
+    Clock::duration signalWay{};
+    rig->afterMessage = [&](std::uint32_t message) {
         if (message == kLegendDataMessage || message == kLegendProgressMessage) {
             ++parts;
+        } else if (message == LegendSignalCatcher::kServerSignalMessage) {
+            signalWay += Clock::now() - signalled;
         }
     };
-    for (auto _ : state) {
+    // One fetch: true once the panes are painted and the progress has run
+    // out.
+    const auto fetch = [&]() -> std::optional<Clock::duration> {
         parts = 0;
-        const auto start = Clock::now();
+        const auto start = signalled = Clock::now();
         if (!rig->emitSignal(1) || !rig->runUntil([&] { return parts == kParts; }, 30s)) {
+            return std::nullopt;
+        }
+        screen.paint();
+        const Clock::duration took = Clock::now() - start;
+        rig->runUntil([&] { return !rig->flow().busy() && rig->flow().progress() == 0; }, 30s);
+        return took;
+    };
+    for (int i = 0; i < kWarmUpFetches; ++i) {
+        if (!fetch()) {
             state.SkipWithError("the legend did not arrive");
             return;
         }
-        if (finish) {
-            finish();
+    }
+    screen.showing = screen.painting = signalWay = {};
+
+    std::vector<double> fetches;
+    for (auto _ : state) {
+        const std::optional<Clock::duration> took = fetch();
+        if (!took) {
+            state.SkipWithError("the legend did not arrive");
+            return;
         }
-        state.SetIterationTime(Seconds(Clock::now() - start).count());
-        rig->runUntil([&] { return !rig->flow().busy() && rig->flow().progress() == 0; }, 30s);
-        rig->view.events.clear();
-        rig->view.positions.clear();
-        rig->view.pauses.clear();
+        state.SetIterationTime(std::chrono::duration<double>(*took).count());
+        fetches.push_back(Milliseconds(*took).count());
     }
-}
-
-// Argument 1: the seekers pause 100 ms after each part, as shipped;
-// 0: without the pause, the cost of the flow itself.
-void SignalToLastPart(benchmark::State& state) {
-    std::unique_ptr<testing::LegendWindowRig> rig = makeRig(state.range(0) != 0);
-    timeFetches(state, rig.get());
-}
-
-// The same into the three panes, painted once the last part is shown; the
-// counters are the time in the panes (adding the nouns, sorting, laying
-// out) and in painting, per fetch.
-void SignalToPanesPainted(benchmark::State& state) {
-    ScreenPanes screen;
-    std::unique_ptr<testing::LegendWindowRig> rig = makeRig(state.range(0) != 0, &screen);
-    if (rig) {
-        screen.frame.flow = &rig->flow();
-    }
-    timeFetches(state, rig.get(), [&screen] { screen.paint(); });
     if (screen.errors != 0) {
         state.SkipWithError("a pane reported an error");
     }
-    const double fetches =
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["panes_ms"] = Seconds(screen.showing).count() * 1000 / fetches;
-    state.counters["paint_ms"] = Seconds(screen.painting).count() * 1000 / fetches;
+    const int count = static_cast<int>(fetches.size());
+    reportSpread(state, fetches);
+    reportStep(state, "signal_ms", signalWay, count);
+    reportStep(state, "panes_ms", screen.showing, count);
+    reportStep(state, "paint_ms", screen.painting, count);
 }
 
-// The same legend fetched by the proxy alone, every part accepted at once.
-void ServerCallsAlone(benchmark::State& state) {
-    std::unique_ptr<testing::LegendWindowRig> rig = makeRig(false);
+Clock::duration threadCpuTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The same legend's three server calls and the conversion of their answers
+// into legend parts, as the proxy makes them for a seeker, timed apart. The
+// counters give per fetch the calls (request out, the server's work, the
+// answer in and parsed into values), the processor time of this process in
+// them, and the conversion of the values into nouns.
+void ServerCallsAndConversion(benchmark::State& state) {
+    std::unique_ptr<testing::LegendWindowRig> rig = makeRig(nullptr, nullptr);
     if (!rig) {
         state.SkipWithError("the stand-in did not come up");
         return;
     }
-    LegendDataProcessor accepting;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (rig->connection().proxy()->getFullLegendData(&accepting) != nullptr) {
+    VovavAroziRPCProxy& proxy = rig->control();
+    Clock::duration calling{};
+    Clock::duration callingCpu{};
+    Clock::duration converting{};
+    // One fetch, part by part; false when a call or a conversion failed.
+    const auto fetch = [&]() -> bool {
+        std::u16string request;
+        for (int part = 0; part == 0 || !request.empty(); ++part) {
+            XmlRpcValue param;
+            if (part != 0) {
+                const std::string text = vestrel::toNarrow(request, vestrel::kEncodingUtf8);
+                XmlRpcEnv env;
+                param =
+                    XmlRpcValue::adopt(xmlrpc_string_new_lp(env.get(), text.size(), text.data()));
+            }
+            const auto callStart = Clock::now();
+            const auto cpuStart = threadCpuTime();
+            XmlRpcValue answer;
+            vestrel::BaseError* error =
+                part == 0
+                    ? proxy.callMethod("VovavAroziRPCInterface.getFullLegendData", nullptr, answer)
+                    : proxy.callMethod("VovavAroziRPCInterface.getMoreLegendData", param.get(),
+                                       answer);
+            callingCpu += threadCpuTime() - cpuStart;
+            const auto convertStart = Clock::now();
+            calling += convertStart - callStart;
+            LegendData data;
+            if (error != nullptr ||
+                VovavAroziRPCProxy::readLegendData(data, answer.get()) != nullptr) {
+                return false;
+            }
+            converting += Clock::now() - convertStart;
+            request = data.continuation;
+        }
+        return true;
+    };
+    for (int i = 0; i < kWarmUpFetches; ++i) {
+        if (!fetch()) {
             state.SkipWithError("the fetch failed");
             return;
         }
-        state.SetIterationTime(Seconds(Clock::now() - start).count());
     }
+    calling = callingCpu = converting = {};
+
+    std::vector<double> fetches;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!fetch()) {
+            state.SkipWithError("the fetch failed");
+            return;
+        }
+        const Clock::duration took = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        fetches.push_back(Milliseconds(took).count());
+    }
+    const int count = static_cast<int>(fetches.size());
+    reportSpread(state, fetches);
+    reportStep(state, "calls_ms", calling, count);
+    reportStep(state, "calls_cpu_ms", callingCpu, count);
+    reportStep(state, "conversion_ms", converting, count);
 }
 
-void repeated(benchmark::internal::Benchmark* benchmark) {
-    benchmark->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->Repetitions(30)
-        ->ComputeStatistics("p95", percentile95)
-        ->ReportAggregatesOnly(true);
+// The floor of a server call: the server's echo of nothing, on the same
+// kept connection. A legend call's time above it is the server building
+// and writing the part and this process reading it.
+void EmptyServerCall(benchmark::State& state) {
+    std::unique_ptr<testing::LegendWindowRig> rig = makeRig(nullptr, nullptr);
+    if (!rig) {
+        state.SkipWithError("the stand-in did not come up");
+        return;
+    }
+    const auto call = [&rig] {
+        XmlRpcValue answer;
+        return rig->control().callMethod("Echo.echo", nullptr, answer) == nullptr;
+    };
+    for (int i = 0; i < kWarmUpFetches; ++i) {
+        call();
+    }
+    std::vector<double> calls;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!call()) {
+            state.SkipWithError("the call failed");
+            return;
+        }
+        const Clock::duration took = Clock::now() - start;
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        calls.push_back(Milliseconds(took).count());
+    }
+    reportSpread(state, calls);
 }
 
-BENCHMARK(SignalToLastPart)->Arg(1)->Arg(0)->Apply(repeated);
-BENCHMARK(SignalToPanesPainted)->Arg(1)->Arg(0)->Apply(repeated);
-BENCHMARK(ServerCallsAlone)->Apply(repeated);
+void fetches(benchmark::internal::Benchmark* benchmark) {
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFetches);
+}
+
+BENCHMARK(SignalToPanesPainted)->Arg(0)->Arg(1)->Apply(fetches);
+BENCHMARK(ServerCallsAndConversion)->Apply(fetches);
+BENCHMARK(EmptyServerCall)->Apply(fetches);
 
 } // namespace
 } // namespace orvane::app

@@ -821,7 +821,9 @@ bool DMUI_CMessageLegendFrame::waitForServer() {
     connectDialog_.reset();
     connectDialog_ = std::make_unique<DMUI_CConnectDlg>(this);
     const int result = connectDialog_->doModal();
-    if (result == DMUI_CConnectDlg::kCancel) {
+    // Only the server's announcement shows the frame; a dialog ended any
+    // other way (the program ending under it) is no connection either.
+    if (result != DMUI_CConnectDlg::kOk) {
         connectDialog_.reset();
         return false;
     }

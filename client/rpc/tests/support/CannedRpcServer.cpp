@@ -1,14 +1,12 @@
 #include "CannedRpcServer.h"
 
+#include "LoopbackSockets.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -39,16 +37,6 @@ bool waitReadable(int fd, Clock::time_point deadline) {
     }
 }
 
-std::size_t contentLength(const std::string& header) {
-    std::string lower;
-    for (char c : header) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    const std::string name = "content-length:";
-    const std::size_t at = lower.find(name);
-    return at == std::string::npos ? 0 : std::stoul(header.substr(at + name.size()));
-}
-
 // The body of one request, or false when it does not arrive in time.
 bool readRequest(int fd, std::string& body) {
     const auto deadline = Clock::now() + kDeadline;
@@ -57,7 +45,9 @@ bool readRequest(int fd, std::string& body) {
     for (;;) {
         headerEnd = received.find("\r\n\r\n");
         if (headerEnd != std::string::npos &&
-            received.size() >= headerEnd + 4 + contentLength(received.substr(0, headerEnd))) {
+            received.size() >=
+                headerEnd + 4 +
+                    platform::http::testing::announcedLength(received.substr(0, headerEnd))) {
             break;
         }
         char buffer[65536];
@@ -98,18 +88,11 @@ CannedRpcServer::CannedRpcServer(std::vector<std::string> answers) : answers_(st
     if (answers_.empty()) {
         throw std::invalid_argument("a canned server needs at least one answer");
     }
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listenFd_, 16) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(stopFds_, O_CLOEXEC) != 0) {
-        throw std::runtime_error("canned server cannot listen on 127.0.0.1");
+    listenFd_ = platform::http::testing::listenOnLoopback(port_);
+    if (::pipe2(stopFds_, O_CLOEXEC) != 0) {
+        ::close(listenFd_);
+        throw std::runtime_error("canned server cannot make its stop pipe");
     }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { serve(); });
 }
 

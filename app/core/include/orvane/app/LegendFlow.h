@@ -43,10 +43,15 @@ struct LegendFlowHooks {
     std::function<vestrel::Ref<VovavAroziProxy>()> proxy;
     // Posts a message to a window from a seeker thread.
     std::function<void(std::uint32_t window, std::uint32_t message, std::uint64_t wParam)> post;
-    // The seeker's pause after each handed-over part.
-    std::function<void(std::chrono::milliseconds)> seekerPause;
+    // The longest a seeker waits for the window thread to take a part it
+    // handed over before it fetches the next one; later parts queue up in
+    // order behind a slow window.
+    std::chrono::milliseconds windowWait{100};
+    // When set, called on the seeker after each part it handed over, before
+    // it waits for the window (tests hold seekers here).
+    std::function<void()> seekerHold;
 
-    // Posts through the message layer and sleeps.
+    // Posts through the message layer.
     static LegendFlowHooks system(std::function<vestrel::Ref<VovavAroziProxy>()> proxy);
 };
 
@@ -61,7 +66,6 @@ struct LegendFlowState;
 // the frame under a running fetch is safe.
 class LegendFlow {
 public:
-    static constexpr std::chrono::milliseconds kSeekerPause{100};
     static constexpr std::chrono::milliseconds kProgressStepPause{10};
     static constexpr std::chrono::seconds kExitWait{5};
 

@@ -8,7 +8,9 @@
 // document renamed in the watched folder reaches the server; and once the
 // window is closed nothing of the run is left.
 
+#include "ClosedPort.h"
 #include "OrvaneProgram.h"
+#include "RecordingProcessor.h"
 #include "Screenshot.h"
 #include "TaggedProcesses.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
@@ -20,14 +22,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
-#include <arpa/inet.h>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <orvane/LegendData.h>
-#include <orvane/LegendDataProcessor.h>
 #include <orvane/Person.h>
 #include <orvane/platform/mapi/MaildirGenerator.h>
 #include <orvane/rpc/ServerAddress.h>
@@ -36,7 +36,6 @@
 #include <orvane/wizard/qt/WizardPages.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 #include <vestrel/NounUrl.h>
@@ -71,20 +70,6 @@ std::string readFile(const fs::path& file) {
     return text.str();
 }
 
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("no free loopback port");
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // The processes whose command line names the folder.
 std::vector<std::string> processesNaming(const fs::path& folder) {
     std::vector<std::string> found;
@@ -110,30 +95,6 @@ struct RecordingDisplay : ErrorDisplay {
         shown.push_back(narrow(error->getId()) + " " + narrow(error->getMessage(solution)));
     }
     std::vector<std::string> shown;
-};
-
-// The names in each legend list of the first part.
-class LegendNames : public LegendDataProcessor {
-public:
-    vestrel::BaseError* processLegendData(bool& stop, LegendData& data) override {
-        for (int list = 0; list < 3; ++list) {
-            for (BaseNoun* noun : data.lists[list].nouns()) {
-                urls[list].push_back(noun->getURL());
-                names[list].push_back(noun->getName());
-            }
-        }
-        stop = true;
-        return nullptr;
-    }
-    vestrel::BaseError* processMoreLegendData(bool& stop, LegendData&) override {
-        stop = true;
-        return nullptr;
-    }
-    vestrel::BaseError* finishLegendData() override { return nullptr; }
-    void legendDataDone(vestrel::BaseError*) override {}
-
-    std::vector<std::u16string> urls[3];
-    std::vector<std::u16string> names[3];
 };
 
 // The names shown in a pane's list.
@@ -211,12 +172,14 @@ protected:
         return proxy;
     }
 
-    LegendNames legendOf(VovavAroziRPCProxy& proxy, BaseNoun* noun) {
+    // The nouns of the noun's legend, by legend index.
+    std::array<std::vector<Ref<BaseNoun>>, 3> legendOf(VovavAroziRPCProxy& proxy, BaseNoun* noun) {
         BaseNoun* active = nullptr;
         EXPECT_EQ(proxy.setActiveNoun(noun, active), nullptr);
-        LegendNames legend;
+        orvane::testing::RecordingProcessor legend;
+        legend.stopAtPart = 1;
         EXPECT_EQ(proxy.getFullLegendData(&legend), nullptr);
-        return legend;
+        return legend.firstNouns;
     }
 
     std::string serverLog() const {
@@ -288,7 +251,7 @@ protected:
     vestrel::ReleasePool pool_;
     UserMachine machine_;
     TaggedProcesses tagged_;
-    std::uint16_t port_ = freeLoopbackPort();
+    std::uint16_t port_ = testing::closedPort();
     std::string path_ = std::string(fs::path(ORVANE_JAVA_EXECUTABLE).parent_path().string()) + ":" +
                         (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
     std::vector<std::unique_ptr<ScopedVariable>> environment_ = [this] {
@@ -348,15 +311,15 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailShowsALegendFollowsFilesAndLeavesN
         person->setURL(vestrel::makeSmtpUrl(email));
         person->setName(name);
         person->setStringProperty("EmailAddress", email);
-        LegendNames sent = legendOf(*server, person.get());
-        for (std::size_t i = 0; i < sent.urls[kMessageLegend].size() && !message; ++i) {
+        const auto sent = legendOf(*server, person.get())[kMessageLegend];
+        for (std::size_t i = 0; i < sent.size() && !message; ++i) {
             // Every tenth generated message carries "data<n>.bin".
-            const std::string subject = narrow(sent.names[kMessageLegend][i]);
+            const std::string subject = narrow(sent[i]->getName());
             const std::string number = subject.substr(subject.rfind(' ') + 1);
             if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos &&
                 std::stoi(number) % 10 == 0) {
                 auto probe = Ref<BaseNoun>::adopt(new BaseNoun);
-                probe->setURL(sent.urls[kMessageLegend][i]);
+                probe->setURL(sent[i]->getURL());
                 BaseNoun* found = nullptr;
                 ASSERT_EQ(server->getFullNoun(probe.get(), found), nullptr);
                 message = Ref<BaseNoun>::retain(found);

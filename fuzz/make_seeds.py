@@ -151,6 +151,14 @@ seed("winmsg_datagram_fuzzer", "reply", datagram(3, 0x0401))
 for i, line in enumerate(["-start", "-stop -echo", "-START  word -Echo-stop", "", "--", "- -x"]):
     seed("launcher_command_line_fuzzer", str(i), line)
 
+# --- /proc/<pid>/stat lines ---------------------------------------------------
+for name, line in {
+    "plain": "123 (bash) S 45 123 123 34816 123 4194560 1234 0 0 0 1 2 0 0 20 0 1 0\n",
+    "named-like-a-line": "7 (a) S 1 (b) R 9 0 0\n",
+    "blank-name": "8 ( ) Z 3 8\n",
+}.items():
+    seed("process_stat_fuzzer", name, line)
+
 # --- TGA pictures and the hand-over block -------------------------------------
 
 

@@ -4,6 +4,7 @@
 // then nothing of the run may be left. Every process of a run carries a tag
 // in its environment, so whatever outlives the program is found.
 
+#include "ClosedPort.h"
 #include "OrvaneProgram.h"
 #include "TaggedProcesses.h"
 #include "TerminationSignal.h"
@@ -21,7 +22,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <netinet/in.h>
 #include <orvane/FileInstance.h>
 #include <orvane/app/HelperProgram.h>
 #include <orvane/app/qt/DMUI_CConnectDlg.h>
@@ -31,7 +31,6 @@
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -55,20 +54,6 @@ using vestrel::testing::TempFolder;
 constexpr auto kStateDeadline = 120s;
 constexpr auto kEndDeadline = 100s;
 constexpr auto kStep = 50ms;
-
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("no free loopback port");
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The data server's agents: without an e-mail agent setup is complete and no
 // wizard runs.
@@ -97,7 +82,7 @@ public:
           home_("HOME", made("home").c_str()), config_("XDG_CONFIG_HOME", made("config").c_str()),
           data_("XDG_DATA_HOME", made("data").c_str()),
           machine_("ORVANE_MACHINE_REGISTRY_DIR", made("machine").c_str()),
-          port_("ORVANE_STANDIN_PORT", std::to_string(freeLoopbackPort()).c_str()),
+          port_("ORVANE_STANDIN_PORT", std::to_string(testing::closedPort()).c_str()),
           tag_(TaggedProcesses::variable, tagged_.tag().c_str()),
           path_("PATH", searchPath().c_str()),
           java_("JAVA_TOOL_OPTIONS", javaOptions(server).c_str()) {}

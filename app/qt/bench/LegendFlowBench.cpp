@@ -3,9 +3,10 @@
 // through Flarepost and the message layer to the frame's window, the
 // seeker's server calls and the parts handed back, into the three legend
 // panes, painted offscreen. Each benchmark keeps one server and window for
-// all its fetches, as the program does, and reports the median and the 95th
-// percentile of a fetch with the time of its steps; the server calls and
-// the conversion of their answers are timed apart in the same run.
+// all its fetches, as the program does, and reports, after a warm-up, the
+// median and the 95th percentile of a fetch with the time of its steps;
+// the server calls and the conversion of their answers are timed apart in
+// the same run.
 
 #include "LegendTestSupport.h"
 #include "LegendWindowRig.h"
@@ -42,9 +43,12 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr int kPartSize = 12;
 constexpr int kParts = 3;
 constexpr int kFetches = 50;
-// Fetches before the measured ones: the server's code warms up and the
-// signal of the noun's activation is handled.
-constexpr int kWarmUpFetches = 5;
+// Server calls before the measured ones, as a long-running server has
+// served them: the stand-in starts a new worker thread for each of its
+// first 256 requests and compiles its code as it runs; the warm-up also
+// handles the signal of the noun's activation.
+constexpr int kWarmUpCalls = 300;
+constexpr int kWarmUpFetches = kWarmUpCalls / kParts;
 
 // Median and 95th percentile of the fetches, as counters.
 void reportSpread(benchmark::State& state, std::vector<double> milliseconds) {
@@ -64,6 +68,45 @@ void reportSpread(benchmark::State& state, std::vector<double> milliseconds) {
 // A step's time per fetch, as a counter.
 void reportStep(benchmark::State& state, const char* name, Clock::duration total, int fetches) {
     state.counters[name] = Milliseconds(total).count() / std::max(fetches, 1);
+}
+
+// A run's measured time, or none when it failed.
+using Run = std::function<std::optional<Clock::duration>()>;
+
+// The run's own time from its start to its end.
+Run timedRun(std::function<bool()> run) {
+    return [run = std::move(run)]() -> std::optional<Clock::duration> {
+        const auto start = Clock::now();
+        if (!run()) {
+            return std::nullopt;
+        }
+        return Clock::now() - start;
+    };
+}
+
+// Runs `run` warmUp times, then `reset` and once per benchmark iteration;
+// the measured runs' times in milliseconds. A failed run skips the
+// benchmark with `failure`.
+std::vector<double> measure(benchmark::State& state, int warmUp, const Run& run,
+                            const std::function<void()>& reset, const char* failure) {
+    for (int i = 0; i < warmUp; ++i) {
+        if (!run()) {
+            state.SkipWithError(failure);
+            return {};
+        }
+    }
+    reset();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const std::optional<Clock::duration> took = run();
+        if (!took) {
+            state.SkipWithError(failure);
+            return {};
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*took).count());
+        times.push_back(Milliseconds(*took).count());
+    }
+    return times;
 }
 
 // The frame as the panes see it: the legend parts are the flow's.
@@ -187,24 +230,9 @@ void SignalToPanesPainted(benchmark::State& state) {
         rig->runUntil([&] { return !rig->flow().busy() && rig->flow().progress() == 0; }, 30s);
         return took;
     };
-    for (int i = 0; i < kWarmUpFetches; ++i) {
-        if (!fetch()) {
-            state.SkipWithError("the legend did not arrive");
-            return;
-        }
-    }
-    screen.showing = screen.painting = signalWay = {};
-
-    std::vector<double> fetches;
-    for (auto _ : state) {
-        const std::optional<Clock::duration> took = fetch();
-        if (!took) {
-            state.SkipWithError("the legend did not arrive");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(*took).count());
-        fetches.push_back(Milliseconds(*took).count());
-    }
+    const std::vector<double> fetches = measure(
+        state, kWarmUpFetches, fetch, [&] { screen.showing = screen.painting = signalWay = {}; },
+        "the legend did not arrive");
     if (screen.errors != 0) {
         state.SkipWithError("a pane reported an error");
     }
@@ -237,7 +265,7 @@ void ServerCallsAndConversion(benchmark::State& state) {
     Clock::duration callingCpu{};
     Clock::duration converting{};
     // One fetch, part by part; false when a call or a conversion failed.
-    const auto fetch = [&]() -> bool {
+    const auto fetch = [&] {
         std::u16string request;
         for (int part = 0; part == 0 || !request.empty(); ++part) {
             XmlRpcValue param;
@@ -268,25 +296,9 @@ void ServerCallsAndConversion(benchmark::State& state) {
         }
         return true;
     };
-    for (int i = 0; i < kWarmUpFetches; ++i) {
-        if (!fetch()) {
-            state.SkipWithError("the fetch failed");
-            return;
-        }
-    }
-    calling = callingCpu = converting = {};
-
-    std::vector<double> fetches;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!fetch()) {
-            state.SkipWithError("the fetch failed");
-            return;
-        }
-        const Clock::duration took = Clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-        fetches.push_back(Milliseconds(took).count());
-    }
+    const std::vector<double> fetches = measure(
+        state, kWarmUpFetches, timedRun(fetch), [&] { calling = callingCpu = converting = {}; },
+        "the fetch failed");
     const int count = static_cast<int>(fetches.size());
     reportSpread(state, fetches);
     reportStep(state, "calls_ms", calling, count);
@@ -307,20 +319,8 @@ void EmptyServerCall(benchmark::State& state) {
         XmlRpcValue answer;
         return rig->control().callMethod("Echo.echo", nullptr, answer) == nullptr;
     };
-    for (int i = 0; i < kWarmUpFetches; ++i) {
-        call();
-    }
-    std::vector<double> calls;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!call()) {
-            state.SkipWithError("the call failed");
-            return;
-        }
-        const Clock::duration took = Clock::now() - start;
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-        calls.push_back(Milliseconds(took).count());
-    }
+    const std::vector<double> calls = measure(
+        state, kWarmUpCalls, timedRun(call), [] {}, "the call failed");
     reportSpread(state, calls);
 }
 

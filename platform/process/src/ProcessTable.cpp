@@ -1,9 +1,12 @@
 #include "orvane/platform/process/ProcessTable.h"
 
+#include "ProcessStat.h"
 #include "orvane/platform/runtime/Deadline.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <fstream>
 #include <poll.h>
@@ -26,24 +29,13 @@ UniqueFd openExitFd(pid_t pid) {
     return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 }
 
-// The parent's id from /proc/<pid>/stat; the command name before it is in
-// parentheses and may itself hold blanks and parentheses.
 std::optional<pid_t> parentOf(const std::string& pid) {
     std::ifstream in("/proc/" + pid + "/stat");
     std::string line;
     if (!std::getline(in, line)) {
         return std::nullopt;
     }
-    const auto close = line.rfind(')');
-    if (close == std::string::npos || close + 4 >= line.size()) {
-        return std::nullopt;
-    }
-    // ") S 1234 ..."
-    try {
-        return static_cast<pid_t>(std::stol(line.substr(close + 4)));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return parentInStatLine(line);
 }
 
 // Waits until one of the processes ends or the deadline passes; false at
@@ -94,6 +86,31 @@ void signalChildren(int signal) {
 }
 
 } // namespace
+
+std::optional<pid_t> parentInStatLine(std::string_view line) {
+    const auto close = line.rfind(')');
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    // ") S 1234 ...": the state, then the parent.
+    std::string_view rest = line.substr(close + 1);
+    for (int field = 0; field < 2; ++field) {
+        const auto start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos) {
+            return std::nullopt;
+        }
+        rest = rest.substr(start);
+        if (field == 0) {
+            rest = rest.substr(std::min(rest.find(' '), rest.size()));
+        }
+    }
+    pid_t parent = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), parent);
+    if (error != std::errc() || end == rest.data()) {
+        return std::nullopt;
+    }
+    return parent;
+}
 
 std::optional<std::filesystem::path> programOf(pid_t pid) {
     std::error_code error;

@@ -4,11 +4,13 @@
 
 #include "orvane/platform/process/ProcessTable.h"
 
+#include "ProcessStat.h"
 #include "orvane/platform/process/Process.h"
 
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,29 @@ TEST_F(ProcessTableTest, WaitsForTheEndOfAProcessItDidNotStartItself) {
     reapEndedChildren();
     EXPECT_FALSE(programOf(orphan));
     EXPECT_TRUE(waitForProcessEnd(orphan, 0ms)) << "a process that is gone has ended";
+}
+
+// A process names itself, so its name may look like the rest of the line.
+TEST(ProcessStatLine, TheParentFollowsTheLastClosingParenthesis) {
+    struct Case {
+        const char* line;
+        std::optional<pid_t> parent;
+    };
+    const Case cases[] = {
+        {"123 (bash) S 45 123 123 0 -1", 45},
+        {"7 (a) S 1 (b) R 9 0", 9},
+        {"8 (two words) Z 3 8", 3},
+        {"9 ()) S 12", 12},
+        {"10 (x) S", std::nullopt},
+        {"11 (x) S abc", std::nullopt},
+        {"12 (x) S -", std::nullopt},
+        {"no parenthesis S 4", std::nullopt},
+        {"", std::nullopt},
+        {"13 (x) S 99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parentInStatLine(c.line), c.parent) << c.line;
+    }
 }
 
 } // namespace

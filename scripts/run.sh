@@ -45,58 +45,6 @@ if $headless; then
     exit 0
 fi
 
-# XDG folders count only when absolute, as the programs read them.
-absolute_or() {
-    case "$1" in
-    /*) printf '%s' "$1" ;;
-    *) printf '%s' "$2" ;;
-    esac
-}
-config=$(absolute_or "${XDG_CONFIG_HOME:-}" "$HOME/.config")
-data=$(absolute_or "${XDG_DATA_HOME:-}" "$HOME/.local/share")
-profiles="$config/orvane/mail-profiles.conf"
-sample="$data/orvane/SampleMail"
-
-# A mail profile of the user's own is used as it is; only without one does
-# the sample mail (generated once, never written over) get a profile.
-prepare_mail() {
-    if [ -e "$profiles" ]; then
-        echo "Mail: the profiles of $profiles"
-        return
-    fi
-    if [ ! -e "$sample" ]; then
-        mkdir -p "$data/orvane"
-        "$build/platform/mapi/sample/generate_maildir" "$sample"
-        echo "Generated sample mail in $sample"
-    fi
-    mkdir -p -m 700 "$config/orvane"
-    # noclobber: a profile file made meanwhile is left as it is.
-    if (
-        set -o noclobber
-        printf '%s\n' \
-            "# Written by Orvane's scripts/run.sh: the generated sample mail." \
-            "# Name your own Maildir++ folders here instead (see README)." \
-            "[Sample]" \
-            "default = yes" \
-            "store Sample mail = $sample" >"$profiles"
-    ) 2>/dev/null; then
-        echo "Mail: the sample mail, through the profile $profiles"
-    fi
-}
-
-# The watched documents: the desktop's Documents folder, made when missing.
-prepare_documents() {
-    local documents=""
-    if command -v xdg-user-dir >/dev/null; then
-        documents=$(xdg-user-dir DOCUMENTS 2>/dev/null || true)
-    fi
-    if [ -z "$documents" ] || [ "$documents" = "$HOME" ]; then
-        documents="$HOME/Documents"
-    fi
-    mkdir -p "$documents"
-    echo "Documents: $documents (the watcher follows changes below $HOME)"
-}
-
 # The system's processes of this build: orvane, the watcher and the data
 # server of this server home, one "pid name" a line.
 running_programs() {
@@ -130,8 +78,7 @@ fi
 # for them. Without them startup runs the java found in PATH.
 "$build/launcher/register_java" ||
     echo "Java runtimes not recorded; startup will use java from PATH"
-prepare_mail
-prepare_documents
+scripts/first-run-default.sh "$build/platform/mapi/sample/generate_maildir"
 
 xvfb_pid=""
 stop_xvfb() {

@@ -18,8 +18,12 @@ vestrel::BaseError* RecordingProcessor::processLegendData(bool& stop, LegendData
     calls.push_back("first" + describe(data));
     firstActive = vestrel::Ref<BaseNoun>::retain(data.getActiveNoun());
     firstLevels.clear();
-    for (const LegendNounList& list : data.lists) {
-        firstLevels.push_back(list.level);
+    for (std::size_t i = 0; i < firstNouns.size(); ++i) {
+        firstNouns[i].clear();
+        for (BaseNoun* noun : data.lists[i].nouns()) {
+            firstNouns[i].push_back(vestrel::Ref<BaseNoun>::retain(noun));
+        }
+        firstLevels.push_back(data.lists[i].level);
     }
     stop = ++parts_ == stopAtPart;
     return nullptr;

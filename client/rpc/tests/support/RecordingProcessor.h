@@ -3,6 +3,7 @@
 #include "orvane/LegendDataProcessor.h"
 #include "vestrel/Ref.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     std::vector<std::string> calls;
     // The active noun of the first part, kept.
     vestrel::Ref<BaseNoun> firstActive;
+    // The nouns of the first part, kept, by legend index.
+    std::array<std::vector<vestrel::Ref<BaseNoun>>, 3> firstNouns;
     // The levels of the first part, by legend index.
     std::vector<float> firstLevels;
 

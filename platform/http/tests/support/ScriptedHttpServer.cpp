@@ -21,6 +21,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kStepDeadline = std::chrono::seconds(20);
+// The client may take long to come: it builds its request first, and a
+// request of many megabytes takes a sanitised build on a loaded machine
+// well over a step's time. The destructor ends the wait for one that
+// never comes.
+constexpr auto kAcceptDeadline = std::chrono::seconds(180);
 constexpr auto kDripPause = std::chrono::milliseconds(20);
 
 bool waitReadable(int fd, Clock::time_point deadline) {
@@ -139,6 +144,8 @@ ScriptedHttpServer::~ScriptedHttpServer() {
 }
 
 std::vector<std::string> ScriptedHttpServer::received() {
+    // The client is done: a connection that has not come by now never will.
+    ::shutdown(listenFd_.get(), SHUT_RDWR);
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -156,7 +163,7 @@ void ScriptedHttpServer::release() {
 
 void ScriptedHttpServer::serve() {
     for (const auto& script : scripts_) {
-        if (!waitReadable(listenFd_.get(), Clock::now() + kStepDeadline)) {
+        if (!waitReadable(listenFd_.get(), Clock::now() + kAcceptDeadline)) {
             return;
         }
         const int fd = ::accept4(listenFd_.get(), nullptr, nullptr, SOCK_CLOEXEC);

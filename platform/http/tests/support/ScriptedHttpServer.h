@@ -52,7 +52,8 @@ public:
     std::uint16_t port() const { return port_; }
     // Ends every stall step, now and later.
     void release();
-    // Waits for the scripts to end and returns what each connection sent.
+    // Once the client is done: waits for the scripts to end and returns what
+    // each connection sent. Connections that never came are not waited for.
     std::vector<std::string> received();
 
 private:

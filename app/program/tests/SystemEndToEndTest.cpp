@@ -1,0 +1,411 @@
+// The whole system on a first run, as scripts/run.sh starts it: orvane's
+// set-up runs in this process (so the test can press the wizard's buttons and
+// read the panes), the watcher, the launcher and the data server with the
+// mail crawler run as the child processes they are, from a temporary copy of
+// the build's program folder, in temporary home and XDG folders, on a free
+// port. The wizard gathers generated mail; a gathered message made active
+// through the server shows its sender and attachment in the panes; a
+// document renamed in the watched folder reaches the server; and once the
+// window is closed nothing of the run is left.
+
+#include "ClosedPort.h"
+#include "OrvaneProgram.h"
+#include "RecordingProcessor.h"
+#include "Screenshot.h"
+#include "TaggedProcesses.h"
+#include "orvane/app/qt/LegendPaneWidget.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <orvane/LegendData.h>
+#include <orvane/Person.h>
+#include <orvane/platform/mapi/MaildirGenerator.h>
+#include <orvane/rpc/ServerAddress.h>
+#include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
+#include <orvane/wizard/qt/WizardPages.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <vestrel/NounUrl.h>
+#include <vestrel/ReleasePool.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+using launcher::testing::TaggedProcesses;
+using vestrel::Ref;
+using vestrel::testing::ScopedVariable;
+using vestrel::testing::TempFolder;
+using wizard::TWIZ_CPropertySheet;
+using wizard::WizardPage;
+
+// Generous: a cold Java runtime and a crawl on a loaded machine.
+constexpr int kStepMs = 300'000;
+constexpr auto kEndDeadline = std::chrono::seconds(180);
+
+std::string narrow(const std::u16string& text) {
+    return vestrel::toNarrow(text, vestrel::kEncodingUtf8);
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The processes whose command line names the folder.
+std::vector<std::string> processesNaming(const fs::path& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+        const std::string pid = it->path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            pid == std::to_string(::getpid())) {
+            continue;
+        }
+        std::string line = readFile(it->path() / "cmdline");
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(folder.string()) != std::string::npos) {
+            found.push_back(pid + ": " + line);
+        }
+    }
+    return found;
+}
+
+struct RecordingDisplay : ErrorDisplay {
+    void showError(vestrel::BaseError* error) override {
+        std::u16string solution;
+        shown.push_back(narrow(error->getId()) + " " + narrow(error->getMessage(solution)));
+    }
+    std::vector<std::string> shown;
+};
+
+// The names shown in a pane's list.
+std::vector<std::u16string> shownNames(LegendPaneWidget* pane) {
+    std::vector<std::u16string> names;
+    DMUI_CLegendListCtrl* list = pane->pane().list();
+    for (int i = 0; i < list->itemCount(); ++i) {
+        if (BaseNoun* noun = list->itemAt(i)->noun()) {
+            names.push_back(noun->getName());
+        }
+    }
+    return names;
+}
+
+bool contains(const std::vector<std::u16string>& names, const std::u16string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A user's machine in a temporary folder: the build's program folder copied
+// (orvane's helper beside the server home with its launcher, jar and native
+// libraries), so every process of the run names this folder; a home with its
+// Documents folder; the XDG folders below it; generated mail and a mail
+// profile naming it, as scripts/run.sh prepares them on a first run.
+class UserMachine {
+public:
+    UserMachine() {
+        const fs::path built = ORVANE_SERVER_HOME;
+        fs::create_directories(serverHome() / "bin");
+        fs::create_directories(serverHome() / "logs");
+        fs::copy_file(ORVHELPER_PROGRAM, program() / "orvhelper");
+        fs::copy_file(STARTUP_PROGRAM, serverHome() / "bin" / "startup");
+        fs::copy(built / "lib", serverHome() / "lib");
+        fs::copy(built / "res", serverHome() / "res");
+        for (const fs::path& folder : {runtime(), documents(), config() / "orvane", data()}) {
+            fs::create_directories(folder);
+        }
+        fs::permissions(runtime(), fs::perms::owner_all);
+        fs::create_directories(root_.path() / "machine");
+        platform::mapi::generateMaildir(mail(), platform::mapi::kSampleMail);
+        std::ofstream(config() / "orvane" / "mail-profiles.conf")
+            << "[Sample]\ndefault = yes\nstore Sample mail = " << mail().string() << "\n";
+    }
+
+    const fs::path& root() const { return root_.path(); }
+    fs::path program() const { return root_.path() / "program"; }
+    fs::path serverHome() const { return program() / "server-home"; }
+    fs::path runtime() const { return root_.path() / "runtime"; }
+    fs::path home() const { return root_.path() / "home"; }
+    fs::path documents() const { return home() / "Documents"; }
+    fs::path config() const { return home() / ".config"; }
+    fs::path data() const { return home() / ".local" / "share"; }
+    fs::path mail() const { return data() / "orvane" / "SampleMail"; }
+
+private:
+    // Socket paths must stay short: right below /tmp.
+    TempFolder root_{"/tmp"};
+};
+
+class SystemEndToEndTest : public ::testing::Test {
+protected:
+    SystemEndToEndTest() : tagged_(machine_.root().string()) {}
+
+    void TearDown() override {
+        // Whatever the test left running goes, so a failed run leaves no
+        // process behind either.
+        program_.reset();
+        tagged_.killAll();
+    }
+
+    // The data server's view, as another client of it.
+    Ref<VovavAroziRPCProxy> client() {
+        auto proxy = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+        const std::string url = localServerUrl(port_);
+        EXPECT_EQ(proxy->attachToInterface(url.c_str()), nullptr);
+        return proxy;
+    }
+
+    // The nouns of the noun's legend, by legend index.
+    std::array<std::vector<Ref<BaseNoun>>, 3> legendOf(VovavAroziRPCProxy& proxy, BaseNoun* noun) {
+        BaseNoun* active = nullptr;
+        EXPECT_EQ(proxy.setActiveNoun(noun, active), nullptr);
+        orvane::testing::RecordingProcessor legend;
+        legend.stopAtPart = 1;
+        EXPECT_EQ(proxy.getFullLegendData(&legend), nullptr);
+        return legend.firstNouns;
+    }
+
+    std::string serverLog() const {
+        return readFile(machine_.serverHome() / "logs" / "standin.log");
+    }
+
+    // Steps through the wizard as a user does: every folder of the sample
+    // mail ticked, the gathering followed until the server reports it
+    // complete, then Finish. Runs inside the wizard's own modal loop.
+    void driveWizard(QWidget* modal) {
+        auto* sheet = dynamic_cast<TWIZ_CPropertySheet*>(modal);
+        ASSERT_NE(sheet, nullptr) << "a modal window other than the wizard: "
+                                  << modal->metaObject()->className();
+        sheet->resize(sheet->sizeHint());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (sheet->currentId() != static_cast<int>(WizardPage::kFolders)) {
+                    sheet->next();
+                }
+                return sheet->currentId() == static_cast<int>(WizardPage::kFolders);
+            },
+            kStepMs));
+        QTreeWidget* tree = sheet->foldersPage()->tree();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0; }, kStepMs))
+            << "the mail agent named no folders:\n"
+            << serverLog();
+        sheet->foldersPage()->selectAll()->click();
+        tree->expandAll();
+        QTest::qWait(100);
+        testing::saveScreenshot(*sheet, QStringLiteral("system-wizard-folders"));
+
+        sheet->next();
+        sheet->next();
+        ASSERT_EQ(sheet->currentId(), static_cast<int>(WizardPage::kProgress));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return sheet->model().progressPage().finished(); }, kStepMs))
+            << "the gathering did not complete:\n"
+            << serverLog();
+        EXPECT_EQ(sheet->model().progressPage().overallPercent(), 100);
+        QTest::qWait(100);
+        testing::saveScreenshot(*sheet, QStringLiteral("system-wizard-gathering"));
+
+        sheet->next();
+        ASSERT_EQ(sheet->currentId(), static_cast<int>(WizardPage::kDone));
+        sheet->button(QWizard::FinishButton)->click();
+        wizardFinished_ = true;
+    }
+
+    // Waits for the modal wizard and drives it; a failed step ends the
+    // wizard so the program ends with it.
+    void driveWizardWhenItOpens() {
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [this, timer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
+            driveWizard(modal);
+            if (!wizardFinished_ && QApplication::activeModalWidget() == modal) {
+                modal->close();
+            }
+        });
+        timer->start();
+    }
+
+    vestrel::ReleasePool pool_;
+    UserMachine machine_;
+    TaggedProcesses tagged_;
+    std::uint16_t port_ = testing::closedPort();
+    std::string path_ = std::string(fs::path(ORVANE_JAVA_EXECUTABLE).parent_path().string()) + ":" +
+                        (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
+    std::vector<std::unique_ptr<ScopedVariable>> environment_ = [this] {
+        std::vector<std::unique_ptr<ScopedVariable>> variables;
+        const auto set = [&](const char* name, const std::string& value) {
+            variables.push_back(std::make_unique<ScopedVariable>(name, value.c_str()));
+        };
+        set("HOME", machine_.home().string());
+        set("XDG_CONFIG_HOME", machine_.config().string());
+        set("XDG_DATA_HOME", machine_.data().string());
+        set("ORVANE_RUNTIME_DIR", machine_.runtime().string());
+        set("ORVANE_MACHINE_REGISTRY_DIR", (machine_.root() / "machine").string());
+        set("ORVANE_STANDIN_PORT", std::to_string(port_));
+        // startup runs the java found in PATH when the registry names none.
+        set("PATH", path_);
+        // Every process this run starts inherits the tag.
+        set(TaggedProcesses::variable, tagged_.tag());
+        return variables;
+    }();
+    RecordingDisplay display_;
+    std::unique_ptr<OrvaneProgram> program_;
+    bool wizardFinished_ = false;
+};
+
+TEST_F(SystemEndToEndTest, FirstRunGathersMailShowsALegendFollowsFilesAndLeavesNothingRunning) {
+    DMUI_CMessageLegendFrame::Options frameOptions = programFrameOptions();
+    frameOptions.programFolder = machine_.program();
+    frameOptions.errorTextFolder = (machine_.serverHome() / "res").u16string() + u"/";
+    CActiveWindowApp::Options appOptions;
+    appOptions.errorDisplay = &display_;
+    appOptions.lockFolder = machine_.runtime();
+    program_ = std::make_unique<OrvaneProgram>(std::move(frameOptions), std::move(appOptions));
+
+    // First run: the server's mail agent has gathered nothing yet, so the
+    // frame opens the wizard once the server announces itself.
+    driveWizardWhenItOpens();
+    ASSERT_TRUE(program_->app().initInstance({}));
+    DMUI_CMessageLegendFrame* frame = program_->frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizardFinished_ && frame->isVisible(); }, kStepMs))
+        << "the wizard did not complete; errors shown: " << display_.shown.size() << "\n"
+        << serverLog();
+    EXPECT_TRUE(fs::exists(machine_.root() / "program" / "server-home" / "logs" / "standin.port"));
+
+    // A gathered message with an attachment, found the way any client of
+    // the server would: from the legend of one of the generated senders.
+    Ref<VovavAroziRPCProxy> server = client();
+    Ref<BaseNoun> message;
+    std::u16string sender;
+    std::u16string address;
+    std::u16string attachment;
+    for (const auto& [name, email] : std::vector<std::pair<std::u16string, std::u16string>>{
+             {u"Alice Example", u"aliceexample@example.com"},
+             {u"Bob Builder", u"bobbuilder@example.com"},
+             {u"Carol Singer", u"carolsinger@example.com"}}) {
+        auto person = Ref<Person>::adopt(new Person);
+        person->setURL(vestrel::makeSmtpUrl(email));
+        person->setName(name);
+        person->setStringProperty("EmailAddress", email);
+        const auto sent = legendOf(*server, person.get())[kMessageLegend];
+        for (std::size_t i = 0; i < sent.size() && !message; ++i) {
+            // Every tenth generated message carries "data<n>.bin".
+            const std::string subject = narrow(sent[i]->getName());
+            const std::string number = subject.substr(subject.rfind(' ') + 1);
+            if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos &&
+                std::stoi(number) % 10 == 0) {
+                auto probe = Ref<BaseNoun>::adopt(new BaseNoun);
+                probe->setURL(sent[i]->getURL());
+                BaseNoun* found = nullptr;
+                ASSERT_EQ(server->getFullNoun(probe.get(), found), nullptr);
+                message = Ref<BaseNoun>::retain(found);
+                sender = name;
+                address = email;
+                attachment = vestrel::fromNarrow("data" + number + ".bin", vestrel::kEncodingUtf8);
+            }
+        }
+    }
+    ASSERT_TRUE(message) << "no gathered message with an attachment\n" << serverLog();
+
+    // Made active through the server, the message's legend reaches the
+    // frame by the server's signal; its panes show the sender and the
+    // attachment.
+    frame->setViewAll(true);
+    frame->resize(900, 560);
+    BaseNoun* active = nullptr;
+    ASSERT_EQ(server->setActiveNoun(message.get(), active), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return contains(shownNames(frame->paneOf(kPeopleLegend)), sender) &&
+                   contains(shownNames(frame->paneOf(kFileLegend)), attachment) &&
+                   frame->flow().progress() == 0;
+        },
+        kStepMs))
+        << "people: " << shownNames(frame->paneOf(kPeopleLegend)).size()
+        << ", files: " << shownNames(frame->paneOf(kFileLegend)).size();
+    frame->raise();
+    QTest::qWait(200);
+    testing::saveScreenshot(*frame, QStringLiteral("system-main-window-message"));
+
+    // The sender made active: the gathered messages they sent or received
+    // fill the messages legend.
+    frame->setViewAll(false);
+    frame->showLegend(kMessageLegend);
+    auto person = Ref<Person>::adopt(new Person);
+    person->setURL(vestrel::makeSmtpUrl(address));
+    person->setName(sender);
+    person->setStringProperty("EmailAddress", address);
+    active = nullptr;
+    ASSERT_EQ(server->setActiveNoun(person.get(), active), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return contains(shownNames(frame->singlePane(kMessageLegend)), message->getName()) &&
+                   frame->flow().progress() == 0;
+        },
+        kStepMs))
+        << "messages: " << shownNames(frame->singlePane(kMessageLegend)).size();
+    QTest::qWait(200);
+    testing::saveScreenshot(*frame, QStringLiteral("system-main-window"));
+
+    // A document renamed in the watched folder: the watcher tells the
+    // server, which then knows the file by its new name. The watcher's first
+    // event after the server came up only connects it to the server, so the
+    // user goes on renaming until one of the names arrives.
+    const auto known = [&](const fs::path& file) {
+        auto probe = Ref<BaseNoun>::adopt(new BaseNoun);
+        probe->setURL(vestrel::makeFileUrl(file.u16string()));
+        BaseNoun* found = nullptr;
+        return server->getFullNoun(probe.get(), found) == nullptr && found != nullptr &&
+               found->getName() == file.filename().u16string();
+    };
+    fs::path document = machine_.documents() / "budget draft.txt";
+    std::ofstream(document) << "figures\n";
+    bool arrived = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
+    for (int version = 1; !arrived && std::chrono::steady_clock::now() < deadline; ++version) {
+        const fs::path renamed =
+            machine_.documents() / ("budget v" + std::to_string(version) + ".txt");
+        ASSERT_FALSE(known(renamed));
+        fs::rename(document, renamed);
+        document = renamed;
+        arrived = QTest::qWaitFor([&] { return known(renamed); }, 5000);
+    }
+    EXPECT_TRUE(arrived) << "no rename reached the server";
+    server = {};
+
+    // Closing the main window ends the program; the watcher ends with it and
+    // stops the data server.
+    frame->close();
+    program_->app().exitInstance();
+    program_.reset();
+    EXPECT_TRUE(tagged_.waitUntilGone(kEndDeadline)) << tagged_.find().size() << " left running";
+    EXPECT_EQ(processesNaming(machine_.root()), std::vector<std::string>{});
+    EXPECT_EQ(display_.shown, std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace orvane::app

@@ -99,9 +99,10 @@ def best_of(function, argument, seconds=3.0):
 
 
 def benchmark_rates(path):
-    """Nouns per second of the benchmark's Write and Read, by name."""
-    out = subprocess.run([path, "--benchmark_format=json"], check=True, capture_output=True,
-                         text=True).stdout
+    """Nouns per second of the benchmark's Write and Read, by name: the best
+    of five repetitions, as Python's figures are its best run."""
+    out = subprocess.run([path, "--benchmark_format=json", "--benchmark_repetitions=5"],
+                         check=True, capture_output=True, text=True).stdout
     rates = {}
     for entry in json.loads(out)["benchmarks"]:
         if entry.get("run_type", "iteration") == "iteration":

@@ -2,6 +2,7 @@
 // server home starts the stand-in data server, which answers calls and
 // announces itself to the windows of other processes; startup -stop ends it.
 
+#include "BuiltServer.h"
 #include "RegistryFixture.h"
 #include "ServerHome.h"
 #include "TaggedProcesses.h"
@@ -25,6 +26,9 @@ namespace {
 
 using platform::registry::RootKey;
 using platform::winmsg::testing::PeerProcess;
+using testing::builtJavaExecutable;
+using testing::builtServerLibraries;
+using testing::freeLoopbackPort;
 using testing::RegistryFixture;
 using testing::ServerHome;
 using testing::TaggedProcesses;
@@ -32,28 +36,6 @@ using vestrel::testing::TempFolder;
 
 // A cold Java runtime on a busy machine can take a while.
 constexpr auto serverDeadline = std::chrono::seconds(120);
-
-std::string requiredVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        throw std::runtime_error(std::string(name) + " is not set");
-    }
-    return value;
-}
-
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("no free loopback port");
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The answer body of one Echo.echo call, or the failure's description.
 std::string echo(std::uint16_t port, const std::string& word) {
@@ -81,11 +63,11 @@ class ServerStartTest : public ::testing::Test {
 protected:
     ServerStartTest() : tagged_(folder_.path().string()) {
         for (const auto& file :
-             std::filesystem::directory_iterator(requiredVariable("ORVANE_SERVER_HOME") + "/lib")) {
+             std::filesystem::directory_iterator(builtServerLibraries())) {
             home_.addToLib(file.path());
         }
         // The Java runtime comes from the registry; PATH offers none.
-        const auto java = std::filesystem::canonical(requiredVariable("ORVANE_JAVA_EXECUTABLE"));
+        const auto java = builtJavaExecutable();
         registry_.install(RootKey::currentUser,
                           {{u"17", java.parent_path().parent_path().u16string()}});
         std::filesystem::create_directory(runtime());

@@ -2,6 +2,7 @@
 // it whose startup is either a script that writes down how it was called or
 // a copy of the real launcher with the stand-in data server.
 
+#include "BuiltServer.h"
 #include "StandInProxyFixture.h"
 #include "TaggedProcesses.h"
 #include "orvane/watcher/CopyDataRecords.h"
@@ -31,14 +32,6 @@ using vestrel::testing::TempFolder;
 
 constexpr const char* kSetActive = "VovavAroziRPCInterface.setActiveNoun";
 constexpr auto kDeadline = 60s;
-
-std::string requiredVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        throw std::runtime_error(std::string(name) + " is not set");
-    }
-    return value;
-}
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file);
@@ -210,7 +203,7 @@ TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
     const fs::path home = layout.bin().parent_path();
     fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
     fs::create_directories(home / "logs");
-    fs::copy(fs::path(requiredVariable("ORVANE_SERVER_HOME")) / "lib", home / "lib");
+    fs::copy(launcher::testing::builtServerLibraries(), home / "lib");
     ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
 
     // A port nobody uses: bind, read it, close.
@@ -222,7 +215,7 @@ TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
     launcher::testing::TaggedProcesses tagged(layout.folder().path().string());
     auto environment = layout.environment(port);
     // startup finds java on PATH; the tag marks every process it starts.
-    const auto java = fs::canonical(requiredVariable("ORVANE_JAVA_EXECUTABLE")).parent_path();
+    const auto java = launcher::testing::builtJavaExecutable().parent_path();
     environment.emplace_back("PATH", java.string());
     environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
 

@@ -3,6 +3,7 @@
 // settings; the legend fetched over XML-RPC shows what the crawl related,
 // and a message delivered afterwards arrives through new-mail sync.
 
+#include "BuiltServer.h"
 #include "RegistryFixture.h"
 #include "ServerHome.h"
 #include "TaggedProcesses.h"
@@ -28,6 +29,9 @@
 namespace orvane {
 namespace {
 
+using launcher::testing::builtJavaExecutable;
+using launcher::testing::builtServerLibraries;
+using launcher::testing::freeLoopbackPort;
 using launcher::testing::RegistryFixture;
 using launcher::testing::ServerHome;
 using launcher::testing::TaggedProcesses;
@@ -35,28 +39,6 @@ using platform::registry::RootKey;
 using vestrel::testing::TempFolder;
 
 constexpr auto kDeadline = std::chrono::seconds(120);
-
-std::string requiredVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        throw std::runtime_error(std::string(name) + " is not set");
-    }
-    return value;
-}
-
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("no free loopback port");
-    }
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // True once the condition holds, false when the deadline passed first.
 bool eventually(const std::function<bool()>& condition) {
@@ -120,10 +102,10 @@ class MailAgentEndToEndTest : public ::testing::Test {
 protected:
     MailAgentEndToEndTest() : tagged_(folder_.path().string()) {
         for (const auto& file :
-             std::filesystem::directory_iterator(requiredVariable("ORVANE_SERVER_HOME") + "/lib")) {
+             std::filesystem::directory_iterator(builtServerLibraries())) {
             home_.addToLib(file.path());
         }
-        const auto java = std::filesystem::canonical(requiredVariable("ORVANE_JAVA_EXECUTABLE"));
+        const auto java = builtJavaExecutable();
         registry_.install(RootKey::currentUser,
                           {{u"17", java.parent_path().parent_path().u16string()}});
         environment_ = registry_.environment();

@@ -1,6 +1,7 @@
 #include "orvane/platform/process/Process.h"
 
 #include "ChildLauncher.h"
+#include "ExitFd.h"
 #include "Pipe.h"
 #include "orvane/platform/runtime/Deadline.h"
 #include "orvane/platform/runtime/UniqueFd.h"
@@ -19,15 +20,6 @@ namespace orvane::platform::process {
 namespace {
 
 using Clock = SteadyClock;
-
-// Without pidfds (old kernels) waits fall back to polling in short slices.
-constexpr std::chrono::milliseconds kPollSlice{10};
-// Reaping after SIGKILL blocks only while the kernel tears the child down.
-constexpr std::chrono::seconds kKilledChildDeadline{30};
-
-int openExitFd(pid_t pid) {
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-}
 
 ExitStatus toExitStatus(int status) {
     if (WIFSIGNALED(status)) {
@@ -217,7 +209,7 @@ ExitStatus Process::terminate(std::chrono::milliseconds grace) {
         return *status;
     }
     ::kill(pid_, SIGKILL);
-    if (auto status = waitFor(kKilledChildDeadline)) {
+    if (auto status = waitFor(kKilledDeadline)) {
         return *status;
     }
     return wait();

@@ -1,5 +1,6 @@
 #include "orvane/platform/process/ProcessTable.h"
 
+#include "ExitFd.h"
 #include "ProcessStat.h"
 #include "orvane/platform/runtime/Deadline.h"
 #include "orvane/platform/runtime/UniqueFd.h"
@@ -20,15 +21,6 @@
 namespace orvane::platform::process {
 namespace {
 
-// Without pidfds (old kernels) waits fall back to looking again in slices.
-constexpr std::chrono::milliseconds kPollSlice{10};
-// After SIGKILL only the kernel's tearing down is left to wait for.
-constexpr std::chrono::seconds kKilledDeadline{30};
-
-UniqueFd openExitFd(pid_t pid) {
-    return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-}
-
 std::optional<pid_t> parentOf(const std::string& pid) {
     std::ifstream in("/proc/" + pid + "/stat");
     std::string line;
@@ -44,7 +36,7 @@ bool waitForAnyEnd(const std::vector<pid_t>& pids, SteadyClock::time_point deadl
     std::vector<UniqueFd> fds;
     std::vector<pollfd> polled;
     for (const pid_t pid : pids) {
-        UniqueFd fd = openExitFd(pid);
+        UniqueFd fd(openExitFd(pid));
         if (!fd) {
             if (errno == ESRCH) {
                 return true;
@@ -129,7 +121,7 @@ std::optional<std::filesystem::path> programOf(pid_t pid) {
 
 bool waitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout) {
     const auto deadline = deadlineAfter(timeout);
-    UniqueFd fd = openExitFd(pid);
+    UniqueFd fd(openExitFd(pid));
     if (!fd) {
         if (errno == ESRCH) {
             return true;

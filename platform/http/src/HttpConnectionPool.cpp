@@ -1,25 +1,7 @@
-#include <atomic>
 #include <orvane/platform/http/HttpConnectionPool.h>
-#include <pthread.h>
+#include <orvane/platform/runtime/ForkCount.h>
 
 namespace orvane::platform::http {
-namespace {
-
-std::atomic<unsigned> forks{0};
-
-// How many times this process is a fork() child of the one that first
-// asked. Counted by a fork handler rather than by comparing getpid(), which
-// is a system call on every exchange.
-unsigned forksSoFar() {
-    static const bool counting = [] {
-        ::pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); });
-        return true;
-    }();
-    (void)counting;
-    return forks.load(std::memory_order_relaxed);
-}
-
-} // namespace
 
 void HttpConnectionPool::forgetIfForked() {
     const unsigned now = forksSoFar();

@@ -1,12 +1,11 @@
 #include "ReadLockFiles.h"
 
+#include "orvane/platform/runtime/ForkCount.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -24,24 +23,14 @@ struct Kept {
     bool inUse = false;
 };
 
-// Counts forks: a thread whose descriptors were kept in an earlier
-// generation is a child's copy of its parent's thread.
-std::atomic<unsigned> forkGeneration{0};
-
-void countFork() {
-    forkGeneration.fetch_add(1, std::memory_order_relaxed);
-}
-
+// A thread whose descriptors were kept before a fork is a child's copy of
+// its parent's thread.
 struct ThreadFiles {
-    ThreadFiles() {
-        static const bool registered = ::pthread_atfork(nullptr, nullptr, countFork) == 0;
-        (void)registered;
-    }
     // The child shares the parent's open files, and with them the locks
     // taken on them: it closes its copies (which drops no lock the parent
     // holds) and opens its own.
     void dropAfterFork() {
-        const unsigned now = forkGeneration.load(std::memory_order_relaxed);
+        const unsigned now = forksSoFar();
         if (now != generation) {
             files.clear();
             generation = now;
@@ -55,7 +44,7 @@ struct ThreadFiles {
     }
 
     std::vector<Kept> files; // most recently used last
-    unsigned generation = forkGeneration.load(std::memory_order_relaxed);
+    unsigned generation = forksSoFar();
 };
 
 thread_local ThreadFiles threadFiles;

@@ -62,8 +62,7 @@ std::string echo(std::uint16_t port, const std::string& word) {
 class ServerStartTest : public ::testing::Test {
 protected:
     ServerStartTest() : tagged_(folder_.path().string()) {
-        for (const auto& file :
-             std::filesystem::directory_iterator(builtServerLibraries())) {
+        for (const auto& file : std::filesystem::directory_iterator(builtServerLibraries())) {
             home_.addToLib(file.path());
         }
         // The Java runtime comes from the registry; PATH offers none.

@@ -101,8 +101,7 @@ public:
 class MailAgentEndToEndTest : public ::testing::Test {
 protected:
     MailAgentEndToEndTest() : tagged_(folder_.path().string()) {
-        for (const auto& file :
-             std::filesystem::directory_iterator(builtServerLibraries())) {
+        for (const auto& file : std::filesystem::directory_iterator(builtServerLibraries())) {
             home_.addToLib(file.path());
         }
         const auto java = builtJavaExecutable();

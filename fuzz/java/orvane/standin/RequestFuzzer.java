@@ -11,10 +11,11 @@ import java.util.Random;
 import java.util.stream.Stream;
 
 /**
- * Random-mutation fuzzing of the stand-in's XML-RPC request reader. Takes the
+ * Random-mutation fuzzing of the stand-in's two readers of outside bytes: the XML-RPC request
+ * reader and the reader of the values its database gives back. Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
- * and feeds mutated copies to the reader until the time is up. A request may
+ * and feeds mutated copies to both readers until the time is up. An input may
  * only be refused as malformed; anything else thrown is a failure, and the
  * input that caused it is written to the artifact folder.
  */
@@ -105,14 +106,21 @@ public final class RequestFuzzer {
 
     private static boolean survives(byte[] input, String artifactPrefix, PrintStream out) throws IOException {
         try {
-            XmlRpcCodec.parseCall(input);
-            return true;
-        } catch (XmlRpcCodec.MalformedCall refused) {
+            try {
+                XmlRpcCodec.parseCall(input);
+            } catch (XmlRpcCodec.MalformedCall refused) {
+                // refused as it should be
+            }
+            try {
+                StoredValue.decode(input);
+            } catch (StoredValue.Malformed refused) {
+                // refused as it should be
+            }
             return true;
         } catch (Throwable failure) {
             Path artifact = Path.of(artifactPrefix + "crash-" + Integer.toHexString(java.util.Arrays.hashCode(input)));
             Files.write(artifact, input);
-            out.println("ERROR: the request reader threw " + failure);
+            out.println("ERROR: a reader threw " + failure);
             failure.printStackTrace(out);
             out.println("SUMMARY: input written to " + artifact);
             return false;

@@ -43,8 +43,10 @@ for kind, url in {
     "express": "OUTLOOKEXPRESS:/inbox/1",
     "entourage": "entourage_contact:/42",
     "escapes": "%41%4a%zz%0%00%ff%C3%A9",
+    "page": "file:///home/ann/a%20b%FF.pdf",
 }.items():
     seed("noun_url_fuzzer", kind, url)
+seed("noun_url_fuzzer", "path-bytes", b"/home/ann/bad\xff2.txt\xed\xb2\x80")
 
 # --- the mail agent's native arguments ----------------------------------------
 for kind, text in {

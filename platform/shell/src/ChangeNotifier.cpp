@@ -48,8 +48,8 @@ ChangeNotifier::entriesOf(const FolderSnapshot& snapshot,
         if (folder == folders.end()) {
             continue;
         }
-        for (const auto& entry : listing) {
-            entries.push_back({folder->second + "/" + entry.name, entry.identity, entry.isFolder});
+        for (const auto& [name, file] : listing) {
+            entries.push_back({folder->second + "/" + name, file.identity, file.isFolder});
         }
     }
     return entries;
@@ -175,7 +175,7 @@ void ChangeNotifier::reportMove(const std::string& from, const std::string& to, 
 // A move that a walk of the folders after an overflow has reported already:
 // its old name is gone from what is known and its new one is the same file.
 bool ChangeNotifier::alreadyMoved(const FolderEvent& move) const {
-    const KnownEntry* to = known_.find(move.watch, nameOf(move.path));
+    const KnownFile* to = known_.find(move.watch, nameOf(move.path));
     FileIdentity identity;
     bool isFolder = false;
     return known_.find(move.fromWatch, nameOf(move.from)) == nullptr && to != nullptr &&
@@ -187,7 +187,7 @@ void ChangeNotifier::moved(const FolderEvent& move, std::vector<ShellChange>& ch
         return;
     }
     KnownEntry entry{nameOf(move.path), {}, move.isFolder};
-    if (const KnownEntry* before = known_.find(move.fromWatch, nameOf(move.from))) {
+    if (const KnownFile* before = known_.find(move.fromWatch, nameOf(move.from))) {
         entry.identity = before->identity;
     } else {
         identityOf(move.path, entry.identity, entry.isFolder);

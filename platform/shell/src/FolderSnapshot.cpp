@@ -1,6 +1,5 @@
 #include "orvane/platform/shell/FolderSnapshot.h"
 
-#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -10,47 +9,25 @@
 
 namespace orvane::platform::shell {
 
-namespace {
-
-template <class Listing> auto lowerBound(Listing& listing, std::string_view name) {
-    return std::lower_bound(
-        listing.begin(), listing.end(), name,
-        [](const KnownEntry& entry, std::string_view n) { return entry.name < n; });
-}
-
-} // namespace
-
 bool FolderSnapshot::add(int watch, KnownEntry entry) {
-    auto& listing = folders_[watch];
-    const auto at = lowerBound(listing, entry.name);
-    if (at != listing.end() && at->name == entry.name) {
-        *at = std::move(entry);
-        return false;
-    }
-    listing.insert(at, std::move(entry));
-    return true;
+    return folders_[watch]
+        .insert_or_assign(std::move(entry.name), KnownFile{entry.identity, entry.isFolder})
+        .second;
 }
 
-void FolderSnapshot::remove(int watch, std::string_view name) {
-    const auto folder = folders_.find(watch);
-    if (folder == folders_.end()) {
-        return;
-    }
-    auto& listing = folder->second;
-    const auto at = lowerBound(listing, name);
-    if (at != listing.end() && at->name == name) {
-        listing.erase(at);
+void FolderSnapshot::remove(int watch, const std::string& name) {
+    if (const auto folder = folders_.find(watch); folder != folders_.end()) {
+        folder->second.erase(name);
     }
 }
 
-const KnownEntry* FolderSnapshot::find(int watch, std::string_view name) const {
+const KnownFile* FolderSnapshot::find(int watch, const std::string& name) const {
     const auto folder = folders_.find(watch);
     if (folder == folders_.end()) {
         return nullptr;
     }
-    const auto& listing = folder->second;
-    const auto at = lowerBound(listing, name);
-    return at != listing.end() && at->name == name ? &*at : nullptr;
+    const auto file = folder->second.find(name);
+    return file != folder->second.end() ? &file->second : nullptr;
 }
 
 void FolderSnapshot::forget(int watch) {

@@ -4,7 +4,7 @@
 // entries by name, with the file each one is, so that a file the kernel
 // reports twice is reported once and, after the kernel lost events, a walk
 // of the folders tells what changed. Kept small: a name and a few numbers
-// per entry, in one sorted list per folder.
+// per entry.
 
 #include <compare>
 #include <cstdint>
@@ -25,6 +25,12 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
+struct KnownFile {
+    FileIdentity identity;
+    bool isFolder = false;
+};
+
+// An entry of a folder as read.
 struct KnownEntry {
     std::string name;
     FileIdentity identity;
@@ -33,13 +39,13 @@ struct KnownEntry {
 
 class FolderSnapshot {
 public:
-    using Listing = std::vector<KnownEntry>; // sorted by name
+    using Listing = std::unordered_map<std::string, KnownFile>; // by name
 
     // Records the entry; false when one of that name was known already
     // (it then takes the new identity).
     bool add(int watch, KnownEntry entry);
-    void remove(int watch, std::string_view name);
-    const KnownEntry* find(int watch, std::string_view name) const;
+    void remove(int watch, const std::string& name);
+    const KnownFile* find(int watch, const std::string& name) const;
     void forget(int watch);
     // A folder known to be there, even while it is empty.
     void ensure(int watch) { folders_[watch]; }

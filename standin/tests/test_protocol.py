@@ -2,6 +2,7 @@
 and fault shapes, the legend parts, task progress and signal catchers."""
 import http.client
 import socket
+import threading
 import unittest
 import xmlrpc.client
 
@@ -18,7 +19,7 @@ start_log = None
 
 def setUpModule():
     global server, start_log
-    server = support.StandIn("--test-control")
+    server = support.started("--test-control")
     start_log = server.server.StandIn.callLog()
 
 
@@ -151,6 +152,28 @@ class TransportTest(StandInCase):
         finally:
             connection.close()
         self.assertEqual(self.s.Echo.echo(2), [2])
+
+    def test_large_calls_at_once_leave_a_server_that_answers(self):
+        # Each near the size limit; parsed and answered at once they would fill the launcher's heap.
+        text = "x" * (3800 * 1024)
+        body = xmlrpc.client.dumps((text,), "Echo.echo").encode()
+        replies = [None] * 3
+
+        def call(index):
+            replies[index] = self.raw("POST", "/XMLRPC/RPC", body)
+
+        threads = [threading.Thread(target=call, args=(i,)) for i in range(len(replies))]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(timeout=4 * support.CALL_TIMEOUT)
+        for status, reply in replies:
+            self.assertEqual(status, 200)
+            try:
+                self.assertEqual(xmlrpc.client.loads(reply)[0], ([text],))
+            except xmlrpc.client.Fault as fault:
+                self.assertEqual(fault.faultCode, -32400, fault.faultString)
+        self.assertEqual(self.s.Echo.echo(4), [4])
 
     def test_requests_a_web_page_could_send_are_refused(self):
         host = f"127.0.0.1:{server.port}"

@@ -1,7 +1,11 @@
 """Drives the stand-in with Python's own XML-RPC client: every method's success
 and fault shapes, the legend parts, task progress and signal catchers."""
 import http.client
+import os
+import shutil
 import socket
+import subprocess
+import sys
 import threading
 import unittest
 import xmlrpc.client
@@ -11,6 +15,7 @@ from standin_support import FILE, GROUP, MAIL, PROJECT, THROWER, file_noun, mess
 
 EMAIL_AGENT = "agent:outlook"
 FILE_AGENT = "agent:files"
+NOBODY = 65534
 FAULT_MEMBERS = ["package", "id", "severity", "default_string", "parameter_list"]
 
 server = None
@@ -201,6 +206,26 @@ class TransportTest(StandInCase):
                 status, reply = self.raw("POST", "/XMLRPC/RPC", call, headers, host=False)
                 self.assertEqual(status, 200)
                 self.ok(xmlrpc.client.loads(reply)[0][0])
+
+    def test_another_users_connections_are_closed_unanswered_and_logged_once(self):
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv to call as another user")
+        client = ("import http.client, sys\n"
+                  "c = http.client.HTTPConnection('127.0.0.1', int(sys.argv[1]), timeout=20)\n"
+                  "try:\n"
+                  "    c.request('POST', '/XMLRPC/RPC', sys.argv[2], {'Content-Type': 'text/xml'})\n"
+                  "    print('answered', c.getresponse().status)\n"
+                  "except (http.client.RemoteDisconnected, ConnectionError):\n"
+                  "    print('closed')\n")
+        call = xmlrpc.client.dumps((1,), "Echo.echo")
+        with support.started() as other:
+            for _ in range(2):
+                result = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                                         sys.executable, "-c", client, str(other.port), call],
+                                        capture_output=True, text=True, timeout=60, cwd="/")
+                self.assertEqual(result.stdout, "closed\n", result.stderr)
+            self.assertEqual(other.server.Echo.echo(1), [1])
+        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
 
     def test_slow_senders_are_cut_off_and_others_served_meanwhile(self):
         slow = []

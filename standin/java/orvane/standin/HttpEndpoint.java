@@ -9,8 +9,13 @@ import java.io.OutputStream;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.List;
 import java.util.Locale;
+import java.util.OptionalInt;
+import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.ThreadPoolExecutor;
@@ -55,11 +60,14 @@ public final class HttpEndpoint {
     private final Dispatcher dispatcher;
     private final Runnable troll;
     private final MemoryBudget budget = new MemoryBudget(MEMORY_BUDGET_BYTES);
+    private final int ownUid;
+    private final Set<String> refusedOwners = ConcurrentHashMap.newKeySet();
     private final String loopbackAddress = InetAddress.getLoopbackAddress().getHostAddress();
 
     public HttpEndpoint(int port, Dispatcher dispatcher, Runnable troll) throws IOException {
         this.dispatcher = dispatcher;
         this.troll = troll;
+        ownUid = (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
         // Headers and body leave in separate writes; without TCP_NODELAY every answer on a
         // kept-alive connection waits for the client's delayed acknowledgement.
         System.setProperty("sun.net.httpserver.nodelay", "true");
@@ -90,6 +98,9 @@ public final class HttpEndpoint {
         try (exchange) {
             String path = exchange.getRequestURI().getPath();
             String method = exchange.getRequestMethod();
+            if (!fromOwnUser(exchange)) {
+                return; // closed without an answer
+            }
             if (!fromLocalClient(exchange)) {
                 exchange.getResponseHeaders().set("Connection", "close");
                 send(exchange, 403, "text/plain", new byte[0]);
@@ -105,6 +116,23 @@ public final class HttpEndpoint {
                 send(exchange, path.equals(RPC_PATH) ? 405 : 404, "text/plain", new byte[0]);
             }
         }
+    }
+
+    /**
+     * Any local user can reach a loopback port; only the programs of the user who runs the server
+     * may use it. The peer's socket owner comes from the kernel's socket tables, which every
+     * client passes without knowing. A refused uid is logged the first time only.
+     */
+    private boolean fromOwnUser(HttpExchange exchange) {
+        OptionalInt owner = SocketOwners.ownerOf(exchange.getRemoteAddress(), exchange.getLocalAddress());
+        if (owner.isPresent() && owner.getAsInt() == ownUid) {
+            return true;
+        }
+        String who = owner.isPresent() ? "uid " + Integer.toUnsignedString(owner.getAsInt()) : "an unknown owner";
+        if (refusedOwners.add(who)) {
+            System.err.println("orvane-standin: refused the connections of " + who + " (not this server's user)");
+        }
+        return false;
     }
 
     /**

@@ -198,7 +198,24 @@ class TransportTest(StandInCase):
                 self.assertEqual(self.raw("POST", "/XMLRPC/RPC", call, headers, host=False)[0], expected)
         status, _ = self.raw("GET", "/outlook/servlet/outlook/troll", headers={"Host": "evil.example"}, host=False)
         self.assertEqual(status, 403)
+        # An image or link on another site carries no Origin, but the browser names its site.
+        own = f"http://127.0.0.1:{server.port}"
+        for name, headers in [("image on another site", {"Sec-Fetch-Site": "cross-site"}),
+                              ("page on a sibling site", {"Sec-Fetch-Site": "same-site"}),
+                              ("page of another site", {"Referer": "http://evil.example/page.html"}),
+                              ("page on another port", {"Referer": f"http://127.0.0.1:{server.port + 1}/"}),
+                              ("page behind user info", {"Referer": f"http://evil@127.0.0.1:{server.port}/"}),
+                              ("unreadable referer", {"Referer": "http://[x/"})]:
+            with self.subTest(name):
+                self.assertEqual(self.raw("GET", "/outlook/servlet/outlook/troll", headers=headers)[0], 403)
+                self.assertEqual(self.raw("POST", "/XMLRPC/RPC", call, {"Content-Type": "text/xml", **headers})[0],
+                                 403)
         self.assertEqual([e["method"] for e in self.s.StandIn.callLog()], [])
+        for name, headers in [("typed by the user", {"Sec-Fetch-Site": "none"}),
+                              ("own page", {"Sec-Fetch-Site": "same-origin", "Referer": own + "/x"}),
+                              ("own page by name", {"Referer": f"http://localhost:{server.port}/"})]:
+            with self.subTest(name):
+                self.assertEqual(self.raw("GET", "/outlook/servlet/outlook/troll", headers=headers)[0], 200)
 
         for name, headers in [("localhost", {"Host": f"LocalHost:{server.port}", "Content-Type": "text/xml"}),
                               ("charset", {"Host": host, "Content-Type": "Text/XML; charset=utf-8"})]:

@@ -8,6 +8,8 @@ import java.io.InputStream;
 import java.io.OutputStream;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
+import java.net.URI;
+import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -142,7 +144,7 @@ public final class HttpEndpoint {
      */
     private boolean fromLocalClient(HttpExchange exchange) {
         Headers headers = exchange.getRequestHeaders();
-        if (headers.containsKey("Origin")) {
+        if (headers.containsKey("Origin") || crossSiteFetch(headers) || foreignReferer(headers)) {
             return false;
         }
         List<String> hosts = headers.get("Host");
@@ -153,9 +155,55 @@ public final class HttpEndpoint {
         int colon = host.lastIndexOf(':');
         String name = colon < 0 ? host : host.substring(0, colon);
         String portText = colon < 0 ? "80" : host.substring(colon + 1);
-        boolean loopbackName = name.equals("localhost") || name.equals(loopbackAddress);
-        return loopbackName && portText.equals(Integer.toString(port()));
+        return isLoopbackName(name) && portText.equals(Integer.toString(port()));
     }
+
+    /**
+     * A browser says where a request comes from in Sec-Fetch-Site, also for an image or a link that
+     * carries no Origin; the clients send none. Only a request of this server's own pages or one
+     * the user typed may pass.
+     */
+    private static boolean crossSiteFetch(Headers headers) {
+        List<String> sites = headers.get("Sec-Fetch-Site");
+        if (sites == null) {
+            return false;
+        }
+        for (String site : sites) {
+            String value = site.trim().toLowerCase(Locale.ROOT);
+            if (!value.equals("same-origin") && !value.equals("none")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** A Referer naming a page of another origin (older browsers send no Sec-Fetch-Site). */
+    private boolean foreignReferer(Headers headers) {
+        List<String> referers = headers.get("Referer");
+        if (referers == null) {
+            return false;
+        }
+        for (String referer : referers) {
+            if (!ownOrigin(referer.trim())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    private boolean ownOrigin(String url) {
+        try {
+            URI uri = new URI(url);
+            String host = uri.getHost();
+            int port = uri.getPort() < 0 ? 80 : uri.getPort();
+            return "http".equalsIgnoreCase(uri.getScheme()) && host != null && uri.getRawUserInfo() == null
+                && isLoopbackName(host.toLowerCase(Locale.ROOT)) && port == port();
+        } catch (URISyntaxException e) {
+            return false;
+        }
+    }
+
+    private boolean isLoopbackName(String name) { return name.equals("localhost") || name.equals(loopbackAddress); }
 
     /** The clients post text/xml; a browser form or script cannot without asking first. */
     private static boolean isXml(HttpExchange exchange) {

@@ -43,8 +43,28 @@ for kind, url in {
     "express": "OUTLOOKEXPRESS:/inbox/1",
     "entourage": "entourage_contact:/42",
     "escapes": "%41%4a%zz%0%00%ff%C3%A9",
+    "page": "file:///home/ann/a%20b%FF.pdf",
 }.items():
     seed("noun_url_fuzzer", kind, url)
+seed("noun_url_fuzzer", "path-bytes", b"/home/ann/bad\xff2.txt\xed\xb2\x80")
+
+# --- inotify records -----------------------------------------------------------
+
+
+def inotify(wd, mask, cookie=0, name=b""):
+    padded = name + b"\0" * ((16 - len(name) % 16) if name else 0)
+    return struct.pack("<iIII", wd, mask, cookie, len(padded)) + padded
+
+
+IN_CREATE, IN_MOVED_FROM, IN_MOVED_TO = 0x100, 0x40, 0x80
+IN_IGNORED, IN_Q_OVERFLOW, IN_ISDIR = 0x8000, 0x4000, 0x40000000
+seed("inotify_records_fuzzer", "create", inotify(1, IN_CREATE, 0, b"report.txt"))
+seed("inotify_records_fuzzer", "move",
+     inotify(1, IN_MOVED_FROM, 7, b"a") + inotify(2, IN_MOVED_TO, 7, b"b") +
+     inotify(1, IN_MOVED_FROM | IN_ISDIR, 8, b"gone"))
+seed("inotify_records_fuzzer", "ended", inotify(2, IN_IGNORED) + inotify(2, IN_CREATE, 0, b"x"))
+seed("inotify_records_fuzzer", "overflow", inotify(1, IN_MOVED_FROM, 3, b"x") +
+     inotify(-1, IN_Q_OVERFLOW))
 
 # --- the mail agent's native arguments ----------------------------------------
 for kind, text in {

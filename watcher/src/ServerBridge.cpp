@@ -65,13 +65,25 @@ Ref<FileInstance> newFile() {
     return Ref<FileInstance>::adopt(new FileInstance);
 }
 
-// A file noun with its name, path and URL.
+// A file noun with its name, path and URL. The URL keeps the path's exact
+// bytes; name and path are texts, where a byte that is not UTF-8 shows as
+// U+FFFD.
 Ref<FileInstance> fileAt(std::u16string_view path, std::u16string_view name) {
     auto file = newFile();
-    file->setName(name);
+    file->setName(vestrel::pathDisplayText(name));
     file->setURL(vestrel::makeFileUrl(path));
-    file->setPath(path);
+    file->setPath(vestrel::pathDisplayText(path));
     return file;
+}
+
+// The texts of the active-document events are names and paths as they
+// stand (a "%20" in them is part of the name), except a local file URL,
+// such as a browser's page, which stands for its path.
+std::u16string documentText(std::u16string_view text) {
+    if (const auto path = vestrel::fileUrlPath(vestrel::pathBytes(text))) {
+        return vestrel::pathText(*path);
+    }
+    return std::u16string(text);
 }
 
 } // namespace
@@ -263,8 +275,7 @@ BaseError* ServerBridge::addFile(const char16_t* path) {
         return nullptr;
     }
     const auto file = fileAt(path, fileNameOf(path));
-    if (const auto status = platform::shell::readFileStatus(
-            vestrel::toNarrow(view(path), vestrel::kEncodingUtf8))) {
+    if (const auto status = platform::shell::readFileStatus(vestrel::pathBytes(view(path)))) {
         if (status->created != 0) {
             file->setCreationDate(fileTimeToDateTime(status->created));
         }
@@ -293,14 +304,12 @@ BaseError* ServerBridge::setActive(BaseNoun* noun) {
     return error;
 }
 
-// Names and paths from window titles and the file events are plain text:
-// a "%20" in them is part of the name.
 BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
     if (isEmpty(name)) {
         return nullptr;
     }
     auto file = newFile();
-    file->setName(name);
+    file->setName(vestrel::pathDisplayText(documentText(name)));
     return setActive(file.get());
 }
 
@@ -308,7 +317,8 @@ BaseError* ServerBridge::setActiveFileByPath(const char16_t* path) {
     if (isEmpty(path)) {
         return nullptr;
     }
-    const auto file = fileAt(path, fileNameOf(path));
+    const std::u16string local = documentText(path);
+    const auto file = fileAt(local, fileNameOf(local));
     return setActive(file.get());
 }
 

@@ -1,11 +1,6 @@
 #include "orvane/platform/shell/ChangeNotifier.h"
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
-#include <poll.h>
 #include <sys/inotify.h>
-#include <unistd.h>
 
 namespace orvane::platform::shell {
 
@@ -21,15 +16,6 @@ constexpr std::uint32_t kTrashMask = IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | 
 // watched folders never gets one.
 constexpr int kMoveHalfWaitMs = 20;
 
-bool isBelow(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
-}
-
-bool isSameOrBelow(const std::string& path, const std::string& folder) {
-    return path == folder || isBelow(path, folder);
-}
-
 // Without "." or ".." parts and without a trailing separator, so that paths
 // compare as texts.
 fs::path normalFolder(const fs::path& folder) {
@@ -42,34 +28,25 @@ fs::path normalFolder(const fs::path& folder) {
 
 } // namespace
 
-struct ChangeNotifier::PendingMove {
-    std::uint32_t cookie = 0;
-    std::string path;
-    bool folder = false;
-};
-
 std::error_code ChangeNotifier::open(const std::vector<fs::path>& roots, const fs::path& trashFiles,
                                      std::unique_ptr<ChangeNotifier>& notifier) {
-    UniqueFd fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    if (!fd) {
-        return {errno, std::system_category()};
+    std::unique_ptr<InotifyReader> reader;
+    if (const auto error = InotifyReader::open(reader)) {
+        return error;
     }
-    notifier = std::make_unique<ChangeNotifier>(std::move(fd), roots, trashFiles);
+    notifier = std::make_unique<ChangeNotifier>(std::move(reader), roots, trashFiles);
     for (const auto& root : notifier->roots_) {
         notifier->watchTree(root);
     }
-    const auto& trash = notifier->trashFiles_;
-    if (!trash.empty()) {
-        const int wd = ::inotify_add_watch(notifier->fd(), trash.c_str(), kTrashMask);
-        if (wd >= 0) {
-            notifier->folders_[wd] = trash.string();
-        }
+    if (const auto& trash = notifier->trashFiles_; !trash.empty()) {
+        notifier->reader_->watch(trash.string(), kTrashMask);
     }
     return {};
 }
 
-ChangeNotifier::ChangeNotifier(UniqueFd fd, std::vector<fs::path> roots, fs::path trashFiles)
-    : fd_(std::move(fd)), roots_(std::move(roots)), trashFiles_(normalFolder(trashFiles)) {
+ChangeNotifier::ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<fs::path> roots,
+                               fs::path trashFiles)
+    : reader_(std::move(reader)), roots_(std::move(roots)), trashFiles_(normalFolder(trashFiles)) {
     for (auto& root : roots_) {
         root = normalFolder(root);
     }
@@ -105,10 +82,7 @@ bool ChangeNotifier::inTrash(const std::string& path) const {
 }
 
 void ChangeNotifier::watchFolder(const fs::path& folder) {
-    const int wd = ::inotify_add_watch(fd(), folder.c_str(), kFolderMask);
-    if (wd >= 0) {
-        folders_[wd] = folder.string();
-    }
+    reader_->watch(folder.string(), kFolderMask);
 }
 
 void ChangeNotifier::watchTree(const fs::path& folder) {
@@ -132,117 +106,64 @@ void ChangeNotifier::watchTree(const fs::path& folder) {
     }
 }
 
-void ChangeNotifier::forgetTree(const std::string& folder) {
-    for (auto it = folders_.begin(); it != folders_.end();) {
-        if (isSameOrBelow(it->second, folder)) {
-            ::inotify_rm_watch(fd(), it->first);
-            it = folders_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-// A folder's watches follow it when it is renamed: the kernel keeps them on
-// the same folders, only their paths change.
-void ChangeNotifier::renameTree(const std::string& from, const std::string& to) {
-    for (auto& [wd, path] : folders_) {
-        if (isSameOrBelow(path, from)) {
-            path = to + path.substr(from.size());
-        }
-    }
-}
-
-void ChangeNotifier::finishMove(const PendingMove& from, const std::string& to,
-                                std::vector<ShellChange>& changes) {
-    const bool intoTrash = inTrash(to) && !inTrash(from.path);
+void ChangeNotifier::finishMove(const FolderEvent& move, std::vector<ShellChange>& changes) {
+    const std::string& from = move.from;
+    const std::string& to = move.path;
+    const bool intoTrash = inTrash(to) && !inTrash(from);
     if (intoTrash) {
         changes.push_back(
-            {from.folder ? ShellEvent::removeFolder : ShellEvent::deleteItem, from.path, to});
-        if (from.folder) {
-            forgetTree(from.path);
+            {move.isFolder ? ShellEvent::removeFolder : ShellEvent::deleteItem, from, to});
+        if (move.isFolder) {
+            reader_->unwatchTree(from);
         }
         return;
     }
     changes.push_back(
-        {from.folder ? ShellEvent::renameFolder : ShellEvent::renameItem, from.path, to});
-    if (!from.folder) {
+        {move.isFolder ? ShellEvent::renameFolder : ShellEvent::renameItem, from, to});
+    if (!move.isFolder) {
         return;
     }
-    if (inTrash(from.path) || !isWatchable(to)) {
-        forgetTree(from.path);
+    if (inTrash(from) || !isWatchable(to)) {
+        reader_->unwatchTree(from);
         watchTree(to);
     } else {
-        renameTree(from.path, to);
+        reader_->renameTree(from, to);
     }
 }
 
-void ChangeNotifier::unpairedMoveOut(const PendingMove& from) {
-    if (from.folder) {
-        forgetTree(from.path);
-    }
-}
-
-bool ChangeNotifier::readEvents(int timeoutMs, std::vector<ShellChange>& changes) {
-    if (timeoutMs > 0) {
-        pollfd poll{fd(), POLLIN, 0};
-        if (::poll(&poll, 1, timeoutMs) <= 0) {
-            return false;
+void ChangeNotifier::handle(const FolderEvent& event, std::vector<ShellChange>& changes) {
+    using Kind = FolderEvent::Kind;
+    switch (event.kind) {
+    case Kind::moved:
+        finishMove(event, changes);
+        break;
+    case Kind::movedOut:
+        if (event.isFolder) {
+            reader_->unwatchTree(event.path);
         }
-    }
-    alignas(inotify_event) std::array<char, 64 * 1024> buffer;
-    const ssize_t length = ::read(fd(), buffer.data(), buffer.size());
-    if (length <= 0) {
-        return false;
-    }
-    for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
-        offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        if ((event->mask & IN_IGNORED) != 0) {
-            folders_.erase(event->wd);
-            continue;
+        break;
+    case Kind::movedIn:
+    case Kind::created:
+        if (event.isFolder) {
+            watchTree(event.path);
+        } else if (!inTrash(event.path)) {
+            changes.push_back({ShellEvent::create, event.path, {}});
         }
-        const auto folder = folders_.find(event->wd);
-        if (folder == folders_.end() || event->len == 0) {
-            continue;
-        }
-        const std::string path = folder->second + "/" + event->name;
-        const bool isFolder = (event->mask & IN_ISDIR) != 0;
-        if ((event->mask & IN_MOVED_FROM) != 0) {
-            pending_.push_back({event->cookie, path, isFolder});
-        } else if ((event->mask & IN_MOVED_TO) != 0) {
-            const auto from = std::find_if(pending_.begin(), pending_.end(), [&](const auto& p) {
-                return p.cookie == event->cookie;
-            });
-            if (from != pending_.end()) {
-                const PendingMove move = *from;
-                pending_.erase(from);
-                finishMove(move, path, changes);
-            } else if (isFolder) {
-                watchTree(path);
-            } else if (!inTrash(path)) {
-                changes.push_back({ShellEvent::create, path, {}});
-            }
-        } else if ((event->mask & IN_CREATE) != 0) {
-            if (isFolder) {
-                watchTree(path);
-            } else {
-                changes.push_back({ShellEvent::create, path, {}});
-            }
-        }
+        break;
+    case Kind::deleted:
+    case Kind::watchEnded:
+    case Kind::overflow:
+        break;
     }
-    return true;
 }
 
 void ChangeNotifier::readChanges(std::vector<ShellChange>& changes) {
-    while (readEvents(0, changes)) {
+    const auto handle = [&](const FolderEvent& event) { this->handle(event, changes); };
+    while (reader_->read(handle)) {
     }
-    while (!pending_.empty() && readEvents(kMoveHalfWaitMs, changes)) {
+    while (reader_->movesPending() && reader_->read(handle, kMoveHalfWaitMs)) {
     }
-    for (const auto& move : pending_) {
-        unpairedMoveOut(move);
-    }
-    pending_.clear();
+    reader_->endMoves(std::chrono::milliseconds(0), handle);
 }
 
 } // namespace orvane::platform::shell

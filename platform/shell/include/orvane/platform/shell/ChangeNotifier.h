@@ -8,9 +8,8 @@
 // Errors are std::error_code values of the system category.
 
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <orvane/platform/runtime/UniqueFd.h>
+#include <orvane/platform/shell/InotifyReader.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -49,34 +48,27 @@ public:
     ChangeNotifier& operator=(const ChangeNotifier&) = delete;
 
     // Readable when changes are waiting.
-    int fd() const { return fd_.get(); }
+    int fd() const { return reader_->fd(); }
     // Takes every change waiting, without blocking beyond the moment it
     // takes the second half of a move to arrive, and appends them in order.
     void readChanges(std::vector<ShellChange>& changes);
     // Folders being watched.
-    std::size_t watchCount() const { return folders_.size(); }
+    std::size_t watchCount() const { return reader_->folders().size(); }
 
-    ChangeNotifier(UniqueFd fd, std::vector<std::filesystem::path> roots,
+    ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<std::filesystem::path> roots,
                    std::filesystem::path trashFiles);
 
 private:
-    struct PendingMove;
     void watchTree(const std::filesystem::path& folder);
     void watchFolder(const std::filesystem::path& folder);
-    void forgetTree(const std::string& folder);
-    void renameTree(const std::string& from, const std::string& to);
     bool isWatchable(const std::filesystem::path& folder) const;
     bool inTrash(const std::string& path) const;
-    bool readEvents(int timeoutMs, std::vector<ShellChange>& changes);
-    void finishMove(const PendingMove& from, const std::string& to,
-                    std::vector<ShellChange>& changes);
-    void unpairedMoveOut(const PendingMove& from);
+    void handle(const FolderEvent& event, std::vector<ShellChange>& changes);
+    void finishMove(const FolderEvent& move, std::vector<ShellChange>& changes);
 
-    UniqueFd fd_;
+    std::unique_ptr<InotifyReader> reader_;
     std::vector<std::filesystem::path> roots_;
     std::filesystem::path trashFiles_;
-    std::map<int, std::string> folders_; // watch descriptor -> folder
-    std::vector<PendingMove> pending_;
 };
 
 } // namespace orvane::platform::shell

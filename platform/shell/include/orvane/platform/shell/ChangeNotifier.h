@@ -3,12 +3,17 @@
 // File changes below a set of folders, in the shape the desktop watcher's
 // callers expect of the shell's change notifications: renames and moves of
 // files and folders, created files, and deletions as moves into the user's
-// trash. Built on inotify, watching every folder below the roots.
+// trash. Built on inotify, watching every folder below the roots: a new
+// folder is read once its watch is in place, so what was written into it
+// before is reported too, and when the kernel's queue ran over, the folders
+// are read again and what differs from what was known is reported.
 //
 // Errors are std::error_code values of the system category.
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <orvane/platform/shell/FolderSnapshot.h>
 #include <orvane/platform/shell/InotifyReader.h>
 #include <string>
 #include <system_error>
@@ -54,21 +59,42 @@ public:
     void readChanges(std::vector<ShellChange>& changes);
     // Folders being watched.
     std::size_t watchCount() const { return reader_->folders().size(); }
+    // The reader below, for tests to inject what the kernel sends only
+    // under load.
+    InotifyReader& reader() { return *reader_; }
 
     ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<std::filesystem::path> roots,
                    std::filesystem::path trashFiles);
 
 private:
-    void watchTree(const std::filesystem::path& folder);
-    void watchFolder(const std::filesystem::path& folder);
+    // One entry of the folders: its path and what it is.
+    struct Found {
+        std::string path;
+        FileIdentity identity;
+        bool isFolder;
+    };
+    static std::vector<Found> entriesOf(const FolderSnapshot& snapshot,
+                                        const std::map<int, std::string>& folders);
+
+    void watchTree(const std::filesystem::path& folder, std::vector<ShellChange>* found);
+    void watchTrash();
+    void forgetTree(const std::string& folder);
     bool isWatchable(const std::filesystem::path& folder) const;
     bool inTrash(const std::string& path) const;
     void handle(const FolderEvent& event, std::vector<ShellChange>& changes);
-    void finishMove(const FolderEvent& move, std::vector<ShellChange>& changes);
+    void appeared(const FolderEvent& event, std::vector<ShellChange>& changes);
+    void moved(const FolderEvent& move, std::vector<ShellChange>& changes);
+    bool alreadyMoved(const FolderEvent& move) const;
+    void reportMove(const std::string& from, const std::string& to, bool isFolder,
+                    std::vector<ShellChange>& changes) const;
+    void rescan(std::vector<ShellChange>& changes);
+    void reportDifferences(const std::vector<Found>& before, std::vector<Found> now,
+                           std::vector<ShellChange>& changes) const;
 
     std::unique_ptr<InotifyReader> reader_;
     std::vector<std::filesystem::path> roots_;
     std::filesystem::path trashFiles_;
+    FolderSnapshot known_;
 };
 
 } // namespace orvane::platform::shell

@@ -272,19 +272,30 @@ seed("standin_request_fuzzer", "scalars", call(
 seed("standin_request_fuzzer", "no-params", "<methodCall><methodName>x</methodName></methodCall>")
 
 
+
 def stored_text(tag, text):
     data = text.encode("utf-8")
     return tag + struct.pack(">i", len(data)) + data
 
 
-# A noun as the stand-in's database keeps it: a tag byte, then the value.
-seed("standin_request_fuzzer", "stored-noun", b"m" + struct.pack(">i", 5)
+# --- values as the stand-in's database keeps them: a tag byte, then the value ---
+seed("standin_stored_value_fuzzer", "noun", b"m" + struct.pack(">i", 5)
      + stored_text(b"", "URL") + stored_text(b"s", "outlook:/0001")
      + stored_text(b"", "Size") + b"i" + struct.pack(">i", -7)
      + stored_text(b"", "Read") + b"t"
      + stored_text(b"", "Date") + stored_text(b"D", "20261214T08:57:00")
      + stored_text(b"", "List") + b"a" + struct.pack(">i", 2) + b"d" + struct.pack(">d", 1.5)
      + b"b" + struct.pack(">i", 2) + b"\0\xff")
+
+# --- the kernel's socket tables, as the stand-in reads them ------------------------
+TCP_HEADER = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+seed("standin_socket_table_fuzzer", "tcp", TCP_HEADER
+     + "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 4711 1\n"
+     + "   1: 0100007F:3B9F 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000        0 4712 1\n"
+     + "   2: 0100007F:1F90 0100007F:3B9F 01 00000000:00000000 00:00000000 00000000     0        0 4713 1\n")
+seed("standin_socket_table_fuzzer", "tcp6", TCP_HEADER
+     + "   0: 0000000000000000FFFF00000100007F:3B9F 0000000000000000FFFF00000100007F:1F90 01 "
+       "00000000:00000000 00:00000000 00000000 65534        0 4714 1\n")
 
 # --- the watcher's copy-data records -------------------------------------------
 seed("watcher_records_fuzzer", "text", "C:\\plan.odt\0".encode("utf-16-le"))

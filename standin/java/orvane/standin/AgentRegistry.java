@@ -177,7 +177,9 @@ public final class AgentRegistry {
 
     /**
      * The status of every task, each moved on by one item first. A task that had already reached
-     * its last item leaves the list, and its agent's troll counts as complete.
+     * its last item leaves the list, and its agent's troll counts as complete. A task its agent
+     * reports on is listed once more in its final state after the agent ended it, so a poller
+     * that came late (a short mail crawl ends between two polls) still sees it and its counts.
      */
     List<Object> pollStatus() throws ServerFault {
         return db.call(() -> {
@@ -185,6 +187,10 @@ public final class AgentRegistry {
             for (Agent a : agents.values()) {
                 for (Iterator<AgentTask> it = a.tasks.values().iterator(); it.hasNext();) {
                     AgentTask task = it.next();
+                    if (task.endToBeListed()) {
+                        statuses.add(task.status());
+                        continue;
+                    }
                     if (task.isFinished()) {
                         it.remove();
                         db.update("DELETE FROM tasks WHERE agent = ? AND task_id = ?", a.url, task.taskId());

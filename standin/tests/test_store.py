@@ -240,8 +240,9 @@ class OpenTest(StoreCase):
             (file_noun(document), None),
             (file_noun(os.path.join(self.home, "missing.txt")),
              ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed")),
-            (message(1), ("com.vestrel.vovavarozi", "errNoEmailAgent")),
-            (person("ann@x"), ("com.vestrel.vovavarozi", "errNoEmailAgent")),
+            # The scripted e-mail agent has no store to open its items from.
+            (message(1), None),
+            (person("ann@x"), None),
         ]
         for noun, error in cases:
             with self.subTest(noun=noun["URL"]):

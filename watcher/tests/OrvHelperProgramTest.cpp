@@ -223,6 +223,28 @@ TEST(OrvHelperSilentServer, CallsToAServerThatNeverAnswersEndInAFewSeconds) {
     ::close(silent);
 }
 
+// A runtime folder that is not private (another user made it first, or it was opened to others)
+// keeps the watcher from serving: it says why on stderr and fails, where it once ended with 0.
+TEST(OrvHelperStart, AWatcherThatCannotStartSaysWhyAndFails) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    fs::permissions(layout.runtime(), fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const fs::path errors = layout.folder().path() / "errors.txt";
+    process::SpawnOptions options;
+    options.environment = layout.environment(0);
+    process::Process watcher;
+    ASSERT_FALSE(process::Process::spawn(
+        "/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", layout.program().string(), errors.string()},
+        options, watcher));
+    EXPECT_EQ(watcher.waitFor(kDeadline), (process::ExitStatus{false, 1}));
+    EXPECT_NE(readFile(errors).find("orvhelper: cannot create its window (runtime folder " +
+                                    layout.runtime().string() + "): Operation not permitted"),
+              std::string::npos)
+        << readFile(errors);
+}
+
 // The whole way with the real launcher: the server is started when absent
 // and nothing of it is left once the watcher has ended.
 TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {

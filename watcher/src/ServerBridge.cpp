@@ -12,6 +12,7 @@
 #include <orvane/Person.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/shell/FileStatus.h>
+#include <orvane/rpc/RpcTransport.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/NumberText.h>
 #include <vestrel/ReleasePool.h>
@@ -29,6 +30,13 @@ namespace {
 constexpr std::size_t kMaxTopicLength = 255;
 constexpr std::int64_t kFileTimeTicksPerSecond = 10'000'000;
 constexpr std::int64_t kFileTimeToUnixSeconds = 11644473600;
+// The data server runs on this machine: an answer that has not come within a few seconds will
+// not come, and the watcher's one thread must stay free to end within its own stop time.
+constexpr platform::http::Timeouts kLocalServerTimeouts{.connect = std::chrono::seconds(2),
+                                                        .send = std::chrono::seconds(5),
+                                                        .header = std::chrono::seconds(5),
+                                                        .body = std::chrono::seconds(5),
+                                                        .total = std::chrono::seconds(8)};
 
 bool isEmpty(const char16_t* text) {
     return text == nullptr || text[0] == 0;
@@ -121,6 +129,7 @@ ServerBridge::ServerBridge(EventHookManager* hub, ServerBridgeEnvironment enviro
         hub_->attach(this);
     }
     proxy_ = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    setTransportTimeouts(kLocalServerTimeouts);
     connect();
     startWindow_ = now();
     if (connected_) {

@@ -8,15 +8,20 @@
 #include "orvane/watcher/CopyDataRecords.h"
 #include "orvane/watcher/HookMessages.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -194,6 +199,113 @@ TEST_F(OrvHelperProgramTest, WithTheServerDownItWaitsForTheReadyBroadcastWithIts
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with("after+")) << names[0];
     watcher.terminate();
+}
+
+// A server that takes connections and never answers (its port listens, nobody accepts): the
+// watcher gives up on each call within a few seconds, so it gets ready, starts a server of its
+// own and ends when told, where it once waited two minutes per call.
+TEST(OrvHelperSilentServer, CallsToAServerThatNeverAnswersEndInAFewSeconds) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    auto watcher = startWatcher(layout, layout.environment(ntohs(address.sin_port)));
+    EXPECT_TRUE(eventually([&] { return readFile(layout.startupLog()) == "-start\n"; }));
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+    ::close(silent);
+}
+
+// A runtime folder that is not private (another user made it first, or it was opened to others)
+// keeps the watcher from serving: it says why on stderr and fails, where it once ended with 0.
+TEST(OrvHelperStart, AWatcherThatCannotStartSaysWhyAndFails) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    fs::permissions(layout.runtime(), fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const fs::path errors = layout.folder().path() / "errors.txt";
+    process::SpawnOptions options;
+    options.environment = layout.environment(0);
+    process::Process watcher;
+    ASSERT_FALSE(process::Process::spawn(
+        "/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", layout.program().string(), errors.string()},
+        options, watcher));
+    EXPECT_EQ(watcher.waitFor(kDeadline), (process::ExitStatus{false, 1}));
+    EXPECT_NE(readFile(errors).find("orvhelper: cannot create its window (runtime folder " +
+                                    layout.runtime().string() + "): Operation not permitted"),
+              std::string::npos)
+        << readFile(errors);
+}
+
+// The resident memory of a process in KiB, or -1 when it has ended.
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Copy-data floods from several processes at once: every send is answered at once, so blocks
+// arrive faster than the watcher handles them. It keeps at most its queue's cap, drops the rest
+// with one line per burst, and gives the memory back once the flood is over.
+TEST(OrvHelperFlood, AFloodOfCopyDataIsCappedAndItsMemoryGivenBack) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
+    const fs::path errors = layout.folder().path() / "errors.txt";
+    process::SpawnOptions options;
+    options.environment = layout.environment(0);
+    options.readinessSignal = true;
+    process::Process watcher;
+    ASSERT_FALSE(process::Process::spawn(
+        "/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", layout.program().string(), errors.string()},
+        options, watcher));
+    ASSERT_EQ(watcher.waitUntilIdle(kDeadline), process::IdleResult::idle);
+    const winmsg::Hwnd hwnd = winmsg::findWindow(kWatcherClassName);
+    ASSERT_NE(hwnd, 0u);
+    const long before = residentKiB(watcher.id());
+
+    constexpr int kSenders = 4;
+    constexpr int kBlocks = 1000;
+    std::vector<pid_t> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::vector<std::byte> block(60000, std::byte{'x'});
+            int answered = 0;
+            for (int n = 0; n < kBlocks; ++n) {
+                answered += winmsg::sendCopyData(hwnd, 0, 0x7E, block) ? 1 : 0;
+            }
+            ::_exit(answered == kBlocks ? 0 : 1);
+        }
+        senders.push_back(pid);
+    }
+    for (const pid_t pid : senders) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a send went unanswered";
+    }
+    // 240 MB were sent; what is left in the watcher must be near what it took before.
+    EXPECT_TRUE(eventually([&] { return residentKiB(watcher.id()) < before + 16 * 1024; }))
+        << residentKiB(watcher.id()) << " KiB resident, " << before << " before the flood";
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+    const std::string log = readFile(errors);
+    const auto lines = std::count(log.begin(), log.end(), '\n');
+    EXPECT_GE(lines, 1) << "no line said blocks were dropped";
+    EXPECT_LE(lines, kSenders * kBlocks / 100) << log;
 }
 
 // The whole way with the real launcher: the server is started when absent

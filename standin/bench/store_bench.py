@@ -128,7 +128,7 @@ def crawl_and_fetch(work):
           f"with the database on disk {rates['disk']:.0f} messages/s, ratio {rates['disk'] / rates['memory']:.2f}")
 
     # A gathered sender: the legend fetch of the same person on both servers, interleaved.
-    person = {"Type": PERSON, "URL": "mailto:aliceexample@example.com", "Name": "Alice Example"}
+    person = {"Type": PERSON, "URL": "smtp:aliceexample@example.com", "Name": "Alice Example"}
     raws = {"memory": Raw(memory.port), "disk": Raw(disk.port)}
     times = {"memory": [], "disk": []}
     for _ in range(20):

@@ -9,7 +9,6 @@ import signal
 import sqlite3
 import subprocess
 import tempfile
-import time
 import unittest
 import xmlrpc.client
 
@@ -26,12 +25,7 @@ def server_lib():
 
 
 def eventually(condition, what):
-    """Waits for the condition to hold, polling; fails after DEADLINE seconds."""
-    end = time.monotonic() + DEADLINE
-    while not condition():
-        if time.monotonic() > end:
-            raise AssertionError(f"never happened: {what}")
-        time.sleep(0.05)
+    support.wait_until(condition, DEADLINE, what)
 
 
 class HomeServer:

@@ -31,6 +31,7 @@ final class Database implements AutoCloseable {
     private static final int SQLITE_CORRUPT = 11;
     private static final int SQLITE_NOTADB = 26;
     private static final int BUSY_TIMEOUT_MILLIS = 10_000;
+    private static final int CACHE_KIB = 32 * 1024;
 
     private static final String[] SCHEMA = {
         "CREATE TABLE nouns(id INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, legend INTEGER NOT NULL,"
@@ -247,6 +248,9 @@ final class Database implements AutoCloseable {
                 // In WAL mode a commit survives the server being killed; only a power cut may
                 // lose the last ones.
                 s.execute("PRAGMA synchronous=NORMAL");
+                // The page cache is native memory, not the Java heap: large enough to hold the
+                // URL index and the relations of a busy legend while a crawl writes.
+                s.execute("PRAGMA cache_size=-" + CACHE_KIB);
             }
             if (empty) {
                 createSchema(c);

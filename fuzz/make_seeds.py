@@ -293,6 +293,13 @@ seed("desktop_shortcut_fuzzer", "relative",
 seed("desktop_shortcut_fuzzer", "application",
      "[Desktop Entry]\nType=Application\nExec=editor %f\n[Other]\nType=Link\n")
 
+# --- X window properties ------------------------------------------------------------
+# First byte: the text type (mod 3) and, with 0x10, the 32-bit format.
+seed("x11_properties_fuzzer", "utf8-title", b"\x00Bericht \xc3\xbc.odt - LibreOffice Writer")
+seed("x11_properties_fuzzer", "latin1-title", b"\x01Caf\xe9\x00rest")
+seed("x11_properties_fuzzer", "wm-class", b"\x01soffice\x00libreoffice-writer\x00")
+seed("x11_properties_fuzzer", "cardinals", b"\x10" + struct.pack("<3I", 1, 2, 0x4000001))
+
 
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target

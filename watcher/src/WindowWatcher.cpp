@@ -159,7 +159,8 @@ void WindowWatcher::onActivated(Hwnd window) {
             currentDocument_ = nullptr;
         }
         const auto& neverWatched = Properties::instance().neverWatchedClasses();
-        if (application->appId == -1 || application->appId == kMailClientApp ||
+        if (application->appId == -1 ||
+            Properties::handlingOf(application->appId) == kMailClientApp ||
             neverWatched.find(application->className) != std::u16string::npos) {
             currentDocument_ = nullptr;
             ignoreDocuments_ = true;
@@ -346,8 +347,8 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
 }
 
 bool WindowWatcher::lookUp(int appId, const FileQuery& query, FileMatch& match, LookupMode mode) {
-    return appId == kReaderApp ? openedFiles_.find(query, match, mode)
-                               : recentFiles_.find(query, match, mode);
+    return Properties::handlingOf(appId) == kReaderApp ? openedFiles_.find(query, match, mode)
+                                                       : recentFiles_.find(query, match, mode);
 }
 
 WindowTitle* WindowWatcher::makeWindowTitle(AppTitle& application, Hwnd window,
@@ -424,7 +425,8 @@ void WindowWatcher::refreshByHistory(WindowTitle& document) {
     FileQuery query;
     query.name = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
     query.processId = document.ownerProcess;
-    const bool plainEditor = document.appId == kNotepadApp || document.appId == kWordPadApp;
+    const int handling = Properties::handlingOf(document.appId);
+    const bool plainEditor = handling == kNotepadApp || handling == kWordPadApp;
     LookupMode mode = LookupMode::nearestAccess;
     if (!document.path.empty()) {
         query.time = document.activatedTime;

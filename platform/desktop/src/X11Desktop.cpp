@@ -313,8 +313,11 @@ void X11Desktop::onActiveWindow() {
         if (window == active_) {
             return;
         }
-        previous = active_;
+        // Window managers clear the active window for a moment while they
+        // switch: the window before that moment is the one that lost it.
+        previous = active_ != 0 ? active_ : lastActive_;
         if (window == 0) {
+            lastActive_ = active_ != 0 ? active_ : lastActive_;
             active_ = 0;
             return;
         }
@@ -363,6 +366,9 @@ void X11Desktop::forget(Hwnd window) {
     windows_.erase(window);
     if (active_ == window) {
         active_ = 0;
+    }
+    if (lastActive_ == window) {
+        lastActive_ = 0;
     }
 }
 

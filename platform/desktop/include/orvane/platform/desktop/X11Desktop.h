@@ -114,6 +114,8 @@ private:
     // The windows of the client list with what was last read of them.
     std::map<Hwnd, WindowInfo> windows_;
     Hwnd active_ = 0;
+    // The last window that was active before none was.
+    Hwnd lastActive_ = 0;
     std::map<std::uint32_t, DesktopHooks*> hooks_;
     bool idlePending_ = false;
 };

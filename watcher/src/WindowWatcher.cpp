@@ -2,6 +2,7 @@
 
 #include "orvane/watcher/EventRecords.h"
 #include "orvane/watcher/OutlookAttachment.h"
+#include "orvane/watcher/ProcessFiles.h"
 #include "orvane/watcher/Properties.h"
 
 #include <algorithm>
@@ -338,7 +339,10 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
     FileMatch match;
     const bool fromHistory = lookUp(application.appId, query, match, LookupMode::nearestAccess);
     const bool fromShell = executedFiles_.find(query, match, fromHistory);
-    if (fromHistory || fromShell) {
+    // Without either, the file the program's process holds open.
+    const bool fromProcess =
+        !fromHistory && !fromShell && findOpenFile(application.processId, name, match);
+    if (fromHistory || fromShell || fromProcess) {
         if (WindowTitle* document = makeWindowTitle(application, window, match.path)) {
             return document;
         }

@@ -206,26 +206,41 @@ TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
     opened.time = 134'100'000'000'000'000ULL;
     opened.path = text(report);
 
+    const auto bericht = home / "Documents" / "Bericht.odt";
+    std::ofstream(bericht) << "x";
     struct Case {
         const char* what;
-        std::uint32_t kind;
+        std::uint32_t kind; // 0: nothing sent
         Bytes block;
+        std::string opens;  // a file the programs' process opens first
         std::string window; // a window to activate afterwards, if any
         const char* key;
         std::string expected;
     };
     const Case cases[] = {
-        {"mail item", 0x08, encodeItemRecord(mail), "", "URL", "00AB12"},
-        {"desktop icon", 0x40, encodeTextBlock(u"Plan.odt"), "", "Path", plan.string()},
-        {"shell open", 0x20, encodeTextBlock(text(notes)), "window editor Gedit Notes.txt - gedit",
-         "Path", notes.string()},
-        {"viewer's file open", 0x80, encodeFileOpenRecord(opened),
+        {"mail item", 0x08, encodeItemRecord(mail), "", "", "URL", "00AB12"},
+        {"desktop icon", 0x40, encodeTextBlock(u"Plan.odt"), "", "", "Path", plan.string()},
+        {"shell open", 0x20, encodeTextBlock(text(notes)), "",
+         "window editor Gedit Notes.txt - gedit", "Path", notes.string()},
+        {"viewer's file open", 0x80, encodeFileOpenRecord(opened), "",
          "window viewer Evince Report.pdf", "Path", report.string()},
+        {"a file the window's process holds open",
+         0,
+         {},
+         bericht.string(),
+         "window writer libreoffice-writer Bericht.odt - LibreOffice Writer",
+         "Path",
+         bericht.string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = activeFields(c.key).size();
-        EXPECT_EQ(winmsg::sendCopyData(hwnd, 0, c.kind, c.block).value, 1);
+        if (c.kind != 0) {
+            EXPECT_EQ(winmsg::sendCopyData(hwnd, 0, c.kind, c.block).value, 1);
+        }
+        if (!c.opens.empty()) {
+            ASSERT_EQ(programs.ask("open " + c.opens), "ok");
+        }
         if (!c.window.empty()) {
             const auto window = platform::desktop::testing::windowIn(programs.ask(c.window));
             ASSERT_NE(window, 0u);
@@ -323,8 +338,9 @@ TEST(OrvHelperSilentServer, CallsToAServerThatNeverAnswersEndInAFewSeconds) {
 TEST(OrvHelperStart, AWatcherThatCannotStartSaysWhyAndFails) {
     ProgramLayout layout;
     layout.scriptedStartup();
-    fs::permissions(layout.runtime(), fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec,
+    fs::permissions(layout.runtime(),
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
                     fs::perm_options::add);
     const fs::path errors = layout.folder().path() / "errors.txt";
     process::SpawnOptions options;

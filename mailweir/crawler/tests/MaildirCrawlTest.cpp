@@ -3,7 +3,9 @@
 // moved on disk followed into sync calls.
 
 #include "orvane/mailweir/CrawlStatus.h"
+#include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
@@ -13,6 +15,7 @@
 #include "support/RecordingMailClient.h"
 #include "support/RecordingProxy.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -223,6 +226,32 @@ TEST_F(MaildirCrawlTest, OddMailReachesTheServerWholeAndOpens) {
     EXPECT_EQ(saved.filename(), " Notes.eml.txt");
     std::ifstream in(saved, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "The notes.");
+}
+
+TEST_F(MaildirCrawlTest, AMessageWithAHundredThousandRecipientsIsGatheredBounded) {
+    std::string to = "To: ";
+    for (int i = 0; i < 100000; ++i) {
+        to += (i == 0 ? "" : ",\n ") + ("r" + std::to_string(i) + "@example.org");
+    }
+    write("", "cur/1010.M1P1.host:2,S",
+          "From: mass@example.org\n" + to + "\nSubject: Everyone\n\nHi all.\n");
+    std::vector<std::u16string> warnings;
+    setLogSink([&](LogLevel level, std::string_view, std::u16string_view text) {
+        if (level == LogLevel::warn) {
+            warnings.emplace_back(text);
+        }
+    });
+    const auto bySubject = crawl({u"Mailbox/Inbox"});
+    setLogSink({});
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(bySubject.size(), 4u); // the rest of the folder too
+    ASSERT_TRUE(bySubject.contains(u"Everyone"));
+    const RecordedMail& everyone = bySubject.at(u"Everyone");
+    EXPECT_EQ(everyone.recipients.size(), MAPIMessage::kMaxRecipients);
+    const std::u16string idHex = everyone.get("URL").substr(9);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        u"Left out 99000 of the 100000 recipients of the message " + idHex + u"."),
+              warnings.end());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vestrel/testing/ScopedVariable.h>
@@ -221,6 +222,90 @@ TEST(OrvHelperSilentServer, CallsToAServerThatNeverAnswersEndInAFewSeconds) {
     EXPECT_TRUE(eventually([&] { return readFile(layout.startupLog()) == "-start\n"; }));
     EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
     ::close(silent);
+}
+
+// A runtime folder that is not private (another user made it first, or it was opened to others)
+// keeps the watcher from serving: it says why on stderr and fails, where it once ended with 0.
+TEST(OrvHelperStart, AWatcherThatCannotStartSaysWhyAndFails) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    fs::permissions(layout.runtime(), fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add);
+    const fs::path errors = layout.folder().path() / "errors.txt";
+    process::SpawnOptions options;
+    options.environment = layout.environment(0);
+    process::Process watcher;
+    ASSERT_FALSE(process::Process::spawn(
+        "/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", layout.program().string(), errors.string()},
+        options, watcher));
+    EXPECT_EQ(watcher.waitFor(kDeadline), (process::ExitStatus{false, 1}));
+    EXPECT_NE(readFile(errors).find("orvhelper: cannot create its window (runtime folder " +
+                                    layout.runtime().string() + "): Operation not permitted"),
+              std::string::npos)
+        << readFile(errors);
+}
+
+// The resident memory of a process in KiB, or -1 when it has ended.
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Copy-data floods from several processes at once: every send is answered at once, so blocks
+// arrive faster than the watcher handles them. It keeps at most its queue's cap, drops the rest
+// with one line per burst, and gives the memory back once the flood is over.
+TEST(OrvHelperFlood, AFloodOfCopyDataIsCappedAndItsMemoryGivenBack) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
+    const fs::path errors = layout.folder().path() / "errors.txt";
+    process::SpawnOptions options;
+    options.environment = layout.environment(0);
+    options.readinessSignal = true;
+    process::Process watcher;
+    ASSERT_FALSE(process::Process::spawn(
+        "/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", layout.program().string(), errors.string()},
+        options, watcher));
+    ASSERT_EQ(watcher.waitUntilIdle(kDeadline), process::IdleResult::idle);
+    const winmsg::Hwnd hwnd = winmsg::findWindow(kWatcherClassName);
+    ASSERT_NE(hwnd, 0u);
+    const long before = residentKiB(watcher.id());
+
+    constexpr int kSenders = 4;
+    constexpr int kBlocks = 1000;
+    std::vector<pid_t> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::vector<std::byte> block(60000, std::byte{'x'});
+            int answered = 0;
+            for (int n = 0; n < kBlocks; ++n) {
+                answered += winmsg::sendCopyData(hwnd, 0, 0x7E, block) ? 1 : 0;
+            }
+            ::_exit(answered == kBlocks ? 0 : 1);
+        }
+        senders.push_back(pid);
+    }
+    for (const pid_t pid : senders) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a send went unanswered";
+    }
+    // 240 MB were sent; what is left in the watcher must be near what it took before.
+    EXPECT_TRUE(eventually([&] { return residentKiB(watcher.id()) < before + 16 * 1024; }))
+        << residentKiB(watcher.id()) << " KiB resident, " << before << " before the flood";
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+    const std::string log = readFile(errors);
+    const auto lines = std::count(log.begin(), log.end(), '\n');
+    EXPECT_GE(lines, 1) << "no line said blocks were dropped";
+    EXPECT_LE(lines, kSenders * kBlocks / 100) << log;
 }
 
 // The whole way with the real launcher: the server is started when absent

@@ -124,13 +124,19 @@ public final class AgentRegistry {
 
     /**
      * The status of every task, each moved on by one item first. A task that had already reached
-     * its last item leaves the list, and its agent's troll counts as complete.
+     * its last item leaves the list, and its agent's troll counts as complete. A task its agent
+     * reports on is listed once more in its final state after the agent ended it, so a poller
+     * that came late (a short mail crawl ends between two polls) still sees it and its counts.
      */
     synchronized List<Object> pollStatus() throws ServerFault {
         List<Object> statuses = new ArrayList<>();
         for (Agent a : agents.values()) {
             for (Iterator<AgentTask> it = a.tasks.values().iterator(); it.hasNext();) {
                 AgentTask task = it.next();
+                if (task.endToBeListed()) {
+                    statuses.add(task.status());
+                    continue;
+                }
                 if (task.isFinished()) {
                     it.remove();
                     if (task.taskId().equals("troll")) {

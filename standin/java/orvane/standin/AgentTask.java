@@ -83,6 +83,15 @@ final class AgentTask {
 
     String taskId() { return taskId; }
 
+    boolean isReported() { return reported; }
+
+    int maxItemCount() { return maxItemCount; }
+
+    int curItemCount() { return curItemCount; }
+
+    /** A stored task goes on from the item it had reached. */
+    void resumeAt(int item) { curItemCount = Math.max(0, Math.min(item, maxItemCount)); }
+
     boolean isFinished() { return reported ? ended : curItemCount >= maxItemCount; }
 
     /** A failed task stays where it failed until it is stopped. */

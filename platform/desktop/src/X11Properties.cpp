@@ -86,7 +86,9 @@ std::vector<std::uint32_t> decodeCardinals(int format, std::span<const std::uint
         return out;
     }
     out.resize(bytes.size() / 4);
-    std::memcpy(out.data(), bytes.data(), out.size() * 4);
+    if (!out.empty()) {
+        std::memcpy(out.data(), bytes.data(), out.size() * 4);
+    }
     return out;
 }
 

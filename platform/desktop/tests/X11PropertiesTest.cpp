@@ -64,6 +64,8 @@ TEST(X11PropertiesTest, WindowClassAndCardinals) {
     const std::vector<std::uint8_t> six = {1, 0, 0, 0, 2, 0};
     EXPECT_EQ(decodeCardinals(32, six), (std::vector<std::uint32_t>{1}));
     EXPECT_EQ(decodeCardinals(8, six), (std::vector<std::uint32_t>{}));
+    // Shorter than one value: nothing, and nothing copied.
+    EXPECT_EQ(decodeCardinals(32, std::span(six).first(2)), (std::vector<std::uint32_t>{}));
 }
 
 } // namespace

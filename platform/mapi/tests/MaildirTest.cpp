@@ -1,6 +1,7 @@
 // What only real mail on disk brings: odd messages, large attachments,
 // files that vanish, looping and non-ASCII folder trees, identifiers that
-// must survive a restart, and the settings and vCard files.
+// must survive a restart, changes lost to the kernel's queue running over,
+// and the settings and vCard files.
 
 #include "MaildirStore.h"
 #include "VCardBook.h"
@@ -8,9 +9,15 @@
 #include "support/MapiTestSupport.h"
 #include "support/SampleMail.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <orvane/platform/shell/InotifyReader.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::mapi::testing {
@@ -392,6 +399,127 @@ TEST_F(MaildirTest, FolderNamesOutsideAsciiAreShownDecoded) {
     EXPECT_TRUE(openFolder(store_.get(), "日本語"));
     EXPECT_EQ(maildir::decodeFolderName("&-&ZeVnLIqe-x"), "&日本語x");
     EXPECT_EQ(maildir::decodeFolderName("broken&ZeV"), "broken&ZeV");
+}
+
+// Records the store's notices as "event dir/unique" and holds the store's
+// watching thread in the first one until let go, so that what the kernel
+// queues meanwhile can be taken from under it, as an overflow loses it.
+class HoldingSink : public IMAPIAdviseSink {
+public:
+    HRESULT QueryInterface(const IID&, void** object) override {
+        *object = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    ULONG OnNotify(ULONG count, NOTIFICATION* notifications) override {
+        std::unique_lock lock(lock_);
+        for (ULONG i = 0; i < count; ++i) {
+            const OBJECT_NOTIFICATION& object = notifications[i].info.obj;
+            // The identifier's payload after its 13 bytes of kind and store.
+            const std::string payload(object.lpEntryID + 13, object.lpEntryID + object.cbEntryID);
+            seen_.push_back(eventName(notifications[i].ulEventType) + " " + payload);
+        }
+        held_ = !released_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+        return 0;
+    }
+
+    void waitUntilHeld() {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return held_; });
+    }
+    void release() {
+        std::lock_guard lock(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    // Every notice once the one given has come; generously bounded, so a
+    // notice that never comes fails the test rather than hanging it.
+    std::vector<std::string> seenUntil(const std::string& last) {
+        std::unique_lock lock(lock_);
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+            return std::find(seen_.begin(), seen_.end(), last) != seen_.end();
+        });
+        std::vector<std::string> seen = seen_;
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    }
+
+private:
+    static std::string eventName(ULONG type) {
+        switch (type) {
+        case fnevObjectCreated:
+            return "created";
+        case fnevObjectDeleted:
+            return "deleted";
+        case fnevObjectModified:
+            return "modified";
+        case fnevObjectMoved:
+            return "moved";
+        default:
+            return std::to_string(type);
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> seen_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+TEST_F(MaildirTest, ChangesLostToAQueueOverflowAreFoundByReadingTheFoldersAgain) {
+    makeMaildirFolder(root_, ".Archive");
+    const fs::path going = write("going", "Subject: Going\n\nx\n");
+    const fs::path unread = write("unread", "Subject: Unread\n\nx\n", 1700000000, false);
+    const fs::path filed = write("filed", "Subject: Filed\n\nx\n");
+    write("kept", "Subject: Kept\n\nx\n");
+    auto state = maildir::makeStoreState("Mail", root_, true);
+    auto store = maildir::openMaildirStore(state);
+    HoldingSink sink;
+    ULONG connection = 0;
+    ASSERT_EQ(store->advise(
+                  {}, fnevObjectCreated | fnevObjectDeleted | fnevObjectModified | fnevObjectMoved,
+                  &sink, connection),
+              S_OK);
+    write("first", "Subject: First\n\nx\n");
+    sink.waitUntilHeld();
+
+    // Changed while the store is held, and their events then lost.
+    write("fresh", "Subject: Fresh\n\nx\n");
+    fs::remove(going);
+    fs::rename(unread, root_ / "cur" / "unread:2,S");
+    fs::rename(filed, root_ / ".Archive" / "cur" / filed.filename());
+    platform::shell::InotifyReader* reader = maildir::watchReaderOf(*state);
+    ASSERT_NE(reader, nullptr);
+    alignas(inotify_event) char buffer[64 * 1024];
+    while (::read(reader->fd(), buffer, sizeof buffer) > 0) {
+        // Lost: read past the store.
+    }
+    inotify_event overflow{};
+    overflow.wd = -1;
+    overflow.mask = IN_Q_OVERFLOW;
+    reader->inject(std::string(reinterpret_cast<const char*>(&overflow), sizeof overflow));
+    sink.release();
+    // Wakes the store; its event may come after the folders were read again,
+    // and is then not reported twice.
+    write("woken", "Subject: Woken\n\nx\n");
+    sink.seenUntil("created /woken");
+    write("last", "Subject: Last\n\nx\n");
+
+    EXPECT_EQ(sink.seenUntil("created /last"), (std::vector<std::string>{
+                                                   "created .Archive/filed",
+                                                   "created /first",
+                                                   "created /fresh",
+                                                   "created /last",
+                                                   "created /woken",
+                                                   "deleted /filed",
+                                                   "deleted /going",
+                                                   "modified /unread",
+                                               }));
+    EXPECT_EQ(store->unadvise(connection), S_OK);
 }
 
 TEST(MaildirSettingsTest, ProfilesStoresAndProblemsAreRead) {

@@ -252,6 +252,15 @@ seed("maildir_folder_name_fuzzer", "utf7", "Entw&APw-rfe")
 seed("maildir_folder_name_fuzzer", "ampersand", "Tom &- Jerry")
 seed("maildir_folder_name_fuzzer", "broken", "&AOQ&Zm9v")
 
+# --- HTML mail bodies -------------------------------------------------------
+seed("html_text_fuzzer", "letter",
+     "<html><head><title>T</title><style>p{color:red}</style></head><body>"
+     "<p>Dear&nbsp;Bob,</p><p>caf&eacute; &#x263A; &#128512;<br>bye</p>"
+     "<script>var a = '<p>';</script></body></html>")
+seed("html_text_fuzzer", "table", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>")
+seed("html_text_fuzzer", "pre", "<div>x</div><pre>  kept\r\n  as is</pre><ul><li>one<li>two</ul>")
+seed("html_text_fuzzer", "broken", "<p>unclosed <b>bold &amp &#xD800; &unknown; <!-- c")
+
 # --- the stand-in's XML-RPC requests --------------------------------------------
 
 

@@ -71,6 +71,17 @@ protected:
         return allRows(table.get(), std::move(columns));
     }
 
+    // The message of a contents-table row, opened through the store.
+    MapiRef<IMessage> openMessage(const SRow& row) {
+        Bytes id = binary(row, PR_ENTRYID);
+        MapiRef<IMessage> message;
+        ULONG type = 0;
+        EXPECT_EQ(store_->OpenEntry(static_cast<ULONG>(id.size()), id.data(), nullptr, 0, &type,
+                                    message.outAs<IUnknown>()),
+                  S_OK);
+        return message;
+    }
+
     fs::path write(const std::string& unique, const std::string& text,
                    std::int64_t date = 1700000000, bool read = true) {
         return deliverFile(root_, unique, text, read, date);
@@ -107,6 +118,10 @@ TEST_F(MaildirTest, OddMessagesAreListedWithWhatCanBeRead) {
          "À bientôt", 1700000000},
         {"e-garbage", std::string("\x00\x01\xff\xfe binary", 12), "<missing>", 1600000000},
         {"f-empty", "", "<missing>", 1600000000},
+        // A NUL would cut the subject short; it becomes a blank.
+        {"g-nul-in-header",
+         std::string("Subject: Null\0byte\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\nx\0y\n", 62),
+         "Null byte", 1700000000},
     };
     for (const Case& c : cases) {
         write(c.file, c.text, 1600000000);
@@ -160,6 +175,83 @@ TEST_F(MaildirTest, GroupsAndEncodedNamesBecomeRecipients) {
     EXPECT_EQ(text(people->aRow[2], PR_EMAIL_ADDRESS_A), "c@example.com");
 }
 
+// A message without a text/plain body gives the text of its HTML body, in
+// its table row as when opened.
+TEST_F(MaildirTest, HtmlOnlyMessagesHaveTheTextOfTheirHtml) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string body;
+    };
+    const std::string kLetter = "Dear\xC2\xA0"
+                                "Bob,\n\ncaf\xC3\xA9 \xF0\x9F\x98\x80\nbye";
+    const Case cases[] = {
+        {"a-single-part",
+         "Subject: a\nContent-Type: text/html; charset=utf-8\n\n<html><head><style>p{}</style>"
+         "</head><body><p>Dear&nbsp;Bob,</p><p>caf&eacute; &#x1F600;<br>bye</p>"
+         "<script>x()</script></body></html>\n",
+         kLetter},
+        {"b-alternative-without-plain",
+         "Subject: b\nMIME-Version: 1.0\nContent-Type: multipart/alternative; boundary=x\n\n"
+         "--x\nContent-Type: text/html; charset=iso-8859-1\nContent-Transfer-Encoding: "
+         "quoted-printable\n\n<p>Dear&nbsp;Bob,</p>caf=E9 &#128512;<br>\nbye\n--x--\n",
+         kLetter},
+        {"c-html-and-an-attachment",
+         "Subject: c\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=x\n\n"
+         "--x\nContent-Type: text/html\n\n<div>See</div><div>the plan.</div>\n--x\n"
+         "Content-Type: application/pdf\nContent-Disposition: attachment; filename=p.pdf\n\n"
+         "%PDF\n--x--\n",
+         "See\nthe plan."},
+        {"d-plain-text-wins",
+         "Subject: d\nMIME-Version: 1.0\nContent-Type: multipart/alternative; boundary=x\n\n"
+         "--x\nContent-Type: text/plain\n\nplain\n--x\nContent-Type: text/html\n\n<p>html</p>\n"
+         "--x--\n",
+         "plain"},
+    };
+    for (const Case& c : cases) {
+        write(c.file, c.text);
+    }
+    start();
+    Rows rows = inboxRows({PR_ENTRYID, PR_BODY_A, PR_HASATTACH});
+    ASSERT_EQ(rows->cRows, std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(text(rows->aRow[i], PR_BODY_A), cases[i].body);
+        MapiRef<IMessage> message = openMessage(rows->aRow[i]);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_BODY_A), cases[i].body);
+    }
+    EXPECT_EQ(number(rows->aRow[2], PR_HASATTACH), 1);
+}
+
+// An attached message without a file name is named after its subject, so
+// that it can be found and opened by name.
+TEST_F(MaildirTest, AttachedMessagesWithoutAFileNameAreNamedAfterTheirSubject) {
+    write("forwards",
+          "Subject: Forwards\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=x\n\n"
+          "--x\nContent-Type: text/plain\n\nThree.\n"
+          "--x\nContent-Type: message/rfc822\n\nSubject: FW: Notes\n\nThe notes.\n"
+          "--x\nContent-Type: message/rfc822\n\nFrom: a@example.org\n\nNo subject.\n"
+          "--x\nContent-Type: message/rfc822\nContent-Disposition: attachment; filename=kept.eml\n"
+          "\nSubject: Named\n\nNamed.\n--x--\n");
+    start();
+    Rows rows = inboxRows({PR_ENTRYID});
+    ASSERT_EQ(rows->cRows, 1u);
+    MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+    ASSERT_TRUE(message);
+    MapiRef<IMAPITable> table;
+    ASSERT_EQ(message->GetAttachmentTable(0, table.out()), S_OK);
+    Rows files =
+        allRows(table.get(), {PR_DISPLAY_NAME_A, PR_ATTACH_LONG_FILENAME_A, PR_ATTACH_METHOD});
+    ASSERT_EQ(files->cRows, 3u);
+    const char* names[] = {"FW: Notes.eml", "Attached message.eml", "kept.eml"};
+    for (ULONG i = 0; i < files->cRows; ++i) {
+        EXPECT_EQ(text(files->aRow[i], PR_DISPLAY_NAME_A), names[i]);
+        EXPECT_EQ(text(files->aRow[i], PR_ATTACH_LONG_FILENAME_A), names[i]);
+        EXPECT_EQ(number(files->aRow[i], PR_ATTACH_METHOD), ATTACH_EMBEDDED_MSG);
+    }
+}
+
 long maxResidentKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -199,12 +291,8 @@ TEST_F(MaildirTest, LargeAttachmentIsDecodedAsAStreamNotLoadedWhole) {
     Rows rows = inboxRows({PR_ENTRYID, PR_HASATTACH});
     ASSERT_EQ(rows->cRows, 1u);
     EXPECT_EQ(number(rows->aRow[0], PR_HASATTACH), 1);
-    Bytes id = binary(rows->aRow[0], PR_ENTRYID);
-    MapiRef<IMessage> message;
-    ULONG type = 0;
-    ASSERT_EQ(store_->OpenEntry(static_cast<ULONG>(id.size()), id.data(), nullptr, 0, &type,
-                                message.outAs<IUnknown>()),
-              S_OK);
+    MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+    ASSERT_TRUE(message);
     MapiRef<IMAPITable> table;
     ASSERT_EQ(message->GetAttachmentTable(0, table.out()), S_OK);
     Rows files = allRows(table.get(), {PR_ATTACH_NUM, PR_ATTACH_SIZE, PR_DISPLAY_NAME_A});

@@ -229,6 +229,11 @@ TEST_F(MaildirCrawlTest, OddMailReachesTheServerWholeAndOpens) {
 }
 
 TEST_F(MaildirCrawlTest, AMessageWithAHundredThousandRecipientsIsGatheredBounded) {
+#if defined(__SANITIZE_THREAD__)
+    // One thread parses one huge header here; under the thread sanitizer that
+    // takes many minutes and shows nothing the plain build does not.
+    GTEST_SKIP() << "a single-threaded bound, checked by the plain build";
+#endif
     std::string to = "To: ";
     for (int i = 0; i < 100000; ++i) {
         to += (i == 0 ? "" : ",\n ") + ("r" + std::to_string(i) + "@example.org");

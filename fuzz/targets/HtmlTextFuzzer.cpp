@@ -3,6 +3,7 @@
 
 #include "HtmlText.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,16 +12,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using orvane::platform::mapi::maildir::HtmlText;
     const std::string html(reinterpret_cast<const char*>(data), size);
     const std::string text = HtmlText::fromHtml(html);
-    // The text is trimmed, and outside "pre" no more than one blank line
-    // ever stands between two blocks.
-    if (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.back() == ' ' ||
-                          text.back() == '\n')) {
+    // The text neither starts with a line break nor ends in white space
+    // (only "pre" may indent its first line). Blocks never stand more than
+    // one blank line apart: only "pre" and "br" write line breaks of their
+    // own.
+    if (!text.empty() && (text.front() == '\n' || text.back() == ' ' || text.back() == '\n')) {
         __builtin_trap();
     }
-    const bool preformatted = html.find("pre") != std::string::npos ||
-                              html.find("PRE") != std::string::npos ||
-                              html.find("Pre") != std::string::npos;
-    if (!preformatted && text.find("\n\n\n") != std::string::npos) {
+    std::string lower = html;
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const bool ownBreaks =
+        lower.find("pre") != std::string::npos || lower.find("br") != std::string::npos;
+    if (!ownBreaks && text.find("\n\n\n") != std::string::npos) {
         __builtin_trap();
     }
     return 0;

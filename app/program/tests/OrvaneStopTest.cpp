@@ -104,13 +104,16 @@ private:
                (path != nullptr ? path : "/usr/bin:/bin");
     }
 
+    // The server home is the build folder's, which every run shares: each run
+    // keeps what its server stores in a folder of its own.
     std::string javaOptions(Server server) {
+        std::string options = "-Dorvane.standin.data=" + (folder_.path() / "server-data").string();
         if (server == Server::firstRun) {
-            return "";
+            return options;
         }
         const auto fixture = folder_.path() / "agents.xml";
         std::ofstream(fixture) << kFileAgentOnly;
-        std::string options = "-Dorvane.standin.fixture=" + fixture.string();
+        options += " -Dorvane.standin.fixture=" + fixture.string();
         if (server == Server::slowSetUp) {
             options += " -Dorvane.standin.startDelayMillis=15000";
         } else if (server == Server::lateSetUp) {

@@ -179,7 +179,12 @@ public final class Tomcat {
         if (home != null && !home.isEmpty() && Files.isDirectory(Path.of(home, "logs"))) {
             o.portFile = Path.of(home, "logs", "standin.port");
         }
-        if (home != null && !home.isEmpty()) {
+        // A home's data folder is the default; a run that shares its home with
+        // others (the tests of a build folder) names a folder of its own.
+        String data = System.getProperty("orvane.standin.data");
+        if (data != null && !data.isEmpty()) {
+            o.dataFolder = Path.of(data);
+        } else if (home != null && !home.isEmpty()) {
             o.dataFolder = Path.of(home, DATA_FOLDER);
         }
         return o;

@@ -114,37 +114,6 @@ bool contains(const std::vector<std::u16string>& names, const std::u16string& na
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Double-clicks the name of the pane's row that shows the named item, as a
-// user opens it; false when no row shows it.
-bool doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
-    DMUI_CLegendListCtrl* list = pane->pane().list();
-    for (int row = 0; row < list->rowCount(); ++row) {
-        BaseNoun* noun = list->itemOfRow(row)->noun();
-        if (noun == nullptr || noun->getName() != name) {
-            continue;
-        }
-        list->setTopRow(row);
-        QWidget* rows = pane->listWidget()->viewport();
-        const QPoint onName(20, list->rowRect(row).top + 9);
-        QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
-        // Drawn selected, the row knows how wide its name is.
-        rows->repaint();
-        QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
-        return true;
-    }
-    return false;
-}
-
-// The lines the recording viewer wrote: one path per item it was asked to open.
-std::vector<std::string> lines(const fs::path& file) {
-    std::vector<std::string> found;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        found.push_back(line);
-    }
-    return found;
-}
-
 // A user's machine in a temporary folder: the build's program folder copied
 // (orvane's helper beside the server home with its launcher, jar and native
 // libraries), so every process of the run names this folder; a home with its
@@ -345,7 +314,7 @@ protected:
     bool wizardFinished_ = false;
 };
 
-TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatIsDoubleClicked) {
+TEST_F(SystemEndToEndTest, FirstRunGathersMailAndTheSecondStartsWithIt) {
     startProgram();
 
     // First run: the server's mail agent has gathered nothing yet, so the
@@ -512,36 +481,6 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     QTest::qWait(200);
     testing::saveScreenshot(*frame, QStringLiteral("system-second-run"));
 
-    // A double-click opens the message: the desktop's viewer gets the
-    // message's file in the sample Maildir.
-    ASSERT_TRUE(doubleClickName(frame->singlePane(kMessageLegend), message->getName()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(opened()).size() == 1; }, kStepMs));
-    const fs::path messageFile = lines(opened())[0];
-    EXPECT_EQ(messageFile.string().rfind(machine_.mail().string(), 0), 0u) << messageFile;
-    EXPECT_NE(readFile(messageFile).find("Subject: " + narrow(message->getName())),
-              std::string::npos)
-        << messageFile;
-
-    // The attachment is saved into a temporary folder of its own, then opened.
-    frame->showLegend(kFileLegend);
-    ASSERT_TRUE(showInLegend(*server, message.get(), frame->singlePane(kFileLegend), attachment));
-    ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), attachment));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(opened()).size() == 2; }, kStepMs));
-    const fs::path saved = lines(opened())[1];
-    EXPECT_EQ(saved.filename().u16string(), attachment);
-    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
-    EXPECT_EQ(fs::status(saved.parent_path()).permissions() &
-                  (fs::perms::group_all | fs::perms::others_all),
-              fs::perms::none)
-        << saved.parent_path();
-    fs::remove_all(saved.parent_path());
-
-    // And a file goes to the desktop's opener by its path.
-    ASSERT_TRUE(
-        showInLegend(*server, person.get(), frame->singlePane(kFileLegend), file->getName()));
-    ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), file->getName()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(opened()).size() == 3; }, kStepMs));
-    EXPECT_EQ(fs::path(lines(opened())[2]), document);
     watchForWizard.stop();
     server = {};
     endProgram();

@@ -161,11 +161,11 @@ TEST_P(StartupLaunchTest, StartsJavaInTheHomeWithTheExactArguments) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, StartupLaunchTest,
-    ::testing::Values(LaunchCase{"Start", {"-start"}, true, false, false},
+    ::testing::Values(LaunchCase{"Start", {"-start"}, true, false, true},
                       LaunchCase{"Stop", {"-stop"}, true, true, false},
                       LaunchCase{"StartWithLog", {"-start", "-echo"}, true, false, true},
                       LaunchCase{"StopWithLog", {"-ECHO", "-Stop"}, true, true, true},
-                      LaunchCase{"LastOfStopAndStartWins", {"-stop", "-start"}, true, false, false},
+                      LaunchCase{"LastOfStopAndStartWins", {"-stop", "-start"}, true, false, true},
                       LaunchCase{"LogAlone", {"-echo"}, false, false, false},
                       LaunchCase{"WordWithoutDash", {"start"}, false, false, false},
                       LaunchCase{"SplitToken", {"-st", "art"}, false, false, false},
@@ -226,9 +226,7 @@ TEST_F(StartupProgramTest, SaysInTheLaunchLogWhyNothingCanStart) {
 
         const std::string log = testing::readFile(home_.log());
         EXPECT_NE(log.find("\n" + c.problem), std::string::npos) << log;
-        EXPECT_EQ(log.find("   java\n") != std::string::npos,
-                  c.arguments.size() == 2 && !c.registered)
-            << log;
+        EXPECT_EQ(log.find("   java\n") != std::string::npos, !c.registered) << log;
         writeFakeJava(fakeJavaHome() / "bin" / "java");
     }
 }

@@ -9,6 +9,7 @@
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
@@ -68,7 +69,6 @@ protected:
         options.createFrame = [this](CActiveWindowApp& owner) -> std::unique_ptr<MainFrame> {
             DMUI_CMessageLegendFrame::Options frameOptions;
             frameOptions.serverUrl = server.url();
-            frameOptions.serverPort = static_cast<std::uint16_t>(server.port());
             frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
             frameOptions.helperHooks.helperWindowExists = [] { return true; };
             frameOptions.pause = [](std::chrono::milliseconds) {};
@@ -164,10 +164,16 @@ TEST_F(MainFrameServerTest, ANounMadeActiveThroughTheServerShowsItsLegend) {
 TEST_F(MainFrameServerTest, EnterInTheComboAsksTheServerForATypedMessage) {
     // The start-up picture would take the first key for itself.
     DMUI_CSplashScreen::hideSplashScreen();
-    QLineEdit* edit = frame->combo()->lineEdit();
-    edit->setFocus();
-    QTest::keyClicks(edit, "Quarterly numbers");
-    QTest::keyClick(edit, Qt::Key_Return);
+    // The user clicks into the combo's field and types: the keys go to
+    // whichever widget has the focus, as a user's keys do.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::mouseClick(frame->combo()->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(frame->combo()->comboHasFocus());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, "Quarterly numbers");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_NE(frame->flow().currentNoun(), nullptr);
     EXPECT_EQ(frame->flow().currentNoun()->getName(), u"Quarterly numbers");
     EXPECT_TRUE(frame->flow().currentNoun()->isMessage());

@@ -329,6 +329,7 @@ void DMUI_CMessageLegendFrame::placeAtStart() {
     if (placement.moveTo) {
         const FrameMargins m = frameMargins();
         const Rect& window = *placement.moveTo;
+        expectMoveTo(QPoint(window.left, window.top));
         setGeometry(window.left + m.left, window.top + m.top, window.width() - m.left - m.right,
                     window.height() - m.top - m.bottom);
     }
@@ -790,6 +791,7 @@ void DMUI_CMessageLegendFrame::centreIfOffScreen() {
                                Rect{frame.left(), frame.top(), frame.left() + frame.width(),
                                     frame.top() + frame.height()});
     if (centred) {
+        expectMoveTo(QPoint(centred->left, centred->top));
         move(centred->left, centred->top);
     }
 }
@@ -1240,6 +1242,7 @@ void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             const FrameMargins m = frameMargins();
             const MinMaxSizes sizes = frameMinMaxSizes(screenSize(), m);
+            expectMoveTo(QPoint(sizes.maxPosition.x, sizes.maxPosition.y));
             setGeometry(sizes.maxPosition.x + m.left, sizes.maxPosition.y + m.top,
                         sizes.maxWidth - m.left - m.right, sizes.maxHeight - m.top - m.bottom);
         });

@@ -43,8 +43,28 @@ for kind, url in {
     "express": "OUTLOOKEXPRESS:/inbox/1",
     "entourage": "entourage_contact:/42",
     "escapes": "%41%4a%zz%0%00%ff%C3%A9",
+    "page": "file:///home/ann/a%20b%FF.pdf",
 }.items():
     seed("noun_url_fuzzer", kind, url)
+seed("noun_url_fuzzer", "path-bytes", b"/home/ann/bad\xff2.txt\xed\xb2\x80")
+
+# --- inotify records -----------------------------------------------------------
+
+
+def inotify(wd, mask, cookie=0, name=b""):
+    padded = name + b"\0" * ((16 - len(name) % 16) if name else 0)
+    return struct.pack("<iIII", wd, mask, cookie, len(padded)) + padded
+
+
+IN_CREATE, IN_MOVED_FROM, IN_MOVED_TO = 0x100, 0x40, 0x80
+IN_IGNORED, IN_Q_OVERFLOW, IN_ISDIR = 0x8000, 0x4000, 0x40000000
+seed("inotify_records_fuzzer", "create", inotify(1, IN_CREATE, 0, b"report.txt"))
+seed("inotify_records_fuzzer", "move",
+     inotify(1, IN_MOVED_FROM, 7, b"a") + inotify(2, IN_MOVED_TO, 7, b"b") +
+     inotify(1, IN_MOVED_FROM | IN_ISDIR, 8, b"gone"))
+seed("inotify_records_fuzzer", "ended", inotify(2, IN_IGNORED) + inotify(2, IN_CREATE, 0, b"x"))
+seed("inotify_records_fuzzer", "overflow", inotify(1, IN_MOVED_FROM, 3, b"x") +
+     inotify(-1, IN_Q_OVERFLOW))
 
 # --- the mail agent's native arguments ----------------------------------------
 for kind, text in {
@@ -250,6 +270,16 @@ seed("standin_request_fuzzer", "scalars", call(
     "<double>-1.5e3</double>", "<nil/>", "<base64>AAE=</base64>",
     "<dateTime.iso8601>20261214T08:57:00</dateTime.iso8601>"))
 seed("standin_request_fuzzer", "no-params", "<methodCall><methodName>x</methodName></methodCall>")
+
+# --- the kernel's socket tables, as the stand-in reads them ------------------------
+TCP_HEADER = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+seed("standin_socket_table_fuzzer", "tcp", TCP_HEADER
+     + "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 4711 1\n"
+     + "   1: 0100007F:3B9F 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000        0 4712 1\n"
+     + "   2: 0100007F:1F90 0100007F:3B9F 01 00000000:00000000 00:00000000 00000000     0        0 4713 1\n")
+seed("standin_socket_table_fuzzer", "tcp6", TCP_HEADER
+     + "   0: 0000000000000000FFFF00000100007F:3B9F 0000000000000000FFFF00000100007F:1F90 01 "
+       "00000000:00000000 00:00000000 00000000 65534        0 4714 1\n")
 
 # --- the watcher's copy-data records -------------------------------------------
 seed("watcher_records_fuzzer", "text", "C:\\plan.odt\0".encode("utf-16-le"))

@@ -101,9 +101,11 @@ UrlFamily urlFamilyOf(std::u16string_view url) {
     return urlFamily(urlKind(url));
 }
 
-std::u16string urlEscape(std::u16string_view text) {
+namespace {
+
+std::u16string escapeBytes(std::string_view bytes) {
     std::u16string escaped;
-    for (const char byte : toNarrow(text, kEncodingUtf8)) {
+    for (const char byte : bytes) {
         if (isUnreserved(byte)) {
             escaped.push_back(static_cast<char16_t>(byte));
             continue;
@@ -114,6 +116,12 @@ std::u16string urlEscape(std::u16string_view text) {
         escaped.push_back(static_cast<char16_t>(kHexDigitsUpper[value & 0x0F]));
     }
     return escaped;
+}
+
+} // namespace
+
+std::u16string urlEscape(std::u16string_view text) {
+    return escapeBytes(toNarrow(text, kEncodingUtf8));
 }
 
 std::u16string urlUnescape(std::u16string_view text) {
@@ -150,9 +158,48 @@ std::u16string makeAgentUrl(std::u16string_view agentName) {
 }
 
 std::u16string makeFileUrl(std::u16string_view path) {
-    std::u16string url = std::u16string(kFilePrefix) + urlEscape(path);
+    std::u16string url = std::u16string(kFilePrefix) + escapeBytes(pathBytes(path));
     rot13FileUrl(url);
     return url;
+}
+
+std::optional<std::string> parseFileUrl(std::u16string_view url) {
+    if (urlKind(url) != kUrlFile) {
+        return std::nullopt;
+    }
+    std::u16string plain(url);
+    rot13FileUrl(plain);
+    return fileUrlPath(pathBytes(plain));
+}
+
+std::optional<std::string> fileUrlPath(std::string_view url) {
+    constexpr std::string_view scheme = "file://";
+    if (!url.starts_with(scheme)) {
+        return std::nullopt;
+    }
+    url.remove_prefix(scheme.size());
+    if (!url.starts_with('/')) {
+        return std::nullopt; // another host
+    }
+    std::string path;
+    path.reserve(url.size());
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (url[i] != '%') {
+            path.push_back(url[i]);
+            continue;
+        }
+        const int value = escapedByte(url, i);
+        if (value < 0) {
+            if (url.substr(i, 3) == "%00") {
+                return std::nullopt;
+            }
+            path.push_back(url[i]);
+            continue;
+        }
+        path.push_back(static_cast<char>(value));
+        i += 2;
+    }
+    return path;
 }
 
 void rot13FileUrl(std::u16string& url) {

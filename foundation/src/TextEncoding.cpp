@@ -55,6 +55,21 @@ void encodeUtf8(std::u16string_view text, std::string& out) {
     }
 }
 
+// The lone surrogates that stand for bytes of a path that are not UTF-8;
+// bytes below 0x80 are always characters.
+constexpr char16_t kPathByteBase = 0xDC00;
+constexpr char16_t kFirstPathByte = kPathByteBase + 0x80;
+constexpr char16_t kLastPathByte = kPathByteBase + 0xFF;
+
+bool isPathByte(char16_t unit) {
+    return unit >= kFirstPathByte && unit <= kLastPathByte;
+}
+
+// A lone low surrogate in the text at i (one not preceded by a high one).
+bool isLonePathByte(std::u16string_view text, std::size_t i) {
+    return isPathByte(text[i]) && (i == 0 || !utf16::isHighSurrogate(text[i - 1]));
+}
+
 } // namespace
 
 char32_t cp1252ToUnicode(unsigned char byte) {
@@ -187,6 +202,50 @@ std::optional<std::string> toUtf8Strict(std::u16string_view text) {
             return std::nullopt;
         }
         appendUtf8(value, out);
+    }
+    return out;
+}
+
+std::u16string pathText(std::string_view path) {
+    std::u16string out;
+    out.reserve(path.size());
+    std::size_t position = 0;
+    while (position < path.size()) {
+        const std::size_t start = position;
+        char32_t value = 0;
+        if (decodeUtf8Strict(path, position, value)) {
+            appendUtf16(value, out);
+            continue;
+        }
+        out.push_back(
+            static_cast<char16_t>(kPathByteBase + static_cast<unsigned char>(path[start])));
+        position = start + 1;
+    }
+    return out;
+}
+
+std::string pathBytes(std::u16string_view text) {
+    std::string out;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLonePathByte(text, i)) {
+            continue;
+        }
+        encodeUtf8(text.substr(begin, i - begin), out);
+        if (i < text.size()) {
+            out.push_back(static_cast<char>(text[i] - kPathByteBase));
+        }
+        begin = i + 1;
+    }
+    return out;
+}
+
+std::u16string pathDisplayText(std::u16string_view text) {
+    std::u16string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (isLonePathByte(out, i)) {
+            out[i] = static_cast<char16_t>(kReplacementCharacter);
+        }
     }
     return out;
 }

@@ -1,8 +1,10 @@
 #include "vestrel/NounUrl.h"
 
 #include "TextTestSupport.h"
+#include "vestrel/TextEncoding.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vestrel {
 namespace {
@@ -156,6 +158,62 @@ TEST(NounUrl, AgentAndFileUrls) {
     std::u16string url = u"file://Nop%R9";
     rot13FileUrl(url);
     EXPECT_EQ(url, u"file://Abc%E9") << "rotating twice gives the text back";
+}
+
+// File names are bytes: names that are not UTF-8 keep their own URL, and
+// the URL maps back to the exact bytes; UTF-8 names get the URL they always
+// had.
+TEST(NounUrl, FileUrlsKeepAPathsExactBytes) {
+    const struct {
+        std::string path;
+        const char16_t* url;
+    } cases[] = {
+        {"/home/ann/bad\xFF"
+         "2.txt",
+         u"file:///ubzr/naa/onq%SS2.gkg"},
+        {"/home/ann/bad\xFE"
+         "2.txt",
+         u"file:///ubzr/naa/onq%SR2.gkg"},
+        {"/a/\xC3\xA9", u"file:///n/%P3%N9"},        // UTF-8: as before
+        {"/a/\xC3", u"file:///n/%P3"},               // a sequence cut short
+        {"/a/\xED\xA0\x80", u"file:///n/%RQ%N0%80"}, // an encoded surrogate
+        {"/a/\xEF\xBF\xBD", u"file:///n/%RS%OS%OQ"}, // U+FFFD itself
+        {"/a/\xF0\x9F\x98\x80\x80", u"file:///n/%S0%9S%98%80%80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::hexBytes(c.path));
+        const std::u16string text = pathText(c.path);
+        EXPECT_EQ(pathBytes(text), c.path);
+        EXPECT_EQ(makeFileUrl(text), c.url);
+        EXPECT_EQ(parseFileUrl(c.url), c.path);
+    }
+    EXPECT_EQ(pathText("/a/\xC3\xA9"), fromNarrow("/a/\xC3\xA9", kEncodingUtf8));
+    EXPECT_EQ(pathDisplayText(pathText("bad\xFF"
+                                       "2.txt")),
+              u"bad\uFFFD2.txt");
+    EXPECT_EQ(pathDisplayText(u"\U0001F600"), u"\U0001F600");
+}
+
+TEST(NounUrl, FileUrlPathUndoesEscapesToRawBytes) {
+    const struct {
+        const char* url;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"file:///docs/a%20b.pdf", "/docs/a b.pdf"},
+        {"file:///docs/%e9t%C3%A9", "/docs/\xE9t\xC3\xA9"},
+        {"file:///docs/100%", "/docs/100%"},
+        {"file:///docs/%zz", "/docs/%zz"},
+        {"file:///docs/a%2Fb", "/docs/a/b"},
+        {"file:///docs/a%00b", std::nullopt},
+        {"file://host/docs/a", std::nullopt},
+        {"file:docs", std::nullopt},
+        {"http:///docs/a", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(fileUrlPath(c.url), c.path);
+    }
+    EXPECT_EQ(parseFileUrl(u"outlook:/00AB"), std::nullopt);
 }
 
 } // namespace

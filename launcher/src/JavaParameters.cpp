@@ -7,6 +7,7 @@ namespace orvane::launcher {
 namespace {
 
 constexpr int maxHeapMegabytes = 64;
+constexpr const char* exitOnOutOfMemory = "-XX:+ExitOnOutOfMemoryError";
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -18,6 +19,9 @@ JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
     JavaParameters p;
     const std::string heap = "-Xmx" + std::to_string(maxHeapMegabytes) + "m";
     p.add({heap}, heap);
+    // A server out of heap may live on with no thread left to answer; ended, it is restarted by
+    // the watcher's liveness check instead.
+    p.add({exitOnOutOfMemory}, std::string(" ") + exitOnOutOfMemory);
     if (!input.classPath.empty()) {
         p.add({"-cp", input.classPath}, " -cp " + quoted(input.classPath));
     }

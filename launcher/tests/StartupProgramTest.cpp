@@ -86,7 +86,7 @@ protected:
     std::vector<std::string> expectedArguments(bool stop, bool withJar = true) const {
         const std::string home = home_.home().string();
         const std::string lib = home_.lib().string();
-        std::vector<std::string> arguments{"-Xmx64m"};
+        std::vector<std::string> arguments{"-Xmx64m", "-XX:+ExitOnOutOfMemoryError"};
         if (withJar) {
             arguments.insert(arguments.end(), {"-cp", lib + "/server.jar"});
         }
@@ -102,9 +102,10 @@ protected:
     std::string expectedText(bool stop) const {
         const std::string home = home_.home().string();
         const std::string lib = home_.lib().string();
-        return "-Xmx64m -cp \"" + lib + "/server.jar\" -Dtomcat.home=\"" + home +
-               "\" -Daltlogging=" + (stop ? "0" : "1") + " -Djava.library.path=\"" + lib +
-               "\" org.apache.tomcat.startup.Tomcat" + (stop ? " -stop" : "");
+        return "-Xmx64m -XX:+ExitOnOutOfMemoryError -cp \"" + lib +
+               "/server.jar\" -Dtomcat.home=\"" + home + "\" -Daltlogging=" + (stop ? "0" : "1") +
+               " -Djava.library.path=\"" + lib + "\" org.apache.tomcat.startup.Tomcat" +
+               (stop ? " -stop" : "");
     }
 
     void installFakeJava() const {
@@ -246,7 +247,7 @@ TEST_F(StartupInAColonHomeTest, NamesLibRelativeToTheHome) {
     EXPECT_EQ(started[0].workingFolder, home_.home().string());
     EXPECT_EQ(
         started[0].arguments,
-        (std::vector<std::string>{"-Xmx64m", "-cp", "lib/server.jar",
+        (std::vector<std::string>{"-Xmx64m", "-XX:+ExitOnOutOfMemoryError", "-cp", "lib/server.jar",
                                   "-Dtomcat.home=" + home_.home().string(), "-Daltlogging=1",
                                   "-Djava.library.path=lib", "org.apache.tomcat.startup.Tomcat"}));
     EXPECT_FALSE(std::filesystem::exists(home_.log()));

@@ -6,7 +6,10 @@ every wait a deadline.
 """
 import os
 import selectors
+import shutil
+import signal
 import subprocess
+import tempfile
 import time
 import xmlrpc.client
 
@@ -109,6 +112,118 @@ class StandIn:
 
     def __exit__(self, *exc):
         self.close()
+
+
+def wait_until(condition, timeout, what):
+    """Polls a state until it holds; fails after the deadline (a limit on failure, not a pause)."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"{what}: not within {timeout} s")
+        time.sleep(0.02)
+
+
+class LaunchedStandIn:
+    """A stand-in started as the watcher starts it: `startup -start` in a private copy of the built
+    server home, so it runs with the launcher's own Java options. Settings the launcher does not
+    pass (test control, signal delivery) are system properties the Java runtime reads from
+    JAVA_TOOL_OPTIONS; the port is a free one (ORVANE_STANDIN_PORT=0), read from the home."""
+
+    def __init__(self, *properties):
+        built = os.environ["ORVANE_SERVER_HOME"]
+        self.folder = tempfile.mkdtemp(prefix="orvane-launched-")
+        self.home = os.path.join(self.folder, "server")
+        for sub in ("bin", "lib", "logs"):
+            os.makedirs(os.path.join(self.home, sub))
+        shutil.copy2(os.path.join(built, "bin", "startup"), os.path.join(self.home, "bin", "startup"))
+        for name in os.listdir(os.path.join(built, "lib")):
+            os.symlink(os.path.join(built, "lib", name), os.path.join(self.home, "lib", name))
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                        ORVANE_MACHINE_REGISTRY_DIR=os.path.join(self.folder, "machine"),
+                        XDG_RUNTIME_DIR=runtime, ORVANE_STANDIN_PORT="0",
+                        PATH=os.path.dirname(os.path.realpath(java())) + os.pathsep + os.environ["PATH"],
+                        JAVA_TOOL_OPTIONS=" ".join(properties))
+        self.port_file = os.path.join(self.home, "logs", "standin.port")
+        self.pid = None
+        try:
+            self._startup("-start")
+            wait_until(self._port_written, START_TIMEOUT, "the launched stand-in's port")
+            with open(self.port_file, encoding="ascii") as f:
+                self.port = int(f.read())
+            self.pid = self._server_pid()
+        except Exception:
+            self.close()
+            raise
+        self.url = f"http://127.0.0.1:{self.port}/XMLRPC/RPC"
+        self.server = proxy(self.url)
+
+    def _startup(self, command):
+        subprocess.run([os.path.join(self.home, "bin", "startup"), command], env=self.env,
+                       timeout=START_TIMEOUT, check=True, stdout=subprocess.DEVNULL)
+
+    def _port_written(self):
+        try:
+            with open(self.port_file, encoding="ascii") as f:
+                return f.read().endswith("\n")
+        except FileNotFoundError:
+            return False
+
+    def _server_pid(self):
+        """The Java process of this home (the launcher leaves it to run detached)."""
+        tag = f"-Dtomcat.home={self.home}".encode()
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    arguments = f.read().split(b"\0")
+            except (OSError, ValueError):
+                continue
+            if tag in arguments and b"-stop" not in arguments:
+                return int(entry)
+        raise RuntimeError("no server process of " + self.home)
+
+    def command_line(self):
+        with open(f"/proc/{self.pid}/cmdline", "rb") as f:
+            return f.read().decode().split("\0")
+
+    def alive(self):
+        try:
+            with open(f"/proc/{self.pid}/stat", encoding="ascii") as f:
+                return f.read().rpartition(")")[2].split()[0] != "Z"
+        except FileNotFoundError:
+            return False
+
+    def close(self):
+        if self.pid is not None and self.alive():
+            try:
+                self._startup("-stop")
+                wait_until(lambda: not self.alive(), STOP_TIMEOUT, "the launched stand-in's end")
+            except (subprocess.SubprocessError, RuntimeError):
+                os.kill(self.pid, signal.SIGKILL)
+        self.stderr = ""
+        log = os.path.join(self.home, "logs", "standin.log")
+        if os.path.exists(log):
+            with open(log, encoding="utf-8", errors="replace") as f:
+                self.stderr = f.read()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def started(*args):
+    """The stand-in of a test module: bare, or through the launcher when ORVANE_STANDIN_LAUNCHED is
+    set (the same checks then hold with the launcher's Java options)."""
+    if not os.environ.get("ORVANE_STANDIN_LAUNCHED"):
+        return StandIn(*args)
+    properties = ["-Dorvane.standin.delivery=record"]
+    if "--test-control" in args:
+        properties.append("-Dorvane.standin.testControl=true")
+    return LaunchedStandIn(*properties)
 
 
 def fixture_url():

@@ -1,7 +1,12 @@
 """Drives the stand-in with Python's own XML-RPC client: every method's success
 and fault shapes, the legend parts, task progress and signal catchers."""
 import http.client
+import os
+import shutil
 import socket
+import subprocess
+import sys
+import threading
 import unittest
 import xmlrpc.client
 
@@ -10,6 +15,7 @@ from standin_support import FILE, GROUP, MAIL, PROJECT, THROWER, file_noun, mess
 
 EMAIL_AGENT = "agent:outlook"
 FILE_AGENT = "agent:files"
+NOBODY = 65534
 FAULT_MEMBERS = ["package", "id", "severity", "default_string", "parameter_list"]
 
 server = None
@@ -18,7 +24,7 @@ start_log = None
 
 def setUpModule():
     global server, start_log
-    server = support.StandIn("--test-control")
+    server = support.started("--test-control")
     start_log = server.server.StandIn.callLog()
 
 
@@ -152,6 +158,28 @@ class TransportTest(StandInCase):
             connection.close()
         self.assertEqual(self.s.Echo.echo(2), [2])
 
+    def test_large_calls_at_once_leave_a_server_that_answers(self):
+        # Each near the size limit; parsed and answered at once they would fill the launcher's heap.
+        text = "x" * (3800 * 1024)
+        body = xmlrpc.client.dumps((text,), "Echo.echo").encode()
+        replies = [None] * 3
+
+        def call(index):
+            replies[index] = self.raw("POST", "/XMLRPC/RPC", body)
+
+        threads = [threading.Thread(target=call, args=(i,)) for i in range(len(replies))]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join(timeout=4 * support.CALL_TIMEOUT)
+        for status, reply in replies:
+            self.assertEqual(status, 200)
+            try:
+                self.assertEqual(xmlrpc.client.loads(reply)[0], ([text],))
+            except xmlrpc.client.Fault as fault:
+                self.assertEqual(fault.faultCode, -32400, fault.faultString)
+        self.assertEqual(self.s.Echo.echo(4), [4])
+
     def test_requests_a_web_page_could_send_are_refused(self):
         host = f"127.0.0.1:{server.port}"
         call = xmlrpc.client.dumps((message(7),), "VovavAroziRPCInterface.setActiveNoun").encode()
@@ -170,7 +198,24 @@ class TransportTest(StandInCase):
                 self.assertEqual(self.raw("POST", "/XMLRPC/RPC", call, headers, host=False)[0], expected)
         status, _ = self.raw("GET", "/outlook/servlet/outlook/troll", headers={"Host": "evil.example"}, host=False)
         self.assertEqual(status, 403)
+        # An image or link on another site carries no Origin, but the browser names its site.
+        own = f"http://127.0.0.1:{server.port}"
+        for name, headers in [("image on another site", {"Sec-Fetch-Site": "cross-site"}),
+                              ("page on a sibling site", {"Sec-Fetch-Site": "same-site"}),
+                              ("page of another site", {"Referer": "http://evil.example/page.html"}),
+                              ("page on another port", {"Referer": f"http://127.0.0.1:{server.port + 1}/"}),
+                              ("page behind user info", {"Referer": f"http://evil@127.0.0.1:{server.port}/"}),
+                              ("unreadable referer", {"Referer": "http://[x/"})]:
+            with self.subTest(name):
+                self.assertEqual(self.raw("GET", "/outlook/servlet/outlook/troll", headers=headers)[0], 403)
+                self.assertEqual(self.raw("POST", "/XMLRPC/RPC", call, {"Content-Type": "text/xml", **headers})[0],
+                                 403)
         self.assertEqual([e["method"] for e in self.s.StandIn.callLog()], [])
+        for name, headers in [("typed by the user", {"Sec-Fetch-Site": "none"}),
+                              ("own page", {"Sec-Fetch-Site": "same-origin", "Referer": own + "/x"}),
+                              ("own page by name", {"Referer": f"http://localhost:{server.port}/"})]:
+            with self.subTest(name):
+                self.assertEqual(self.raw("GET", "/outlook/servlet/outlook/troll", headers=headers)[0], 200)
 
         for name, headers in [("localhost", {"Host": f"LocalHost:{server.port}", "Content-Type": "text/xml"}),
                               ("charset", {"Host": host, "Content-Type": "Text/XML; charset=utf-8"})]:
@@ -178,6 +223,26 @@ class TransportTest(StandInCase):
                 status, reply = self.raw("POST", "/XMLRPC/RPC", call, headers, host=False)
                 self.assertEqual(status, 200)
                 self.ok(xmlrpc.client.loads(reply)[0][0])
+
+    def test_another_users_connections_are_closed_unanswered_and_logged_once(self):
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv to call as another user")
+        client = ("import http.client, sys\n"
+                  "c = http.client.HTTPConnection('127.0.0.1', int(sys.argv[1]), timeout=20)\n"
+                  "try:\n"
+                  "    c.request('POST', '/XMLRPC/RPC', sys.argv[2], {'Content-Type': 'text/xml'})\n"
+                  "    print('answered', c.getresponse().status)\n"
+                  "except (http.client.RemoteDisconnected, ConnectionError):\n"
+                  "    print('closed')\n")
+        call = xmlrpc.client.dumps((1,), "Echo.echo")
+        with support.started() as other:
+            for _ in range(2):
+                result = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                                         sys.executable, "-c", client, str(other.port), call],
+                                        capture_output=True, text=True, timeout=60, cwd="/")
+                self.assertEqual(result.stdout, "closed\n", result.stderr)
+            self.assertEqual(other.server.Echo.echo(1), [1])
+        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
 
     def test_slow_senders_are_cut_off_and_others_served_meanwhile(self):
         slow = []

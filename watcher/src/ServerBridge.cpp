@@ -12,6 +12,7 @@
 #include <orvane/Person.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/shell/FileStatus.h>
+#include <orvane/rpc/RpcTransport.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/NumberText.h>
 #include <vestrel/ReleasePool.h>
@@ -29,6 +30,13 @@ namespace {
 constexpr std::size_t kMaxTopicLength = 255;
 constexpr std::int64_t kFileTimeTicksPerSecond = 10'000'000;
 constexpr std::int64_t kFileTimeToUnixSeconds = 11644473600;
+// The data server runs on this machine: an answer that has not come within a few seconds will
+// not come, and the watcher's one thread must stay free to end within its own stop time.
+constexpr platform::http::Timeouts kLocalServerTimeouts{.connect = std::chrono::seconds(2),
+                                                        .send = std::chrono::seconds(5),
+                                                        .header = std::chrono::seconds(5),
+                                                        .body = std::chrono::seconds(5),
+                                                        .total = std::chrono::seconds(8)};
 
 bool isEmpty(const char16_t* text) {
     return text == nullptr || text[0] == 0;
@@ -57,13 +65,25 @@ Ref<FileInstance> newFile() {
     return Ref<FileInstance>::adopt(new FileInstance);
 }
 
-// A file noun with its name, path and URL.
+// A file noun with its name, path and URL. The URL keeps the path's exact
+// bytes; name and path are texts, where a byte that is not UTF-8 shows as
+// U+FFFD.
 Ref<FileInstance> fileAt(std::u16string_view path, std::u16string_view name) {
     auto file = newFile();
-    file->setName(name);
+    file->setName(vestrel::pathDisplayText(name));
     file->setURL(vestrel::makeFileUrl(path));
-    file->setPath(path);
+    file->setPath(vestrel::pathDisplayText(path));
     return file;
+}
+
+// The texts of the active-document events are names and paths as they
+// stand (a "%20" in them is part of the name), except a local file URL,
+// such as a browser's page, which stands for its path.
+std::u16string documentText(std::u16string_view text) {
+    if (const auto path = vestrel::fileUrlPath(vestrel::pathBytes(text))) {
+        return vestrel::pathText(*path);
+    }
+    return std::u16string(text);
 }
 
 } // namespace
@@ -109,6 +129,7 @@ ServerBridge::ServerBridge(EventHookManager* hub, ServerBridgeEnvironment enviro
         hub_->attach(this);
     }
     proxy_ = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    setTransportTimeouts(kLocalServerTimeouts);
     connect();
     startWindow_ = now();
     if (connected_) {
@@ -254,8 +275,7 @@ BaseError* ServerBridge::addFile(const char16_t* path) {
         return nullptr;
     }
     const auto file = fileAt(path, fileNameOf(path));
-    if (const auto status = platform::shell::readFileStatus(
-            vestrel::toNarrow(view(path), vestrel::kEncodingUtf8))) {
+    if (const auto status = platform::shell::readFileStatus(vestrel::pathBytes(view(path)))) {
         if (status->created != 0) {
             file->setCreationDate(fileTimeToDateTime(status->created));
         }
@@ -284,14 +304,12 @@ BaseError* ServerBridge::setActive(BaseNoun* noun) {
     return error;
 }
 
-// Names and paths from window titles and the file events are plain text:
-// a "%20" in them is part of the name.
 BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
     if (isEmpty(name)) {
         return nullptr;
     }
     auto file = newFile();
-    file->setName(name);
+    file->setName(vestrel::pathDisplayText(documentText(name)));
     return setActive(file.get());
 }
 
@@ -299,7 +317,8 @@ BaseError* ServerBridge::setActiveFileByPath(const char16_t* path) {
     if (isEmpty(path)) {
         return nullptr;
     }
-    const auto file = fileAt(path, fileNameOf(path));
+    const std::u16string local = documentText(path);
+    const auto file = fileAt(local, fileNameOf(local));
     return setActive(file.get());
 }
 

@@ -232,10 +232,11 @@ void SHWindows::scan() {
 
 void SHWindows::handlePage(automation::AutomationObject& browser) {
     auto text = automation::textOf(browser.get(u"LocationURL"));
-    // A local file keeps the slash that makes its path absolute.
+    // A local file is announced by its URL, which the server bridge turns
+    // into the path with its escapes undone.
     const bool local = startsWithIgnoringCase(text, u"file:///");
     if (local) {
-        text.erase(0, 7);
+        text.replace(0, 7, u"file://");
     }
     if (!text.empty() && text.back() == u'/') {
         text.pop_back();

@@ -8,15 +8,19 @@
 #include "orvane/watcher/CopyDataRecords.h"
 #include "orvane/watcher/HookMessages.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -194,6 +198,29 @@ TEST_F(OrvHelperProgramTest, WithTheServerDownItWaitsForTheReadyBroadcastWithIts
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with("after+")) << names[0];
     watcher.terminate();
+}
+
+// A server that takes connections and never answers (its port listens, nobody accepts): the
+// watcher gives up on each call within a few seconds, so it gets ready, starts a server of its
+// own and ends when told, where it once waited two minutes per call.
+TEST(OrvHelperSilentServer, CallsToAServerThatNeverAnswersEndInAFewSeconds) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    auto watcher = startWatcher(layout, layout.environment(ntohs(address.sin_port)));
+    EXPECT_TRUE(eventually([&] { return readFile(layout.startupLog()) == "-start\n"; }));
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+    ::close(silent);
 }
 
 // The whole way with the real launcher: the server is started when absent

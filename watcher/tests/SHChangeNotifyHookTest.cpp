@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <vestrel/TextEncoding.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::watcher {
@@ -154,6 +155,29 @@ TEST_F(SHChangeNotifyHookTest, FolderMovesReportEveryFileInside) {
     readEvents(1);
     EXPECT_EQ(events(), (std::vector<Expected>{
                             {C::itemRenamed, path("back/new/n.txt"), path("back/new/m.txt")}}));
+}
+
+// Names that are not UTF-8 reach the events with their exact bytes, so two
+// of them never become one path.
+TEST_F(SHChangeNotifyHookTest, NamesThatAreNotUtf8KeepTheirBytes) {
+    const std::string names[] = {"bad\xFF"
+                                 "2.txt",
+                                 "bad\xFE"
+                                 "2.txt"};
+    for (const auto& name : names) {
+        write("docs/" + name);
+    }
+    settle();
+    for (const auto& name : names) {
+        fs::rename(home() / "docs" / name, trash() / name);
+    }
+    readEvents(2);
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(recorder.seen[i].code, C::itemDeleted);
+        EXPECT_EQ(vestrel::pathBytes(recorder.seen[i].dataText.value_or(u"")),
+                  path("docs/" + names[i]));
+    }
 }
 
 TEST_F(SHChangeNotifyHookTest, CreatedShortcutsToFilesAreReported) {

@@ -259,6 +259,49 @@ TEST_F(ServerBridgeTest, FileEventsBecomeFileNounCalls) {
     EXPECT_EQ(calls("VovavAroziRPCInterface.addNoun"), 2);
 }
 
+// Two files whose names are not UTF-8 stay two nouns: each URL maps back
+// to its own exact path, which the bridge reads the file's details from.
+TEST_F(ServerBridgeTest, NamesThatAreNotUtf8GiveEachFileItsOwnUrl) {
+    auto bridge = readyBridge();
+    vestrel::testing::TempFolder folder;
+    const std::string paths[] = {folder
+                                     .write("bad\xFF"
+                                            "2.txt",
+                                            "1")
+                                     .string(),
+                                 folder
+                                     .write("bad\xFE"
+                                            "2.txt",
+                                            "12")
+                                     .string()};
+    std::vector<std::string> urls;
+    for (const auto& path : paths) {
+        raise(C::itemRestored, vestrel::pathText(path).c_str());
+        const auto added = lastParams("VovavAroziRPCInterface.addNoun");
+        urls.push_back(param(added, 0, "URL"));
+        EXPECT_EQ(vestrel::parseFileUrl(vestrel::fromNarrow(urls.back(), vestrel::kEncodingUtf8)),
+                  path);
+        EXPECT_EQ(param(added, 0, "Name"), "bad\uFFFD"
+                                           "2.txt");
+        EXPECT_EQ(param(added, 0, "Size:long"), std::to_string(urls.size()));
+    }
+    EXPECT_NE(urls[0], urls[1]);
+}
+
+// A browser's page of a local file is announced by its URL: the bridge
+// undoes its escapes, to the path's raw bytes.
+TEST_F(ServerBridgeTest, ALocalFileUrlStandsForItsPath) {
+    auto bridge = readyBridge();
+    const auto active = [&](const char* key) { return param(lastParams(kSetActive), 0, key); };
+    raise(C::fileActive, u"file:///docs/Q3%20plan%FF.doc");
+    EXPECT_EQ(active("Path"), "/docs/Q3 plan\uFFFD.doc");
+    EXPECT_EQ(active("Name"), "Q3 plan\uFFFD.doc");
+    EXPECT_EQ(vestrel::parseFileUrl(vestrel::fromNarrow(active("URL"), vestrel::kEncodingUtf8)),
+              "/docs/Q3 plan\xFF.doc");
+    raise(C::documentNamed, u"file:///docs/Q3%20plan.doc");
+    EXPECT_EQ(active("Name"), "/docs/Q3 plan.doc");
+}
+
 TEST_F(ServerBridgeTest, ActiveNounEvents) {
     auto bridge = readyBridge();
     const auto active = [&](const char* key) { return param(lastParams(kSetActive), 0, key); };

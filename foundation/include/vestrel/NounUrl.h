@@ -3,6 +3,7 @@
 // Noun URLs: the scheme prefix that tells what a noun stands for, the URL
 // forms built on the native side, and the percent-escaping inside them.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,17 @@ std::u16string makeAttachmentUrl(std::u16string_view messageId, std::u16string_v
 std::u16string makeSmtpUrl(std::u16string_view address);
 std::u16string makeAgentUrl(std::u16string_view agentName);
 // The escaped path with every ASCII letter after "file://" rotated by 13.
+// The path is a path text (pathText): a byte that is not UTF-8 is escaped
+// as itself, so each file has its own URL.
 std::u16string makeFileUrl(std::u16string_view path);
 void rot13FileUrl(std::u16string& url);
+// The exact bytes of the path a file noun's URL (makeFileUrl's form) names;
+// nothing for another kind of URL or one that names no local path.
+std::optional<std::string> parseFileUrl(std::u16string_view url);
+// The local path of a plain "file:///..." URL with its %XX escapes undone
+// to raw bytes; nothing for another scheme or host, or when an escape
+// stands for a NUL, which no path holds.
+std::optional<std::string> fileUrlPath(std::string_view url);
 
 // Each returns false, leaving the out-texts untouched, unless the URL is of
 // its kind.

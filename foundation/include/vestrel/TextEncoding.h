@@ -67,4 +67,16 @@ std::unique_ptr<char[]> newNarrowCString(std::u16string_view text, TextEncoding 
 std::optional<std::u16string> fromUtf8Strict(std::string_view text);
 std::optional<std::string> toUtf8Strict(std::u16string_view text);
 
+// File paths are bytes, not always UTF-8. As wide text a path's well-formed
+// UTF-8 reads as its characters and every other byte B as the lone surrogate
+// U+DC00 + B, so that the text converts back to the exact bytes and two
+// paths never share one text. A UTF-8 path reads as fromNarrow reads it.
+std::u16string pathText(std::string_view path);
+// The bytes of a path text; a surrogate that pathText does not write
+// becomes U+FFFD, as in toNarrow.
+std::string pathBytes(std::u16string_view text);
+// A path text to show or to store as text: each byte that was not UTF-8 as
+// U+FFFD.
+std::u16string pathDisplayText(std::u16string_view text);
+
 } // namespace vestrel

@@ -5,6 +5,7 @@
 #include "orvane/mailweir/MAPISessionManager.h"
 
 #include <orvane/platform/mapi/MapiTypes.h>
+#include <string>
 
 namespace orvane {
 class CrawlerProxy;
@@ -27,6 +28,12 @@ inline bool holds(const platform::mapi::SRow* row, platform::mapi::ULONG column,
                   platform::mapi::ULONG tag) {
     return row != nullptr && column < row->cValues && row->lpProps[column].ulPropTag == tag;
 }
+
+// The rows of a message's recipient or attachment table to read: at most limit of count;
+// when some are left out, the log says how many, of which message (by its entry
+// identifier: log lines never carry mail text).
+platform::mapi::ULONG keptRows(platform::mapi::ULONG count, platform::mapi::ULONG limit,
+                               const char* what, const std::u16string& messageIdHex);
 
 // Drops the crawl's folders before the manager that owns them goes.
 void abandonCrawl();

@@ -13,6 +13,7 @@
 #include <vestrel/NounUrl.h>
 #include <vestrel/NumberText.h>
 #include <vestrel/Ref.h>
+#include <vestrel/TextEncoding.h>
 
 namespace orvane {
 
@@ -287,6 +288,18 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
     return error;
 }
 
+ULONG detail::keptRows(ULONG count, ULONG limit, const char* what,
+                       const std::u16string& messageIdHex) {
+    if (count <= limit) {
+        return count;
+    }
+    outlookAgentLogger().warnf("Left out %lu of the %lu %s of the message %s.",
+                               static_cast<unsigned long>(count - limit),
+                               static_cast<unsigned long>(count), what,
+                               vestrel::toNarrow(messageIdHex, vestrel::kEncodingUtf8).c_str());
+    return limit;
+}
+
 vestrel::BaseError* MAPIMessage::initAttachments(IMessage* message) {
     const std::u16string subject = message_->getSubject();
     MapiRef<IMAPITable> table;
@@ -299,6 +312,7 @@ vestrel::BaseError* MAPIMessage::initAttachments(IMessage* message) {
     if (FAILED(hr = table->GetRowCount(0, &remaining))) {
         return newMAPIError(hr, errBadAttachementsTableRowCount, subject);
     }
+    remaining = detail::keptRows(remaining, kMaxAttachments, "attachments", messageIdHex_);
     const ULONG columns[] = {PR_DISPLAY_NAME_A, PR_RECORD_KEY,        PR_ATTACH_NUM,
                              PR_ATTACH_SIZE,    PR_ATTACH_FILENAME_A, PR_ATTACH_LONG_FILENAME_A,
                              PR_ATTACH_METHOD};

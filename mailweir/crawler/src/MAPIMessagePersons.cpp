@@ -182,6 +182,7 @@ vestrel::BaseError* MAPIMessage::initRecipients(IMessage* message) {
     if (remaining == 0) {
         return nullptr;
     }
+    remaining = detail::keptRows(remaining, kMaxRecipients, "recipients", messageIdHex_);
     const ULONG columns[] = {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_ADDRTYPE_A, PR_EMAIL_ADDRESS_A,
                              PR_SMTP_ADDRESS_A};
     SPropTagArray withSmtp{5, columns};

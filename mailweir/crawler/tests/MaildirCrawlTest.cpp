@@ -3,7 +3,9 @@
 // moved on disk followed into sync calls.
 
 #include "orvane/mailweir/CrawlStatus.h"
+#include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
@@ -11,6 +13,7 @@
 #include "support/CrawlerUse.h"
 #include "support/RecordingProxy.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -163,6 +166,45 @@ TEST_F(MaildirCrawlTest, ACrawlAndTheMailThatFollowsReachTheServer) {
         }
     }
     EXPECT_EQ(opened, (std::multiset<std::u16string>{u"Fresh", u"Plans"}));
+}
+
+TEST_F(MaildirCrawlTest, AMessageWithAHundredThousandRecipientsIsGatheredBounded) {
+    std::string to = "To: ";
+    for (int i = 0; i < 100000; ++i) {
+        to += (i == 0 ? "" : ",\n ") + ("r" + std::to_string(i) + "@example.org");
+    }
+    write("", "cur/1010.M1P1.host:2,S",
+          "From: mass@example.org\n" + to + "\nSubject: Everyone\n\nHi all.\n");
+    std::vector<std::u16string> warnings;
+    setLogSink([&](LogLevel level, std::string_view, std::u16string_view text) {
+        if (level == LogLevel::warn) {
+            warnings.emplace_back(text);
+        }
+    });
+    std::vector<FolderRecord> selected(1);
+    selected[0].path = u"Mailbox/Inbox";
+    proxy_->setProperty(u"TrollFolders", encodeFolderRecords(selected));
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    ASSERT_EQ(Mailweir::initTroll(false), nullptr);
+    SilentAgent agent;
+    for (bool more = true; more;) {
+        ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
+    }
+    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+    setLogSink({});
+
+    std::map<std::u16string, RecordedMail> bySubject;
+    for (const RecordedMail& mail : proxy_->mails()) {
+        bySubject.emplace(mail.get("Name"), mail);
+    }
+    EXPECT_EQ(bySubject.size(), 4u); // the rest of the folder too
+    ASSERT_TRUE(bySubject.contains(u"Everyone"));
+    const RecordedMail& everyone = bySubject.at(u"Everyone");
+    EXPECT_EQ(everyone.recipients.size(), MAPIMessage::kMaxRecipients);
+    const std::u16string idHex = everyone.get("URL").substr(9);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        u"Left out 99000 of the 100000 recipients of the message " + idHex + u"."),
+              warnings.end());
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 #include "orvane/platform/shell/ChangeNotifier.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <poll.h>
+#include <map>
 #include <sys/inotify.h>
-#include <unistd.h>
+#include <unordered_map>
 
 namespace orvane::platform::shell {
 
@@ -13,22 +11,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint32_t kFolderMask =
-    IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
-constexpr std::uint32_t kTrashMask = IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW;
+// Deletions are not reported, only kept track of, so that a name made
+// again is a new file.
+constexpr std::uint32_t kFolderMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                      IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+constexpr std::uint32_t kTrashMask =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW;
 // The kernel queues both halves of a rename together, so the second half
 // of a move is either already there or follows at once; a move out of the
 // watched folders never gets one.
 constexpr int kMoveHalfWaitMs = 20;
-
-bool isBelow(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
-}
-
-bool isSameOrBelow(const std::string& path, const std::string& folder) {
-    return path == folder || isBelow(path, folder);
-}
 
 // Without "." or ".." parts and without a trailing separator, so that paths
 // compare as texts.
@@ -40,36 +32,46 @@ fs::path normalFolder(const fs::path& folder) {
     return normal;
 }
 
+std::string nameOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
 } // namespace
 
-struct ChangeNotifier::PendingMove {
-    std::uint32_t cookie = 0;
-    std::string path;
-    bool folder = false;
-};
+// Every entry of the folders known, with its path.
+std::vector<ChangeNotifier::Found>
+ChangeNotifier::entriesOf(const FolderSnapshot& snapshot,
+                          const std::map<int, std::string>& folders) {
+    std::vector<Found> entries;
+    for (const auto& [wd, listing] : snapshot.folders()) {
+        const auto folder = folders.find(wd);
+        if (folder == folders.end()) {
+            continue;
+        }
+        for (const auto& [name, file] : listing) {
+            entries.push_back({folder->second + "/" + name, file.identity, file.isFolder});
+        }
+    }
+    return entries;
+}
 
 std::error_code ChangeNotifier::open(const std::vector<fs::path>& roots, const fs::path& trashFiles,
                                      std::unique_ptr<ChangeNotifier>& notifier) {
-    UniqueFd fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-    if (!fd) {
-        return {errno, std::system_category()};
+    std::unique_ptr<InotifyReader> reader;
+    if (const auto error = InotifyReader::open(reader)) {
+        return error;
     }
-    notifier = std::make_unique<ChangeNotifier>(std::move(fd), roots, trashFiles);
+    notifier = std::make_unique<ChangeNotifier>(std::move(reader), roots, trashFiles);
     for (const auto& root : notifier->roots_) {
-        notifier->watchTree(root);
+        notifier->watchTree(root, nullptr);
     }
-    const auto& trash = notifier->trashFiles_;
-    if (!trash.empty()) {
-        const int wd = ::inotify_add_watch(notifier->fd(), trash.c_str(), kTrashMask);
-        if (wd >= 0) {
-            notifier->folders_[wd] = trash.string();
-        }
-    }
+    notifier->watchTrash();
     return {};
 }
 
-ChangeNotifier::ChangeNotifier(UniqueFd fd, std::vector<fs::path> roots, fs::path trashFiles)
-    : fd_(std::move(fd)), roots_(std::move(roots)), trashFiles_(normalFolder(trashFiles)) {
+ChangeNotifier::ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<fs::path> roots,
+                               fs::path trashFiles)
+    : reader_(std::move(reader)), roots_(std::move(roots)), trashFiles_(normalFolder(trashFiles)) {
     for (auto& root : roots_) {
         root = normalFolder(root);
     }
@@ -104,145 +106,219 @@ bool ChangeNotifier::inTrash(const std::string& path) const {
     return !trashFiles_.empty() && isBelow(path, trashFiles_.string());
 }
 
-void ChangeNotifier::watchFolder(const fs::path& folder) {
-    const int wd = ::inotify_add_watch(fd(), folder.c_str(), kFolderMask);
-    if (wd >= 0) {
-        folders_[wd] = folder.string();
+// Watches the folder and every watchable folder below it, each before it is
+// read, so that nothing written into it is missed: what was there already
+// is read, what comes later is an event. Files not known before are added
+// to found when it is given. Links are entries, never followed.
+void ChangeNotifier::watchTree(const fs::path& folder, std::vector<ShellChange>* found) {
+    std::vector<std::string> todo{folder.string()};
+    std::vector<KnownEntry> entries;
+    while (!todo.empty()) {
+        const std::string current = std::move(todo.back());
+        todo.pop_back();
+        std::error_code error;
+        if (!fs::is_directory(fs::symlink_status(current, error)) || !isWatchable(current)) {
+            continue;
+        }
+        const int wd = reader_->watch(current, kFolderMask);
+        if (wd < 0) {
+            continue;
+        }
+        known_.ensure(wd);
+        entries.clear();
+        readFolder(current, entries);
+        for (auto& entry : entries) {
+            const std::string path = current + "/" + entry.name;
+            const bool isFolder = entry.isFolder;
+            const bool isNew = known_.add(wd, std::move(entry));
+            if (isFolder) {
+                todo.push_back(path);
+            } else if (isNew && found != nullptr) {
+                found->push_back({ShellEvent::create, path, {}});
+            }
+        }
     }
 }
 
-void ChangeNotifier::watchTree(const fs::path& folder) {
-    std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(folder, error)) || !isWatchable(folder)) {
+// The trash folder itself is watched and read, not what lies below it.
+void ChangeNotifier::watchTrash() {
+    if (trashFiles_.empty()) {
         return;
     }
-    watchFolder(folder);
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                        error);
-    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
-        // A directory iterator never follows a link into a folder.
-        if (!it->is_directory(error) || it->is_symlink(error)) {
-            continue;
-        }
-        if (!isWatchable(it->path())) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        watchFolder(it->path());
+    const int wd = reader_->watch(trashFiles_.string(), kTrashMask);
+    if (wd < 0) {
+        return;
+    }
+    known_.ensure(wd);
+    std::vector<KnownEntry> entries;
+    readFolder(trashFiles_.string(), entries);
+    for (auto& entry : entries) {
+        known_.add(wd, std::move(entry));
     }
 }
 
 void ChangeNotifier::forgetTree(const std::string& folder) {
-    for (auto it = folders_.begin(); it != folders_.end();) {
-        if (isSameOrBelow(it->second, folder)) {
-            ::inotify_rm_watch(fd(), it->first);
-            it = folders_.erase(it);
-        } else {
-            ++it;
-        }
+    for (const int wd : reader_->unwatchTree(folder)) {
+        known_.forget(wd);
     }
 }
 
-// A folder's watches follow it when it is renamed: the kernel keeps them on
-// the same folders, only their paths change.
-void ChangeNotifier::renameTree(const std::string& from, const std::string& to) {
-    for (auto& [wd, path] : folders_) {
-        if (isSameOrBelow(path, from)) {
-            path = to + path.substr(from.size());
-        }
-    }
-}
-
-void ChangeNotifier::finishMove(const PendingMove& from, const std::string& to,
-                                std::vector<ShellChange>& changes) {
-    const bool intoTrash = inTrash(to) && !inTrash(from.path);
-    if (intoTrash) {
-        changes.push_back(
-            {from.folder ? ShellEvent::removeFolder : ShellEvent::deleteItem, from.path, to});
-        if (from.folder) {
-            forgetTree(from.path);
-        }
-        return;
-    }
-    changes.push_back(
-        {from.folder ? ShellEvent::renameFolder : ShellEvent::renameItem, from.path, to});
-    if (!from.folder) {
-        return;
-    }
-    if (inTrash(from.path) || !isWatchable(to)) {
-        forgetTree(from.path);
-        watchTree(to);
+void ChangeNotifier::reportMove(const std::string& from, const std::string& to, bool isFolder,
+                                std::vector<ShellChange>& changes) const {
+    if (inTrash(to) && !inTrash(from)) {
+        changes.push_back({isFolder ? ShellEvent::removeFolder : ShellEvent::deleteItem, from, to});
     } else {
-        renameTree(from.path, to);
+        changes.push_back({isFolder ? ShellEvent::renameFolder : ShellEvent::renameItem, from, to});
     }
 }
 
-void ChangeNotifier::unpairedMoveOut(const PendingMove& from) {
-    if (from.folder) {
-        forgetTree(from.path);
+// A move that a walk of the folders after an overflow has reported already:
+// its old name is gone from what is known and its new one is the same file.
+bool ChangeNotifier::alreadyMoved(const FolderEvent& move) const {
+    const KnownFile* to = known_.find(move.watch, nameOf(move.path));
+    FileIdentity identity;
+    bool isFolder = false;
+    return known_.find(move.fromWatch, nameOf(move.from)) == nullptr && to != nullptr &&
+           identityOf(move.path, identity, isFolder) && to->identity == identity;
+}
+
+void ChangeNotifier::moved(const FolderEvent& move, std::vector<ShellChange>& changes) {
+    if (alreadyMoved(move)) {
+        return;
+    }
+    KnownEntry entry{nameOf(move.path), {}, move.isFolder};
+    if (const KnownFile* before = known_.find(move.fromWatch, nameOf(move.from))) {
+        entry.identity = before->identity;
+    } else {
+        identityOf(move.path, entry.identity, entry.isFolder);
+    }
+    known_.remove(move.fromWatch, nameOf(move.from));
+    known_.add(move.watch, std::move(entry));
+
+    const std::string& from = move.from;
+    const std::string& to = move.path;
+    reportMove(from, to, move.isFolder, changes);
+    if (!move.isFolder) {
+        return;
+    }
+    if (inTrash(to) && !inTrash(from)) {
+        forgetTree(from);
+    } else if (inTrash(from) || !isWatchable(to)) {
+        forgetTree(from);
+        watchTree(to, nullptr);
+    } else {
+        reader_->renameTree(from, to);
     }
 }
 
-bool ChangeNotifier::readEvents(int timeoutMs, std::vector<ShellChange>& changes) {
-    if (timeoutMs > 0) {
-        pollfd poll{fd(), POLLIN, 0};
-        if (::poll(&poll, 1, timeoutMs) <= 0) {
-            return false;
+// A new entry: a file is reported unless a read of its new folder did
+// already; a folder is watched and read.
+void ChangeNotifier::appeared(const FolderEvent& event, std::vector<ShellChange>& changes) {
+    KnownEntry entry{nameOf(event.path), {}, event.isFolder};
+    identityOf(event.path, entry.identity, entry.isFolder);
+    const bool isNew = known_.add(event.watch, std::move(entry));
+    if (event.isFolder) {
+        watchTree(event.path, &changes);
+    } else if (isNew && !inTrash(event.path)) {
+        changes.push_back({ShellEvent::create, event.path, {}});
+    }
+}
+
+void ChangeNotifier::handle(const FolderEvent& event, std::vector<ShellChange>& changes) {
+    using Kind = FolderEvent::Kind;
+    switch (event.kind) {
+    case Kind::moved:
+        moved(event, changes);
+        break;
+    case Kind::movedOut:
+        known_.remove(event.watch, nameOf(event.path));
+        if (event.isFolder) {
+            forgetTree(event.path);
+        }
+        break;
+    case Kind::movedIn:
+    case Kind::created:
+        appeared(event, changes);
+        break;
+    case Kind::deleted:
+        known_.remove(event.watch, nameOf(event.path));
+        break;
+    case Kind::watchEnded:
+        known_.forget(event.watch);
+        break;
+    case Kind::overflow:
+        rescan(changes);
+        break;
+    }
+}
+
+// After the kernel lost events: every folder is read again (a folder met
+// again keeps its watch, with its path of now), and what differs from what
+// was known is reported.
+void ChangeNotifier::rescan(std::vector<ShellChange>& changes) {
+    const std::vector<Found> before = entriesOf(known_, reader_->folders());
+    const std::map<int, std::string> watchedBefore = reader_->folders();
+    FolderSnapshot forgotten;
+    known_.swap(forgotten);
+    for (const auto& root : roots_) {
+        watchTree(root, nullptr);
+    }
+    watchTrash();
+    for (const auto& [wd, path] : watchedBefore) {
+        if (!known_.folders().contains(wd)) {
+            reader_->unwatch(wd);
         }
     }
-    alignas(inotify_event) std::array<char, 64 * 1024> buffer;
-    const ssize_t length = ::read(fd(), buffer.data(), buffer.size());
-    if (length <= 0) {
-        return false;
+    reportDifferences(before, entriesOf(known_, reader_->folders()), changes);
+}
+
+// The changes as their events would have told them: files that appeared,
+// renames and moves found by the file's identity, moves into and out of the
+// trash. What vanished needs no report, as a deletion never has one.
+void ChangeNotifier::reportDifferences(const std::vector<Found>& before, std::vector<Found> now,
+                                       std::vector<ShellChange>& changes) const {
+    std::unordered_map<std::string, FileIdentity> oldByPath;
+    std::map<FileIdentity, std::string> oldByIdentity;
+    for (const auto& entry : before) {
+        oldByPath.emplace(entry.path, entry.identity);
+        oldByIdentity.emplace(entry.identity, entry.path);
     }
-    for (ssize_t offset = 0; offset + static_cast<ssize_t>(sizeof(inotify_event)) <= length;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
-        offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        if ((event->mask & IN_IGNORED) != 0) {
-            folders_.erase(event->wd);
+    // Parents before children, so that a moved folder's files go with it.
+    std::sort(now.begin(), now.end(),
+              [](const Found& a, const Found& b) { return a.path < b.path; });
+    std::vector<std::pair<std::string, std::string>> movedFolders;
+    const auto insideMovedFolder = [&](const std::string& from, const std::string& to) {
+        return std::any_of(movedFolders.begin(), movedFolders.end(), [&](const auto& folder) {
+            return isBelow(from, folder.first) && isBelow(to, folder.second) &&
+                   from.substr(folder.first.size()) == to.substr(folder.second.size());
+        });
+    };
+    for (const auto& entry : now) {
+        const auto old = oldByPath.find(entry.path);
+        if (old != oldByPath.end() && old->second == entry.identity) {
             continue;
         }
-        const auto folder = folders_.find(event->wd);
-        if (folder == folders_.end() || event->len == 0) {
-            continue;
-        }
-        const std::string path = folder->second + "/" + event->name;
-        const bool isFolder = (event->mask & IN_ISDIR) != 0;
-        if ((event->mask & IN_MOVED_FROM) != 0) {
-            pending_.push_back({event->cookie, path, isFolder});
-        } else if ((event->mask & IN_MOVED_TO) != 0) {
-            const auto from = std::find_if(pending_.begin(), pending_.end(), [&](const auto& p) {
-                return p.cookie == event->cookie;
-            });
-            if (from != pending_.end()) {
-                const PendingMove move = *from;
-                pending_.erase(from);
-                finishMove(move, path, changes);
-            } else if (isFolder) {
-                watchTree(path);
-            } else if (!inTrash(path)) {
-                changes.push_back({ShellEvent::create, path, {}});
+        const auto was = oldByIdentity.find(entry.identity);
+        if (was == oldByIdentity.end()) {
+            if (!entry.isFolder && !inTrash(entry.path)) {
+                changes.push_back({ShellEvent::create, entry.path, {}});
             }
-        } else if ((event->mask & IN_CREATE) != 0) {
-            if (isFolder) {
-                watchTree(path);
-            } else {
-                changes.push_back({ShellEvent::create, path, {}});
+        } else if (!insideMovedFolder(was->second, entry.path)) {
+            reportMove(was->second, entry.path, entry.isFolder, changes);
+            if (entry.isFolder) {
+                movedFolders.emplace_back(was->second, entry.path);
             }
         }
     }
-    return true;
 }
 
 void ChangeNotifier::readChanges(std::vector<ShellChange>& changes) {
-    while (readEvents(0, changes)) {
+    const auto handle = [&](const FolderEvent& event) { this->handle(event, changes); };
+    while (reader_->read(handle)) {
     }
-    while (!pending_.empty() && readEvents(kMoveHalfWaitMs, changes)) {
+    while (reader_->movesPending() && reader_->read(handle, kMoveHalfWaitMs)) {
     }
-    for (const auto& move : pending_) {
-        unpairedMoveOut(move);
-    }
-    pending_.clear();
+    reader_->endMoves(std::chrono::milliseconds(0), handle);
 }
 
 } // namespace orvane::platform::shell

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
-#include <vestrel/HexDigits.h>
+#include <vestrel/NounUrl.h>
 
 namespace orvane::platform::shell {
 
@@ -19,31 +19,6 @@ std::string_view trimmed(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-// The local path of a "file://" URL, its %XX escapes undone; nothing for
-// any other URL.
-std::optional<std::string> localPathOf(std::string_view url) {
-    constexpr std::string_view scheme = "file://";
-    if (!url.starts_with(scheme)) {
-        return std::nullopt;
-    }
-    url.remove_prefix(scheme.size());
-    if (!url.starts_with('/')) {
-        return std::nullopt; // another host
-    }
-    std::string path;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && vestrel::hexDigitValue(url[i + 1]) >= 0 &&
-            vestrel::hexDigitValue(url[i + 2]) >= 0) {
-            path.push_back(static_cast<char>(vestrel::hexDigitValue(url[i + 1]) * 16 +
-                                             vestrel::hexDigitValue(url[i + 2])));
-            i += 2;
-        } else {
-            path.push_back(url[i]);
-        }
-    }
-    return path;
 }
 
 struct DesktopLink {
@@ -68,7 +43,7 @@ DesktopLink readDesktopLink(const fs::path& path) {
         } else if (inEntry && text == "Type=Link") {
             link.isLink = true;
         } else if (inEntry && text.starts_with("URL=")) {
-            link.target = localPathOf(text.substr(4));
+            link.target = vestrel::fileUrlPath(text.substr(4));
         }
     }
     return link;

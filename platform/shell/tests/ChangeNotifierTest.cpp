@@ -1,15 +1,28 @@
 #include "orvane/platform/shell/ChangeNotifier.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/inotify.h>
+#include <tuple>
+#include <unistd.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::shell {
 namespace {
 
 namespace fs = std::filesystem;
+
+}
+
+void PrintTo(const ShellChange& change, std::ostream* out) {
+    *out << std::hex << static_cast<std::uint32_t>(change.event) << std::dec << " " << change.first
+         << (change.second.empty() ? "" : " -> " + change.second);
+}
+
+namespace {
 
 class ChangeNotifierTest : public ::testing::Test {
 protected:
@@ -34,12 +47,13 @@ protected:
         return out;
     }
 
-    // Takes whatever is waiting until nothing more comes for a moment.
-    void settle() {
+    // Takes whatever is waiting until nothing more comes for a moment,
+    // into seen when it is given.
+    void settle(std::vector<ShellChange>* seen = nullptr) {
         std::vector<ShellChange> ignored;
         pollfd p{notifier->fd(), POLLIN, 0};
         while (::poll(&p, 1, 100) > 0) {
-            notifier->readChanges(ignored);
+            notifier->readChanges(seen != nullptr ? *seen : ignored);
         }
     }
 
@@ -77,6 +91,104 @@ TEST_F(ChangeNotifierTest, AMoveOutOfTheWatchedFoldersEndsItsWatches) {
     std::ofstream(root() / "docs/seen.txt") << "x";
     EXPECT_EQ(changes(1),
               (std::vector<ShellChange>{{ShellEvent::create, at("docs/seen.txt"), ""}}));
+}
+
+std::vector<ShellChange> sorted(std::vector<ShellChange> changes) {
+    std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    });
+    return changes;
+}
+
+// What is written into a new folder before its watch is in place is read
+// from the folder, once.
+TEST_F(ChangeNotifierTest, FilesInANewFolderAreReportedOnce) {
+    fs::create_directories(root() / "new/deeper");
+    std::ofstream(root() / "new/report.txt") << "x";
+    std::ofstream(root() / "new/deeper/more.txt") << "x";
+    fs::create_symlink(root() / "new/report.txt", root() / "new/link");
+    std::ofstream(root() / "docs/sibling.txt") << "x";
+    auto seen = changes(4);
+    settle(&seen);
+    EXPECT_EQ(sorted(seen), (std::vector<ShellChange>{
+                                {ShellEvent::create, at("docs/sibling.txt"), ""},
+                                {ShellEvent::create, at("new/deeper/more.txt"), ""},
+                                {ShellEvent::create, at("new/link"), ""},
+                                {ShellEvent::create, at("new/report.txt"), ""},
+                            }));
+    // Watched from now on; a name made again is a new file.
+    fs::remove(root() / "new/report.txt");
+    std::ofstream(root() / "new/report.txt") << "y";
+    std::ofstream(root() / "new/deeper/later.txt") << "x";
+    EXPECT_EQ(sorted(changes(2)), (std::vector<ShellChange>{
+                                      {ShellEvent::create, at("new/deeper/later.txt"), ""},
+                                      {ShellEvent::create, at("new/report.txt"), ""},
+                                  }));
+}
+
+// Changes whose events the tests below lose or keep, and what they are
+// reported as.
+class ChangeNotifierOverflowTest : public ChangeNotifierTest {
+protected:
+    ChangeNotifierOverflowTest() {
+        fs::create_directories(root() / "docs/sub");
+        for (const char* name : {"docs/a.txt", "docs/c.txt", "docs/d.txt", "docs/sub/s.txt"}) {
+            std::ofstream(root() / name) << "x";
+        }
+        std::ofstream(trash() / "old.txt") << "x";
+        settle();
+
+        fs::rename(root() / "docs/a.txt", root() / "docs/b.txt");
+        fs::rename(root() / "docs/c.txt", trash() / "c.txt");
+        fs::rename(root() / "docs/sub", root() / "sub2");
+        fs::rename(trash() / "old.txt", root() / "docs/old.txt");
+        fs::remove(root() / "docs/d.txt");
+        std::ofstream(root() / "docs/new.txt") << "x";
+        fs::create_directories(root() / "fresh");
+        std::ofstream(root() / "fresh/f.txt") << "x";
+    }
+
+    std::vector<ShellChange> expected() const {
+        return sorted({
+            {ShellEvent::renameItem, at("docs/a.txt"), at("docs/b.txt")},
+            {ShellEvent::deleteItem, at("docs/c.txt"), (trash() / "c.txt").string()},
+            {ShellEvent::create, at("docs/new.txt"), ""},
+            {ShellEvent::renameItem, (trash() / "old.txt").string(), at("docs/old.txt")},
+            {ShellEvent::create, at("fresh/f.txt"), ""},
+            {ShellEvent::renameFolder, at("docs/sub"), at("sub2")},
+        });
+    }
+
+    // The overflow as the kernel queues it, handed to the notifier first.
+    std::vector<ShellChange> readAfterOverflow() {
+        inotify_event event{};
+        event.wd = -1;
+        event.mask = IN_Q_OVERFLOW;
+        notifier->reader().inject(std::string(reinterpret_cast<const char*>(&event), sizeof event));
+        std::vector<ShellChange> seen;
+        notifier->readChanges(seen);
+        settle(&seen);
+        return sorted(seen);
+    }
+};
+
+TEST_F(ChangeNotifierOverflowTest, LostEventsAreFoundByReadingTheFoldersAgain) {
+    alignas(inotify_event) char buffer[64 * 1024];
+    while (::read(notifier->fd(), buffer, sizeof buffer) > 0) {
+        // Lost: read past the notifier.
+    }
+    EXPECT_EQ(readAfterOverflow(), expected());
+    // The watches are those of the folders as they are now.
+    std::ofstream(root() / "sub2/later.txt") << "x";
+    std::ofstream(root() / "fresh/g.txt") << "x";
+    EXPECT_EQ(sorted(changes(2)), (std::vector<ShellChange>{
+                                      {ShellEvent::create, at("fresh/g.txt"), ""},
+                                      {ShellEvent::create, at("sub2/later.txt"), ""},
+                                  }));
+}
+
+TEST_F(ChangeNotifierOverflowTest, EventsThatComeAfterTheOverflowAreNotReportedTwice) {
+    EXPECT_EQ(readAfterOverflow(), expected());
 }
 
 TEST(ChangeNotifierRoots, LinksToFoldersAreNotFollowed) {

@@ -2,6 +2,8 @@ package orvane.standin;
 
 import java.io.IOException;
 import java.io.PrintStream;
+import java.net.InetAddress;
+import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -11,7 +13,9 @@ import java.util.Random;
 import java.util.stream.Stream;
 
 /**
- * Random-mutation fuzzing of the stand-in's XML-RPC request reader. Takes the
+ * Random-mutation fuzzing of the stand-in's readers of outside bytes: the XML-RPC request reader,
+ * or with -Dorvane.fuzz.reader=sockets the reader of the kernel's socket tables that finds who
+ * owns a connection's other end (its rows name other users' sockets). Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
  * and feeds mutated copies to the reader until the time is up. A request may
@@ -27,7 +31,14 @@ public final class RequestFuzzer {
         "<dateTime.iso8601>", "<base64>", "<nil/>", "&amp;", "&#", "&#x", "<![CDATA[", "]]>",
         "<!--", "-->", "<?xml version=\"1.0\"?>", "<!DOCTYPE a [<!ENTITY e \"x\">]>", "&e;",
         "2147483648", "-0", "1e999", "NaN", "====", "\u00e9", "\uffff",
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n",
+        "0100007F:1F90", "0100007F:3B9F", "0000000000000000FFFF00000100007F:1F90", " 0A ", " 01 ",
+        "00000000:00000000 00:00000000 00000000  1000        0 4711 1 0000000000000000 20 4 30 10 -1\n",
+        "4294967296", "ffffffff", ":", "\n",
     };
+    private static final InetSocketAddress PEER = new InetSocketAddress(InetAddress.getLoopbackAddress(), 15263);
+    private static final InetSocketAddress OURS = new InetSocketAddress(InetAddress.getLoopbackAddress(), 8080);
+    private static final boolean SOCKETS = "sockets".equals(System.getProperty("orvane.fuzz.reader"));
     private static final int MAX_LENGTH = 64 * 1024;
 
     private final Random random;
@@ -56,7 +67,9 @@ public final class RequestFuzzer {
             fuzzer.addSeeds(folder);
         }
         if (fuzzer.pool.isEmpty()) {
-            fuzzer.pool.add("<methodCall><methodName>m</methodName></methodCall>".getBytes(StandardCharsets.UTF_8));
+            String first = SOCKETS ? "   0: 0100007F:3B9F 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000 0 1\n"
+                                  : "<methodCall><methodName>m</methodName></methodCall>";
+            fuzzer.pool.add(first.getBytes(StandardCharsets.UTF_8));
         }
         System.exit(fuzzer.run(seconds, seed, artifactPrefix, System.out));
     }
@@ -105,7 +118,11 @@ public final class RequestFuzzer {
 
     private static boolean survives(byte[] input, String artifactPrefix, PrintStream out) throws IOException {
         try {
-            XmlRpcCodec.parseCall(input);
+            if (SOCKETS) {
+                SocketOwners.ownerIn(input, PEER, OURS);
+            } else {
+                XmlRpcCodec.parseCall(input);
+            }
             return true;
         } catch (XmlRpcCodec.MalformedCall refused) {
             return true;

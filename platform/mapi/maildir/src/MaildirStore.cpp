@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <orvane/platform/runtime/UniqueFd.h>
+#include <orvane/platform/shell/InotifyReader.h>
 #include <poll.h>
 #include <set>
 #include <sys/eventfd.h>
@@ -367,17 +368,13 @@ private:
         ULONG mask;
         Bytes scope;
     };
-    struct PendingMove {
-        std::string dir;
-        std::string unique;
-        std::chrono::steady_clock::time_point at;
-    };
-
     void startWatching();
     void stopWatching();
     void watch();
     void addWatches();
-    void handle(const inotify_event& event, std::map<std::uint32_t, PendingMove>& pending);
+    void handle(const platform::shell::FolderEvent& event);
+    bool messageOf(int watch, const std::string& path, bool isFolder, std::string& dir,
+                   std::string& unique) const;
     void deliver(ULONG eventType, const std::string& dir, const std::string& unique,
                  const std::string& oldDir = {}, const std::string& oldUnique = {});
 
@@ -397,7 +394,7 @@ private:
 
     std::mutex watcherLock_;
     std::thread watcher_;
-    platform::UniqueFd inotify_;
+    std::unique_ptr<platform::shell::InotifyReader> inotify_;
     platform::UniqueFd stop_;
     std::map<int, std::string> watchedDirs_; // watch descriptor -> folder dir
 };
@@ -439,9 +436,8 @@ void StoreState::startWatching() {
     if (watcher_.joinable()) {
         return;
     }
-    inotify_.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     stop_.reset(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-    if (!inotify_ || !stop_) {
+    if (platform::shell::InotifyReader::open(inotify_) || !stop_) {
         inotify_.reset();
         return;
     }
@@ -475,10 +471,9 @@ void StoreState::stopWatching() {
 void StoreState::addWatches() {
     for (const FolderInfo& folder : scanFolders()) {
         for (const char* sub : {"new", "cur"}) {
-            fs::path path = folderPath(folder.dir) / sub;
-            int wd = ::inotify_add_watch(inotify_.get(), path.c_str(),
-                                         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                             IN_ONLYDIR);
+            const fs::path path = folderPath(folder.dir) / sub;
+            const int wd = inotify_->watch(path.string(), IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                                              IN_MOVED_TO | IN_ONLYDIR);
             if (wd >= 0) {
                 watchedDirs_[wd] = folder.dir;
             }
@@ -487,11 +482,10 @@ void StoreState::addWatches() {
 }
 
 void StoreState::watch() {
-    std::map<std::uint32_t, PendingMove> pending;
-    alignas(inotify_event) char buffer[64 * 1024];
+    const auto handle = [this](const platform::shell::FolderEvent& event) { this->handle(event); };
     for (;;) {
-        pollfd fds[2] = {{inotify_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
-        int ready = ::poll(fds, 2, pending.empty() ? -1 : kMovePairingMs);
+        pollfd fds[2] = {{inotify_->fd(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+        int ready = ::poll(fds, 2, inotify_->movesPending() ? kMovePairingMs : -1);
         if (ready < 0 && errno != EINTR) {
             return;
         }
@@ -499,61 +493,65 @@ void StoreState::watch() {
             return;
         }
         if ((fds[0].revents & POLLIN) != 0) {
-            ssize_t n = ::read(inotify_.get(), buffer, sizeof(buffer));
-            for (ssize_t offset = 0; n > 0 && offset < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-                handle(*event, pending);
-                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
+            inotify_->read(handle);
         }
-        auto now = std::chrono::steady_clock::now();
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (now - it->second.at >= std::chrono::milliseconds(kMovePairingMs)) {
-                deliver(fnevObjectDeleted, it->second.dir, it->second.unique);
-                it = pending.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        inotify_->endMoves(std::chrono::milliseconds(kMovePairingMs), handle);
     }
 }
 
-void StoreState::handle(const inotify_event& event, std::map<std::uint32_t, PendingMove>& pending) {
-    if ((event.mask & IN_ISDIR) != 0 || event.len == 0 || event.name[0] == '.') {
-        return;
+// The message a file of a watched new/ or cur/ stands for; false for
+// folders and hidden files.
+bool StoreState::messageOf(int watch, const std::string& path, bool isFolder, std::string& dir,
+                           std::string& unique) const {
+    const auto folder = watchedDirs_.find(watch);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (isFolder || name.empty() || name[0] == '.' || folder == watchedDirs_.end()) {
+        return false;
     }
-    auto folder = watchedDirs_.find(event.wd);
-    if (folder == watchedDirs_.end()) {
-        return;
-    }
-    std::string unique;
     std::string flags;
-    splitFileName(event.name, unique, flags);
-    const std::string& dir = folder->second;
-    if ((event.mask & IN_MOVED_FROM) != 0) {
-        pending[event.cookie] = PendingMove{dir, unique, std::chrono::steady_clock::now()};
+    splitFileName(name, unique, flags);
+    dir = folder->second;
+    return true;
+}
+
+void StoreState::handle(const platform::shell::FolderEvent& event) {
+    using Kind = platform::shell::FolderEvent::Kind;
+    std::string dir;
+    std::string unique;
+    const bool isMessage = messageOf(event.watch, event.path, event.isFolder, dir, unique);
+    std::string oldDir;
+    std::string oldUnique;
+    const bool wasMessage =
+        event.kind == Kind::moved &&
+        messageOf(event.fromWatch, event.from, event.isFolder, oldDir, oldUnique);
+    if (wasMessage && !isMessage) {
+        deliver(fnevObjectDeleted, oldDir, oldUnique);
+    }
+    if (!isMessage) {
         return;
     }
-    if ((event.mask & IN_MOVED_TO) != 0) {
-        auto from = pending.find(event.cookie);
-        if (from == pending.end()) {
+    switch (event.kind) {
+    case Kind::created:
+    case Kind::movedIn:
+        deliver(fnevObjectCreated, dir, unique);
+        break;
+    case Kind::deleted:
+    case Kind::movedOut:
+        deliver(fnevObjectDeleted, dir, unique);
+        break;
+    case Kind::moved:
+        if (!wasMessage) {
             deliver(fnevObjectCreated, dir, unique);
-            return;
-        }
-        PendingMove before = from->second;
-        pending.erase(from);
-        if (before.dir == dir && before.unique == unique) {
+        } else if (oldDir == dir && oldUnique == unique) {
             // From new/ to cur/, or new flags: the same message.
             deliver(fnevObjectModified, dir, unique);
         } else {
-            deliver(fnevObjectMoved, dir, unique, before.dir, before.unique);
+            deliver(fnevObjectMoved, dir, unique, oldDir, oldUnique);
         }
-        return;
-    }
-    if ((event.mask & IN_CREATE) != 0) {
-        deliver(fnevObjectCreated, dir, unique);
-    } else if ((event.mask & IN_DELETE) != 0) {
-        deliver(fnevObjectDeleted, dir, unique);
+        break;
+    case Kind::watchEnded:
+    case Kind::overflow:
+        break;
     }
 }
 

@@ -3,15 +3,21 @@ package orvane.standin;
 import com.sun.net.httpserver.Headers;
 import com.sun.net.httpserver.HttpExchange;
 import com.sun.net.httpserver.HttpServer;
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
+import java.net.URI;
+import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.List;
 import java.util.Locale;
+import java.util.OptionalInt;
+import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.ThreadPoolExecutor;
@@ -31,6 +37,15 @@ public final class HttpEndpoint {
      * a reset connection; beyond it the connection is closed.
      */
     static final long MAX_DISCARDED_BYTES = 64L << 20;
+    /**
+     * Request bytes all workers may hold at once: one call of the largest size and many small ones.
+     * Each takes several times its size while it is parsed and answered, and the heap is 64 MiB.
+     */
+    static final int MEMORY_BUDGET_BYTES = MAX_REQUEST_BYTES + (2 << 20);
+    /** How long a call waits for its share of the budget before it is answered with a fault. */
+    static final long BUDGET_WAIT_MILLIS = 30_000;
+    /** The fault of a call that found no room in the memory budget ("system error"). */
+    static final int FAULT_BUSY = -32400;
     /** Seconds a request may take to arrive whole; a slower one is cut off. */
     static final int REQUEST_SECONDS = 5;
     /**
@@ -46,11 +61,15 @@ public final class HttpEndpoint {
     private final ExecutorService workers;
     private final Dispatcher dispatcher;
     private final Runnable troll;
+    private final MemoryBudget budget = new MemoryBudget(MEMORY_BUDGET_BYTES);
+    private final int ownUid;
+    private final Set<String> refusedOwners = ConcurrentHashMap.newKeySet();
     private final String loopbackAddress = InetAddress.getLoopbackAddress().getHostAddress();
 
     public HttpEndpoint(int port, Dispatcher dispatcher, Runnable troll) throws IOException {
         this.dispatcher = dispatcher;
         this.troll = troll;
+        ownUid = (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
         // Headers and body leave in separate writes; without TCP_NODELAY every answer on a
         // kept-alive connection waits for the client's delayed acknowledgement.
         System.setProperty("sun.net.httpserver.nodelay", "true");
@@ -81,20 +100,16 @@ public final class HttpEndpoint {
         try (exchange) {
             String path = exchange.getRequestURI().getPath();
             String method = exchange.getRequestMethod();
+            if (!fromOwnUser(exchange)) {
+                return; // closed without an answer
+            }
             if (!fromLocalClient(exchange)) {
                 exchange.getResponseHeaders().set("Connection", "close");
                 send(exchange, 403, "text/plain", new byte[0]);
             } else if (path.equals(RPC_PATH) && method.equals("POST") && !isXml(exchange)) {
                 send(exchange, 415, "text/plain", new byte[0]);
             } else if (path.equals(RPC_PATH) && method.equals("POST")) {
-                byte[] body = readBounded(exchange);
-                byte[] reply = body == null ? XmlRpcCodec.writeFault(Dispatcher.FAULT_NOT_XMLRPC,
-                                                                     "Request larger than " + MAX_REQUEST_BYTES + " bytes")
-                                            : dispatcher.dispatch(body);
-                if (body == null) {
-                    exchange.getResponseHeaders().set("Connection", "close");
-                }
-                send(exchange, 200, "text/xml", reply);
+                call(exchange);
             } else if (path.equals(TROLL_PATH) && method.equals("GET")) {
                 troll.run();
                 send(exchange, 200, "text/html",
@@ -106,13 +121,30 @@ public final class HttpEndpoint {
     }
 
     /**
+     * Any local user can reach a loopback port; only the programs of the user who runs the server
+     * may use it. The peer's socket owner comes from the kernel's socket tables, which every
+     * client passes without knowing. A refused uid is logged the first time only.
+     */
+    private boolean fromOwnUser(HttpExchange exchange) {
+        OptionalInt owner = SocketOwners.ownerOf(exchange.getRemoteAddress(), exchange.getLocalAddress());
+        if (owner.isPresent() && owner.getAsInt() == ownUid) {
+            return true;
+        }
+        String who = owner.isPresent() ? "uid " + Integer.toUnsignedString(owner.getAsInt()) : "an unknown owner";
+        if (refusedOwners.add(who)) {
+            System.err.println("orvane-standin: refused the connections of " + who + " (not this server's user)");
+        }
+        return false;
+    }
+
+    /**
      * Web pages in the user's browser can send requests to loopback too. A browser marks its
      * cross-site requests with Origin, and a page reaching this port through a host name of its own
      * (DNS rebinding) names that host in Host; the clients send neither.
      */
     private boolean fromLocalClient(HttpExchange exchange) {
         Headers headers = exchange.getRequestHeaders();
-        if (headers.containsKey("Origin")) {
+        if (headers.containsKey("Origin") || crossSiteFetch(headers) || foreignReferer(headers)) {
             return false;
         }
         List<String> hosts = headers.get("Host");
@@ -123,9 +155,55 @@ public final class HttpEndpoint {
         int colon = host.lastIndexOf(':');
         String name = colon < 0 ? host : host.substring(0, colon);
         String portText = colon < 0 ? "80" : host.substring(colon + 1);
-        boolean loopbackName = name.equals("localhost") || name.equals(loopbackAddress);
-        return loopbackName && portText.equals(Integer.toString(port()));
+        return isLoopbackName(name) && portText.equals(Integer.toString(port()));
     }
+
+    /**
+     * A browser says where a request comes from in Sec-Fetch-Site, also for an image or a link that
+     * carries no Origin; the clients send none. Only a request of this server's own pages or one
+     * the user typed may pass.
+     */
+    private static boolean crossSiteFetch(Headers headers) {
+        List<String> sites = headers.get("Sec-Fetch-Site");
+        if (sites == null) {
+            return false;
+        }
+        for (String site : sites) {
+            String value = site.trim().toLowerCase(Locale.ROOT);
+            if (!value.equals("same-origin") && !value.equals("none")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /** A Referer naming a page of another origin (older browsers send no Sec-Fetch-Site). */
+    private boolean foreignReferer(Headers headers) {
+        List<String> referers = headers.get("Referer");
+        if (referers == null) {
+            return false;
+        }
+        for (String referer : referers) {
+            if (!ownOrigin(referer.trim())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    private boolean ownOrigin(String url) {
+        try {
+            URI uri = new URI(url);
+            String host = uri.getHost();
+            int port = uri.getPort() < 0 ? 80 : uri.getPort();
+            return "http".equalsIgnoreCase(uri.getScheme()) && host != null && uri.getRawUserInfo() == null
+                && isLoopbackName(host.toLowerCase(Locale.ROOT)) && port == port();
+        } catch (URISyntaxException e) {
+            return false;
+        }
+    }
+
+    private boolean isLoopbackName(String name) { return name.equals("localhost") || name.equals(loopbackAddress); }
 
     /** The clients post text/xml; a browser form or script cannot without asking first. */
     private static boolean isXml(HttpExchange exchange) {
@@ -138,40 +216,77 @@ public final class HttpEndpoint {
         return mediaType.equalsIgnoreCase("text/xml");
     }
 
-    /** The request body, or null when it is larger than the limit (the rest is then read and dropped). */
-    private static byte[] readBounded(HttpExchange exchange) throws IOException {
-        String declared = exchange.getRequestHeaders().getFirst("Content-Length");
-        long length = -1;
-        if (declared != null) {
-            try {
-                length = Long.parseLong(declared.trim());
-            } catch (NumberFormatException e) {
-                return null;
-            }
-        }
+    /**
+     * Answers an XML-RPC post. Its body is read only once its size fits the memory budget, and the
+     * share is held until the answer is written, since parsing and answering take copies of it.
+     */
+    private void call(HttpExchange exchange) throws IOException {
+        long length = declaredLength(exchange);
         InputStream in = exchange.getRequestBody();
         if (length > MAX_DISCARDED_BYTES) {
-            return null;
+            refuse(exchange, tooLarge());
+            return;
         }
         if (length > MAX_REQUEST_BYTES) {
             discard(in, 0);
+            refuse(exchange, tooLarge());
+            return;
+        }
+        try (MemoryBudget.Share share = budget.take(length < 0 ? MAX_REQUEST_BYTES : length, BUDGET_WAIT_MILLIS)) {
+            if (share == null) {
+                discard(in, 0);
+                refuse(exchange, XmlRpcCodec.writeFault(FAULT_BUSY, "Server busy: too many large requests at once"));
+                return;
+            }
+            byte[] body = length < 0 ? readUndeclared(in) : in.readNBytes((int) length);
+            if (body == null) {
+                refuse(exchange, tooLarge());
+                return;
+            }
+            send(exchange, 200, "text/xml", dispatcher.dispatch(body));
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            exchange.getResponseHeaders().set("Connection", "close");
+        }
+    }
+
+    private static byte[] tooLarge() {
+        return XmlRpcCodec.writeFault(Dispatcher.FAULT_NOT_XMLRPC, "Request larger than " + MAX_REQUEST_BYTES + " bytes");
+    }
+
+    /** A refused call's fault; the connection ends with it, since its body may not have been read. */
+    private static void refuse(HttpExchange exchange, byte[] fault) throws IOException {
+        exchange.getResponseHeaders().set("Connection", "close");
+        send(exchange, 200, "text/xml", fault);
+    }
+
+    /** The declared body length; -1 when none is declared, more than the limit when it is not a number. */
+    private static long declaredLength(HttpExchange exchange) {
+        String declared = exchange.getRequestHeaders().getFirst("Content-Length");
+        if (declared == null) {
+            return -1;
+        }
+        try {
+            long length = Long.parseLong(declared.trim());
+            return length < 0 ? Long.MAX_VALUE : length;
+        } catch (NumberFormatException e) {
+            return Long.MAX_VALUE;
+        }
+    }
+
+    /** A body without a declared length (chunked), or null when it is larger than the limit. */
+    private static byte[] readUndeclared(InputStream in) throws IOException {
+        byte[] body = in.readNBytes(MAX_REQUEST_BYTES + 1);
+        if (body.length > MAX_REQUEST_BYTES) {
+            discard(in, body.length);
             return null;
         }
-        ByteArrayOutputStream body = new ByteArrayOutputStream();
-        byte[] buffer = new byte[16384];
-        for (int n; (n = in.read(buffer)) > 0;) {
-            if (body.size() + n > MAX_REQUEST_BYTES) {
-                discard(in, body.size() + n);
-                return null;
-            }
-            body.write(buffer, 0, n);
-        }
-        return body.toByteArray();
+        return body;
     }
 
     /** Reads what is left of a refused body, up to the discard limit in all. */
     private static void discard(InputStream in, long alreadyRead) throws IOException {
-        byte[] buffer = new byte[65536];
+        byte[] buffer = new byte[8192];
         long total = alreadyRead;
         for (int n; total <= MAX_DISCARDED_BYTES && (n = in.read(buffer)) > 0;) {
             total += n;

@@ -49,6 +49,11 @@ public:
     static constexpr std::size_t kDigestLength = 253;
     static constexpr platform::mapi::ULONG kBodyReadLimit = 254;
     static constexpr std::size_t kTopicLength = 255;
+    // The most recipients and attachments kept of one message: a hostile message may name
+    // a hundred thousand, and each becomes a noun the server holds at once. The rest are
+    // left out, and the log says how many.
+    static constexpr platform::mapi::ULONG kMaxRecipients = 1000;
+    static constexpr platform::mapi::ULONG kMaxAttachments = 200;
 
     explicit MAPIMessage(std::int32_t accountKind) : accountKind_(accountKind) {}
     ~MAPIMessage() { clear(); }

@@ -3,14 +3,18 @@
 // File changes below a set of folders, in the shape the desktop watcher's
 // callers expect of the shell's change notifications: renames and moves of
 // files and folders, created files, and deletions as moves into the user's
-// trash. Built on inotify, watching every folder below the roots.
+// trash. Built on inotify, watching every folder below the roots: a new
+// folder is read once its watch is in place, so what was written into it
+// before is reported too, and when the kernel's queue ran over, the folders
+// are read again and what differs from what was known is reported.
 //
 // Errors are std::error_code values of the system category.
 
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <orvane/platform/runtime/UniqueFd.h>
+#include <orvane/platform/shell/FolderSnapshot.h>
+#include <orvane/platform/shell/InotifyReader.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -49,34 +53,48 @@ public:
     ChangeNotifier& operator=(const ChangeNotifier&) = delete;
 
     // Readable when changes are waiting.
-    int fd() const { return fd_.get(); }
+    int fd() const { return reader_->fd(); }
     // Takes every change waiting, without blocking beyond the moment it
     // takes the second half of a move to arrive, and appends them in order.
     void readChanges(std::vector<ShellChange>& changes);
     // Folders being watched.
-    std::size_t watchCount() const { return folders_.size(); }
+    std::size_t watchCount() const { return reader_->folders().size(); }
+    // The reader below, for tests to inject what the kernel sends only
+    // under load.
+    InotifyReader& reader() { return *reader_; }
 
-    ChangeNotifier(UniqueFd fd, std::vector<std::filesystem::path> roots,
+    ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<std::filesystem::path> roots,
                    std::filesystem::path trashFiles);
 
 private:
-    struct PendingMove;
-    void watchTree(const std::filesystem::path& folder);
-    void watchFolder(const std::filesystem::path& folder);
+    // One entry of the folders: its path and what it is.
+    struct Found {
+        std::string path;
+        FileIdentity identity;
+        bool isFolder;
+    };
+    static std::vector<Found> entriesOf(const FolderSnapshot& snapshot,
+                                        const std::map<int, std::string>& folders);
+
+    void watchTree(const std::filesystem::path& folder, std::vector<ShellChange>* found);
+    void watchTrash();
     void forgetTree(const std::string& folder);
-    void renameTree(const std::string& from, const std::string& to);
     bool isWatchable(const std::filesystem::path& folder) const;
     bool inTrash(const std::string& path) const;
-    bool readEvents(int timeoutMs, std::vector<ShellChange>& changes);
-    void finishMove(const PendingMove& from, const std::string& to,
-                    std::vector<ShellChange>& changes);
-    void unpairedMoveOut(const PendingMove& from);
+    void handle(const FolderEvent& event, std::vector<ShellChange>& changes);
+    void appeared(const FolderEvent& event, std::vector<ShellChange>& changes);
+    void moved(const FolderEvent& move, std::vector<ShellChange>& changes);
+    bool alreadyMoved(const FolderEvent& move) const;
+    void reportMove(const std::string& from, const std::string& to, bool isFolder,
+                    std::vector<ShellChange>& changes) const;
+    void rescan(std::vector<ShellChange>& changes);
+    void reportDifferences(const std::vector<Found>& before, std::vector<Found> now,
+                           std::vector<ShellChange>& changes) const;
 
-    UniqueFd fd_;
+    std::unique_ptr<InotifyReader> reader_;
     std::vector<std::filesystem::path> roots_;
     std::filesystem::path trashFiles_;
-    std::map<int, std::string> folders_; // watch descriptor -> folder
-    std::vector<PendingMove> pending_;
+    FolderSnapshot known_;
 };
 
 } // namespace orvane::platform::shell

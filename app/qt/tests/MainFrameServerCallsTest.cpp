@@ -3,6 +3,7 @@
 // while the window's event loop goes on.
 
 #include "CannedRpcServer.h"
+#include "FrameFactory.h"
 #include "RegistryScope.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
@@ -72,17 +73,14 @@ TEST(MainFrameServerCallsTest, TheWindowsTimerTicksDuringEveryServerCall) {
     RecordingDisplay display;
     DMUI_CMessageLegendFrame* frame = nullptr;
     CActiveWindowApp::Options options;
-    options.createFrame = [&](CActiveWindowApp& owner) -> std::unique_ptr<MainFrame> {
-        DMUI_CMessageLegendFrame::Options frameOptions;
-        frameOptions.serverUrl = server.url();
-        frameOptions.helperHooks.helperWindowExists = [] { return true; };
-        auto made = std::make_unique<DMUI_CMessageLegendFrame>(owner, std::move(frameOptions));
-        if (!made->createFrame()) {
-            return nullptr;
-        }
-        frame = made.get();
-        return made;
-    };
+    options.createFrame = testing::createFrameWith(
+        [&] {
+            DMUI_CMessageLegendFrame::Options frameOptions;
+            frameOptions.serverUrl = server.url();
+            frameOptions.helperHooks.helperWindowExists = [] { return true; };
+            return frameOptions;
+        },
+        frame);
     options.errorDisplay = &display;
     options.lockFolder = runtime.path();
     CActiveWindowApp app(std::move(options));

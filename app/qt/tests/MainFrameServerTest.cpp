@@ -2,6 +2,7 @@
 // frame's window through Flarepost: a noun made active through the server
 // comes back as its legend in the panes.
 
+#include "FrameFactory.h"
 #include "RegistryScope.h"
 #include "Screenshot.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
@@ -66,22 +67,19 @@ protected:
         control = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
         ASSERT_EQ(control->attachToInterface(server.url().c_str()), nullptr);
         CActiveWindowApp::Options options;
-        options.createFrame = [this](CActiveWindowApp& owner) -> std::unique_ptr<MainFrame> {
-            DMUI_CMessageLegendFrame::Options frameOptions;
-            frameOptions.serverUrl = server.url();
-            frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
-            frameOptions.helperHooks.helperWindowExists = [] { return true; };
-            frameOptions.pause = [](std::chrono::milliseconds) {};
-            frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
-                return std::make_unique<FinishedWizard>();
-            };
-            auto made = std::make_unique<DMUI_CMessageLegendFrame>(owner, std::move(frameOptions));
-            if (!made->createFrame()) {
-                return nullptr;
-            }
-            frame = made.get();
-            return made;
-        };
+        options.createFrame = testing::createFrameWith(
+            [this] {
+                DMUI_CMessageLegendFrame::Options frameOptions;
+                frameOptions.serverUrl = server.url();
+                frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
+                frameOptions.helperHooks.helperWindowExists = [] { return true; };
+                frameOptions.pause = [](std::chrono::milliseconds) {};
+                frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
+                    return std::make_unique<FinishedWizard>();
+                };
+                return frameOptions;
+            },
+            frame);
         options.errorDisplay = &display;
         options.lockFolder = runtime.path();
         app = std::make_unique<CActiveWindowApp>(std::move(options));

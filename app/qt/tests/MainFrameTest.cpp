@@ -3,6 +3,7 @@
 // The data server is not running here, so the frame waits hidden for it.
 
 #include "ClosedPort.h"
+#include "FrameFactory.h"
 #include "ModalHelper.h"
 #include "RegistryScope.h"
 #include "Screenshot.h"
@@ -69,22 +70,19 @@ protected:
 
     void start() {
         CActiveWindowApp::Options options;
-        options.createFrame = [this](CActiveWindowApp& owner) -> std::unique_ptr<MainFrame> {
-            DMUI_CMessageLegendFrame::Options frameOptions;
-            frameOptions.serverUrl = localServerUrl(testing::closedPort());
-            frameOptions.helperHooks.helperWindowExists = [] { return true; };
-            frameOptions.pause = [this](std::chrono::milliseconds d) { pauses.push_back(d); };
-            frameOptions.saveProject = [this](const std::u16string& path) {
-                saved.push_back(path);
-                return true;
-            };
-            auto made = std::make_unique<DMUI_CMessageLegendFrame>(owner, std::move(frameOptions));
-            if (!made->createFrame()) {
-                return nullptr;
-            }
-            frame = made.get();
-            return made;
-        };
+        options.createFrame = testing::createFrameWith(
+            [this] {
+                DMUI_CMessageLegendFrame::Options frameOptions;
+                frameOptions.serverUrl = localServerUrl(testing::closedPort());
+                frameOptions.helperHooks.helperWindowExists = [] { return true; };
+                frameOptions.pause = [this](std::chrono::milliseconds d) { pauses.push_back(d); };
+                frameOptions.saveProject = [this](const std::u16string& path) {
+                    saved.push_back(path);
+                    return true;
+                };
+                return frameOptions;
+            },
+            frame);
         options.errorDisplay = &display;
         options.lockFolder = runtime.path();
         options.addDocumentTemplates = [this](DMUI_CDocManager& manager) {

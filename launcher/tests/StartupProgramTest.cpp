@@ -250,7 +250,7 @@ TEST_F(StartupInAColonHomeTest, NamesLibRelativeToTheHome) {
         (std::vector<std::string>{"-Xmx64m", "-XX:+ExitOnOutOfMemoryError", "-cp", "lib/server.jar",
                                   "-Dtomcat.home=" + home_.home().string(), "-Daltlogging=1",
                                   "-Djava.library.path=lib", "org.apache.tomcat.startup.Tomcat"}));
-    EXPECT_FALSE(std::filesystem::exists(home_.log()));
+    EXPECT_TRUE(std::filesystem::exists(home_.log())) << "a start says what it runs";
 }
 
 TEST(StartupWithoutLogs, StartsWithoutWritingTheLog) {

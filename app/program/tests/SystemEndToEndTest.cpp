@@ -32,6 +32,7 @@
 #include <orvane/Person.h>
 #include <orvane/app/qt/DMUI_CConnectDlg.h>
 #include <orvane/platform/mapi/MaildirGenerator.h>
+#include <orvane/rpc/RpcTransport.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
@@ -423,6 +424,12 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     testing::HeldPort holder;
     ASSERT_NE(holder.port(), 0);
     const ScopedVariable port("ORVANE_STANDIN_PORT", std::to_string(holder.port()).c_str());
+    // The holder takes the connection and never answers: the first
+    // connection waits for the transport's time-out, shortened here.
+    const platform::http::Timeouts saved = transportTimeouts();
+    platform::http::Timeouts quick = saved;
+    quick.header = std::chrono::seconds(10);
+    setTransportTimeouts(quick);
     makeProgram();
 
     QString told;
@@ -447,6 +454,7 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     });
     program_->app().run({});
     program_.reset();
+    setTransportTimeouts(saved);
 
     EXPECT_NE(told.indexOf(QStringLiteral("java.net.BindException: Address already in use")), -1)
         << told.toStdString() << "\n"

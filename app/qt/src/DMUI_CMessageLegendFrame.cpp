@@ -196,6 +196,9 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     showLegend(kMessageLegend);
     DMUI_CErrorReporter::setDeferDisplay(false, nullptr);
 
+    // The server's logs are read while the first connection is tried too:
+    // a port held by a program that never answers keeps it waiting.
+    problemTimer_->start();
     if (vestrel::BaseError* error = connection_->connectToServer(); error != nullptr) {
         if (error->getId() == ServerConnection::kSetupCancelledId) {
             return false;
@@ -203,8 +206,12 @@ bool DMUI_CMessageLegendFrame::createFrame() {
         DMUI_CSplashScreen::holdSplashScreen(true);
         hide();
         hiddenUntilReady_ = true;
-        problemTimer_->start();
+        if (!serverProblem_.isEmpty()) {
+            // Known already: the user is told at once, not after the wait.
+            QTimer::singleShot(0, this, [] { DMUI_CSplashScreen::giveUpWaiting(); });
+        }
     } else {
+        problemTimer_->stop();
         showFrame();
     }
     if (settings_.advancedUI == 0) {
@@ -903,9 +910,10 @@ bool DMUI_CMessageLegendFrame::waitForServer() {
 void DMUI_CMessageLegendFrame::waitForServerOrClose() {
     if (!waitForServer()) {
         // The hidden frame is no last visible window whose close would end
-        // the loop: the program ends here.
+        // the loop, and a quit asks every window first (the status window
+        // only hides): the program's loop ends here.
         close();
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     }
 }
 
@@ -1032,7 +1040,7 @@ void DMUI_CMessageLegendFrame::lookForServerProblem() {
     serverProblem_ = QString::fromStdString(text);
     if (connectDialog_ && connectDialog_->isVisible()) {
         connectDialog_->showProblem(serverProblem_);
-    } else {
+    } else if (hiddenUntilReady_) {
         DMUI_CSplashScreen::giveUpWaiting();
     }
 }

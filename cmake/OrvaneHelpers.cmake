@@ -22,12 +22,13 @@ endfunction()
 
 # orvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TSAN]
 #                  [PROPERTIES <gtest_discover_tests options>] [ENVIRONMENT ...]
-#                  [FIXTURES ...])
-# Builds a GoogleTest executable and registers each test case with ctest.
+#                  [FIXTURES ...] [TEST_PREFIX prefix])
+# Builds a GoogleTest executable and registers each test case with ctest,
+# its name preceded by TEST_PREFIX when given.
 # TSAN marks threaded tests that the tsan preset builds and runs. FIXTURES
 # names the ctest fixtures every test case needs (FIXTURES_REQUIRED).
 function(orvane_add_gtest name)
-  cmake_parse_arguments(arg "TSAN" "" "SOURCES;LIBS;LABELS;PROPERTIES;ENVIRONMENT;FIXTURES" ${ARGN})
+  cmake_parse_arguments(arg "TSAN" "TEST_PREFIX" "SOURCES;LIBS;LABELS;PROPERTIES;ENVIRONMENT;FIXTURES" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   orvane_folder_label(folder)
@@ -43,6 +44,7 @@ function(orvane_add_gtest name)
   set(env ORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR} ORVANE_BINARY_DIR=${PROJECT_BINARY_DIR} ${arg_ENVIRONMENT})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${arg_TEST_PREFIX}"
     TEST_LIST ${name}_TESTS
     ${arg_PROPERTIES})
   # gtest_discover_tests flattens list-valued properties, so labels and the

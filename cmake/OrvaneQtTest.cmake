@@ -1,5 +1,5 @@
 # orvane_add_qt_test(<name> SOURCES ... [LIBS ...] [TSAN] [FIXTURES ...] [LABELS ...]
-#                    [PROPERTIES ...])
+#                    [PROPERTIES ...] [ENVIRONMENT ...] [TEST_PREFIX prefix])
 # A GoogleTest executable for widgets. Its main (orvane_qt_test_main) makes
 # the QApplication on the offscreen platform with the fixed 1024x768 screen
 # of app/qt/testing/offscreen-screen.json and the DejaVu fonts, so tests
@@ -10,7 +10,7 @@ set(ORVANE_QT_TEST_PLATFORM
   "offscreen:configfile=${PROJECT_SOURCE_DIR}/app/qt/testing/offscreen-screen.json")
 
 function(orvane_add_qt_test name)
-  cmake_parse_arguments(arg "TSAN" "" "SOURCES;LIBS;FIXTURES;LABELS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(arg "TSAN" "TEST_PREFIX" "SOURCES;LIBS;FIXTURES;LABELS;PROPERTIES;ENVIRONMENT" ${ARGN})
   set(tsan "")
   if(arg_TSAN)
     set(tsan TSAN)
@@ -23,6 +23,10 @@ function(orvane_add_qt_test name)
   if(arg_LABELS)
     set(labels LABELS ${arg_LABELS})
   endif()
+  set(prefix "")
+  if(arg_TEST_PREFIX)
+    set(prefix TEST_PREFIX ${arg_TEST_PREFIX})
+  endif()
   set(properties "")
   if(arg_PROPERTIES)
     set(properties PROPERTIES ${arg_PROPERTIES})
@@ -30,6 +34,6 @@ function(orvane_add_qt_test name)
   orvane_add_gtest(${name} ${tsan}
     SOURCES ${arg_SOURCES}
     LIBS ${arg_LIBS} orvane_qt_test_main
-    ENVIRONMENT QT_QPA_PLATFORM=${ORVANE_QT_TEST_PLATFORM}
-    ${fixtures} ${labels} ${properties})
+    ENVIRONMENT QT_QPA_PLATFORM=${ORVANE_QT_TEST_PLATFORM} ${arg_ENVIRONMENT}
+    ${prefix} ${fixtures} ${labels} ${properties})
 endfunction()

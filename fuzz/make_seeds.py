@@ -252,6 +252,15 @@ seed("maildir_folder_name_fuzzer", "utf7", "Entw&APw-rfe")
 seed("maildir_folder_name_fuzzer", "ampersand", "Tom &- Jerry")
 seed("maildir_folder_name_fuzzer", "broken", "&AOQ&Zm9v")
 
+# --- HTML mail bodies -------------------------------------------------------
+seed("html_text_fuzzer", "letter",
+     "<html><head><title>T</title><style>p{color:red}</style></head><body>"
+     "<p>Dear&nbsp;Bob,</p><p>caf&eacute; &#x263A; &#128512;<br>bye</p>"
+     "<script>var a = '<p>';</script></body></html>")
+seed("html_text_fuzzer", "table", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>")
+seed("html_text_fuzzer", "pre", "<div>x</div><pre>  kept\r\n  as is</pre><ul><li>one<li>two</ul>")
+seed("html_text_fuzzer", "broken", "<p>unclosed <b>bold &amp &#xD800; &unknown; <!-- c")
+
 # --- the stand-in's XML-RPC requests --------------------------------------------
 
 
@@ -270,6 +279,22 @@ seed("standin_request_fuzzer", "scalars", call(
     "<double>-1.5e3</double>", "<nil/>", "<base64>AAE=</base64>",
     "<dateTime.iso8601>20261214T08:57:00</dateTime.iso8601>"))
 seed("standin_request_fuzzer", "no-params", "<methodCall><methodName>x</methodName></methodCall>")
+
+
+
+def stored_text(tag, text):
+    data = text.encode("utf-8")
+    return tag + struct.pack(">i", len(data)) + data
+
+
+# --- values as the stand-in's database keeps them: a tag byte, then the value ---
+seed("standin_stored_value_fuzzer", "noun", b"m" + struct.pack(">i", 5)
+     + stored_text(b"", "URL") + stored_text(b"s", "outlook:/0001")
+     + stored_text(b"", "Size") + b"i" + struct.pack(">i", -7)
+     + stored_text(b"", "Read") + b"t"
+     + stored_text(b"", "Date") + stored_text(b"D", "20261214T08:57:00")
+     + stored_text(b"", "List") + b"a" + struct.pack(">i", 2) + b"d" + struct.pack(">d", 1.5)
+     + b"b" + struct.pack(">i", 2) + b"\0\xff")
 
 # --- the kernel's socket tables, as the stand-in reads them ------------------------
 TCP_HEADER = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
@@ -322,6 +347,13 @@ seed("desktop_shortcut_fuzzer", "relative",
      "[Desktop Entry]\r\nType=Link\r\nURL=file://../up/../x\r\n")
 seed("desktop_shortcut_fuzzer", "application",
      "[Desktop Entry]\nType=Application\nExec=editor %f\n[Other]\nType=Link\n")
+
+# --- X window properties ------------------------------------------------------------
+# First byte: the text type (mod 3) and, with 0x10, the 32-bit format.
+seed("x11_properties_fuzzer", "utf8-title", b"\x00Bericht \xc3\xbc.odt - LibreOffice Writer")
+seed("x11_properties_fuzzer", "latin1-title", b"\x01Caf\xe9\x00rest")
+seed("x11_properties_fuzzer", "wm-class", b"\x01soffice\x00libreoffice-writer\x00")
+seed("x11_properties_fuzzer", "cardinals", b"\x10" + struct.pack("<3I", 1, 2, 0x4000001))
 
 
 for target, files in SEEDS.items():

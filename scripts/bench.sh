@@ -10,3 +10,5 @@ for b in $(find build/default -type f -perm -u+x -name '*_bench' | sort); do
   echo "== $b"
   "$b" "$@"
 done
+echo "== scripts/run-prepare-bench.sh"
+scripts/run-prepare-bench.sh

@@ -25,11 +25,24 @@ case "${1:-}" in
     ;;
 esac
 
-scripts/setup.sh
-cmake --preset default >/dev/null
+build="$root/build/default"
+# Each step of the preparation runs only when what it makes is not up to
+# date. The packages are checked again once the list or the installed
+# packages changed since the last check passed.
+packages_checked="$build/.packages-checked"
+if [ ! "$packages_checked" -nt scripts/packages.txt ] ||
+    [ ! "$packages_checked" -nt /var/lib/dpkg/status ]; then
+    scripts/setup.sh
+    mkdir -p "$build"
+    touch "$packages_checked"
+fi
+# A configured build folder needs only the build: ninja configures again by
+# itself when a CMake file changed, but not when the presets did.
+if [ ! -f "$build/build.ninja" ] || [ CMakePresets.json -nt "$build/CMakeCache.txt" ]; then
+    cmake --preset default >/dev/null
+fi
 cmake --build --preset default -j "$(nproc)"
 
-build="$root/build/default"
 home="$build/server-home"
 # The watcher stops the data server with startup -stop, which may wait for a
 # server still starting on a cold, busy machine.
@@ -67,7 +80,19 @@ for pid in filter(str.isdigit, os.listdir("/proc")):
 EOF
 }
 
-already=$(running_programs | awk '$2 == "orvane" { print $1 }')
+# This build's orvane when it runs already. Every start asks, so the
+# processes' names are read without a program started for each.
+running_orvane() {
+    local entry name
+    for entry in /proc/[0-9]*; do
+        read -r name 2>/dev/null <"$entry/comm" || continue
+        if [ "$name" = orvane ] && [ "$(readlink "$entry/exe" 2>/dev/null)" = "$build/orvane" ]; then
+            echo "${entry#/proc/}"
+        fi
+    done
+}
+
+already=$(running_orvane)
 if [ -n "$already" ]; then
     echo "Orvane already runs (process $already); its window comes to the front."
     "$build/orvane" || true
@@ -79,6 +104,8 @@ fi
 "$build/launcher/register_java" ||
     echo "Java runtimes not recorded; startup will use java from PATH"
 scripts/first-run-default.sh "$build/platform/mapi/sample/generate_maildir"
+# Where scripts/run-prepare-bench.sh stops timing: what follows starts the system.
+[ -z "${ORVANE_RUN_PREPARE_ONLY:-}" ] || exit 0
 
 xvfb_pid=""
 wm_pid=""

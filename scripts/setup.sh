@@ -4,14 +4,24 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-missing=()
+wanted=()
 while read -r pkg; do
   pkg=${pkg%%#*}
   pkg=${pkg//[[:space:]]/}
   [ -n "$pkg" ] || continue
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$pkg")
+  wanted+=("$pkg")
 done <"$here/packages.txt"
+
+# One query for the whole list: each query reads dpkg's whole database. A
+# package dpkg has never heard of is only left out of the answer.
+declare -A installed
+while read -r name state; do
+  [ "$state" = "install ok installed" ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null || true)
+missing=()
+for pkg in "${wanted[@]}"; do
+  [ -n "${installed[$pkg]:-}" ] || missing+=("$pkg")
+done
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

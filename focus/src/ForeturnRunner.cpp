@@ -1,5 +1,6 @@
 #include "orvane/focus/ForeturnRunner.h"
 
+#include <cstdlib>
 #include <orvane/platform/process/ProgramLocation.h>
 
 namespace orvane::focus {
@@ -7,6 +8,13 @@ namespace orvane::focus {
 namespace process = platform::process;
 
 std::optional<std::filesystem::path> foreturnBesideProgram() {
+    if (const char* named = std::getenv(kProgramFolderVariable); named != nullptr) {
+        const std::filesystem::path program = std::filesystem::path(named) / kForeturnProgramName;
+        std::error_code error;
+        if (program.is_absolute() && std::filesystem::is_regular_file(program, error)) {
+            return program;
+        }
+    }
     auto folder = process::ownProgramFolder();
     if (!folder) {
         return std::nullopt;

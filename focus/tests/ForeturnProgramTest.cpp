@@ -104,11 +104,31 @@ TEST_F(ForeturnProgramTest, RunForeturnAlwaysReturnsAndReapsWhatItStarted) {
     EXPECT_EQ(runForeturn(folder.path() / "missing"), std::nullopt);
 }
 
-TEST(ForeturnLocation, LiesInTheFolderOfTheRunningProgram) {
-    const auto path = foreturnBesideProgram();
-    ASSERT_TRUE(path);
-    EXPECT_EQ(path->filename(), "foreturn");
-    EXPECT_EQ(path->parent_path(), fs::canonical("/proc/self/exe").parent_path());
+// In the system's program folder when one is named (the data server's own
+// program is the Java runtime), else beside the running program.
+TEST(ForeturnLocation, LiesInTheSystemsProgramFolderElseBesideTheRunningProgram) {
+    vestrel::testing::TempFolder folder;
+    std::ofstream(folder.path() / "foreturn") << "#!/bin/sh\n";
+    const auto beside = fs::canonical("/proc/self/exe").parent_path() / "foreturn";
+    const struct {
+        const char* what;
+        std::optional<std::string> named;
+        fs::path expected;
+    } cases[] = {
+        {"not named", std::nullopt, beside},
+        {"named", folder.path().string(), folder.path() / "foreturn"},
+        {"named without foreturn", (folder.path() / "none").string(), beside},
+        {"a relative name", "relative", beside},
+    };
+    for (const auto& c : cases) {
+        std::optional<vestrel::testing::ScopedVariable> variable;
+        if (c.named) {
+            variable.emplace(kProgramFolderVariable, c.named->c_str());
+        }
+        const auto path = foreturnBesideProgram();
+        ASSERT_TRUE(path) << c.what;
+        EXPECT_EQ(*path, c.expected) << c.what;
+    }
 }
 
 } // namespace

@@ -14,8 +14,18 @@ std::uint64_t keyOf(const CopyData* record) {
 
 std::uint64_t CopyDataQueue::queueCopyData(std::uint64_t sender, std::uint32_t kind,
                                            std::span<const std::byte> bytes) {
+    if (bytes.size() > kMaxQueuedBytes - bytes_) {
+        return 0;
+    }
     records_.push_back(std::make_unique<CopyData>(sender, kind, bytes));
+    bytes_ += bytes.size();
     return keyOf(records_.back().get());
+}
+
+void CopyDataQueue::releaseMemory() {
+    if (records_.empty()) {
+        records_.shrink_to_fit();
+    }
 }
 
 std::vector<std::unique_ptr<CopyData>>::const_iterator
@@ -38,6 +48,7 @@ bool CopyDataQueue::removeCopyData(std::uint64_t key) {
     if (it == records_.end()) {
         return false;
     }
+    bytes_ -= (*it)->size();
     records_.erase(it);
     return true;
 }

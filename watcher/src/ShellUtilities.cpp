@@ -90,8 +90,7 @@ std::u16string documentNameFromTitle(std::u16string_view title, int applicationI
 }
 
 bool fileInfo(std::u16string_view path, FileMatch& match) {
-    const auto status =
-        platform::shell::readFileStatus(vestrel::toNarrow(path, vestrel::kEncodingUtf8));
+    const auto status = platform::shell::readFileStatus(vestrel::pathBytes(path));
     if (!status || status->directory) {
         return false;
     }

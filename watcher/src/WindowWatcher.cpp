@@ -2,6 +2,7 @@
 
 #include "orvane/watcher/EventRecords.h"
 #include "orvane/watcher/OutlookAttachment.h"
+#include "orvane/watcher/ProcessFiles.h"
 #include "orvane/watcher/Properties.h"
 
 #include <algorithm>
@@ -159,7 +160,8 @@ void WindowWatcher::onActivated(Hwnd window) {
             currentDocument_ = nullptr;
         }
         const auto& neverWatched = Properties::instance().neverWatchedClasses();
-        if (application->appId == -1 || application->appId == kMailClientApp ||
+        if (application->appId == -1 ||
+            Properties::handlingOf(application->appId) == kMailClientApp ||
             neverWatched.find(application->className) != std::u16string::npos) {
             currentDocument_ = nullptr;
             ignoreDocuments_ = true;
@@ -337,7 +339,10 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
     FileMatch match;
     const bool fromHistory = lookUp(application.appId, query, match, LookupMode::nearestAccess);
     const bool fromShell = executedFiles_.find(query, match, fromHistory);
-    if (fromHistory || fromShell) {
+    // Without either, the file the program's process holds open.
+    const bool fromProcess =
+        !fromHistory && !fromShell && findOpenFile(application.processId, name, match);
+    if (fromHistory || fromShell || fromProcess) {
         if (WindowTitle* document = makeWindowTitle(application, window, match.path)) {
             return document;
         }
@@ -346,8 +351,8 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
 }
 
 bool WindowWatcher::lookUp(int appId, const FileQuery& query, FileMatch& match, LookupMode mode) {
-    return appId == kReaderApp ? openedFiles_.find(query, match, mode)
-                               : recentFiles_.find(query, match, mode);
+    return Properties::handlingOf(appId) == kReaderApp ? openedFiles_.find(query, match, mode)
+                                                       : recentFiles_.find(query, match, mode);
 }
 
 WindowTitle* WindowWatcher::makeWindowTitle(AppTitle& application, Hwnd window,
@@ -424,7 +429,8 @@ void WindowWatcher::refreshByHistory(WindowTitle& document) {
     FileQuery query;
     query.name = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
     query.processId = document.ownerProcess;
-    const bool plainEditor = document.appId == kNotepadApp || document.appId == kWordPadApp;
+    const int handling = Properties::handlingOf(document.appId);
+    const bool plainEditor = handling == kNotepadApp || handling == kWordPadApp;
     LookupMode mode = LookupMode::nearestAccess;
     if (!document.path.empty()) {
         query.time = document.activatedTime;

@@ -5,6 +5,7 @@
 #include "BuiltServer.h"
 #include "StandInProxyFixture.h"
 #include "TaggedProcesses.h"
+#include "XDisplay.h"
 #include "orvane/watcher/CopyDataRecords.h"
 #include "orvane/watcher/HookMessages.h"
 
@@ -19,8 +20,10 @@
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vestrel/TextEncoding.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -140,9 +143,116 @@ protected:
         return names;
     }
 
+    // The text under key of each noun the server was asked to make active.
+    std::vector<std::string> activeFields(const char* key) {
+        std::vector<std::string> values;
+        for (const auto& params : loggedParams(kSetActive)) {
+            XmlRpcEnv env;
+            xmlrpc_value* noun = nullptr;
+            xmlrpc_array_read_item(env.get(), params.get(), 0, &noun);
+            xmlrpc_value* field = nullptr;
+            xmlrpc_struct_find_value(env.get(), noun, key, &field);
+            const char* text = nullptr;
+            if (field != nullptr && xmlrpc_value_type(field) == XMLRPC_TYPE_STRING) {
+                xmlrpc_read_string(env.get(), field, &text);
+            }
+            values.emplace_back(text != nullptr ? text : "-");
+            std::free(const_cast<char*>(text));
+            if (field != nullptr) {
+                xmlrpc_DECREF(field);
+            }
+            xmlrpc_DECREF(noun);
+        }
+        return values;
+    }
+
     ProgramLayout layout_;
     ScopedVariable runtime_;
 };
+
+// On an X display every report reaches the part that follows it: the mail
+// client's item, a desktop icon, the shell's open and a viewer's file open,
+// the last two once a window of the program that opened the file is active.
+TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
+    platform::desktop::testing::XDisplay display;
+    layout_.scriptedStartup();
+    fs::copy_file(ORV_WINDOWS_LIBRARY, layout_.program().parent_path() / "libOrvWindows.so");
+    const fs::path home = layout_.folder().path() / "home";
+    fs::create_directories(home / "Desktop");
+    fs::create_directories(home / "Documents");
+    const auto plan = home / "Desktop" / "Plan.odt";
+    const auto notes = home / "Documents" / "Notes.txt";
+    const auto report = home / "Documents" / "Report.pdf";
+    for (const auto& file : {plan, notes, report}) {
+        std::ofstream(file) << "x";
+    }
+    auto environment = layout_.environment(port());
+    environment.emplace_back("DISPLAY", display.name());
+    auto watcher = startWatcher(layout_, environment);
+    const winmsg::Hwnd hwnd = winmsg::findWindow(kWatcherClassName);
+    ASSERT_NE(hwnd, 0u);
+    auto programs = display.client(X11_WINDOW_PROGRAM);
+
+    const auto text = [](const fs::path& path) {
+        return vestrel::fromNarrow(path.string(), vestrel::kEncodingUtf8);
+    };
+    ItemRecord mail;
+    mail.state = ItemRecord::kSavedItem;
+    mail.classOrWindow = ItemRecord::kMailMessage;
+    mail.entryId = u"00AB12";
+    mail.subject = u"Quarterly figures";
+    FileOpenRecord opened;
+    opened.processId = static_cast<std::uint32_t>(programs.pid());
+    opened.time = 134'100'000'000'000'000ULL;
+    opened.path = text(report);
+
+    const auto bericht = home / "Documents" / "Bericht.odt";
+    std::ofstream(bericht) << "x";
+    struct Case {
+        const char* what;
+        std::uint32_t kind; // 0: nothing sent
+        Bytes block;
+        std::string opens;  // a file the programs' process opens first
+        std::string window; // a window to activate afterwards, if any
+        const char* key;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"mail item", 0x08, encodeItemRecord(mail), "", "", "URL", "00AB12"},
+        {"desktop icon", 0x40, encodeTextBlock(u"Plan.odt"), "", "", "Path", plan.string()},
+        {"shell open", 0x20, encodeTextBlock(text(notes)), "",
+         "window editor Gedit Notes.txt - gedit", "Path", notes.string()},
+        {"viewer's file open", 0x80, encodeFileOpenRecord(opened), "",
+         "window viewer Evince Report.pdf", "Path", report.string()},
+        {"a file the window's process holds open",
+         0,
+         {},
+         bericht.string(),
+         "window writer libreoffice-writer Bericht.odt - LibreOffice Writer",
+         "Path",
+         bericht.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = activeFields(c.key).size();
+        if (c.kind != 0) {
+            EXPECT_EQ(winmsg::sendCopyData(hwnd, 0, c.kind, c.block).value, 1);
+        }
+        if (!c.opens.empty()) {
+            ASSERT_EQ(programs.ask("open " + c.opens), "ok");
+        }
+        if (!c.window.empty()) {
+            const auto window = platform::desktop::testing::windowIn(programs.ask(c.window));
+            ASSERT_NE(window, 0u);
+            ASSERT_TRUE(display.activate(window));
+        }
+        EXPECT_TRUE(eventually([&] {
+            const auto values = activeFields(c.key);
+            return values.size() > before && values.back().find(c.expected) != std::string::npos;
+        })) << ::testing::PrintToString(activeFields(c.key));
+    }
+    watcher.terminate();
+}
 
 TEST_F(OrvHelperProgramTest, OneWatcherServesCopyDataInOrderAndDropsMalformedBlocks) {
     layout_.scriptedStartup();
@@ -221,6 +331,91 @@ TEST(OrvHelperSilentServer, CallsToAServerThatNeverAnswersEndInAFewSeconds) {
     EXPECT_TRUE(eventually([&] { return readFile(layout.startupLog()) == "-start\n"; }));
     EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
     ::close(silent);
+}
+
+// A runtime folder that is not private (another user made it first, or it was opened to others)
+// keeps the watcher from serving: it says why on stderr and fails, where it once ended with 0.
+TEST(OrvHelperStart, AWatcherThatCannotStartSaysWhyAndFails) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    fs::permissions(layout.runtime(),
+                    fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    fs::perm_options::add);
+    const fs::path errors = layout.folder().path() / "errors.txt";
+    process::SpawnOptions options;
+    options.environment = layout.environment(0);
+    process::Process watcher;
+    ASSERT_FALSE(process::Process::spawn(
+        "/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", layout.program().string(), errors.string()},
+        options, watcher));
+    EXPECT_EQ(watcher.waitFor(kDeadline), (process::ExitStatus{false, 1}));
+    EXPECT_NE(readFile(errors).find("orvhelper: cannot create its window (runtime folder " +
+                                    layout.runtime().string() + "): Operation not permitted"),
+              std::string::npos)
+        << readFile(errors);
+}
+
+// The resident memory of a process in KiB, or -1 when it has ended.
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// Copy-data floods from several processes at once: every send is answered at once, so blocks
+// arrive faster than the watcher handles them. It keeps at most its queue's cap, drops the rest
+// with one line per burst, and gives the memory back once the flood is over.
+TEST(OrvHelperFlood, AFloodOfCopyDataIsCappedAndItsMemoryGivenBack) {
+    ProgramLayout layout;
+    layout.scriptedStartup();
+    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
+    const fs::path errors = layout.folder().path() / "errors.txt";
+    process::SpawnOptions options;
+    options.environment = layout.environment(0);
+    options.readinessSignal = true;
+    process::Process watcher;
+    ASSERT_FALSE(process::Process::spawn(
+        "/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", layout.program().string(), errors.string()},
+        options, watcher));
+    ASSERT_EQ(watcher.waitUntilIdle(kDeadline), process::IdleResult::idle);
+    const winmsg::Hwnd hwnd = winmsg::findWindow(kWatcherClassName);
+    ASSERT_NE(hwnd, 0u);
+    const long before = residentKiB(watcher.id());
+
+    constexpr int kSenders = 4;
+    constexpr int kBlocks = 1000;
+    std::vector<pid_t> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::vector<std::byte> block(60000, std::byte{'x'});
+            int answered = 0;
+            for (int n = 0; n < kBlocks; ++n) {
+                answered += winmsg::sendCopyData(hwnd, 0, 0x7E, block) ? 1 : 0;
+            }
+            ::_exit(answered == kBlocks ? 0 : 1);
+        }
+        senders.push_back(pid);
+    }
+    for (const pid_t pid : senders) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a send went unanswered";
+    }
+    // 240 MB were sent; what is left in the watcher must be near what it took before.
+    EXPECT_TRUE(eventually([&] { return residentKiB(watcher.id()) < before + 16 * 1024; }))
+        << residentKiB(watcher.id()) << " KiB resident, " << before << " before the flood";
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+    const std::string log = readFile(errors);
+    const auto lines = std::count(log.begin(), log.end(), '\n');
+    EXPECT_GE(lines, 1) << "no line said blocks were dropped";
+    EXPECT_LE(lines, kSenders * kBlocks / 100) << log;
 }
 
 // The whole way with the real launcher: the server is started when absent

@@ -1,6 +1,7 @@
 #include "orvane/watcher/ShellUtilities.h"
 
 #include <gtest/gtest.h>
+#include <vestrel/TextEncoding.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::watcher {
@@ -70,6 +71,12 @@ TEST(ShellUtilities, FileInfoFillsOnlyForExistingFiles) {
     EXPECT_FALSE(fileInfo(folder.path().u16string(), untouched)); // a folder
     EXPECT_FALSE(fileInfo(u"/no/such/file", untouched));
     EXPECT_EQ(untouched.path, u"kept");
+    // A name that is not UTF-8 is found by its exact bytes.
+    const auto odd = folder.write("bad\xFF"
+                                  "2.txt",
+                                  "x");
+    FileMatch found;
+    EXPECT_TRUE(fileInfo(vestrel::pathText(odd.string()), found));
     FileMatch copy;
     copyFileMatch(match, copy);
     EXPECT_EQ(copy.path, match.path);

@@ -13,7 +13,13 @@ Pictures, by resource number:
                 files, people, watch released, watch pressed, lock), normal
   155  192x32   the same, highlighted
   156  192x32   the same; the toolbar's disabled buttons
+  121  32x14    the wizard's folder tree: a closed and an open folder
   157  465x260  the setup wizard's picture
+  158  328x628  the setup wizard's side picture, drawn at twice its 164x314
+  186  64x16    the wizard's task rows by task state: waiting, running,
+                completed, failed
+  Pictures of list icons also come at twice their size, under their
+  number plus 20000, for screens of twice the pixel density.
   1017 81x27    the signal bar's pictures (messages, files, people), normal
   1018 81x27    the same, highlighted
 """
@@ -135,6 +141,66 @@ def wizard():
     return c
 
 
+def side():
+    """The wizard's side picture at twice its size: the backdrop with the
+    mark in the upper half, so the picture can be cut at any height."""
+    c = backdrop(328, 628)
+    orbit(c, 164, 220, 5.6)
+    return c
+
+
+MANILA = (236, 196, 90)
+
+
+def folders(scale=1):
+    """Two 16x14 cells: a closed folder and an open one."""
+    s = scale
+    c = Canvas(32 * s, 14 * s)
+    edge = mix(MANILA, NAVY, 0.45)
+    for cell in range(2):
+        x = cell * 16 * s
+        c.rect(x + 1 * s, 1 * s, x + 6 * s, 3 * s, edge)
+        c.rect(x + 1 * s, 2 * s, x + 14 * s, 12 * s, edge)
+        c.rect(x + 2 * s, 3 * s, x + 13 * s, 11 * s, MANILA)
+    # The open folder's front leans out.
+    x = 16 * s
+    c.shape(lambda px, py: 5 * s <= py <= 12 * s and x + 1 * s + (12 * s - py) * 0.45 <= px
+            <= x + 15 * s - (py - 5 * s) * 0.3, edge, (x, 5 * s, x + 16 * s, 13 * s))
+    c.shape(lambda px, py: 6 * s <= py <= 11 * s and x + 2.5 * s + (12 * s - py) * 0.45 <= px
+            <= x + 14 * s - (py - 5 * s) * 0.3, mix(MANILA, WHITE, 0.35), (x, 6 * s, x + 16 * s, 12 * s))
+    return c
+
+
+def near_segment(px, py, a, b, width):
+    """Whether (px, py) lies within width of the segment from a to b."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    t = max(0.0, min(1.0, ((px - a[0]) * dx + (py - a[1]) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - a[0] - t * dx, py - a[1] - t * dy) <= width
+
+
+def task_states(scale=1):
+    """Four 16x16 cells by task state: waiting (a grey dot), running (a
+    blue arrow), completed (a green tick), failed (a red cross)."""
+    s = scale
+    c = Canvas(64 * s, 16 * s)
+    c.disc(8 * s, 8 * s, 3 * s, GREY)
+    x = 16 * s
+    c.disc(x + 8 * s, 8 * s, 7 * s, BLUE)
+    c.shape(lambda px, py: (x + 5 * s <= px <= x + 8 * s and abs(py - 8 * s) <= 1.2 * s)
+            or (x + 8 * s <= px <= x + 12 * s and abs(py - 8 * s) <= (x + 12 * s - px)),
+            WHITE, (x + 4 * s, 3 * s, x + 13 * s, 13 * s))
+    x = 32 * s
+    tick = ((x + 3 * s, 8 * s), (x + 6.5 * s, 11.5 * s), (x + 13 * s, 4 * s))
+    c.shape(lambda px, py: near_segment(px, py, tick[0], tick[1], 1.4 * s)
+            or near_segment(px, py, tick[1], tick[2], 1.4 * s), FILE, (x, 2 * s, x + 16 * s, 14 * s))
+    x = 48 * s
+    c.shape(lambda px, py: (abs((px - x - 8 * s) - (py - 8 * s)) <= 1.3 * s
+                            or abs((px - x - 8 * s) + (py - 8 * s)) <= 1.3 * s)
+            and abs(px - x - 8 * s) <= 5 * s and abs(py - 8 * s) <= 5 * s,
+            MESSAGE, (x + 2 * s, 2 * s, x + 14 * s, 14 * s))
+    return c
+
+
 def eye(c, cx, cy, colour):
     c.ring(cx, cy, 11, 6, 2, colour)
     c.disc(cx, cy, 3.5, colour)
@@ -197,7 +263,12 @@ PICTURES = {
     154: lambda: cell_pictures((GREY, GREY, GREY)),
     155: lambda: cell_pictures((MESSAGE, FILE, PEOPLE), highlight=mix(BLUE, WHITE, 0.7), tool=BLUE),
     156: lambda: cell_pictures((MESSAGE, FILE, PEOPLE), tool=mix(GREY, WHITE, 0.55)),
+    121: folders,
+    20121: lambda: folders(2),
     157: wizard,
+    158: side,
+    186: task_states,
+    20186: lambda: task_states(2),
     1017: small_pictures,
     1018: lambda: small_pictures(highlight=mix(BLUE, WHITE, 0.7)),
 }

@@ -107,7 +107,12 @@ std::int64_t ServerConnection::onServerUp(std::uint64_t wParam, std::int64_t lPa
         host_.closeFrame();
         return 0;
     }
-    host_.serverReady();
+    // A broadcast while the setup wizard runs (the server was connected
+    // again meanwhile) only hands the wizard the new connection: the frame
+    // stays hidden until the wizard has ended.
+    if (!wizard_) {
+        host_.serverReady();
+    }
     if (error != nullptr) {
         host_.pause(kConnectPause);
         host_.report(error);

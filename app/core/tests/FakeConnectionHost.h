@@ -6,6 +6,7 @@
 #include "orvane/app/ServerConnection.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <orvane/Agent.h>
 #include <string>
@@ -25,7 +26,12 @@ public:
             host.events.push_back("wizard proxy");
             agent = proxy ? std::make_unique<EmailAgent>(proxy, u"agent:outlook") : nullptr;
         }
-        void runModal() override { host.events.push_back("wizard run"); }
+        void runModal() override {
+            host.events.push_back("wizard run");
+            if (host.whileWizardRuns) {
+                host.whileWizardRuns();
+            }
+        }
         bool cancelled() const override { return host.cancelWizard; }
         EmailAgent* emailAgent() override { return agent.get(); }
     };
@@ -59,6 +65,8 @@ public:
     std::vector<long> pauses;
     std::vector<vestrel::Ref<vestrel::BaseError>> reported;
     bool cancelWizard = false;
+    // What happens while the wizard is open (its modal loop runs).
+    std::function<void()> whileWizardRuns;
 };
 
 } // namespace orvane::app::testing

@@ -141,6 +141,19 @@ TEST_F(ServerConnectionTest, TheWizardRunsOnceAndItsOutcomeIsStored) {
     EXPECT_EQ(host.events, (Events{"ready"})) << "no second wizard in this process";
 }
 
+// The server is announced again while the user answers the wizard: the
+// wizard gets the new connection, and the frame shows only after it.
+TEST_F(ServerConnectionTest, ABroadcastWhileTheWizardRunsLeavesTheFrameHidden) {
+    seedTwoAgents(false);
+    host.whileWizardRuns = [this] {
+        host.whileWizardRuns = nullptr;
+        connection.onServerUp(0x1234, 0x4321);
+    };
+    connection.onServerUp(0x1234, 0x4321);
+    EXPECT_EQ(host.events, (Events{"wizard prepare", "wizard create", "wizard proxy", "wizard run",
+                                   "wizard proxy", "wizard restore", "show", "ready"}));
+}
+
 TEST_F(ServerConnectionTest, CancellingTheWizardEndsTheProgram) {
     seedTwoAgents(false);
     host.cancelWizard = true;

@@ -389,6 +389,7 @@ TEST(OrvaneProgramEnd, ASignalEndsTheProgramTheHelperAndTheServer) {
         while (run.tagged().find().size() < 3 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(kStep);
         }
+        EXPECT_EQ(run.tagged().find().size(), 3u) << "the helper or the server never came up";
         ::kill(orvane.id(), signal);
         const auto status = orvane.waitFor(kEndDeadline);
         ASSERT_TRUE(status) << "the program did not end";

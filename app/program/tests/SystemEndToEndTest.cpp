@@ -9,7 +9,6 @@
 // window is closed nothing of the run is left.
 
 #include "ClosedPort.h"
-#include "HeldPort.h"
 #include "OrvaneProgram.h"
 #include "RecordingProcessor.h"
 #include "Screenshot.h"
@@ -28,11 +27,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <orvane/BaseRelation.h>
 #include <orvane/LegendData.h>
 #include <orvane/Person.h>
-#include <orvane/app/qt/DMUI_CConnectDlg.h>
 #include <orvane/platform/mapi/MaildirGenerator.h>
-#include <orvane/rpc/RpcTransport.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
@@ -114,6 +112,37 @@ std::vector<std::u16string> shownNames(LegendPaneWidget* pane) {
 
 bool contains(const std::vector<std::u16string>& names, const std::u16string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Double-clicks the name of the pane's row that shows the named item, as a
+// user opens it; false when no row shows it.
+bool doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
+    DMUI_CLegendListCtrl* list = pane->pane().list();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        BaseNoun* noun = list->itemOfRow(row)->noun();
+        if (noun == nullptr || noun->getName() != name) {
+            continue;
+        }
+        list->setTopRow(row);
+        QWidget* rows = pane->listWidget()->viewport();
+        const QPoint onName(20, list->rowRect(row).top + 9);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
+        // Drawn selected, the row knows how wide its name is.
+        rows->repaint();
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
+        return true;
+    }
+    return false;
+}
+
+// The lines the recording viewer wrote: one path per item it was asked to open.
+std::vector<std::string> lines(const fs::path& file) {
+    std::vector<std::string> found;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        found.push_back(line);
+    }
+    return found;
 }
 
 // A user's machine in a temporary folder: the build's program folder copied
@@ -251,22 +280,12 @@ protected:
         timer->start();
     }
 
-    // The program as this machine's user starts it.
-    void makeProgram() {
-        DMUI_CMessageLegendFrame::Options frameOptions = programFrameOptions();
-        frameOptions.programFolder = machine_.program();
-        frameOptions.errorTextFolder = (machine_.serverHome() / "res").u16string() + u"/";
-        CActiveWindowApp::Options appOptions;
-        appOptions.errorDisplay = &display_;
-        appOptions.lockFolder = machine_.runtime();
-        program_ = std::make_unique<OrvaneProgram>(std::move(frameOptions), std::move(appOptions));
-    }
-
     vestrel::ReleasePool pool_;
     UserMachine machine_;
     TaggedProcesses tagged_;
     std::uint16_t port_ = testing::closedPort();
-    std::string path_ = std::string(fs::path(ORVANE_JAVA_EXECUTABLE).parent_path().string()) + ":" +
+    std::string path_ = (machine_.root() / "bin").string() + ":" +
+                        std::string(fs::path(ORVANE_JAVA_EXECUTABLE).parent_path().string()) + ":" +
                         (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin");
     std::vector<std::unique_ptr<ScopedVariable>> environment_ = [this] {
         std::vector<std::unique_ptr<ScopedVariable>> variables;
@@ -285,13 +304,49 @@ protected:
         set(TaggedProcesses::variable, tagged_.tag());
         return variables;
     }();
+    // Starts orvane's set-up in this process, as the desktop starts orvane.
+    void startProgram() {
+        DMUI_CMessageLegendFrame::Options frameOptions = programFrameOptions();
+        frameOptions.programFolder = machine_.program();
+        frameOptions.errorTextFolder = (machine_.serverHome() / "res").u16string() + u"/";
+        CActiveWindowApp::Options appOptions;
+        appOptions.errorDisplay = &display_;
+        appOptions.lockFolder = machine_.runtime();
+        program_ = std::make_unique<OrvaneProgram>(std::move(frameOptions), std::move(appOptions));
+    }
+
+    // The item made active through the server; true once the pane shows the name.
+    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, LegendPaneWidget* pane,
+                      const std::u16string& name) {
+        BaseNoun* stored = nullptr;
+        EXPECT_EQ(server.setActiveNoun(active, stored), nullptr);
+        return QTest::qWaitFor(
+            [&] {
+                return contains(shownNames(pane), name) &&
+                       program_->frame()->flow().progress() == 0;
+            },
+            kStepMs);
+    }
+
+    // The desktop's opener, as a test sees it: xdg-open on PATH is a script
+    // that writes the path it was given to a file.
+    fs::path bin() const { return machine_.root() / "bin"; }
+    fs::path opened() const { return machine_.root() / "opened.txt"; }
+    bool recorderReady_ = [this] {
+        fs::create_directories(bin());
+        std::ofstream(bin() / "xdg-open")
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n";
+        fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
+        return true;
+    }();
+
     RecordingDisplay display_;
     std::unique_ptr<OrvaneProgram> program_;
     bool wizardFinished_ = false;
 };
 
-TEST_F(SystemEndToEndTest, FirstRunGathersMailShowsALegendFollowsFilesAndLeavesNothingRunning) {
-    makeProgram();
+TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatIsDoubleClicked) {
+    startProgram();
 
     // First run: the server's mail agent has gathered nothing yet, so the
     // frame opens the wizard once the server announces itself.
@@ -403,16 +458,93 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailShowsALegendFollowsFilesAndLeavesN
         arrived = QTest::qWaitFor([&] { return known(renamed); }, 5000);
     }
     EXPECT_TRUE(arrived) << "no rename reached the server";
+    // Another client relates the document to the sender, so that it shows in
+    // the sender's files legend on the second run.
+    auto file = Ref<BaseNoun>::adopt(new BaseNoun);
+    file->setURL(vestrel::makeFileUrl(document.u16string()));
+    BaseNoun* storedFile = nullptr;
+    ASSERT_EQ(server->getFullNoun(file.get(), storedFile), nullptr);
+    file = Ref<BaseNoun>::retain(storedFile);
+    auto revision = Ref<HasRevision>::adopt(new HasRevision(person.get(), file.get()));
+    ASSERT_EQ(server->establishRelationship(revision.get()), nullptr);
     server = {};
 
     // Closing the main window ends the program; the watcher ends with it and
     // stops the data server.
-    frame->close();
-    program_->app().exitInstance();
-    program_.reset();
-    EXPECT_TRUE(tagged_.waitUntilGone(kEndDeadline)) << tagged_.find().size() << " left running";
-    EXPECT_EQ(processesNaming(machine_.root()), std::vector<std::string>{});
-    EXPECT_EQ(display_.shown, std::vector<std::string>{});
+    const auto endProgram = [&] {
+        program_->frame()->close();
+        program_->app().exitInstance();
+        program_.reset();
+        EXPECT_TRUE(tagged_.waitUntilGone(kEndDeadline))
+            << tagged_.find().size() << " left running";
+        EXPECT_EQ(processesNaming(machine_.root()), std::vector<std::string>{});
+        EXPECT_EQ(display_.shown, std::vector<std::string>{});
+    };
+    endProgram();
+
+    // The second start: the data server kept what the first gathered, so the
+    // main window comes without the wizard, and the legends show it.
+    bool wizardOpened = false;
+    QTimer watchForWizard;
+    watchForWizard.setInterval(20);
+    QObject::connect(&watchForWizard, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            wizardOpened = true;
+            modal->close();
+        }
+    });
+    watchForWizard.start();
+    startProgram();
+    ASSERT_TRUE(program_->app().initInstance({}));
+    frame = program_->frame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, kStepMs)) << serverLog();
+    server = client();
+    frame->setViewAll(false);
+    frame->resize(900, 560);
+    frame->showLegend(kMessageLegend);
+    ASSERT_TRUE(
+        showInLegend(*server, person.get(), frame->singlePane(kMessageLegend), message->getName()))
+        << "the gathered message is not in the sender's legend:\n"
+        << serverLog();
+    EXPECT_FALSE(wizardOpened) << "the second start asked for the set-up again";
+    frame->raise();
+    QTest::qWait(200);
+    testing::saveScreenshot(*frame, QStringLiteral("system-second-run"));
+
+    // A double-click opens the message: the desktop's viewer gets the
+    // message's file in the sample Maildir.
+    ASSERT_TRUE(doubleClickName(frame->singlePane(kMessageLegend), message->getName()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(opened()).size() == 1; }, kStepMs));
+    const fs::path messageFile = lines(opened())[0];
+    EXPECT_EQ(messageFile.string().rfind(machine_.mail().string(), 0), 0u) << messageFile;
+    EXPECT_NE(readFile(messageFile).find("Subject: " + narrow(message->getName())),
+              std::string::npos)
+        << messageFile;
+
+    // The attachment is saved into a temporary folder of its own, then opened.
+    frame->showLegend(kFileLegend);
+    ASSERT_TRUE(showInLegend(*server, message.get(), frame->singlePane(kFileLegend), attachment));
+    ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), attachment));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(opened()).size() == 2; }, kStepMs));
+    const fs::path saved = lines(opened())[1];
+    EXPECT_EQ(saved.filename().u16string(), attachment);
+    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
+    EXPECT_EQ(fs::status(saved.parent_path()).permissions() &
+                  (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none)
+        << saved.parent_path();
+    fs::remove_all(saved.parent_path());
+
+    // And a file goes to the desktop's opener by its path.
+    ASSERT_TRUE(
+        showInLegend(*server, person.get(), frame->singlePane(kFileLegend), file->getName()));
+    ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), file->getName()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(opened()).size() == 3; }, kStepMs));
+    EXPECT_EQ(fs::path(lines(opened())[2]), document);
+    watchForWizard.stop();
+    server = {};
+    endProgram();
 }
 
 } // namespace

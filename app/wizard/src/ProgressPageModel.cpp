@@ -316,6 +316,7 @@ void ProgressPageModel::showCompletion() {
     buttons_ = kBackButton | kNextButton;
     cancelEnabled_ = true;
     finished_ = true;
+    sheet_.bringBack();
 }
 
 bool ProgressPageModel::stopEnabled() const {
@@ -336,9 +337,10 @@ void ProgressPageModel::stop() {
             sheet_.host().report(new app::DMUI_CError(kErrorStopping, error));
         } else if (i < tasks_.size()) {
             tasks_[i].state = TaskState::kAborted;
+            updateRow(tasks_[i]);
         }
     }
-    cancelEnabled_ = true;
+    // The screen enables Cancel once it shows the folders page.
     sheet_.showFoldersPage();
 }
 

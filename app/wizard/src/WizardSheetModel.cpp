@@ -112,4 +112,10 @@ void WizardSheetModel::showFoldersPage() {
     }
 }
 
+void WizardSheetModel::bringBack() {
+    if (onBringBack) {
+        onBringBack();
+    }
+}
+
 } // namespace orvane::wizard

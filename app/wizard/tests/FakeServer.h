@@ -164,6 +164,9 @@ struct Task {
     std::int64_t remaining = 0;
     std::u16string errorId;
     int severity = 3;
+    std::u16string name = u"Gathering";
+    std::u16string label = u"Item: ";
+    std::u16string item = u"x";
 };
 
 // A folder record with a name (also its path) and an entry id.
@@ -188,12 +191,12 @@ inline TaskStatusList statuses(std::initializer_list<Task> tasks) {
         TaskStatus s;
         s.setString(u"AgentUrl", t.url);
         s.setString(u"TaskId", t.id);
-        s.setString(u"TaskName", u"Gathering");
+        s.setString(u"TaskName", t.name);
         setCount(s, u"CurItemCount", t.cur);
         setCount(s, u"MaxItemCount", t.max);
         setCount(s, u"TimeRemaining", t.remaining);
-        s.setString(u"ItemLabel", u"Item: ");
-        s.setString(u"ItemName", u"x");
+        s.setString(u"ItemLabel", t.label);
+        s.setString(u"ItemName", t.item);
         if (!t.errorId.empty()) {
             s.setString(u"ErrorId", t.errorId);
             s.setString(u"ErrorPackage", u"test");

@@ -90,6 +90,8 @@ TEST_F(ProgressTest, AJumpCompletesForOnePoll) {
 }
 
 TEST_F(ProgressTest, EmptyListAfterGatheringShowsCompletion) {
+    int broughtBack = 0;
+    sheet.onBringBack = [&] { ++broughtBack; };
     pollEach({statuses({{.cur = 5}, {.id = u"b", .cur = 5}}), statuses({{.cur = 6}})});
     // The task no longer listed is complete.
     EXPECT_EQ(page.tasks()[1].state, TaskState::kCompleted);
@@ -103,6 +105,7 @@ TEST_F(ProgressTest, EmptyListAfterGatheringShowsCompletion) {
     EXPECT_EQ(page.buttons(), kBackButton | kNextButton);
     EXPECT_TRUE(page.cancelEnabled());
     EXPECT_FALSE(page.stopEnabled());
+    EXPECT_EQ(broughtBack, 1);
 }
 
 TEST_F(ProgressTest, AgentsReportingCompletionWithoutTasks) {
@@ -126,6 +129,7 @@ TEST_F(ProgressTest, StopAbortsEveryTaskAndReturnsToFolders) {
     EXPECT_EQ(server->taskCalls,
               (std::vector<std::u16string>{u"agent:outlook/troll=2", u"agent:files/troll=2"}));
     EXPECT_EQ(page.tasks()[0].state, TaskState::kAborted);
+    EXPECT_EQ(page.tasks()[0].remainingText, u"Aborted");
     EXPECT_EQ(shown, 1);
 
     // A failure is reported and the other tasks are still stopped.

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace orvane {
 namespace {
@@ -99,11 +100,20 @@ bool isPlainWireAscii(std::string_view text) {
     return true;
 }
 
+// The _cr form keeps CR in the value; the serialiser writes it as a
+// character reference so it survives the peer's line-end handling.
+XmlRpcValue buildCarriedValue(xmlrpc_env* env, const std::optional<std::string>& carried,
+                              const char* refusal) {
+    if (!carried) {
+        xmlrpc_env_set_fault(env, XMLRPC_TYPE_ERROR, refusal);
+        return {};
+    }
+    return XmlRpcValue::adopt(xmlrpc_string_new_lp_cr(env, carried->size(), carried->data()));
+}
+
 XmlRpcValue buildStringValue(xmlrpc_env* env, std::u16string_view text) {
-    const std::string utf8 = toWireUtf8(text);
-    // The _cr form keeps CR in the value; the serialiser writes it as a
-    // character reference so it survives the peer's line-end handling.
-    return XmlRpcValue::adopt(xmlrpc_string_new_lp_cr(env, utf8.size(), utf8.data()));
+    return buildCarriedValue(env, toCarriedUtf8(text),
+                             "text holds a lone surrogate, which is no character");
 }
 
 } // namespace
@@ -179,11 +189,11 @@ vestrel::BaseError* RPCInterface::getRawKeyAt(int index, std::string& key) const
         return error;
     }
     XmlRpcEnv env;
-    std::string text = readXmlRpcBytes(env.get(), name);
+    const std::string text = readXmlRpcBytes(env.get(), name);
     if (env.faultOccurred()) {
         return makeGetValueError(env.get());
     }
-    key = std::move(text);
+    key = restoreCarriedUtf8(text);
     return nullptr;
 }
 
@@ -411,12 +421,12 @@ vestrel::BaseError* RPCInterface::setStringProperty(const char* key, std::u16str
 }
 
 vestrel::BaseError* RPCInterface::setUtf8StringProperty(const char* key, std::string_view utf8) {
-    if (!isPlainWireAscii(utf8)) {
-        return setStringProperty(key, vestrel::fromNarrow(utf8, vestrel::kEncodingUtf8));
-    }
     XmlRpcEnv env;
     XmlRpcValue member =
-        XmlRpcValue::adopt(xmlrpc_string_new_lp_cr(env.get(), utf8.size(), utf8.data()));
+        isPlainWireAscii(utf8)
+            ? XmlRpcValue::adopt(xmlrpc_string_new_lp_cr(env.get(), utf8.size(), utf8.data()))
+            : buildCarriedValue(env.get(), utf8ToCarriedUtf8(utf8),
+                                "text is not well-formed UTF-8");
     if (env.faultOccurred()) {
         return makeBuildValueError(u"unistring", env.get());
     }
@@ -511,7 +521,7 @@ vestrel::BaseError* readStringValue(xmlrpc_value* value, std::u16string& text) {
         xmlrpc_env_set_fault(env.get(), XMLRPC_TYPE_ERROR, "string value holds a NUL character");
         return makeGetValueError(env.get());
     }
-    text = vestrel::fromNarrow(bytes, vestrel::kEncodingUtf8);
+    text = fromCarriedUtf8(bytes);
     return nullptr;
 }
 

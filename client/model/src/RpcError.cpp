@@ -1,5 +1,6 @@
 #include "orvane/RpcError.h"
 
+#include "orvane/WireText.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"
@@ -26,7 +27,8 @@ constexpr const char16_t* kTypeMismatchText =
 RpcError::RpcError(const xmlrpc_env& fault)
     : vestrel::BaseError(kXmlRpcPackage, vestrel::wideFromInt64(fault.fault_code)) {
     if (fault.fault_string != nullptr) {
-        setDefaultText(vestrel::wideFromNarrow(fault.fault_string, vestrel::kEncodingAscii));
+        // xmlrpc-c keeps fault texts in UTF-8; an answer's is in carried form.
+        setDefaultText(fromCarriedUtf8(fault.fault_string));
     }
     setSeverity(vestrel::kSeverityImplement);
 }

@@ -2,6 +2,7 @@
 
 #include "orvane/RPCInterface.h"
 #include "orvane/RpcError.h"
+#include "orvane/WireText.h"
 #include "orvane/XmlRpcCopy.h"
 #include "vestrel/TextEncoding.h"
 
@@ -99,7 +100,7 @@ vestrel::BaseError* readKeyValue(xmlrpc_value* key, xmlrpc_value* member,
     if (error != nullptr) {
         return error;
     }
-    property.setName(vestrel::fromNarrow(name, vestrel::kEncodingUtf8));
+    property.setName(fromCarriedUtf8(name));
     return nullptr;
 }
 

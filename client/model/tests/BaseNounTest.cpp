@@ -282,7 +282,7 @@ TEST_F(Nouns, CloneOfEveryKindIsExact) {
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->getClassName(), noun->getClassName());
         EXPECT_EQ(copy->dump(), noun->dump());
-        EXPECT_EQ(copy->getName(), u"line one\rline two \ufffd \ufffd");
+        EXPECT_EQ(copy->getName(), u"line one\rline two \ufffd \U0001F600");
         EXPECT_EQ(copy->getDateProperty("Date"), (vestrel::DateTime{1066, 10, 14, 9, 0, 0}));
         EXPECT_EQ(copy->getStringProperty("BodyText").size(), big.size());
     }

@@ -364,14 +364,19 @@ TEST_F(PropertyBag, StringsAreStoredAsWireSafeUtf8) {
         {"control character", u"a\u0001b",
          "a\xef\xbf\xbd"
          "b"},
-        {"above U+FFFF", u"x\U0001F600y", "x\xef\xbf\xbdy"},
-        {"lone surrogate", u"x\xd800y", "x\xef\xbf\xbdy"},
+        {"above U+FFFF, carried", u"x\U0001F600y", "x\xef\xb7\x90\xee\x80\xbd\xee\x88\x80y"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(bag.setStringProperty("Text", c.text), nullptr);
         EXPECT_EQ(memberBytes(bag, "Text"), c.stored);
     }
+    // A lone surrogate is no character: refused, and the bag keeps its text.
+    EXPECT_EQ(idOf(bag.setStringProperty("Text", u"x\xd800y")), u"errBuildValue");
+    EXPECT_EQ(idOf(bag.setUtf8StringProperty("Text", "x\xffy")), u"errBuildValue");
+    std::u16string text;
+    ASSERT_EQ(bag.getStringProperty("Text", text), nullptr);
+    EXPECT_EQ(text, u"x\U0001F600y");
 }
 
 TEST_F(PropertyBag, StringHoldingNulCannotBeRead) {
@@ -444,13 +449,15 @@ TEST_F(PropertyBag, CopyIsDeepAndExact) {
     }
     EXPECT_EQ(memberBytes(copy, "Raw"), "a\x01\rb\n");
     EXPECT_EQ(memberBytes(copy, "Cr"), "line\rend");
-    EXPECT_EQ(memberBytes(copy, "Wide"), "\xef\xbf\xbd");
+    EXPECT_EQ(memberBytes(copy, "Wide"), memberBytes(bag, "Wide"));
     std::u16string text;
     vestrel::DateTime date;
     std::int64_t size = 0;
     double level = 0;
     EXPECT_EQ(copy.getStringProperty("Big", text), nullptr);
     EXPECT_EQ(text, big);
+    EXPECT_EQ(copy.getStringProperty("Wide", text), nullptr);
+    EXPECT_EQ(text, u"\U0001F600");
     EXPECT_EQ(copy.getDateProperty("Early", date), nullptr);
     EXPECT_EQ(date, early);
     EXPECT_EQ(copy.getDateProperty("Late", date), nullptr);
@@ -468,8 +475,8 @@ TEST_F(PropertyBag, CopyIsDeepAndExact) {
 // What goes into a struct must come back from the wire: a peer parses what
 // the library serialises.
 TEST_F(PropertyBag, EveryStoredStringSurvivesSerialisingAndParsing) {
-    const std::u16string texts[] = {u"a\u0001b\u001f", u"\U0001F600", u"x\xdc00", u"\ufffe\uffff",
-                                    u"tab\tand\nline"};
+    const std::u16string texts[] = {u"a\u0001b\u001f", u"\U0001F600", u"x\ufdd0\U0010FFFF",
+                                    u"\ufffe\uffff", u"tab\tand\nline"};
     for (const std::u16string& text : texts) {
         ASSERT_EQ(bag.setStringProperty("Text", text), nullptr);
         XmlRpcValue strct;

@@ -32,6 +32,15 @@ TEST_F(RpcErrors, FaultBecomesAnErrorOfItsCode) {
     EXPECT_EQ(error->getHeldCount(), 0);
 }
 
+// A server's fault text holds any character: UTF-8, with those above
+// U+FFFF in carried form as the transport leaves them.
+TEST_F(RpcErrors, FaultTextIsReadAsText) {
+    const std::string text = "caf\xC3\xA9 " + *toCarriedUtf8(u"\U0001F600");
+    xmlrpc_env_set_fault(&fault, 7, text.c_str());
+    vestrel::BaseError* error = new RpcError(fault);
+    EXPECT_EQ(error->getDefaultText(), u"caf\u00e9 \U0001F600");
+}
+
 TEST_F(RpcErrors, FaultWithoutStringHasEmptyText) {
     fault.fault_occurred = 1;
     fault.fault_code = -500;
@@ -107,30 +116,6 @@ TEST_F(RpcErrors, TypeMismatchNamesBothTypes) {
         EXPECT_EQ(parameterOf(c.error, u"type"), c.found);
         EXPECT_EQ(parameterOf(c.error, u"expected"), c.expected);
     }
-}
-
-TEST(WireText, ReplacesWhatXmlRpcCannotCarry) {
-    struct Case {
-        const char* name;
-        std::u16string in;
-        std::u16string out;
-    };
-    const Case cases[] = {
-        {"plain", u"abc \u00e9\u20ac", u"abc \u00e9\u20ac"},
-        {"tab, LF, CR kept", u"a\tb\nc\rd", u"a\tb\nc\rd"},
-        {"C0 controls", std::u16string(u"\u0000\u0001\u001f", 3), u"\ufffd\ufffd\ufffd"},
-        {"DEL and C1 kept", u"\u007f\u0085", u"\u007f\u0085"},
-        {"pair is one character", u"a\U0001F600b", u"a\ufffdb"},
-        {"lone high surrogate", u"a\xd83d", u"a\ufffd"},
-        {"lone low surrogate", u"\xde00z", u"\ufffdz"},
-        {"two high surrogates", u"\xd83d\xd83d\xde00", u"\ufffd\ufffd"},
-        {"non-characters", u"\ufffe\uffff\ufffd", u"\ufffd\ufffd\ufffd"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(toWireText(c.in), c.out);
-    }
-    EXPECT_EQ(toWireUtf8(u"\U0001F600\r"), "\xef\xbf\xbd\r");
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "BasicPlane.h"
 
+#include "orvane/WireText.h"
 #include "vestrel/HexDigits.h"
+#include "vestrel/TextEncoding.h"
 
 namespace orvane {
 namespace {
 
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
-constexpr std::string_view kReplacementReference = "&#xFFFD;";
+constexpr char32_t kMarker = 0xFDD0;
+constexpr std::string_view kMarkerUtf8 = "\xEF\xB7\x90";
 constexpr std::string_view kCdataStart = "<![CDATA[";
 constexpr std::string_view kCdataEnd = "]]>";
 
@@ -14,26 +16,29 @@ bool isContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-// Length of a well-formed four-byte UTF-8 sequence at text[at], else 0.
-std::size_t astralSequenceAt(std::string_view text, std::size_t at) {
+// Length of a well-formed four-byte UTF-8 sequence at text[at], with its
+// value; else 0.
+std::size_t astralSequenceAt(std::string_view text, std::size_t at, char32_t& value) {
     if (at + 4 > text.size())
         return 0;
     const auto b0 = static_cast<unsigned char>(text[at]);
     const auto b1 = static_cast<unsigned char>(text[at + 1]);
-    if (b0 < 0xF0 || b0 > 0xF4 || !isContinuation(b1) ||
-        !isContinuation(static_cast<unsigned char>(text[at + 2])) ||
-        !isContinuation(static_cast<unsigned char>(text[at + 3])))
+    const auto b2 = static_cast<unsigned char>(text[at + 2]);
+    const auto b3 = static_cast<unsigned char>(text[at + 3]);
+    if (b0 < 0xF0 || b0 > 0xF4 || !isContinuation(b1) || !isContinuation(b2) || !isContinuation(b3))
         return 0;
     // Overlong forms (F0 80..8F) and values above U+10FFFF (F4 90..) are
     // not characters at all.
     if ((b0 == 0xF0 && b1 < 0x90) || (b0 == 0xF4 && b1 > 0x8F))
         return 0;
+    value = static_cast<char32_t>((b0 & 0x07) << 18 | (b1 & 0x3F) << 12 | (b2 & 0x3F) << 6 |
+                                  (b3 & 0x3F));
     return 4;
 }
 
 // Length of a character reference "&#...;" at text[at] whose value lies
-// above U+FFFF and within Unicode, else 0.
-std::size_t astralReferenceAt(std::string_view text, std::size_t at) {
+// above U+FFFF and within Unicode or is U+FDD0, with that value; else 0.
+std::size_t carriedReferenceAt(std::string_view text, std::size_t at, char32_t& character) {
     if (text.substr(at, 2) != "&#")
         return 0;
     std::size_t i = at + 2;
@@ -58,15 +63,16 @@ std::size_t astralReferenceAt(std::string_view text, std::size_t at) {
     }
     if (i == digitsStart || i >= text.size() || text[i] != ';')
         return 0;
-    if (value < 0x10000 || value > 0x10FFFF)
+    if ((value < 0x10000 && value != kMarker) || value > 0x10FFFF)
         return 0;
+    character = static_cast<char32_t>(value);
     return i + 1 - at;
 }
 
 std::size_t nextInterestingByte(std::string_view text, std::size_t from) {
     for (; from < text.size(); ++from) {
         const auto c = static_cast<unsigned char>(text[from]);
-        if (c == '<' || c == ']' || c == '&' || c >= 0xF0)
+        if (c == '<' || c == ']' || c == '&' || c >= 0xF0 || c == 0xEF)
             break;
     }
     return from;
@@ -74,7 +80,7 @@ std::size_t nextInterestingByte(std::string_view text, std::size_t from) {
 
 } // namespace
 
-std::string limitToBasicPlane(std::string_view xml) {
+std::string carryAboveBasicPlane(std::string_view xml) {
     std::string out;
     out.reserve(xml.size());
     bool inCdata = false;
@@ -99,19 +105,40 @@ std::string limitToBasicPlane(std::string_view xml) {
             at += kCdataEnd.size();
             continue;
         }
-        if (const std::size_t n = astralSequenceAt(xml, at)) {
-            out += kReplacementUtf8;
+        char32_t character = 0;
+        if (xml.substr(at, kMarkerUtf8.size()) == kMarkerUtf8) {
+            appendCarried(kMarker, out);
+            at += kMarkerUtf8.size();
+            continue;
+        }
+        if (const std::size_t n = astralSequenceAt(xml, at, character)) {
+            appendCarried(character, out);
             at += n;
             continue;
         }
-        if (const std::size_t n = inCdata ? 0 : astralReferenceAt(xml, at)) {
-            out += kReplacementReference;
+        if (const std::size_t n = inCdata ? 0 : carriedReferenceAt(xml, at, character)) {
+            appendCarried(character, out);
             at += n;
             continue;
         }
         out += xml[at++];
     }
     return out;
+}
+
+std::optional<std::size_t> firstMalformedUtf8(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();) {
+        if (static_cast<unsigned char>(text[position]) < 0x80) {
+            ++position;
+            continue;
+        }
+        const std::size_t start = position;
+        char32_t value = 0;
+        if (!vestrel::decodeUtf8Strict(text, position, value)) {
+            return start;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace orvane

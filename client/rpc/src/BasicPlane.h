@@ -1,15 +1,21 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace orvane {
 
-// Replaces every character above U+FFFF in XML text with U+FFFD, both
-// written out in UTF-8 and as a numeric character reference (outside
-// CDATA sections, where a reference is plain text). xmlrpc-c refuses such
-// characters and would fail the whole response for one of them. Bytes
-// that are not valid UTF-8 are left for the parser to reject.
-std::string limitToBasicPlane(std::string_view xml);
+// Puts every character above U+FFFF of an answer, and every U+FDD0, into
+// the carried form of WireText.h, whether written out in UTF-8 or as a
+// numeric character reference (outside CDATA sections, where a reference
+// is plain text). xmlrpc-c refuses characters above U+FFFF and would fail
+// the whole answer for one of them. Bytes that are not valid UTF-8 are left
+// for the parser to reject.
+std::string carryAboveBasicPlane(std::string_view xml);
+
+// Where the first byte lies that does not belong to well-formed UTF-8.
+std::optional<std::size_t> firstMalformedUtf8(std::string_view text);
 
 } // namespace orvane

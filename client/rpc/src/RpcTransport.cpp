@@ -2,6 +2,7 @@
 #include "EightByteIntegers.h"
 #include "NestingDepth.h"
 #include "StatusLine.h"
+#include "orvane/WireText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,8 +66,11 @@ std::string serialiseCall(xmlrpc_env* env, const char* methodName, xmlrpc_value*
     if (env->fault_occurred) {
         return {};
     }
-    return std::string(static_cast<const char*>(xmlrpc_mem_block_contents(block.get())),
-                       xmlrpc_mem_block_size(block.get()));
+    // The values hold characters above U+FFFF in carried form; the server
+    // gets them as they are.
+    return restoreCarriedUtf8(
+        std::string_view(static_cast<const char*>(xmlrpc_mem_block_contents(block.get())),
+                         xmlrpc_mem_block_size(block.get())));
 }
 
 std::string postRequest(const ServerInfo& info, std::string body) {
@@ -181,6 +185,20 @@ std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string&
     return body;
 }
 
+// The parser's own word for bytes that are no UTF-8 is "invalid token";
+// an answer that failed to parse because of them says so plainly.
+void setMalformedUtf8Fault(xmlrpc_env* env, const std::string& body) {
+    const auto at = firstMalformedUtf8(body);
+    if (!at) {
+        return;
+    }
+    xmlrpc_env_clean(env);
+    xmlrpc_env_init(env);
+    xmlrpc_env_set_fault_formatted(env, XMLRPC_PARSE_ERROR,
+                                   "response is not valid UTF-8: byte 0x%02X at offset %zu",
+                                   static_cast<unsigned char>(body[*at]), *at);
+}
+
 xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
     if (!isNestedWithin(body, kMaxAnswerDepth)) {
         xmlrpc_env_set_fault_formatted(env, XMLRPC_PARSE_ERROR,
@@ -188,21 +206,23 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
         return nullptr;
     }
     if (const auto malformed = firstMalformedEightByteInteger(body)) {
-        xmlrpc_env_set_fault_formatted(env, XMLRPC_PARSE_ERROR,
-                                       "<i8> value '%.*s' is not a 64-bit integer",
-                                       static_cast<int>(std::min(malformed->size(), kMaxQuoted)),
-                                       malformed->data());
+        xmlrpc_env_set_fault_formatted(
+            env, XMLRPC_PARSE_ERROR, "<i8> value '%.*s' is not a 64-bit integer",
+            static_cast<int>(std::min(malformed->size(), kMaxQuoted)), malformed->data());
         return nullptr;
     }
-    const std::string xml = limitToBasicPlane(body);
+    const std::string xml = carryAboveBasicPlane(body);
     xmlrpc_value* result = nullptr;
     int faultCode = 0;
     const char* faultString = nullptr;
     xmlrpc_parse_response2(env, xml.data(), xml.size(), &result, &faultCode, &faultString);
     if (env->fault_occurred) {
+        setMalformedUtf8Fault(env, body);
         return nullptr;
     }
     if (faultString != nullptr) {
+        // Kept in carried form: xmlrpc-c would blot out a character above
+        // U+FFFF in a fault text too.
         xmlrpc_env_set_fault(env, faultCode, faultString);
         std::free(const_cast<char*>(faultString)); // xmlrpc-c hands out malloc memory
         return nullptr;

@@ -16,12 +16,12 @@ std::string responseOf(std::size_t bytes, bool withAstral) {
     return xml + "</data></array></value></param></params></methodResponse>";
 }
 
-void BM_LimitToBasicPlane(benchmark::State& state) {
+void BM_CarryAboveBasicPlane(benchmark::State& state) {
     const std::string xml = responseOf(static_cast<std::size_t>(state.range(0)), state.range(1));
     for (auto _ : state)
-        benchmark::DoNotOptimize(orvane::limitToBasicPlane(xml));
+        benchmark::DoNotOptimize(orvane::carryAboveBasicPlane(xml));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
-BENCHMARK(BM_LimitToBasicPlane)->Args({1 << 20, 0})->Args({1 << 20, 1})->Args({16 << 20, 0});
+BENCHMARK(BM_CarryAboveBasicPlane)->Args({1 << 20, 0})->Args({1 << 20, 1})->Args({16 << 20, 0});
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "orvane/Plugin.h"
 #include "orvane/RpcError.h"
 #include "orvane/VovavAroziSignalCatcher.h"
+#include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"
 
 #include <algorithm>
@@ -69,6 +70,66 @@ TEST_F(RpcProxyTest, LineEndsComeBackFromTheServerAsLineFeeds) {
     PropertyValue value;
     ASSERT_EQ(proxy->getNounProperty(file.get(), u"Comment", value), nullptr);
     EXPECT_EQ(value.getString(), u"one\ntwo\nthree\nfour");
+}
+
+// Every character reaches the server and comes back as it was, above
+// U+FFFF too, which xmlrpc-c alone cannot hold; what is no text at all is
+// refused before anything is sent.
+TEST_F(RpcProxyTest, EveryCharacterReachesTheServerAndComesBack) {
+    struct Case {
+        const char* name;
+        std::u16string wide; // set as wide text when utf8 is empty
+        std::string utf8;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"basic plane", u"Gr\u00fc\u00dfe \u20ac \u4e2d\u6587", {}, false},
+        {"above U+FFFF", u"Plans \U0001F600 \U0001D11E \U00010000\U0010FFFF", {}, false},
+        {"the carrying characters themselves",
+         u"\ufdd0\ue03d\ue200 \ufdd0\ufdd0x\ue000",
+         {},
+         false},
+        {"UTF-8 above U+FFFF", {}, "caf\xC3\xA9 \xF0\x9F\x98\x80", false},
+        {"lone high surrogate",
+         u"a\xD83D"
+         u"b",
+         {},
+         true},
+        {"lone low surrogate", u"\xDE00", {}, true},
+        {"bytes that are no UTF-8",
+         {},
+         "a\xFF"
+         "b",
+         true},
+        {"surrogate in three bytes", {}, "\xED\xA0\xBD\xED\xB8\x80", true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string url = u"file:///home/u/text" + vestrel::wideFromInt64(++number);
+        Ref<BaseNoun> file = storedFile(url.c_str());
+        BaseError* error = c.utf8.empty() ? file->setStringProperty("Comment", c.wide)
+                                          : file->setUtf8StringProperty("Comment", c.utf8);
+        if (c.refused) {
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->getId(), u"errBuildValue");
+            bool has = true;
+            ASSERT_EQ(file->hasKey("Comment", has), nullptr);
+            EXPECT_FALSE(has);
+            continue;
+        }
+        ASSERT_EQ(error, nullptr);
+        const std::u16string expected =
+            c.utf8.empty() ? c.wide : vestrel::fromUtf8Strict(c.utf8).value();
+        ASSERT_EQ(proxy->addNoun(file.get(), false), nullptr);
+        PropertyValue value;
+        ASSERT_EQ(proxy->getNounProperty(file.get(), u"Comment", value), nullptr);
+        EXPECT_EQ(value.getString(), expected);
+        BaseNoun* got = nullptr;
+        ASSERT_EQ(proxy->getFullNounByUrl(url, got), nullptr);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->getStringProperty("Comment"), expected);
+    }
 }
 
 TEST_F(RpcProxyTest, NounsRoundTripThroughTheServer) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <orvane/WireText.h>
 #include <orvane/rpc/RpcTransport.h>
 #include <sys/wait.h>
 #include <thread>
@@ -58,7 +59,8 @@ struct Outcome {
     std::string result;
 };
 
-// Calls Echo.echo with one string parameter and reads a string result.
+// Calls Echo.echo with one string parameter and reads a string result, its
+// carried characters restored.
 Outcome callEcho(std::uint16_t port, const std::string& argument = "hi",
                  const std::string& query = "") {
     Env e;
@@ -72,7 +74,7 @@ Outcome callEcho(std::uint16_t port, const std::string& argument = "hi",
         EXPECT_FALSE(result);
         EXPECT_NE(e.env.fault_string, nullptr);
         outcome.faultCode = e.env.fault_code;
-        outcome.faultText = e.env.fault_string ? e.env.fault_string : "";
+        outcome.faultText = e.env.fault_string ? restoreCarriedUtf8(e.env.fault_string) : "";
         return outcome;
     }
     const char* text = nullptr;
@@ -80,7 +82,7 @@ Outcome callEcho(std::uint16_t port, const std::string& argument = "hi",
     xmlrpc_read_string_lp(&e.env, result.get(), &length, &text);
     EXPECT_FALSE(e.env.fault_occurred);
     if (text != nullptr) {
-        outcome.result.assign(text, length);
+        outcome.result = restoreCarriedUtf8(std::string_view(text, length));
         std::free(const_cast<char*>(text));
     }
     return outcome;
@@ -241,16 +243,38 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
          kAnyText},
         {"characters above U+FFFF",
          {readRequest(), write(ok(response("<string>a\xF0\x9F\x98\x80"
-                                           "b&#x1F600;c</string>")))},
+                                           "b&#x1F600;c\xEF\xB7\x90</string>")))},
          0,
-         "a\xEF\xBF\xBD"
-         "b\xEF\xBF\xBD"
-         "c"},
+         "a\xF0\x9F\x98\x80"
+         "b\xF0\x9F\x98\x80"
+         "c\xEF\xB7\x90"},
         {"reference above U+FFFF with leading zeros",
          {readRequest(), write(ok(response("<string>a&#x0000010000;b</string>")))},
          0,
-         "a\xEF\xBF\xBD"
+         "a\xF0\x90\x80\x80"
          "b"},
+        {"fault text above U+FFFF",
+         {readRequest(), write(ok("<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+                                  "<member><name>faultCode</name><value><int>7</int></value>"
+                                  "</member><member><name>faultString</name><value><string>"
+                                  "no \xF0\x9F\x98\x80</string></value></member></struct>"
+                                  "</value></fault></methodResponse>"))},
+         7,
+         "no \xF0\x9F\x98\x80"},
+        {"lone surrogate reference",
+         {readRequest(), write(ok(response("<string>a&#xD83D;b</string>")))},
+         XMLRPC_PARSE_ERROR,
+         kAnyText},
+        {"bytes that are no UTF-8",
+         {readRequest(), write(ok(response("<string>a\xFF\xF0\x9F\x98\x80</string>")))},
+         XMLRPC_PARSE_ERROR,
+         "response is not valid UTF-8: byte 0xFF at offset " +
+             std::to_string(response("").find("</value>") + 9)},
+        {"surrogate in three bytes",
+         {readRequest(), write(ok(response("<string>\xED\xA0\xBD\xED\xB8\x80</string>")))},
+         XMLRPC_PARSE_ERROR,
+         "response is not valid UTF-8: byte 0xED at offset " +
+             std::to_string(response("").find("</value>") + 8)},
         {"answer nested far too deep",
          {readRequest(), write(ok(response(deep)))},
          XMLRPC_PARSE_ERROR,
@@ -279,12 +303,15 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
 
 TEST_F(RpcTransportTest, PostsExactlyTheSerialisedCallToThePathAndQuery) {
     ScriptedHttpServer server({readRequest(), write(ok(response("<string>x</string>")))});
-    callEcho(server.port(), "h\xC3\xA9", "?a=1&b=2");
+    // The value holds U+1F600 and U+FDD0 in carried form; the server gets
+    // the characters themselves.
+    callEcho(server.port(), *toCarriedUtf8(u"h\u00e9\U0001F600\ufdd0"), "?a=1&b=2");
     const std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                              "<methodCall>\r\n"
                              "<methodName>Echo.echo</methodName>\r\n"
                              "<params>\r\n"
-                             "<param><value><string>h\xC3\xA9</string></value></param>\r\n"
+                             "<param><value><string>h\xC3\xA9\xF0\x9F\x98\x80\xEF\xB7\x90"
+                             "</string></value></param>\r\n"
                              "</params>\r\n"
                              "</methodCall>\r\n";
     const auto received = server.received();

@@ -101,8 +101,8 @@ bool CanonicalNounReader::readProperty(std::size_t& at, BaseNoun& noun) const {
         if (!textUpTo(at, text) || !literal(at, "</str></property>")) {
             return false;
         }
-        noun.setUtf8StringProperty(key.c_str(), unescaped(text));
-        return true;
+        // Text that is not well-formed UTF-8 is left to the general reader.
+        return noun.setUtf8StringProperty(key.c_str(), unescaped(text)) == nullptr;
     }
     if (literal(at, "int>")) {
         std::int64_t number = 0;

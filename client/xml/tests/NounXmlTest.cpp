@@ -112,6 +112,19 @@ TEST_F(NounXmlText, HandWrittenTexts) {
          "<property><key>URL</key><str>u2</str></property></noun>",
          u"com.vestrel.orvane.nouns.BaseNoun",
          {{"URL", u"u2"}, {"Name", u"n"}}},
+        {"characters above U+FFFF",
+         "<noun><type>com.vestrel.orvane.nouns.Folder</type>"
+         "<property><key>Name</key><str>\xF0\x9F\x98\x80 \xEF\xB7\x90</str>"
+         "</property></noun>",
+         u"com.vestrel.orvane.nouns.Folder",
+         {{"Name", u"\U0001F600 \ufdd0"}}},
+        {"bytes that are no UTF-8 in the writer's own form",
+         "<noun><type>com.vestrel.orvane.nouns.Folder</type>"
+         "<property><key>Name</key><str>a\xFF"
+         "b</str></property></noun>",
+         u"com.vestrel.orvane.nouns.Folder",
+         {{"Name", u"a\ufffd"
+                   u"b"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +225,7 @@ TEST_F(NounXmlText, EveryKindRoundTrips) {
         makeNoun<Person>(),   makeNoun<Group>(),   makeNoun<Plugin>(),       makeNoun<Project>()};
     NounVector vector;
     for (const auto& noun : nouns) {
-        noun->setName(u"a<b>&\"c' \r\n\u0001 \U0001F600 caf\u00e9");
+        noun->setName(u"a<b>&\"c' \r\n\u0001 \U0001F600 \ufdd0 caf\u00e9");
         noun->setURL(u"file:///home/ann/x.txt");
         noun->setDateProperty("Date", {1066, 10, 14, 9, 0, 0});
         noun->setInt64Property("Size", -5000000000LL);
@@ -230,7 +243,7 @@ TEST_F(NounXmlText, EveryKindRoundTrips) {
         SCOPED_TRACE(i);
         EXPECT_EQ(read[i]->getClassName(), nouns[i]->getClassName());
         EXPECT_EQ(read[i]->dump(), nouns[i]->dump());
-        EXPECT_EQ(read[i]->getName(), u"a<b>&\"c' \r\n\ufffd \ufffd caf\u00e9");
+        EXPECT_EQ(read[i]->getName(), u"a<b>&\"c' \r\n\ufffd \U0001F600 \ufdd0 caf\u00e9");
         EXPECT_EQ(read[i]->getIntProperty("Creator"), -2);
     }
 }

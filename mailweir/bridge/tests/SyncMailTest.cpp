@@ -200,6 +200,14 @@ TEST_F(SyncMailTest, TheFolderKeepsTheEarliestCreationTimeOfTheCall) {
 }
 
 TEST_F(SyncMailTest, AnEmptyCallWritesTheFoldersBackUnchanged) {
+    // A folder that was crawled before has a real date, which a call that
+    // adds nothing must keep (its cleared time must not replace it).
+    auto records = decodeFolderRecords(proxy->property(u"TrollFolders"));
+    ASSERT_EQ(records.size(), 1u);
+    records[0].date = vestrel::DateTime(2026, 12, 14, 9, 30, 0);
+    proxy->setProperty(u"TrollFolders", encodeFolderRecords(records));
+    ASSERT_EQ(Mailweir::applyTrollFolders(), nullptr);
+    inbox->addMessage("Unasked", 1797238800);
     const std::u16string folders = proxy->property(u"TrollFolders");
     const int writes = proxy->propertyWrites();
     EXPECT_FALSE(syncMail({}));

@@ -292,11 +292,25 @@ vestrel::BaseError* Mailweir::recordFolderCounts(MAPIManager* manager) {
 }
 
 vestrel::BaseError* Mailweir::updateTimestampOfFolders(MAPIManager* manager) {
-    return updateRecords(manager, [](FolderRecord& record, const MAPIFolder& folder) {
-        if (folder.newestChanged) {
-            record.date = folder.newestTime;
-        }
-    });
+    std::u16string notGathered;
+    vestrel::BaseError* error =
+        updateRecords(manager, [&](FolderRecord& record, const MAPIFolder& folder) {
+            if (folder.notGathered) {
+                notGathered += (notGathered.empty() ? u"" : u", ") + record.path;
+            } else if (folder.newestChanged) {
+                record.date = folder.newestTime;
+            }
+        });
+    if (error != nullptr || notGathered.empty()) {
+        return error;
+    }
+    // A crawl that left a folder out is not complete: the agent's task fails with this,
+    // so the crawl is not marked done and the next one gathers the folder again.
+    auto* incomplete = new MailweirError(errFoldersNotGathered);
+    incomplete->setDefaultText(u"Not gathered: " + notGathered +
+                               u". The next gathering tries again.");
+    incomplete->addParameter(u"Folders", notGathered);
+    return incomplete;
 }
 
 vestrel::BaseError* Mailweir::initSyncNewMail() {

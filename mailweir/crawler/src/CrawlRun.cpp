@@ -132,6 +132,7 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             MAPIFolder& folder = *gCrawl.current;
             vestrel::BaseError* error = folder.openContents(quiet);
             const bool opened = error == nullptr;
+            folder.notGathered = !opened;
             if (opened && !quiet) {
                 error = folder.sampleTime();
                 if (error == nullptr) {
@@ -223,6 +224,7 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
                 error->report();
                 if (folder.remainingRows == before) {
                     folder.remainingRows = 0;
+                    folder.notGathered = true;
                 }
             }
             if (!quiet) {

@@ -7,6 +7,10 @@
 #include "support/CrawlerUse.h"
 #include "support/RecordingMailClient.h"
 
+#include <set>
+#include <tuple>
+#include <vestrel/NumberText.h>
+
 namespace orvane::testing {
 namespace {
 
@@ -366,6 +370,62 @@ TEST_F(CrawlTest, AFolderWhoseBatchKeepsFailingIsLeftForTheNext) {
     EXPECT_EQ(subjects.size(), 8u); // five sampled from the Inbox, all of Sent Items
     EXPECT_EQ(std::count(subjects.begin(), subjects.end(), u"s0"), 1);
 }
+
+// A folder that vanishes once the crawl has chosen it is not gathered: the crawl goes on with
+// the others but does not count as complete, and the folder keeps its old time stamp, so the
+// next crawl gathers it whole.
+class VanishedFolderTest : public CrawlTest,
+                           public ::testing::WithParamInterface<std::tuple<const char*, const char*, int>> {};
+
+TEST_P(VanishedFolderTest, LeavesTheCrawlIncompleteAndIsGatheredNextTime) {
+    const auto [call, object, skip] = GetParam();
+    fillInbox(20);
+    sent_->addMessage("s0", 1000000000);
+    selectFolders({u"Mailbox/Inbox", u"Mailbox/Sent Items"});
+    const std::vector<FolderRecord> before = decodeFolderRecords(proxy_->property(u"TrollFolders"));
+    FaultRule rule;
+    rule.call = call;
+    rule.code = MAPI_E_NOT_FOUND;
+    rule.object = object;
+    rule.skip = skip;
+    provider_->faults()->add(rule);
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    RecordingAgent agent;
+    runCrawl(false, agent);
+    MAPIManager* manager = nullptr;
+    ASSERT_EQ(MAPIManager::getInstance(manager), nullptr);
+    vestrel::BaseError* incomplete = Mailweir::updateTimestampOfFolders(manager);
+    ASSERT_NE(incomplete, nullptr);
+    EXPECT_EQ(incomplete->getId(), u"errFoldersNotGathered");
+    EXPECT_EQ(incomplete->getDefaultText(),
+              u"Not gathered: Mailbox/Inbox. The next gathering tries again.");
+    std::vector<FolderRecord> records = decodeFolderRecords(proxy_->property(u"TrollFolders"));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].date, before[0].date); // the Inbox's stamp stays
+    EXPECT_NE(records[1].date, before[1].date);
+    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+
+    // The folder is back: the next crawl gathers all of it and is complete.
+    provider_->faults()->clear();
+    const std::size_t first = proxy_->mails().size();
+    runCrawl(false, agent);
+    EXPECT_EQ(Mailweir::updateTimestampOfFolders(manager), nullptr);
+    std::set<std::u16string> gathered;
+    for (std::size_t i = first; i < proxy_->mails().size(); ++i) {
+        gathered.insert(proxy_->mails()[i].get("Name"));
+    }
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(gathered.contains(u"m" + vestrel::wideFromInt64(i))) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VanishedFolderTest,
+    ::testing::Values(
+        // gone before its contents open
+        std::make_tuple("IMAPIContainer::GetContentsTable", "Inbox", 0),
+        // gone between batches (its first rows were read as the sample)
+        std::make_tuple("IMAPITable::QueryRows", "contents:Inbox", 1)));
 
 } // namespace
 } // namespace orvane::testing

@@ -9,16 +9,20 @@
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "orvane/mailweir/OutlookAutomation.h"
 #include "orvane/mailweir/PersonCache.h"
 #include "support/CrawlerUse.h"
+#include "support/RecordingMailClient.h"
 #include "support/RecordingProxy.h"
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <orvane/platform/mapi/MaildirProvider.h>
 #include <orvane/platform/mapi/MapiRef.h>
+#include <orvane/platform/registry/HiveLocations.h>
 #include <set>
 #include <thread>
 #include <vestrel/ReleasePool.h>
@@ -99,6 +103,28 @@ protected:
         return text;
     }
 
+    // Crawls the folders and answers the recorded mail by subject.
+    std::map<std::u16string, RecordedMail> crawl(const std::vector<std::u16string>& folders) {
+        std::vector<FolderRecord> selected(folders.size());
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            selected[i].path = folders[i];
+        }
+        proxy_->setProperty(u"TrollFolders", encodeFolderRecords(selected));
+        EXPECT_EQ(Mailweir::initMAPI(), nullptr);
+        EXPECT_EQ(Mailweir::initTroll(false), nullptr);
+        SilentAgent agent;
+        bool more = true;
+        while (more && !::testing::Test::HasFailure()) {
+            EXPECT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
+        }
+        EXPECT_EQ(Mailweir::deinitTroll(), nullptr);
+        std::map<std::u16string, RecordedMail> bySubject;
+        for (const RecordedMail& mail : proxy_->mails()) {
+            bySubject.emplace(mail.get("Name"), mail);
+        }
+        return bySubject;
+    }
+
     vestrel::ReleasePool pool_;
     vestrel::testing::TempFolder temp_;
     fs::path root_;
@@ -106,23 +132,8 @@ protected:
 };
 
 TEST_F(MaildirCrawlTest, ACrawlAndTheMailThatFollowsReachTheServer) {
-    std::vector<FolderRecord> selected(2);
-    selected[0].path = u"Mailbox/Inbox";
-    selected[1].path = u"Mailbox/Sent";
-    proxy_->setProperty(u"TrollFolders", encodeFolderRecords(selected));
-    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
-    ASSERT_EQ(Mailweir::initTroll(false), nullptr);
-    SilentAgent agent;
-    bool more = true;
-    while (more) {
-        ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
-    }
-    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
-
-    std::map<std::u16string, RecordedMail> bySubject;
-    for (const RecordedMail& mail : proxy_->mails()) {
-        bySubject.emplace(mail.get("Name"), mail);
-    }
+    const auto bySubject = crawl({u"Mailbox/Inbox", u"Mailbox/Sent"});
+    ASSERT_FALSE(HasFailure());
     ASSERT_EQ(bySubject.size(), 4u); // the trash is never crawled
     const RecordedMail& plans = bySubject.at(u"Plans");
     EXPECT_EQ(plans.sender->email, u"ann@example.org");
@@ -168,7 +179,61 @@ TEST_F(MaildirCrawlTest, ACrawlAndTheMailThatFollowsReachTheServer) {
     EXPECT_EQ(opened, (std::multiset<std::u16string>{u"Fresh", u"Plans"}));
 }
 
+// Odd mail on disk reaches the server whole: the text of HTML-only mail, a
+// subject with a NUL in it, and an attached message without a file name,
+// which then opens by the name it was given.
+TEST_F(MaildirCrawlTest, OddMailReachesTheServerWholeAndOpens) {
+    write(".Archive", "cur/2001.M1P1.host:2,S",
+          "From: ann@example.org\nSubject: Html only\nContent-Type: text/html; charset=utf-8\n\n"
+          "<html><head><style>p{}</style></head><body><p>Dear&nbsp;Bob,</p>"
+          "<p>see you &#x1F600;</p></body></html>\n");
+    const char nul[] = "From: ann@example.org\nSubject: Null\0byte\n\nText.\n";
+    write(".Archive", "cur/2002.M1P1.host:2,S", std::string(nul, sizeof nul - 1));
+    write(".Archive", "cur/2003.M1P1.host:2,S",
+          "From: ann@example.org\nSubject: Forward\nMIME-Version: 1.0\n"
+          "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\n"
+          "Below.\n--b\nContent-Type: message/rfc822\n\nSubject: FW: Notes\n"
+          "Content-Type: text/html\n\n<p>The notes.</p>\n--b--\n");
+    const auto bySubject = crawl({u"Mailbox/Archive"});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(bySubject.size(), 3u);
+    EXPECT_EQ(bySubject.at(u"Html only").get("Digest"), u"Dear\u00a0Bob,\n\nsee you \U0001F600");
+    EXPECT_EQ(bySubject.at(u"Null byte").get("Digest"), u"Text.\n");
+    const RecordedMail& forward = bySubject.at(u"Forward");
+    ASSERT_EQ(forward.attachments.size(), 1u);
+    EXPECT_EQ(forward.attachments[0]->getName(), u"FW: Notes.eml");
+
+    // Opened as any attachment: saved privately and handed to the desktop.
+    auto client = std::make_shared<RecordingMailClient>();
+    setMailClient(client);
+    platform::registry::HiveLocations locations;
+    locations.userFolder = temp_.path() / "user";
+    locations.machineFolder = temp_.path() / "machine";
+    locations.runtimeFolder = temp_.path() / "run";
+    fs::create_directories(locations.runtimeFolder);
+    fs::permissions(locations.runtimeFolder, fs::perms::owner_all);
+    platform::registry::HiveLocations::setDefault(locations);
+    MAPIManager* manager = nullptr;
+    ASSERT_EQ(MAPIManager::getInstance(manager), nullptr);
+    const bool opened =
+        OutlookAutomation().openAttachment(manager, u"FW: Notes.eml", forward.get("URL").substr(9));
+    platform::registry::HiveLocations::setDefault(
+        platform::registry::HiveLocations::fromEnvironment());
+    setMailClient(nullptr);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(client->opened.size(), 1u);
+    const fs::path saved = client->opened[0];
+    EXPECT_EQ(saved.filename(), " Notes.eml.txt");
+    std::ifstream in(saved, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "The notes.");
+}
+
 TEST_F(MaildirCrawlTest, AMessageWithAHundredThousandRecipientsIsGatheredBounded) {
+#if defined(__SANITIZE_THREAD__)
+    // One thread parses one huge header here; under the thread sanitizer that
+    // takes many minutes and shows nothing the plain build does not.
+    GTEST_SKIP() << "a single-threaded bound, checked by the plain build";
+#endif
     std::string to = "To: ";
     for (int i = 0; i < 100000; ++i) {
         to += (i == 0 ? "" : ",\n ") + ("r" + std::to_string(i) + "@example.org");
@@ -181,22 +246,9 @@ TEST_F(MaildirCrawlTest, AMessageWithAHundredThousandRecipientsIsGatheredBounded
             warnings.emplace_back(text);
         }
     });
-    std::vector<FolderRecord> selected(1);
-    selected[0].path = u"Mailbox/Inbox";
-    proxy_->setProperty(u"TrollFolders", encodeFolderRecords(selected));
-    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
-    ASSERT_EQ(Mailweir::initTroll(false), nullptr);
-    SilentAgent agent;
-    for (bool more = true; more;) {
-        ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
-    }
-    ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+    const auto bySubject = crawl({u"Mailbox/Inbox"});
     setLogSink({});
-
-    std::map<std::u16string, RecordedMail> bySubject;
-    for (const RecordedMail& mail : proxy_->mails()) {
-        bySubject.emplace(mail.get("Name"), mail);
-    }
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(bySubject.size(), 4u); // the rest of the folder too
     ASSERT_TRUE(bySubject.contains(u"Everyone"));
     const RecordedMail& everyone = bySubject.at(u"Everyone");

@@ -310,7 +310,13 @@ TEST_P(ContractTest, EmbeddedMessageOpensAsAMessage) {
     Rows files = allRows(attachments.get(), {PR_ATTACH_NUM, PR_DISPLAY_NAME_A, PR_ATTACH_METHOD});
     ASSERT_EQ(files->cRows, 1u);
     EXPECT_EQ(number(files->aRow[0], PR_ATTACH_METHOD), static_cast<LONG>(ATTACH_EMBEDDED_MSG));
-    EXPECT_EQ(find(files->aRow[0], PR_DISPLAY_NAME_A), nullptr);
+    // Built without a name, the memory store's stays nameless; a Maildir
+    // store names a message attached without a file name after its subject.
+    if (GetParam() == "memory") {
+        EXPECT_EQ(find(files->aRow[0], PR_DISPLAY_NAME_A), nullptr);
+    } else {
+        EXPECT_EQ(text(files->aRow[0], PR_DISPLAY_NAME_A), "Notes.eml");
+    }
 
     MapiRef<IAttach> attach;
     ASSERT_EQ(message->OpenAttach(static_cast<ULONG>(*number(files->aRow[0], PR_ATTACH_NUM)),

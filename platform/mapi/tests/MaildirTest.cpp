@@ -1,6 +1,7 @@
 // What only real mail on disk brings: odd messages, large attachments,
 // files that vanish, looping and non-ASCII folder trees, identifiers that
-// must survive a restart, and the settings and vCard files.
+// must survive a restart, changes lost to the kernel's queue running over,
+// and the settings and vCard files.
 
 #include "MaildirStore.h"
 #include "VCardBook.h"
@@ -8,9 +9,15 @@
 #include "support/MapiTestSupport.h"
 #include "support/SampleMail.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <orvane/platform/shell/InotifyReader.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::mapi::testing {
@@ -64,6 +71,17 @@ protected:
         return allRows(table.get(), std::move(columns));
     }
 
+    // The message of a contents-table row, opened through the store.
+    MapiRef<IMessage> openMessage(const SRow& row) {
+        Bytes id = binary(row, PR_ENTRYID);
+        MapiRef<IMessage> message;
+        ULONG type = 0;
+        EXPECT_EQ(store_->OpenEntry(static_cast<ULONG>(id.size()), id.data(), nullptr, 0, &type,
+                                    message.outAs<IUnknown>()),
+                  S_OK);
+        return message;
+    }
+
     fs::path write(const std::string& unique, const std::string& text,
                    std::int64_t date = 1700000000, bool read = true) {
         return deliverFile(root_, unique, text, read, date);
@@ -100,6 +118,10 @@ TEST_F(MaildirTest, OddMessagesAreListedWithWhatCanBeRead) {
          "À bientôt", 1700000000},
         {"e-garbage", std::string("\x00\x01\xff\xfe binary", 12), "<missing>", 1600000000},
         {"f-empty", "", "<missing>", 1600000000},
+        // A NUL would cut the subject short; it becomes a blank.
+        {"g-nul-in-header",
+         std::string("Subject: Null\0byte\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\nx\0y\n", 62),
+         "Null byte", 1700000000},
     };
     for (const Case& c : cases) {
         write(c.file, c.text, 1600000000);
@@ -153,6 +175,83 @@ TEST_F(MaildirTest, GroupsAndEncodedNamesBecomeRecipients) {
     EXPECT_EQ(text(people->aRow[2], PR_EMAIL_ADDRESS_A), "c@example.com");
 }
 
+// A message without a text/plain body gives the text of its HTML body, in
+// its table row as when opened.
+TEST_F(MaildirTest, HtmlOnlyMessagesHaveTheTextOfTheirHtml) {
+    struct Case {
+        std::string file;
+        std::string text;
+        std::string body;
+    };
+    const std::string kLetter = "Dear\xC2\xA0"
+                                "Bob,\n\ncaf\xC3\xA9 \xF0\x9F\x98\x80\nbye";
+    const Case cases[] = {
+        {"a-single-part",
+         "Subject: a\nContent-Type: text/html; charset=utf-8\n\n<html><head><style>p{}</style>"
+         "</head><body><p>Dear&nbsp;Bob,</p><p>caf&eacute; &#x1F600;<br>bye</p>"
+         "<script>x()</script></body></html>\n",
+         kLetter},
+        {"b-alternative-without-plain",
+         "Subject: b\nMIME-Version: 1.0\nContent-Type: multipart/alternative; boundary=x\n\n"
+         "--x\nContent-Type: text/html; charset=iso-8859-1\nContent-Transfer-Encoding: "
+         "quoted-printable\n\n<p>Dear&nbsp;Bob,</p>caf=E9 &#128512;<br>\nbye\n--x--\n",
+         kLetter},
+        {"c-html-and-an-attachment",
+         "Subject: c\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=x\n\n"
+         "--x\nContent-Type: text/html\n\n<div>See</div><div>the plan.</div>\n--x\n"
+         "Content-Type: application/pdf\nContent-Disposition: attachment; filename=p.pdf\n\n"
+         "%PDF\n--x--\n",
+         "See\nthe plan."},
+        {"d-plain-text-wins",
+         "Subject: d\nMIME-Version: 1.0\nContent-Type: multipart/alternative; boundary=x\n\n"
+         "--x\nContent-Type: text/plain\n\nplain\n--x\nContent-Type: text/html\n\n<p>html</p>\n"
+         "--x--\n",
+         "plain"},
+    };
+    for (const Case& c : cases) {
+        write(c.file, c.text);
+    }
+    start();
+    Rows rows = inboxRows({PR_ENTRYID, PR_BODY_A, PR_HASATTACH});
+    ASSERT_EQ(rows->cRows, std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        EXPECT_EQ(text(rows->aRow[i], PR_BODY_A), cases[i].body);
+        MapiRef<IMessage> message = openMessage(rows->aRow[i]);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_BODY_A), cases[i].body);
+    }
+    EXPECT_EQ(number(rows->aRow[2], PR_HASATTACH), 1);
+}
+
+// An attached message without a file name is named after its subject, so
+// that it can be found and opened by name.
+TEST_F(MaildirTest, AttachedMessagesWithoutAFileNameAreNamedAfterTheirSubject) {
+    write("forwards",
+          "Subject: Forwards\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=x\n\n"
+          "--x\nContent-Type: text/plain\n\nThree.\n"
+          "--x\nContent-Type: message/rfc822\n\nSubject: FW: Notes\n\nThe notes.\n"
+          "--x\nContent-Type: message/rfc822\n\nFrom: a@example.org\n\nNo subject.\n"
+          "--x\nContent-Type: message/rfc822\nContent-Disposition: attachment; filename=kept.eml\n"
+          "\nSubject: Named\n\nNamed.\n--x--\n");
+    start();
+    Rows rows = inboxRows({PR_ENTRYID});
+    ASSERT_EQ(rows->cRows, 1u);
+    MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+    ASSERT_TRUE(message);
+    MapiRef<IMAPITable> table;
+    ASSERT_EQ(message->GetAttachmentTable(0, table.out()), S_OK);
+    Rows files =
+        allRows(table.get(), {PR_DISPLAY_NAME_A, PR_ATTACH_LONG_FILENAME_A, PR_ATTACH_METHOD});
+    ASSERT_EQ(files->cRows, 3u);
+    const char* names[] = {"FW: Notes.eml", "Attached message.eml", "kept.eml"};
+    for (ULONG i = 0; i < files->cRows; ++i) {
+        EXPECT_EQ(text(files->aRow[i], PR_DISPLAY_NAME_A), names[i]);
+        EXPECT_EQ(text(files->aRow[i], PR_ATTACH_LONG_FILENAME_A), names[i]);
+        EXPECT_EQ(number(files->aRow[i], PR_ATTACH_METHOD), ATTACH_EMBEDDED_MSG);
+    }
+}
+
 long maxResidentKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -192,12 +291,8 @@ TEST_F(MaildirTest, LargeAttachmentIsDecodedAsAStreamNotLoadedWhole) {
     Rows rows = inboxRows({PR_ENTRYID, PR_HASATTACH});
     ASSERT_EQ(rows->cRows, 1u);
     EXPECT_EQ(number(rows->aRow[0], PR_HASATTACH), 1);
-    Bytes id = binary(rows->aRow[0], PR_ENTRYID);
-    MapiRef<IMessage> message;
-    ULONG type = 0;
-    ASSERT_EQ(store_->OpenEntry(static_cast<ULONG>(id.size()), id.data(), nullptr, 0, &type,
-                                message.outAs<IUnknown>()),
-              S_OK);
+    MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+    ASSERT_TRUE(message);
     MapiRef<IMAPITable> table;
     ASSERT_EQ(message->GetAttachmentTable(0, table.out()), S_OK);
     Rows files = allRows(table.get(), {PR_ATTACH_NUM, PR_ATTACH_SIZE, PR_DISPLAY_NAME_A});
@@ -304,6 +399,127 @@ TEST_F(MaildirTest, FolderNamesOutsideAsciiAreShownDecoded) {
     EXPECT_TRUE(openFolder(store_.get(), "日本語"));
     EXPECT_EQ(maildir::decodeFolderName("&-&ZeVnLIqe-x"), "&日本語x");
     EXPECT_EQ(maildir::decodeFolderName("broken&ZeV"), "broken&ZeV");
+}
+
+// Records the store's notices as "event dir/unique" and holds the store's
+// watching thread in the first one until let go, so that what the kernel
+// queues meanwhile can be taken from under it, as an overflow loses it.
+class HoldingSink : public IMAPIAdviseSink {
+public:
+    HRESULT QueryInterface(const IID&, void** object) override {
+        *object = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    ULONG OnNotify(ULONG count, NOTIFICATION* notifications) override {
+        std::unique_lock lock(lock_);
+        for (ULONG i = 0; i < count; ++i) {
+            const OBJECT_NOTIFICATION& object = notifications[i].info.obj;
+            // The identifier's payload after its 13 bytes of kind and store.
+            const std::string payload(object.lpEntryID + 13, object.lpEntryID + object.cbEntryID);
+            seen_.push_back(eventName(notifications[i].ulEventType) + " " + payload);
+        }
+        held_ = !released_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+        return 0;
+    }
+
+    void waitUntilHeld() {
+        std::unique_lock lock(lock_);
+        changed_.wait(lock, [&] { return held_; });
+    }
+    void release() {
+        std::lock_guard lock(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    // Every notice once the one given has come; generously bounded, so a
+    // notice that never comes fails the test rather than hanging it.
+    std::vector<std::string> seenUntil(const std::string& last) {
+        std::unique_lock lock(lock_);
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] {
+            return std::find(seen_.begin(), seen_.end(), last) != seen_.end();
+        });
+        std::vector<std::string> seen = seen_;
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    }
+
+private:
+    static std::string eventName(ULONG type) {
+        switch (type) {
+        case fnevObjectCreated:
+            return "created";
+        case fnevObjectDeleted:
+            return "deleted";
+        case fnevObjectModified:
+            return "modified";
+        case fnevObjectMoved:
+            return "moved";
+        default:
+            return std::to_string(type);
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> seen_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
+TEST_F(MaildirTest, ChangesLostToAQueueOverflowAreFoundByReadingTheFoldersAgain) {
+    makeMaildirFolder(root_, ".Archive");
+    const fs::path going = write("going", "Subject: Going\n\nx\n");
+    const fs::path unread = write("unread", "Subject: Unread\n\nx\n", 1700000000, false);
+    const fs::path filed = write("filed", "Subject: Filed\n\nx\n");
+    write("kept", "Subject: Kept\n\nx\n");
+    auto state = maildir::makeStoreState("Mail", root_, true);
+    auto store = maildir::openMaildirStore(state);
+    HoldingSink sink;
+    ULONG connection = 0;
+    ASSERT_EQ(store->advise(
+                  {}, fnevObjectCreated | fnevObjectDeleted | fnevObjectModified | fnevObjectMoved,
+                  &sink, connection),
+              S_OK);
+    write("first", "Subject: First\n\nx\n");
+    sink.waitUntilHeld();
+
+    // Changed while the store is held, and their events then lost.
+    write("fresh", "Subject: Fresh\n\nx\n");
+    fs::remove(going);
+    fs::rename(unread, root_ / "cur" / "unread:2,S");
+    fs::rename(filed, root_ / ".Archive" / "cur" / filed.filename());
+    platform::shell::InotifyReader* reader = maildir::watchReaderOf(*state);
+    ASSERT_NE(reader, nullptr);
+    alignas(inotify_event) char buffer[64 * 1024];
+    while (::read(reader->fd(), buffer, sizeof buffer) > 0) {
+        // Lost: read past the store.
+    }
+    inotify_event overflow{};
+    overflow.wd = -1;
+    overflow.mask = IN_Q_OVERFLOW;
+    reader->inject(std::string(reinterpret_cast<const char*>(&overflow), sizeof overflow));
+    sink.release();
+    // Wakes the store; its event may come after the folders were read again,
+    // and is then not reported twice.
+    write("woken", "Subject: Woken\n\nx\n");
+    sink.seenUntil("created /woken");
+    write("last", "Subject: Last\n\nx\n");
+
+    EXPECT_EQ(sink.seenUntil("created /last"), (std::vector<std::string>{
+                                                   "created .Archive/filed",
+                                                   "created /first",
+                                                   "created /fresh",
+                                                   "created /last",
+                                                   "created /woken",
+                                                   "deleted /filed",
+                                                   "deleted /going",
+                                                   "modified /unread",
+                                               }));
+    EXPECT_EQ(store->unadvise(connection), S_OK);
 }
 
 TEST(MaildirSettingsTest, ProfilesStoresAndProblemsAreRead) {

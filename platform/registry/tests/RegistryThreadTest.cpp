@@ -1,6 +1,7 @@
 #include "RegistryFixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,7 +10,13 @@ using namespace orvane::platform::registry;
 
 namespace {
 
-class RegistryThreads : public orvane::platform::registry::testing::RegistryFixture {};
+// These tests are about what readers see while others write, not about how
+// long a writer may wait: a loaded machine under the thread sanitizer can keep
+// one writer from the lock for longer than the registry's usual wait.
+class RegistryThreads : public orvane::platform::registry::testing::RegistryFixture {
+protected:
+    RegistryThreads() { locations.lockWait = std::chrono::minutes(5); }
+};
 
 } // namespace
 

@@ -3,11 +3,32 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvane::platform {
+namespace {
+
+// $HOME, else the user database's home of the effective user; empty when neither is absolute.
+std::filesystem::path homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home == '/') {
+        return home;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+} // namespace
 
 std::filesystem::path runtimeFolderPath() {
     const char* own = std::getenv("ORVANE_RUNTIME_DIR");
@@ -18,7 +39,9 @@ std::filesystem::path runtimeFolderPath() {
     if (session != nullptr && *session == '/') {
         return std::filesystem::path(session) / "orvane";
     }
-    return "/tmp/orvane-" + std::to_string(::geteuid());
+    // Not a shared folder such as /tmp, where another user could make the folder first.
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? std::filesystem::path() : home / kHomeRuntimeFolder;
 }
 
 FolderCheck ensurePrivateFolder(const std::filesystem::path& folder) {

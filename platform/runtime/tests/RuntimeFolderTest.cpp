@@ -24,7 +24,9 @@ TEST(RuntimeFolder, EnvironmentChoosesTheFolder) {
         const char* xdg;
         fs::path expected;
     };
-    const fs::path fallback = "/tmp/orvane-" + std::to_string(::geteuid());
+    // Never a folder of a shared place like /tmp, which another user could make first.
+    const fs::path fallback = "/home/someone/.orvane-runtime";
+    ScopedVariable home("HOME", "/home/someone");
     const Case cases[] = {
         {"/a/own", "/run/user/7", "/a/own"},
         {nullptr, "/run/user/7", "/run/user/7/orvane"},

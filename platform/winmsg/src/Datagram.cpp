@@ -36,7 +36,17 @@ std::optional<std::vector<std::byte>> Datagram::encode(const DatagramHeader& hea
         return std::nullopt;
     }
     std::vector<std::byte> bytes(kHeaderSize + payload.size());
-    std::byte* p = bytes.data();
+    writeHeader(header, payload.size(),
+                std::span<std::byte, kHeaderSize>(bytes.data(), kHeaderSize));
+    if (!payload.empty()) {
+        std::memcpy(bytes.data() + kHeaderSize, payload.data(), payload.size());
+    }
+    return bytes;
+}
+
+void Datagram::writeHeader(const DatagramHeader& header, std::size_t payloadSize,
+                           std::span<std::byte, kHeaderSize> out) {
+    std::byte* p = out.data();
     put<std::uint32_t>(p + 0, kMagic);
     put<std::uint16_t>(p + 4, kVersion);
     put<std::uint16_t>(p + 6, static_cast<std::uint16_t>(header.type));
@@ -47,12 +57,8 @@ std::optional<std::vector<std::byte>> Datagram::encode(const DatagramHeader& hea
     put<std::uint64_t>(p + 24, header.wParam);
     put<std::uint64_t>(p + 32, static_cast<std::uint64_t>(header.lParam));
     put<std::uint64_t>(p + 40, header.nameHash);
-    put<std::uint32_t>(p + 48, static_cast<std::uint32_t>(payload.size()));
+    put<std::uint32_t>(p + 48, static_cast<std::uint32_t>(payloadSize));
     put<std::uint32_t>(p + 52, 0);
-    if (!payload.empty()) {
-        std::memcpy(p + kHeaderSize, payload.data(), payload.size());
-    }
-    return bytes;
 }
 
 std::optional<DatagramHeader> Datagram::decode(std::span<const std::byte> bytes) {

@@ -32,6 +32,10 @@ public:
     // Empty when the payload does not fit (the caller reports EMSGSIZE).
     static std::optional<std::vector<std::byte>> encode(const DatagramHeader& header,
                                                         std::span<const std::byte> payload);
+    // The header of a frame whose payload of payloadSize bytes follows it;
+    // allocates nothing, for writers that may not (the preload shim's report).
+    static void writeHeader(const DatagramHeader& header, std::size_t payloadSize,
+                            std::span<std::byte, kHeaderSize> out);
 
     // Checks the frame: size, magic, version, type, payload length. Says
     // nothing about whether the message is welcome; see acceptsFromOutside().

@@ -118,13 +118,21 @@ std::optional<ItemRecord> decodeItemRecord(ByteView block) {
     return record;
 }
 
+void writeFileOpenRecordFields(const FileOpenRecord& record,
+                               std::span<std::byte, FileOpenRecord::kFixedSize> out) {
+    const std::uint32_t words[] = {record.version, record.processId,
+                                   static_cast<std::uint32_t>(record.time & 0xFFFFFFFFu),
+                                   static_cast<std::uint32_t>(record.time >> 32)};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<std::byte>((words[i / 4] >> (8 * (i % 4))) & 0xFF);
+    }
+}
+
 Bytes encodeFileOpenRecord(const FileOpenRecord& record) {
-    Bytes out;
+    Bytes out(FileOpenRecord::kFixedSize);
     out.reserve(FileOpenRecord::kFixedSize + 2 * (record.path.size() + 1));
-    appendWord(out, record.version);
-    appendWord(out, record.processId);
-    appendWord(out, static_cast<std::uint32_t>(record.time & 0xFFFFFFFFu));
-    appendWord(out, static_cast<std::uint32_t>(record.time >> 32));
+    writeFileOpenRecordFields(
+        record, std::span<std::byte, FileOpenRecord::kFixedSize>(out.data(), out.size()));
     appendText(out, record.path);
     return out;
 }

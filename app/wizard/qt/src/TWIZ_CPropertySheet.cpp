@@ -5,12 +5,14 @@
 #include "orvane/app/qt/DMUI_CMessageBox.h"
 #include "orvane/app/qt/ProgramIcon.h"
 #include "orvane/wizard/qt/WizardPages.h"
+#include "orvane/wizard/qt/WizardPictures.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/ReleasePool.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 
@@ -18,6 +20,7 @@ namespace orvane::wizard {
 namespace {
 
 constexpr int kBannerResource = 157;
+constexpr std::chrono::milliseconds kStopPause(1000);
 constexpr int kCaption = 57693;
 constexpr int kExitQuestion = 57701;
 constexpr int kSetupWizard = 57717;
@@ -57,6 +60,9 @@ TWIZ_CPropertySheet::TWIZ_CPropertySheet(QWidget* parent, VovavAroziProxy* proxy
     setWindowIcon(app::programIcon());
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     setOption(QWizard::NoBackButtonOnStartPage, true);
+    // The conclusion offers Finish alone.
+    setOption(QWizard::NoBackButtonOnLastPage, true);
+    setOption(QWizard::NoCancelButtonOnLastPage, true);
     const QPixmap banner = bannerPixmap(palette());
     if (!banner.isNull()) {
         setPixmap(QWizard::LogoPixmap, banner.scaledToHeight(48, Qt::SmoothTransformation));
@@ -86,32 +92,85 @@ TWIZ_CPropertySheet::TWIZ_CPropertySheet(QWidget* parent, VovavAroziProxy* proxy
             break;
         }
     }
-    // The introduction and the conclusion show the banner beside them.
-    if (!banner.isNull()) {
+    // The introduction and the conclusion show the side picture beside
+    // them; the wizard paints it over the full height of its place.
+    const QPixmap side = sidePixmap(devicePixelRatioF());
+    if (!side.isNull()) {
         for (WizardPage exterior : {WizardPage::kIntro, WizardPage::kDone}) {
             if (QWizardPage* shown = page(static_cast<int>(exterior))) {
-                shown->setPixmap(QWizard::WatermarkPixmap,
-                                 banner.scaledToWidth(164, Qt::SmoothTransformation));
+                shown->setPixmap(QWizard::WatermarkPixmap, side);
             }
         }
     }
+    stopPause_.setSingleShot(true);
+    stopPause_.setInterval(kStopPause);
+    connect(&stopPause_, &QTimer::timeout, this, &TWIZ_CPropertySheet::backToFolders);
     model_.onEnd = [this](WizardResult result) {
         ending_ = true;
         QDialog::done(result == WizardResult::kCompleted ? QDialog::Accepted : QDialog::Rejected);
     };
-    model_.onShowFolders = [this] { backToFolders(); };
+    model_.onShowFolders = [this] { pauseBeforeFolders(); };
+    model_.onBringBack = [this] { bringBack(); };
     connect(this, &QWizard::currentIdChanged, this, &TWIZ_CPropertySheet::pageShown);
 }
 
 TWIZ_CPropertySheet::~TWIZ_CPropertySheet() {
     model_.onEnd = nullptr;
     model_.onShowFolders = nullptr;
+    model_.onBringBack = nullptr;
 }
 
 void TWIZ_CPropertySheet::pageShown(int id) {
     if (auto* shown = dynamic_cast<WizardPageBase*>(page(id))) {
         shown->activate();
     }
+    paintSideOnce();
+}
+
+void TWIZ_CPropertySheet::paintSideOnce() {
+    // The wizard shows the side picture in a label of its own at the
+    // picture's size, with the page's white below when the window is
+    // taller; the label is found by its picture and painted over in full.
+    if (sideLabel_ != nullptr) {
+        return;
+    }
+    const QPixmap side = page(currentId()) != nullptr
+                             ? page(currentId())->pixmap(QWizard::WatermarkPixmap)
+                             : QPixmap();
+    if (side.isNull()) {
+        return;
+    }
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->pixmap().cacheKey() == side.cacheKey()) {
+            sideLabel_ = label;
+            label->installEventFilter(this);
+            label->update();
+            return;
+        }
+    }
+}
+
+bool TWIZ_CPropertySheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sideLabel_ && event->type() == QEvent::Paint) {
+        QPainter painter(sideLabel_);
+        paintSidePicture(painter, sideLabel_->rect());
+        return true;
+    }
+    return QWizard::eventFilter(watched, event);
+}
+
+void TWIZ_CPropertySheet::pauseBeforeFolders() {
+    // The servers take a moment to let go of the stopped tasks: a second
+    // under the wait cursor before the folders page offers a new start.
+    setCursor(Qt::WaitCursor);
+    stopPause_.start();
+}
+
+void TWIZ_CPropertySheet::bringBack() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TWIZ_CPropertySheet::setWizardButtons(int buttons) {
@@ -126,6 +185,10 @@ void TWIZ_CPropertySheet::setWizardButtons(int buttons) {
 }
 
 void TWIZ_CPropertySheet::backToFolders() {
+    unsetCursor();
+    if (ending_) {
+        return;
+    }
     const int folders = static_cast<int>(WizardPage::kFolders);
     while (currentId() > folders && !visitedIds().isEmpty()) {
         const int before = currentId();
@@ -174,6 +237,10 @@ void TWIZ_CPropertySheet::accept() {
 void TWIZ_CPropertySheet::reject() {
     if (ending_) {
         QDialog::reject();
+        return;
+    }
+    // Escape on the conclusion, which has no Cancel, does nothing.
+    if (currentId() == static_cast<int>(WizardPage::kDone)) {
         return;
     }
     model_.requestCancel();

@@ -3,6 +3,7 @@
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
+#include "orvane/wizard/qt/WizardPictures.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -123,17 +124,31 @@ TWIZ_CPPageFolders::TWIZ_CPPageFolders(TWIZ_CPropertySheet& sheet)
       waiting_(new QPlainTextEdit(this)), summary_(new QLabel(this)),
       names_(new QPlainTextEdit(this)),
       selectAll_(new QPushButton(QStringLiteral("&Select All"), this)),
-      clearAll_(new QPushButton(QStringLiteral("&Clear All"), this)), loadTimer_(new QTimer(this)) {
+      clearAll_(new QPushButton(QStringLiteral("&Clear All"), this)), loadTimer_(new QTimer(this)),
+      folderIcon_(folderIcon()) {
     setTitle(QStringLiteral("Select Email Folders"));
     setSubTitle(text(kFoldersTitle));
     tree_->setHeaderHidden(true);
+    auto* lines = new TreeLinesStyle;
+    lines->setParent(this);
+    tree_->setStyle(lines);
     waiting_->setReadOnly(true);
     names_->setReadOnly(true);
     names_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     summary_->setWordWrap(true);
+    summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The summary and the list of names keep their room whatever they show,
+    // so nothing beside or below them moves when the selection changes.
+    const int line = summary_->fontMetrics().lineSpacing();
+    summary_->setFixedHeight(2 * line);
+    names_->setFixedHeight(4 * line + 2 * names_->frameWidth() +
+                           static_cast<int>(2 * names_->document()->documentMargin()));
+    QSizePolicy kept = names_->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    names_->setSizePolicy(kept);
     auto* layout = new QGridLayout(this);
-    layout->addWidget(tree_, 0, 0, 4, 1);
-    layout->addWidget(waiting_, 0, 0, 4, 1);
+    layout->addWidget(tree_, 0, 0, 5, 1);
+    layout->addWidget(waiting_, 0, 0, 5, 1);
     layout->addWidget(
         wrapped(QStringLiteral("Choose which folders you want Orvane to watch, including the "
                                "subfolders. Orvane will index all of the email in the folders you "
@@ -143,8 +158,9 @@ TWIZ_CPPageFolders::TWIZ_CPPageFolders(TWIZ_CPropertySheet& sheet)
         0, 1, 1, 2);
     layout->addWidget(summary_, 1, 1, 1, 2);
     layout->addWidget(names_, 2, 1, 1, 2);
-    layout->addWidget(selectAll_, 3, 1);
-    layout->addWidget(clearAll_, 3, 2);
+    layout->setRowStretch(3, 1);
+    layout->addWidget(selectAll_, 4, 1, Qt::AlignRight);
+    layout->addWidget(clearAll_, 4, 2);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
     loadTimer_->setSingleShot(true);
@@ -187,6 +203,7 @@ void TWIZ_CPPageFolders::loadFolders() {
         auto* item = folder.parent < 0 ? new QTreeWidgetItem(tree_)
                                        : new QTreeWidgetItem(items_[folder.parent]);
         item->setText(0, qt(folder.record.name));
+        item->setIcon(0, folderIcon_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setData(0, Qt::UserRole, static_cast<int>(i));
         items_.push_back(item);
@@ -325,18 +342,12 @@ void TWIZ_CPPageTrollProgress::refresh() {
         QTreeWidgetItem* row = list_->topLevelItem(static_cast<int>(i));
         if (row == nullptr) {
             row = new QTreeWidgetItem(list_);
-            auto* bar = new QProgressBar(list_);
-            bar->setRange(0, 100);
-            bar->setTextVisible(false);
-            list_->setItemWidget(row, 1, bar);
         }
+        row->setIcon(0, taskStateIcon(static_cast<int>(task.state)));
         row->setText(0, qt(task.taskName));
         row->setText(2, qt(task.remainingText));
         row->setText(3, qt(task.actionText));
-        if (auto* bar = qobject_cast<QProgressBar*>(list_->itemWidget(row, 1))) {
-            bar->setValue(task.barPercent);
-            bar->setVisible(task.state == TaskState::kRunning);
-        }
+        showBar(row, task);
     }
     summary_->setText(qt(model_.summaryText()));
     overall_->setValue(model_.overallPercent());
@@ -347,6 +358,26 @@ void TWIZ_CPPageTrollProgress::refresh() {
         }
     }
     setButtons(model_.buttons());
+}
+
+void TWIZ_CPPageTrollProgress::showBar(QTreeWidgetItem* row, const SyncTask& task) {
+    // Only a running row has a bar. The list shows every cell widget again
+    // whenever it lays itself out, so a finished row's bar goes instead of
+    // being hidden.
+    auto* bar = qobject_cast<QProgressBar*>(list_->itemWidget(row, 1));
+    if (task.state != TaskState::kRunning) {
+        if (bar != nullptr) {
+            list_->removeItemWidget(row, 1);
+        }
+        return;
+    }
+    if (bar == nullptr) {
+        bar = new QProgressBar(list_);
+        bar->setRange(0, 100);
+        bar->setTextVisible(false);
+        list_->setItemWidget(row, 1, bar);
+    }
+    bar->setValue(task.barPercent);
 }
 
 TWIZ_CPPageDone::TWIZ_CPPageDone(TWIZ_CPropertySheet& sheet) : WizardPageBase(sheet) {

@@ -116,21 +116,46 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     ASSERT_EQ(agent->getTrollProfile(profile), nullptr);
     EXPECT_EQ(profile, u"Mail");
 
-    // The crawl runs on the server's own thread: the page polls until the
-    // server's tasks have ended.
-    TWIZ_CPPageTrollProgress& progress = *sheet.progressPage();
+    // A short crawl is over before the page's first poll, as a small
+    // mailbox is on a real first run: the crawl runs on the server's own
+    // thread and writes the folders' times back when it is done.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    bool sawCrawl = false;
-    while (!sheet.model().progressPage().finished() &&
+    auto crawled = [&] {
+        std::vector<FolderRecord> written;
+        return agent->getTrollFolders(written) == nullptr && written.size() == 1 &&
+               written[0].number == MailProfile::kInbox;
+    };
+    while (!crawled() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(crawled());
+
+    // The mail crawl has its row all the same, with its whole count.
+    TWIZ_CPPageTrollProgress& progress = *sheet.progressPage();
+    const SyncTask* crawl = nullptr;
+    while (crawl == nullptr && !sheet.model().progressPage().finished() &&
            std::chrono::steady_clock::now() < deadline) {
         progress.poll();
         for (const SyncTask& task : sheet.model().progressPage().tasks()) {
-            sawCrawl = sawCrawl || task.taskId == u"troll";
+            if (task.taskId == u"troll" && task.agentUrl == agent->getAgentUrl()) {
+                crawl = &task;
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(crawl, nullptr);
+    EXPECT_EQ(crawl->taskName, u"Gathering email");
+    EXPECT_EQ(crawl->state, TaskState::kCompleted);
+    // The crawl's count leaves out what it read to estimate its time.
+    EXPECT_GT(crawl->maxItemCount, 0);
+    EXPECT_LE(crawl->maxItemCount, MailProfile::kInbox);
+    EXPECT_EQ(crawl->curItemCount, crawl->maxItemCount);
+    while (!sheet.model().progressPage().finished() &&
+           std::chrono::steady_clock::now() < deadline) {
+        progress.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(sheet.model().progressPage().finished());
-    EXPECT_TRUE(sawCrawl);
     EXPECT_EQ(sheet.model().progressPage().overallPercent(), 100);
     bool complete = false;
     ASSERT_EQ(agent->isTrollComplete(complete), nullptr);

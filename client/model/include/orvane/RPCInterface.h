@@ -70,9 +70,11 @@ public:
     vestrel::BaseError* setInt64Property(const char* key, std::int64_t value);
     vestrel::BaseError* setBoolProperty(const char* key, bool value);
     vestrel::BaseError* setDoubleProperty(const char* key, double value);
-    // Characters XML-RPC cannot carry are replaced (see WireText.h).
+    // Every character travels (see WireText.h); a text holding a lone
+    // surrogate is refused with errBuildValue.
     vestrel::BaseError* setStringProperty(const char* key, std::u16string_view value);
-    // The same for a text in UTF-8 (read as vestrel::fromNarrow reads it).
+    // The same for a text in UTF-8; bytes that are not well-formed UTF-8 are
+    // refused with errBuildValue.
     vestrel::BaseError* setUtf8StringProperty(const char* key, std::string_view utf8);
     // A date that does not survive the wire (see isWireDate) is refused.
     vestrel::BaseError* setDateProperty(const char* key, const vestrel::DateTime& value);
@@ -103,15 +105,17 @@ private:
     XmlRpcValue struct_;
 };
 
-// A string value holding the text as UTF-8, characters XML-RPC cannot carry
-// replaced and every CR kept (it is written as a character reference).
+// A string value holding the text as carried UTF-8 (see WireText.h), every
+// CR kept (it is written as a character reference); a lone surrogate is
+// refused.
 vestrel::BaseError* newStringValue(std::u16string_view text, XmlRpcValue& value);
 // A dateTime.iso8601 value; refused unless isWireDate.
 vestrel::BaseError* newDateValue(const vestrel::DateTime& date, XmlRpcValue& value);
 // A double value, or null with a fault in env for a NaN or an infinity: the
 // library's serialiser writes NaN as 0 and never returns from an infinity.
 XmlRpcValue buildDoubleValue(xmlrpc_env* env, double number);
-// The UTF-8 text of a string value; a text holding a NUL is refused.
+// The text of a string value, carried characters restored; a text holding
+// a NUL is refused.
 vestrel::BaseError* readStringValue(xmlrpc_value* value, std::u16string& text);
 // A date that does not survive the wire (see isWireDate) gives errGetValue.
 vestrel::BaseError* readDateValue(xmlrpc_value* value, vestrel::DateTime& date);

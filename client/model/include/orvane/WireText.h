@@ -1,20 +1,40 @@
 #pragma once
 
-// Text bound for an XML-RPC value. xmlrpc-c accepts only what an XML-RPC
-// peer can parse back: no C0 control other than TAB, LF and CR, no
-// surrogate, nothing above U+FFFD. Every character outside that set becomes
-// U+FFFD here, so one odd character never fails a whole call.
+// Text inside xmlrpc-c's values. xmlrpc-c holds text as 16-bit characters:
+// it refuses every character above U+FFFF, in a value it builds as in an
+// answer it parses. Such characters therefore pass through it in a carried
+// form it accepts: the marker U+FDD0 (a noncharacter) followed by two
+// characters of U+E000..U+E3FF holding the upper and the lower ten bits of
+// the character less 0x10000. A U+FDD0 of the text itself is carried as two
+// markers, so every text comes back exactly. The transport writes the real
+// characters into each request and carries those of each answer, so only
+// xmlrpc-c's values ever hold the carried form.
+//
+// XML has no way to hold a C0 control other than TAB, LF and CR, nor U+FFFE
+// or U+FFFF, not even as a reference; those become U+FFFD so that one odd
+// character never fails a whole call. A lone surrogate is no character at
+// all and is refused.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace orvane {
 
-// The UTF-16 text with every character that XML-RPC cannot carry replaced
-// by U+FFFD (a surrogate pair counts as one character).
-std::u16string toWireText(std::u16string_view text);
+// The UTF-8 bytes of the text in carried form; nothing for a text holding a
+// lone surrogate.
+std::optional<std::string> toCarriedUtf8(std::u16string_view text);
+// The same for UTF-8 text; nothing for bytes that are not well-formed UTF-8
+// (malformed, overlong or surrogate sequences).
+std::optional<std::string> utf8ToCarriedUtf8(std::string_view utf8);
 
-// toWireText, encoded as UTF-8.
-std::string toWireUtf8(std::u16string_view text);
+// Appends the carried form of a character above U+FFFF or of U+FDD0.
+void appendCarried(char32_t character, std::string& out);
+
+// The real UTF-8 of a carried text. A marker that starts no carried
+// character is left as it is.
+std::string restoreCarriedUtf8(std::string_view carried);
+// restoreCarriedUtf8, decoded to wide text.
+std::u16string fromCarriedUtf8(std::string_view carried);
 
 } // namespace orvane

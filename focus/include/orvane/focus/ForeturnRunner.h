@@ -22,8 +22,15 @@ inline constexpr std::string_view kForeturnProgramName = "foreturn";
 inline constexpr std::chrono::milliseconds kIdleWait{5000};
 inline constexpr std::chrono::milliseconds kEndGrace{1000};
 
-// foreturn in the folder of the running program, where the build and the
-// installation put it beside the watcher; nothing when that folder is unknown.
+// The folder the system was started from, which holds its programs: orvhelper
+// names it for everything it starts (the launcher and the data server, in
+// whose Java runtime the crawler runs and whose own program is java).
+inline constexpr const char* kProgramFolderVariable = "ORVANE_PROGRAM_DIR";
+
+// foreturn in the system's program folder (kProgramFolderVariable, when it
+// names an absolute folder holding foreturn), else in the folder of the
+// running program, where the build and the installation put it beside the
+// watcher; nothing when neither is known.
 std::optional<std::filesystem::path> foreturnBesideProgram();
 
 // Starts the program (an absolute path, no arguments), waits at most

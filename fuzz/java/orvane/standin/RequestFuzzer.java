@@ -15,7 +15,8 @@ import java.util.stream.Stream;
 /**
  * Random-mutation fuzzing of the stand-in's readers of outside bytes: the XML-RPC request reader,
  * or with -Dorvane.fuzz.reader=sockets the reader of the kernel's socket tables that finds who
- * owns a connection's other end (its rows name other users' sockets). Takes the
+ * owns a connection's other end (its rows name other users' sockets), or with
+ * -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back. Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
  * and feeds mutated copies to the reader until the time is up. A request may
@@ -39,6 +40,7 @@ public final class RequestFuzzer {
     private static final InetSocketAddress PEER = new InetSocketAddress(InetAddress.getLoopbackAddress(), 15263);
     private static final InetSocketAddress OURS = new InetSocketAddress(InetAddress.getLoopbackAddress(), 8080);
     private static final boolean SOCKETS = "sockets".equals(System.getProperty("orvane.fuzz.reader"));
+    private static final boolean STORED = "stored".equals(System.getProperty("orvane.fuzz.reader"));
     private static final int MAX_LENGTH = 64 * 1024;
 
     private final Random random;
@@ -120,11 +122,13 @@ public final class RequestFuzzer {
         try {
             if (SOCKETS) {
                 SocketOwners.ownerIn(input, PEER, OURS);
+            } else if (STORED) {
+                StoredValue.decode(input);
             } else {
                 XmlRpcCodec.parseCall(input);
             }
             return true;
-        } catch (XmlRpcCodec.MalformedCall refused) {
+        } catch (XmlRpcCodec.MalformedCall | StoredValue.Malformed refused) {
             return true;
         } catch (Throwable failure) {
             Path artifact = Path.of(artifactPrefix + "crash-" + Integer.toHexString(java.util.Arrays.hashCode(input)));

@@ -372,9 +372,18 @@ private:
     void stopWatching();
     void watch();
     void addWatches();
+    // A message file of a watched folder: its folder, its unique name and
+    // where it lies ("new/<name>" or "cur/<name>").
+    struct Place {
+        std::string dir;
+        std::string unique;
+        std::string relative;
+    };
     void handle(const platform::shell::FolderEvent& event);
-    bool messageOf(int watch, const std::string& path, bool isFolder, std::string& dir,
-                   std::string& unique) const;
+    void rescan();
+    bool messageOf(int watch, const std::string& path, bool isFolder, Place& place) const;
+    ULONG arrive(const Place& place);
+    bool leave(const Place& place);
     void deliver(ULONG eventType, const std::string& dir, const std::string& unique,
                  const std::string& oldDir = {}, const std::string& oldUnique = {});
 
@@ -397,7 +406,17 @@ private:
     std::unique_ptr<platform::shell::InotifyReader> inotify_;
     platform::UniqueFd stop_;
     std::map<int, std::string> watchedDirs_; // watch descriptor -> folder dir
+    // The messages of the watched folders as last reported: dir -> unique
+    // -> where it lies. Only the watching thread touches it once it runs.
+    std::map<std::string, std::map<std::string, std::string>> known_;
+
+    friend platform::shell::InotifyReader* watchReaderOf(StoreState& state);
 };
+
+platform::shell::InotifyReader* watchReaderOf(StoreState& state) {
+    std::lock_guard lock(state.watcherLock_);
+    return state.inotify_.get();
+}
 
 HRESULT StoreState::advise(const Bytes& scope, ULONG mask, IMAPIAdviseSink* sink,
                            ULONG& connection) {
@@ -478,6 +497,10 @@ void StoreState::addWatches() {
                 watchedDirs_[wd] = folder.dir;
             }
         }
+        // Read once watched, so nothing made in between goes unseen.
+        for (const FileEntry& file : listMessages(folderPath(folder.dir))) {
+            known_[folder.dir][file.unique] = file.relative;
+        }
     }
 }
 
@@ -501,57 +524,127 @@ void StoreState::watch() {
 
 // The message a file of a watched new/ or cur/ stands for; false for
 // folders and hidden files.
-bool StoreState::messageOf(int watch, const std::string& path, bool isFolder, std::string& dir,
-                           std::string& unique) const {
+bool StoreState::messageOf(int watch, const std::string& path, bool isFolder, Place& place) const {
     const auto folder = watchedDirs_.find(watch);
-    const std::string name = path.substr(path.rfind('/') + 1);
-    if (isFolder || name.empty() || name[0] == '.' || folder == watchedDirs_.end()) {
+    const std::size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    if (isFolder || name.empty() || name[0] == '.' || folder == watchedDirs_.end() ||
+        slash == std::string::npos) {
         return false;
     }
     std::string flags;
-    splitFileName(name, unique, flags);
-    dir = folder->second;
+    splitFileName(name, place.unique, flags);
+    place.dir = folder->second;
+    place.relative = fs::path(path.substr(0, slash)).filename().string() + "/" + name;
+    return true;
+}
+
+// Records a message file that appeared; answers what it is to the sinks:
+// new, the same message under another name, or (0) already reported by a
+// reading of the folders.
+ULONG StoreState::arrive(const Place& place) {
+    auto& folder = known_[place.dir];
+    const auto [it, added] = folder.try_emplace(place.unique, place.relative);
+    if (added) {
+        return fnevObjectCreated;
+    }
+    if (it->second == place.relative) {
+        return 0;
+    }
+    it->second = place.relative;
+    return fnevObjectModified;
+}
+
+// Forgets a message file that went; false when that file was not the
+// message's (a copy gone, or gone already by a reading of the folders).
+bool StoreState::leave(const Place& place) {
+    auto folder = known_.find(place.dir);
+    if (folder == known_.end()) {
+        return false;
+    }
+    auto it = folder->second.find(place.unique);
+    if (it == folder->second.end() || it->second != place.relative) {
+        return false;
+    }
+    folder->second.erase(it);
     return true;
 }
 
 void StoreState::handle(const platform::shell::FolderEvent& event) {
     using Kind = platform::shell::FolderEvent::Kind;
-    std::string dir;
-    std::string unique;
-    const bool isMessage = messageOf(event.watch, event.path, event.isFolder, dir, unique);
-    std::string oldDir;
-    std::string oldUnique;
-    const bool wasMessage =
-        event.kind == Kind::moved &&
-        messageOf(event.fromWatch, event.from, event.isFolder, oldDir, oldUnique);
-    if (wasMessage && !isMessage) {
-        deliver(fnevObjectDeleted, oldDir, oldUnique);
-    }
-    if (!isMessage) {
-        return;
-    }
+    Place to;
+    Place from;
+    const bool isMessage = messageOf(event.watch, event.path, event.isFolder, to);
     switch (event.kind) {
     case Kind::created:
     case Kind::movedIn:
-        deliver(fnevObjectCreated, dir, unique);
+        if (const ULONG arrival = isMessage ? arrive(to) : 0) {
+            deliver(arrival, to.dir, to.unique);
+        }
         break;
     case Kind::deleted:
     case Kind::movedOut:
-        deliver(fnevObjectDeleted, dir, unique);
-        break;
-    case Kind::moved:
-        if (!wasMessage) {
-            deliver(fnevObjectCreated, dir, unique);
-        } else if (oldDir == dir && oldUnique == unique) {
-            // From new/ to cur/, or new flags: the same message.
-            deliver(fnevObjectModified, dir, unique);
-        } else {
-            deliver(fnevObjectMoved, dir, unique, oldDir, oldUnique);
+        if (isMessage && leave(to)) {
+            deliver(fnevObjectDeleted, to.dir, to.unique);
         }
         break;
-    case Kind::watchEnded:
-    case Kind::overflow:
+    case Kind::moved: {
+        const bool left =
+            messageOf(event.fromWatch, event.from, event.isFolder, from) && leave(from);
+        const ULONG arrival = isMessage ? arrive(to) : 0;
+        if (left && arrival == fnevObjectCreated) {
+            if (from.dir == to.dir && from.unique == to.unique) {
+                // From new/ to cur/, or new flags: the same message.
+                deliver(fnevObjectModified, to.dir, to.unique);
+            } else {
+                deliver(fnevObjectMoved, to.dir, to.unique, from.dir, from.unique);
+            }
+            break;
+        }
+        if (left) {
+            deliver(fnevObjectDeleted, from.dir, from.unique);
+        }
+        if (arrival != 0) {
+            deliver(arrival, to.dir, to.unique);
+        }
         break;
+    }
+    case Kind::overflow:
+        rescan();
+        break;
+    case Kind::watchEnded:
+        break;
+    }
+}
+
+// The kernel dropped events: the watched folders are read again and what
+// differs from the last report goes to the sinks. Events queued after the
+// overflow then find their change known already and are not sent twice.
+void StoreState::rescan() {
+    std::set<std::string> dirs;
+    for (const auto& [watch, dir] : watchedDirs_) {
+        dirs.insert(dir);
+    }
+    for (const std::string& dir : dirs) {
+        std::map<std::string, std::string> now;
+        for (const FileEntry& file : listMessages(folderPath(dir))) {
+            now[file.unique] = file.relative;
+        }
+        std::map<std::string, std::string>& before = known_[dir];
+        for (const auto& [unique, relative] : before) {
+            if (now.find(unique) == now.end()) {
+                deliver(fnevObjectDeleted, dir, unique);
+            }
+        }
+        for (const auto& [unique, relative] : now) {
+            const auto old = before.find(unique);
+            if (old == before.end()) {
+                deliver(fnevObjectCreated, dir, unique);
+            } else if (old->second != relative) {
+                deliver(fnevObjectModified, dir, unique);
+            }
+        }
+        before = std::move(now);
     }
 }
 

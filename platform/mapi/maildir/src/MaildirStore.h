@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+namespace orvane::platform::shell {
+class InotifyReader;
+}
+
 namespace orvane::platform::mapi::maildir {
 
 class StoreState;
@@ -15,6 +19,10 @@ std::shared_ptr<engine::StoreBackend> openMaildirStore(std::shared_ptr<StoreStat
 std::shared_ptr<StoreState> makeStoreState(const std::string& displayName,
                                            const std::filesystem::path& root, bool isDefault);
 Bytes storeEntryIdOf(const StoreState& state);
+// The reader of the store's folder changes once a sink is advised, null
+// before. For tests to bring in what the kernel sends only under load; use
+// it only while the watching thread is held in a sink.
+platform::shell::InotifyReader* watchReaderOf(StoreState& state);
 
 // Maildir++ folder names: IMAP's modified UTF-7 ("&AOQ-") decoded to
 // UTF-8; a name that is not valid modified UTF-7 is taken as it stands.

@@ -1,8 +1,11 @@
 #include "MimeMessage.h"
 
+#include "HtmlText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <gmime/gmime.h>
+#include <unistd.h>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -12,6 +15,11 @@ namespace {
 // through a stream, as a table would give them.
 constexpr std::size_t kLongestTableBody = 255;
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The header block is looked at for NULs up to this size.
+constexpr std::size_t kLongestHeaderBlock = 1024 * 1024;
+// The name of an attached message that has neither a file name nor a
+// subject.
+constexpr const char* kUnnamedMessage = "Attached message";
 
 GMimeParserOptions* parserOptions() {
     static GMimeParserOptions* options = [] {
@@ -25,6 +33,70 @@ GMimeParserOptions* parserOptions() {
         return made;
     }();
     return options;
+}
+
+// Where the header block ends: just past its blank line, or the end of
+// the text.
+std::size_t headerBlockEnd(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lineEnd = text.find('\n', at);
+        if (lineEnd == std::string_view::npos) {
+            break;
+        }
+        const std::string_view line = text.substr(at, lineEnd - at);
+        if (line.empty() || line == "\r") {
+            return lineEnd + 1;
+        }
+        at = lineEnd + 1;
+    }
+    return text.size();
+}
+
+// GMime keeps header values as C strings, so a NUL would cut a header
+// short; it becomes a blank, which every header takes as a separator and
+// which leaves the charset of raw 8-bit headers as it was. True when one
+// was found.
+bool blankNulsInHeaders(std::string& head) {
+    const std::size_t end = headerBlockEnd(head);
+    bool found = false;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (head[i] == '\0') {
+            head[i] = ' ';
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The message file as the parser reads it: itself, or, when its header
+// block holds a NUL, that block mended in memory followed by the rest of the
+// file.
+GMimeStream* messageStream(int fd) {
+    GMimeStream* file = g_mime_stream_fs_new(fd);
+    std::string head;
+    while (head.size() < kLongestHeaderBlock) {
+        const std::size_t offset = head.size();
+        head.resize(offset + kReadChunk);
+        const ssize_t read =
+            ::pread(fd, head.data() + offset, kReadChunk, static_cast<off_t>(offset));
+        head.resize(offset + (read > 0 ? static_cast<std::size_t>(read) : 0));
+        if (read <= 0 || headerBlockEnd(head) < head.size()) {
+            break;
+        }
+    }
+    head.resize(headerBlockEnd(head));
+    if (!blankNulsInHeaders(head)) {
+        return file;
+    }
+    GMimeStream* joined = g_mime_stream_cat_new();
+    GMimeStream* mended = g_mime_stream_mem_new_with_buffer(head.data(), head.size());
+    GMimeStream* rest = g_mime_stream_substream(file, static_cast<gint64>(head.size()), -1);
+    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(joined), mended);
+    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(joined), rest);
+    g_object_unref(mended);
+    g_object_unref(rest);
+    g_object_unref(file);
+    return joined;
 }
 
 std::string textOf(const char* text) {
@@ -171,6 +243,24 @@ std::string attachmentName(GMimeObject* object) {
     return {};
 }
 
+// A message attached without a file name is named after its subject, as
+// mail programs save one: "<subject>.eml".
+std::string attachedMessageName(GMimeObject* object) {
+    GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+    std::string subject = inner != nullptr ? textOf(g_mime_message_get_subject(inner)) : "";
+    // Control characters have no place in a name.
+    for (char& c : subject) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = ' ';
+        }
+    }
+    const std::size_t first = subject.find_first_not_of(' ');
+    const std::size_t last = subject.find_last_not_of(' ');
+    subject = first == std::string::npos ? std::string(kUnnamedMessage)
+                                         : subject.substr(first, last - first + 1);
+    return subject + ".eml";
+}
+
 LONG clampSize(long long size) {
     return static_cast<LONG>(std::min<long long>(size, 0x7FFFFFFF));
 }
@@ -198,7 +288,7 @@ MimeMessage::~MimeMessage() {
 
 std::shared_ptr<MimeMessage> MimeMessage::fromFile(int fd) {
     GMimeParserOptions* options = parserOptions();
-    GMimeStream* stream = g_mime_stream_fs_new(fd);
+    GMimeStream* stream = messageStream(fd);
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     g_mime_parser_set_persist_stream(parser, TRUE);
     GMimeMessage* message = g_mime_parser_construct_message(parser, options);
@@ -210,7 +300,9 @@ std::shared_ptr<MimeMessage> MimeMessage::fromFile(int fd) {
 
 std::shared_ptr<MimeMessage> MimeMessage::fromBytes(const std::string& bytes) {
     GMimeParserOptions* options = parserOptions();
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
+    std::string mended = bytes;
+    blankNulsInHeaders(mended);
+    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(mended.data(), mended.size());
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, options);
     g_object_unref(parser);
@@ -241,6 +333,10 @@ void MimeMessage::collect(GMimeObject* object, bool inAlternative) {
     bool attached = isAttachmentDisposition(object) || !attachmentName(object).empty();
     if (!attached && body_ == nullptr && isType(object, "text", "plain")) {
         body_ = object;
+        return;
+    }
+    if (!attached && htmlBody_ == nullptr && isType(object, "text", "html")) {
+        htmlBody_ = object;
         return;
     }
     // Other alternatives of the body and inline text or report parts are
@@ -294,9 +390,10 @@ void MimeMessage::fillProperties(PropertyBag& bag, bool forTable) const {
         bag.set(PR_MESSAGE_CLASS_A, std::string("REPORT.IPM.Note.NDR"));
     }
     std::string body;
-    if (body_ != nullptr && GMIME_IS_TEXT_PART(body_)) {
-        char* text = g_mime_text_part_get_text(GMIME_TEXT_PART(body_));
-        body = textOf(text);
+    GMimeObject* source = body_ != nullptr ? body_ : htmlBody_;
+    if (source != nullptr && GMIME_IS_TEXT_PART(source)) {
+        char* text = g_mime_text_part_get_text(GMIME_TEXT_PART(source));
+        body = source == body_ ? textOf(text) : HtmlText::fromHtml(textOf(text));
         g_free(text);
     }
     if (forTable && body.size() > kLongestTableBody) {
@@ -338,6 +435,9 @@ std::vector<PropertyBag> MimeMessage::attachmentRows(const FILETIME& created) co
         GMimeObject* object = attachments_[i];
         bool embedded = GMIME_IS_MESSAGE_PART(object);
         std::string name = attachmentName(object);
+        if (embedded && name.empty()) {
+            name = attachedMessageName(object);
+        }
         PropertyBag row;
         row.set(PR_ATTACH_NUM, static_cast<LONG>(i))
             .set(PR_RECORD_KEY, Bytes{'A', static_cast<BYTE>(i >> 8), static_cast<BYTE>(i)})

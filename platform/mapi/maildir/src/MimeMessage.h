@@ -47,6 +47,8 @@ private:
     std::shared_ptr<const MimeMessage> owner_;
     std::weak_ptr<const MimeMessage> self_;
     GMimeObject* body_ = nullptr;
+    // The body of a message without a text/plain one.
+    GMimeObject* htmlBody_ = nullptr;
     std::vector<GMimeObject*> attachments_;
 };
 

@@ -1,148 +1,292 @@
 package orvane.standin;
 
+import java.sql.ResultSet;
+import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.Iterator;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 
-/** The agents by URL with their properties and tasks; every method takes the registry's lock. */
+/**
+ * The agents by URL with their properties and tasks. They are read from the database at start and
+ * every change is written through; every method takes the database's lock, so the changes of one
+ * server call are one transaction with its nouns.
+ */
 public final class AgentRegistry {
     static final int TASK_START = 1;
     static final int TASK_STOP = 2;
 
+    private final Database db;
     private final Map<String, Agent> agents = new LinkedHashMap<>();
     /** The e-mail agent whose troll the mail agent's native library does, or null. */
     private MailAgent mailAgent;
 
-    synchronized void attachMailAgent(MailAgent agent) { mailAgent = agent; }
+    AgentRegistry(Database db) { this.db = db; }
 
-    synchronized MailAgent mailAgentFor(String url) {
-        return mailAgent != null && mailAgent.getAgentUrl().equals(url) ? mailAgent : null;
+    void attachMailAgent(MailAgent agent) {
+        db.run(() -> mailAgent = agent);
+    }
+
+    MailAgent mailAgentFor(String url) {
+        return db.run(() -> mailAgent != null && mailAgent.getAgentUrl().equals(url) ? mailAgent : null);
     }
 
     /**
      * A report of the mail agent's troll; answers 2 (stop) when the task was stopped meanwhile,
      * else 0.
      */
-    synchronized int reportTroll(String url, com.vestrel.agent.Status status) {
-        Agent a = agents.get(url);
-        AgentTask task = a == null ? null : a.tasks.get("troll");
-        if (task == null) {
-            return TASK_STOP;
-        }
-        task.report(status);
-        return 0;
+    int reportTroll(String url, com.vestrel.agent.Status status) {
+        return db.run(() -> {
+            AgentTask task = troll(url);
+            if (task == null) {
+                return TASK_STOP;
+            }
+            task.report(status);
+            return 0;
+        });
     }
 
     /** The mail agent's troll ended: the task leaves at the next poll, failed when error is set. */
-    synchronized void endTroll(String url, Map<String, Object> error) {
-        Agent a = agents.get(url);
-        AgentTask task = a == null ? null : a.tasks.get("troll");
-        if (task == null) {
-            return;
-        }
-        if (error != null) {
-            task.fail(error);
-        } else {
-            task.end();
-        }
-    }
-
-    synchronized void reset(List<Agent> seeded) {
-        agents.clear();
-        for (Agent a : seeded) {
-            agents.put(a.url, a);
-        }
-    }
-
-    synchronized List<Object> urls(Agent.Kind kind) {
-        List<Object> urls = new ArrayList<>();
-        for (Agent a : agents.values()) {
-            if (a.kind == kind) {
-                urls.add(a.url);
+    void endTroll(String url, Map<String, Object> error) {
+        db.run(() -> {
+            AgentTask task = troll(url);
+            if (task != null && error != null) {
+                task.fail(error);
+            } else if (task != null) {
+                task.end();
             }
-        }
-        return urls;
+            return null;
+        });
     }
 
-    synchronized Map<String, Object> getProperty(String url, String key, boolean persistent) throws ServerFault {
-        Agent a = known(url);
-        MailAgent mail = mailAgentFor(url);
-        if (mail != null && !persistent && MailAgent.isStoreProperty(key)) {
-            Map<String, Object> answer = new LinkedHashMap<>();
-            answer.put(key, mail.storeProperty(key));
-            return answer;
-        }
-        return Members.get(persistent ? a.persistentProperties : a.properties, key);
+    /** The agents stored by an earlier run; the seeded ones when there are none. */
+    void load(List<Agent> seeded) {
+        db.run(() -> {
+            agents.clear();
+            try (ResultSet r = db.bind("SELECT url, kind, task_steps FROM agents ORDER BY position").executeQuery()) {
+                while (r.next()) {
+                    Agent a = new Agent(r.getString(1), Agent.Kind.valueOf(r.getString(2)), r.getInt(3));
+                    agents.put(a.url, a);
+                }
+            }
+            if (agents.isEmpty()) {
+                reset(seeded);
+                return null;
+            }
+            loadProperties();
+            loadTasks();
+            return null;
+        });
     }
 
-    synchronized void setProperty(String url, String key, Object value, boolean persistent) throws ServerFault {
-        Agent a = known(url);
-        Members.put(persistent ? a.persistentProperties : a.properties, key, value);
+    void reset(List<Agent> seeded) {
+        db.run(() -> {
+            agents.clear();
+            db.update("DELETE FROM agents");
+            db.update("DELETE FROM agent_properties");
+            db.update("DELETE FROM tasks");
+            for (Agent a : seeded) {
+                agents.put(a.url, a);
+                db.update("INSERT INTO agents(url, kind, task_steps) VALUES (?, ?, ?)", a.url, a.kind.name(),
+                          a.taskSteps);
+                for (boolean persistent : new boolean[] {false, true}) {
+                    for (String name : (persistent ? a.persistentProperties : a.properties).keySet()) {
+                        saveProperty(a, name, persistent);
+                    }
+                }
+            }
+            return null;
+        });
+    }
+
+    List<Object> urls(Agent.Kind kind) {
+        return db.run(() -> {
+            List<Object> urls = new ArrayList<>();
+            for (Agent a : agents.values()) {
+                if (a.kind == kind) {
+                    urls.add(a.url);
+                }
+            }
+            return urls;
+        });
+    }
+
+    Map<String, Object> getProperty(String url, String key, boolean persistent) throws ServerFault {
+        return db.call(() -> {
+            Agent a = known(url);
+            MailAgent mail = mailAgentFor(url);
+            if (mail != null && !persistent && MailAgent.isStoreProperty(key)) {
+                Map<String, Object> answer = new LinkedHashMap<>();
+                answer.put(key, mail.storeProperty(key));
+                return answer;
+            }
+            return Members.get(persistent ? a.persistentProperties : a.properties, key);
+        });
+    }
+
+    void setProperty(String url, String key, Object value, boolean persistent) throws ServerFault {
+        db.call(() -> {
+            Agent a = known(url);
+            Members.put(persistent ? a.persistentProperties : a.properties, key, value);
+            saveProperty(a, key, persistent);
+            return null;
+        });
     }
 
     /** State 1 starts the task (a running task goes on as it is), state 2 stops it. */
-    synchronized void setTaskState(String url, String taskId, int state) throws ServerFault {
-        Agent a = known(url);
-        switch (state) {
-        case TASK_START -> {
-            MailAgent driver = mailAgentFor(a.url);
-            if (driver != null && taskId.equals("troll")) {
-                if (!a.tasks.containsKey(taskId)) {
-                    a.tasks.put(taskId, new AgentTask(a.url, taskId, a.taskName(taskId)));
-                    driver.startTroll();
-                }
-            } else {
-                a.tasks.computeIfAbsent(taskId, id -> new AgentTask(a.url, id, a.taskName(id), a.taskSteps));
+    void setTaskState(String url, String taskId, int state) throws ServerFault {
+        db.call(() -> {
+            Agent a = known(url);
+            switch (state) {
+            case TASK_START -> start(a, taskId);
+            case TASK_STOP -> {
+                a.tasks.remove(taskId);
+                db.update("DELETE FROM tasks WHERE agent = ? AND task_id = ?", a.url, taskId);
             }
-        }
-        case TASK_STOP -> a.tasks.remove(taskId);
-        default -> throw ServerFault.of("errBadTaskState", "The task state ^state^ is not known.", "state",
-                                        Integer.toString(state));
-        }
+            default -> throw ServerFault.of("errBadTaskState", "The task state ^state^ is not known.", "state",
+                                            Integer.toString(state));
+            }
+            return null;
+        });
     }
 
     /** Starts the troll of the first e-mail agent; false when there is none. */
-    synchronized boolean startEmailTroll() throws ServerFault {
-        for (Agent a : agents.values()) {
-            if (a.kind == Agent.Kind.EMAIL) {
-                setTaskState(a.url, "troll", TASK_START);
-                return true;
+    boolean startEmailTroll() throws ServerFault {
+        return db.call(() -> {
+            for (Agent a : agents.values()) {
+                if (a.kind == Agent.Kind.EMAIL) {
+                    setTaskState(a.url, "troll", TASK_START);
+                    return true;
+                }
             }
-        }
-        return false;
+            return false;
+        });
     }
 
-    synchronized void failTask(String url, String taskId, Map<String, Object> fault) throws ServerFault {
-        AgentTask task = known(url).tasks.get(taskId);
-        if (task == null) {
-            throw ServerFault.of("errUnknownTask", "The agent has no task ^task^.", "task", taskId);
-        }
-        task.fail(ServerFault.fromStruct(fault).struct());
+    void failTask(String url, String taskId, Map<String, Object> fault) throws ServerFault {
+        db.call(() -> {
+            AgentTask task = known(url).tasks.get(taskId);
+            if (task == null) {
+                throw ServerFault.of("errUnknownTask", "The agent has no task ^task^.", "task", taskId);
+            }
+            task.fail(ServerFault.fromStruct(fault).struct());
+            return null;
+        });
     }
 
     /**
      * The status of every task, each moved on by one item first. A task that had already reached
-     * its last item leaves the list, and its agent's troll counts as complete.
+     * its last item leaves the list, and its agent's troll counts as complete. A task its agent
+     * reports on is listed once more in its final state after the agent ended it, so a poller
+     * that came late (a short mail crawl ends between two polls) still sees it and its counts.
      */
-    synchronized List<Object> pollStatus() throws ServerFault {
-        List<Object> statuses = new ArrayList<>();
-        for (Agent a : agents.values()) {
-            for (Iterator<AgentTask> it = a.tasks.values().iterator(); it.hasNext();) {
-                AgentTask task = it.next();
-                if (task.isFinished()) {
-                    it.remove();
-                    if (task.taskId().equals("troll")) {
-                        Members.put(a.properties, Agent.TROLL_COMPLETE, Boolean.TRUE);
+    List<Object> pollStatus() throws ServerFault {
+        return db.call(() -> {
+            List<Object> statuses = new ArrayList<>();
+            for (Agent a : agents.values()) {
+                for (Iterator<AgentTask> it = a.tasks.values().iterator(); it.hasNext();) {
+                    AgentTask task = it.next();
+                    if (task.endToBeListed()) {
+                        statuses.add(task.status());
+                        continue;
                     }
-                    continue;
+                    if (task.isFinished()) {
+                        it.remove();
+                        db.update("DELETE FROM tasks WHERE agent = ? AND task_id = ?", a.url, task.taskId());
+                        if (task.taskId().equals("troll")) {
+                            Members.put(a.properties, Agent.TROLL_COMPLETE, Boolean.TRUE);
+                            saveProperty(a, Agent.TROLL_COMPLETE, false);
+                        }
+                        continue;
+                    }
+                    task.advance();
+                    saveTask(a, task);
+                    statuses.add(task.status());
                 }
-                task.advance();
-                statuses.add(task.status());
+            }
+            return statuses;
+        });
+    }
+
+    private void start(Agent a, String taskId) throws SQLException {
+        if (a.tasks.containsKey(taskId)) {
+            return;
+        }
+        MailAgent driver = mailAgentFor(a.url);
+        AgentTask task = driver != null && taskId.equals("troll") ? new AgentTask(a.url, taskId, a.taskName(taskId))
+                                                                 : new AgentTask(a.url, taskId, a.taskName(taskId),
+                                                                                 a.taskSteps);
+        a.tasks.put(taskId, task);
+        saveTask(a, task);
+        if (task.isReported()) {
+            driver.startTroll();
+        }
+    }
+
+    private AgentTask troll(String url) {
+        Agent a = agents.get(url);
+        return a == null ? null : a.tasks.get("troll");
+    }
+
+    /**
+     * A task the stand-in moves on itself is stored with its progress and goes on after a restart;
+     * a task an agent reports on is stored so that nothing is half-known, and is dropped at the
+     * next start, since the agent that drove it is gone (a new start of the task begins again).
+     */
+    private void saveTask(Agent a, AgentTask task) throws SQLException {
+        db.update("INSERT INTO tasks(agent, task_id, max_items, current_item) VALUES (?, ?, ?, ?)"
+                      + " ON CONFLICT(agent, task_id) DO UPDATE SET max_items = excluded.max_items,"
+                      + " current_item = excluded.current_item",
+                  a.url, task.taskId(), task.isReported() ? -1 : task.maxItemCount(), task.curItemCount());
+    }
+
+    private void loadTasks() throws SQLException {
+        try (ResultSet r = db.bind("SELECT agent, task_id, max_items, current_item FROM tasks ORDER BY position")
+                               .executeQuery()) {
+            while (r.next()) {
+                Agent a = agents.get(r.getString(1));
+                if (a != null && r.getInt(3) >= 0) {
+                    AgentTask task = new AgentTask(a.url, r.getString(2), a.taskName(r.getString(2)), r.getInt(3));
+                    task.resumeAt(r.getInt(4));
+                    a.tasks.put(task.taskId(), task);
+                }
             }
         }
-        return statuses;
+        db.update("DELETE FROM tasks WHERE max_items < 0");
+    }
+
+    /** Writes the member as {@link Members#put} left it: under the key or under key:long. */
+    private void saveProperty(Agent a, String key, boolean persistent) throws SQLException {
+        String name = key.endsWith(":long") ? key.substring(0, key.length() - 5) : key;
+        int flag = persistent ? 1 : 0;
+        db.update("DELETE FROM agent_properties WHERE agent = ? AND persistent = ? AND name IN (?, ?)", a.url, flag,
+                  name, name + ":long");
+        Map<String, Object> members = persistent ? a.persistentProperties : a.properties;
+        for (String member : new String[] {name, name + ":long"}) {
+            if (members.containsKey(member)) {
+                db.update("INSERT INTO agent_properties(agent, persistent, name, value) VALUES (?, ?, ?, ?)", a.url,
+                          flag, member, StoredValue.encode(members.get(member)));
+            }
+        }
+    }
+
+    private void loadProperties() throws SQLException {
+        try (ResultSet r = db.bind("SELECT agent, persistent, name, value FROM agent_properties").executeQuery()) {
+            while (r.next()) {
+                Agent a = agents.get(r.getString(1));
+                if (a == null) {
+                    continue;
+                }
+                try {
+                    (r.getInt(2) != 0 ? a.persistentProperties : a.properties)
+                        .put(r.getString(3), StoredValue.decode(r.getBytes(4)));
+                } catch (StoredValue.Malformed e) {
+                    throw new SQLException("the agent property " + r.getString(3) + " cannot be read: "
+                                           + e.getMessage(), e);
+                }
+            }
+        }
     }
 
     private Agent known(String url) throws ServerFault {

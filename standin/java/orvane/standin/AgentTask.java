@@ -19,6 +19,7 @@ final class AgentTask {
     /** A task a real agent reports on moves only by its reports and ends when the agent says so. */
     private final boolean reported;
     private boolean ended;
+    private boolean endListed;
     private long timeRemaining = -1;
     private long elapsedTime;
     private String itemLabel = "Item: ";
@@ -64,9 +65,32 @@ final class AgentTask {
         }
     }
 
-    void end() { ended = true; }
+    void end() {
+        ended = true;
+        // The crawl's last report already counts every message; the end is the whole of it.
+        curItemCount = Math.max(curItemCount, maxItemCount);
+        timeRemaining = 0;
+    }
+
+    /** True once for an ended reported task: its final state is still to be listed. */
+    boolean endToBeListed() {
+        if (!reported || !ended || endListed || error != null) {
+            return false;
+        }
+        endListed = true;
+        return true;
+    }
 
     String taskId() { return taskId; }
+
+    boolean isReported() { return reported; }
+
+    int maxItemCount() { return maxItemCount; }
+
+    int curItemCount() { return curItemCount; }
+
+    /** A stored task goes on from the item it had reached. */
+    void resumeAt(int item) { curItemCount = Math.max(0, Math.min(item, maxItemCount)); }
 
     boolean isFinished() { return reported ? ended : curItemCount >= maxItemCount; }
 

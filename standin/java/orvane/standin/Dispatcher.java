@@ -65,7 +65,9 @@ public final class Dispatcher {
             if (scripted != null) {
                 throw scripted;
             }
-            answer.put("success", handler.call(params));
+            // One transaction per call: what a call changed is stored whole or not at all.
+            answer.put("success", handler instanceof AgentCall ? handler.call(params)
+                                                                : state.db.call(() -> handler.call(params)));
         } catch (ServerFault f) {
             answer.put("fault", f.struct());
         } catch (RuntimeException e) {

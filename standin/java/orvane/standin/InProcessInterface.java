@@ -112,16 +112,21 @@ final class InProcessInterface implements VovavAroziInterface.Backend {
     public void addMailMessage(MailMessage message, Person sender, Vector<Object> recipients,
                                Vector<Object> attachments, boolean force) throws ServerFault {
         Map<String, Object> mail = struct(message);
-        state.nouns.add(mail, force);
-        if (sender != null) {
-            state.nouns.relate(mail, struct(sender), "Sender");
-        }
-        for (Object recipient : recipients) {
-            state.nouns.relate(mail, struct((BaseNoun) recipient), "Recipient");
-        }
-        for (Object attachment : attachments) {
-            state.nouns.relate(mail, struct((BaseNoun) attachment), "Attachment");
-        }
+        // A message is stored with all its relations or not at all, even when the server is
+        // killed in the middle of a crawl.
+        state.db.call(() -> {
+            state.nouns.add(mail, force);
+            if (sender != null) {
+                state.nouns.relate(mail, struct(sender), "Sender");
+            }
+            for (Object recipient : recipients) {
+                state.nouns.relate(mail, struct((BaseNoun) recipient), "Recipient");
+            }
+            for (Object attachment : attachments) {
+                state.nouns.relate(mail, struct((BaseNoun) attachment), "Attachment");
+            }
+            return null;
+        });
     }
 
     @Override

@@ -86,7 +86,7 @@ public final class LegendBuilder {
             part.put("MessageSignalBar", level(r.messages()));
             part.put("FileSignalBar", level(r.files()));
         }
-        int largest = Math.max(r.messages().size(), Math.max(r.files().size(), r.people().size()));
+        int largest = Math.max(r.messages().length, Math.max(r.files().length, r.people().length));
         if ((long) (index + 1) * partSize < largest) {
             part.put("HasMoreData", REQUEST_PREFIX + id + ":" + (index + 1));
         } else {
@@ -108,14 +108,15 @@ public final class LegendBuilder {
         return part;
     }
 
-    private List<Object> slice(List<Map<String, Object>> nouns, int index) {
-        int from = (int) Math.min((long) index * partSize, nouns.size());
-        int to = (int) Math.min((long) from + partSize, nouns.size());
-        return List.copyOf(nouns.subList(from, to));
+    /** The part's nouns are read now: a fetch holds row ids, not nouns. */
+    private List<Object> slice(long[] ids, int index) {
+        int from = (int) Math.min((long) index * partSize, ids.length);
+        int to = (int) Math.min((long) from + partSize, ids.length);
+        return store.nouns(ids, from, to);
     }
 
-    private static Double level(List<Map<String, Object>> nouns) {
-        return Math.min(1.0, nouns.size() / (double) FULL_LEVEL_COUNT);
+    private static Double level(long[] ids) {
+        return Math.min(1.0, ids.length / (double) FULL_LEVEL_COUNT);
     }
 
     private static ServerFault unknownRequest(String request) {

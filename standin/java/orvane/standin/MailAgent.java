@@ -15,9 +15,16 @@ final class MailAgent extends OutlookAgent {
     static final long SYNC_INTERVAL_MILLIS = 2000;
 
     private final ServerState state;
+    /**
+     * Held by a crawl for the whole of its run and by each round of new-mail sync: a sync clears
+     * folder times that a running crawl uses, so a sync asked for meanwhile waits for the crawl
+     * to end. The messages it was asked about stay queued until it runs.
+     */
+    private final Object crawlOrSync = new Object();
     private final Object syncLock = new Object();
     private final List<String> toSync = new ArrayList<>();
     private Thread troll;
+    private boolean trollQuiet;
     private Thread sync;
     private volatile boolean stopping;
 
@@ -63,8 +70,15 @@ final class MailAgent extends OutlookAgent {
         }
     }
 
-    /** Starts new-mail sync; the troll starts when its task does. */
-    void start() {
+    /**
+     * Starts new-mail sync; the troll starts when its task does. After a gathering that completed
+     * in an earlier run, a quiet crawl first brings what arrived while the server was down: each
+     * folder stops at the time stored for it.
+     */
+    void start(boolean catchUp) {
+        if (catchUp) {
+            startCrawl(true);
+        }
         sync = new Thread(this::syncLoop, "mail-sync");
         sync.setDaemon(true);
         sync.start();
@@ -77,11 +91,42 @@ final class MailAgent extends OutlookAgent {
         }
     }
 
-    synchronized void startTroll() {
-        if (troll != null && troll.isAlive()) {
+    /** Waits for the crawl and the sync to finish what they do; they stop once asked to. */
+    void awaitStopped() {
+        Thread crawl;
+        synchronized (this) {
+            crawl = troll;
+        }
+        try {
+            for (Thread t : new Thread[] {crawl, sync}) {
+                if (t != null && t != Thread.currentThread()) {
+                    t.join();
+                }
+            }
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    void startTroll() { startCrawl(false); }
+
+    /** A gathering asked for during the quiet crawl runs after it; any other start while one runs is not needed. */
+    private synchronized void startCrawl(boolean quiet) {
+        if (troll != null && troll.isAlive() && !(trollQuiet && !quiet)) {
             return;
         }
-        troll = new Thread(this::runTroll, "mail-troll");
+        Thread previous = troll;
+        trollQuiet = quiet;
+        troll = new Thread(() -> {
+            try {
+                if (previous != null) {
+                    previous.join();
+                }
+            } catch (InterruptedException e) {
+                return;
+            }
+            runTroll(quiet);
+        }, "mail-troll");
         troll.setDaemon(true);
         troll.start();
     }
@@ -91,21 +136,16 @@ final class MailAgent extends OutlookAgent {
         return state.agents.reportTroll(getAgentUrl(), status);
     }
 
-    private void runTroll() {
+    private void runTroll(boolean quiet) {
         Map<String, Object> failure = null;
         try {
             Object profile = state.agents.getProperty(getAgentUrl(), "TrollProfile", false).get("TrollProfile");
             if (profile instanceof String name && !name.isEmpty()) {
                 setTrollProfile(name);
             }
-            initTroll(false);
-            try {
-                while (!stopping && addMoreMessages()) {
-                    // Each step hands at most one batch of messages to the server.
-                }
-                updateTimestampOfFolders();
-            } finally {
-                deinitTroll();
+            synchronized (crawlOrSync) {
+                crawl(quiet);
+                System.err.println("orvane-standin: the mail crawl ended");
             }
         } catch (Exception | UnsatisfiedLinkError e) {
             failure = ServerFault.of("errTrollFailed", "The mail crawl failed: ^reason^.", "reason",
@@ -115,6 +155,18 @@ final class MailAgent extends OutlookAgent {
         state.agents.endTroll(getAgentUrl(), failure);
     }
 
+    private void crawl(boolean quiet) {
+        initTroll(quiet);
+        try {
+            while (!stopping && addMoreMessages()) {
+                // Each step hands at most one batch of messages to the server.
+            }
+            updateTimestampOfFolders();
+        } finally {
+            deinitTroll();
+        }
+    }
+
     /** Called by the library's sync (through the server's syncNoun) with the URLs to bring up to date. */
     void queueSync(List<String> urls) {
         synchronized (syncLock) {
@@ -122,21 +174,31 @@ final class MailAgent extends OutlookAgent {
         }
     }
 
+    private void syncRound() throws ServerFault {
+        if (stopping) {
+            return;
+        }
+        checkOutlook(false);
+        syncMailThread();
+        String[] urls;
+        synchronized (syncLock) {
+            urls = toSync.toArray(new String[0]);
+            toSync.clear();
+        }
+        if (urls.length > 0) {
+            System.err.println("orvane-standin: new-mail sync of " + urls.length + " messages");
+            String[] removed = syncMail(urls);
+            for (String url : removed == null ? new String[0] : removed) {
+                state.nouns.remove(Map.of("URL", url));
+            }
+        }
+    }
+
     private void syncLoop() {
         while (!stopping) {
             try {
-                checkOutlook(false);
-                syncMailThread();
-                String[] urls;
-                synchronized (syncLock) {
-                    urls = toSync.toArray(new String[0]);
-                    toSync.clear();
-                }
-                if (urls.length > 0) {
-                    String[] removed = syncMail(urls);
-                    for (String url : removed == null ? new String[0] : removed) {
-                        state.nouns.remove(Map.of("URL", url));
-                    }
+                synchronized (crawlOrSync) {
+                    syncRound();
                 }
             } catch (Exception | UnsatisfiedLinkError e) {
                 System.err.println("orvane-standin: new-mail sync: " + e);

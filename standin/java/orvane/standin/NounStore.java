@@ -1,184 +1,311 @@
 package orvane.standin;
 
+import java.sql.ResultSet;
+import java.sql.SQLException;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
-import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Map;
-import java.util.Set;
 
 /**
- * Nouns by URL, the relations between them, the active noun and the registered plug-ins. Every
- * method takes the store's lock; what leaves the store is a copy.
+ * Nouns by URL and the relations between them, in the server's database; the active noun and
+ * the registered plug-ins, which last only while the server runs. What leaves the store is a
+ * copy.
  */
 public final class NounStore {
-    record Relation(String source, String destination, String type) {}
+    /**
+     * The nouns related to one noun, split by legend, in the order the relations were made, as
+     * row ids: a legend's nouns are read part by part, never all at once.
+     */
+    public record Related(long[] messages, long[] files, long[] people) {}
 
-    /** The nouns related to one noun, split by legend, in the order the relations were made. */
-    public record Related(List<Map<String, Object>> messages, List<Map<String, Object>> files,
-                          List<Map<String, Object>> people) {}
+    private record Stored(long id, Map<String, Object> noun) {}
 
-    private final Map<String, Map<String, Object>> nouns = new LinkedHashMap<>();
-    private final Set<Relation> relations = new LinkedHashSet<>();
+    private final Database db;
     private final Map<String, Map<String, Object>> plugins = new LinkedHashMap<>();
     private String activeUrl;
 
-    public synchronized void clear() {
-        nouns.clear();
-        relations.clear();
-        plugins.clear();
-        activeUrl = null;
+    NounStore(Database db) { this.db = db; }
+
+    public void clear() {
+        db.run(() -> {
+            deleteAll();
+            plugins.clear();
+            return null;
+        });
     }
 
     /** Without forceUpdate a known noun only gains the members it lacks. */
-    public synchronized void add(Map<String, Object> noun, boolean forceUpdate) throws ServerFault {
-        String url = Nouns.requireUrl(noun, "noun");
-        Map<String, Object> stored = nouns.get(url);
-        if (stored == null) {
-            nouns.put(url, Nouns.withType(noun));
-            return;
-        }
-        for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
-            if (forceUpdate || !stored.containsKey(e.getKey())) {
-                stored.put(e.getKey(), e.getValue());
-            }
-        }
+    public void add(Map<String, Object> noun, boolean forceUpdate) throws ServerFault {
+        db.call(() -> store(noun, forceUpdate));
     }
 
-    public synchronized boolean exists(Map<String, Object> noun) throws ServerFault {
-        return nouns.containsKey(Nouns.requireUrl(noun, "noun"));
+    public boolean exists(Map<String, Object> noun) throws ServerFault {
+        return db.call(() -> find(Nouns.requireUrl(noun, "noun")) != null);
     }
 
-    public synchronized Map<String, Object> get(Map<String, Object> noun) throws ServerFault {
-        return Nouns.copy(known(Nouns.requireUrl(noun, "noun")));
+    public Map<String, Object> get(Map<String, Object> noun) throws ServerFault {
+        return db.call(() -> known(Nouns.requireUrl(noun, "noun")));
     }
 
     /** {key: value}, {key:long: text} for a 64-bit member, or {} when the noun lacks the key. */
-    public synchronized Map<String, Object> property(Map<String, Object> noun, String key) throws ServerFault {
-        return Members.get(known(Nouns.requireUrl(noun, "noun")), key);
+    public Map<String, Object> property(Map<String, Object> noun, String key) throws ServerFault {
+        return db.call(() -> Members.get(known(Nouns.requireUrl(noun, "noun")), key));
     }
 
     /** Removing an unknown noun is no error: the callers report files that may never have been added. */
-    public synchronized boolean remove(Map<String, Object> noun) throws ServerFault {
+    public boolean remove(Map<String, Object> noun) throws ServerFault {
         String url = Nouns.requireUrl(noun, "noun");
-        nouns.remove(url);
-        relations.removeIf(r -> r.source().equals(url) || r.destination().equals(url));
-        if (!url.equals(activeUrl)) {
-            return false;
-        }
-        activeUrl = null;
-        return true;
+        return db.call(() -> {
+            Stored stored = find(url);
+            if (stored != null) {
+                db.update("DELETE FROM relations WHERE source = ? OR destination = ?", stored.id(), stored.id());
+                db.update("DELETE FROM nouns WHERE id = ?", stored.id());
+            }
+            if (!url.equals(activeUrl)) {
+                return false;
+            }
+            activeUrl = null;
+            return true;
+        });
     }
 
-    public synchronized boolean removeAll() {
-        boolean hadActive = activeUrl != null;
-        nouns.clear();
-        relations.clear();
-        activeUrl = null;
-        return hadActive;
+    public boolean removeAll() {
+        return db.run(() -> {
+            boolean hadActive = activeUrl != null;
+            deleteAll();
+            return hadActive;
+        });
     }
 
     /** A renamed or moved noun keeps its relations and, when it was active, stays active. */
-    public synchronized void modify(String previousUrl, Map<String, Object> noun) throws ServerFault {
+    public void modify(String previousUrl, Map<String, Object> noun) throws ServerFault {
         String url = Nouns.requireUrl(noun, "noun");
-        Map<String, Object> stored = nouns.remove(previousUrl);
-        Map<String, Object> updated = stored == null ? new LinkedHashMap<>() : stored;
-        updated.putAll(Nouns.copy(noun));
-        nouns.put(url, Nouns.withType(updated));
-        List<Relation> moved = new ArrayList<>();
-        relations.removeIf(r -> {
-            boolean touches = r.source().equals(previousUrl) || r.destination().equals(previousUrl);
-            if (touches) {
-                moved.add(new Relation(r.source().equals(previousUrl) ? url : r.source(),
-                                       r.destination().equals(previousUrl) ? url : r.destination(), r.type()));
+        db.call(() -> {
+            Stored previous = find(previousUrl);
+            Stored target = find(url);
+            Map<String, Object> updated = previous == null ? new LinkedHashMap<>() : previous.noun();
+            updated.putAll(Nouns.copy(noun));
+            updated = Nouns.withType(updated);
+            long id;
+            if (target != null) {
+                id = target.id();
+                write(id, updated);
+            } else if (previous != null) {
+                id = previous.id();
+                db.update("UPDATE nouns SET url = ?, legend = ?, body = ? WHERE id = ?", url, legendCode(updated),
+                          StoredValue.encode(updated), id);
+            } else {
+                id = insert(url, updated);
             }
-            return touches;
+            if (previous != null) {
+                moveRelations(previous.id(), id);
+                if (previous.id() != id) {
+                    db.update("DELETE FROM nouns WHERE id = ?", previous.id());
+                }
+            }
+            if (previousUrl.equals(activeUrl)) {
+                activeUrl = url;
+            }
+            return null;
         });
-        relations.addAll(moved);
-        if (previousUrl.equals(activeUrl)) {
-            activeUrl = url;
-        }
     }
 
     /** Makes the noun active (adding it when unknown); answers the stored noun and whether it changed. */
-    public synchronized Map<String, Object> setActive(Map<String, Object> noun, boolean[] changed)
-        throws ServerFault {
+    public Map<String, Object> setActive(Map<String, Object> noun, boolean[] changed) throws ServerFault {
         String url = Nouns.requireUrl(noun, "active noun");
-        add(noun, true);
-        changed[0] = !url.equals(activeUrl);
-        activeUrl = url;
-        return Nouns.copy(nouns.get(url));
+        return db.call(() -> {
+            Map<String, Object> stored = store(noun, true).noun();
+            changed[0] = !url.equals(activeUrl);
+            activeUrl = url;
+            return stored;
+        });
     }
 
-    public synchronized boolean clearActive(Map<String, Object> noun) throws ServerFault {
+    public boolean clearActive(Map<String, Object> noun) throws ServerFault {
         String url = Nouns.requireUrl(noun, "active noun");
-        if (!url.equals(activeUrl)) {
-            return false;
-        }
-        activeUrl = null;
-        return true;
+        return db.call(() -> {
+            if (!url.equals(activeUrl)) {
+                return false;
+            }
+            activeUrl = null;
+            return true;
+        });
     }
 
-    public synchronized Map<String, Object> active() {
-        return activeUrl == null ? null : Nouns.copy(nouns.get(activeUrl));
+    public Map<String, Object> active() {
+        return db.run(() -> {
+            Stored stored = activeUrl == null ? null : find(activeUrl);
+            return stored == null ? null : stored.noun();
+        });
     }
 
     /** Both nouns are stored (without overwriting what is known) before they are related. */
-    public synchronized void relate(Map<String, Object> source, Map<String, Object> destination, String type)
+    public void relate(Map<String, Object> source, Map<String, Object> destination, String type)
         throws ServerFault {
-        String from = Nouns.requireUrl(source, "source noun");
-        String to = Nouns.requireUrl(destination, "destination noun");
-        add(source, false);
-        add(destination, false);
-        relations.add(new Relation(from, to, type));
+        Nouns.requireUrl(source, "source noun");
+        Nouns.requireUrl(destination, "destination noun");
+        db.call(() -> {
+            long from = store(source, false).id();
+            long to = store(destination, false).id();
+            db.update("INSERT OR IGNORE INTO relations(source, destination, type) VALUES (?, ?, ?)", from, to, type);
+            return null;
+        });
     }
 
-    public synchronized Related relatedTo(String url) {
-        Set<String> seen = new LinkedHashSet<>();
-        for (Relation r : relations) {
-            if (r.source().equals(url)) {
-                seen.add(r.destination());
-            } else if (r.destination().equals(url)) {
-                seen.add(r.source());
+    /** Read from the relation indexes: only the rows of this noun's relations are visited. */
+    public Related relatedTo(String url) {
+        return db.run(() -> {
+            Stored self = find(url);
+            if (self == null) {
+                return new Related(new long[0], new long[0], new long[0]);
             }
-        }
-        Related related = new Related(new ArrayList<>(), new ArrayList<>(), new ArrayList<>());
-        for (String other : seen) {
-            Map<String, Object> noun = nouns.get(other);
-            if (noun == null || other.equals(url)) {
-                continue;
+            LongList messages = new LongList();
+            LongList files = new LongList();
+            LongList people = new LongList();
+            String sql = "SELECT n.id, n.legend FROM (SELECT destination AS other, seq FROM relations WHERE source = ?1"
+                         + " UNION ALL SELECT source AS other, seq FROM relations WHERE destination = ?1) r"
+                         + " JOIN nouns n ON n.id = r.other WHERE n.id <> ?1 GROUP BY n.id ORDER BY min(r.seq)";
+            try (ResultSet r = db.bind(sql, self.id()).executeQuery()) {
+                while (r.next()) {
+                    LongList into = switch (Nouns.Legend.values()[r.getInt(2)]) {
+                    case MESSAGES -> messages;
+                    case FILES -> files;
+                    case PEOPLE -> people;
+                    case NONE -> null;
+                    };
+                    if (into != null) {
+                        into.add(r.getLong(1));
+                    }
+                }
             }
-            switch (Nouns.legendOf(noun)) {
-            case MESSAGES -> related.messages().add(Nouns.copy(noun));
-            case FILES -> related.files().add(Nouns.copy(noun));
-            case PEOPLE -> related.people().add(Nouns.copy(noun));
-            case NONE -> {}
-            }
-        }
-        return related;
+            return new Related(messages.toArray(), files.toArray(), people.toArray());
+        });
     }
 
-    public synchronized void registerPlugin(Map<String, Object> plugin) throws ServerFault {
+    /** The nouns of ids[from, to) that are still stored, in that order. */
+    public List<Object> nouns(long[] ids, int from, int to) {
+        return db.run(() -> {
+            List<Object> nouns = new ArrayList<>(Math.max(0, to - from));
+            for (int i = from; i < to; ++i) {
+                try (ResultSet r = db.bind("SELECT body FROM nouns WHERE id = ?", ids[i]).executeQuery()) {
+                    if (r.next()) {
+                        nouns.add(decode(r.getBytes(1)));
+                    }
+                }
+            }
+            return nouns;
+        });
+    }
+
+    public void registerPlugin(Map<String, Object> plugin) throws ServerFault {
         // A plug-in is known by its URL, or by its name when it has none.
-        String key = Nouns.url(plugin);
-        if (key == null && plugin.get("Name") instanceof String name && !name.isEmpty()) {
-            key = "name:" + name;
-        }
+        String url = Nouns.url(plugin);
+        String key = url != null ? url
+                     : plugin.get("Name") instanceof String name && !name.isEmpty() ? "name:" + name : null;
         if (key == null) {
             throw ServerFault.of("errPluginWithoutName", "A plug-in needs a URL or a name.");
         }
-        plugins.put(key, Nouns.withType(plugin));
+        db.call(() -> plugins.put(key, Nouns.withType(plugin)));
     }
 
-    public synchronized List<Object> plugins() {
-        return new ArrayList<>(plugins.values().stream().map(Nouns::copy).toList());
+    public List<Object> plugins() {
+        return db.run(() -> new ArrayList<>(plugins.values().stream().map(Nouns::copy).toList()));
     }
 
-    private Map<String, Object> known(String url) throws ServerFault {
-        Map<String, Object> stored = nouns.get(url);
+    private void deleteAll() throws SQLException {
+        db.update("DELETE FROM relations");
+        db.update("DELETE FROM nouns");
+        activeUrl = null;
+    }
+
+    /** Adds or merges the noun; answers its row and what is stored now. */
+    private Stored store(Map<String, Object> noun, boolean forceUpdate) throws ServerFault, SQLException {
+        String url = Nouns.requireUrl(noun, "noun");
+        Stored stored = find(url);
+        if (stored == null) {
+            Map<String, Object> typed = Nouns.withType(noun);
+            return new Stored(insert(url, typed), typed);
+        }
+        Map<String, Object> merged = stored.noun();
+        boolean changed = false;
+        for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
+            if (forceUpdate || !merged.containsKey(e.getKey())) {
+                merged.put(e.getKey(), e.getValue());
+                changed = true;
+            }
+        }
+        if (changed) {
+            write(stored.id(), merged);
+        }
+        return stored;
+    }
+
+    private Stored find(String url) throws SQLException {
+        try (ResultSet r = db.bind("SELECT id, body FROM nouns WHERE url = ?", url).executeQuery()) {
+            return r.next() ? new Stored(r.getLong(1), decode(r.getBytes(2))) : null;
+        }
+    }
+
+    private Map<String, Object> known(String url) throws ServerFault, SQLException {
+        Stored stored = find(url);
         if (stored == null) {
             throw ServerFault.of("errNounNotFound", "No noun is stored under ^url^.", "url", url);
         }
-        return stored;
+        return stored.noun();
+    }
+
+    private long insert(String url, Map<String, Object> noun) throws SQLException {
+        db.update("INSERT INTO nouns(url, legend, body) VALUES (?, ?, ?)", url, legendCode(noun),
+                  StoredValue.encode(noun));
+        return db.queryLong("SELECT last_insert_rowid()");
+    }
+
+    private void write(long id, Map<String, Object> noun) throws SQLException {
+        db.update("UPDATE nouns SET legend = ?, body = ? WHERE id = ?", legendCode(noun), StoredValue.encode(noun), id);
+    }
+
+    /** The relations of one noun move to another, after every other relation, in their order. */
+    private void moveRelations(long from, long to) throws SQLException {
+        List<Object[]> moved = new ArrayList<>();
+        String sql = "SELECT source, destination, type FROM relations WHERE source = ?1 OR destination = ?1"
+                     + " ORDER BY seq";
+        try (ResultSet r = db.bind(sql, from).executeQuery()) {
+            while (r.next()) {
+                long source = r.getLong(1);
+                long destination = r.getLong(2);
+                moved.add(new Object[] {source == from ? to : source, destination == from ? to : destination,
+                                        r.getString(3)});
+            }
+        }
+        db.update("DELETE FROM relations WHERE source = ?1 OR destination = ?1", from);
+        for (Object[] relation : moved) {
+            db.update("INSERT OR IGNORE INTO relations(source, destination, type) VALUES (?, ?, ?)", relation);
+        }
+    }
+
+    private static int legendCode(Map<String, Object> noun) { return Nouns.legendOf(noun).ordinal(); }
+
+    private static Map<String, Object> decode(byte[] body) throws SQLException {
+        try {
+            return StoredValue.decodeStruct(body);
+        } catch (StoredValue.Malformed e) {
+            throw new SQLException("a stored noun cannot be read: " + e.getMessage(), e);
+        }
+    }
+
+    /** A growing list of row ids without a box per id. */
+    private static final class LongList {
+        private long[] items = new long[16];
+        private int size;
+
+        void add(long value) {
+            if (size == items.length) {
+                items = java.util.Arrays.copyOf(items, size * 2);
+            }
+            items[size++] = value;
+        }
+
+        long[] toArray() { return java.util.Arrays.copyOf(items, size); }
     }
 }

@@ -17,10 +17,12 @@ public final class ServerOptions {
     public Mail mail = Mail.SCRIPTED;
     /** Where to write the bound port once the server is up (removed when it stops), or null. */
     public Path portFile;
+    /** The folder of the server's database; null keeps everything in memory until the server stops. */
+    public Path dataFolder;
 
     /**
      * "--port=N" (0 picks a free port), "--test-control", "--fixture=FILE", "--delivery=jni|record",
-     * "--port-file=FILE", "--mail=mailweir|scripted".
+     * "--port-file=FILE", "--mail=mailweir|scripted", "--data=FOLDER".
      */
     public static ServerOptions parse(String[] args) {
         ServerOptions o = new ServerOptions();
@@ -35,6 +37,7 @@ public final class ServerOptions {
             case "--delivery" -> o.delivery = parseDelivery(value);
             case "--port-file" -> o.portFile = Path.of(required(name, value));
             case "--mail" -> o.mail = parseMail(value);
+            case "--data" -> o.dataFolder = Path.of(required(name, value));
             default -> throw new IllegalArgumentException("unknown option " + arg);
             }
         }

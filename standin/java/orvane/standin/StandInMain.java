@@ -23,7 +23,8 @@ public final class StandInMain {
         } catch (IllegalArgumentException e) {
             System.err.println("orvane-standin: " + e.getMessage());
             System.err.println("usage: orvane-standin [--port=N] [--test-control] [--fixture=FILE]"
-                               + " [--delivery=record|jni] [--port-file=FILE]");
+                               + " [--delivery=record|jni] [--port-file=FILE] [--mail=mailweir|scripted]"
+                               + " [--data=FOLDER]");
             System.exit(EXIT_USAGE);
             return;
         }

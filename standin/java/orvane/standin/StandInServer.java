@@ -3,6 +3,7 @@ package orvane.standin;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.CountDownLatch;
 
 /** The running stand-in: state, methods and HTTP endpoint wired together. */
@@ -17,21 +18,29 @@ public final class StandInServer {
 
     private StandInServer(ServerOptions options) throws IOException, ServerFault {
         Seed seed = options.fixture == null ? Seed.standard() : readFixture(options);
-        state = new ServerState(chooseDelivery(options.delivery), seed, options.testControl);
-        VovavAroziMethods methods = new VovavAroziMethods(state, this::requestStop);
+        Database db = options.dataFolder == null ? Database.inMemory() : Database.open(options.dataFolder);
+        state = new ServerState(db, chooseDelivery(options.delivery), seed, options.testControl);
+        ItemOpener opener = new ItemOpener(state, options.mail == ServerOptions.Mail.MAILWEIR);
+        VovavAroziMethods methods = new VovavAroziMethods(state, opener, this::requestStop);
         ControlMethods control = options.testControl ? new ControlMethods(state, seed) : null;
-        endpoint = new HttpEndpoint(options.port, new Dispatcher(state, methods, control), this::troll);
+        try {
+            endpoint = new HttpEndpoint(options.port, new Dispatcher(state, methods, control), this::troll);
+        } catch (IOException e) {
+            state.close();
+            throw e;
+        }
         if (options.mail == ServerOptions.Mail.MAILWEIR) {
-            startMailAgent(seed);
+            startMailAgent();
         }
     }
 
     /** The first e-mail agent's mail comes from the user's mail stores through the native library. */
-    private void startMailAgent(Seed seed) {
-        String url = seed.agents.stream().filter(a -> a.kind == Agent.Kind.EMAIL).map(a -> a.url).findFirst().orElse(null);
-        if (url == null) {
+    private void startMailAgent() {
+        List<Object> emailAgents = state.agents.urls(Agent.Kind.EMAIL);
+        if (emailAgents.isEmpty()) {
             return;
         }
+        String url = (String) emailAgents.get(0);
         com.vestrel.orvane.vovavarozi.VovavAroziInterface.install(new InProcessInterface(state));
         MailAgent agent = MailAgent.load(url, state);
         if (agent == null) {
@@ -39,7 +48,17 @@ public final class StandInServer {
             return;
         }
         state.useMailAgent(agent);
-        agent.start();
+        agent.start(gatheredBefore(url));
+    }
+
+    /** Whether an earlier run of this server completed the agent's gathering. */
+    private boolean gatheredBefore(String url) {
+        try {
+            Map<String, Object> complete = state.agents.getProperty(url, Agent.TROLL_COMPLETE, false);
+            return Boolean.TRUE.equals(complete.get(Agent.TROLL_COMPLETE));
+        } catch (ServerFault e) {
+            return false;
+        }
     }
 
     /** Binds the port, announces that the server is up, and returns; {@link #awaitStop} waits. */
@@ -68,6 +87,10 @@ public final class StandInServer {
         }
         Thread t = new Thread(() -> {
             endpoint.stop();
+            if (agent != null) {
+                agent.awaitStopped();
+            }
+            state.close();
             stopped.countDown();
         }, "standin-stop");
         t.start();

@@ -12,10 +12,12 @@ public final class VovavAroziMethods {
     static final int SIGNAL_ACTIVE_NOUN = 1;
 
     private final ServerState state;
+    private final ItemOpener opener;
     private final Runnable shutdown;
 
-    public VovavAroziMethods(ServerState state, Runnable shutdown) {
+    VovavAroziMethods(ServerState state, ItemOpener opener, Runnable shutdown) {
         this.state = state;
+        this.opener = opener;
         this.shutdown = shutdown;
     }
 
@@ -29,7 +31,7 @@ public final class VovavAroziMethods {
     private void registerNounMethods(Map<String, Handler> t) {
         NounStore nouns = state.nouns;
         t.put("getNoun", p -> nouns.get(single(p)));
-        t.put("getFullNoun", p -> nouns.get(single(p)));
+        t.put("getFullNoun", (AgentCall) p -> opener.full(nouns.get(single(p))));
         t.put("doesNounExist", p -> nouns.exists(single(p)));
         t.put("getNounProperty", p -> {
             p.expectCount(2);
@@ -51,7 +53,10 @@ public final class VovavAroziMethods {
             nouns.modify(p.string(0), p.struct(1));
             return true;
         });
-        t.put("openNoun", p -> nouns.get(single(p)) != null);
+        t.put("openNoun", (AgentCall) p -> {
+            opener.open(nouns.get(single(p)));
+            return true;
+        });
         t.put("syncNoun", p -> {
             p.expectCount(1);
             for (Object url : p.array(0)) {

@@ -57,8 +57,9 @@ public:
     void tickAll(bool ticked);
 
     FolderSummary summary() const;
-    // Back, and Next once a folder is ticked (or when there is no tree
-    // to choose from).
+    // Back and Next once loaded; after the first change of a tick, Next
+    // only while a folder is ticked (or when there is no tree to choose
+    // from).
     int buttons() const;
     // Stores the ticked folders as the ones to watch.
     void next();
@@ -72,6 +73,8 @@ private:
     std::u16string profileName_;
     std::vector<EmailFolder> folders_;
     bool loading_ = false;
+    // Loaded, and no tick changed since.
+    bool untouched_ = false;
 };
 
 } // namespace orvane::wizard

@@ -48,7 +48,7 @@ public:
     void activate();
     // One tick of the one-second timer.
     void poll();
-    // Asks every task to stop, then returns to the folders page.
+    // Asks every task to stop, then asks for the folders page.
     void stop();
     // The server changed: forget the file agent of the old one.
     void dropAgents();

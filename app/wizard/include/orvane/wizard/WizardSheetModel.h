@@ -58,6 +58,8 @@ public:
     void end(WizardResult result);
     // The progress page asks for the folders page again.
     void showFoldersPage();
+    // The gathering completed: a minimised wizard comes back to the front.
+    void bringBack();
 
     // What the frame stores after the setup run: the mail agent's
     // "SetupCompletedSuccessfully", true only when the wizard completed.
@@ -67,10 +69,11 @@ public:
     bool ended() const { return result_ != WizardResult::kRunning; }
     WizardResult result() const { return result_; }
 
-    // Set by the screen: called once when the wizard ends, and when the
-    // folders page is to be shown.
+    // Set by the screen: called once when the wizard ends, when the
+    // folders page is to be shown, and when the wizard is to come back.
     std::function<void(WizardResult)> onEnd;
     std::function<void()> onShowFolders;
+    std::function<void()> onBringBack;
 
 private:
     void fetchEmailAgent();

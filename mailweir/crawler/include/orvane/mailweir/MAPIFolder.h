@@ -51,6 +51,9 @@ public:
     vestrel::DateTime sinceTime;
     vestrel::DateTime newestTime;
     bool newestChanged = false;
+    // The current crawl could not read the folder to its end (it vanished or its
+    // table kept failing): its time stamp stays, so the next crawl gathers it again.
+    bool notGathered = false;
     platform::mapi::ULONG remainingRows = 0;
     platform::mapi::ULONG totalRows = 0;
     std::int64_t estimateMs = 0;

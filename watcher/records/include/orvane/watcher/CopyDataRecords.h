@@ -95,6 +95,10 @@ struct FileOpenRecord {
 };
 
 Bytes encodeFileOpenRecord(const FileOpenRecord& record);
+// The record's fixed fields, ahead of its path; allocates nothing, for writers
+// that may not (the preload shim's report).
+void writeFileOpenRecordFields(const FileOpenRecord& record,
+                               std::span<std::byte, FileOpenRecord::kFixedSize> out);
 // Nothing unless the block has the fixed fields, a path ending inside it and
 // version 1.
 std::optional<FileOpenRecord> decodeFileOpenRecord(ByteView block);

@@ -15,9 +15,14 @@ struct [[nodiscard]] FolderCheck {
     explicit operator bool() const { return error == 0; }
 };
 
+// The folder below the user's home that stands in for a session runtime folder.
+inline constexpr const char* kHomeRuntimeFolder = ".orvane-runtime";
+
 // The per-user runtime folder the environment names: $ORVANE_RUNTIME_DIR,
 // else $XDG_RUNTIME_DIR/orvane (only when that is an absolute path, as the
-// XDG rules say), else /tmp/orvane-<effective uid>. Not checked.
+// XDG rules say), else kHomeRuntimeFolder in the user's home ($HOME, else
+// the user database's), which no other user can make first; empty when
+// there is no home. Not checked.
 std::filesystem::path runtimeFolderPath();
 
 // Creates folder with mode 0700 when it is missing, then checks it. Anyone

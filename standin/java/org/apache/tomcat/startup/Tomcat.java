@@ -24,7 +24,8 @@ import orvane.standin.StandInMain;
  * logs/standin.port there while the server runs, so whoever started it without seeing its
  * output (the launcher sends it nowhere) can find it, and its messages go to logs/standin.log
  * there too; "-stop" without a port setting stops the server named there, and waits for one of
- * the same home that is still starting.
+ * the same home that is still starting. What the server stores between runs is kept in data/
+ * there.
  */
 public final class Tomcat {
     static final int TIMEOUT_MILLIS = 5000;
@@ -32,6 +33,8 @@ public final class Tomcat {
     static final long STARTING_WAIT_MILLIS = 60_000;
     static final long STARTING_POLL_MILLIS = 100;
     static final String LOG_FILE = "standin.log";
+    /** The server home's folder that holds what the server stores between runs. */
+    static final String DATA_FOLDER = "data";
 
     private Tomcat() {}
 
@@ -175,6 +178,9 @@ public final class Tomcat {
         String home = System.getProperty("tomcat.home");
         if (home != null && !home.isEmpty() && Files.isDirectory(Path.of(home, "logs"))) {
             o.portFile = Path.of(home, "logs", "standin.port");
+        }
+        if (home != null && !home.isEmpty()) {
+            o.dataFolder = Path.of(home, DATA_FOLDER);
         }
         return o;
     }

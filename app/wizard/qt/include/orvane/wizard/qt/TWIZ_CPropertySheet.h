@@ -7,8 +7,11 @@
 #include "orvane/wizard/WizardHost.h"
 #include "orvane/wizard/WizardSheetModel.h"
 
+#include <QTimer>
 #include <QWizard>
 #include <chrono>
+
+class QLabel;
 
 namespace orvane::wizard {
 
@@ -32,6 +35,8 @@ public:
     void setWizardButtons(int buttons);
     TWIZ_CPPageFolders* foldersPage() const { return folders_; }
     TWIZ_CPPageTrollProgress* progressPage() const { return progress_; }
+    // The second between Stop and the folders page.
+    QTimer& stopPause() { return stopPause_; }
 
     void report(vestrel::BaseError* error) override;
     bool askForMailClient(bool oldSystem) override;
@@ -43,14 +48,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void pageShown(int id);
+    void paintSideOnce();
+    void pauseBeforeFolders();
     void backToFolders();
+    void bringBack();
 
     WizardSheetModel model_;
     TWIZ_CPPageFolders* folders_ = nullptr;
     TWIZ_CPPageTrollProgress* progress_ = nullptr;
+    QTimer stopPause_;
+    QLabel* sideLabel_ = nullptr;
     bool ending_ = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "orvane/wizard/WizardHost.h"
 
+#include <QIcon>
 #include <QWizardPage>
 #include <chrono>
 
@@ -23,6 +24,7 @@ class TWIZ_CPropertySheet;
 class FoldersPageModel;
 class ProfilePageModel;
 class ProgressPageModel;
+struct SyncTask;
 
 class WizardPageBase : public QWizardPage {
     Q_OBJECT
@@ -89,6 +91,7 @@ private:
     QPushButton* selectAll_;
     QPushButton* clearAll_;
     QTimer* loadTimer_;
+    QIcon folderIcon_;
     std::vector<QTreeWidgetItem*> items_;
     bool filling_ = false;
 };
@@ -116,6 +119,7 @@ public:
 
 private:
     void refresh();
+    void showBar(QTreeWidgetItem* row, const SyncTask& task);
 
     ProgressPageModel& model_;
     QLabel* summary_;

@@ -1,0 +1,167 @@
+// What the preload shim must survive in the program it is loaded into, one
+// case per first argument, the file to open second. Exits with 0 when the
+// program saw no difference, else with the number of the check that failed.
+//   signal       a signal handler opens the file while the main thread is in malloc
+//   close-range  the program closes every descriptor, then makes a socket pair
+//   threads      250 threads open the file under a limit of 400 descriptors,
+//                then the main thread opens it 200 times
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <pthread.h>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* file = nullptr;
+std::atomic<int> handled{0};
+
+void openAndClose() {
+    const int fd = ::open(file, O_RDONLY);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+void onSignal(int) {
+    const int saved = errno;
+    openAndClose();
+    handled.fetch_add(1);
+    errno = saved;
+}
+
+int signalCase() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGUSR1, &action, nullptr);
+    const pthread_t main = ::pthread_self();
+    std::atomic<bool> done{false};
+    pthread_t signaller;
+    ::pthread_create(
+        &signaller, nullptr,
+        [](void* argument) -> void* {
+            auto* state = static_cast<std::pair<pthread_t, std::atomic<bool>*>*>(argument);
+            while (!state->second->load()) {
+                ::pthread_kill(state->first, SIGUSR1);
+                ::sched_yield();
+            }
+            return nullptr;
+        },
+        new std::pair<pthread_t, std::atomic<bool>*>(main, &done));
+    // The main thread lives in malloc and free while the signals arrive.
+    while (handled.load() < 2000) {
+        void* blocks[16];
+        for (auto& block : blocks) {
+            block = std::malloc(64 + std::rand() % 4096);
+        }
+        for (auto* block : blocks) {
+            std::free(block);
+        }
+    }
+    done = true;
+    ::pthread_join(signaller, nullptr);
+    return 0;
+}
+
+int closeRangeCase() {
+    openAndClose();
+    ::syscall(SYS_close_range, 3u, ~0u, 0u);
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_DGRAM, 0, pair) != 0) {
+        return 10;
+    }
+    // A message of the program's own waits in its socket while the file is opened.
+    const char mark = 'm';
+    if (::send(pair[1], &mark, 1, 0) != 1) {
+        return 10;
+    }
+    for (int i = 0; i < 10; ++i) {
+        openAndClose();
+    }
+    char byte = 0;
+    if (::recv(pair[0], &byte, 1, MSG_DONTWAIT) != 1 || byte != mark) {
+        return 14; // the program's own message was taken from its socket
+    }
+    if (::recv(pair[1], &byte, 1, MSG_DONTWAIT) >= 0 || errno != EAGAIN) {
+        return 11; // something was written into the program's own socket
+    }
+    if (::fcntl(pair[0], F_GETFD) < 0 || ::fcntl(pair[1], F_GETFD) < 0) {
+        return 12; // the program's socket was closed behind its back
+    }
+    // Nothing else is open: 0, 1, 2 and the pair.
+    for (int fd = 3; fd < 64; ++fd) {
+        if (fd != pair[0] && fd != pair[1] && ::fcntl(fd, F_GETFD) >= 0) {
+            return 13;
+        }
+    }
+    return 0;
+}
+
+int threadsCase() {
+    const rlimit limit{400, 400};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    constexpr int kThreads = 250;
+    static pthread_barrier_t opened;
+    ::pthread_barrier_init(&opened, nullptr, kThreads + 1);
+    static pthread_barrier_t end;
+    ::pthread_barrier_init(&end, nullptr, kThreads + 1);
+    std::vector<pthread_t> threads(kThreads);
+    for (auto& thread : threads) {
+        ::pthread_create(
+            &thread, nullptr,
+            [](void*) -> void* {
+                openAndClose();
+                ::pthread_barrier_wait(&opened);
+                ::pthread_barrier_wait(&end);
+                return nullptr;
+            },
+            nullptr);
+    }
+    ::pthread_barrier_wait(&opened);
+    int failed = 0;
+    std::vector<int> open;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = ::open(file, O_RDONLY);
+        if (fd < 0) {
+            ++failed;
+        } else {
+            open.push_back(fd);
+        }
+    }
+    ::pthread_barrier_wait(&end);
+    for (auto& thread : threads) {
+        ::pthread_join(thread, nullptr);
+    }
+    return failed == 0 ? 0 : 20;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        return 2;
+    }
+    file = argv[2];
+    const std::string_view which = argv[1];
+    if (which == "signal") {
+        return signalCase();
+    }
+    if (which == "close-range") {
+        return closeRangeCase();
+    }
+    if (which == "threads") {
+        return threadsCase();
+    }
+    return 2;
+}

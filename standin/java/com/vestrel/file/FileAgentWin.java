@@ -1,0 +1,15 @@
+package com.vestrel.file;
+
+/**
+ * The file agent's native that opens a file for the user, in libBacktrail.so (which calls Java
+ * through libBrewhall.so, so that one is loaded first). A failure arrives as the library's
+ * OrvaneException.
+ */
+public class FileAgentWin {
+    static {
+        System.loadLibrary("Brewhall");
+        System.loadLibrary("Backtrail");
+    }
+
+    public native void openFile(String path);
+}

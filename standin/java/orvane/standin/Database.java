@@ -1,0 +1,338 @@
+package orvane.standin;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.sql.Connection;
+import java.sql.DriverManager;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Statement;
+import java.time.LocalDateTime;
+import java.time.format.DateTimeFormatter;
+import java.util.HashMap;
+import java.util.Map;
+import java.util.concurrent.locks.ReentrantLock;
+
+/**
+ * The server's embedded SQLite database: one connection, one lock, and one transaction per
+ * server call however many stores the call touches. Without a folder the database lives in
+ * memory and is gone when the server stops; with one it is FOLDER/orvane.db in WAL mode, and a
+ * file that cannot be read is moved aside (never written over) and the server starts empty.
+ */
+final class Database implements AutoCloseable {
+    static final String FILE_NAME = "orvane.db";
+    /** The schema this server writes; a file of another version is not read. */
+    static final int SCHEMA_VERSION = 1;
+    /** SQLite's result codes for a file that is damaged or not a database at all. */
+    private static final int SQLITE_CORRUPT = 11;
+    private static final int SQLITE_NOTADB = 26;
+    private static final int BUSY_TIMEOUT_MILLIS = 10_000;
+
+    private static final String[] SCHEMA = {
+        "CREATE TABLE nouns(id INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, legend INTEGER NOT NULL,"
+            + " body BLOB NOT NULL)",
+        // seq keeps the order in which relations were made; the unique key serves look-ups by
+        // source, the second index those by destination.
+        "CREATE TABLE relations(seq INTEGER PRIMARY KEY, source INTEGER NOT NULL, destination INTEGER NOT NULL,"
+            + " type TEXT NOT NULL, UNIQUE(source, destination, type))",
+        "CREATE INDEX relations_by_destination ON relations(destination, seq)",
+        "CREATE TABLE agents(position INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, kind TEXT NOT NULL,"
+            + " task_steps INTEGER NOT NULL)",
+        "CREATE TABLE agent_properties(agent TEXT NOT NULL, persistent INTEGER NOT NULL, name TEXT NOT NULL,"
+            + " value BLOB NOT NULL, PRIMARY KEY(agent, persistent, name)) WITHOUT ROWID",
+        "CREATE TABLE tasks(position INTEGER PRIMARY KEY, agent TEXT NOT NULL, task_id TEXT NOT NULL,"
+            + " max_items INTEGER NOT NULL, current_item INTEGER NOT NULL, UNIQUE(agent, task_id))",
+    };
+
+    /** A piece of work done inside the call's transaction. */
+    interface Work<T> {
+        T run() throws ServerFault, SQLException;
+    }
+
+    /** A database failure while serving a call; the call is answered with an internal fault. */
+    static final class Failure extends RuntimeException {
+        private static final long serialVersionUID = 1L;
+
+        Failure(SQLException cause) { super(cause.getMessage(), cause); }
+    }
+
+    private final Connection connection;
+    private final ReentrantLock lock = new ReentrantLock();
+    private final Map<String, PreparedStatement> statements = new HashMap<>();
+    /** True when the schema was created by this open: there is nothing stored yet. */
+    private final boolean created;
+    private int depth;
+
+    private Database(Connection connection, boolean created) {
+        this.connection = connection;
+        this.created = created;
+    }
+
+    static {
+        locateNative();
+    }
+
+    /**
+     * The driver loads its native library from the library path. A server started with a path of
+     * its own that lacks it (the launcher names only the server home's lib/) is pointed at the
+     * folder where the build found it.
+     */
+    private static void locateNative() {
+        if (System.getProperty("org.sqlite.lib.path") != null) {
+            return;
+        }
+        for (String folder : System.getProperty("java.library.path", "").split(File.pathSeparator)) {
+            if (!folder.isEmpty() && Files.exists(Path.of(folder, SqliteDriver.NATIVE_NAME))) {
+                return;
+            }
+        }
+        System.setProperty("org.sqlite.lib.path", SqliteDriver.NATIVE_FOLDER);
+        System.setProperty("org.sqlite.lib.name", SqliteDriver.NATIVE_NAME);
+    }
+
+    static Database inMemory() throws IOException {
+        try {
+            Connection c = DriverManager.getConnection("jdbc:sqlite::memory:");
+            createSchema(c);
+            return new Database(prepare(c), true);
+        } catch (SQLException e) {
+            throw new IOException("cannot create the in-memory database: " + e.getMessage(), e);
+        }
+    }
+
+    /** Opens FOLDER/orvane.db, moving a file that cannot be read aside first. */
+    static Database open(Path folder) throws IOException {
+        Files.createDirectories(folder);
+        Path file = folder.resolve(FILE_NAME);
+        try {
+            return openFile(file);
+        } catch (Damaged damaged) {
+            Path aside = moveAside(file);
+            System.err.println("orvane-standin: the database " + file + " cannot be read (" + damaged.getMessage()
+                               + "); it is kept as " + aside + " and the server starts empty");
+            try {
+                return openFile(file);
+            } catch (Damaged again) {
+                throw new IOException("cannot create the database " + file + ": " + again.getMessage());
+            }
+        }
+    }
+
+    /** Whether nothing had been stored before this start. */
+    boolean isNew() { return created; }
+
+    /**
+     * Runs the work under the lock; the outermost work of a thread is one transaction, committed
+     * when it returns and rolled back when it throws.
+     */
+    <T> T call(Work<T> work) throws ServerFault {
+        lock.lock();
+        try {
+            ++depth;
+            boolean done = false;
+            try {
+                T result = work.run();
+                done = true;
+                return result;
+            } catch (SQLException e) {
+                throw new Failure(e);
+            } finally {
+                --depth;
+                if (depth == 0) {
+                    finish(done);
+                }
+            }
+        } finally {
+            lock.unlock();
+        }
+    }
+
+    /** Like {@link #call} for work that raises no faults. */
+    <T> T run(Work<T> work) {
+        try {
+            return call(work);
+        } catch (ServerFault f) {
+            throw new IllegalStateException(f);
+        }
+    }
+
+    /** A prepared statement for parameterised SQL, kept for the connection's life. */
+    PreparedStatement statement(String sql) throws SQLException {
+        PreparedStatement s = statements.get(sql);
+        if (s == null) {
+            s = connection.prepareStatement(sql);
+            statements.put(sql, s);
+        }
+        return s;
+    }
+
+    int update(String sql, Object... parameters) throws SQLException {
+        PreparedStatement s = bind(sql, parameters);
+        return s.executeUpdate();
+    }
+
+    PreparedStatement bind(String sql, Object... parameters) throws SQLException {
+        PreparedStatement s = statement(sql);
+        for (int i = 0; i < parameters.length; ++i) {
+            s.setObject(i + 1, parameters[i]);
+        }
+        return s;
+    }
+
+    /** The first column of the first row as a long, or null when there is no row. */
+    Long queryLong(String sql, Object... parameters) throws SQLException {
+        try (ResultSet r = bind(sql, parameters).executeQuery()) {
+            return r.next() ? r.getLong(1) : null;
+        }
+    }
+
+    @Override
+    public void close() {
+        lock.lock();
+        try {
+            for (PreparedStatement s : statements.values()) {
+                s.close();
+            }
+            statements.clear();
+            connection.close();
+        } catch (SQLException e) {
+            System.err.println("orvane-standin: closing the database: " + e.getMessage());
+        } finally {
+            lock.unlock();
+        }
+    }
+
+    private void finish(boolean commit) {
+        try {
+            if (commit) {
+                connection.commit();
+            } else {
+                connection.rollback();
+            }
+        } catch (SQLException e) {
+            if (commit) {
+                throw new Failure(e);
+            }
+            System.err.println("orvane-standin: rolling back: " + e.getMessage());
+        }
+    }
+
+    /** A file that is damaged, not a database, or of a schema this server does not know. */
+    private static final class Damaged extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        Damaged(String reason) { super(reason); }
+    }
+
+    private static Database openFile(Path file) throws IOException, Damaged {
+        Connection c = null;
+        try {
+            c = DriverManager.getConnection("jdbc:sqlite:" + file);
+            try (Statement s = c.createStatement()) {
+                s.execute("PRAGMA busy_timeout=" + BUSY_TIMEOUT_MILLIS);
+            }
+            // Read before anything is written: a file that fails here stays exactly as it was.
+            checkReadable(c);
+            int version = userVersion(c);
+            boolean empty = version == 0 && !hasTables(c);
+            if (!empty && version != SCHEMA_VERSION) {
+                throw new Damaged("schema version " + version + ", this server reads " + SCHEMA_VERSION);
+            }
+            try (Statement s = c.createStatement()) {
+                s.execute("PRAGMA journal_mode=WAL");
+                // In WAL mode a commit survives the server being killed; only a power cut may
+                // lose the last ones.
+                s.execute("PRAGMA synchronous=NORMAL");
+            }
+            if (empty) {
+                createSchema(c);
+            }
+            Database db = new Database(prepare(c), empty);
+            c = null;
+            return db;
+        } catch (SQLException e) {
+            if (isDamage(e)) {
+                throw new Damaged(e.getMessage());
+            }
+            throw new IOException("cannot open the database " + file + ": " + e.getMessage(), e);
+        } finally {
+            closeQuietly(c);
+        }
+    }
+
+    private static void checkReadable(Connection c) throws SQLException, Damaged {
+        try (Statement s = c.createStatement(); ResultSet r = s.executeQuery("PRAGMA quick_check")) {
+            String first = r.next() ? r.getString(1) : "no answer";
+            if (!"ok".equals(first)) {
+                throw new Damaged("integrity check: " + first);
+            }
+        }
+    }
+
+    private static int userVersion(Connection c) throws SQLException {
+        try (Statement s = c.createStatement(); ResultSet r = s.executeQuery("PRAGMA user_version")) {
+            return r.next() ? r.getInt(1) : 0;
+        }
+    }
+
+    private static boolean hasTables(Connection c) throws SQLException {
+        try (Statement s = c.createStatement();
+             ResultSet r = s.executeQuery("SELECT count(*) FROM sqlite_master")) {
+            return r.next() && r.getInt(1) > 0;
+        }
+    }
+
+    private static void createSchema(Connection c) throws SQLException {
+        c.setAutoCommit(false);
+        try (Statement s = c.createStatement()) {
+            for (String sql : SCHEMA) {
+                s.execute(sql);
+            }
+            s.execute("PRAGMA user_version=" + SCHEMA_VERSION);
+        }
+        c.commit();
+    }
+
+    private static Connection prepare(Connection c) throws SQLException {
+        c.setAutoCommit(false);
+        return c;
+    }
+
+    private static boolean isDamage(SQLException e) {
+        int code = e.getErrorCode() & 0xff;
+        return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+    }
+
+    /** Renames the file and its WAL companions to one free name beside them. */
+    private static Path moveAside(Path file) throws IOException {
+        String stamp = LocalDateTime.now().format(DateTimeFormatter.ofPattern("yyyyMMdd-HHmmss"));
+        Path aside = file.resolveSibling(file.getFileName() + ".damaged-" + stamp);
+        for (int n = 2; Files.exists(aside); ++n) {
+            aside = file.resolveSibling(file.getFileName() + ".damaged-" + stamp + "-" + n);
+        }
+        for (String suffix : new String[] {"-wal", "-shm"}) {
+            Path companion = file.resolveSibling(file.getFileName() + suffix);
+            if (Files.exists(companion)) {
+                Files.move(companion, aside.resolveSibling(aside.getFileName() + suffix),
+                           StandardCopyOption.ATOMIC_MOVE);
+            }
+        }
+        Files.move(file, aside, StandardCopyOption.ATOMIC_MOVE);
+        return aside;
+    }
+
+    private static void closeQuietly(Connection c) {
+        if (c == null) {
+            return;
+        }
+        try {
+            c.close();
+        } catch (SQLException e) {
+            // Nothing was written through it.
+        }
+    }
+}

@@ -1,0 +1,111 @@
+package orvane.standin;
+
+import com.vestrel.OrvaneException;
+import com.vestrel.file.FileAgentWin;
+import java.util.LinkedHashMap;
+import java.util.Map;
+
+/**
+ * Opens an item for the user through the agent that owns its kind, and fills in what only that
+ * agent knows: a message, an attachment or a person goes to the e-mail agent's native library, a
+ * file to the file agent's. A server whose mail is scripted opens nothing and only checks that
+ * the item is known.
+ */
+final class ItemOpener {
+    static final String ATTACHMENT_SCHEME = "outlook_file:";
+    static final String BODY_TEXT = "BodyText";
+
+    private final ServerState state;
+    private final boolean natives;
+    private FileAgentWin fileAgent;
+
+    ItemOpener(ServerState state, boolean natives) {
+        this.state = state;
+        this.natives = natives;
+    }
+
+    /** Opens the stored noun; a failure is the fault of the agent's library. */
+    void open(Map<String, Object> noun) throws ServerFault {
+        if (!natives) {
+            return;
+        }
+        String url = Nouns.url(noun);
+        // Without a mail profile the e-mail agent is the scripted one: it has no store to open
+        // its items from, and opens nothing, as a server with scripted mail does.
+        MailAgent mail = state.mailAgent();
+        try {
+            switch (Nouns.legendOf(noun)) {
+            case MESSAGES -> {
+                if (mail != null) {
+                    mail.openMailMessage(url);
+                }
+            }
+            case PEOPLE -> {
+                if (mail != null) {
+                    mail.openContact(url, noun.get("Name") instanceof String n ? n : "");
+                }
+            }
+            case FILES -> {
+                if (!url.startsWith(ATTACHMENT_SCHEME)) {
+                    fileAgent().openFile(noun.get("Path") instanceof String p ? p : "");
+                } else if (mail != null) {
+                    mail.openFile(url);
+                }
+            }
+            case NONE -> {}
+            }
+        } catch (UnsatisfiedLinkError e) {
+            throw ServerFault.of("errAgentLibraryMissing", "The library that opens ^url^ is not loaded: ^reason^.",
+                                 "url", url, "reason", String.valueOf(e.getMessage()));
+        } catch (Exception e) {
+            throw fault(e);
+        }
+    }
+
+    /**
+     * The stored noun; a message the mail stores still hold comes with its whole body text, which
+     * the legend shows when a preview is expanded.
+     */
+    Map<String, Object> full(Map<String, Object> noun) throws ServerFault {
+        MailAgent mail = natives ? state.mailAgent() : null;
+        if (mail == null || Nouns.legendOf(noun) != Nouns.Legend.MESSAGES) {
+            return noun;
+        }
+        String url = Nouns.url(noun);
+        try {
+            if (!mail.isMessageValid(url)) {
+                return noun;
+            }
+            String text = mail.getMessageText(url);
+            if (text != null) {
+                noun.put(BODY_TEXT, text);
+            }
+            return noun;
+        } catch (Exception e) {
+            throw fault(e);
+        }
+    }
+
+    private synchronized FileAgentWin fileAgent() {
+        if (fileAgent == null) {
+            fileAgent = new FileAgentWin();
+        }
+        return fileAgent;
+    }
+
+    /** The library's error as the fault the clients rebuild: its package, id, severity and text. */
+    static ServerFault fault(Exception e) throws ServerFault {
+        if (!(e instanceof OrvaneException o) || o.getPackage() == null || o.getID() == null) {
+            return ServerFault.of("errAgentFailed", "The agent failed: ^reason^.", "reason", String.valueOf(e));
+        }
+        Map<String, Object> struct = new LinkedHashMap<>();
+        struct.put("package", o.getPackage());
+        struct.put("id", o.getID());
+        struct.put("severity", o.getSeverity());
+        struct.put("default_string", o.getMessage() == null ? "" : o.getMessage());
+        Map<String, Object> parameters = new LinkedHashMap<>();
+        o.getParamList().forEach((k, v) -> parameters.put(String.valueOf(k), String.valueOf(v)));
+        struct.put("parameter_list", parameters);
+        return ServerFault.fromStruct(struct);
+    }
+}

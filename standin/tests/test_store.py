@@ -1,0 +1,362 @@
+"""The stand-in's database across restarts: what was stored comes back byte for
+byte over XML-RPC, a file that cannot be read is set aside and the server
+starts empty, a server killed in the middle of a crawl leaves no half-written
+message, and new-mail sync waits for a running crawl."""
+import http.client
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import tempfile
+import time
+import unittest
+import xmlrpc.client
+
+import standin_support as support
+from standin_support import file_noun, message, person
+
+ENTRY = "org.apache.tomcat.startup.Tomcat"
+AGENT = "agent:outlook"
+DEADLINE = 120.0
+
+
+def server_lib():
+    return os.path.join(os.environ["ORVANE_SERVER_HOME"], "lib")
+
+
+def eventually(condition, what):
+    """Waits for the condition to hold, polling; fails after DEADLINE seconds."""
+    end = time.monotonic() + DEADLINE
+    while not condition():
+        if time.monotonic() > end:
+            raise AssertionError(f"never happened: {what}")
+        time.sleep(0.05)
+
+
+class HomeServer:
+    """The stand-in started as the launcher starts it, in a server home of its own; its messages
+    go to logs/standin.log there (and stderr to a file, so a chatty server never blocks)."""
+
+    def __init__(self, home, mail="scripted", env=None):
+        self.home = home
+        os.makedirs(os.path.join(home, "logs"), exist_ok=True)
+        jar = os.path.join(server_lib(), "orvane-standin.jar")
+        command = [support.java(), *support.JVM_OPTIONS, "-cp", jar, f"-Dtomcat.home={home}",
+                   f"-Djava.library.path={server_lib()}", "-Dorvane.standin.port=0",
+                   "-Dorvane.standin.delivery=record", f"-Dorvane.standin.mail={mail}", ENTRY, "-start"]
+        self.stderr = open(os.path.join(home, "stderr.txt"), "wb")
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=env)
+        try:
+            self.port, _ = support.read_ready_line(self.process)
+        except Exception:
+            self.close()
+            raise
+        self.v = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC").VovavAroziRPCInterface
+
+    def raw(self, method, *params):
+        """The exact bytes of the answer to one call."""
+        body = xmlrpc.client.dumps(params, "VovavAroziRPCInterface." + method).encode()
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=support.CALL_TIMEOUT)
+        try:
+            connection.request("POST", "/XMLRPC/RPC", body, {"Content-Type": "text/xml"})
+            return connection.getresponse().read()
+        finally:
+            connection.close()
+
+    def stop(self):
+        self.v.shutdownVovavArozi(0)
+        self.process.wait(timeout=support.STOP_TIMEOUT)
+        self.close()
+
+    def kill(self):
+        self.process.send_signal(signal.SIGKILL)
+        self.close()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=support.STOP_TIMEOUT)
+        self.process.stdout.close()
+        self.stderr.close()
+
+    def log(self):
+        with open(os.path.join(self.home, "logs", "standin.log"), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+
+class StoreCase(unittest.TestCase):
+    def setUp(self):
+        self.home = tempfile.mkdtemp(prefix="orvane-store-")
+        self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
+        self.db = os.path.join(self.home, "data", "orvane.db")
+
+    def start(self, **kwargs):
+        server = HomeServer(self.home, **kwargs)
+        self.addCleanup(lambda: server.process.poll() is not None or server.close())
+        return server
+
+
+# Every kind of value a noun or an agent property may hold, nested too.
+EVERY_VALUE = {
+    "Int": -2147483648, "True": True, "False": False, "Double": 2.5e-300, "Text": "a\u00e9\u4e2d\U0001F600 <&>",
+    "Empty": "", "Date": xmlrpc.client.DateTime("20261214T09:30:05"),
+    "Bytes": xmlrpc.client.Binary(bytes(range(256))), "List": [1, "two", [3.0, {"four": False}]],
+    "Struct": {"z": 1, "a": {"nested": [True]}}, "Size:long": "9007199254740993",
+}
+
+
+class RestartTest(StoreCase):
+    def fill(self, v):
+        me = person("me@x", **EVERY_VALUE)
+        v.addMailMessage(message(1, Digest="d"), me, [person("you@x"), person("g@x")],
+                         [file_noun("/a.doc")], False)
+        v.addMailMessage(message(2), person("you@x"), [me], [], False)
+        v.establishRelation(file_noun("/b.doc"), me, "Revision")
+        v.addNoun(file_noun("/gone.txt"), False)
+        v.removeNoun(file_noun("/gone.txt"))
+        v.establishRelation(file_noun("/old.txt"), message(2), "Revision")
+        v.modifyNoun("file:///old.txt", file_noun("/new.txt", Extra=7))
+        v.addNoun(message(1, Digest="changed", More=1), False)
+        v.setAgentProperty(AGENT, "TrollFolders", "Inbox#Mailbox/Inbox#0002#3#20261214T09:00:00#true#0")
+        v.setAgentProperty(AGENT, "Every", EVERY_VALUE)
+        v.setAgentProperty(AGENT, "Count", {":long": "-9007199254740993"})
+        v.setPersistentAgentProperty(AGENT, "SetupCompletedSuccessfully", True)
+        v.setPersistentAgentProperty("agent:files", "Roots", ["/home", "/srv"])
+
+    def answers(self, server):
+        """The bytes of every answer that shows what is stored."""
+        calls = [("getEmailAgents",), ("getFilesystemAgents",)]
+        urls = [message(1), message(2), person("me@x"), person("you@x"), person("g@x"), file_noun("/a.doc"),
+                file_noun("/b.doc"), file_noun("/new.txt")]
+        calls += [("getFullNoun", {"URL": n["URL"]}) for n in urls]
+        calls += [("doesNounExist", file_noun(p)) for p in ("/gone.txt", "/old.txt", "/new.txt")]
+        calls += [("getNounProperty", person("me@x"), key) for key in ("Size", "Date", "Struct", "Absent")]
+        for key in ("TrollFolders", "Every", "Count", "TrollComplete", "Profiles", "Absent"):
+            calls.append(("getAgentProperty", AGENT, key))
+        calls += [("getPersistentAgentProperty", AGENT, "SetupCompletedSuccessfully"),
+                  ("getPersistentAgentProperty", "agent:files", "Roots")]
+        answers = [server.raw(*call) for call in calls]
+        for noun in urls:
+            server.raw("setActiveNoun", {"URL": noun["URL"]})
+            answers.append(server.raw("getFullLegendData"))
+        return answers
+
+    def test_what_was_stored_comes_back_byte_for_byte(self):
+        first = self.start()
+        self.fill(first.v)
+        before = self.answers(first)
+        first.stop()
+        second = self.start()
+        after = self.answers(second)
+        for n, (was, now) in enumerate(zip(before, after)):
+            self.assertEqual(now, was, f"answer {n} differs after the restart")
+        self.assertEqual(len(after), len(before))
+
+    def test_a_second_start_keeps_the_agents_and_drops_what_lasted_only_a_run(self):
+        first = self.start()
+        first.v.setAgentTaskState("agent:files", "troll", 1)
+        first.v.getStatus()
+        first.v.setActiveNoun(message(1))
+        first.stop()
+        second = self.start()
+        # A task the server moves itself goes on where it was; the active noun is gone.
+        self.assertEqual([s["CurItemCount"] for s in second.v.getStatus()["success"]], [2])
+        legend = second.v.getFullLegendData()["success"]
+        self.assertNotIn("ActiveNoun", legend)
+        self.assertIs(second.v.doesNounExist(message(1))["success"], True)
+
+
+def sqlite_file(path, version):
+    connection = sqlite3.connect(path)
+    connection.execute("CREATE TABLE t(x)")
+    connection.execute(f"PRAGMA user_version={version}")
+    connection.commit()
+    connection.close()
+
+
+def damaged_page(path):
+    sqlite_file(path, 1)
+    connection = sqlite3.connect(path)
+    connection.execute("INSERT INTO t VALUES (randomblob(3000))")
+    connection.commit()
+    connection.close()
+    with open(path, "r+b") as f:
+        f.seek(4096 + 8)
+        f.write(b"\xff" * 64)
+
+
+class DamagedDatabaseTest(StoreCase):
+    CASES = [
+        ("not a database", lambda path: open(path, "wb").write(b"just some text, not SQLite\n" * 50)),
+        ("another schema version", lambda path: sqlite_file(path, 99)),
+        ("a damaged page", damaged_page),
+    ]
+
+    def test_a_file_that_cannot_be_read_is_set_aside_and_the_server_starts_empty(self):
+        for name, make in self.CASES:
+            with self.subTest(name):
+                shutil.rmtree(os.path.join(self.home, "data"), ignore_errors=True)
+                os.makedirs(os.path.join(self.home, "data"))
+                make(self.db)
+                with open(self.db, "rb") as f:
+                    original = f.read()
+                server = self.start()
+                self.assertEqual(server.v.getEmailAgents()["success"], [AGENT])
+                self.assertIs(server.v.doesNounExist(message(1))["success"], False)
+                server.v.addNoun(message(1), False)
+                server.stop()
+                aside = [f for f in os.listdir(os.path.join(self.home, "data")) if ".damaged-" in f]
+                self.assertEqual(len(aside), 1, aside)
+                with open(os.path.join(self.home, "data", aside[0]), "rb") as f:
+                    self.assertEqual(f.read(), original, "the damaged file was written to")
+                log = server.log()
+                self.assertIn("cannot be read", log)
+                self.assertIn(aside[0], log)
+                # The new database works on: what the empty start stored is there next time.
+                again = self.start()
+                self.assertIs(again.v.doesNounExist(message(1))["success"], True)
+                again.stop()
+
+
+@unittest.skipUnless(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib",
+                                                 "libBacktrail.so")), "the file agent's library is not built")
+class OpenTest(StoreCase):
+    def test_open_goes_to_the_owning_agent_and_a_failure_is_its_error(self):
+        bin_folder = os.path.join(self.home, "bin")
+        os.makedirs(bin_folder)
+        record = os.path.join(self.home, "opened.txt")
+        with open(os.path.join(bin_folder, "xdg-open"), "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{record}'\n")
+        os.chmod(os.path.join(bin_folder, "xdg-open"), 0o755)
+        document = os.path.join(self.home, "plan -1.txt")
+        with open(document, "w", encoding="utf-8") as f:
+            f.write("plan\n")
+        # No mail profile: the e-mail agent's library is not driving anything.
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   PATH=bin_folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
+        server = self.start(mail="mailweir", env=env)
+        cases = [
+            (file_noun(document), None),
+            (file_noun(os.path.join(self.home, "missing.txt")),
+             ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed")),
+            # The scripted e-mail agent has no store to open its items from.
+            (message(1), None),
+            (person("ann@x"), None),
+        ]
+        for noun, error in cases:
+            with self.subTest(noun=noun["URL"]):
+                server.v.addNoun(noun, False)
+                answer = server.v.openNoun({"URL": noun["URL"]})
+                if error is None:
+                    self.assertEqual(answer, {"success": True})
+                else:
+                    self.assertEqual((answer["fault"]["package"], answer["fault"]["id"]), error, answer)
+        self.assertEqual(server.v.openNoun(file_noun("/never/added"))["fault"]["id"], "errNounNotFound")
+        with open(record, encoding="utf-8") as f:
+            self.assertEqual(f.read(), document + "\n")
+        server.stop()
+
+
+def mail_text(n, sender="Ann Example <ann@example.org>"):
+    return (f"From: {sender}\r\nTo: Bob Example <bob@example.org>\r\nSubject: message {n}\r\n"
+            f"Date: Mon, 14 Dec 2026 09:{n // 60 % 60:02d}:{n % 60:02d} +0000\r\n"
+            f"Message-ID: <m{n}-{sender.split('<')[1].split('@')[0]}@example.org>\r\nMIME-Version: 1.0\r\n"
+            "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+            "--b\r\nContent-Type: text/plain\r\n\r\nHello\r\n"
+            f"--b\r\nContent-Type: text/plain; name=\"notes{n}.txt\"\r\n"
+            f"Content-Disposition: attachment; filename=\"notes{n}.txt\"\r\n\r\nsome notes\r\n--b--\r\n")
+
+
+@unittest.skipUnless(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib",
+                                                 "libMailweir.so")), "the mail agent's library is not built")
+class CrawlTest(StoreCase):
+    MESSAGES = 1500
+
+    def setUp(self):
+        super().setUp()
+        self.maildir = os.path.join(self.home, "Maildir")
+        for sub in ("cur", "new", "tmp"):
+            os.makedirs(os.path.join(self.maildir, sub))
+        for n in range(self.MESSAGES):
+            self.deliver("cur", f"17657028{n:05d}.M{n}P1.example:2,S", mail_text(n))
+        config = os.path.join(self.home, "config", "orvane")
+        os.makedirs(config)
+        with open(os.path.join(config, "mail-profiles.conf"), "w", encoding="utf-8") as f:
+            f.write(f"[Mail]\ndefault = yes\nstore Mailbox = {self.maildir}\n")
+        self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"))
+
+    def deliver(self, sub, name, text):
+        with open(os.path.join(self.maildir, "tmp", name), "w", encoding="utf-8") as f:
+            f.write(text)
+        os.rename(os.path.join(self.maildir, "tmp", name), os.path.join(self.maildir, sub, name))
+
+    def start(self):
+        return super().start(mail="mailweir", env=self.env)
+
+    def start_crawl(self, v):
+        tops = v.getAgentProperty(AGENT, "FoldersOf:")["success"]["FoldersOf:"]
+        children = v.getAgentProperty(AGENT, "FoldersOf:" + tops.split(";")[0])["success"]
+        records = ";".join(r.replace("#false#", "#true#") for r in next(iter(children.values())).split(";"))
+        v.setAgentProperty(AGENT, "TrollFolders", records)
+        v.setAgentTaskState(AGENT, "troll", 1)
+
+    @staticmethod
+    def complete(v):
+        v.getStatus()
+        return v.getAgentProperty(AGENT, "TrollComplete")["success"].get("TrollComplete") is True
+
+    @staticmethod
+    def progress(v):
+        return max([s["CurItemCount"] for s in v.getStatus()["success"] if s["TaskId"] == "troll"] or [0])
+
+    @staticmethod
+    def messages_of(v, address, name):
+        """The message URLs of the person's legend, every part."""
+        # The crawler names people by "smtp:" URLs.
+        v.setActiveNoun({"Type": support.PERSON, "URL": "smtp:" + address, "Name": name})
+        part = v.getFullLegendData()["success"]
+        urls = [m["URL"] for m in part["Messages"]]
+        while part["HasMoreData"]:
+            part = v.getMoreLegendData(part["HasMoreData"])["success"]
+            urls += [m["URL"] for m in part["Messages"]]
+        return urls
+
+    def test_a_server_killed_mid_crawl_keeps_whole_messages_and_the_next_crawl_completes(self):
+        first = self.start()
+        self.start_crawl(first.v)
+        eventually(lambda: self.progress(first.v) > 0, "the crawl reports progress")
+        first.kill()
+
+        second = self.start()
+        self.assertIs(second.v.getAgentProperty(AGENT, "TrollComplete")["success"]["TrollComplete"], False)
+        self.assertEqual(second.v.getStatus()["success"], [], "the killed crawl's task is not running")
+        gathered = self.messages_of(second.v, "ann@example.org", "Ann Example")
+        for url in gathered:
+            second.v.setActiveNoun({"URL": url})
+            legend = second.v.getFullLegendData()["success"]
+            self.assertIn("smtp:ann@example.org", [p["URL"] for p in legend["People"]], url)
+            self.assertEqual(len(legend["Files"]), 1, f"{url} lost its attachment")
+        self.start_crawl(second.v)
+        eventually(lambda: self.complete(second.v), "the second crawl completes")
+        self.assertEqual(len(set(self.messages_of(second.v, "ann@example.org", "Ann Example"))), self.MESSAGES)
+        second.stop()
+
+    def test_new_mail_during_a_crawl_is_synced_after_it_and_nothing_is_lost(self):
+        server = self.start()
+        self.start_crawl(server.v)
+        eventually(lambda: self.progress(server.v) > 0, "the crawl reports progress")
+        self.deliver("new", "1765709999.M9P9.example", mail_text(0, sender="Carl Example <carl@example.org>"))
+        eventually(lambda: self.complete(server.v), "the crawl completes")
+        eventually(lambda: self.messages_of(server.v, "carl@example.org", "Carl Example"),
+                   "the new message arrives")
+        server.stop()
+        log = server.log()
+        ended = log.find("orvane-standin: the mail crawl ended")
+        self.assertGreaterEqual(ended, 0, log)
+        synced = [n for n in range(len(log)) if log.startswith("orvane-standin: new-mail sync of", n)]
+        self.assertTrue(all(n > ended for n in synced), log)
+
+
+if __name__ == "__main__":
+    unittest.main()

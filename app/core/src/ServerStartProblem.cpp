@@ -7,7 +7,8 @@ namespace orvane::app {
 namespace {
 
 constexpr std::string_view kLaunchPrefix = "startup: ";
-constexpr std::string_view kServerPrefix = "orvane-standin: ";
+// Only the refusal to serve: the server also warns on this stream and runs on.
+constexpr std::string_view kServerPrefix = "orvane-standin: cannot serve: ";
 
 // The last kProblemLogTail bytes of a file; empty when it can't be read.
 std::string readTail(const std::filesystem::path& path) {

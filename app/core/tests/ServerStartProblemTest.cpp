@@ -65,8 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "startup: no jar files in lib", kLaunchLogName},
         LogCase{"ServerRunning", "2026-12-14  19:00:00   /usr/bin/java\n", "", nullptr, nullptr},
         LogCase{"NoLogs", nullptr, nullptr, nullptr, nullptr},
-        LogCase{"ControlCharactersAreSpaces", nullptr, "orvane-standin: bad\tport\x1b[31m\n",
-                "orvane-standin: bad port [31m", kServerLogName}),
+        LogCase{"AWarningIsNoProblem", nullptr, "orvane-standin: no mail profiles are set up\n",
+                nullptr, nullptr},
+        LogCase{"ControlCharactersAreSpaces", nullptr,
+                "orvane-standin: cannot serve: bad\tport\x1b[31m\n",
+                "orvane-standin: cannot serve: bad port [31m", kServerLogName}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ServerStartProblem, ALogLeftFromAnEarlierStartIsNotRead) {
@@ -85,12 +88,12 @@ TEST(ServerStartProblem, AReasonIsCutAndOnlyALogsEndIsRead) {
     fs::create_directory(home.path() / "logs");
     // A reason further back than the read tail is not found; one in it is.
     std::ofstream(home.path() / kServerLogName)
-        << "orvane-standin: early\n"
-        << std::string(kProblemLogTail, '.') << "\norvane-standin: late\n";
+        << "orvane-standin: cannot serve: early\n"
+        << std::string(kProblemLogTail, '.') << "\norvane-standin: cannot serve: late\n";
     const auto problem =
         readServerStartProblem(home.path(), fs::file_time_type::clock::now() - 1min);
     ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->reason, "orvane-standin: late");
+    EXPECT_EQ(problem->reason, "orvane-standin: cannot serve: late");
 }
 
 } // namespace

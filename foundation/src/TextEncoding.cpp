@@ -1,7 +1,7 @@
 #include "vestrel/TextEncoding.h"
 
 #include "TextTables.inc"
-#include "Utf16.h"
+#include "vestrel/Utf16.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 // that way); its two-byte zero, C0 80, is an overlong form and is refused
 // like any other. The strict reading refuses surrogate codes too.
 
-#include "Utf16.h"
 #include "vestrel/TextEncoding.h"
+#include "vestrel/Utf16.h"
 
 #include <array>
 

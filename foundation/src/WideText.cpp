@@ -1,7 +1,7 @@
 #include "vestrel/WideText.h"
 
-#include "Utf16.h"
 #include "vestrel/UnicodeCharacter.h"
+#include "vestrel/Utf16.h"
 
 #include <algorithm>
 #include <cstdint>

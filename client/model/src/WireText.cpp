@@ -1,6 +1,7 @@
 #include "orvane/WireText.h"
 
 #include "vestrel/TextEncoding.h"
+#include "vestrel/Utf16.h"
 
 namespace orvane {
 namespace {
@@ -10,13 +11,6 @@ constexpr std::string_view kMarkerUtf8 = "\xEF\xB7\x90";
 // The first of the 1024 characters that hold ten bits each.
 constexpr char32_t kBitsBase = 0xE000;
 constexpr char32_t kFirstAboveBasicPlane = 0x10000;
-
-bool isHighSurrogate(char32_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool isLowSurrogate(char32_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 bool isXmlCharacter(char32_t character) {
     if (character < 0x20) {
@@ -76,11 +70,11 @@ std::optional<std::string> toCarriedUtf8(std::u16string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t character = text[i];
-        if (isHighSurrogate(character) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
-            character =
-                kFirstAboveBasicPlane + ((character - 0xD800) << 10 | (text[i + 1] - 0xDC00));
+        if (vestrel::utf16::isHighSurrogate(character) && i + 1 < text.size() &&
+            vestrel::utf16::isLowSurrogate(text[i + 1])) {
+            character = vestrel::utf16::combine(text[i], text[i + 1]);
             ++i;
-        } else if (isHighSurrogate(character) || isLowSurrogate(character)) {
+        } else if (vestrel::utf16::isSurrogate(character)) {
             return std::nullopt;
         }
         appendWireCharacter(character, out);

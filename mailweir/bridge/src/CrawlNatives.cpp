@@ -12,7 +12,6 @@
 #include "orvane/mailweir/OutlookAutomation.h"
 #include "vestrel/NounUrl.h"
 
-#include <algorithm>
 #include <mutex>
 
 using orvane::Mailweir;
@@ -32,13 +31,7 @@ class AgentStatus : public orvane::CrawlStatusReceiver {
 public:
     explicit AgentStatus(jobject agent) : agent_(agent) {}
     std::int32_t updateStatus(const orvane::CrawlStatus& status) override {
-        auto clamp = [](std::int64_t value) {
-            return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-        };
-        return orvane::sendStatus(agent_, status.task, status.itemLabel, status.itemName,
-                                  static_cast<std::uint32_t>(status.maximum), clamp(status.current),
-                                  clamp(status.elapsedSeconds), clamp(status.timeRemainingSeconds),
-                                  status.timeRemainingSeconds >= 0);
+        return orvane::sendStatus(agent_, status);
     }
 
 private:

@@ -3,7 +3,7 @@
 // What the mail agent's natives share: reading their String arguments,
 // making Strings, and entry identifiers from noun URLs.
 
-#include "orvane/bridge/EntryIdUrls.h"
+#include "orvane/mailweir/EntryIdUrls.h"
 
 #include <jni.h>
 #include <string>

@@ -52,16 +52,7 @@ Java_com_vestrel_outlook_OutlookAgent_getContainerItems(JNIEnv* env, jobject, js
         if (BaseError* error = folder.messageUrls(urls)) {
             return error;
         }
-        jclass stringClass = env->FindClass("java/lang/String");
-        if (stringClass == nullptr) {
-            throw orvane::JavaExceptionPending{};
-        }
-        jobjectArray items =
-            env->NewObjectArray(static_cast<jsize>(urls.size()), stringClass, nullptr);
-        env->DeleteLocalRef(stringClass);
-        if (items == nullptr) {
-            throw orvane::JavaExceptionPending{};
-        }
+        jobjectArray items = orvane::newStringArray(env, static_cast<jsize>(urls.size()));
         // A message that could not be read leaves its slot null.
         for (jsize i = 0; i < static_cast<jsize>(urls.size()); ++i) {
             if (urls[i].empty()) {

@@ -31,16 +31,7 @@ jobjectArray chosen(JNIEnv* env, jobjectArray urls, const std::vector<std::size_
     if (positions.empty()) {
         return nullptr;
     }
-    jclass stringClass = env->FindClass("java/lang/String");
-    if (stringClass == nullptr) {
-        throw orvane::JavaExceptionPending{};
-    }
-    jobjectArray result =
-        env->NewObjectArray(static_cast<jsize>(positions.size()), stringClass, nullptr);
-    env->DeleteLocalRef(stringClass);
-    if (result == nullptr) {
-        throw orvane::JavaExceptionPending{};
-    }
+    jobjectArray result = orvane::newStringArray(env, static_cast<jsize>(positions.size()));
     for (std::size_t k = 0; k < positions.size(); ++k) {
         jobject same = env->GetObjectArrayElement(urls, static_cast<jsize>(positions[k]));
         env->SetObjectArrayElement(result, static_cast<jsize>(k), same);

@@ -1,6 +1,5 @@
 #include "orvane/mailweir/Mailweir.h"
-#include "support/CrawlerFixture.h"
-#include "support/CrawlerUse.h"
+#include "support/CrawlCoreFixture.h"
 
 #include <functional>
 #include <thread>
@@ -23,17 +22,7 @@ private:
     std::function<void()> action_;
 };
 
-class CrawlSessionTest : public CrawlerFixture {
-protected:
-    void SetUp() override {
-        CrawlerFixture::SetUp();
-        serveProxy(*proxy_);
-    }
-    void TearDown() override {
-        endCrawlerUse();
-        CrawlerFixture::TearDown();
-    }
-};
+using CrawlSessionTest = CrawlCoreFixture;
 
 // The last MAPI user leaves on another thread while a crawl step reads its
 // batch: the manager and its folders go only once the step is done.

@@ -2,8 +2,7 @@
 
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
-#include "support/CrawlerFixture.h"
-#include "support/CrawlerUse.h"
+#include "support/CrawlCoreFixture.h"
 
 #include <vestrel/NounUrl.h>
 
@@ -13,21 +12,15 @@ namespace {
 using namespace platform::mapi;
 
 // The Inbox is crawled, Sent Items is not.
-class MessageSyncTest : public CrawlerFixture {
+class MessageSyncTest : public CrawlCoreFixture {
 protected:
     void SetUp() override {
-        CrawlerFixture::SetUp();
-        serveProxy(*proxy_);
+        CrawlCoreFixture::SetUp();
         chooseFolders(*proxy_, {u"Mailbox/Inbox"});
         ASSERT_EQ(Mailweir::initMAPI(), nullptr);
         ASSERT_EQ(Mailweir::startSession(), nullptr);
         ASSERT_EQ(Mailweir::applyTrollFolders(), nullptr);
     }
-    void TearDown() override {
-        endCrawlerUse();
-        CrawlerFixture::TearDown();
-    }
-
     static std::u16string urlOf(const Bytes& id) {
         return vestrel::makeMessageUrl(entryIdToHex(static_cast<ULONG>(id.size()), id.data()));
     }

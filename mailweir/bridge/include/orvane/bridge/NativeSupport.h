@@ -23,4 +23,8 @@ std::u16string argumentText(JNIEnv* env, jstring text);
 // make it.
 jstring newJavaString(JNIEnv* env, std::u16string_view text);
 
+// A new String array of this length, its elements null; throws
+// JavaExceptionPending when the VM cannot make it.
+jobjectArray newStringArray(JNIEnv* env, jsize length);
+
 } // namespace orvane

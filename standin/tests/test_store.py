@@ -234,9 +234,11 @@ class OpenTest(StoreCase):
             (file_noun(document), None),
             (file_noun(os.path.join(self.home, "missing.txt")),
              ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed")),
-            # The scripted e-mail agent has no store to open its items from.
-            (message(1), None),
-            (person("ann@x"), None),
+            # Without a mail profile no e-mail agent runs: its items cannot open, and the user is told.
+            (message(1), ("com.vestrel.vovavarozi", "errNoEmailAgent")),
+            (person("ann@x"), ("com.vestrel.vovavarozi", "errNoEmailAgent")),
+            ({"Type": support.FILE, "URL": "outlook_file:/00?a.txt", "Name": "a.txt"},
+             ("com.vestrel.vovavarozi", "errNoEmailAgent")),
         ]
         for noun, error in cases:
             with self.subTest(noun=noun["URL"]):

@@ -335,7 +335,13 @@ class CrawlTest(StoreCase):
             self.assertEqual(len(legend["Files"]), 1, f"{url} lost its attachment")
         self.start_crawl(second.v)
         eventually(lambda: self.complete(second.v), "the second crawl completes")
-        self.assertEqual(len(set(self.messages_of(second.v, "ann@example.org", "Ann Example"))), self.MESSAGES)
+        urls = self.messages_of(second.v, "ann@example.org", "Ann Example")
+        self.assertEqual(len(set(urls)), self.MESSAGES)
+        # A gathered message comes with its text from the mail store; one the store does not hold, without.
+        self.assertEqual(second.v.getFullNoun({"URL": urls[0]})["success"]["BodyText"].strip(), "Hello")
+        unknown = support.message(1)
+        second.v.addNoun(unknown, False)
+        self.assertNotIn("BodyText", second.v.getFullNoun({"URL": unknown["URL"]})["success"])
         second.stop()
 
     def test_new_mail_during_a_crawl_is_synced_after_it_and_nothing_is_lost(self):

@@ -64,10 +64,7 @@ final class ItemOpener {
         }
         String url = Nouns.url(noun);
         try {
-            if (!mail.isMessageValid(url)) {
-                return noun;
-            }
-            String text = mail.getMessageText(url);
+            String text = mail.getValidMessageText(url);
             if (text != null) {
                 noun.put(BODY_TEXT, text);
             }

@@ -6,8 +6,8 @@
 #include "StandInProxyFixture.h"
 #include "TaggedProcesses.h"
 #include "XDisplay.h"
-#include "orvane/watcher/CopyDataRecords.h"
-#include "orvane/watcher/HookMessages.h"
+#include "orvane/watchrecords/CopyDataRecords.h"
+#include "orvane/watchrecords/HookMessages.h"
 
 #include <arpa/inet.h>
 #include <chrono>

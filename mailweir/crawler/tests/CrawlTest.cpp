@@ -374,8 +374,9 @@ TEST_F(CrawlTest, AFolderWhoseBatchKeepsFailingIsLeftForTheNext) {
 // A folder that vanishes once the crawl has chosen it is not gathered: the crawl goes on with
 // the others but does not count as complete, and the folder keeps its old time stamp, so the
 // next crawl gathers it whole.
-class VanishedFolderTest : public CrawlTest,
-                           public ::testing::WithParamInterface<std::tuple<const char*, const char*, int>> {};
+class VanishedFolderTest
+    : public CrawlTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*, int>> {};
 
 TEST_P(VanishedFolderTest, LeavesTheCrawlIncompleteAndIsGatheredNextTime) {
     const auto [call, object, skip] = GetParam();
@@ -419,13 +420,12 @@ TEST_P(VanishedFolderTest, LeavesTheCrawlIncompleteAndIsGatheredNextTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VanishedFolderTest,
-    ::testing::Values(
-        // gone before its contents open
-        std::make_tuple("IMAPIContainer::GetContentsTable", "Inbox", 0),
-        // gone between batches (its first rows were read as the sample)
-        std::make_tuple("IMAPITable::QueryRows", "contents:Inbox", 1)));
+INSTANTIATE_TEST_SUITE_P(Cases, VanishedFolderTest,
+                         ::testing::Values(
+                             // gone before its contents open
+                             std::make_tuple("IMAPIContainer::GetContentsTable", "Inbox", 0),
+                             // gone between batches (its first rows were read as the sample)
+                             std::make_tuple("IMAPITable::QueryRows", "contents:Inbox", 1)));
 
 } // namespace
 } // namespace orvane::testing

@@ -3,8 +3,7 @@
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MailweirError.h"
-#include "support/CrawlerFixture.h"
-#include "support/CrawlerUse.h"
+#include "support/CrawlCoreFixture.h"
 #include "support/RecordingMailClient.h"
 
 #include <set>
@@ -27,17 +26,12 @@ public:
     int cancelAt = -1;
 };
 
-class CrawlTest : public CrawlerFixture {
+class CrawlTest : public CrawlCoreFixture {
 protected:
-    void SetUp() override {
-        CrawlerFixture::SetUp();
-        serveProxy(*proxy_);
-    }
     void TearDown() override {
-        endCrawlerUse();
+        CrawlCoreFixture::TearDown();
         setMailClient(nullptr);
         setTickCountSource(nullptr);
-        CrawlerFixture::TearDown();
     }
 
     void selectFolders(const std::vector<std::u16string>& paths) { chooseFolders(*proxy_, paths); }

@@ -455,7 +455,12 @@ class NounTest(StandInCase):
 
     def test_open_sync_and_plugins(self):
         self.v.addNoun(message(1), False)
-        self.ok(self.v.openNoun(message(1)))
+        if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
+            # The mail agent's library without a mail profile: no e-mail agent runs to open it.
+            self.fault(self.v.openNoun(message(1)), "errNoEmailAgent")
+        else:
+            # Scripted mail has no store to open from; the message is only looked up.
+            self.ok(self.v.openNoun(message(1)))
         self.ok(self.v.syncNoun(["file:///a", "file:///b"]))
         self.ok(self.v.syncNoun([]))
         self.fault(self.v.syncNoun([1]), "errBadParameter")

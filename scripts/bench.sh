@@ -29,3 +29,5 @@ echo "== client/rpc/bench/proxy_bench.py"
 python3 client/rpc/bench/proxy_bench.py build/default
 echo "== scripts/run-prepare-bench.sh"
 scripts/run-prepare-bench.sh
+echo "== scripts/startup-bench.sh"
+scripts/startup-bench.sh

@@ -187,10 +187,8 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openMailMessage(JNI
     ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenMailMessage, u"openMailMessage");
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         std::u16string id;
-        if (!vestrel::parseMessageUrl(orvane::argumentText(env, url), id)) {
-            return nullptr;
-        }
-        if (!orvane::OutlookAutomation().displayMessage(id)) {
+        if (!vestrel::parseMessageUrl(orvane::argumentText(env, url), id) ||
+            !orvane::OutlookAutomation().displayMessage(id)) {
             return new orvane::MailweirError(orvane::errJNIOpenMessageFailed);
         }
         return nullptr;
@@ -236,7 +234,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openFile(JNIEnv* en
         std::u16string messageId;
         std::u16string part;
         if (!vestrel::parseAttachmentUrl(orvane::argumentText(env, url), messageId, part)) {
-            return nullptr;
+            return new orvane::MailweirError(orvane::errBadAttachment);
         }
         if (BaseError* error = startClientForItem(true)) {
             return error;
@@ -245,7 +243,10 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openFile(JNIEnv* en
         if (BaseError* error = orvane::MAPIManager::getInstance(manager)) {
             return error;
         }
-        orvane::OutlookAutomation().openAttachment(manager, part, messageId);
+        // Not found, not saved or no opener: the user hears of it.
+        if (!orvane::OutlookAutomation().openAttachment(manager, part, messageId)) {
+            return new orvane::MailweirError(orvane::errBadAttachment);
+        }
         return nullptr;
     });
 }

@@ -19,8 +19,9 @@ constexpr int kEmailAgentsErrorId = 32849;
 } // namespace
 
 ServerConnection::ServerConnection(ConnectionHost& host, std::string url,
-                                   std::u16string errorTextFolder)
-    : host_(host), url_(std::move(url)), errorTextFolder_(std::move(errorTextFolder)) {}
+                                   std::u16string errorTextFolder, ServerLinkFactory makeLink)
+    : host_(host), url_(std::move(url)), errorTextFolder_(std::move(errorTextFolder)),
+      makeLink_(std::move(makeLink)) {}
 
 ServerConnection::~ServerConnection() {
     disconnectFromServer();
@@ -31,9 +32,10 @@ void ServerConnection::setObserver(VovavAroziObserver* observer) {
 }
 
 vestrel::BaseError* ServerConnection::connectToServer() {
-    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    std::unique_ptr<ServerLink> link = makeLink_();
+    vestrel::Ref<VovavAroziProxy> proxy = link->server();
     // The proxy owns the catcher from here on, also after a failed attach,
-    // so discarding the proxy is the catcher's only deletion.
+    // so discarding the link and its proxy is the catcher's only deletion.
     auto* catcher = new LegendSignalCatcher;
     vestrel::BaseError* error = catcher->aimAt(host_.windowHandle());
     if (error != nullptr) {
@@ -47,13 +49,14 @@ vestrel::BaseError* ServerConnection::connectToServer() {
         return new DMUI_CError(kConnectErrorId, error);
     }
     host_.pause(kConnectPause);
-    if ((error = proxy->attachToInterface(url_.c_str())) != nullptr) {
+    if ((error = link->attach(url_)) != nullptr) {
         if (observer_) {
             catcher->removeObserver(observer_.get());
         }
         return new DMUI_CError(kConnectErrorId, error);
     }
 
+    link_ = std::move(link);
     proxy_ = std::move(proxy);
     if (wizard_) {
         wizard_->setProxy(proxy_.get());
@@ -86,10 +89,11 @@ void ServerConnection::disconnectFromServer() {
             reportDisconnectError(error);
         }
     }
-    if (vestrel::BaseError* error = proxy_->detachFromInterface()) {
+    if (vestrel::BaseError* error = link_->detach()) {
         reportDisconnectError(error);
     }
     proxy_ = {};
+    link_.reset();
     // Fetches still looking texts up keep the old registry until they end.
     vestrel::ErrorLoaderRegistry::destroyInstance();
 }

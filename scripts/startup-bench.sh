@@ -21,6 +21,7 @@ cd "$(dirname "$0")/.."
 rounds=${1:-5}
 build=build/default
 own_waits_ms=3000
+port_file=$build/server-home/logs/standin.port
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -122,8 +123,12 @@ timed_start() {
     local start=$EPOCHREALTIME
     scripts/run.sh >"$work/run.log" 2>&1 &
     run_pid=$!
-    local shown=""
+    local shown="" started="" served=""
     for _ in $(seq 6000); do
+        # Where the time went: orvane started, the data server bound its port.
+        [ -n "$started" ] || ! grep -q '^Orvane runs' "$work/run.log" ||
+            started=$(milliseconds_since "$start")
+        [ -n "$served" ] || [ ! -s "$port_file" ] || served=$(milliseconds_since "$start")
         shown=$(main_window)
         [ -z "$shown" ] || break
         kill -0 "$run_pid" 2>/dev/null || break
@@ -137,7 +142,7 @@ timed_start() {
         cat "$work/run.log" >&2
         exit 1
     fi
-    echo "$elapsed"
+    echo "$elapsed ${started:-0} ${served:-0}"
 }
 
 ORVANE_RUN_PREPARE_ONLY=1 scripts/run.sh >/dev/null
@@ -151,8 +156,13 @@ for _ in $(seq "$rounds"); do
     cmake --build --preset default -j "$(nproc)" >/dev/null
     floor+=("$(milliseconds_since "$start")")
 done
-echo "scripts/run.sh to the main window:  $(printf '%s\n' "${shown[@]}" | summary)"
+column() {
+    printf '%s\n' "${shown[@]}" | cut -d' ' -f"$1" | summary
+}
+echo "scripts/run.sh to the main window:  $(column 1)"
 echo "the same less the program's own waits of $own_waits_ms ms: $(printf '%s\n' "${shown[@]}" |
     awk -v w="$own_waits_ms" '{ print $1 - w }' | summary)"
+echo "  of it, run.sh until it starts orvane: $(column 2)"
+echo "  until the data server has bound its port: $(column 3)"
 echo "no-op cmake --build (floor):        $(printf '%s\n' "${floor[@]}" | summary)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -10,7 +10,7 @@
 //   rawtitle NAME HEX         WM_NAME as these bytes, typed STRING; no _NET_WM_NAME
 //   fullscreen NAME           asks the window manager for full-screen
 //   destroy NAME              destroys the window
-//   open PATH                 opens the file and keeps it open
+//   open PATH                 opens the file and keeps it open (PATH: the rest of the line)
 //   create PATH               writes a new file and closes it
 //
 // Answers: "ok ID" (decimal window id) or "ok", or "error TEXT".
@@ -93,8 +93,10 @@ struct Client {
             windows[name] = window;
             return "ok " + std::to_string(window);
         }
+        // A path is the whole rest of the line: file names hold spaces.
+        const std::string path = rest.empty() ? name : name + " " + rest;
         if (command == "open") {
-            const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd < 0) {
                 return "error cannot open";
             }
@@ -102,7 +104,7 @@ struct Client {
             return "ok";
         }
         if (command == "create") {
-            FILE* file = std::fopen(name.c_str(), "w");
+            FILE* file = std::fopen(path.c_str(), "w");
             if (file == nullptr) {
                 return "error cannot create";
             }

@@ -5,7 +5,9 @@
 // the build's program folder, in temporary home and XDG folders, on a free
 // port. The wizard gathers generated mail; a gathered message made active
 // through the server shows its sender and attachment in the panes; a
-// document renamed in the watched folder reaches the server; once the
+// document renamed in the watched folder reaches the server, and its
+// editor's window brought to the front on an X display (Xvfb with openbox)
+// makes it active through the watcher, with the legends following; once the
 // window is closed nothing of the run is left. A second start comes without
 // the wizard, shows what the first gathered, and hands what the user
 // double-clicks in a legend (a message, an attachment, a file) to the
@@ -16,6 +18,7 @@
 #include "RecordingProcessor.h"
 #include "Screenshot.h"
 #include "TaggedProcesses.h"
+#include "XDisplay.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 
 #include <QAbstractButton>
@@ -167,6 +170,7 @@ public:
         fs::create_directories(serverHome() / "bin");
         fs::create_directories(serverHome() / "logs");
         fs::copy_file(ORVHELPER_PROGRAM, program() / "orvhelper");
+        fs::copy_file(ORV_WINDOWS_LIBRARY, program() / "libOrvWindows.so");
         fs::copy_file(STARTUP_PROGRAM, serverHome() / "bin" / "startup");
         fs::copy(built / "lib", serverHome() / "lib");
         fs::copy(built / "res", serverHome() / "res");
@@ -294,6 +298,8 @@ protected:
     }
 
     vestrel::ReleasePool pool_;
+    // The desktop the watcher follows: Xvfb with openbox.
+    platform::desktop::testing::XDisplay x11_;
     UserMachine machine_;
     TaggedProcesses tagged_;
     std::uint16_t port_ = testing::closedPort();
@@ -312,6 +318,7 @@ protected:
         set("TMPDIR", machine_.temp().string());
         set("ORVANE_MACHINE_REGISTRY_DIR", (machine_.root() / "machine").string());
         set("ORVANE_STANDIN_PORT", std::to_string(port_));
+        set("DISPLAY", x11_.name());
         // startup runs the java found in PATH when the registry names none.
         set("PATH", path_);
         // Every process this run starts inherits the tag.
@@ -496,6 +503,38 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     file = Ref<BaseNoun>::retain(storedFile);
     auto revision = Ref<HasRevision>::adopt(new HasRevision(person.get(), file.get()));
     ASSERT_EQ(server->establishRelationship(revision.get()), nullptr);
+
+    // The user brings the document's window to the front on the X display:
+    // the watcher finds the file the editor holds open and makes it active,
+    // and the legends follow it to the sender it is related to.
+    frame->showLegend(kPeopleLegend);
+    auto editor = x11_.client(X11_WINDOW_PROGRAM);
+    ASSERT_EQ(editor.ask("open " + document.string()), "ok");
+    const auto window = platform::desktop::testing::windowIn(
+        editor.ask("window editor Gedit " + document.filename().string() + " - gedit"));
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(x11_.activate(window));
+    const auto documentUrl = vestrel::makeFileUrl(vestrel::pathText(document.string()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            BaseNoun* shown = frame->activeNoun();
+            return shown != nullptr && shown->getURL() == documentUrl &&
+                   contains(shownNames(frame->singlePane(kPeopleLegend)), sender) &&
+                   frame->flow().progress() == 0;
+        },
+        kStepMs))
+        << "the document's window did not make it active\n"
+        << serverLog();
+    QTest::qWait(200);
+    testing::saveScreenshot(*frame, QStringLiteral("system-x11-document"));
+    // The editor is a process of the run too; it ends before the window does.
+    editor.stop();
+    // The window is left as the user had it: the messages legend.
+    frame->showLegend(kMessageLegend);
+    // The second start runs without the display, as before: with its watcher
+    // following the display, the double-click below did not select its row
+    // (the cause is not found yet).
+    ::unsetenv("DISPLAY");
     server = {};
 
     // Closing the main window ends the program; the watcher ends with it and

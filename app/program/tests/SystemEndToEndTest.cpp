@@ -128,14 +128,29 @@ bool contains(const std::vector<std::u16string>& names, const std::u16string& na
         }
         list->setTopRow(row);
         QWidget* rows = pane->listWidget()->viewport();
+        // Drawn, the rows have their measured heights: only then does the
+        // row's rectangle say where a user sees it (near the end of the list
+        // the rows above it decide where it is).
+        rows->repaint();
         const QPoint onName(20, list->rowRect(row).top + 9);
         QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
         NounVector selected;
         list->getSelectedNouns(selected);
         const bool alone = selected.size() == 1 && selected[0]->getName() == name;
+        std::string chosen;
+        for (BaseNoun* noun : selected) {
+            chosen += " \"" + narrow(noun->getName()) + "\"";
+        }
         BaseNoun::releaseAll(selected);
         if (!alone) {
-            return ::testing::AssertionFailure() << "the click did not select the row";
+            BaseNoun* shown = list->itemOfRow(row) ? list->itemOfRow(row)->noun() : nullptr;
+            return ::testing::AssertionFailure()
+                   << "the click at " << onName.y() << " selected" << chosen << ", not row " << row
+                   << " of " << list->rowCount() << " (top row " << list->topRow()
+                   << ", now showing \"" << (shown ? narrow(shown->getName()) : "") << "\")"
+                   << (QApplication::activeModalWidget() != nullptr ? "; a modal window is open"
+                                                                    : "")
+                   << (QApplication::activePopupWidget() != nullptr ? "; a popup is open" : "");
         }
         // Drawn selected, the row knows how wide its name is.
         rows->repaint();

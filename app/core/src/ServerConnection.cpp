@@ -47,7 +47,8 @@ vestrel::BaseError* ServerConnection::connectToServer() {
         return new DMUI_CError(kConnectErrorId, error);
     }
     host_.pause(kConnectPause);
-    if ((error = proxy->attachToInterface(url_.c_str())) != nullptr) {
+    host_.runServerCall([&] { error = proxy->attachToInterface(url_.c_str()); });
+    if (error != nullptr) {
         if (observer_) {
             catcher->removeObserver(observer_.get());
         }
@@ -86,7 +87,9 @@ void ServerConnection::disconnectFromServer() {
             reportDisconnectError(error);
         }
     }
-    if (vestrel::BaseError* error = proxy_->detachFromInterface()) {
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = proxy_->detachFromInterface(); });
+    if (error != nullptr) {
         reportDisconnectError(error);
     }
     proxy_ = {};
@@ -133,7 +136,9 @@ bool ServerConnection::isSetupComplete() {
         return false;
     }
     std::vector<EmailAgent> agents;
-    if (vestrel::BaseError* error = proxy_->getEmailAgents(agents)) {
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = proxy_->getEmailAgents(agents); });
+    if (error != nullptr) {
         host_.report(new DMUI_CError(kEmailAgentsErrorId, error));
         agents.clear();
     }
@@ -169,6 +174,13 @@ bool ServerConnection::runSetupWizard(bool setupPages) {
     return ok;
 }
 
+void ServerConnection::startMailCrawl() {
+    // The poke only: nothing is answered and a failure is not reported.
+    if (vestrel::Ref<VovavAroziRPCProxy> proxy = proxy_) {
+        host_.runServerCall([&] { proxy->startMailCrawl(); });
+    }
+}
+
 bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
     if (!proxy_) {
         host_.report(new DMUI_CError(kConnectErrorId));
@@ -177,7 +189,8 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
     host_.setCurrentNoun(noun);
     // The answer belongs to the thread's release pool and is not used.
     BaseNoun* answer = nullptr;
-    vestrel::BaseError* error = proxy_->setActiveNoun(noun, answer);
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = proxy_->setActiveNoun(noun, answer); });
     if (error != nullptr) {
         host_.report(new DMUI_CError(kActiveNounErrorId, error));
     } else if (showInCombo) {

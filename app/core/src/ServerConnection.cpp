@@ -47,7 +47,22 @@ vestrel::BaseError* ServerConnection::connectToServer() {
         return new DMUI_CError(kConnectErrorId, error);
     }
     host_.pause(kConnectPause);
-    host_.runServerCall([&] { error = proxy->attachToInterface(url_.c_str()); });
+    // A program that holds the server's port may take the connection and
+    // never answer; once the server's log says it will not serve, the
+    // attach is left to end on its own, with what it touches.
+    struct Attach {
+        vestrel::Ref<VovavAroziRPCProxy> proxy;
+        std::string url;
+        vestrel::BaseError* error = nullptr;
+    };
+    auto attach = std::make_shared<Attach>(
+        Attach{vestrel::Ref<VovavAroziRPCProxy>::retain(proxy.get()), url_, nullptr});
+    if (!host_.runServerCallUnlessServerDown(
+            [attach] { attach->error = attach->proxy->attachToInterface(attach->url.c_str()); })) {
+        // The catcher stays with the attach, which still uses it.
+        return new DMUI_CError(kConnectErrorId);
+    }
+    error = attach->error;
     if (error != nullptr) {
         if (observer_) {
             catcher->removeObserver(observer_.get());

@@ -356,6 +356,29 @@ seed("x11_properties_fuzzer", "wm-class", b"\x01soffice\x00libreoffice-writer\x0
 seed("x11_properties_fuzzer", "cardinals", b"\x10" + struct.pack("<3I", 1, 2, 0x4000001))
 
 
+# --- the desktop's recently-used list ---------------------------------------------
+def xbel(*entries):
+    head = ('<?xml version="1.0" encoding="UTF-8"?>\n<xbel version="1.0" '
+            'xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks" '
+            'xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">\n')
+    body = "".join(
+        '<bookmark href="%s" added="%s" modified="%s" visited="%s"><info>'
+        '<metadata owner="http://freedesktop.org"><mime:mime-type type="text/plain"/>'
+        '<bookmark:applications><bookmark:application name="gedit" exec="&apos;gedit %%u&apos;" '
+        'modified="%s" count="1"/></bookmark:applications></metadata></info></bookmark>\n'
+        % (uri, when, when, when, when) for uri, when in entries)
+    return head + body + "</xbel>\n"
+
+
+seed("recently_used_fuzzer", "two-files",
+     xbel(("file:///home/user/Plan%20B.odt", "2026-12-14T10:00:00Z"),
+          ("file:///home/user/raw%FF.txt", "2026-12-14T09:00:00.123456Z")))
+seed("recently_used_fuzzer", "other-schemes",
+     xbel(("https://example.org/a", "2026-12-14T10:00:00Z"),
+          ("file://host/x", "2026-12-14T10:00:00Z")))
+seed("recently_used_fuzzer", "no-dates",
+     '<?xml version="1.0"?><xbel version="1.0"><bookmark href="file:///a"/></xbel>')
+
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)

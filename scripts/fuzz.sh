@@ -32,7 +32,7 @@ dictionary_of() {
     xml_stream_fuzzer|noun_xml_fuzzer) echo fuzz/dict/xml.dict ;;
     rpc_answer_fuzzer) echo fuzz/dict/http-xmlrpc.dict ;;
     registry_hive_fuzzer|column_widths_fuzzer) echo fuzz/dict/json.dict ;;
-    noun_document_fuzzer|html_text_fuzzer) echo fuzz/dict/xml.dict ;;
+    noun_document_fuzzer|html_text_fuzzer|recently_used_fuzzer) echo fuzz/dict/xml.dict ;;
     vcard_fuzzer) echo fuzz/dict/vcard.dict ;;
     maildir_settings_fuzzer) echo fuzz/dict/maildir-settings.dict ;;
   esac

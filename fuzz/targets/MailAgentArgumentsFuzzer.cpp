@@ -3,7 +3,7 @@
 // after "FoldersOf:". Each String arrives as its modified UTF-8 bytes,
 // widened one unit per byte.
 #include "orvane/FolderRecord.h"
-#include "orvane/bridge/EntryIdUrls.h"
+#include "orvane/mailweir/EntryIdUrls.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/TextEncoding.h"

@@ -1,6 +1,6 @@
 // The copy-data records other processes send the watcher: text blocks, the
 // mail client's current item and files opened by document viewers.
-#include "orvane/watcher/CopyDataRecords.h"
+#include "orvane/watchrecords/CopyDataRecords.h"
 
 #include <cstddef>
 #include <cstdint>

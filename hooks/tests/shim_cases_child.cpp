@@ -5,7 +5,12 @@
 //   close-range  the program closes every descriptor, then makes a socket pair
 //   threads      250 threads open the file under a limit of 400 descriptors,
 //                then the main thread opens it 200 times
+//   reused       the program puts its own socket where the shim keeps its
+//                socket, then opens the file again
+//   vfork        a vfork child closes every descriptor and opens the file;
+//                then the parent opens it again
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -17,7 +22,9 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -146,6 +153,69 @@ int threadsCase() {
     return failed == 0 ? 0 : 20;
 }
 
+// The descriptors open in this process, from 3 up to the limit.
+std::vector<int> openDescriptors() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<int> open;
+    for (int fd = 3; fd < static_cast<int>(limit.rlim_cur); ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0) {
+            open.push_back(fd);
+        }
+    }
+    return open;
+}
+
+int reusedCase() {
+    const auto before = openDescriptors();
+    openAndClose();
+    int kept = -1;
+    for (const int fd : openDescriptors()) {
+        struct stat status {};
+        if (std::find(before.begin(), before.end(), fd) == before.end() &&
+            ::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) {
+            kept = fd;
+        }
+    }
+    if (kept < 0) {
+        return 30; // no socket kept: each open pays for a new one
+    }
+    // A connected pair of the program's own, one end where the socket was.
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_DGRAM, 0, pair) != 0 || ::dup2(pair[0], kept) != kept) {
+        return 31;
+    }
+    openAndClose();
+    char byte = 0;
+    if (::recv(pair[1], &byte, 1, MSG_DONTWAIT) >= 0 || errno != EAGAIN) {
+        return 32; // the report went into the program's own socket
+    }
+    if (::fcntl(kept, F_GETFD) < 0) {
+        return 33; // the program's descriptor was closed behind its back
+    }
+    return 0;
+}
+
+int vforkCase() {
+    openAndClose();
+    const auto before = openDescriptors();
+    const pid_t child = ::vfork();
+    if (child == 0) {
+        ::syscall(SYS_close_range, 3u, ~0u, 0u);
+        openAndClose();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) {
+        return 40;
+    }
+    openAndClose();
+    if (openDescriptors() != before) {
+        return 41; // the child's open left a descriptor open, or closed one, in the parent
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +232,12 @@ int main(int argc, char** argv) {
     }
     if (which == "threads") {
         return threadsCase();
+    }
+    if (which == "reused") {
+        return reusedCase();
+    }
+    if (which == "vfork") {
+        return vforkCase();
     }
     return 2;
 }

@@ -89,6 +89,7 @@ const std::vector<Library>& libraries() {
           "Java_com_vestrel_outlook_OutlookAgent_openFile",
           "Java_com_vestrel_outlook_OutlookAgent_getMessageText",
           "Java_com_vestrel_outlook_OutlookAgent_isMessageValid",
+          "Java_com_vestrel_outlook_OutlookAgent_getValidMessageText",
           "Java_com_vestrel_outlook_OutlookAgent_isMessageRead",
           "Java_com_vestrel_outlook_OutlookAgent_isAttachmentValid",
           "Java_com_vestrel_outlook_OutlookAgent_syncMail",

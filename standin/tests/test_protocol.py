@@ -4,6 +4,7 @@ import http.client
 import os
 import shutil
 import socket
+import struct
 import subprocess
 import sys
 import threading
@@ -244,6 +245,37 @@ class TransportTest(StandInCase):
             self.assertEqual(other.server.Echo.echo(1), [1])
         self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
 
+    def test_another_user_taking_the_addresses_of_a_checked_connection_is_refused(self):
+        # Each connection's owner is read once. A connection that is reset leaves its addresses
+        # free at once (no TIME_WAIT), and another user may connect from the same port.
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            self.skipTest("needs root and setpriv to call as another user")
+        client = ("import http.client, sys\n"
+                  "c = http.client.HTTPConnection('127.0.0.1', int(sys.argv[1]), timeout=20,\n"
+                  "                               source_address=('127.0.0.1', int(sys.argv[2])))\n"
+                  "try:\n"
+                  "    c.request('POST', '/XMLRPC/RPC', sys.argv[3], {'Content-Type': 'text/xml'})\n"
+                  "    print('answered', c.getresponse().status)\n"
+                  "except (http.client.RemoteDisconnected, ConnectionError):\n"
+                  "    print('closed')\n")
+        call = xmlrpc.client.dumps((1,), "Echo.echo")
+        with support.started() as other:
+            own = http.client.HTTPConnection("127.0.0.1", other.port, timeout=support.CALL_TIMEOUT,
+                                             source_address=("127.0.0.1", 0))
+            for _ in range(3):
+                own.request("POST", "/XMLRPC/RPC", call, {"Content-Type": "text/xml"})
+                response = own.getresponse()
+                self.assertEqual((response.status, xmlrpc.client.loads(response.read())[0][0]), (200, [1]))
+            port = own.sock.getsockname()[1]
+            own.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            own.close()
+            result = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                                     sys.executable, "-c", client, str(other.port), str(port), call],
+                                    capture_output=True, text=True, timeout=60, cwd="/")
+            self.assertEqual(result.stdout, "closed\n", result.stderr)
+            self.assertEqual(other.server.Echo.echo(2), [2])
+        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
+
     def test_slow_senders_are_cut_off_and_others_served_meanwhile(self):
         slow = []
         try:
@@ -423,7 +455,12 @@ class NounTest(StandInCase):
 
     def test_open_sync_and_plugins(self):
         self.v.addNoun(message(1), False)
-        self.ok(self.v.openNoun(message(1)))
+        if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
+            # The mail agent's library without a mail profile: no e-mail agent runs to open it.
+            self.fault(self.v.openNoun(message(1)), "errNoEmailAgent")
+        else:
+            # Scripted mail has no store to open from; the message is only looked up.
+            self.ok(self.v.openNoun(message(1)))
         self.ok(self.v.syncNoun(["file:///a", "file:///b"]))
         self.ok(self.v.syncNoun([]))
         self.fault(self.v.syncNoun([1]), "errBadParameter")

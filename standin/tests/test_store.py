@@ -234,9 +234,11 @@ class OpenTest(StoreCase):
             (file_noun(document), None),
             (file_noun(os.path.join(self.home, "missing.txt")),
              ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed")),
-            # The scripted e-mail agent has no store to open its items from.
-            (message(1), None),
-            (person("ann@x"), None),
+            # Without a mail profile no e-mail agent runs: its items cannot open, and the user is told.
+            (message(1), ("com.vestrel.vovavarozi", "errNoEmailAgent")),
+            (person("ann@x"), ("com.vestrel.vovavarozi", "errNoEmailAgent")),
+            ({"Type": support.FILE, "URL": "outlook_file:/00?a.txt", "Name": "a.txt"},
+             ("com.vestrel.vovavarozi", "errNoEmailAgent")),
         ]
         for noun, error in cases:
             with self.subTest(noun=noun["URL"]):
@@ -333,7 +335,13 @@ class CrawlTest(StoreCase):
             self.assertEqual(len(legend["Files"]), 1, f"{url} lost its attachment")
         self.start_crawl(second.v)
         eventually(lambda: self.complete(second.v), "the second crawl completes")
-        self.assertEqual(len(set(self.messages_of(second.v, "ann@example.org", "Ann Example"))), self.MESSAGES)
+        urls = self.messages_of(second.v, "ann@example.org", "Ann Example")
+        self.assertEqual(len(set(urls)), self.MESSAGES)
+        # A gathered message comes with its text from the mail store; one the store does not hold, without.
+        self.assertEqual(second.v.getFullNoun({"URL": urls[0]})["success"]["BodyText"].strip(), "Hello")
+        unknown = support.message(1)
+        second.v.addNoun(unknown, False)
+        self.assertNotIn("BodyText", second.v.getFullNoun({"URL": unknown["URL"]})["success"])
         second.stop()
 
     def test_new_mail_during_a_crawl_is_synced_after_it_and_nothing_is_lost(self):

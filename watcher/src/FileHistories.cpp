@@ -32,10 +32,53 @@ std::uint64_t timeDistance(std::uint64_t a, std::uint64_t b) {
     return a > b ? a - b : b - a;
 }
 
-MRUFile::MRUFile(registry::RegistryKey rootKey)
-    : rootKey_(std::move(rootKey)), baseKey_(kOpenSaveListKey) {}
+namespace {
+
+// The file of a recent list (most recent first) that answers the query:
+// mode 1 the first named like the query and written at or after its time;
+// mode 0 the one named like it and last accessed nearest its time, the
+// more recent entry on a tie.
+template <class Paths>
+bool chooseRecent(const Paths& paths, const FileQuery& query, FileMatch& match, LookupMode mode) {
+    bool found = false;
+    std::uint64_t best = 0;
+    for (const std::u16string& path : paths) {
+        if (!sameName(path, query.name)) {
+            continue;
+        }
+        FileMatch candidate;
+        if (!fileInfo(path, candidate)) {
+            continue;
+        }
+        if (mode == LookupMode::writtenSince) {
+            if (candidate.lastWrite >= query.time) {
+                copyFileMatch(candidate, match);
+                return true;
+            }
+            continue;
+        }
+        const auto distance = timeDistance(candidate.lastAccess, query.time);
+        if (!found || distance < best) {
+            copyFileMatch(candidate, match);
+            best = distance;
+            found = true;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+MRUFile::MRUFile(registry::RegistryKey rootKey, std::filesystem::path recentlyUsed)
+    : rootKey_(std::move(rootKey)), baseKey_(kOpenSaveListKey),
+      recentlyUsed_(std::move(recentlyUsed)) {}
 
 bool MRUFile::find(const FileQuery& query, FileMatch& match, LookupMode mode) const {
+    return findInRegistry(query, match, mode) ||
+           chooseRecent(recentlyUsed_.paths(), query, match, mode);
+}
+
+bool MRUFile::findInRegistry(const FileQuery& query, FileMatch& match, LookupMode mode) const {
     const auto extension = extensionOf(query.name);
     registry::RegistryKey key;
     if (extension.empty()) {
@@ -63,37 +106,14 @@ bool MRUFile::find(const FileQuery& query, FileMatch& match, LookupMode mode) co
 
 bool MRUFile::scan(const registry::RegistryKey& key, std::u16string_view suffix,
                    const FileQuery& query, FileMatch& match, LookupMode mode) const {
-    const auto order = readValue(key, u"MRUList");
-    bool found = false;
-    std::uint64_t best = 0;
-    for (const char16_t letter : order) {
+    std::vector<std::u16string> paths;
+    for (const char16_t letter : readValue(key, u"MRUList")) {
         auto value = readValue(key, std::u16string_view(&letter, 1));
-        if (value.empty()) {
-            continue;
-        }
-        value += suffix;
-        if (!sameName(value, query.name)) {
-            continue;
-        }
-        FileMatch candidate;
-        if (!fileInfo(value, candidate)) {
-            continue;
-        }
-        if (mode == LookupMode::writtenSince) {
-            if (candidate.lastWrite >= query.time) {
-                copyFileMatch(candidate, match);
-                return true;
-            }
-            continue;
-        }
-        const auto distance = timeDistance(candidate.lastAccess, query.time);
-        if (!found || distance < best) {
-            copyFileMatch(candidate, match);
-            best = distance;
-            found = true;
+        if (!value.empty()) {
+            paths.push_back(value + std::u16string(suffix));
         }
     }
-    return found;
+    return chooseRecent(paths, query, match, mode);
 }
 
 ApiHookManager::~ApiHookManager() {

@@ -67,7 +67,7 @@ bool isContactLike(std::int32_t itemClass) {
 } // namespace
 
 WindowWatcher::WindowWatcher(EventHookManager* manager, WindowWatcherEnvironment environment)
-    : recentFiles_(environment.currentUser),
+    : recentFiles_(environment.currentUser, environment.recentlyUsed),
       automation_(environment.automation, environment.runForeturn), manager_(manager),
       environment_(std::move(environment)), desktop_(*environment_.desktop) {
     if (manager_ != nullptr) {

@@ -9,9 +9,9 @@
 #include <future>
 #include <orvane/hooks/WindowHooks.h>
 #include <orvane/platform/winmsg/Messaging.h>
-#include <orvane/watcher/CopyDataRecords.h>
 #include <orvane/watcher/OutlookAttachment.h>
 #include <orvane/watcher/Watcher.h>
+#include <orvane/watchrecords/CopyDataRecords.h>
 #include <thread>
 #include <vestrel/NounUrl.h>
 

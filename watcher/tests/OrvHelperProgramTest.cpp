@@ -6,8 +6,8 @@
 #include "StandInProxyFixture.h"
 #include "TaggedProcesses.h"
 #include "XDisplay.h"
-#include "orvane/watcher/CopyDataRecords.h"
-#include "orvane/watcher/HookMessages.h"
+#include "orvane/watchrecords/CopyDataRecords.h"
+#include "orvane/watchrecords/HookMessages.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -208,6 +208,13 @@ TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
 
     const auto bericht = home / "Documents" / "Bericht.odt";
     std::ofstream(bericht) << "x";
+    // The desktop's recently-used list, as an editor leaves it.
+    const auto memo = home / "Documents" / "Memo.txt";
+    std::ofstream(memo) << "x";
+    std::ofstream(layout_.folder().path() / "data" / "recently-used.xbel")
+        << "<?xml version=\"1.0\"?><xbel version=\"1.0\"><bookmark href=\"file://" << memo.string()
+        << "\" added=\"2026-12-14T10:00:00Z\" modified=\"2026-12-14T10:00:00Z\" "
+           "visited=\"2026-12-14T10:00:00Z\"/></xbel>\n";
     struct Case {
         const char* what;
         std::uint32_t kind; // 0: nothing sent
@@ -231,6 +238,13 @@ TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
          "window writer libreoffice-writer Bericht.odt - LibreOffice Writer",
          "Path",
          bericht.string()},
+        {"a file of the desktop's recently-used list",
+         0,
+         {},
+         "",
+         "window memo Mousepad Memo.txt - Mousepad",
+         "Path",
+         memo.string()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

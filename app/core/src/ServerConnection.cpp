@@ -19,8 +19,9 @@ constexpr int kEmailAgentsErrorId = 32849;
 } // namespace
 
 ServerConnection::ServerConnection(ConnectionHost& host, std::string url,
-                                   std::u16string errorTextFolder)
-    : host_(host), url_(std::move(url)), errorTextFolder_(std::move(errorTextFolder)) {}
+                                   std::u16string errorTextFolder, ServerLinkFactory makeLink)
+    : host_(host), url_(std::move(url)), errorTextFolder_(std::move(errorTextFolder)),
+      makeLink_(std::move(makeLink)) {}
 
 ServerConnection::~ServerConnection() {
     disconnectFromServer();
@@ -31,9 +32,10 @@ void ServerConnection::setObserver(VovavAroziObserver* observer) {
 }
 
 vestrel::BaseError* ServerConnection::connectToServer() {
-    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    std::unique_ptr<ServerLink> link = makeLink_();
+    vestrel::Ref<VovavAroziProxy> proxy = link->server();
     // The proxy owns the catcher from here on, also after a failed attach,
-    // so discarding the proxy is the catcher's only deletion.
+    // so discarding the link and its proxy is the catcher's only deletion.
     auto* catcher = new LegendSignalCatcher;
     vestrel::BaseError* error = catcher->aimAt(host_.windowHandle());
     if (error != nullptr) {
@@ -49,19 +51,19 @@ vestrel::BaseError* ServerConnection::connectToServer() {
     host_.pause(kConnectPause);
     // A program that holds the server's port may take the connection and
     // never answer; once the server's log says it will not serve, the
-    // attach is left to end on its own, with what it touches.
+    // attach is left to end on its own, with the link it uses.
     struct Attach {
-        vestrel::Ref<VovavAroziRPCProxy> proxy;
+        std::unique_ptr<ServerLink> link;
         std::string url;
         vestrel::BaseError* error = nullptr;
     };
-    auto attach = std::make_shared<Attach>(
-        Attach{vestrel::Ref<VovavAroziRPCProxy>::retain(proxy.get()), url_, nullptr});
+    auto attach = std::make_shared<Attach>(Attach{std::move(link), url_, nullptr});
     if (!host_.runServerCallUnlessServerDown(
-            [attach] { attach->error = attach->proxy->attachToInterface(attach->url.c_str()); })) {
-        // The catcher stays with the attach, which still uses it.
+            [attach] { attach->error = attach->link->attach(attach->url); })) {
+        // The catcher stays with the attach's link, which still uses it.
         return new DMUI_CError(kConnectErrorId);
     }
+    link = std::move(attach->link);
     error = attach->error;
     if (error != nullptr) {
         if (observer_) {
@@ -70,6 +72,7 @@ vestrel::BaseError* ServerConnection::connectToServer() {
         return new DMUI_CError(kConnectErrorId, error);
     }
 
+    link_ = std::move(link);
     proxy_ = std::move(proxy);
     if (wizard_) {
         wizard_->setProxy(proxy_.get());
@@ -103,11 +106,12 @@ void ServerConnection::disconnectFromServer() {
         }
     }
     vestrel::BaseError* error = nullptr;
-    host_.runServerCall([&] { error = proxy_->detachFromInterface(); });
+    host_.runServerCall([&] { error = link_->detach(); });
     if (error != nullptr) {
         reportDisconnectError(error);
     }
     proxy_ = {};
+    link_.reset();
     // Fetches still looking texts up keep the old registry until they end.
     vestrel::ErrorLoaderRegistry::destroyInstance();
 }
@@ -191,7 +195,7 @@ bool ServerConnection::runSetupWizard(bool setupPages) {
 
 void ServerConnection::startMailCrawl() {
     // The poke only: nothing is answered and a failure is not reported.
-    if (vestrel::Ref<VovavAroziRPCProxy> proxy = proxy_) {
+    if (vestrel::Ref<VovavAroziProxy> proxy = proxy_) {
         host_.runServerCall([&] { proxy->startMailCrawl(); });
     }
 }

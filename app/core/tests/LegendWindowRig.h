@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <orvane/platform/winmsg/MessageLoop.h>
+#include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/standin/StandInServer.h>
 #include <string>
 #include <vestrel/ReleasePool.h>

@@ -91,7 +91,7 @@ TEST_F(ServerConnectionTest, AFailedAttachGivesTheConnectErrorAndLeavesNoProxy) 
 TEST_F(ServerConnectionTest, TheBroadcastReplacesTheConnectionOnlyWhenItIsTheServers) {
     seedWithoutAgents();
     ASSERT_EQ(connection.connectToServer(), nullptr);
-    const vestrel::Ref<VovavAroziRPCProxy> first = connection.proxy();
+    const vestrel::Ref<VovavAroziProxy> first = connection.proxy();
 
     for (const auto& [wParam, lParam] : {std::pair{0x1234ull, 0x4320ll}, {0x1235ull, 0x4321ll}}) {
         EXPECT_EQ(connection.onServerUp(wParam, lParam), 0);

@@ -5,8 +5,11 @@
 // the build's program folder, in temporary home and XDG folders, on a free
 // port. The wizard gathers generated mail; a gathered message made active
 // through the server shows its sender and attachment in the panes; a
-// document renamed in the watched folder reaches the server; and once the
-// window is closed nothing of the run is left.
+// document renamed in the watched folder reaches the server; once the
+// window is closed nothing of the run is left. A second start comes without
+// the wizard, shows what the first gathered, and hands what the user
+// double-clicks in a legend (a message, an attachment, a file) to the
+// desktop's opener.
 
 #include "ClosedPort.h"
 #include "HeldPort.h"
@@ -116,6 +119,44 @@ bool contains(const std::vector<std::u16string>& names, const std::u16string& na
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Double-clicks the name of the pane's row that shows the named item, as a
+// user opens it; fails when no row shows it or the click did not select it.
+::testing::AssertionResult doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
+    DMUI_CLegendListCtrl* list = pane->pane().list();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        BaseNoun* noun = list->itemOfRow(row)->noun();
+        if (noun == nullptr || noun->getName() != name) {
+            continue;
+        }
+        list->setTopRow(row);
+        QWidget* rows = pane->listWidget()->viewport();
+        const QPoint onName(20, list->rowRect(row).top + 9);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
+        NounVector selected;
+        list->getSelectedNouns(selected);
+        const bool alone = selected.size() == 1 && selected[0]->getName() == name;
+        BaseNoun::releaseAll(selected);
+        if (!alone) {
+            return ::testing::AssertionFailure() << "the click did not select the row";
+        }
+        // Drawn selected, the row knows how wide its name is.
+        rows->repaint();
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no row shows it";
+}
+
+// The lines the recording viewer wrote: one path per item it was asked to open.
+std::vector<std::string> lines(const fs::path& file) {
+    std::vector<std::string> found;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        found.push_back(line);
+    }
+    return found;
+}
+
 // A user's machine in a temporary folder: the build's program folder copied
 // (orvane's helper beside the server home with its launcher, jar and native
 // libraries), so every process of the run names this folder; a home with its
@@ -131,10 +172,12 @@ public:
         fs::copy_file(STARTUP_PROGRAM, serverHome() / "bin" / "startup");
         fs::copy(built / "lib", serverHome() / "lib");
         fs::copy(built / "res", serverHome() / "res");
-        for (const fs::path& folder : {runtime(), documents(), config() / "orvane", data()}) {
+        for (const fs::path& folder :
+             {runtime(), temp(), documents(), config() / "orvane", data()}) {
             fs::create_directories(folder);
         }
         fs::permissions(runtime(), fs::perms::owner_all);
+        fs::permissions(temp(), fs::perms::owner_all);
         fs::create_directories(root_.path() / "machine");
         platform::mapi::generateMaildir(mail(), platform::mapi::kSampleMail);
         std::ofstream(config() / "orvane" / "mail-profiles.conf")
@@ -145,6 +188,7 @@ public:
     fs::path program() const { return root_.path() / "program"; }
     fs::path serverHome() const { return program() / "server-home"; }
     fs::path runtime() const { return root_.path() / "runtime"; }
+    fs::path temp() const { return root_.path() / "tmp"; }
     fs::path home() const { return root_.path() / "home"; }
     fs::path documents() const { return home() / "Documents"; }
     fs::path config() const { return home() / ".config"; }
@@ -267,6 +311,7 @@ protected:
         set("XDG_CONFIG_HOME", machine_.config().string());
         set("XDG_DATA_HOME", machine_.data().string());
         set("ORVANE_RUNTIME_DIR", machine_.runtime().string());
+        set("TMPDIR", machine_.temp().string());
         set("ORVANE_MACHINE_REGISTRY_DIR", (machine_.root() / "machine").string());
         set("ORVANE_STANDIN_PORT", std::to_string(port_));
         // startup runs the java found in PATH when the registry names none.
@@ -311,12 +356,27 @@ protected:
         return true;
     }();
 
+    // Waits until the recording opener was given the count-th item, or an
+    // error was shown instead; a failure tells what the server logged.
+    ::testing::AssertionResult openedItems(std::size_t count) {
+        const bool ended = QTest::qWaitFor(
+            [&] { return lines(opened()).size() >= count || !display_.shown.empty(); }, kStepMs);
+        if (ended && lines(opened()).size() == count && display_.shown.empty()) {
+            return ::testing::AssertionSuccess();
+        }
+        auto failure = ::testing::AssertionFailure() << lines(opened()).size() << " opened;";
+        for (const std::string& shown : display_.shown) {
+            failure << " shown: " << shown << ";";
+        }
+        return failure << "\n" << serverLog();
+    }
+
     RecordingDisplay display_;
     std::unique_ptr<OrvaneProgram> program_;
     bool wizardFinished_ = false;
 };
 
-TEST_F(SystemEndToEndTest, FirstRunGathersMailAndTheSecondStartsWithIt) {
+TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatIsDoubleClicked) {
     startProgram();
 
     // First run: the server's mail agent has gathered nothing yet, so the
@@ -483,6 +543,37 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailAndTheSecondStartsWithIt) {
     QTest::qWait(200);
     testing::saveScreenshot(*frame, QStringLiteral("system-second-run"));
 
+    // A double-click opens the message: the desktop's viewer gets the
+    // message's file in the sample Maildir.
+    ASSERT_TRUE(doubleClickName(frame->singlePane(kMessageLegend), message->getName()));
+    ASSERT_TRUE(openedItems(1));
+    const fs::path messageFile = lines(opened())[0];
+    EXPECT_EQ(messageFile.string().rfind(machine_.mail().string(), 0), 0u) << messageFile;
+    EXPECT_NE(readFile(messageFile).find("Subject: " + narrow(message->getName())),
+              std::string::npos)
+        << messageFile;
+
+    // The attachment is saved into a temporary folder of its own, then opened.
+    frame->showLegend(kFileLegend);
+    ASSERT_TRUE(showInLegend(*server, message.get(), frame->singlePane(kFileLegend), attachment));
+    ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), attachment));
+    ASSERT_TRUE(openedItems(2));
+    const fs::path saved = lines(opened())[1];
+    EXPECT_EQ(saved.filename().u16string(), attachment);
+    EXPECT_EQ(saved.parent_path().parent_path(), machine_.temp()) << saved;
+    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
+    EXPECT_EQ(fs::status(saved.parent_path()).permissions() &
+                  (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none)
+        << saved.parent_path();
+    fs::remove_all(saved.parent_path());
+
+    // And a file goes to the desktop's opener by its path.
+    ASSERT_TRUE(
+        showInLegend(*server, person.get(), frame->singlePane(kFileLegend), file->getName()));
+    ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), file->getName()));
+    ASSERT_TRUE(openedItems(3));
+    EXPECT_EQ(fs::path(lines(opened())[2]), document);
     watchForWizard.stop();
     server = {};
     endProgram();

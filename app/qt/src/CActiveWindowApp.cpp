@@ -143,9 +143,10 @@ bool CActiveWindowApp::initInstance(const QStringList& arguments) {
         docManager_.onFileNew();
     }
     // A first look at the queue, so a starter waiting for this program to go
-    // idle learns of it even when no message ever arrives.
+    // idle learns of it even when no message ever arrives. A wait for the
+    // data server may already hold the queue: its end reads the queue then.
     QTimer::singleShot(0, this, [this] {
-        if (loop_) {
+        if (loop_ && messagesHeld_ == 0) {
             loop_->processPending();
         }
     });

@@ -12,7 +12,6 @@
 #include "orvane/mailweir/OutlookAutomation.h"
 #include "vestrel/NounUrl.h"
 
-#include <algorithm>
 #include <mutex>
 
 using orvane::Mailweir;
@@ -32,13 +31,7 @@ class AgentStatus : public orvane::CrawlStatusReceiver {
 public:
     explicit AgentStatus(jobject agent) : agent_(agent) {}
     std::int32_t updateStatus(const orvane::CrawlStatus& status) override {
-        auto clamp = [](std::int64_t value) {
-            return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-        };
-        return orvane::sendStatus(agent_, status.task, status.itemLabel, status.itemName,
-                                  static_cast<std::uint32_t>(status.maximum), clamp(status.current),
-                                  clamp(status.elapsedSeconds), clamp(status.timeRemainingSeconds),
-                                  status.timeRemainingSeconds >= 0);
+        return orvane::sendStatus(agent_, status);
     }
 
 private:
@@ -77,15 +70,10 @@ jboolean asJava(bool value) {
 
 } // namespace
 
-#define ORVANE_FRAME(catches, row, name)                                                           \
-    const NativeFrame frame {                                                                      \
-        NativeCatch::catches, row, name                                                            \
-    }
-
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_initMAPI(JNIEnv* env, jobject) {
-    ORVANE_FRAME(plain, nullptr, u"initMAPI");
+    const NativeFrame frame{NativeCatch::plain, nullptr, u"initMAPI"};
     orvane::runMailweirNative(env, frame, [] {
         vestrel::setErrorReporter(&exceptionLog());
         return Mailweir::initMAPI();
@@ -93,12 +81,12 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_initMAPI(JNIEnv* en
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitMAPI(JNIEnv* env, jobject) {
-    ORVANE_FRAME(plain, nullptr, u"deinitMAPI");
+    const NativeFrame frame{NativeCatch::plain, nullptr, u"deinitMAPI"};
     orvane::runMailweirNative(env, frame, [] { return Mailweir::deinitMAPI(); });
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSession(JNIEnv* env, jobject) {
-    ORVANE_FRAME(plain, nullptr, u"deinitSession");
+    const NativeFrame frame{NativeCatch::plain, nullptr, u"deinitSession"};
     orvane::runMailweirNative(env, frame, []() -> BaseError* {
         std::lock_guard lock(Mailweir::globalLock());
         Mailweir::endSession();
@@ -108,7 +96,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSession(JNIEn
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_initTroll(JNIEnv* env, jobject self,
                                                                        jboolean quiet) {
-    ORVANE_FRAME(plain, nullptr, u"initTroll");
+    const NativeFrame frame{NativeCatch::plain, nullptr, u"initTroll"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         const bool isQuiet = quiet != JNI_FALSE;
         if (BaseError* error = Mailweir::initTroll(isQuiet)) {
@@ -122,14 +110,15 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_initTroll(JNIEnv* e
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitTroll(JNIEnv* env, jobject) {
-    ORVANE_FRAME(plain, nullptr, u"deinitTroll");
+    const NativeFrame frame{NativeCatch::plain, nullptr, u"deinitTroll"};
     orvane::runMailweirNative(env, frame, [] { return Mailweir::deinitTroll(); });
 }
 
 JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_addMoreMessages(JNIEnv* env,
                                                                                  jobject self) {
     bool more = false;
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIaddMoreMessages, u"addMoreMessages");
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIaddMoreMessages,
+                            u"addMoreMessages"};
     orvane::runMailweirNative(env, frame, [&] {
         AgentStatus agent(self);
         return Mailweir::addMoreMessages(&agent, more);
@@ -139,8 +128,9 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_addMoreMessages
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_updateTimestampOfFolders(JNIEnv* env,
                                                                                       jobject) {
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIupdateTimestampOfFolders,
-                 u"updateTimestampOfFolders");
+    const NativeFrame frame{NativeCatch::both,
+                            &orvane::errUnknownException_JNIupdateTimestampOfFolders,
+                            u"updateTimestampOfFolders"};
     orvane::runMailweirNative(env, frame, []() -> BaseError* {
         orvane::MAPIManager* manager = nullptr;
         if (BaseError* error = orvane::MAPIManager::getInstance(manager)) {
@@ -153,7 +143,8 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_updateTimestampOfFo
 JNIEXPORT jboolean JNICALL
 Java_com_vestrel_outlook_OutlookAgent_checkOutlook(JNIEnv* env, jobject, jboolean assumeRunning) {
     bool running = assumeRunning != JNI_FALSE;
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIcheckOutlook, u"checkOutlook");
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIcheckOutlook,
+                            u"checkOutlook"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         return running ? nullptr : Mailweir::checkOutlook(running);
     });
@@ -163,7 +154,8 @@ Java_com_vestrel_outlook_OutlookAgent_checkOutlook(JNIEnv* env, jobject, jboolea
 JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isOutlookAppRunning(JNIEnv* env,
                                                                                      jobject) {
     bool running = false;
-    ORVANE_FRAME(all, &orvane::errUnknownException_JNIisOutlookRunning, u"isOutlookAppRunning");
+    const NativeFrame frame{NativeCatch::all, &orvane::errUnknownException_JNIisOutlookRunning,
+                            u"isOutlookAppRunning"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         running = Mailweir::isOutlookRunning();
         return nullptr;
@@ -174,7 +166,8 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isOutlookAppRun
 JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_launchOutlook(JNIEnv* env,
                                                                                jobject) {
     bool running = false;
-    ORVANE_FRAME(all, &orvane::errUnknownException_JNIlaunchOutlook, u"launchOutlook");
+    const NativeFrame frame{NativeCatch::all, &orvane::errUnknownException_JNIlaunchOutlook,
+                            u"launchOutlook"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         running = orvane::launchOutlookApp(true);
         return nullptr;
@@ -184,13 +177,12 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_launchOutlook(J
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openMailMessage(JNIEnv* env, jobject,
                                                                              jstring url) {
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenMailMessage, u"openMailMessage");
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIopenMailMessage,
+                            u"openMailMessage"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         std::u16string id;
-        if (!vestrel::parseMessageUrl(orvane::argumentText(env, url), id)) {
-            return nullptr;
-        }
-        if (!orvane::OutlookAutomation().displayMessage(id)) {
+        if (!vestrel::parseMessageUrl(orvane::argumentText(env, url), id) ||
+            !orvane::OutlookAutomation().displayMessage(id)) {
             return new orvane::MailweirError(orvane::errJNIOpenMessageFailed);
         }
         return nullptr;
@@ -200,7 +192,8 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openMailMessage(JNI
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv* env, jobject,
                                                                          jstring person,
                                                                          jstring displayName) {
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenContact, u"openContact");
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIopenContact,
+                            u"openContact"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         std::u16string first = orvane::argumentText(env, person);
         std::u16string name = orvane::argumentText(env, displayName);
@@ -231,12 +224,13 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openFile(JNIEnv* env, jobject,
                                                                       jstring url) {
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIopenFile, u"openFile");
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIopenFile,
+                            u"openFile"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         std::u16string messageId;
         std::u16string part;
         if (!vestrel::parseAttachmentUrl(orvane::argumentText(env, url), messageId, part)) {
-            return nullptr;
+            return new orvane::MailweirError(orvane::errBadAttachment);
         }
         if (BaseError* error = startClientForItem(true)) {
             return error;
@@ -245,13 +239,17 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openFile(JNIEnv* en
         if (BaseError* error = orvane::MAPIManager::getInstance(manager)) {
             return error;
         }
-        orvane::OutlookAutomation().openAttachment(manager, part, messageId);
+        // Not found, not saved or no opener: the user hears of it.
+        if (!orvane::OutlookAutomation().openAttachment(manager, part, messageId)) {
+            return new orvane::MailweirError(orvane::errBadAttachment);
+        }
         return nullptr;
     });
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_syncMailThread(JNIEnv* env, jobject) {
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIsyncMailThread, u"syncMailThread");
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIsyncMailThread,
+                            u"syncMailThread"};
     orvane::runMailweirNative(env, frame, []() -> BaseError* {
         orvane::platform::mapi::IMAPISession* session = nullptr;
         orvane::MAPISessionManager::getSession(session);
@@ -265,14 +263,15 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_syncMailThread(JNIE
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSyncNewMail(JNIEnv* env,
                                                                                jobject) {
-    ORVANE_FRAME(plain, nullptr, u"deinitSyncNewMail");
+    const NativeFrame frame{NativeCatch::plain, nullptr, u"deinitSyncNewMail"};
     orvane::runMailweirNative(env, frame, [] { return Mailweir::deinitSyncNewMail(); });
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_clearSyncNewMailCache(JNIEnv* env,
                                                                                    jobject) {
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIclearSyncNewMailCache,
-                 u"clearSyncNewMailCache");
+    const NativeFrame frame{NativeCatch::both,
+                            &orvane::errUnknownException_JNIclearSyncNewMailCache,
+                            u"clearSyncNewMailCache"};
     orvane::runMailweirNative(env, frame, []() -> BaseError* {
         Mailweir::clearSyncNewMailCache();
         return nullptr;
@@ -281,7 +280,8 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_clearSyncNewMailCac
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_setTrollProfile(JNIEnv* env, jobject,
                                                                              jstring profile) {
-    ORVANE_FRAME(both, &orvane::errUnknownException_JNIsetTrollProfile, u"setTrollProfile");
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIsetTrollProfile,
+                            u"setTrollProfile"};
     orvane::runMailweirNative(
         env, frame, [&] { return Mailweir::setTrollProfile(orvane::argumentText(env, profile)); });
 }

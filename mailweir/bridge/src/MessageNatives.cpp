@@ -59,6 +59,56 @@ constexpr char16_t kNoBody[] = u"<No Body>";
 constexpr char16_t kBodyUnreadable[] = u"Error getting the text for this message";
 constexpr ULONG kStreamedBodyLimit = 10000;
 
+// The message's body text; a body too large for a property read comes
+// through a stream. Answers the error of a body read only in part.
+BaseError* readBodyText(IMAPIProp* message, std::u16string& text) {
+    orvane::MAPIBufferHolder<SPropValue> body;
+    HRESULT read = HrGetOneProp(message, PR_BODY_A, body.out());
+    if (read == S_OK) {
+        BaseError* error = orvane::getStringProp(*body.get(), text);
+        if (error != nullptr) {
+            text.clear();
+        }
+        return error;
+    }
+    if (read == MAPI_E_NOT_FOUND) {
+        text = kNoBody;
+    } else if (read == MAPI_E_NOT_ENOUGH_MEMORY) {
+        BaseError* late = orvane::readMessageBody(message, kStreamedBodyLimit, text);
+        if (late != nullptr && text.empty()) {
+            text = kBodyUnreadable;
+        }
+        return late;
+    }
+    return nullptr;
+}
+
+// A message is valid when it has a sound creation time and lies in a
+// folder the crawl covers.
+bool isValidMessage(IMAPIProp* message) {
+    orvane::MAPIBufferHolder<SPropValue> created;
+    HRESULT read = HrGetOneProp(message, PR_CREATION_TIME, created.out());
+    bool createdOk =
+        read == S_OK ? PROP_TYPE(created->ulPropTag) == PT_SYSTIME : read != MAPI_E_NOT_FOUND;
+    return createdOk && crawledParent(message) != nullptr;
+}
+
+// The named message opened through the session, or null when it is gone or
+// the URL names none; without a session, the error that says so.
+BaseError* openValidMessage(JNIEnv* env, jstring url, MapiRef<IUnknown>& message) {
+    IMAPISession* session = nullptr;
+    orvane::MAPISessionManager::getSession(session);
+    if (session == nullptr) {
+        return new orvane::MailweirError(orvane::errCannotOpenMessage);
+    }
+    auto entryId = orvane::entryIdFromUrl(orvane::argumentText(env, url));
+    if (!entryId || openWithSession(*entryId, 0, message) != S_OK ||
+        !isValidMessage(asProp(message.get()))) {
+        message = {};
+    }
+    return nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -83,24 +133,34 @@ JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getMessageText(J
             return error;
         }
         std::u16string text;
-        BaseError* late = nullptr;
-        orvane::MAPIBufferHolder<SPropValue> body;
-        HRESULT read = HrGetOneProp(asProp(message.get()), PR_BODY_A, body.out());
-        if (read == S_OK) {
-            if (BaseError* error = orvane::getStringProp(*body.get(), text)) {
-                return error;
-            }
-        } else if (read == MAPI_E_NOT_FOUND) {
-            text = kNoBody;
-        } else if (read == MAPI_E_NOT_ENOUGH_MEMORY) {
-            // Too large for a property read: through a stream.
-            late = orvane::readMessageBody(asProp(message.get()), kStreamedBodyLimit, text);
-            if (late != nullptr && text.empty()) {
-                text = kBodyUnreadable;
-            }
+        BaseError* error = readBodyText(asProp(message.get()), text);
+        if (error == nullptr || !text.empty()) {
+            result = orvane::newJavaString(env, text);
         }
-        result = orvane::newJavaString(env, text);
-        return late;
+        return error;
+    });
+    return result;
+}
+
+// isMessageValid and getMessageText in one: the message is opened once, and
+// null answers what isMessageValid answers false for.
+JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getValidMessageText(JNIEnv* env,
+                                                                                    jobject,
+                                                                                    jstring url) {
+    jstring result = nullptr;
+    const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIgetMessageText,
+                            u"getValidMessageText"};
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        MapiRef<IUnknown> message;
+        if (BaseError* error = openValidMessage(env, url, message); error || !message) {
+            return error;
+        }
+        std::u16string text;
+        BaseError* error = readBodyText(asProp(message.get()), text);
+        if (error == nullptr || !text.empty()) {
+            result = orvane::newJavaString(env, text);
+        }
+        return error;
     });
     return result;
 }
@@ -112,25 +172,10 @@ JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_isMessageValid(
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIisMessageValid,
                             u"isMessageValid"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
-        IMAPISession* session = nullptr;
-        orvane::MAPISessionManager::getSession(session);
-        if (session == nullptr) {
-            return new orvane::MailweirError(orvane::errCannotOpenMessage);
-        }
-        auto entryId = orvane::entryIdFromUrl(orvane::argumentText(env, url));
-        if (!entryId) {
-            return nullptr;
-        }
         MapiRef<IUnknown> message;
-        if (openWithSession(*entryId, 0, message) != S_OK) {
-            return nullptr;
-        }
-        orvane::MAPIBufferHolder<SPropValue> created;
-        HRESULT read = HrGetOneProp(asProp(message.get()), PR_CREATION_TIME, created.out());
-        bool createdOk =
-            read == S_OK ? PROP_TYPE(created->ulPropTag) == PT_SYSTIME : read != MAPI_E_NOT_FOUND;
-        valid = createdOk && crawledParent(asProp(message.get())) != nullptr;
-        return nullptr;
+        BaseError* error = openValidMessage(env, url, message);
+        valid = error == nullptr && message;
+        return error;
     });
     return valid ? JNI_TRUE : JNI_FALSE;
 }

@@ -27,4 +27,17 @@ jstring newJavaString(JNIEnv* env, std::u16string_view text) {
     return made;
 }
 
+jobjectArray newStringArray(JNIEnv* env, jsize length) {
+    jclass stringClass = env->FindClass("java/lang/String");
+    if (stringClass == nullptr) {
+        throw JavaExceptionPending{};
+    }
+    jobjectArray made = env->NewObjectArray(length, stringClass, nullptr);
+    env->DeleteLocalRef(stringClass);
+    if (made == nullptr) {
+        throw JavaExceptionPending{};
+    }
+    return made;
+}
+
 } // namespace orvane

@@ -7,9 +7,15 @@
 
 namespace orvane {
 
-std::int32_t sendStatus(jobject agent, std::u16string_view taskId, std::u16string_view label,
-                        std::u16string_view name, std::uint32_t maxCount, std::int32_t curCount,
-                        std::int32_t elapsed, std::int32_t remaining, bool hasRemaining) {
+namespace {
+
+std::int32_t clamped(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+std::int32_t sendStatus(jobject agent, const CrawlStatus& record) {
     auto& env = JavaAdapter::env();
     JavaLocalRef<jclass> type(env.GetObjectClass(agent));
     jmethodID getAgentUrl = env.GetMethodID(type.get(), "getAgentUrl", "()Ljava/lang/String;");
@@ -22,17 +28,19 @@ std::int32_t sendStatus(jobject agent, std::u16string_view taskId, std::u16strin
     if (updateStatus == nullptr) {
         return -1;
     }
+    const auto maximum = static_cast<std::uint32_t>(record.maximum);
+    const std::int32_t current = clamped(record.current);
     JOutlookAgentStatus status;
     status.setAgentUrl(url.get());
-    status.setTaskId(taskId);
+    status.setTaskId(record.task);
     status.setMaxItemCount(
-        static_cast<std::int32_t>(std::max(maxCount, static_cast<std::uint32_t>(curCount))));
-    status.setCurItemCount(curCount);
-    status.setItemLabel(label);
-    status.setItemName(name);
-    status.setElapsedTime(elapsed);
-    if (hasRemaining) {
-        status.setTimeRemaining(remaining);
+        static_cast<std::int32_t>(std::max(maximum, static_cast<std::uint32_t>(current))));
+    status.setCurItemCount(current);
+    status.setItemLabel(record.itemLabel);
+    status.setItemName(record.itemName);
+    status.setElapsedTime(clamped(record.elapsedSeconds));
+    if (record.timeRemainingSeconds >= 0) {
+        status.setTimeRemaining(clamped(record.timeRemainingSeconds));
     }
     return env.CallIntMethod(agent, updateStatus, status.getObject());
 }

@@ -15,6 +15,7 @@ jstring Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent(JNIEnv*, jobj
 jint Java_com_vestrel_outlook_OutlookAgent_threadIdle(JNIEnv*, jobject);
 jstring Java_com_vestrel_outlook_OutlookAgent_getMessageText(JNIEnv*, jobject, jstring);
 jboolean Java_com_vestrel_outlook_OutlookAgent_isMessageValid(JNIEnv*, jobject, jstring);
+jstring Java_com_vestrel_outlook_OutlookAgent_getValidMessageText(JNIEnv*, jobject, jstring);
 jboolean Java_com_vestrel_outlook_OutlookAgent_isMessageRead(JNIEnv*, jobject, jstring);
 jboolean Java_com_vestrel_outlook_OutlookAgent_isAttachmentValid(JNIEnv*, jobject, jstring);
 jint Java_com_vestrel_outlook_OutlookAgent_getContainerItemCount(JNIEnv*, jobject, jstring);
@@ -201,6 +202,43 @@ TEST_F(MailboxNativesTest, MessageTexts) {
         env(), Java_com_vestrel_outlook_OutlookAgent_getMessageText(env(), nullptr, deleted.get()));
     EXPECT_FALSE(none);
     EXPECT_TRUE(takeException()) << "a deleted message's open failure";
+}
+
+// One call answers what asking isMessageValid and then getMessageText did.
+TEST_F(MailboxNativesTest, AValidMessagesTextComesInOneCall) {
+    const auto textOf = [&](auto native, const std::u16string& url) {
+        auto argument = javaString(url);
+        return outcome([&] {
+            LocalRef<jstring> answer(env(), native(env(), nullptr, argument.get()));
+            return answer ? text(answer.get()) : std::u16string(u"(null)");
+        });
+    };
+    const std::pair<const char*, std::u16string> rows[] = {
+        {"with a body", readUrl},
+        {"without a body", unreadUrl},
+        {"in a folder not crawled", archivedUrl},
+        {"deleted", goneUrl},
+        {"another scheme", u"file:/tmp/x"},
+    };
+    for (const auto& [what, url] : rows) {
+        auto argument = javaString(url);
+        const std::u16string valid = outcome([&] {
+            return flag(Java_com_vestrel_outlook_OutlookAgent_isMessageValid(env(), nullptr,
+                                                                             argument.get()));
+        });
+        const std::u16string expected =
+            valid == u"true" ? textOf(&Java_com_vestrel_outlook_OutlookAgent_getMessageText, url)
+                             : u"(null)";
+        EXPECT_EQ(textOf(&Java_com_vestrel_outlook_OutlookAgent_getValidMessageText, url), expected)
+            << what;
+    }
+    EXPECT_EQ(textOf(&Java_com_vestrel_outlook_OutlookAgent_getValidMessageText, readUrl),
+              u"Hello there");
+
+    MAPIManager::releaseInstance();
+    MAPISessionManager::uninitialize();
+    EXPECT_EQ(textOf(&Java_com_vestrel_outlook_OutlookAgent_getValidMessageText, readUrl),
+              u"thrown errCannotOpenMessage");
 }
 
 TEST_F(MailboxNativesTest, WithoutASessionValidityCannotBeTold) {

@@ -80,7 +80,8 @@ TEST_F(OpenNativesTest, MessagesShowInTheMailClient) {
         {"shown", u"outlook:/" + plansId, true, u"", 1},
         {"not found by the client", u"outlook:/" + plansId, false,
          u"vestrel.com.orvane.OutlookAgent errJNIOpenMessageFailed", 1},
-        {"a person URL", u"smtp:ann%40example.org", true, u"", 0},
+        {"a person URL", u"smtp:ann%40example.org", true,
+         u"vestrel.com.orvane.OutlookAgent errJNIOpenMessageFailed", 0},
     };
     for (const Row& row : rows) {
         client->displayed.clear();
@@ -146,11 +147,6 @@ TEST_F(OpenNativesTest, PeopleShowTheirDetailsOrTheContactWindow) {
 
 TEST_F(OpenNativesTest, AttachmentsOpenFromAPrivateFolder) {
     ASSERT_EQ(Mailweir::startSession(), nullptr);
-    auto other = javaString(u"outlook:/" + plansId);
-    Java_com_vestrel_outlook_OutlookAgent_openFile(env(), agent.get(), other.get());
-    EXPECT_EQ(thrown(), u"");
-    EXPECT_TRUE(client->opened.empty()) << "a message URL is no attachment";
-
     auto url = javaString(u"outlook_file:/" + plansId + u"?notes.txt");
     Java_com_vestrel_outlook_OutlookAgent_openFile(env(), agent.get(), url.get());
     EXPECT_EQ(thrown(), u"");
@@ -158,6 +154,29 @@ TEST_F(OpenNativesTest, AttachmentsOpenFromAPrivateFolder) {
     const std::filesystem::path saved = client->opened[0];
     EXPECT_EQ(saved.filename(), "notes.txt");
     EXPECT_EQ(saved.parent_path().parent_path(), temp.path());
+}
+
+TEST_F(OpenNativesTest, AnAttachmentThatDoesNotOpenIsAnError) {
+    ASSERT_EQ(Mailweir::startSession(), nullptr);
+    struct Row {
+        const char* what;
+        std::u16string url;
+        bool opens;
+        std::size_t tried;
+    };
+    const Row rows[] = {
+        {"a message URL is no attachment", u"outlook:/" + plansId, true, 0},
+        {"no attachment of that name", u"outlook_file:/" + plansId + u"?other.txt", true, 0},
+        {"the desktop's opener fails", u"outlook_file:/" + plansId + u"?notes.txt", false, 1},
+    };
+    for (const Row& row : rows) {
+        client->opened.clear();
+        client->opens = row.opens;
+        auto url = javaString(row.url);
+        Java_com_vestrel_outlook_OutlookAgent_openFile(env(), agent.get(), url.get());
+        EXPECT_EQ(thrown(), u"vestrel.com.orvane.OutlookAgent errBadAttachment") << row.what;
+        EXPECT_EQ(client->opened.size(), row.tried) << row.what;
+    }
 }
 
 TEST_F(OpenNativesTest, AClientThatWasNotRunningIsStartedWithASession) {

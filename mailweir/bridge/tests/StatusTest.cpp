@@ -36,6 +36,20 @@ protected:
         failedCall("statusAt");
         return status;
     }
+
+    // A crawl's progress; a negative remaining time is no estimate.
+    static CrawlStatus progress(std::u16string label, std::u16string name, std::int64_t maximum,
+                                std::int64_t current, std::int64_t elapsed,
+                                std::int64_t remaining) {
+        CrawlStatus status;
+        status.itemLabel = std::move(label);
+        status.itemName = std::move(name);
+        status.maximum = maximum;
+        status.current = current;
+        status.elapsedSeconds = elapsed;
+        status.timeRemainingSeconds = remaining;
+        return status;
+    }
 };
 
 TEST_F(StatusTest, EveryStatusAdapterHoldsAPlainStatus) {
@@ -123,11 +137,13 @@ TEST_F(StatusTest, SendStatusReportsProgressToTheAgent) {
     setIntField(agent.get(), "answer", 2);
     // The current count beyond the maximum is the maximum too; without the
     // remaining flag TimeRemaining keeps the Status's own default.
-    EXPECT_EQ(
-        sendStatus(agent.get(), u"troll", u"Examining Folder: ", u"Inbox", 10, 12, 3, 99, false),
-        2);
-    EXPECT_EQ(sendStatus(agent.get(), u"troll", u"", u"", 100, 0, 0, 45, true), 2);
-    ASSERT_EQ(callInt(agent.get(), "statusCount", "()I"), 2);
+    EXPECT_EQ(sendStatus(agent.get(), progress(u"Examining Folder: ", u"Inbox", 10, 12, 3, -1)), 2);
+    EXPECT_EQ(sendStatus(agent.get(), progress(u"", u"", 100, 0, 0, 45)), 2);
+    // Counts beyond 32 bits: the maximum keeps its low 32 bits, the others
+    // are held at the largest 32-bit value.
+    EXPECT_EQ(sendStatus(agent.get(), progress(u"", u"", 0x100000007LL, 3, 1LL << 33, 1LL << 34)),
+              2);
+    ASSERT_EQ(callInt(agent.get(), "statusCount", "()I"), 3);
     auto first = statusAt(agent.get(), 0);
     EXPECT_EQ(className(first.get()), "com.vestrel.agent.Status");
     EXPECT_TRUE(show(first.get()) ==
@@ -136,13 +152,16 @@ TEST_F(StatusTest, SendStatusReportsProgressToTheAgent) {
     auto second = statusAt(agent.get(), 1);
     EXPECT_TRUE(show(second.get()) == (Shown{u"agent:outlook", u"troll", u"null", u"", u"", u"100",
                                              u"0", u"45", u"0", u"null"}));
+    auto third = statusAt(agent.get(), 2);
+    EXPECT_TRUE(show(third.get()) == (Shown{u"agent:outlook", u"troll", u"null", u"", u"", u"7",
+                                            u"3", u"2147483647", u"2147483647", u"null"}));
 }
 
 TEST_F(StatusTest, AnAgentWithoutUpdateStatusEndsTheSendWithAnError) {
     auto agent = newObject("com/vestrel/testing/SilentAgent");
     vestrel::BaseError* thrown = nullptr;
     try {
-        sendStatus(agent.get(), u"troll", u"", u"", 1, 0, 0, 0, false);
+        sendStatus(agent.get(), progress(u"", u"", 1, 0, 0, -1));
     } catch (vestrel::BaseError* error) {
         thrown = error;
     }
@@ -155,8 +174,7 @@ TEST_F(StatusTest, AJavaExceptionInUpdateStatusLeavesAsAnError) {
     jfieldID fail =
         env()->GetFieldID(findClass("com/vestrel/testing/StatusAgent").get(), "failUpdates", "Z");
     env()->SetBooleanField(agent.get(), fail, JNI_TRUE);
-    EXPECT_THROW(sendStatus(agent.get(), u"troll", u"", u"", 1, 0, 0, 0, false),
-                 vestrel::BaseError*);
+    EXPECT_THROW(sendStatus(agent.get(), progress(u"", u"", 1, 0, 0, -1)), vestrel::BaseError*);
 }
 
 } // namespace

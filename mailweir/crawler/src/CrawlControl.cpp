@@ -1,4 +1,5 @@
 #include "CrawlInternals.h"
+#include "CrawlSession.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
@@ -15,12 +16,9 @@ namespace orvane {
 
 namespace {
 
-std::recursive_mutex gGlobalLock;
-int gUserCount = 0;
-bool gRestartPending = false;
-CrawlerProxy* gProxy = nullptr;
-std::function<CrawlerProxy*()> gProxyFactory;
-std::unique_ptr<NewMailSync> gNewMailSync;
+detail::CrawlSession& crawler() {
+    return detail::CrawlSession::instance();
+}
 
 const Logger& logger() {
     static const Logger kLogger("orvane::Mailweir");
@@ -48,9 +46,10 @@ vestrel::BaseError* guarded(const CrawlerErrorDefinition& unknown, Operation&& o
 
 // Every MAPI user is gone (or the profile changed): the session, the
 // manager and MAPI itself end, and with them the server interface.
+// The caller holds the crawl lock and then the global lock.
 void shutDownLayer() {
     Mailweir::endSession();
-    detail::abandonCrawl();
+    crawler().crawl.dropFolders();
     MAPIManager::releaseInstance();
     MAPISessionManager::uninitialize();
     Mailweir::releaseVovavAroziProxy();
@@ -58,59 +57,66 @@ void shutDownLayer() {
 
 } // namespace
 
+detail::CrawlSession& detail::CrawlSession::instance() {
+    static CrawlSession session;
+    return session;
+}
+
 CrawlerProxy* detail::existingProxy() {
-    std::lock_guard lock(gGlobalLock);
-    return gProxy;
+    std::lock_guard lock(crawler().lock);
+    return crawler().proxy;
 }
 
 std::recursive_mutex& Mailweir::globalLock() {
-    return gGlobalLock;
+    return crawler().lock;
 }
 
 void Mailweir::setProxyFactory(std::function<CrawlerProxy*()> factory) {
-    std::lock_guard lock(gGlobalLock);
-    gProxyFactory = std::move(factory);
+    std::lock_guard lock(crawler().lock);
+    crawler().proxyFactory = std::move(factory);
 }
 
 int Mailweir::userCount() {
-    std::lock_guard lock(gGlobalLock);
-    return gUserCount;
+    std::lock_guard lock(crawler().lock);
+    return crawler().userCount;
 }
 
 bool Mailweir::hasNewMailSync() {
-    std::lock_guard lock(gGlobalLock);
-    return gNewMailSync != nullptr;
+    std::lock_guard lock(crawler().lock);
+    return crawler().newMailSync != nullptr;
 }
 
 vestrel::BaseError* Mailweir::initMAPI() {
     return guarded(errUnknownException_initMAPI, []() -> vestrel::BaseError* {
-        std::lock_guard lock(gGlobalLock);
-        if (gUserCount == 0) {
+        std::lock_guard lock(crawler().lock);
+        if (crawler().userCount == 0) {
             std::u16string profile;
             getCrawlProfile(profile);
             if (vestrel::BaseError* error = MAPISessionManager::initialize(profile)) {
                 return error;
             }
         }
-        ++gUserCount;
+        ++crawler().userCount;
         return nullptr;
     });
 }
 
 vestrel::BaseError* Mailweir::deinitMAPI() {
     return guarded(errUnknownException_deinitMAPIn, []() -> vestrel::BaseError* {
-        std::lock_guard lock(gGlobalLock);
-        if (gUserCount == 0) {
+        // A crawl step on another thread ends before its folders go.
+        std::lock_guard crawl(crawler().crawlLock);
+        std::lock_guard lock(crawler().lock);
+        if (crawler().userCount == 0) {
             return nullptr;
         }
-        --gUserCount;
-        if (gRestartPending) {
+        --crawler().userCount;
+        if (crawler().restartPending) {
             // Every user is released at once, so that the next initMAPI
             // reads the new crawl profile.
             shutDownLayer();
-            gUserCount = 0;
-            gRestartPending = false;
-        } else if (gUserCount == 0) {
+            crawler().userCount = 0;
+            crawler().restartPending = false;
+        } else if (crawler().userCount == 0) {
             shutDownLayer();
         }
         return nullptr;
@@ -118,7 +124,7 @@ vestrel::BaseError* Mailweir::deinitMAPI() {
 }
 
 vestrel::BaseError* Mailweir::setTrollProfile(const std::u16string& profile) {
-    std::lock_guard lock(gGlobalLock);
+    std::lock_guard lock(crawler().lock);
     std::u16string remembered = MAPISessionManager::getProfileName();
     // An empty name means the default profile: compare the profile
     // actually in use, so that a change is not missed.
@@ -134,14 +140,14 @@ vestrel::BaseError* Mailweir::setTrollProfile(const std::u16string& profile) {
         MAPISessionManager::getDefaultProfile(wanted);
     }
     if (!remembered.empty()) {
-        gRestartPending = remembered != wanted;
+        crawler().restartPending = remembered != wanted;
     }
     return nullptr;
 }
 
 vestrel::BaseError* Mailweir::startSession() {
     return guarded(errUnknownException_initSession, []() -> vestrel::BaseError* {
-        std::lock_guard lock(gGlobalLock);
+        std::lock_guard lock(crawler().lock);
         if (vestrel::BaseError* error = MAPISessionManager::logon()) {
             return error;
         }
@@ -155,10 +161,10 @@ vestrel::BaseError* Mailweir::startSession() {
 }
 
 void Mailweir::endSession() {
-    std::lock_guard lock(gGlobalLock);
-    if (gNewMailSync) {
-        gNewMailSync->unregisterStores();
-        gNewMailSync.reset();
+    std::lock_guard lock(crawler().lock);
+    if (crawler().newMailSync) {
+        crawler().newMailSync->unregisterStores();
+        crawler().newMailSync.reset();
     }
     if (detail::currentSession() == nullptr) {
         return;
@@ -171,20 +177,20 @@ void Mailweir::endSession() {
 }
 
 CrawlerProxy* Mailweir::getVovavAroziProxy() {
-    std::lock_guard lock(gGlobalLock);
-    if (gProxy == nullptr && gProxyFactory) {
-        gProxy = gProxyFactory();
+    std::lock_guard lock(crawler().lock);
+    if (crawler().proxy == nullptr && crawler().proxyFactory) {
+        crawler().proxy = crawler().proxyFactory();
     }
-    return gProxy;
+    return crawler().proxy;
 }
 
 void Mailweir::releaseVovavAroziProxy() {
-    std::lock_guard lock(gGlobalLock);
+    std::lock_guard lock(crawler().lock);
     // The manager's pointer goes in the same step, so nothing uses the
     // interface after it was let go.
     MAPIManager::sVovavAroziProxy = nullptr;
-    if (gProxy != nullptr) {
-        std::exchange(gProxy, nullptr)->dropReference();
+    if (crawler().proxy != nullptr) {
+        std::exchange(crawler().proxy, nullptr)->dropReference();
     }
 }
 
@@ -315,35 +321,35 @@ vestrel::BaseError* Mailweir::updateTimestampOfFolders(MAPIManager* manager) {
 
 vestrel::BaseError* Mailweir::initSyncNewMail() {
     return guarded(errUnknownException_initSyncNewMail, []() -> vestrel::BaseError* {
-        std::lock_guard lock(gGlobalLock);
-        if (gNewMailSync) {
+        std::lock_guard lock(crawler().lock);
+        if (crawler().newMailSync) {
             return nullptr;
         }
-        gNewMailSync = std::make_unique<NewMailSync>();
-        return gNewMailSync->registerStores();
+        crawler().newMailSync = std::make_unique<NewMailSync>();
+        return crawler().newMailSync->registerStores();
     });
 }
 
 vestrel::BaseError* Mailweir::deinitSyncNewMail() {
     return guarded(errUnknownException_deinitSyncNewMail, []() -> vestrel::BaseError* {
-        std::lock_guard lock(gGlobalLock);
-        if (gNewMailSync) {
-            gNewMailSync->unregisterStores();
-            gNewMailSync.reset();
+        std::lock_guard lock(crawler().lock);
+        if (crawler().newMailSync) {
+            crawler().newMailSync->unregisterStores();
+            crawler().newMailSync.reset();
         }
         return nullptr;
     });
 }
 
 vestrel::BaseError* Mailweir::syncNewMail() {
-    std::lock_guard lock(gGlobalLock);
-    return gNewMailSync ? gNewMailSync->syncMail() : nullptr;
+    std::lock_guard lock(crawler().lock);
+    return crawler().newMailSync ? crawler().newMailSync->syncMail() : nullptr;
 }
 
 void Mailweir::clearSyncNewMailCache() {
-    std::lock_guard lock(gGlobalLock);
-    if (gNewMailSync) {
-        gNewMailSync->clearCache();
+    std::lock_guard lock(crawler().lock);
+    if (crawler().newMailSync) {
+        crawler().newMailSync->clearCache();
     }
 }
 
@@ -367,7 +373,7 @@ vestrel::BaseError* Mailweir::checkOutlook(bool& running) {
     }
     if (!running && detail::currentSession() != nullptr) {
         outlookAgentLogger().debug(u"checkOutlook: Noticed outlook quit, Terminating session");
-        std::lock_guard lock(gGlobalLock);
+        std::lock_guard lock(crawler().lock);
         deinitSyncNewMail();
         endSession();
     }

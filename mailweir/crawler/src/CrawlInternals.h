@@ -35,7 +35,4 @@ inline bool holds(const platform::mapi::SRow* row, platform::mapi::ULONG column,
 platform::mapi::ULONG keptRows(platform::mapi::ULONG count, platform::mapi::ULONG limit,
                                const char* what, const std::u16string& messageIdHex);
 
-// Drops the crawl's folders before the manager that owns them goes.
-void abandonCrawl();
-
 } // namespace orvane::detail

@@ -3,6 +3,7 @@
 // per-message times.
 
 #include "CrawlInternals.h"
+#include "CrawlSession.h"
 #include "orvane/mailweir/CrawlClock.h"
 #include "orvane/mailweir/CrawlTimeWindow.h"
 #include "orvane/mailweir/Logger.h"
@@ -19,55 +20,47 @@ namespace orvane {
 
 namespace {
 
-// The crawl natives come from one Java thread at a time.
-struct CrawlState {
-    bool quiet = false;
-    std::unique_ptr<FolderIterator> iterator;
-    MAPIFolder* current = nullptr;
-    std::int64_t done = 0;
-    std::int64_t total = 0;
-    std::uint32_t startTick = 0;
-    std::int64_t estimateMs = 0;
-    CrawlTimeWindow timeWindow;
-    std::int32_t emailAddressSenders = 0;
-    std::int32_t mapiIdSenders = 0;
-    std::int32_t emailAddressRecipients = 0;
-    std::int32_t mapiIdRecipients = 0;
-    // Whether this crawl holds a reference on the person cache.
-    bool holdsPersonCache = false;
-};
+using detail::CrawlState;
 
-CrawlState gCrawl;
+// The running crawl; the caller holds the crawl lock.
+CrawlState& crawlState() {
+    return detail::CrawlSession::instance().crawl;
+}
+
+std::recursive_mutex& crawlLock() {
+    return detail::CrawlSession::instance().crawlLock;
+}
 
 const Logger& logger() {
     static const Logger kLogger("orvane::Mailweir");
     return kLogger;
 }
 
-std::int64_t elapsedSeconds() {
-    return static_cast<std::uint32_t>(tickCount() - gCrawl.startTick) / 1000;
+std::int64_t elapsedSeconds(const CrawlState& crawl) {
+    return static_cast<std::uint32_t>(tickCount() - crawl.progress.startTick) / 1000;
 }
 
-bool iteratorHasMore() {
-    return gCrawl.iterator && gCrawl.iterator->hasMore();
+bool iteratorHasMore(const CrawlState& crawl) {
+    return crawl.iterator && crawl.iterator->hasMore();
 }
 
 // Folds a batch's measured time into the window and the estimate.
-void measureBatch(MAPIFolder& folder, platform::mapi::ULONG before, std::uint32_t batchStart) {
+void measureBatch(detail::CrawlProgress& progress, MAPIFolder& folder, platform::mapi::ULONG before,
+                  std::uint32_t batchStart) {
     const platform::mapi::ULONG after = folder.remainingRows;
     if (before <= after) {
         return;
     }
     const std::int64_t processed = before - after;
-    gCrawl.done += processed;
-    gCrawl.timeWindow.addBatch(processed, static_cast<std::uint32_t>(tickCount() - batchStart));
-    if (gCrawl.done > gCrawl.total) {
-        gCrawl.estimateMs = 0;
+    progress.done += processed;
+    progress.timeWindow.addBatch(processed, static_cast<std::uint32_t>(tickCount() - batchStart));
+    if (progress.done > progress.total) {
+        progress.estimateMs = 0;
         return;
     }
     const auto estimate =
-        std::max<std::int64_t>(0, static_cast<std::int64_t>(gCrawl.timeWindow.average() * after));
-    gCrawl.estimateMs += estimate - folder.estimateMs;
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(progress.timeWindow.average() * after));
+    progress.estimateMs += estimate - folder.estimateMs;
     folder.estimateMs = estimate;
 }
 
@@ -77,14 +70,11 @@ bool cancelled(CrawlStatusReceiver* agent, const CrawlStatus& status) {
 
 } // namespace
 
-void detail::abandonCrawl() {
-    gCrawl.iterator.reset();
-    gCrawl.current = nullptr;
-}
-
 vestrel::BaseError* Mailweir::initTroll(bool quiet) {
     try {
-        gCrawl.quiet = quiet;
+        std::lock_guard guard(crawlLock());
+        CrawlState& crawl = crawlState();
+        crawl.quiet = quiet;
         if (detail::currentSession() == nullptr) {
             if (vestrel::BaseError* error = startSession()) {
                 return error;
@@ -95,17 +85,12 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             error->report();
             return new MailweirError(errNoInstanceOfMAPIManager);
         }
-        gCrawl.emailAddressSenders = gCrawl.mapiIdSenders = 0;
-        gCrawl.emailAddressRecipients = gCrawl.mapiIdRecipients = 0;
-        gCrawl.estimateMs = 0;
-        gCrawl.done = 0;
-        gCrawl.startTick = tickCount();
-        gCrawl.timeWindow.clear();
-        gCrawl.total = 0;
-        gCrawl.current = nullptr;
-        if (!gCrawl.holdsPersonCache) {
+        crawl.progress = detail::CrawlProgress{};
+        crawl.progress.startTick = tickCount();
+        crawl.current = nullptr;
+        if (!crawl.holdsPersonCache) {
             PersonCache::acquire();
-            gCrawl.holdsPersonCache = true;
+            crawl.holdsPersonCache = true;
         }
         if (vestrel::BaseError* error = applyTrollFolders()) {
             return error;
@@ -118,7 +103,7 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
         }
         FolderIterator* iterator = nullptr;
         manager->createFolderIterator(iterator);
-        gCrawl.iterator.reset(iterator);
+        crawl.iterator.reset(iterator);
         if (vestrel::BaseError* error = iterator->reset()) {
             return error;
         }
@@ -126,21 +111,21 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             logger().debug(u"\n\nBegin sampling email folders to estimate completion time\n");
         }
         while (iterator->hasMore()) {
-            if (vestrel::BaseError* error = iterator->next(gCrawl.current)) {
+            if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;
             }
-            MAPIFolder& folder = *gCrawl.current;
+            MAPIFolder& folder = *crawl.current;
             vestrel::BaseError* error = folder.openContents(quiet);
             const bool opened = error == nullptr;
             folder.notGathered = !opened;
             if (opened && !quiet) {
                 error = folder.sampleTime();
                 if (error == nullptr) {
-                    gCrawl.estimateMs += folder.estimateMs;
+                    crawl.progress.estimateMs += folder.estimateMs;
                 }
             }
             if (opened) {
-                gCrawl.total += folder.remainingRows;
+                crawl.progress.total += folder.remainingRows;
             }
             if (error != nullptr) {
                 if (error->getSeverity() > vestrel::kSeverityError) {
@@ -150,7 +135,7 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             }
         }
         if (!quiet) {
-            const std::int64_t seconds = gCrawl.estimateMs / 1000;
+            const std::int64_t seconds = crawl.progress.estimateMs / 1000;
             logger().infof("\n\nDone sampling email folders, estimated time to completion: %ld "
                            "minutes %ld seconds\n",
                            static_cast<long>(seconds / 60), static_cast<long>(seconds % 60));
@@ -161,9 +146,9 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
         if (vestrel::BaseError* error = iterator->reset()) {
             return error;
         }
-        gCrawl.current = nullptr;
+        crawl.current = nullptr;
         if (iterator->hasMore()) {
-            if (vestrel::BaseError* error = iterator->next(gCrawl.current)) {
+            if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;
             }
         }
@@ -177,32 +162,36 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
 }
 
 CrawlStatus Mailweir::initialStatus() {
+    std::lock_guard guard(crawlLock());
+    const CrawlState& crawl = crawlState();
     CrawlStatus status;
-    status.maximum = gCrawl.total;
+    status.maximum = crawl.progress.total;
     status.current = 0;
     status.elapsedSeconds = 0;
-    status.timeRemainingSeconds = gCrawl.estimateMs / 1000;
+    status.timeRemainingSeconds = crawl.progress.estimateMs / 1000;
     return status;
 }
 
 vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& more) {
     more = false;
-    if (gCrawl.current == nullptr) {
+    std::lock_guard guard(crawlLock());
+    CrawlState& crawl = crawlState();
+    if (crawl.current == nullptr) {
         return nullptr;
     }
     vestrel::BaseError* held = nullptr;
-    const bool quiet = gCrawl.quiet;
+    const bool quiet = crawl.quiet;
     bool stopped = false;
-    while (!stopped && (gCrawl.current->hasMoreMessages() || iteratorHasMore())) {
-        MAPIFolder& folder = *gCrawl.current;
+    while (!stopped && (crawl.current->hasMoreMessages() || iteratorHasMore(crawl))) {
+        MAPIFolder& folder = *crawl.current;
         if (folder.hasMoreMessages()) {
             if (!quiet) {
                 CrawlStatus status;
                 status.itemLabel = u"Examining Folder: ";
                 status.itemName = folder.getName();
-                status.maximum = gCrawl.total;
-                status.current = gCrawl.done;
-                status.elapsedSeconds = elapsedSeconds();
+                status.maximum = crawl.progress.total;
+                status.current = crawl.progress.done;
+                status.elapsedSeconds = elapsedSeconds(crawl);
                 if (cancelled(agent, status)) {
                     break;
                 }
@@ -228,36 +217,37 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
                 }
             }
             if (!quiet) {
-                measureBatch(folder, before, batchStart);
-                gCrawl.emailAddressSenders += folder.emailAddressSenders - senders[0];
-                gCrawl.mapiIdSenders += folder.mapiIdSenders - senders[1];
-                gCrawl.emailAddressRecipients += folder.emailAddressRecipients - recipients[0];
-                gCrawl.mapiIdRecipients += folder.mapiIdRecipients - recipients[1];
+                measureBatch(crawl.progress, folder, before, batchStart);
+                crawl.progress.emailAddressSenders += folder.emailAddressSenders - senders[0];
+                crawl.progress.mapiIdSenders += folder.mapiIdSenders - senders[1];
+                crawl.progress.emailAddressRecipients +=
+                    folder.emailAddressRecipients - recipients[0];
+                crawl.progress.mapiIdRecipients += folder.mapiIdRecipients - recipients[1];
             }
-            more = folder.hasMoreMessages() || iteratorHasMore();
+            more = folder.hasMoreMessages() || iteratorHasMore(crawl);
             stopped = true;
         } else {
-            if (!iteratorHasMore()) {
+            if (!iteratorHasMore(crawl)) {
                 break;
             }
-            if ((held = gCrawl.iterator->next(gCrawl.current)) != nullptr) {
+            if ((held = crawl.iterator->next(crawl.current)) != nullptr) {
                 break;
             }
             if (quiet) {
                 continue;
             }
-            gCrawl.timeWindow.clear();
-            if (!iteratorHasMore()) {
-                gCrawl.total = gCrawl.done + gCrawl.current->remainingRows;
+            crawl.progress.timeWindow.clear();
+            if (!iteratorHasMore(crawl)) {
+                crawl.progress.total = crawl.progress.done + crawl.current->remainingRows;
             }
         }
     }
     if (!quiet) {
         CrawlStatus status;
-        status.maximum = gCrawl.total;
-        status.current = more ? gCrawl.done : gCrawl.total;
-        status.elapsedSeconds = elapsedSeconds();
-        status.timeRemainingSeconds = gCrawl.estimateMs / 1000;
+        status.maximum = crawl.progress.total;
+        status.current = more ? crawl.progress.done : crawl.progress.total;
+        status.elapsedSeconds = elapsedSeconds(crawl);
+        status.timeRemainingSeconds = crawl.progress.estimateMs / 1000;
         if (cancelled(agent, status)) {
             more = false;
         }
@@ -267,11 +257,13 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
 
 vestrel::BaseError* Mailweir::deinitTroll() {
     try {
-        if (!gCrawl.quiet) {
-            const std::int32_t w = gCrawl.emailAddressSenders;
-            const std::int32_t x = gCrawl.mapiIdSenders;
-            const std::int32_t y = gCrawl.emailAddressRecipients;
-            const std::int32_t z = gCrawl.mapiIdRecipients;
+        std::lock_guard guard(crawlLock());
+        CrawlState& crawl = crawlState();
+        if (!crawl.quiet) {
+            const std::int32_t w = crawl.progress.emailAddressSenders;
+            const std::int32_t x = crawl.progress.mapiIdSenders;
+            const std::int32_t y = crawl.progress.emailAddressRecipients;
+            const std::int32_t z = crawl.progress.mapiIdRecipients;
             logger().infof("Sender and Recipient statistics...\n   email address senders: %d\n   "
                            "MAPI ID senders: %d\n   total senders: %d\n   email address "
                            "recipients: %d\n   MAPI ID recipients: %d\n   total recipients: %d\n "
@@ -279,14 +271,13 @@ vestrel::BaseError* Mailweir::deinitTroll() {
                            "total people: %d",
                            w, x, w + x, y, z, y + z, w + y, x + z, w + x + y + z);
         }
-        // No step may go on with the folders of an ended crawl.
-        detail::abandonCrawl();
-        if (gCrawl.holdsPersonCache) {
-            if (PersonCache* cache = PersonCache::current(); cache != nullptr && !gCrawl.quiet) {
+        crawl.dropFolders();
+        if (crawl.holdsPersonCache) {
+            if (PersonCache* cache = PersonCache::current(); cache != nullptr && !crawl.quiet) {
                 cache->logStatistics();
             }
             PersonCache::releaseShared();
-            gCrawl.holdsPersonCache = false;
+            crawl.holdsPersonCache = false;
         }
         std::lock_guard lock(globalLock());
         if (CrawlerProxy* proxy = detail::existingProxy()) {

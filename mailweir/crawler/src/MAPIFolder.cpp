@@ -97,7 +97,7 @@ vestrel::BaseError* MAPIFolder::openContents(bool quiet) {
             return newMAPIError(hr, errBadTableContents, path_);
         }
     }
-    SPropTagArray columns{kContentsColumnCount, kContentsColumns};
+    SPropTagArray columns = contentsColumns();
     if (FAILED(hr = contents_->SetColumns(&columns, TBL_BATCH))) {
         return newMAPIError(hr, errBadMessageTableColumns, path_);
     }

@@ -19,20 +19,6 @@ namespace orvane {
 
 using namespace platform::mapi;
 
-const ULONG kContentsColumns[kContentsColumnCount] = {PR_SENDER_NAME_A,
-                                                      PR_SENDER_ENTRYID,
-                                                      PR_SENDER_ADDRTYPE_A,
-                                                      PR_SENDER_EMAIL_ADDRESS_A,
-                                                      PR_MESSAGE_DELIVERY_TIME,
-                                                      PR_BODY_A,
-                                                      PR_SUBJECT_A,
-                                                      PR_CONVERSATION_TOPIC_A,
-                                                      PR_ENTRYID,
-                                                      PR_MESSAGE_FLAGS,
-                                                      PR_HASATTACH,
-                                                      PR_CREATION_TIME,
-                                                      PR_MESSAGE_CLASS_A};
-
 std::int32_t emailCount = 0;
 
 namespace {

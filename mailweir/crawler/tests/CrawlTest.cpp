@@ -3,8 +3,7 @@
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MailweirError.h"
-#include "support/CrawlerFixture.h"
-#include "support/CrawlerUse.h"
+#include "support/CrawlCoreFixture.h"
 #include "support/RecordingMailClient.h"
 
 #include <set>
@@ -27,17 +26,12 @@ public:
     int cancelAt = -1;
 };
 
-class CrawlTest : public CrawlerFixture {
+class CrawlTest : public CrawlCoreFixture {
 protected:
-    void SetUp() override {
-        CrawlerFixture::SetUp();
-        serveProxy(*proxy_);
-    }
     void TearDown() override {
-        endCrawlerUse();
+        CrawlCoreFixture::TearDown();
         setMailClient(nullptr);
         setTickCountSource(nullptr);
-        CrawlerFixture::TearDown();
     }
 
     void selectFolders(const std::vector<std::u16string>& paths) { chooseFolders(*proxy_, paths); }
@@ -374,8 +368,9 @@ TEST_F(CrawlTest, AFolderWhoseBatchKeepsFailingIsLeftForTheNext) {
 // A folder that vanishes once the crawl has chosen it is not gathered: the crawl goes on with
 // the others but does not count as complete, and the folder keeps its old time stamp, so the
 // next crawl gathers it whole.
-class VanishedFolderTest : public CrawlTest,
-                           public ::testing::WithParamInterface<std::tuple<const char*, const char*, int>> {};
+class VanishedFolderTest
+    : public CrawlTest,
+      public ::testing::WithParamInterface<std::tuple<const char*, const char*, int>> {};
 
 TEST_P(VanishedFolderTest, LeavesTheCrawlIncompleteAndIsGatheredNextTime) {
     const auto [call, object, skip] = GetParam();
@@ -419,13 +414,12 @@ TEST_P(VanishedFolderTest, LeavesTheCrawlIncompleteAndIsGatheredNextTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VanishedFolderTest,
-    ::testing::Values(
-        // gone before its contents open
-        std::make_tuple("IMAPIContainer::GetContentsTable", "Inbox", 0),
-        // gone between batches (its first rows were read as the sample)
-        std::make_tuple("IMAPITable::QueryRows", "contents:Inbox", 1)));
+INSTANTIATE_TEST_SUITE_P(Cases, VanishedFolderTest,
+                         ::testing::Values(
+                             // gone before its contents open
+                             std::make_tuple("IMAPIContainer::GetContentsTable", "Inbox", 0),
+                             // gone between batches (its first rows were read as the sample)
+                             std::make_tuple("IMAPITable::QueryRows", "contents:Inbox", 1)));
 
 } // namespace
 } // namespace orvane::testing

@@ -70,7 +70,7 @@ protected:
                   S_OK);
         MapiRef<IMAPITable> table;
         EXPECT_EQ(folder->GetContentsTable(0, table.out()), S_OK);
-        SPropTagArray columns{kContentsColumnCount, kContentsColumns};
+        SPropTagArray columns = contentsColumns();
         EXPECT_EQ(table->SetColumns(&columns, 0), S_OK);
         RowSetHolder rows;
         EXPECT_EQ(table->QueryRows(1, 0, rows.out()), S_OK);

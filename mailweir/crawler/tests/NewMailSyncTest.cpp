@@ -2,8 +2,7 @@
 
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
-#include "support/CrawlerFixture.h"
-#include "support/CrawlerUse.h"
+#include "support/CrawlCoreFixture.h"
 
 #include <atomic>
 #include <set>
@@ -15,17 +14,8 @@ namespace {
 
 using namespace platform::mapi;
 
-class NewMailSyncTest : public CrawlerFixture {
+class NewMailSyncTest : public CrawlCoreFixture {
 protected:
-    void SetUp() override {
-        CrawlerFixture::SetUp();
-        serveProxy(*proxy_);
-    }
-    void TearDown() override {
-        endCrawlerUse();
-        CrawlerFixture::TearDown();
-    }
-
     // MAPI started, the session open and the folders marked.
     MAPIManager& start(const std::vector<std::u16string>& marked) {
         EXPECT_EQ(Mailweir::initMAPI(), nullptr);

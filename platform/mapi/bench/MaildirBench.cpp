@@ -7,6 +7,7 @@
 //   maildir_bench --generate DIR            only writes the tree into DIR
 //   maildir_bench --maildir DIR [flags]     measures on an existing tree
 
+#include "orvane/platform/mapi/CrawlColumns.h"
 #include "orvane/platform/mapi/MaildirGenerator.h"
 #include "orvane/platform/mapi/MaildirProvider.h"
 #include "orvane/platform/mapi/MapiRef.h"
@@ -28,20 +29,6 @@ using namespace orvane::platform::mapi;
 namespace fs = std::filesystem;
 
 fs::path gMaildir;
-
-const ULONG kCrawlColumns[] = {PR_SENDER_NAME_A,
-                               PR_SENDER_ENTRYID,
-                               PR_SENDER_ADDRTYPE_A,
-                               PR_SENDER_EMAIL_ADDRESS_A,
-                               PR_MESSAGE_DELIVERY_TIME,
-                               PR_BODY_A,
-                               PR_SUBJECT_A,
-                               PR_CONVERSATION_TOPIC_A,
-                               PR_ENTRYID,
-                               PR_MESSAGE_FLAGS,
-                               PR_HASATTACH,
-                               PR_CREATION_TIME,
-                               PR_MESSAGE_CLASS_A};
 
 struct Session {
     Session() {
@@ -106,7 +93,7 @@ struct Session {
 std::int64_t crawl(Session& s, IMAPIFolder* folder, bool open) {
     MapiRef<IMAPITable> table;
     folder->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out());
-    SPropTagArray columns{13, kCrawlColumns};
+    SPropTagArray columns = contentsColumns();
     table->SetColumns(&columns, TBL_BATCH);
     SSortOrder newest{PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND};
     SSortOrderSet sort{1, 0, 0, &newest};

@@ -1,6 +1,7 @@
 // The calls the crawler makes, run against both providers over the same
 // mail: whatever one provider answers, the other must answer too.
 
+#include "orvane/platform/mapi/CrawlColumns.h"
 #include "support/MapiTestSupport.h"
 #include "support/SampleMail.h"
 
@@ -141,21 +142,7 @@ TEST_P(ContractTest, ServesTheStoreWithItsSpecialFoldersAndFolderTree) {
     EXPECT_GE(count, 1u);
 }
 
-// The contents columns the crawler reads, its restriction and its sort.
-const ULONG kCrawlColumns[] = {PR_SENDER_NAME_A,
-                               PR_SENDER_ENTRYID,
-                               PR_SENDER_ADDRTYPE_A,
-                               PR_SENDER_EMAIL_ADDRESS_A,
-                               PR_MESSAGE_DELIVERY_TIME,
-                               PR_BODY_A,
-                               PR_SUBJECT_A,
-                               PR_CONVERSATION_TOPIC_A,
-                               PR_ENTRYID,
-                               PR_MESSAGE_FLAGS,
-                               PR_HASATTACH,
-                               PR_CREATION_TIME,
-                               PR_MESSAGE_CLASS_A};
-
+// The restriction and the sort of the crawler, over its columns.
 void restrictToIpm(IMAPITable* table) {
     SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
     ipm.Value.lpszA = const_cast<char*>("IPM");
@@ -175,7 +162,7 @@ void restrictToIpm(IMAPITable* table) {
 TEST_P(ContractTest, ContentsTableGivesTheCrawlColumnsNewestFirst) {
     MapiRef<IMAPITable> table;
     ASSERT_EQ(folder("Inbox")->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out()), S_OK);
-    SPropTagArray columns{13, kCrawlColumns};
+    SPropTagArray columns = contentsColumns();
     ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
     restrictToIpm(table.get());
     SSortOrder newest{PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND};

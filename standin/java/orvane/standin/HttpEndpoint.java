@@ -64,6 +64,7 @@ public final class HttpEndpoint {
     private final MemoryBudget budget = new MemoryBudget(MEMORY_BUDGET_BYTES);
     private final int ownUid;
     private final Set<String> refusedOwners = ConcurrentHashMap.newKeySet();
+    private final SocketOwners owners = new SocketOwners();
     private final String loopbackAddress = InetAddress.getLoopbackAddress().getHostAddress();
 
     public HttpEndpoint(int port, Dispatcher dispatcher, Runnable troll) throws IOException {
@@ -123,10 +124,11 @@ public final class HttpEndpoint {
     /**
      * Any local user can reach a loopback port; only the programs of the user who runs the server
      * may use it. The peer's socket owner comes from the kernel's socket tables, which every
-     * client passes without knowing. A refused uid is logged the first time only.
+     * client passes without knowing, read once per connection. A refused uid is logged the first
+     * time only.
      */
     private boolean fromOwnUser(HttpExchange exchange) {
-        OptionalInt owner = SocketOwners.ownerOf(exchange.getRemoteAddress(), exchange.getLocalAddress());
+        OptionalInt owner = owners.ownerOf(exchange.getRemoteAddress(), exchange.getLocalAddress());
         if (owner.isPresent() && owner.getAsInt() == ownUid) {
             return true;
         }

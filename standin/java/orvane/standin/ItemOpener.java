@@ -30,30 +30,21 @@ final class ItemOpener {
             return;
         }
         String url = Nouns.url(noun);
-        // Without a mail profile the e-mail agent is the scripted one: it has no store to open
-        // its items from, and opens nothing, as a server with scripted mail does.
-        MailAgent mail = state.mailAgent();
         try {
             switch (Nouns.legendOf(noun)) {
-            case MESSAGES -> {
-                if (mail != null) {
-                    mail.openMailMessage(url);
-                }
-            }
-            case PEOPLE -> {
-                if (mail != null) {
-                    mail.openContact(url, noun.get("Name") instanceof String n ? n : "");
-                }
-            }
+            case MESSAGES -> mailAgent(url).openMailMessage(url);
+            case PEOPLE -> mailAgent(url).openContact(url, noun.get("Name") instanceof String n ? n : "");
             case FILES -> {
-                if (!url.startsWith(ATTACHMENT_SCHEME)) {
+                if (url.startsWith(ATTACHMENT_SCHEME)) {
+                    mailAgent(url).openFile(url);
+                } else {
                     fileAgent().openFile(noun.get("Path") instanceof String p ? p : "");
-                } else if (mail != null) {
-                    mail.openFile(url);
                 }
             }
             case NONE -> {}
             }
+        } catch (ServerFault f) {
+            throw f;
         } catch (UnsatisfiedLinkError e) {
             throw ServerFault.of("errAgentLibraryMissing", "The library that opens ^url^ is not loaded: ^reason^.",
                                  "url", url, "reason", String.valueOf(e.getMessage()));
@@ -73,10 +64,7 @@ final class ItemOpener {
         }
         String url = Nouns.url(noun);
         try {
-            if (!mail.isMessageValid(url)) {
-                return noun;
-            }
-            String text = mail.getMessageText(url);
+            String text = mail.getValidMessageText(url);
             if (text != null) {
                 noun.put(BODY_TEXT, text);
             }
@@ -84,6 +72,19 @@ final class ItemOpener {
         } catch (Exception e) {
             throw fault(e);
         }
+    }
+
+    /**
+     * The e-mail agent that owns the item. Without one (no mail profile, or its library would not
+     * load, as the log says) the item cannot open, and the user is told so rather than seeing
+     * nothing happen.
+     */
+    private MailAgent mailAgent(String url) throws ServerFault {
+        MailAgent mail = state.mailAgent();
+        if (mail == null) {
+            throw ServerFault.of("errNoEmailAgent", "No e-mail agent is running to open ^url^.", "url", url);
+        }
+        return mail;
     }
 
     private synchronized FileAgentWin fileAgent() {

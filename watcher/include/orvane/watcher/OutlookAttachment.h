@@ -6,7 +6,7 @@
 // document window's file name, so it knows that document came from a mail
 // message.
 
-#include "orvane/watcher/HookMessages.h"
+#include "orvane/watchrecords/HookMessages.h"
 
 #include <cstddef>
 #include <orvane/platform/registry/RegistryKey.h>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvane/app/ServerLink.h"
 #include "orvane/app/SetupWizardSheet.h"
 
 #include <chrono>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <orvane/VovavAroziObserver.h>
-#include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <string>
 #include <vestrel/BaseError.h>
 #include <vestrel/Ref.h>
@@ -50,7 +50,7 @@ public:
 };
 
 // The frame's connection to the data server. Every connection gets a new
-// proxy and a new catcher aimed at the frame's window; the server-ready
+// link from the factory and a new catcher aimed at the frame's window; the server-ready
 // broadcast replaces the connection. Lives on the window thread; the
 // proxy is counted, so a legend fetch that holds it outlives a reconnect.
 class ServerConnection {
@@ -59,8 +59,10 @@ public:
     static constexpr char16_t kSetupCancelledId[] = u"onSUWcancel";
 
     // url: the server's XML-RPC endpoint; errorTextFolder: the server's
-    // error-text files, registered with every connection.
-    ServerConnection(ConnectionHost& host, std::string url, std::u16string errorTextFolder);
+    // error-text files, registered with every connection; makeLink: the
+    // server interface of each connection.
+    ServerConnection(ConnectionHost& host, std::string url, std::u16string errorTextFolder,
+                     ServerLinkFactory makeLink = makeRpcServerLink);
     // Disconnects.
     ~ServerConnection();
     ServerConnection(const ServerConnection&) = delete;
@@ -89,7 +91,7 @@ public:
     void startMailCrawl();
 
     // The current proxy, null while not connected.
-    vestrel::Ref<VovavAroziRPCProxy> proxy() const { return proxy_; }
+    vestrel::Ref<VovavAroziProxy> proxy() const { return proxy_; }
 
 private:
     void reportDisconnectError(vestrel::BaseError* cause);
@@ -97,8 +99,10 @@ private:
     ConnectionHost& host_;
     std::string url_;
     std::u16string errorTextFolder_;
+    ServerLinkFactory makeLink_;
     vestrel::Ref<VovavAroziObserver> observer_;
-    vestrel::Ref<VovavAroziRPCProxy> proxy_;
+    std::unique_ptr<ServerLink> link_;
+    vestrel::Ref<VovavAroziProxy> proxy_;
     std::unique_ptr<SetupWizardSheet> wizard_;
     bool wizardRan_ = false;
 };

@@ -3,7 +3,7 @@
 // What the mail agent's natives share: reading their String arguments,
 // making Strings, and entry identifiers from noun URLs.
 
-#include "orvane/bridge/EntryIdUrls.h"
+#include "orvane/mailweir/EntryIdUrls.h"
 
 #include <jni.h>
 #include <string>
@@ -22,5 +22,9 @@ std::u16string argumentText(JNIEnv* env, jstring text);
 // A new String of the text; throws JavaExceptionPending when the VM cannot
 // make it.
 jstring newJavaString(JNIEnv* env, std::u16string_view text);
+
+// A new String array of this length, its elements null; throws
+// JavaExceptionPending when the VM cannot make it.
+jobjectArray newStringArray(JNIEnv* env, jsize length);
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 #include <orvane/FileInstance.h>
 #include <orvane/Message.h>
 #include <orvane/Person.h>
+#include <orvane/platform/mapi/CrawlColumns.h>
 #include <orvane/platform/mapi/MapiInterfaces.h>
 #include <string>
 #include <vector>
@@ -21,24 +22,10 @@
 
 namespace orvane {
 
-// Positions of the contents-table columns the folder reader asks for.
-enum ContentsColumn : std::uint32_t {
-    kSenderNameColumn = 0,
-    kSenderEntryIdColumn,
-    kSenderAddressTypeColumn,
-    kSenderAddressColumn,
-    kDeliveryTimeColumn,
-    kBodyColumn,
-    kSubjectColumn,
-    kTopicColumn,
-    kEntryIdColumn,
-    kFlagsColumn,
-    kHasAttachColumn,
-    kCreationTimeColumn,
-    kMessageClassColumn,
-    kContentsColumnCount
-};
-extern const platform::mapi::ULONG kContentsColumns[kContentsColumnCount];
+// The contents-table columns the folder reader asks for, and their positions.
+using enum platform::mapi::ContentsColumn;
+using platform::mapi::contentsColumns;
+using platform::mapi::kContentsColumns;
 
 // Messages built since the crawl started; the crawl resets it.
 extern std::int32_t emailCount;

@@ -40,6 +40,8 @@ public class OutlookAgent {
     public native void openFile(String attachmentUrl);
     public native String getMessageText(String messageUrl);
     public native boolean isMessageValid(String messageUrl);
+    /** The text of a message isMessageValid accepts, or null: the message is opened once. */
+    public native String getValidMessageText(String messageUrl);
     public native boolean isMessageRead(String messageUrl);
     public native boolean isAttachmentValid(String attachmentUrl);
 

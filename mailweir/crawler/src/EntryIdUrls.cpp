@@ -1,4 +1,4 @@
-#include "orvane/bridge/EntryIdUrls.h"
+#include "orvane/mailweir/EntryIdUrls.h"
 
 #include "vestrel/NounUrl.h"
 #include "vestrel/TextEncoding.h"

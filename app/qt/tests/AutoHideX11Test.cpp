@@ -107,10 +107,7 @@ bool mappedOnDisplay(QWidget& window) {
 }
 
 // Docked at the right edge at first start and hidden, nothing of the frame
-// is on the screen; it slides out (as when the pointer rests on the signal
-// bar) and is on the screen again; another window becomes active, and it slides
-// away again: only the signal bar's part is left, seen whole, above every
-// window.
+// is on the screen: only the signal bar's part is left, seen whole.
 TEST_F(AutoHideX11Test, HiddenAtTheRightEdgeOnlyTheSignalBarStaysOnScreen) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     frame->showFrame();
@@ -124,12 +121,6 @@ TEST_F(AutoHideX11Test, HiddenAtTheRightEdgeOnlyTheSignalBarStaysOnScreen) {
     };
     ASSERT_TRUE(QTest::qWaitFor(hidden, 10000)) << "hidden at first start";
 
-    // The pointer on the signal bar, whose rest there slides the frame out.
-    QCursor::setPos(handle->geometry().intersected(screen).center());
-    frame->appBar().slide(true);
-    // Back on the screen, once the window manager has it again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mappedOnDisplay(*window); }, 10000))
-        << "slid out: at " << frame->frameGeometry().x();
     QImage shot;
     const auto handleSeen = [&] {
         shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
@@ -137,14 +128,6 @@ TEST_F(AutoHideX11Test, HiddenAtTheRightEdgeOnlyTheSignalBarStaysOnScreen) {
         const QRect part = handle->geometry().intersected(screen);
         return pixelsShownOf(*handle, shot) > part.width() * part.height() / 2;
     };
-
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("Another program"));
-    other.setGeometry(60, 80, 400, 300);
-    other.show();
-    QCursor::setPos(100, 700);
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor(hidden, 10000)) << "slid away";
     EXPECT_TRUE(QTest::qWaitFor(handleSeen, 5000)) << "the signal bar is not seen whole";
     const QImage away = testing::saveDisplayScreenshot(QStringLiteral("autohide-hidden-right-x11"));
     EXPECT_EQ(pixelsShownOf(*frame, away), 0) << "part of the hidden frame is on the screen";

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the whole suite in the default
-# build, the threaded tests again under ThreadSanitizer, then every fuzz
-# target briefly, one per core at a time.
+# Checks the formatting, builds everything and runs every test: the whole
+# suite in the default build, the threaded tests again under
+# ThreadSanitizer, then every fuzz target briefly, one per core at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 jobs=$(nproc)
+# Every C and C++ file of the tree is as clang-format (.clang-format) leaves it.
+git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
+    xargs -0 -P "$jobs" -n 50 clang-format --dry-run --Werror
+
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"

@@ -1,6 +1,8 @@
 #include "orvane/hooks/SharedSection.h"
 
+#include <cstdio>
 #include <fcntl.h>
+#include <orvane/platform/runtime/RuntimeFolder.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,8 +30,18 @@ void storeDesktopItem(HookSharedState& state, std::u16string_view text) {
     store(state.lastDesktopItem[length], char16_t{0});
 }
 
+// The section belongs to the runtime folder the system's windows live in:
+// the watcher window it names can be reached only from there, and two
+// systems of one user with folders of their own (tests, above all) must not
+// take each other's watcher.
 std::string SharedSection::defaultName() {
-    return "/orvane-hooks-" + std::to_string(::getuid());
+    std::uint64_t hash = 14695981039346656037ULL; // FNV-1a
+    for (const char c : platform::runtimeFolderPath().string()) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    char suffix[17];
+    std::snprintf(suffix, sizeof(suffix), "%016llx", static_cast<unsigned long long>(hash));
+    return "/orvane-hooks-" + std::to_string(::getuid()) + "-" + suffix;
 }
 
 SharedSection::SharedSection(std::string name) : name_(std::move(name)) {

@@ -55,6 +55,14 @@ std::optional<std::uint64_t> linkWriteTime(std::u16string_view path) {
                                      static_cast<std::uint32_t>(status.st_mtim.tv_nsec));
 }
 
+// Names programs give the file they write before renaming it over the
+// document, and their lock files: never what a dialog saved.
+bool isTemporaryFileName(std::u16string_view name) {
+    const auto lower = vestrel::toLowerCopy(name);
+    return lower.empty() || lower.front() == u'.' || lower.back() == u'~' ||
+           lower.ends_with(u".tmp");
+}
+
 bool isMailLike(std::int32_t itemClass) {
     return itemClass == ItemRecord::kAppointment || itemClass == ItemRecord::kMailMessage ||
            itemClass == ItemRecord::kReport || itemClass == ItemRecord::kMeetingRequest;
@@ -118,6 +126,18 @@ void WindowWatcher::handle(const EventHookMsg& message) {
     case EventHookCode::dialogName:
         if (currentDialog_ != nullptr && message.value != 0) {
             currentDialog_->addName(message.valueText(), environment_.now());
+        }
+        break;
+    case EventHookCode::fileWritten:
+        if (message.data != 0) {
+            onFileWritten(message.dataText());
+        }
+        break;
+    case EventHookCode::itemRenamed:
+    case EventHookCode::itemMoved:
+        // Programs save into a temporary file and rename it over the name.
+        if (message.value != 0) {
+            onFileWritten(message.valueText());
         }
         break;
     case EventHookCode::shortcutCreated:
@@ -225,6 +245,7 @@ void WindowWatcher::onDestroyed(Hwnd window) {
         currentDialog_ = nullptr;
         setActiveDialogHook(0, 0);
         closedDialogs_.clear();
+        record->closedTick = environment_.ticks();
         closedDialogs_.push_back(std::move(record));
         manager_->notify(EventHookCode::dialogClosed, closedDialogs_.back().get(), nullptr);
     }
@@ -242,6 +263,11 @@ void WindowWatcher::onProcessDetached(std::uint32_t processId) {
 }
 
 void WindowWatcher::onIdle() {
+    // The program may have retitled its window after the save: cheap, and
+    // not held back with the pass.
+    if (DialogTitle* dialog = savingDialog(); dialog != nullptr && !dialog->writtenFiles.empty()) {
+        relateSavedFile(*dialog, false);
+    }
     if (environment_.ticks() - lastTick_ <= kIdleInterval) {
         return;
     }
@@ -535,6 +561,66 @@ void WindowWatcher::onShortcut(const char16_t* shortcut, const char16_t* target)
             notifyRelations(document);
             each.clear();
         }
+    }
+}
+
+// The dialog a file that appears now may have been saved through: the open
+// one, else the last one closed a moment ago, as long as it saved nothing.
+DialogTitle* WindowWatcher::savingDialog() const {
+    if (currentDialog_ != nullptr) {
+        return currentDialog_->saveTick == 0 ? currentDialog_ : nullptr;
+    }
+    if (closedDialogs_.empty()) {
+        return nullptr;
+    }
+    DialogTitle& closed = *closedDialogs_.back();
+    const bool recent = environment_.ticks() - closed.closedTick <= kSaveAfterClose;
+    return closed.saveTick == 0 && recent ? &closed : nullptr;
+}
+
+// Where no shortcut tells which file a dialog saved (Linux), a file that
+// appears while it is open or just after is its save once its document's
+// program holds that file open, or once the document's window is titled
+// after it.
+void WindowWatcher::onFileWritten(std::u16string path) {
+    DialogTitle* dialog = savingDialog();
+    if (dialog == nullptr || isTemporaryFileName(fileNameOf(path))) {
+        return;
+    }
+    const auto document = documentWindows_.find(dialog->documentWindow);
+    if (document == documentWindows_.end()) {
+        return;
+    }
+    if (holdsOpen(document->second->ownerProcess, path)) {
+        dialog->writtenFiles.assign(1, std::move(path));
+        relateSavedFile(*dialog, true);
+        return;
+    }
+    if (dialog->writtenFiles.size() < kWrittenFilesLimit) {
+        dialog->writtenFiles.push_back(std::move(path));
+    }
+    relateSavedFile(*dialog, false);
+}
+
+// Relates the dialog's first written file that its program holds (held) or
+// that its document window is now titled after; the dialog has then saved.
+void WindowWatcher::relateSavedFile(DialogTitle& dialog, bool heldByProgram) {
+    const auto it = documentWindows_.find(dialog.documentWindow);
+    if (it == documentWindows_.end()) {
+        return;
+    }
+    WindowTitle& document = *it->second;
+    const auto shown = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
+    for (const auto& path : dialog.writtenFiles) {
+        if (!heldByProgram && (shown.empty() || !equalsIgnoringCase(fileNameOf(path), shown))) {
+            continue;
+        }
+        const std::u16string saved = path;
+        dialog.writtenFiles.clear();
+        dialog.saveTick = environment_.ticks();
+        document.addRelation(desktop_, saved, dialog.kind);
+        notifyRelations(document);
+        return;
     }
 }
 

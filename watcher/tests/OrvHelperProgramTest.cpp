@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
@@ -265,6 +266,76 @@ TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
             return values.size() > before && values.back().find(c.expected) != std::string::npos;
         })) << ::testing::PrintToString(activeFields(c.key));
     }
+    watcher.terminate();
+}
+
+// A document saved under a new name through its program's "Save As" dialog:
+// the new file appears below the home folder and the window is titled after
+// it, and the server is told the two files are revisions of each other.
+TEST_F(OrvHelperProgramTest, OnADisplayASaveAsDialogRelatesTheSavedFileToItsDocument) {
+    platform::desktop::testing::XDisplay display;
+    layout_.scriptedStartup();
+    fs::copy_file(ORV_WINDOWS_LIBRARY, layout_.program().parent_path() / "libOrvWindows.so");
+    const fs::path documents = layout_.folder().path() / "home" / "Documents";
+    fs::create_directories(documents);
+    const auto plan = documents / "Plan.odt";
+    const auto saved = documents / "Plan-v2.odt";
+    std::ofstream(plan) << "x";
+    auto environment = layout_.environment(port());
+    environment.emplace_back("DISPLAY", display.name());
+    auto watcher = startWatcher(layout_, environment);
+    auto programs = display.client(X11_WINDOW_PROGRAM);
+
+    ASSERT_EQ(programs.ask("open " + plan.string()), "ok");
+    const auto writer = platform::desktop::testing::windowIn(
+        programs.ask("window writer libreoffice-writer Plan.odt - LibreOffice Writer"));
+    ASSERT_TRUE(display.activate(writer));
+    ASSERT_TRUE(eventually([&] {
+        const auto paths = activeFields("Path");
+        return !paths.empty() && paths.back() == plan.string();
+    }));
+    const auto dialog =
+        platform::desktop::testing::windowIn(programs.ask("dialog save writer Save As"));
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(display.activate(dialog));
+    // The document is announced again once its window is active after the
+    // dialog: by then the watcher has seen the dialog come and go.
+    const auto announced = activeFields("Path").size();
+    ASSERT_EQ(programs.ask("destroy save"), "ok");
+    ASSERT_TRUE(display.activate(writer));
+    ASSERT_TRUE(eventually([&] { return activeFields("Path").size() > announced; }));
+
+    ASSERT_EQ(programs.ask("create " + saved.string()), "ok");
+    ASSERT_EQ(programs.ask("title writer Plan-v2.odt - LibreOffice Writer"), "ok");
+    const auto relations = [&] {
+        std::vector<std::string> lines;
+        for (const auto& params : loggedParams("VovavAroziRPCInterface.establishRelation")) {
+            XmlRpcEnv env;
+            xmlrpc_value *source = nullptr, *destination = nullptr;
+            const char *from = nullptr, *to = nullptr, *type = nullptr;
+            xmlrpc_decompose_value(env.get(), params.get(), "(SSs*)", &source, &destination, &type);
+            xmlrpc_decompose_value(env.get(), source, "{s:s,*}", "URL", &from);
+            xmlrpc_decompose_value(env.get(), destination, "{s:s,*}", "URL", &to);
+            lines.push_back(std::string(type != nullptr ? type : "?") + " " +
+                            (from != nullptr ? from : "?") + " " + (to != nullptr ? to : "?"));
+            for (const char* text : {from, to, type}) {
+                std::free(const_cast<char*>(text));
+            }
+            if (source != nullptr) {
+                xmlrpc_DECREF(source);
+            }
+            if (destination != nullptr) {
+                xmlrpc_DECREF(destination);
+            }
+        }
+        return lines;
+    };
+    EXPECT_TRUE(eventually([&] { return !relations().empty(); }));
+    const auto url = [](const fs::path& path) {
+        return vestrel::toNarrow(vestrel::makeFileUrl(vestrel::pathText(path.string())),
+                                 vestrel::kEncodingUtf8);
+    };
+    EXPECT_EQ(relations(), (std::vector<std::string>{"Revision " + url(plan) + " " + url(saved)}));
     watcher.terminate();
 }
 

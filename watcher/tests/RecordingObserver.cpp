@@ -12,6 +12,7 @@ int RecordingObserver::defaultTexts(EventHookCode code) {
     case EventHookCode::itemRestored:
     case EventHookCode::documentNamed:
     case EventHookCode::fileActive:
+    case EventHookCode::fileWritten:
         return dataIsText;
     case EventHookCode::shortcutCreated:
     case EventHookCode::itemRenamed:

@@ -153,6 +153,7 @@ TEST_F(SHChangeNotifyHookTest, FolderMovesReportEveryFileInside) {
     write("back/new/n.txt");
     fs::rename(home() / "back/new/n.txt", home() / "back/new/m.txt");
     readEvents(1);
+    // Renamed before it was read: only the rename is told.
     EXPECT_EQ(events(), (std::vector<Expected>{
                             {C::itemRenamed, path("back/new/n.txt"), path("back/new/m.txt")}}));
 }
@@ -180,7 +181,8 @@ TEST_F(SHChangeNotifyHookTest, NamesThatAreNotUtf8KeepTheirBytes) {
     }
 }
 
-TEST_F(SHChangeNotifyHookTest, CreatedShortcutsToFilesAreReported) {
+// Shortcuts to files are reported as such, other new files as written.
+TEST_F(SHChangeNotifyHookTest, CreatedShortcutsToFilesAndOtherNewFilesAreReported) {
     write("docs/target.txt");
     settle();
     fs::create_symlink(home() / "docs/target.txt", home() / "docs/link");
@@ -191,12 +193,14 @@ TEST_F(SHChangeNotifyHookTest, CreatedShortcutsToFilesAreReported) {
     std::ofstream(home() / "docs/broken.desktop") << "[Desktop Entry]\nType=Link\n";
     std::ofstream(home() / "docs/app.desktop") << "[Desktop Entry]\nType=Application\nExec=x\n";
     write("docs/plain.txt");
-    readEvents(4);
+    readEvents(6);
     EXPECT_EQ(events(), (std::vector<Expected>{
                             {C::shortcutCreated, path("docs/link"), path("docs/target.txt")},
                             {C::shortcutCreated, path("docs/dangling"), path("docs/missing.txt")},
                             {C::shortcutCreated, path("docs/web.desktop"), path("docs/target.txt")},
                             {C::shortcutCreated, path("docs/broken.desktop"), ""},
+                            {C::fileWritten, path("docs/app.desktop"), ""},
+                            {C::fileWritten, path("docs/plain.txt"), ""},
                         }));
 }
 

@@ -4,7 +4,11 @@
 
 #include "WindowWatcherFixture.h"
 
+#include <fcntl.h>
+#include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/watcher/EventRecords.h>
+#include <sstream>
+#include <unistd.h>
 #include <vestrel/NounUrl.h>
 
 namespace orvane::watcher::testing {
@@ -319,6 +323,111 @@ TEST_F(WindowWatcherTest, AClosedDocumentWindowIsForgotten) {
     EXPECT_EQ(watcher->currentDocument(), nullptr);
     EXPECT_TRUE(watcher->documentWindows().empty());
     EXPECT_EQ(takeEvents({C::documentWindowGone}).size(), 1u);
+}
+
+// Where no shortcut names the file a dialog saved, a file that appears while
+// the dialog is open or just after it closed is its save once the program
+// holds it open (/proc) or its document window is titled after it.
+TEST(SavedFileTest, AFileThatAppearsAroundASaveDialogIsTiedToItsDocument) {
+    struct Case {
+        const char* what;
+        const char* title; // the document window's title at first
+        // One step a line: "write NAME", "hold NAME" (written and kept open
+        // by the program), "rename FROM NAME", "title TEXT", "after MS"
+        // (the clock moves on, then the program goes idle).
+        std::vector<std::string> steps;
+        // {code, old file, saved file}; an empty old file stands for the
+        // document's own.
+        std::vector<std::tuple<C, std::string, std::string>> expected;
+    };
+    const Case cases[] = {
+        {"saved, then retitled",
+         "Plan.txt - gedit",
+         {"write Plan2.txt", "after 100", "title Plan2.txt - gedit", "after 100"},
+         {{C::revisionRelation, "", "Plan2.txt"}}},
+        {"retitled, then saved under another extension",
+         "Plan.txt - gedit",
+         {"title Plan.md - gedit", "after 100", "write Plan.md"},
+         {{C::renditionRelation, "", "Plan.md"}}},
+        {"held open by the program, whatever the title",
+         "Plan.txt - gedit",
+         {"hold Copy.txt"},
+         {{C::revisionRelation, "", "Copy.txt"}}},
+        {"a temporary file renamed over the saved name",
+         "Plan.txt - gedit",
+         {"hold .goutputstream-X1", "rename .goutputstream-X1 Final.txt", "title Final.txt - gedit",
+          "after 100"},
+         {{C::revisionRelation, "", "Final.txt"}}},
+        {"another program's file is never the save",
+         "Plan.txt - gedit",
+         {"write Download.zip", "after 100", "write Plan3.txt", "title Plan3.txt - gedit",
+          "after 100"},
+         {{C::revisionRelation, "", "Plan3.txt"}}},
+        {"written too long after the dialog closed",
+         "Plan.txt - gedit",
+         {"after 10001", "write Late.txt", "title Late.txt - gedit", "after 100"},
+         {}},
+        {"a new document's first save",
+         "Untitled Document 1 - gedit",
+         {"write Notes.txt", "title Notes.txt - gedit", "after 100"},
+         {{C::saveSyncRelation, "-", "Notes.txt"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowWatcherFixture rig;
+        rig.startWatcher();
+        const auto process = static_cast<std::uint32_t>(::getpid());
+        const auto docs = rig.folder.path() / "docs";
+        std::vector<platform::UniqueFd> held;
+        // The document the program has open, when its title names a file.
+        const auto original = rig.file("docs/Plan.txt");
+        if (std::string(c.title).starts_with("Plan.txt")) {
+            held.emplace_back(::open(original.c_str(), O_RDONLY | O_CLOEXEC));
+        }
+        const Hwnd frame = rig.program(u"Gedit", utf16(c.title), process);
+        rig.activate(frame);
+        rig.idleAfter(501);
+        ASSERT_NE(rig.watcher->currentDocument(), nullptr);
+        const Hwnd saveAs = rig.dialog(u"Save As", process, frame);
+        rig.activate(saveAs);
+        rig.destroy(saveAs);
+        rig.activate(frame);
+        rig.takeEvents();
+        for (const auto& step : c.steps) {
+            std::istringstream words(step);
+            std::string verb, argument;
+            words >> verb >> std::ws;
+            std::getline(words, argument);
+            const std::u16string path = utf16((docs / argument).string());
+            if (verb == "write" || verb == "hold") {
+                rig.file("docs/" + argument);
+                if (verb == "hold") {
+                    held.emplace_back(::open((docs / argument).c_str(), O_RDONLY | O_CLOEXEC));
+                }
+                rig.hub.notify(C::fileWritten, path.c_str(), std::uintptr_t{0});
+            } else if (verb == "rename") {
+                const auto space = argument.find(' ');
+                const auto from = docs / argument.substr(0, space);
+                const auto to = docs / argument.substr(space + 1);
+                std::filesystem::rename(from, to);
+                const auto oldPath = utf16(from.string()), newPath = utf16(to.string());
+                rig.hub.notify(C::itemRenamed, oldPath.c_str(), newPath.c_str());
+            } else if (verb == "title") {
+                rig.desktop.setTitle(frame, utf16(argument));
+            } else if (verb == "after") {
+                rig.idleAfter(static_cast<std::uint32_t>(std::stoul(argument)));
+            }
+        }
+        std::vector<std::string> wanted;
+        for (const auto& [code, before, saved] : c.expected) {
+            const auto first =
+                before == "-" ? "-" : url(before.empty() ? original : (docs / before).string());
+            wanted.push_back(std::to_string(static_cast<int>(code)) + " " + first + "|" +
+                             url((docs / saved).string()));
+        }
+        EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
+                  wanted);
+    }
 }
 
 } // namespace

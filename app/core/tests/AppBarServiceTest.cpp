@@ -2,7 +2,6 @@
 
 #include "orvane/app/AppBarService.h"
 
-
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>

@@ -226,8 +226,8 @@ vestrel::BaseError* xmlTextToNoun(std::string_view text, BaseNoun*& noun) {
 }
 
 vestrel::BaseError* nounsToXmlText(const NounVector& nouns, std::string& text) {
-    return writeToText(text,
-                       [&nouns](std::ostream& stream) { return writeNounVectorXml(stream, nouns); });
+    return writeToText(
+        text, [&nouns](std::ostream& stream) { return writeNounVectorXml(stream, nouns); });
 }
 
 vestrel::BaseError* xmlTextToNouns(std::string_view text, NounVector& nouns) {

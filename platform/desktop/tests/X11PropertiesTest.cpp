@@ -21,7 +21,10 @@ TEST(X11PropertiesTest, TitlesAreDecodedByTheirTypeAndCutAtNulAndLength) {
     };
     const Case cases[] = {
         {"UTF-8", TextType::utf8, 8, bytes("Bericht \xC3\xBC.odt"), u"Bericht \u00FC.odt"},
-        {"malformed UTF-8", TextType::utf8, 8, bytes("a\xFF" "b"), u"a\uFFFDb"},
+        {"malformed UTF-8", TextType::utf8, 8,
+         bytes("a\xFF"
+               "b"),
+         u"a\uFFFDb"},
         {"Latin-1", TextType::latin1, 8, bytes("Caf\xE9"), u"Caf\u00E9"},
         {"compound text keeps its ASCII", TextType::other, 8, bytes("\x1B-Ab\xE9"), u"-Ab"},
         {"a NUL ends the title", TextType::utf8, 8, bytes(std::string_view("one\0two", 7)), u"one"},

@@ -2,8 +2,9 @@
 // messages, with what is left waiting in the socket and its senders refused
 // once their wait runs out.
 
-#include "Datagram.h"
 #include "MessageIntake.h"
+
+#include "Datagram.h"
 #include "TestSupport.h"
 #include "Transport.h"
 

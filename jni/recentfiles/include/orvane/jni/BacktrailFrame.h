@@ -25,7 +25,8 @@ inline constexpr char16_t kCatchAllOpenFile[] = u"errUnknownException_GetopenFil
 // native's catch-all error (no default text), and a Java exception of a call
 // back stays pending as it is. The errors made during the call are released
 // when it ends, by the pool that the call holds.
-template <typename Body> void runBacktrailNative(JNIEnv* env, const char16_t* catchAllId, Body&& body) {
+template <typename Body>
+void runBacktrailNative(JNIEnv* env, const char16_t* catchAllId, Body&& body) {
     vestrel::ReleasePool pool;
     try {
         body();

@@ -174,12 +174,29 @@ class TransportTest(StandInCase):
         for thread in threads:
             thread.join(timeout=4 * support.CALL_TIMEOUT)
         for status, reply in replies:
-            self.assertEqual(status, 200)
-            try:
-                self.assertEqual(xmlrpc.client.loads(reply)[0], ([text],))
-            except xmlrpc.client.Fault as fault:
-                self.assertEqual(fault.faultCode, -32400, fault.faultString)
+            self.assert_echoed_or_busy(status, reply, text)
         self.assertEqual(self.s.Echo.echo(4), [4])
+
+    def test_a_large_call_behind_a_stalled_one_is_answered_not_reset(self):
+        # The stalled call holds its room in the memory budget until its time is up. The call
+        # behind it waits for room, and gets its answer or the busy fault while its own time lasts.
+        text = "x" * (3800 * 1024)
+        body = xmlrpc.client.dumps((text,), "Echo.echo").encode()
+        with socket.create_connection(("127.0.0.1", server.port), timeout=support.CALL_TIMEOUT) as stalled:
+            stalled.sendall(f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\n"
+                            f"Content-Type: text/xml\r\nContent-Length: {len(body)}\r\n\r\n".encode() + body[:4096])
+            # Answered after the server took up the stalled call, so that one has its room.
+            self.assertEqual(self.s.Echo.echo(1), [1])
+            status, reply = self.raw("POST", "/XMLRPC/RPC", body)
+        self.assert_echoed_or_busy(status, reply, text)
+        self.assertEqual(self.s.Echo.echo(2), [2])
+
+    def assert_echoed_or_busy(self, status, reply, text):
+        self.assertEqual(status, 200)
+        try:
+            self.assertEqual(xmlrpc.client.loads(reply)[0], ([text],))
+        except xmlrpc.client.Fault as fault:
+            self.assertEqual(fault.faultCode, -32400, fault.faultString)
 
     def test_requests_a_web_page_could_send_are_refused(self):
         host = f"127.0.0.1:{server.port}"

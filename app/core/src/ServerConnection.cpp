@@ -49,7 +49,23 @@ vestrel::BaseError* ServerConnection::connectToServer() {
         return new DMUI_CError(kConnectErrorId, error);
     }
     host_.pause(kConnectPause);
-    if ((error = link->attach(url_)) != nullptr) {
+    // A program that holds the server's port may take the connection and
+    // never answer; once the server's log says it will not serve, the
+    // attach is left to end on its own, with the link it uses.
+    struct Attach {
+        std::unique_ptr<ServerLink> link;
+        std::string url;
+        vestrel::BaseError* error = nullptr;
+    };
+    auto attach = std::make_shared<Attach>(Attach{std::move(link), url_, nullptr});
+    if (!host_.runServerCallUnlessServerDown(
+            [attach] { attach->error = attach->link->attach(attach->url); })) {
+        // The catcher stays with the attach's link, which still uses it.
+        return new DMUI_CError(kConnectErrorId);
+    }
+    link = std::move(attach->link);
+    error = attach->error;
+    if (error != nullptr) {
         if (observer_) {
             catcher->removeObserver(observer_.get());
         }
@@ -89,7 +105,9 @@ void ServerConnection::disconnectFromServer() {
             reportDisconnectError(error);
         }
     }
-    if (vestrel::BaseError* error = link_->detach()) {
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = link_->detach(); });
+    if (error != nullptr) {
         reportDisconnectError(error);
     }
     proxy_ = {};
@@ -137,7 +155,9 @@ bool ServerConnection::isSetupComplete() {
         return false;
     }
     std::vector<EmailAgent> agents;
-    if (vestrel::BaseError* error = proxy_->getEmailAgents(agents)) {
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = proxy_->getEmailAgents(agents); });
+    if (error != nullptr) {
         host_.report(new DMUI_CError(kEmailAgentsErrorId, error));
         agents.clear();
     }
@@ -173,6 +193,13 @@ bool ServerConnection::runSetupWizard(bool setupPages) {
     return ok;
 }
 
+void ServerConnection::startMailCrawl() {
+    // The poke only: nothing is answered and a failure is not reported.
+    if (vestrel::Ref<VovavAroziProxy> proxy = proxy_) {
+        host_.runServerCall([&] { proxy->startMailCrawl(); });
+    }
+}
+
 bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
     if (!proxy_) {
         host_.report(new DMUI_CError(kConnectErrorId));
@@ -181,7 +208,8 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
     host_.setCurrentNoun(noun);
     // The answer belongs to the thread's release pool and is not used.
     BaseNoun* answer = nullptr;
-    vestrel::BaseError* error = proxy_->setActiveNoun(noun, answer);
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = proxy_->setActiveNoun(noun, answer); });
     if (error != nullptr) {
         host_.report(new DMUI_CError(kActiveNounErrorId, error));
     } else if (showInCombo) {

@@ -6,9 +6,28 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target benchmarks
+
+# Programs that measure a case beside its floor: the repetitions of every
+# case run in a random order, so a burst of load from elsewhere falls on the
+# case and its floor alike, and the medians are the figures.
+interleaved=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+    --benchmark_report_aggregates_only=true)
 for b in $(find build/default -type f -perm -u+x -name '*_bench' | sort); do
-  echo "== $b"
-  "$b" "$@"
+    name=$(basename "$b")
+    # proxy_bench runs below, against a stand-in that is warm.
+    [ "$name" != proxy_bench ] || continue
+    echo "== $b"
+    case "$name" in
+    process_bench | winmsg_bench | release_pool_bench | text_conversion_bench | \
+        orvane_rpc_transport_bench | loopback_bench)
+        "$b" "${interleaved[@]}" "$@"
+        ;;
+    *) "$b" "$@" ;;
+    esac
 done
+echo "== client/rpc/bench/proxy_bench.py"
+python3 client/rpc/bench/proxy_bench.py build/default
 echo "== scripts/run-prepare-bench.sh"
 scripts/run-prepare-bench.sh
+echo "== scripts/startup-bench.sh"
+scripts/startup-bench.sh

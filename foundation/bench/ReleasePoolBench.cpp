@@ -34,6 +34,18 @@ void BM_AutoreleaseContended(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoreleaseContended)->Threads(1)->Threads(4);
 
+// The floor of the same run: the same objects made and dropped at once, no
+// pool. What the threads share here is the allocator alone.
+void BM_FloorNewAndDrop(benchmark::State& state) {
+    for (auto _ : state) {
+        for (int i = 0; i < 64; ++i) {
+            benchmark::DoNotOptimize((new Counted)->dropReference());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+BENCHMARK(BM_FloorNewAndDrop)->Threads(1)->Threads(4);
+
 // A typical failure: a wrapped error built, filled and dropped again.
 void BM_ErrorWithCauseAndMessage(benchmark::State& state) {
     vestrel::ReleasePool pool;

@@ -40,8 +40,20 @@ void utf8ToUtf16(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// The floor of the same run: every byte widened to a UTF-16 unit, which is
+// all a conversion of ASCII text can do and more than it must for the rest.
+void floorWidenBytes(benchmark::State& state) {
+    const std::string bytes =
+        vestrel::toNarrow(makeText(state.range(0) != 0), vestrel::kEncodingUtf8);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::u16string(bytes.begin(), bytes.end()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 BENCHMARK(utf16ToUtf8)->ArgName("mixed")->Arg(0)->Arg(1);
 BENCHMARK(utf8ToUtf16)->ArgName("mixed")->Arg(0)->Arg(1);
+BENCHMARK(floorWidenBytes)->ArgName("mixed")->Arg(0)->Arg(1);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "TextTables.inc"
 #include "vestrel/Utf16.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vestrel {
@@ -32,10 +33,29 @@ void appendUtf16(char32_t codePoint, std::u16string& out) {
     out.push_back(utf16::lowSurrogate(codePoint));
 }
 
+// Where the run of 7-bit bytes that starts at `from` ends.
+std::size_t asciiRunEnd(std::string_view narrow, std::size_t from) {
+    while (from < narrow.size() && static_cast<unsigned char>(narrow[from]) < 0x80) {
+        ++from;
+    }
+    return from;
+}
+
 void decodeUtf8(std::string_view narrow, std::u16string& out) {
     out.reserve(narrow.size());
     std::size_t position = 0;
     while (position < narrow.size()) {
+        // Mail text is mostly 7-bit: such runs are widened as they stand, in
+        // one pass, instead of a character at a time.
+        const std::size_t end = asciiRunEnd(narrow, position);
+        if (end > position) {
+            const std::size_t old = out.size();
+            out.resize(old + (end - position));
+            std::copy(narrow.begin() + static_cast<std::ptrdiff_t>(position),
+                      narrow.begin() + static_cast<std::ptrdiff_t>(end), out.begin() + old);
+            position = end;
+            continue;
+        }
         appendUtf16(decodeUtf8Char(narrow, position), out);
     }
 }

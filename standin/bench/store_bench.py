@@ -2,8 +2,8 @@
 """What the stand-in's database costs, all in one run, beside the same server
 without a data folder (its database in memory, gone when it stops):
 
-1. a whole crawl of 10,000 generated messages through libMailweir.so, each
-   server at its turn, in messages per second;
+1. a whole crawl of 10,000 generated messages through libMailweir.so by fresh
+   servers in alternated rounds, in messages per second (medians);
 2. a legend fetch (setActiveNoun, then every part of the legend) of a
    gathered person, median over interleaved rounds;
 3. the start of a server whose database holds those 10,000 messages, from
@@ -32,6 +32,7 @@ AGENT = "agent:outlook"
 READY = b"orvane-standin ready port="
 HEAP = "-Xmx64m"
 ROUNDS = 200
+CRAWL_ROUNDS = 5
 MAIL = "com.vestrel.orvane.nouns.MailMessage;com.vestrel.orvane.nouns.BaseNoun"
 PERSON = "com.vestrel.orvane.nouns.Person;com.vestrel.orvane.nouns.BaseNoun"
 FILE = "com.vestrel.orvane.nouns.FileInstance;com.vestrel.orvane.nouns.BaseNoun"
@@ -119,13 +120,21 @@ def crawl_and_fetch(work):
                    check=True, stdout=subprocess.DEVNULL)
     count = sum(1 for p in maildir.rglob("*") if p.is_file() and p.parent.name in ("cur", "new"))
     env = gathered(work, maildir)
-    memory = Server(env=env)
-    disk = Server(data=work / "data", env=env)
-    rates = {}
-    for name, server in (("memory", memory), ("disk", disk)):
-        rates[name] = count / crawl(server)
-    print(f"crawl of {count} messages: in memory {rates['memory']:.0f} messages/s, "
-          f"with the database on disk {rates['disk']:.0f} messages/s, ratio {rates['disk'] / rates['memory']:.2f}")
+    # Fresh servers each round, the order alternating, so neither side always meets a cold page
+    # cache or the busier moment of a shared machine; the last round's pair serves the fetches.
+    rates = {"memory": [], "disk": []}
+    servers = {}
+    for round_ in range(CRAWL_ROUNDS):
+        for name in ("memory", "disk") if round_ % 2 == 0 else ("disk", "memory"):
+            if name in servers:
+                servers[name].stop()
+            servers[name] = Server(env=env) if name == "memory" else Server(data=work / f"data{round_}", env=env)
+            rates[name].append(count / crawl(servers[name]))
+    memory, disk = servers["memory"], servers["disk"]
+    m, d = statistics.median(rates["memory"]), statistics.median(rates["disk"])
+    print(f"crawl of {count} messages, median of {CRAWL_ROUNDS} alternated rounds: in memory {m:.0f} messages/s, "
+          f"with the database on disk {d:.0f} messages/s, ratio {d / m:.2f} (at least 0.8); rounds: "
+          + ", ".join(f"{a:.0f}/{b:.0f}" for a, b in zip(rates["disk"], rates["memory"])) + " (disk/memory)")
 
     # A gathered sender: the legend fetch of the same person on both servers, interleaved.
     person = {"Type": PERSON, "URL": "smtp:aliceexample@example.com", "Name": "Alice Example"}
@@ -146,7 +155,7 @@ def crawl_and_fetch(work):
 
     starts = []
     for _ in range(5):
-        again = Server(data=work / "data", env=env, mail="scripted")
+        again = Server(data=work / f"data{CRAWL_ROUNDS - 1}", env=env, mail="scripted")
         starts.append(again.startup)
         again.stop()
     print(f"start with {count} gathered messages to \"ready\": median {statistics.median(starts):.2f} s "

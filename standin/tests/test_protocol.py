@@ -174,12 +174,29 @@ class TransportTest(StandInCase):
         for thread in threads:
             thread.join(timeout=4 * support.CALL_TIMEOUT)
         for status, reply in replies:
-            self.assertEqual(status, 200)
-            try:
-                self.assertEqual(xmlrpc.client.loads(reply)[0], ([text],))
-            except xmlrpc.client.Fault as fault:
-                self.assertEqual(fault.faultCode, -32400, fault.faultString)
+            self.assert_echoed_or_busy(status, reply, text)
         self.assertEqual(self.s.Echo.echo(4), [4])
+
+    def test_a_large_call_behind_a_stalled_one_is_answered_not_reset(self):
+        # The stalled call holds its room in the memory budget until its time is up. The call
+        # behind it waits for room, and gets its answer or the busy fault while its own time lasts.
+        text = "x" * (3800 * 1024)
+        body = xmlrpc.client.dumps((text,), "Echo.echo").encode()
+        with socket.create_connection(("127.0.0.1", server.port), timeout=support.CALL_TIMEOUT) as stalled:
+            stalled.sendall(f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\n"
+                            f"Content-Type: text/xml\r\nContent-Length: {len(body)}\r\n\r\n".encode() + body[:4096])
+            # Answered after the server took up the stalled call, so that one has its room.
+            self.assertEqual(self.s.Echo.echo(1), [1])
+            status, reply = self.raw("POST", "/XMLRPC/RPC", body)
+        self.assert_echoed_or_busy(status, reply, text)
+        self.assertEqual(self.s.Echo.echo(2), [2])
+
+    def assert_echoed_or_busy(self, status, reply, text):
+        self.assertEqual(status, 200)
+        try:
+            self.assertEqual(xmlrpc.client.loads(reply)[0], ([text],))
+        except xmlrpc.client.Fault as fault:
+            self.assertEqual(fault.faultCode, -32400, fault.faultString)
 
     def test_requests_a_web_page_could_send_are_refused(self):
         host = f"127.0.0.1:{server.port}"
@@ -225,29 +242,8 @@ class TransportTest(StandInCase):
                 self.assertEqual(status, 200)
                 self.ok(xmlrpc.client.loads(reply)[0][0])
 
-    def test_another_users_connections_are_closed_unanswered_and_logged_once(self):
-        if os.geteuid() != 0 or shutil.which("setpriv") is None:
-            self.skipTest("needs root and setpriv to call as another user")
-        client = ("import http.client, sys\n"
-                  "c = http.client.HTTPConnection('127.0.0.1', int(sys.argv[1]), timeout=20)\n"
-                  "try:\n"
-                  "    c.request('POST', '/XMLRPC/RPC', sys.argv[2], {'Content-Type': 'text/xml'})\n"
-                  "    print('answered', c.getresponse().status)\n"
-                  "except (http.client.RemoteDisconnected, ConnectionError):\n"
-                  "    print('closed')\n")
-        call = xmlrpc.client.dumps((1,), "Echo.echo")
-        with support.started() as other:
-            for _ in range(2):
-                result = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
-                                         sys.executable, "-c", client, str(other.port), call],
-                                        capture_output=True, text=True, timeout=60, cwd="/")
-                self.assertEqual(result.stdout, "closed\n", result.stderr)
-            self.assertEqual(other.server.Echo.echo(1), [1])
-        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
-
-    def test_another_user_taking_the_addresses_of_a_checked_connection_is_refused(self):
-        # Each connection's owner is read once. A connection that is reset leaves its addresses
-        # free at once (no TIME_WAIT), and another user may connect from the same port.
+    def call_as_nobody(self, port, call, source_port=0):
+        """What one call from a process of another user got: "closed" or "answered <status>"."""
         if os.geteuid() != 0 or shutil.which("setpriv") is None:
             self.skipTest("needs root and setpriv to call as another user")
         client = ("import http.client, sys\n"
@@ -258,6 +254,23 @@ class TransportTest(StandInCase):
                   "    print('answered', c.getresponse().status)\n"
                   "except (http.client.RemoteDisconnected, ConnectionError):\n"
                   "    print('closed')\n")
+        result = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                                 sys.executable, "-c", client, str(port), str(source_port), call],
+                                capture_output=True, text=True, timeout=60, cwd="/")
+        self.assertEqual(result.stderr, "")
+        return result.stdout.strip()
+
+    def test_another_users_connections_are_closed_unanswered_and_logged_once(self):
+        call = xmlrpc.client.dumps((1,), "Echo.echo")
+        with support.started() as other:
+            for _ in range(2):
+                self.assertEqual(self.call_as_nobody(other.port, call), "closed")
+            self.assertEqual(other.server.Echo.echo(1), [1])
+        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
+
+    def test_another_user_taking_the_addresses_of_a_checked_connection_is_refused(self):
+        # Each connection's owner is read once. A connection that is reset leaves its addresses
+        # free at once (no TIME_WAIT), and another user may connect from the same port.
         call = xmlrpc.client.dumps((1,), "Echo.echo")
         with support.started() as other:
             own = http.client.HTTPConnection("127.0.0.1", other.port, timeout=support.CALL_TIMEOUT,
@@ -269,10 +282,7 @@ class TransportTest(StandInCase):
             port = own.sock.getsockname()[1]
             own.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             own.close()
-            result = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
-                                     sys.executable, "-c", client, str(other.port), str(port), call],
-                                    capture_output=True, text=True, timeout=60, cwd="/")
-            self.assertEqual(result.stdout, "closed\n", result.stderr)
+            self.assertEqual(self.call_as_nobody(other.port, call, source_port=port), "closed")
             self.assertEqual(other.server.Echo.echo(2), [2])
         self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
 

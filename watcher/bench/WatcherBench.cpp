@@ -117,6 +117,47 @@ void BM_IdleCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCpu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The shell watcher's start over a home of 60,000 files in 600 folders:
+// until its hook is built and orvhelper can go on, with the first walk
+// before that (argument 0) or on a thread of its own (1); and (2) until
+// that thread's walk is done, when the first change is read.
+void BM_StartOverALargeHome(benchmark::State& state) {
+    constexpr int kFolders = 600;
+    constexpr int kFilesPerFolder = 100;
+    vestrel::testing::TempFolder folder;
+    const fs::path root = folder.path() / "home";
+    for (int f = 0; f < kFolders; ++f) {
+        const fs::path sub =
+            root / ("folder" + std::to_string(f / 30)) / ("sub" + std::to_string(f));
+        fs::create_directories(sub);
+        for (int i = 0; i < kFilesPerFolder; ++i) {
+            std::ofstream(sub / ("file" + std::to_string(i) + ".txt"));
+        }
+    }
+    EventHookManager hub;
+    std::unique_ptr<SHChangeNotifyHook> hook;
+    ShellWatchFolders folders{{root}, folder.path() / "Trash" / "files"};
+    folders.firstWalk = state.range(0) == 0 ? platform::shell::FirstWalk::beforeOpenReturns
+                                            : platform::shell::FirstWalk::inBackground;
+    for (auto _ : state) {
+        hook = std::make_unique<SHChangeNotifyHook>(&hub, folders);
+        if (state.range(0) == 2) {
+            hook->readNotifications();
+        }
+        benchmark::DoNotOptimize(hook->fd());
+        state.PauseTiming();
+        hook.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFolders * kFilesPerFolder);
+}
+BENCHMARK(BM_StartOverALargeHome)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 } // namespace orvane::watcher
 

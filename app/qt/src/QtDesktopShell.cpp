@@ -21,6 +21,9 @@ QScreen* primary() {
 
 QtDesktopShell::QtDesktopShell() {
     clock_.start();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        fullScreen_ = FullScreenFollower::connect(bars_);
+    }
 }
 
 WindowId QtDesktopShell::idOf(const QWidget* widget) {

@@ -1,6 +1,8 @@
 // Calls per second and median latency of setActiveNoun and
 // getFullLegendData against the stand-in, through our proxy and through
-// xmlrpc-c's own client (curl transport), with the same payloads. The
+// xmlrpc-c's own client (curl transport), with the same payloads, beside
+// the floor: the very bytes our transport sends, posted on a kept
+// connection that reads the answer and nothing else. The
 // server is the one named by ORVANE_BENCH_URL (proxy_bench.py passes it, so
 // Python's client can be measured against the very same server), else a
 // private stand-in started here.
@@ -15,12 +17,21 @@
 #include "vestrel/TextEncoding.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <orvane/platform/http/HttpRequest.h>
+#include <orvane/platform/runtime/UniqueFd.h>
+#include <orvane/rpc/ServerInfo.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <strings.h>
+#include <sys/socket.h>
 #include <vector>
 #include <xmlrpc-c/client.h>
 
@@ -207,10 +218,143 @@ void BM_GetFullLegendData_XmlrpcC(benchmark::State& state) {
     CallTimer(state).run([&] { client.call(kGetFullLegendData, params.get()); });
 }
 
+// A kept blocking connection that posts fixed bytes and reads the whole
+// answer, by its Content-Length, and nothing else.
+class RawClient {
+public:
+    explicit RawClient(const ServerInfo& info) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(info.port);
+        const int one = 1;
+        if (::inet_pton(AF_INET, info.host == "localhost" ? "127.0.0.1" : info.host.c_str(),
+                        &address.sin_addr) != 1 ||
+            !fd_ ||
+            ::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0) {
+            throw std::runtime_error("raw client: no connection");
+        }
+    }
+
+    void post(const std::string& request) {
+        if (::send(fd_.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(request.size())) {
+            throw std::runtime_error("raw client: send");
+        }
+        received_.clear();
+        std::size_t need = std::string::npos;
+        while (received_.size() < need) {
+            char chunk[64 * 1024];
+            const ssize_t n = ::recv(fd_.get(), chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                throw std::runtime_error("raw client: the server closed a kept connection");
+            }
+            received_.append(chunk, static_cast<std::size_t>(n));
+            const std::size_t end = received_.find("\r\n\r\n");
+            if (need == std::string::npos && end != std::string::npos) {
+                need = end + 4 + contentLength(std::string_view(received_).substr(0, end));
+            }
+        }
+    }
+
+private:
+    static std::size_t contentLength(std::string_view header) {
+        constexpr std::string_view name = "\r\ncontent-length:";
+        for (std::size_t at = 0; at + name.size() <= header.size(); ++at) {
+            if (::strncasecmp(header.data() + at, name.data(), name.size()) == 0) {
+                return std::stoul(std::string(header.substr(at + name.size())));
+            }
+        }
+        throw std::runtime_error("raw client: an answer without a length");
+    }
+
+    platform::UniqueFd fd_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    std::string received_;
+};
+
+// The request our transport sends for the call, byte for byte.
+std::string transportRequest(const char* method, xmlrpc_value* params) {
+    XmlRpcEnv env;
+    const auto info = newServerInfo(env.get(), server().url.c_str());
+    xmlrpc_mem_block* block = xmlrpc_mem_block_new(env.get(), 0);
+    xmlrpc_serialize_call(env.get(), block, method, params);
+    if (env.faultOccurred() || !info) {
+        throw std::runtime_error("raw request: cannot serialise");
+    }
+    platform::http::HttpRequest request;
+    request.method = "POST";
+    request.host = info->host;
+    request.port = info->port;
+    request.target = info->path;
+    request.userAgent = "XMLRPClib";
+    request.contentType = "text/xml";
+    request.body.assign(static_cast<const char*>(xmlrpc_mem_block_contents(block)),
+                        xmlrpc_mem_block_size(block));
+    request.keepConnection = true;
+    xmlrpc_mem_block_free(block);
+    return request.bytes().value();
+}
+
+void runRawFloor(benchmark::State& state, const char* method, xmlrpc_value* params) {
+    XmlRpcEnv env;
+    const std::string request = transportRequest(method, params);
+    RawClient client(*newServerInfo(env.get(), server().url.c_str()));
+    CallTimer(state).run([&] { client.post(request); });
+}
+
+void BM_SetActiveNoun_RawFloor(benchmark::State& state) {
+    XmlRpcValue noun;
+    check(server().active->getStruct(noun), "noun struct");
+    runRawFloor(state, kSetActiveNoun, paramsOf(noun.get()).get());
+}
+
+void BM_GetFullLegendData_RawFloor(benchmark::State& state) {
+    runRawFloor(state, kGetFullLegendData, paramsOf(nullptr).get());
+}
+
+// Our proxy and the floor call by call in turn, so each pair meets the same
+// load: the medians of both, and of our share of the floor per pair (the
+// floor's time over ours; 1 is as fast as the floor).
+void BM_SetActiveNoun_OursAgainstFloor(benchmark::State& state) {
+    BenchServer& s = server();
+    vestrel::ReleasePool pool;
+    XmlRpcEnv env;
+    XmlRpcValue noun;
+    check(s.active->getStruct(noun), "noun struct");
+    const std::string request = transportRequest(kSetActiveNoun, paramsOf(noun.get()).get());
+    RawClient raw(*newServerInfo(env.get(), s.url.c_str()));
+    std::vector<double> ours, floor, shares;
+    const auto micros = [](auto from) {
+        return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from)
+            .count();
+    };
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        BaseNoun* answer = nullptr;
+        check(s.proxy->setActiveNoun(s.active.get(), answer), "setActiveNoun");
+        pool.drain();
+        ours.push_back(micros(start));
+        start = std::chrono::steady_clock::now();
+        raw.post(request);
+        floor.push_back(micros(start));
+        shares.push_back(floor.back() / ours.back());
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["ours_us"] = median(ours);
+    state.counters["floor_us"] = median(floor);
+    state.counters["share"] = median(shares);
+}
+
+BENCHMARK(BM_SetActiveNoun_OursAgainstFloor)->UseRealTime();
 BENCHMARK(BM_SetActiveNoun_OurProxy)->UseRealTime();
 BENCHMARK(BM_SetActiveNoun_XmlrpcC)->UseRealTime();
+BENCHMARK(BM_SetActiveNoun_RawFloor)->UseRealTime();
 BENCHMARK(BM_GetFullLegendData_OurProxy)->UseRealTime();
 BENCHMARK(BM_GetFullLegendData_XmlrpcC)->UseRealTime();
+BENCHMARK(BM_GetFullLegendData_RawFloor)->UseRealTime();
 
 } // namespace
 } // namespace orvane

@@ -4,22 +4,22 @@
 Starts one stand-in and warms it up (its Java code runs interpreted at first,
 so whoever came first would be measured against a slower server), then runs
 rounds; each round measures, in turn:
-  - proxy_bench: our proxy and xmlrpc-c's curl client;
-  - Python's xmlrpc.client;
-  - the server's floor: a raw keep-alive POST of the same call on a plain
-    socket that reads the answer and nothing else. No client can call faster.
+  - proxy_bench: our proxy, xmlrpc-c's curl client, and the server's floor:
+    the very bytes our proxy sends, posted on a kept plain socket that reads
+    the answer and nothing else. No client can call faster;
+  - Python's xmlrpc.client.
 The figures are the medians over the rounds, so a burst of load from
-elsewhere spoils one round, not the result. Prints calls per second, median
-latency, the ratios and the load average.
+elsewhere spoils one round, not the result; our proxy's share of the floor
+is also taken per round, where both met the same load, and its median
+given. Prints calls per second, median latency, the ratios and the load
+average.
 
-Usage: proxy_bench.py [BUILD_DIR] [ROUNDS]   (defaults: build/default, 5)
+Usage: proxy_bench.py [BUILD_DIR] [ROUNDS]   (defaults: build/default, 7)
 """
 
 import json
 import os
 import pathlib
-import re
-import socket
 import statistics
 import subprocess
 import sys
@@ -31,6 +31,9 @@ SECONDS_PER_CASE = 1.0
 WARM_UP_SECONDS = 3.0
 ACTIVE_URL = "file:///bench/active.odt"
 CALLS = ("SetActiveNoun", "GetFullLegendData")
+# proxy_bench's case that calls through our proxy and posts the floor's bytes
+# in turn, call by call.
+PAIRS = "SetActiveNoun_OursAgainstFloor"
 
 
 def start_standin(build):
@@ -59,7 +62,10 @@ def run_proxy_bench(build, url, seconds):
     results = {}
     for b in json.loads(out.stdout)["benchmarks"]:
         name = b["name"].split("/")[0].removeprefix("BM_")
-        results[name] = (b["items_per_second"], b["median_us"])
+        if name == PAIRS:
+            results[name] = (b["share"], b["ours_us"], b["floor_us"])
+        else:
+            results[name] = (b["items_per_second"], b["median_us"])
     return results
 
 
@@ -73,48 +79,13 @@ def time_calls(call, seconds):
     return len(samples) / (time.perf_counter() - start), statistics.median(samples)
 
 
-class RawClient:
-    """One kept connection that posts fixed bytes and reads the whole answer."""
-
-    def __init__(self, port):
-        self.port = port
-        self.sock = socket.create_connection(("127.0.0.1", port))
-        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-
-    def request(self, method, params):
-        body = xmlrpc.client.dumps(params, method).encode()
-        return (f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{self.port}\r\n"
-                f"User-Agent: XMLRPClib\r\nContent-Type: text/xml\r\n"
-                f"Content-Length: {len(body)}\r\n\r\n").encode() + body
-
-    def post(self, request):
-        self.sock.sendall(request)
-        received = b""
-        while True:
-            chunk = self.sock.recv(65536)
-            if not chunk:
-                raise SystemExit("the stand-in closed a kept connection")
-            received += chunk
-            end = received.find(b"\r\n\r\n")
-            if end < 0:
-                continue
-            length = re.search(rb"(?im)^content-length:\s*(\d+)", received[:end])
-            if length and len(received) >= end + 4 + int(length.group(1)):
-                return
-
-
-def python_and_raw_cases(port):
+def python_cases(port):
     url = f"http://127.0.0.1:{port}/XMLRPC/RPC"
     api = xmlrpc.client.ServerProxy(url).VovavAroziRPCInterface
     noun = api.getNoun({"URL": ACTIVE_URL})["success"]
-    raw = RawClient(port)
-    set_active = raw.request("VovavAroziRPCInterface.setActiveNoun", (noun,))
-    legend = raw.request("VovavAroziRPCInterface.getFullLegendData", ())
     return {
         "SetActiveNoun_Python": lambda: api.setActiveNoun(noun),
         "GetFullLegendData_Python": lambda: api.getFullLegendData(),
-        "SetActiveNoun_RawFloor": lambda: raw.post(set_active),
-        "GetFullLegendData_RawFloor": lambda: raw.post(legend),
     }
 
 
@@ -127,14 +98,14 @@ def one_round(build, url, cases, seconds):
 
 def main():
     build = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/default").resolve()
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     load_before = os.getloadavg()
     server, port = start_standin(build)
     url = f"http://127.0.0.1:{port}/XMLRPC/RPC"
     try:
         # proxy_bench seeds the legend, so it runs before the other clients.
         run_proxy_bench(build, url, WARM_UP_SECONDS / 4)
-        cases = python_and_raw_cases(port)
+        cases = python_cases(port)
         for call in cases.values():
             time_calls(call, WARM_UP_SECONDS / len(cases))
         measured = [one_round(build, url, cases, SECONDS_PER_CASE) for _ in range(rounds)]
@@ -143,6 +114,7 @@ def main():
         server.wait(timeout=30)
     load_after = os.getloadavg()
 
+    pairs = [r.pop(PAIRS) for r in measured]
     results = {name: (statistics.median(r[name][0] for r in measured),
                       statistics.median(r[name][1] for r in measured))
                for name in measured[0]}
@@ -158,6 +130,14 @@ def main():
               f"raw floor / xmlrpc-c = {floor / results[f'{call}_XmlrpcC'][0]:.2f}, "
               f"raw floor / Python = {floor / results[f'{call}_Python'][0]:.2f} "
               f"(calls per second)")
+        shares = sorted(r[f"{call}_OurProxy"][0] / r[f"{call}_RawFloor"][0] for r in measured)
+        print(f"{call}: ours / raw floor per round: median {statistics.median(shares):.2f} "
+              f"({shares[0]:.2f}-{shares[-1]:.2f})")
+    shares = sorted(p[0] for p in pairs)
+    print(f"SetActiveNoun, ours and the raw floor call by call in turn: ours / raw floor "
+          f"median {statistics.median(shares):.2f} ({shares[0]:.2f}-{shares[-1]:.2f} over the "
+          f"rounds); median call {statistics.median(p[1] for p in pairs):.0f} us against "
+          f"{statistics.median(p[2] for p in pairs):.0f} us")
     print("load average (1, 5, 15 min): before " +
           " ".join(f"{x:.2f}" for x in load_before) + ", after " +
           " ".join(f"{x:.2f}" for x in load_after))

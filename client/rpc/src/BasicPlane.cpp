@@ -80,6 +80,15 @@ std::size_t nextInterestingByte(std::string_view text, std::size_t from) {
 
 } // namespace
 
+bool mayNeedCarrying(std::string_view xml) {
+    for (const char c : xml) {
+        if (static_cast<unsigned char>(c) >= 0xEF) {
+            return true;
+        }
+    }
+    return xml.find("&#") != std::string_view::npos;
+}
+
 std::string carryAboveBasicPlane(std::string_view xml) {
     std::string out;
     out.reserve(xml.size());

@@ -15,6 +15,12 @@ namespace orvane {
 // for the parser to reject.
 std::string carryAboveBasicPlane(std::string_view xml);
 
+// False when carryAboveBasicPlane would hand the text back unchanged: no
+// byte that can start a character above U+FFFF or U+FDD0 (0xEF and up) and
+// no character reference. Most answers hold neither and are parsed as they
+// came, without a copy.
+bool mayNeedCarrying(std::string_view xml);
+
 // Where the first byte lies that does not belong to well-formed UTF-8.
 std::optional<std::size_t> firstMalformedUtf8(std::string_view text);
 

@@ -14,6 +14,7 @@
 #include <orvane/platform/http/HttpConnectionPool.h>
 #include <orvane/platform/http/HttpRequest.h>
 #include <orvane/rpc/RpcTransport.h>
+#include <string_view>
 
 namespace orvane {
 namespace {
@@ -211,7 +212,12 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
             static_cast<int>(std::min(malformed->size(), kMaxQuoted)), malformed->data());
         return nullptr;
     }
-    const std::string xml = carryAboveBasicPlane(body);
+    std::string carried;
+    std::string_view xml = body;
+    if (mayNeedCarrying(body)) {
+        carried = carryAboveBasicPlane(body);
+        xml = carried;
+    }
     xmlrpc_value* result = nullptr;
     int faultCode = 0;
     const char* faultString = nullptr;

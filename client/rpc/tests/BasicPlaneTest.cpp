@@ -39,9 +39,15 @@ TEST(BasicPlaneTest, CharactersAboveFfffAreCarriedPastTheParser) {
         {"cut-off sequence stays", "a\xF0\x9F\x98", "a\xF0\x9F\x98"},
         {"above U+10FFFF stays", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
         {"plain markup", "<value><string>x</string></value>", "<value><string>x</string></value>"},
+        {"Latin, Greek and CJK text stays", "caf\xC3\xA9 \xCE\xB1 \xE4\xB8\xAD",
+         "caf\xC3\xA9 \xCE\xB1 \xE4\xB8\xAD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(carryAboveBasicPlane(c.in), c.out) << c.name;
+        // Only a text that may need carrying is carried; the rest is parsed as it came.
+        if (c.in != c.out) {
+            EXPECT_TRUE(mayNeedCarrying(c.in)) << c.name;
+        }
         // What the parser hands on comes back as the answer's own text.
         if (c.in.find_first_of("&<") == std::string::npos) {
             EXPECT_EQ(restoreCarriedUtf8(carryAboveBasicPlane(c.in)), c.in) << c.name;

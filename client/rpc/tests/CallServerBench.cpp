@@ -1,12 +1,29 @@
 #include "ScriptedHttpServer.h"
 
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/rpc/RpcTransport.h>
 #include <string>
+#include <sys/socket.h>
+#include <vector>
+#include <xmlrpc-c/base.h>
 
 namespace {
 
 using namespace orvane::platform::http::testing;
+using orvane::platform::UniqueFd;
+
+// A whole answer carrying one string of the given size.
+std::string answerBody(std::size_t size) {
+    return "<?xml version=\"1.0\"?><methodResponse><params><param><value><string>" +
+           std::string(size, 'v') + "</string></value></param></params></methodResponse>";
+}
+
+std::string withHeader(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 // One whole call over loopback: serialise, connect, send, read the answer
 // of the given size and parse it. The iterations are fixed so that one
@@ -14,13 +31,8 @@ using namespace orvane::platform::http::testing;
 // port in TIME_WAIT per call and run the machine out of ports.
 void BM_CallServer(benchmark::State& state) {
     orvane::startTransport(0, "OrvaneVovavAroziProxy", "1.01");
-    const std::string value(static_cast<std::size_t>(state.range(0)), 'v');
-    const std::string body = "<?xml version=\"1.0\"?><methodResponse><params><param><value>"
-                             "<string>" +
-                             value + "</string></value></param></params></methodResponse>";
-    const std::string answer =
-        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    ScriptedHttpServer server({readRequest(), write(answer)},
+    const std::string body = answerBody(static_cast<std::size_t>(state.range(0)));
+    ScriptedHttpServer server({readRequest(), write(withHeader(body))},
                               static_cast<int>(state.max_iterations));
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/XMLRPC/RPC";
     xmlrpc_env env;
@@ -39,8 +51,67 @@ void BM_CallServer(benchmark::State& state) {
     xmlrpc_env_clean(&env);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
+
+// The floor of the same call, in two halves measured apart: the bytes over
+// loopback with nothing done to them (connect, post, read the whole answer
+// into one buffer), and xmlrpc-c parsing the same answer from memory.
+void BM_FloorRawPostAndRead(benchmark::State& state) {
+    const std::string answer = withHeader(answerBody(static_cast<std::size_t>(state.range(0))));
+    const std::string request = "POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: text/xml\r\nContent-Length: 4\r\n\r\nping";
+    ScriptedHttpServer server({readRequest(), write(answer)},
+                              static_cast<int>(state.max_iterations));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(server.port());
+    std::vector<char> buffer(answer.size());
+    for (auto _ : state) {
+        UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!fd ||
+            ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(request.size())) {
+            state.SkipWithError("raw post");
+            break;
+        }
+        std::size_t got = 0;
+        while (got < answer.size()) {
+            const ssize_t n = ::recv(fd.get(), buffer.data() + got, buffer.size() - got, 0);
+            if (n <= 0) {
+                state.SkipWithError("raw read");
+                return;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer.size()));
+}
+
+void BM_FloorParseOnly(benchmark::State& state) {
+    orvane::startTransport(0, "OrvaneVovavAroziProxy", "1.01");
+    const std::string body = answerBody(static_cast<std::size_t>(state.range(0)));
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    for (auto _ : state) {
+        xmlrpc_value* result = nullptr;
+        int faultCode = 0;
+        const char* faultString = nullptr;
+        xmlrpc_parse_response2(&env, body.data(), body.size(), &result, &faultCode, &faultString);
+        if (env.fault_occurred || result == nullptr) {
+            state.SkipWithError("parse");
+            break;
+        }
+        xmlrpc_DECREF(result);
+    }
+    xmlrpc_env_clean(&env);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+
 BENCHMARK(BM_CallServer)->Arg(100)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallServer)->Arg(1 << 20)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallServer)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRawPostAndRead)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorParseOnly)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -83,6 +83,17 @@ BaseError* readBodyText(IMAPIProp* message, std::u16string& text) {
     return nullptr;
 }
 
+// The message's text as the native's answer, which stays null when the body
+// could not be read at all.
+BaseError* answerBodyText(JNIEnv* env, IUnknown* message, jstring& result) {
+    std::u16string text;
+    BaseError* error = readBodyText(asProp(message), text);
+    if (error == nullptr || !text.empty()) {
+        result = orvane::newJavaString(env, text);
+    }
+    return error;
+}
+
 // A message is valid when it has a sound creation time and lies in a
 // folder the crawl covers.
 bool isValidMessage(IMAPIProp* message) {
@@ -132,12 +143,7 @@ JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getMessageText(J
                                                   entryId->data(), message.out())) {
             return error;
         }
-        std::u16string text;
-        BaseError* error = readBodyText(asProp(message.get()), text);
-        if (error == nullptr || !text.empty()) {
-            result = orvane::newJavaString(env, text);
-        }
-        return error;
+        return answerBodyText(env, message.get(), result);
     });
     return result;
 }
@@ -155,12 +161,7 @@ JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_getValidMessageT
         if (BaseError* error = openValidMessage(env, url, message); error || !message) {
             return error;
         }
-        std::u16string text;
-        BaseError* error = readBodyText(asProp(message.get()), text);
-        if (error == nullptr || !text.empty()) {
-            result = orvane::newJavaString(env, text);
-        }
-        return error;
+        return answerBodyText(env, message.get(), result);
     });
     return result;
 }

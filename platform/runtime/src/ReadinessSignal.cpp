@@ -66,6 +66,26 @@ bool ReadinessSignal::pending() const {
 
 void ReadinessSignal::signal() {
     std::lock_guard lock(mutex_);
+    if (holds_ > 0) {
+        due_ = true;
+        return;
+    }
+    write();
+}
+
+void ReadinessSignal::hold() {
+    std::lock_guard lock(mutex_);
+    ++holds_;
+}
+
+void ReadinessSignal::release() {
+    std::lock_guard lock(mutex_);
+    if (holds_ > 0 && --holds_ == 0 && due_) {
+        write();
+    }
+}
+
+void ReadinessSignal::write() {
     if (!fd_) {
         return;
     }

@@ -62,6 +62,26 @@ TEST(ReadinessSignal, WritesOneByteOnceThenThePipeEnds) {
     EXPECT_EQ(::read(pipe.read.get(), buffer, sizeof buffer), 0) << "write end closed";
 }
 
+// The byte waits for the last release: a starter that reads it finds the
+// held work done.
+TEST(ReadinessSignal, AHeldSignalIsSentByTheLastRelease) {
+    Pipe pipe;
+    ReadinessSignal signal(std::to_string(pipe.write.release()).c_str());
+    ASSERT_EQ(::fcntl(pipe.read.get(), F_SETFL, O_NONBLOCK), 0);
+    char buffer[4];
+    signal.hold();
+    signal.hold();
+    signal.signal();
+    signal.release();
+    EXPECT_EQ(::read(pipe.read.get(), buffer, sizeof buffer), -1) << "sent while still held";
+    EXPECT_TRUE(signal.pending());
+    signal.release();
+    EXPECT_EQ(::read(pipe.read.get(), buffer, sizeof buffer), 1);
+    EXPECT_FALSE(signal.pending());
+    signal.release(); // one more release sends nothing and breaks nothing
+    EXPECT_EQ(::read(pipe.read.get(), buffer, sizeof buffer), 0) << "write end closed";
+}
+
 TEST(ReadinessSignal, AWithdrawnSignalEndsThePipeWithoutTheByte) {
     Pipe pipe;
     ReadinessSignal signal(std::to_string(pipe.write.release()).c_str());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <orvane/platform/runtime/ReadinessSignal.h>
 #include <sys/inotify.h>
 #include <unordered_map>
 
@@ -56,17 +57,51 @@ ChangeNotifier::entriesOf(const FolderSnapshot& snapshot,
 }
 
 std::error_code ChangeNotifier::open(const std::vector<fs::path>& roots, const fs::path& trashFiles,
-                                     std::unique_ptr<ChangeNotifier>& notifier) {
+                                     std::unique_ptr<ChangeNotifier>& notifier, FirstWalk walk) {
     std::unique_ptr<InotifyReader> reader;
     if (const auto error = InotifyReader::open(reader)) {
         return error;
     }
     notifier = std::make_unique<ChangeNotifier>(std::move(reader), roots, trashFiles);
-    for (const auto& root : notifier->roots_) {
-        notifier->watchTree(root, nullptr);
+    if (walk == FirstWalk::beforeOpenReturns) {
+        notifier->walkAll();
+        return {};
     }
-    notifier->watchTrash();
+    // Held here, before the thread runs, so that no idle loop signals first.
+    ReadinessSignal::ofProcess().hold();
+    try {
+        notifier->firstWalk_ = std::thread([walker = notifier.get()] {
+            walker->walkAll();
+            ReadinessSignal::ofProcess().release();
+        });
+    } catch (const std::system_error&) {
+        ReadinessSignal::ofProcess().release();
+        notifier->walkAll(); // no thread to be had: walked here after all
+    }
     return {};
+}
+
+void ChangeNotifier::walkAll() {
+    for (const auto& root : roots_) {
+        watchTree(root, nullptr);
+    }
+    watchTrash();
+}
+
+void ChangeNotifier::finishFirstWalk() {
+    if (firstWalk_.joinable()) {
+        firstWalk_.join();
+    }
+}
+
+std::size_t ChangeNotifier::watchCount() {
+    finishFirstWalk();
+    return reader_->folders().size();
+}
+
+InotifyReader& ChangeNotifier::reader() {
+    finishFirstWalk();
+    return *reader_;
 }
 
 ChangeNotifier::ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<fs::path> roots,
@@ -77,7 +112,10 @@ ChangeNotifier::ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vecto
     }
 }
 
-ChangeNotifier::~ChangeNotifier() = default;
+ChangeNotifier::~ChangeNotifier() {
+    stopping_ = true;
+    finishFirstWalk();
+}
 
 bool ChangeNotifier::isWatchable(const fs::path& folder) const {
     const std::string text = folder.string();
@@ -113,7 +151,7 @@ bool ChangeNotifier::inTrash(const std::string& path) const {
 void ChangeNotifier::watchTree(const fs::path& folder, std::vector<ShellChange>* found) {
     std::vector<std::string> todo{folder.string()};
     std::vector<KnownEntry> entries;
-    while (!todo.empty()) {
+    while (!todo.empty() && !stopping_.load(std::memory_order_relaxed)) {
         const std::string current = std::move(todo.back());
         todo.pop_back();
         std::error_code error;
@@ -313,6 +351,7 @@ void ChangeNotifier::reportDifferences(const std::vector<Found>& before, std::ve
 }
 
 void ChangeNotifier::readChanges(std::vector<ShellChange>& changes) {
+    finishFirstWalk();
     const auto handle = [&](const FolderEvent& event) { this->handle(event, changes); };
     while (reader_->read(handle)) {
     }

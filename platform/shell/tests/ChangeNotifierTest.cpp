@@ -27,10 +27,10 @@ namespace {
 
 class ChangeNotifierTest : public ::testing::Test {
 protected:
-    ChangeNotifierTest() {
+    explicit ChangeNotifierTest(FirstWalk walk = FirstWalk::beforeOpenReturns) {
         fs::create_directories(root() / "docs");
         fs::create_directories(trash());
-        EXPECT_FALSE(ChangeNotifier::open({root()}, trash(), notifier));
+        EXPECT_FALSE(ChangeNotifier::open({root()}, trash(), notifier, walk));
     }
     fs::path root() const { return folder.path() / "home"; }
     fs::path trash() const { return folder.path() / "Trash" / "files"; }
@@ -128,10 +128,12 @@ TEST_F(ChangeNotifierTest, FilesInANewFolderAreReportedOnce) {
 }
 
 // Changes whose events the tests below lose or keep, and what they are
-// reported as.
-class ChangeNotifierOverflowTest : public ChangeNotifierTest {
+// reported as; the files' identities come from the first walk, made before
+// open returns or on a thread of its own.
+class ChangeNotifierOverflowTest : public ChangeNotifierTest,
+                                   public ::testing::WithParamInterface<FirstWalk> {
 protected:
-    ChangeNotifierOverflowTest() {
+    ChangeNotifierOverflowTest() : ChangeNotifierTest(GetParam()) {
         fs::create_directories(root() / "docs/sub");
         for (const char* name : {"docs/a.txt", "docs/c.txt", "docs/d.txt", "docs/sub/s.txt"}) {
             std::ofstream(root() / name) << "x";
@@ -173,7 +175,7 @@ protected:
     }
 };
 
-TEST_F(ChangeNotifierOverflowTest, LostEventsAreFoundByReadingTheFoldersAgain) {
+TEST_P(ChangeNotifierOverflowTest, LostEventsAreFoundByReadingTheFoldersAgain) {
     alignas(inotify_event) char buffer[64 * 1024];
     while (::read(notifier->fd(), buffer, sizeof buffer) > 0) {
         // Lost: read past the notifier.
@@ -188,8 +190,27 @@ TEST_F(ChangeNotifierOverflowTest, LostEventsAreFoundByReadingTheFoldersAgain) {
                                   }));
 }
 
-TEST_F(ChangeNotifierOverflowTest, EventsThatComeAfterTheOverflowAreNotReportedTwice) {
+TEST_P(ChangeNotifierOverflowTest, EventsThatComeAfterTheOverflowAreNotReportedTwice) {
     EXPECT_EQ(readAfterOverflow(), expected());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstWalks, ChangeNotifierOverflowTest,
+                         ::testing::Values(FirstWalk::beforeOpenReturns, FirstWalk::inBackground));
+
+// A first walk on its own thread watches every folder before the notifier
+// is used, and a notifier dropped during it ends it.
+TEST(ChangeNotifierRoots, AFirstWalkOnItsOwnThreadIsDoneBeforeUseAndEndsWithTheNotifier) {
+    vestrel::testing::TempFolder folder;
+    for (int i = 0; i < 200; ++i) {
+        fs::create_directories(folder.path() / "root" / std::to_string(i % 10) / std::to_string(i));
+    }
+    std::unique_ptr<ChangeNotifier> notifier;
+    ASSERT_FALSE(
+        ChangeNotifier::open({folder.path() / "root"}, {}, notifier, FirstWalk::inBackground));
+    EXPECT_EQ(notifier->watchCount(), 211u);
+    ASSERT_FALSE(
+        ChangeNotifier::open({folder.path() / "root"}, {}, notifier, FirstWalk::inBackground));
+    notifier.reset();
 }
 
 TEST(ChangeNotifierRoots, LinksToFoldersAreNotFollowed) {

@@ -42,12 +42,16 @@ public final class HttpEndpoint {
      * Each takes several times its size while it is parsed and answered, and the heap is 64 MiB.
      */
     static final int MEMORY_BUDGET_BYTES = MAX_REQUEST_BYTES + (2 << 20);
-    /** How long a call waits for its share of the budget before it is answered with a fault. */
-    static final long BUDGET_WAIT_MILLIS = 30_000;
-    /** The fault of a call that found no room in the memory budget ("system error"). */
-    static final int FAULT_BUSY = -32400;
     /** Seconds a request may take to arrive whole; a slower one is cut off. */
     static final int REQUEST_SECONDS = 5;
+    /**
+     * How long a call waits for its share of the budget before it is answered with a fault. The
+     * wait counts against the request's seconds, which run until its body is read: half of them
+     * are left for reading the body, so that a call that found no room gets its fault, not a reset.
+     */
+    static final long BUDGET_WAIT_MILLIS = REQUEST_SECONDS * 1000L / 2;
+    /** The fault of a call that found no room in the memory budget ("system error"). */
+    static final int FAULT_BUSY = -32400;
     /**
      * Workers are started as requests come and end when idle. A worker waits while its request
      * arrives, so there are many more than calls run at once: slow senders leave room for others.

@@ -155,16 +155,37 @@ final class MailAgent extends OutlookAgent {
         state.agents.endTroll(getAgentUrl(), failure);
     }
 
-    private void crawl(boolean quiet) {
+    private void crawl(boolean quiet) throws Exception {
         initTroll(quiet);
         try {
-            while (!stopping && addMoreMessages()) {
+            while (!stopping && crawlStep()) {
                 // Each step hands at most one batch of messages to the server.
             }
             updateTimestampOfFolders();
         } finally {
             deinitTroll();
         }
+    }
+
+    /**
+     * One step of the crawl in one transaction: a database on disk then writes a batch of
+     * messages at once instead of each message apart. What the step stored before a failure is
+     * kept, as it was when each message was its own transaction.
+     */
+    private boolean crawlStep() throws Exception {
+        Exception[] failure = {null};
+        boolean more = state.db.call(() -> {
+            try {
+                return addMoreMessages();
+            } catch (Exception e) {
+                failure[0] = e;
+                return false;
+            }
+        });
+        if (failure[0] != null) {
+            throw failure[0];
+        }
+        return more;
     }
 
     /** Called by the library's sync (through the server's syncNoun) with the URLs to bring up to date. */

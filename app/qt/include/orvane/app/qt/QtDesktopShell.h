@@ -2,9 +2,11 @@
 
 #include "orvane/app/AppBarService.h"
 #include "orvane/app/DesktopShell.h"
+#include "orvane/app/qt/FullScreenFollower.h"
 
 #include <QElapsedTimer>
 #include <QtCore/qnamespace.h>
+#include <memory>
 
 class QWidget;
 
@@ -12,7 +14,8 @@ namespace orvane::app {
 
 // The desktop as Qt shows it: the primary screen and its available area,
 // the cursor and keyboard state, the application's active window, and the
-// stay-on-top window hint. Windows are named by their QWidget pointer.
+// stay-on-top window hint. Windows are named by their QWidget pointer. On
+// an X11 display the bars hear when another program goes full screen.
 class QtDesktopShell : public DesktopShell {
 public:
     QtDesktopShell();
@@ -42,6 +45,7 @@ public:
 private:
     QElapsedTimer clock_;
     AppBarService bars_;
+    std::unique_ptr<FullScreenFollower> fullScreen_;
 };
 
 } // namespace orvane::app

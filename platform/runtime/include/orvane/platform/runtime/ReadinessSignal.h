@@ -35,10 +35,19 @@ public:
     void signal();
     // Closes the pipe without the byte: the starter then waits for the end.
     void withdraw();
+    // Keeps the byte back, for work of a thread of its own that a starter
+    // must find done (the first walk of the watched folders): signal()
+    // meanwhile only marks it due, and the last release() sends it.
+    void hold();
+    void release();
 
 private:
+    void write();
+
     mutable std::mutex mutex_;
     UniqueFd fd_;
+    int holds_ = 0;
+    bool due_ = false;
 };
 
 } // namespace orvane::platform

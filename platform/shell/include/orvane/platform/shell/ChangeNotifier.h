@@ -10,6 +10,7 @@
 //
 // Errors are std::error_code values of the system category.
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <orvane/platform/shell/InotifyReader.h>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace orvane::platform::shell {
@@ -38,6 +40,13 @@ struct ShellChange {
     bool operator==(const ShellChange&) const = default;
 };
 
+// When the first walk of the folders runs: before open returns, or on a
+// thread of its own, so that a program starting over a large home goes on
+// meanwhile (the walk reads every entry's identity: about a second for
+// 60,000 files). The notifier waits for that thread before it reads
+// changes, and the process's readiness signal is held until it is done.
+enum class FirstWalk { beforeOpenReturns, inBackground };
+
 class ChangeNotifier {
 public:
     // Watches every folder below each root, without following symbolic
@@ -47,7 +56,8 @@ public:
     // out of it pair up. Roots that do not exist are skipped.
     static std::error_code open(const std::vector<std::filesystem::path>& roots,
                                 const std::filesystem::path& trashFiles,
-                                std::unique_ptr<ChangeNotifier>& notifier);
+                                std::unique_ptr<ChangeNotifier>& notifier,
+                                FirstWalk walk = FirstWalk::beforeOpenReturns);
     ~ChangeNotifier();
     ChangeNotifier(const ChangeNotifier&) = delete;
     ChangeNotifier& operator=(const ChangeNotifier&) = delete;
@@ -55,13 +65,14 @@ public:
     // Readable when changes are waiting.
     int fd() const { return reader_->fd(); }
     // Takes every change waiting, without blocking beyond the moment it
-    // takes the second half of a move to arrive, and appends them in order.
+    // takes the second half of a move to arrive (or the first walk to end),
+    // and appends them in order.
     void readChanges(std::vector<ShellChange>& changes);
-    // Folders being watched.
-    std::size_t watchCount() const { return reader_->folders().size(); }
+    // Folders being watched, once the first walk is done.
+    std::size_t watchCount();
     // The reader below, for tests to inject what the kernel sends only
     // under load.
-    InotifyReader& reader() { return *reader_; }
+    InotifyReader& reader();
 
     ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<std::filesystem::path> roots,
                    std::filesystem::path trashFiles);
@@ -76,6 +87,8 @@ private:
     static std::vector<Found> entriesOf(const FolderSnapshot& snapshot,
                                         const std::map<int, std::string>& folders);
 
+    void walkAll();
+    void finishFirstWalk();
     void watchTree(const std::filesystem::path& folder, std::vector<ShellChange>* found);
     void watchTrash();
     void forgetTree(const std::string& folder);
@@ -95,6 +108,10 @@ private:
     std::vector<std::filesystem::path> roots_;
     std::filesystem::path trashFiles_;
     FolderSnapshot known_;
+    // The first walk when it runs on a thread; everything above is its own
+    // until it is joined.
+    std::thread firstWalk_;
+    std::atomic<bool> stopping_{false};
 };
 
 } // namespace orvane::platform::shell

@@ -108,7 +108,12 @@ scripts/first-run-default.sh "$build/platform/mapi/sample/generate_maildir"
 [ -z "${ORVANE_RUN_PREPARE_ONLY:-}" ] || exit 0
 
 xvfb_pid=""
+wm_pid=""
 stop_xvfb() {
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -135,7 +140,14 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         exit 1
     fi
     export DISPLAY=":$number"
-    echo "No display: Orvane runs on the virtual display $DISPLAY (Xvfb)."
+    # A bare X server has no window manager: no title bars, no size limits.
+    if command -v openbox >/dev/null; then
+        setsid openbox >/dev/null 2>&1 &
+        wm_pid=$!
+    else
+        echo "openbox is missing (scripts/setup.sh installs it); windows get no title bars." >&2
+    fi
+    echo "No display: Orvane runs on the virtual display $DISPLAY (Xvfb, with openbox)."
     echo "To see it and use it: x11vnc -display $DISPLAY -localhost (Debian package x11vnc),"
     echo "then a VNC viewer on localhost:5900."
 fi

@@ -7,11 +7,16 @@
 #include <orvane/rpc/ServerAddress.h>
 
 namespace orvane::app {
+namespace {
+
+constexpr std::uint16_t kDefaultServerPort = 15153;
+
+} // namespace
 
 DMUI_CMessageLegendFrame::Options programFrameOptions() {
     DMUI_CMessageLegendFrame::Options options;
-    options.serverPort = orvane::serverPortFromEnvironment().value_or(options.serverPort);
-    options.serverUrl = orvane::localServerUrl(options.serverPort);
+    options.serverUrl =
+        orvane::localServerUrl(orvane::serverPortFromEnvironment().value_or(kDefaultServerPort));
     options.programFolder = platform::process::ownProgramFolder().value_or(".");
     options.errorTextFolder = (options.programFolder / "server-home" / "res").u16string() + u"/";
     options.createWizard = makeSetupWizard;

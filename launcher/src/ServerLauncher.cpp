@@ -72,8 +72,11 @@ void launchServer(const LaunchOptions& options) {
     const auto javaProgram = chooseJavaProgram(javaHome);
     vestrel::DateTime now;
     now.setToNow();
+    // A start always says what it runs, so whoever wonders why no server
+    // came finds the command; a stop only when asked to (-echo).
+    const bool logsCommand = options.echo || options.start;
     const std::string echoText =
-        options.echo ? launchLogText(now, javaProgram, parameters.text()) : std::string();
+        logsCommand ? launchLogText(now, javaProgram, parameters.text()) : std::string();
 
     std::vector<std::string> problems;
     if (jars.empty()) {
@@ -86,7 +89,7 @@ void launchServer(const LaunchOptions& options) {
     // the runtime it started does not read it.
     if (!problems.empty()) {
         writeLaunchLog(layout.home, launchProblemsText(now, echoText, problems));
-    } else if (options.echo) {
+    } else if (logsCommand) {
         writeLaunchLog(layout.home, echoText);
     }
 }

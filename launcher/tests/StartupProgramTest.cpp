@@ -162,11 +162,11 @@ TEST_P(StartupLaunchTest, StartsJavaInTheHomeWithTheExactArguments) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, StartupLaunchTest,
-    ::testing::Values(LaunchCase{"Start", {"-start"}, true, false, false},
+    ::testing::Values(LaunchCase{"Start", {"-start"}, true, false, true},
                       LaunchCase{"Stop", {"-stop"}, true, true, false},
                       LaunchCase{"StartWithLog", {"-start", "-echo"}, true, false, true},
                       LaunchCase{"StopWithLog", {"-ECHO", "-Stop"}, true, true, true},
-                      LaunchCase{"LastOfStopAndStartWins", {"-stop", "-start"}, true, false, false},
+                      LaunchCase{"LastOfStopAndStartWins", {"-stop", "-start"}, true, false, true},
                       LaunchCase{"LogAlone", {"-echo"}, false, false, false},
                       LaunchCase{"WordWithoutDash", {"start"}, false, false, false},
                       LaunchCase{"SplitToken", {"-st", "art"}, false, false, false},
@@ -227,9 +227,7 @@ TEST_F(StartupProgramTest, SaysInTheLaunchLogWhyNothingCanStart) {
 
         const std::string log = testing::readFile(home_.log());
         EXPECT_NE(log.find("\n" + c.problem), std::string::npos) << log;
-        EXPECT_EQ(log.find("   java\n") != std::string::npos,
-                  c.arguments.size() == 2 && !c.registered)
-            << log;
+        EXPECT_EQ(log.find("   java\n") != std::string::npos, !c.registered) << log;
         writeFakeJava(fakeJavaHome() / "bin" / "java");
     }
 }
@@ -252,7 +250,7 @@ TEST_F(StartupInAColonHomeTest, NamesLibRelativeToTheHome) {
         (std::vector<std::string>{"-Xmx64m", "-XX:+ExitOnOutOfMemoryError", "-cp", "lib/server.jar",
                                   "-Dtomcat.home=" + home_.home().string(), "-Daltlogging=1",
                                   "-Djava.library.path=lib", "org.apache.tomcat.startup.Tomcat"}));
-    EXPECT_FALSE(std::filesystem::exists(home_.log()));
+    EXPECT_TRUE(std::filesystem::exists(home_.log())) << "a start says what it runs";
 }
 
 TEST(StartupWithoutLogs, StartsWithoutWritingTheLog) {

@@ -27,4 +27,18 @@ DMUI_CError::DMUI_CError(int stringId, vestrel::BaseError* cause)
 
 DMUI_CError::~DMUI_CError() = default;
 
+std::u16string DMUI_CError::getRawMessage(std::u16string& solution) const {
+    std::u16string message = LocalizedError::getRawMessage(solution);
+    if (solution.empty()) {
+        solution = defaultSolution_;
+    }
+    return message;
+}
+
+std::u16string DMUI_CError::getRawMessageWithSolution() const {
+    std::u16string solution;
+    std::u16string message = getRawMessage(solution);
+    return solution.empty() ? message : message + u" " + solution;
+}
+
 } // namespace orvane::app

@@ -1,5 +1,7 @@
 #include "orvane/app/FrameGeometry.h"
 
+#include <algorithm>
+
 namespace orvane::app {
 namespace {
 
@@ -51,6 +53,22 @@ StartPlacement startPlacement(std::optional<std::span<const std::uint8_t>> store
         placement.state.edge = kEdgeFloating;
     }
     return placement;
+}
+
+Point statusWindowClearOf(const Rect& frameWindow, const Rect& statusWindow) {
+    const auto overlaps = [&frameWindow](const Rect& r) {
+        return r.left < frameWindow.right && frameWindow.left < r.right &&
+               r.top < frameWindow.bottom && frameWindow.top < r.bottom;
+    };
+    if (!overlaps(statusWindow)) {
+        return Point{statusWindow.left, statusWindow.top};
+    }
+    const int above = frameWindow.top - kStatusWindowGap - statusWindow.height();
+    if (above >= 0) {
+        return Point{statusWindow.left, above};
+    }
+    return Point{std::max(0, frameWindow.left - kStatusWindowGap - statusWindow.width()),
+                 frameWindow.top};
 }
 
 MinMaxSizes frameMinMaxSizes(ScreenSize screen, const FrameMargins& margins) {

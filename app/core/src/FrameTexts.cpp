@@ -16,6 +16,7 @@ constexpr int kManyMessages = 57690;
 constexpr int kAllThree = 57694;
 constexpr int kProjectExtension = 32817;
 constexpr std::u16string_view kStatusIndent = u"  ";
+constexpr std::u16string_view kDisplayed = u" displayed";
 
 // The format with each "%d" replaced by the next count.
 std::u16string formatCounts(std::u16string_view format, std::initializer_list<int> counts) {
@@ -44,8 +45,20 @@ std::u16string legendStatusText(int legendIndex, int count) {
 }
 
 std::u16string viewAllStatusText(int messages, int files, int people) {
-    return std::u16string(kStatusIndent) +
-           formatCounts(loadString(kAllThree), {messages, files, people});
+    if (messages != 1 && files != 1 && people != 1) {
+        return std::u16string(kStatusIndent) +
+               formatCounts(loadString(kAllThree), {messages, files, people});
+    }
+    // A count of 1 takes the singular word of its legend's own text.
+    std::u16string text(kStatusIndent);
+    const int counts[] = {messages, files, people};
+    for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
+        const std::u16string counted = legendStatusText(legend, counts[legend]);
+        text += std::u16string_view(counted).substr(
+            kStatusIndent.size(), counted.size() - kStatusIndent.size() - kDisplayed.size());
+        text += legend == kPeopleLegend ? kDisplayed : u", ";
+    }
+    return text;
 }
 
 std::u16string withProjectExtension(std::u16string_view path) {

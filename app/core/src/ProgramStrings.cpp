@@ -15,7 +15,8 @@ struct Entry {
 constexpr Entry kStrings[] = {
     {100, u"&About Orvane..."},
     {166, u"\nLock Window"},
-    {1024, u"Focus Field"},
+    {1024, u"The item whose messages, files and people are shown: pick a recent one, or type a "
+           u"name and press Enter"},
     {32800, u"\nWatch Applications"},
     {32801, u"\nShow Messages"},
     {32802, u"\nShow Files"},
@@ -114,6 +115,8 @@ constexpr Entry kStrings[] = {
     {57727, u"OK"},
     {57728, u"Please wait... Retrieving email folders..."},
     {57729, u"Outlook must be running in order to display messages."},
+    {57730, u"Build or install Orvane again: its help pages belong in the folder \"help\" beside "
+            u"the program."},
     {61700, u"Failed to create empty document."},
 };
 

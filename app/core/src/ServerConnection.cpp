@@ -49,7 +49,8 @@ vestrel::BaseError* ServerConnection::connectToServer() {
         return new DMUI_CError(kConnectErrorId, error);
     }
     host_.pause(kConnectPause);
-    if ((error = link->attach(url_)) != nullptr) {
+    host_.runServerCall([&] { error = link->attach(url_); });
+    if (error != nullptr) {
         if (observer_) {
             catcher->removeObserver(observer_.get());
         }
@@ -89,7 +90,9 @@ void ServerConnection::disconnectFromServer() {
             reportDisconnectError(error);
         }
     }
-    if (vestrel::BaseError* error = link_->detach()) {
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = link_->detach(); });
+    if (error != nullptr) {
         reportDisconnectError(error);
     }
     proxy_ = {};
@@ -137,7 +140,9 @@ bool ServerConnection::isSetupComplete() {
         return false;
     }
     std::vector<EmailAgent> agents;
-    if (vestrel::BaseError* error = proxy_->getEmailAgents(agents)) {
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = proxy_->getEmailAgents(agents); });
+    if (error != nullptr) {
         host_.report(new DMUI_CError(kEmailAgentsErrorId, error));
         agents.clear();
     }
@@ -173,6 +178,13 @@ bool ServerConnection::runSetupWizard(bool setupPages) {
     return ok;
 }
 
+void ServerConnection::startMailCrawl() {
+    // The poke only: nothing is answered and a failure is not reported.
+    if (vestrel::Ref<VovavAroziProxy> proxy = proxy_) {
+        host_.runServerCall([&] { proxy->startMailCrawl(); });
+    }
+}
+
 bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
     if (!proxy_) {
         host_.report(new DMUI_CError(kConnectErrorId));
@@ -181,7 +193,8 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
     host_.setCurrentNoun(noun);
     // The answer belongs to the thread's release pool and is not used.
     BaseNoun* answer = nullptr;
-    vestrel::BaseError* error = proxy_->setActiveNoun(noun, answer);
+    vestrel::BaseError* error = nullptr;
+    host_.runServerCall([&] { error = proxy_->setActiveNoun(noun, answer); });
     if (error != nullptr) {
         host_.report(new DMUI_CError(kActiveNounErrorId, error));
     } else if (showInCombo) {

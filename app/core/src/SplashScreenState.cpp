@@ -28,10 +28,20 @@ void SplashScreenState::onTick() {
     }
     ++tickCount_;
     if (tickCount_ == kHeldTicksBeforeConnect) {
-        hideSplashScreen();
-        if (hooks_.runConnectDialog) {
-            hooks_.runConnectDialog();
-        }
+        makeWayForConnectDialog();
+    }
+}
+
+void SplashScreenState::giveUpWaiting() {
+    if (shown_ && held_) {
+        makeWayForConnectDialog();
+    }
+}
+
+void SplashScreenState::makeWayForConnectDialog() {
+    hideSplashScreen();
+    if (hooks_.runConnectDialog) {
+        hooks_.runConnectDialog();
     }
 }
 

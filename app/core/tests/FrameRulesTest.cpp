@@ -50,6 +50,29 @@ TEST(FrameGeometryTest, FirstStartRecordAndPlacement) {
     EXPECT_EQ(floating.state.edge, kEdgeFloating) << "without auto-hide the bar only floats";
 }
 
+// The status window's default place (screen width - 60, screen height / 8)
+// lies inside the first start's frame; it moves where the frame leaves its
+// buttons free.
+TEST(FrameGeometryTest, AtFirstStartTheStatusWindowStaysClearOfTheFrame) {
+    struct Case {
+        const char* name;
+        Rect frame;
+        Rect status;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"free where it is", {100, 300, 500, 600}, {964, 96, 1020, 234}, {964, 96}},
+        {"above the frame", {508, 168, 1028, 580}, {964, 96, 1020, 234}, {964, 22}},
+        {"left of a frame at the top", {508, 40, 1028, 580}, {964, 96, 1020, 234}, {444, 40}},
+        {"never off the left edge", {20, 40, 1028, 580}, {964, 96, 1020, 234}, {0, 40}},
+    };
+    for (const Case& c : cases) {
+        const Point at = statusWindowClearOf(c.frame, c.status);
+        EXPECT_EQ(at.x, c.expected.x) << c.name;
+        EXPECT_EQ(at.y, c.expected.y) << c.name;
+    }
+}
+
 TEST(FrameGeometryTest, StoredStateIsTakenOnlyWhole) {
     AppBarState stored;
     stored.edge = kEdgeFloating;
@@ -272,7 +295,10 @@ TEST(FrameTextsTest, StatusTextsAndProjectNames) {
     EXPECT_EQ(legendStatusText(kFileLegend, 12), u"  12 files displayed");
     EXPECT_EQ(legendStatusText(kPeopleLegend, 1), u"  1 person displayed");
     EXPECT_EQ(legendStatusText(kPeopleLegend, 2), u"  2 people displayed");
-    EXPECT_EQ(viewAllStatusText(3, 0, 1), u"  3 messages, 0 files, 1 people displayed");
+    EXPECT_EQ(viewAllStatusText(3, 0, 2), u"  3 messages, 0 files, 2 people displayed");
+    EXPECT_EQ(viewAllStatusText(3, 0, 1), u"  3 messages, 0 files, 1 person displayed");
+    EXPECT_EQ(viewAllStatusText(0, 1, 2), u"  0 messages, 1 file, 2 people displayed");
+    EXPECT_EQ(viewAllStatusText(1, 1, 1), u"  1 message, 1 file, 1 person displayed");
 
     const std::pair<std::u16string, std::u16string> names[] = {
         {u"/p/plan.txt", u"/p/plan.txt.ovn"}, {u"/p/plan", u"/p/plan.ovn"},

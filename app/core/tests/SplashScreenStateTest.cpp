@@ -77,6 +77,24 @@ TEST_F(SplashScreenStateTest, HeldTwentySecondsThenTheConnectDialog) {
     EXPECT_EQ(log.size(), 3u) << "the timer ended with the window";
 }
 
+// A server that could not start: the connect dialog says why without the
+// twenty seconds' wait; only a held splash is waiting for the server.
+TEST_F(SplashScreenStateTest, GivingUpTheWaitBringsTheConnectDialogAtOnce) {
+    splash.enableSplashScreen(true);
+    splash.showSplashScreen();
+    splash.giveUpWaiting();
+    EXPECT_EQ(log, std::vector<std::string>{"show"}) << "not held: nobody waits";
+    splash.holdSplashScreen(true);
+    splash.onTick();
+    splash.giveUpWaiting();
+    EXPECT_EQ(log, (std::vector<std::string>{"show", "hide", "connect"}));
+    splash.giveUpWaiting();
+    for (int tick = 2; tick <= SplashScreenState::kHeldTicksBeforeConnect; ++tick) {
+        splash.onTick();
+    }
+    EXPECT_EQ(log.size(), 3u) << "the dialog comes once";
+}
+
 TEST_F(SplashScreenStateTest, ReleasedHoldLetsTheNextTickHideIt) {
     splash.enableSplashScreen(true);
     splash.showSplashScreen();

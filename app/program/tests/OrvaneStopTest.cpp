@@ -146,8 +146,12 @@ wizard::TWIZ_CPropertySheet* shownWizard() {
     return dynamic_cast<wizard::TWIZ_CPropertySheet*>(modal());
 }
 
+// Up as a user finds it: shown, connected, and no call to the server under
+// way (the window may show while its connection is still being made).
 bool mainWindowUp(OrvaneProgram& program) {
-    return program.frame() != nullptr && program.frame()->isVisible() && modal() == nullptr;
+    return program.frame() != nullptr && program.frame()->isVisible() && modal() == nullptr &&
+           program.frame()->connection().proxy() &&
+           DMUI_CMessageLegendFrame::runningServerCalls() == 0;
 }
 
 // One step towards the state a case ends in: once `reached` holds, `act`

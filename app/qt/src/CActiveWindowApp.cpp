@@ -4,6 +4,7 @@
 #include "orvane/app/DMUI_CSettings.h"
 #include "orvane/app/HandOver.h"
 #include "orvane/app/PathFunctions.h"
+#include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/DMUI_CErrorDlg.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/ProgramIcon.h"
@@ -29,13 +30,16 @@
 namespace orvane::app {
 namespace {
 
-constexpr char kHelpFileName[] = "Orvane.chm";
+// The help pages beside the program.
+constexpr char kHelpFolderName[] = "help";
+constexpr char kHelpFileName[] = "index.html";
 constexpr int kRegistryUpdateFailedPrompt = 61834;
 constexpr unsigned kMessageBoxOk = 0;
 constexpr unsigned kMessageBoxOkCancel = 1;
 constexpr unsigned kMessageBoxYesNo = 4;
 constexpr int kFileNotFoundError = 57722;
 constexpr int kReadFileError = 32842;
+constexpr int kHelpMissingSolution = 57730;
 constexpr auto kMarkerPoll = std::chrono::milliseconds(20);
 
 CActiveWindowApp*& theApp() {
@@ -98,9 +102,15 @@ bool CActiveWindowApp::initInstance(const QStringList& arguments) {
     releasePool_ = std::make_unique<vestrel::ReleasePool>();
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             [this] {
+                // A wait for the data server runs the loop inside the event
+                // that is waiting: what that event holds must live on.
+                if (messagesHeld_ > 0) {
+                    return;
+                }
                 if (releasePool_) {
                     releasePool_->drain();
                 }
+                adoptedPools_.clear();
             });
     if (!startMessageLoop()) {
         std::fprintf(stderr, "orvane: the message layer cannot be started\n");
@@ -133,9 +143,10 @@ bool CActiveWindowApp::initInstance(const QStringList& arguments) {
         docManager_.onFileNew();
     }
     // A first look at the queue, so a starter waiting for this program to go
-    // idle learns of it even when no message ever arrives.
+    // idle learns of it even when no message ever arrives. A wait for the
+    // data server may already hold the queue: its end reads the queue then.
     QTimer::singleShot(0, this, [this] {
-        if (loop_) {
+        if (loop_ && messagesHeld_ == 0) {
             loop_->processPending();
         }
     });
@@ -165,6 +176,25 @@ bool CActiveWindowApp::startMessageLoop() {
     connect(notifier_.get(), &QSocketNotifier::activated, this,
             [this] { loop_->processPending(); });
     return true;
+}
+
+void CActiveWindowApp::adoptPool(std::unique_ptr<vestrel::ReleasePool> pool) {
+    adoptedPools_.push_back(std::move(pool));
+}
+
+void CActiveWindowApp::holdMessages(bool hold) {
+    messagesHeld_ += hold ? 1 : -1;
+    if (notifier_) {
+        notifier_->setEnabled(messagesHeld_ == 0);
+    }
+    if (messagesHeld_ == 0) {
+        // What came in meanwhile is read on the next turn of the loop.
+        QTimer::singleShot(0, this, [this] {
+            if (loop_ && messagesHeld_ == 0) {
+                loop_->processPending();
+            }
+        });
+    }
 }
 
 winmsg::LResult CActiveWindowApp::markerProc(const winmsg::Message& message) {
@@ -201,6 +231,7 @@ int CActiveWindowApp::exitInstance() {
     }
     reporter_.reset();
     ownDisplay_.reset();
+    adoptedPools_.clear();
     if (releasePool_) {
         releasePool_->drain();
         releasePool_.reset();
@@ -261,10 +292,10 @@ void CActiveWindowApp::onOpenFromOtherInstance(const winmsg::Message& message) {
 }
 
 std::filesystem::path CActiveWindowApp::helpFilePath() const {
-    if (!options_.programFolder.empty()) {
-        return options_.programFolder / kHelpFileName;
-    }
-    return toPath(getPathDirectory(getModulePath())) / kHelpFileName;
+    const std::filesystem::path folder = !options_.programFolder.empty()
+                                             ? options_.programFolder
+                                             : toPath(getPathDirectory(getModulePath()));
+    return folder / kHelpFolderName / kHelpFileName;
 }
 
 void CActiveWindowApp::onHelp() {
@@ -279,7 +310,12 @@ void CActiveWindowApp::winHelp(unsigned long /*data*/, unsigned command) {
     const auto path = helpFilePath();
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
-        reportError(kFileNotFoundError);
+        // Which file is missing, and what brings it back.
+        auto* missing = new DMUI_CError(kFileNotFoundError);
+        missing->addParameter(u"file", QString::fromStdString(path.string()).toStdU16String());
+        missing->setDefaultText(loadString(kFileNotFoundError) + u" ^file^");
+        missing->setDefaultSolution(loadString(kHelpMissingSolution));
+        missing->report();
         return;
     }
     if (!options_.opener || !options_.opener(QUrl::fromLocalFile(QString::fromStdString(path)))) {

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace orvane::app {
 
@@ -14,6 +16,8 @@ namespace {
 // Frames of a slide come this often; where the bar stands in each is
 // decided by the desktop's clock, not by the number of frames.
 constexpr int kFrameInterval = 10;
+// How many of the program's own recent placements are remembered.
+constexpr std::size_t kExpectedMoves = 64;
 
 } // namespace
 
@@ -24,6 +28,16 @@ DMUI_CApplicationBar::DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& 
     barTimer_.setInterval(kBarTimerInterval);
     connect(&barTimer_, &QTimer::timeout, this, [this] { controller_.onTimer(); });
     barTimer_.start();
+    moveEnd_.setSingleShot(true);
+    moveEnd_.setInterval(kMoveSettleMs);
+    connect(&moveEnd_, &QTimer::timeout, this, [this] {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            moveEnd_.start(); // still held: the move goes on
+            return;
+        }
+        managerMoving_ = false;
+        controller_.onExitSizeMove();
+    });
     frameTimer_.setInterval(kFrameInterval);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
         if (!controller_.animationFrame()) {
@@ -48,7 +62,38 @@ Rect DMUI_CApplicationBar::barWindowRect() const {
     return toRect(frameGeometry());
 }
 
+void DMUI_CApplicationBar::expectMoveTo(QPoint frameTopLeft) {
+    expectedMoves_.push_back(frameTopLeft);
+    if (expectedMoves_.size() > kExpectedMoves) {
+        expectedMoves_.pop_front();
+    }
+}
+
+void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    const QPoint at = frameGeometry().topLeft();
+    const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
+    if (own != expectedMoves_.end()) {
+        // Confirmed; the places asked for before it are past.
+        expectedMoves_.erase(expectedMoves_.begin(), own + 1);
+        return;
+    }
+    if (dragging_ || !isVisible() || controller_.isAnimating()) {
+        return;
+    }
+    // Moved by the window manager, as by a drag of the title bar: the same
+    // steps as a drag of the client area, the end read from the moves
+    // stopping.
+    if (!managerMoving_) {
+        managerMoving_ = true;
+        controller_.onEnterSizeMove();
+    }
+    controller_.onMoving(shell_.cursorPos());
+    moveEnd_.start();
+}
+
 void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
+    expectMoveTo(QPoint(rect.left, rect.top));
     QRect frame = frameGeometry();
     QRect client = geometry();
     int extraWidth = frame.width() - client.width();
@@ -103,6 +148,7 @@ void DMUI_CApplicationBar::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     QPoint cursor = event->globalPosition().toPoint();
+    expectMoveTo(cursor - dragOffset_);
     move(cursor - dragOffset_);
     controller_.onMoving(Point{cursor.x(), cursor.y()});
     event->accept();

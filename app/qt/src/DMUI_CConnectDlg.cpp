@@ -50,6 +50,26 @@ DMUI_CConnectDlg::DMUI_CConnectDlg(QWidget* parent) : QDialog(parent) {
     connect(cancelButton_, &QPushButton::clicked, this, &DMUI_CConnectDlg::reject);
 }
 
+void DMUI_CConnectDlg::showProblem(const QString& text) {
+    const DialogUnits du(font());
+    if (problem_ == nullptr) {
+        problem_ = new QLabel(this);
+        problem_->setObjectName(QStringLiteral("problem"));
+        problem_->setWordWrap(true);
+        problem_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    problem_->setText(text);
+    const QRect area = du.rect(4, 62, 199, 0);
+    problem_->setGeometry(area.left(), area.top(), area.width(),
+                          problem_->heightForWidth(area.width()));
+    problem_->show();
+    setFixedSize(du.x(210), problem_->geometry().bottom() + du.y(6));
+}
+
+QString DMUI_CConnectDlg::problemText() const {
+    return problem_ != nullptr ? problem_->text() : QString();
+}
+
 void DMUI_CConnectDlg::accept() {
     done(kOk);
 }

@@ -68,8 +68,8 @@ DMUI_CDocumentCombo::DMUI_CDocumentCombo(ComboFrame& frame, QWidget* frameWindow
     setMaxVisibleItems(DocumentHistory::kHistoryLimit);
     setObjectName(QStringLiteral("DMUI_CDocumentCombo"));
     connect(this, &QComboBox::activated, this, &DMUI_CDocumentCombo::entryChosen);
-    // Enter is taken here: the edit field passes an unhandled Enter on to
-    // the combo, which hands it back, so its own signal comes twice.
+    // The combo is its edit field's focus proxy, so a typed key reaches the
+    // combo first; a key sent to the edit field itself is caught here too.
     lineEdit()->installEventFilter(this);
 }
 
@@ -102,15 +102,35 @@ void DMUI_CDocumentCombo::createFromText() {
     }
 }
 
+namespace {
+
+bool isEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 bool DMUI_CDocumentCombo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            createFromText();
-            return true;
-        }
+    if (watched == lineEdit() && isEnter(event)) {
+        createFromText();
+        return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void DMUI_CDocumentCombo::keyPressEvent(QKeyEvent* event) {
+    // Enter makes a noun of the typed name; with the list open it picks the
+    // highlighted entry as the list itself decides.
+    if (isEnter(event) && (view() == nullptr || !view()->isVisible())) {
+        event->accept();
+        createFromText();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void DMUI_CDocumentCombo::entryChosen(int index) {

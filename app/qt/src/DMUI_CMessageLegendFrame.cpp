@@ -7,6 +7,7 @@
 #include "orvane/app/OptionsHost.h"
 #include "orvane/app/PathFunctions.h"
 #include "orvane/app/ProgramStrings.h"
+#include "orvane/app/ServerStartProblem.h"
 #include "orvane/app/qt/CAboutDlg.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
@@ -18,11 +19,15 @@
 #include "orvane/app/qt/LocaleDateFormat.h"
 #include "orvane/app/qt/NounDragSource.h"
 #include "orvane/app/qt/NounDropTarget.h"
+#include "orvane/app/qt/NounMimeData.h"
 #include "orvane/app/qt/QtDesktopShell.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -33,10 +38,12 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
-#include <orvane/platform/http/HttpGet.h>
+#include <atomic>
+#include <cstdio>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
@@ -47,7 +54,9 @@ namespace {
 
 constexpr int kProgressRange = 100;
 constexpr int kStatusPaneChars = 40;
-constexpr char kTrollPath[] = "/outlook/servlet/outlook/troll";
+constexpr int kProblemLookMs = 1000;
+// File times come from a coarser clock than the frame's start.
+constexpr auto kFileClockSlack = std::chrono::seconds(1);
 
 QString toQString(const std::u16string& text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -105,6 +114,12 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
       options_(std::move(options)), settings_(DMUI_CSettings::getInstance()) {
     setObjectName(QStringLiteral("DMUI_CMessageLegendFrame"));
     setWindowTitle(QStringLiteral("Orvane"));
+    // Files dropped on the frame are opened as documents.
+    setAcceptDrops(true);
+    startedAt_ = std::filesystem::file_time_type::clock::now() - kFileClockSlack;
+    problemTimer_ = new QTimer(this);
+    problemTimer_->setInterval(kProblemLookMs);
+    connect(problemTimer_, &QTimer::timeout, this, &DMUI_CMessageLegendFrame::lookForServerProblem);
     serverReadyMessage_ = winmsg::registerWindowMessage(kServerReadyMessageName);
     flow_ = std::make_unique<LegendFlow>(*this, windowHandle(), LegendFlowHooks::system([this] {
         return vestrel::Ref<VovavAroziProxy>::retain(connection_ ? connection_->proxy().get()
@@ -159,6 +174,10 @@ bool DMUI_CMessageLegendFrame::createFrame() {
 
     signalBar_ = std::make_unique<DMUI_CSignalBar>(*this, *this);
     statusWindow_ = std::make_unique<DMUI_CStatusBar>(*this, this, settings_);
+    if (firstStart_) {
+        placeStatusWindowClear();
+    }
+    followDisplayChanges();
     DMUI_CSplashScreen::showSplashScreen(nullptr);
     DMUI_CSplashScreen::setConnectDialogRunner([this] { waitForServerOrClose(); });
     if (!createLegendPanes()) {
@@ -177,6 +196,9 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     showLegend(kMessageLegend);
     DMUI_CErrorReporter::setDeferDisplay(false, nullptr);
 
+    // The server's logs are read while the first connection is tried too:
+    // a port held by a program that never answers keeps it waiting.
+    problemTimer_->start();
     if (vestrel::BaseError* error = connection_->connectToServer(); error != nullptr) {
         if (error->getId() == ServerConnection::kSetupCancelledId) {
             return false;
@@ -184,7 +206,12 @@ bool DMUI_CMessageLegendFrame::createFrame() {
         DMUI_CSplashScreen::holdSplashScreen(true);
         hide();
         hiddenUntilReady_ = true;
+        if (!serverProblem_.isEmpty()) {
+            // Known already: the user is told at once, not after the wait.
+            QTimer::singleShot(0, this, [] { DMUI_CSplashScreen::giveUpWaiting(); });
+        }
     } else {
+        problemTimer_->stop();
         showFrame();
     }
     if (settings_.advancedUI == 0) {
@@ -303,16 +330,32 @@ void DMUI_CMessageLegendFrame::placeAtStart() {
     if (stored) {
         bytes = std::span<const std::uint8_t>(*stored);
     }
+    firstStart_ = !stored;
     const StartPlacement placement =
         startPlacement(bytes, screenSize(), frameMargins(), settings_.advancedUI != 0);
     if (placement.moveTo) {
         const FrameMargins m = frameMargins();
         const Rect& window = *placement.moveTo;
+        expectMoveTo(QPoint(window.left, window.top));
         setGeometry(window.left + m.left, window.top + m.top, window.width() - m.left - m.right,
                     window.height() - m.top - m.bottom);
     }
     // The bar docks, floats at its rectangle, or stays unregistered.
     restoreState(placement.state);
+}
+
+void DMUI_CMessageLegendFrame::placeStatusWindowClear() {
+    // Not yet shown, the windows have no frames of their own: both get the
+    // frame's margins.
+    const FrameMargins m = frameMargins();
+    const QRect frame = geometry();
+    const QPoint at = statusWindow_->pos();
+    const Point clear =
+        statusWindowClearOf(Rect{frame.left() - m.left, frame.top() - m.top,
+                                 frame.right() + 1 + m.right, frame.bottom() + 1 + m.bottom},
+                            Rect{at.x(), at.y(), at.x() + statusWindow_->width() + m.left + m.right,
+                                 at.y() + statusWindow_->height() + m.top + m.bottom});
+    statusWindow_->move(clear.x, clear.y);
 }
 
 void DMUI_CMessageLegendFrame::writeWindowState() {
@@ -521,6 +564,11 @@ void DMUI_CMessageLegendFrame::setViewAll(bool on) {
 
 void DMUI_CMessageLegendFrame::setSelectedLegend(int legend) {
     selectedLegend_ = legend;
+    // The toolbar's legend buttons draw the shown legend as pressed, also
+    // when it was chosen elsewhere (the status window, the signal bar).
+    if (toolbar_ != nullptr) {
+        toolbar_->update();
+    }
     if (signalBar_) {
         signalBar_->setSelectedLegend(legend);
     }
@@ -657,13 +705,20 @@ void DMUI_CMessageLegendFrame::onCommand(int command) {
     }
 }
 
-void DMUI_CMessageLegendFrame::onFileOpen() {
-    KVRX_CRegistry registry;
+QString DMUI_CMessageLegendFrame::dialogFolder(KVRX_CRegistry& registry) {
     const std::u16string folder = registry.open(kRegistryApplication, kRegistryCompany)
                                       ? registry.readString(kDefaultPathValue, u"")
                                       : std::u16string();
+    // Before the first save the dialogs start where the user keeps documents,
+    // not in whatever folder the program was started from.
+    return folder.empty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                          : toQString(folder);
+}
+
+void DMUI_CMessageLegendFrame::onFileOpen() {
+    KVRX_CRegistry registry;
     const QString path = QFileDialog::getOpenFileName(
-        this, toQString(loadString(57702)), toQString(folder),
+        this, toQString(loadString(57702)), dialogFolder(registry),
         QStringLiteral("Orvane project files (*.ovn);;Person Files (*.psn);;All files (*)"));
     if (path.isEmpty()) {
         return;
@@ -676,13 +731,11 @@ void DMUI_CMessageLegendFrame::onFileOpen() {
 
 void DMUI_CMessageLegendFrame::onSaveProject() {
     KVRX_CRegistry registry;
-    const std::u16string folder = registry.open(kRegistryApplication, kRegistryCompany)
-                                      ? registry.readString(kDefaultPathValue, u"")
-                                      : std::u16string();
+    const QString folder = dialogFolder(registry);
     following_ = false;
     flow_->setFollowing(false);
     const QString path = QFileDialog::getSaveFileName(
-        this, toQString(loadString(57702)), toQString(folder),
+        this, toQString(loadString(57702)), folder,
         QStringLiteral("Orvane project files (*.ovn);;Person Files (*.psn);;All files (*)"));
     if (!path.isEmpty()) {
         saveProjectAs(path.toStdU16String());
@@ -703,9 +756,7 @@ void DMUI_CMessageLegendFrame::saveProjectAs(const std::u16string& chosen) {
 }
 
 void DMUI_CMessageLegendFrame::onTrollOutlook() {
-    // Only the poke matters: the answer and any failure are ignored.
-    platform::http::sendGet(options_.serverHost, options_.serverPort, kTrollPath,
-                            platform::http::Timeouts{});
+    connection_->startMailCrawl();
 }
 
 void DMUI_CMessageLegendFrame::onDisplayChange() {
@@ -718,6 +769,26 @@ void DMUI_CMessageLegendFrame::onDisplayChange() {
     }
 }
 
+void DMUI_CMessageLegendFrame::followDisplayChanges() {
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this,
+                &DMUI_CMessageLegendFrame::onDisplayChange);
+        connect(screen, &QScreen::availableGeometryChanged, this,
+                &DMUI_CMessageLegendFrame::onDisplayChange);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        onDisplayChange();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            &DMUI_CMessageLegendFrame::onDisplayChange);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this,
+            &DMUI_CMessageLegendFrame::onDisplayChange);
+}
+
 void DMUI_CMessageLegendFrame::centreIfOffScreen() {
     const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
     const QRect frame = frameGeometry();
@@ -727,6 +798,7 @@ void DMUI_CMessageLegendFrame::centreIfOffScreen() {
                                Rect{frame.left(), frame.top(), frame.left() + frame.width(),
                                     frame.top() + frame.height()});
     if (centred) {
+        expectMoveTo(QPoint(centred->left, centred->top));
         move(centred->left, centred->top);
     }
 }
@@ -820,6 +892,9 @@ bool DMUI_CMessageLegendFrame::waitForServer() {
     }
     connectDialog_.reset();
     connectDialog_ = std::make_unique<DMUI_CConnectDlg>(this);
+    if (!serverProblem_.isEmpty()) {
+        connectDialog_->showProblem(serverProblem_);
+    }
     const int result = connectDialog_->doModal();
     // Only the server's announcement shows the frame; a dialog ended any
     // other way (the program ending under it) is no connection either.
@@ -834,7 +909,11 @@ bool DMUI_CMessageLegendFrame::waitForServer() {
 
 void DMUI_CMessageLegendFrame::waitForServerOrClose() {
     if (!waitForServer()) {
+        // The hidden frame is no last visible window whose close would end
+        // the loop, and a quit asks every window first (the status window
+        // only hides): the program's loop ends here.
         close();
+        QCoreApplication::exit(0);
     }
 }
 
@@ -874,9 +953,59 @@ std::uint32_t DMUI_CMessageLegendFrame::windowHandle() const {
 void DMUI_CMessageLegendFrame::pause(std::chrono::milliseconds duration) {
     if (options_.pause) {
         options_.pause(duration);
-    } else {
-        std::this_thread::sleep_for(duration);
+        return;
     }
+    // The window's events go on while it waits.
+    QEventLoop wait;
+    QTimer::singleShot(duration, &wait, &QEventLoop::quit);
+    app_.holdMessages(true);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    app_.holdMessages(false);
+}
+
+namespace {
+
+std::atomic<int> runningCalls{0};
+std::atomic<int> startedCalls{0};
+
+} // namespace
+
+int DMUI_CMessageLegendFrame::runningServerCalls() {
+    return runningCalls;
+}
+
+int DMUI_CMessageLegendFrame::startedServerCalls() {
+    return startedCalls;
+}
+
+void DMUI_CMessageLegendFrame::runServerCall(const std::function<void()>& call) {
+    if (closing_) {
+        // The window is going: nobody waits on it any more.
+        call();
+        return;
+    }
+    ++startedCalls;
+    ++runningCalls;
+    app_.holdMessages(true);
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::unique_ptr<vestrel::ReleasePool> pool;
+    std::thread worker([&] {
+        pool = std::make_unique<vestrel::ReleasePool>();
+        call();
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The program's end may stop the loop early; the call is waited for.
+    while (!done) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    // What the call left for its caller (its answers, its errors) lives on
+    // until the window thread's own pool is drained.
+    app_.adoptPool(std::move(pool));
+    app_.holdMessages(false);
+    --runningCalls;
 }
 
 void DMUI_CMessageLegendFrame::report(vestrel::BaseError* error) {
@@ -894,7 +1023,30 @@ void DMUI_CMessageLegendFrame::closeFrame() {
     close();
 }
 
+void DMUI_CMessageLegendFrame::lookForServerProblem() {
+    if (options_.programFolder.empty() || !serverProblem_.isEmpty()) {
+        problemTimer_->stop();
+        return;
+    }
+    const auto home = options_.programFolder / "server-home";
+    const auto problem = readServerStartProblem(home, startedAt_);
+    if (!problem) {
+        return;
+    }
+    problemTimer_->stop();
+    const std::string text = serverStartProblemText(*problem, home);
+    // Whoever started the program from a terminal reads it there too.
+    std::fprintf(stderr, "orvane: %s\n", text.c_str());
+    serverProblem_ = QString::fromStdString(text);
+    if (connectDialog_ && connectDialog_->isVisible()) {
+        connectDialog_->showProblem(serverProblem_);
+    } else if (hiddenUntilReady_) {
+        DMUI_CSplashScreen::giveUpWaiting();
+    }
+}
+
 void DMUI_CMessageLegendFrame::serverReady() {
+    problemTimer_->stop();
     if (hiddenUntilReady_) {
         DMUI_CSplashScreen::holdSplashScreen(false);
         showFrame();
@@ -1098,6 +1250,7 @@ void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             const FrameMargins m = frameMargins();
             const MinMaxSizes sizes = frameMinMaxSizes(screenSize(), m);
+            expectMoveTo(QPoint(sizes.maxPosition.x, sizes.maxPosition.y));
             setGeometry(sizes.maxPosition.x + m.left, sizes.maxPosition.y + m.top,
                         sizes.maxWidth - m.left - m.right, sizes.maxHeight - m.top - m.bottom);
         });
@@ -1115,6 +1268,39 @@ void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
     if (statusWindow_ && settings_.advancedUI == 0) {
         statusWindow_->show();
     }
+}
+
+QStringList DMUI_CMessageLegendFrame::droppedFiles(const QMimeData* data) {
+    QStringList files;
+    // Nouns dragged out of the program's own lists are not files to open.
+    if (data == nullptr || nounPayload(data) || !data->hasUrls()) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            files.append(url.toLocalFile());
+        }
+    }
+    return files;
+}
+
+void DMUI_CMessageLegendFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void DMUI_CMessageLegendFrame::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    for (const QString& file : files) {
+        app_.docManager().openDocumentFile(file.toStdU16String());
+    }
+    raise();
+    activateWindow();
 }
 
 void DMUI_CMessageLegendFrame::focusInEvent(QFocusEvent* event) {

@@ -57,6 +57,10 @@ void DMUI_CSplashScreen::hideSplashScreen() {
     state().hideSplashScreen();
 }
 
+void DMUI_CSplashScreen::giveUpWaiting() {
+    state().giveUpWaiting();
+}
+
 bool DMUI_CSplashScreen::preTranslateAppMessage(const QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:

@@ -101,6 +101,7 @@ void LegendListWidget::showPreview(const std::u16string& text, const Rect& rect)
         preview_->setGeometry(toQRect(rect));
     }
     preview_->show();
+    previewPlaced_ = true;
 }
 
 void LegendListWidget::hidePreview() {
@@ -157,6 +158,7 @@ void LegendListWidget::paintEvent(QPaintEvent*) {
         painter.setFont(listFont());
         painter.fillRect(QRect(QPoint(0, 0), viewport()->size()), palette().color(QPalette::Base));
         const int height = viewport()->height();
+        previewPlaced_ = false;
         for (int row = list_.topRow(); row < list_.rowCount(); ++row) {
             const RowPaint paint = list_.paintRow(row);
             paintRow(painter, paint);
@@ -164,6 +166,12 @@ void LegendListWidget::paintEvent(QPaintEvent*) {
                 break;
             }
         }
+    }
+    // The preview belongs to a single selected row in view: once no row
+    // placed it (sorted out of view, more rows selected), the rows under it
+    // show through again.
+    if (!previewPlaced_ && preview_->isVisible()) {
+        preview_->hide();
     }
     QPainter screen(viewport());
     screen.drawImage(0, 0, backBuffer_);

@@ -2,6 +2,7 @@
 
 #include "orvane/app/qt/QtTextMeasurer.h"
 
+#include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,8 +13,16 @@ namespace {
 
 constexpr int kSide = 16;
 
+// The pictures are drawn for the sharpest screen's pixels (2 on a high-DPI
+// screen), so they are never scaled up; painters draw in 16 px units.
+qreal pixelRatio() {
+    return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
 QPixmap blank(int width = kSide, int height = kSide) {
-    QPixmap pixmap(width, height);
+    const qreal ratio = pixelRatio();
+    QPixmap pixmap(QSize(width, height) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
@@ -101,7 +110,7 @@ bool ListImages::appendFileTypeIcon(std::u16string_view extension) {
     if (icon.isNull()) {
         icon = QIcon::fromTheme(type.genericIconName());
     }
-    QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(kSide, kSide);
+    QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(QSize(kSide, kSide), pixelRatio());
     if (pixmap.isNull()) {
         // Themes without the type still give every file a picture: a page.
         pixmap = blank();

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 namespace orvane::app {
@@ -15,6 +16,12 @@ std::u16string fromQString(const QString& text) {
 
 } // namespace
 
+QString timeFormatWithoutSeconds(const QString& format) {
+    // The seconds with the separator before them, and any fraction after.
+    static const QRegularExpression seconds(QStringLiteral("[^hHmaApPtz' ]?s+(\\.z+)?"));
+    return QString(format).remove(seconds).trimmed();
+}
+
 std::u16string LocaleDateFormat::shortDate(const vestrel::DateTime& date) const {
     const QDate day(date.year, date.month, date.day);
     return day.isValid() ? fromQString(QLocale::system().toString(day, QLocale::ShortFormat))
@@ -23,8 +30,11 @@ std::u16string LocaleDateFormat::shortDate(const vestrel::DateTime& date) const 
 
 std::u16string LocaleDateFormat::shortTime(const vestrel::DateTime& date) const {
     const QTime time(date.hour, date.minute);
-    return time.isValid() ? fromQString(QLocale::system().toString(time, QLocale::ShortFormat))
-                          : std::u16string();
+    const QLocale locale = QLocale::system();
+    return time.isValid()
+               ? fromQString(locale.toString(
+                     time, timeFormatWithoutSeconds(locale.timeFormat(QLocale::ShortFormat))))
+               : std::u16string();
 }
 
 void installLocaleDateFormat() {

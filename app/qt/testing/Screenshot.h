@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 
 class QWidget;
 
@@ -10,5 +11,10 @@ namespace orvane::app::testing {
 // so a person can look at what a test saw; answers the file's path, empty
 // when it could not be written.
 QString saveScreenshot(QWidget& widget, const QString& name);
+
+// The screen as a user sees it with these top-level windows on it, each at
+// its place, in the screen's device pixels; the name gets "-1x", "-2x", ...
+// from the screen's device pixel ratio (QT_SCALE_FACTOR).
+QString saveScreenScreenshot(std::initializer_list<QWidget*> windows, const QString& name);
 
 } // namespace orvane::app::testing

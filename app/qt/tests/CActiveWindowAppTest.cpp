@@ -4,9 +4,14 @@
 #include "ModalHelper.h"
 #include "orvane/app/DMUI_CErrorReporter.h"
 #include "orvane/app/HandOver.h"
+#include "orvane/app/qt/DesktopOpener.h"
 
+#include <QTest>
 #include <QWidget>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <vector>
@@ -18,8 +23,15 @@ namespace orvane::app {
 namespace {
 
 struct RecordingDisplay : ErrorDisplay {
-    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
+    void showError(vestrel::BaseError* error) override {
+        shown.push_back(error->getId());
+        std::u16string solution;
+        messages.push_back(error->getMessage(solution));
+        solutions.push_back(solution);
+    }
     std::vector<std::u16string> shown;
+    std::vector<std::u16string> messages;
+    std::vector<std::u16string> solutions;
 };
 
 using testing::FrameWindow;
@@ -104,12 +116,18 @@ TEST_F(CActiveWindowAppTest, HandOverOpensOnlyRegularFiles) {
     EXPECT_EQ(person.renewed, 2);
 }
 
-TEST_F(CActiveWindowAppTest, HelpOpensTheProgramFoldersHelpFile) {
+TEST_F(CActiveWindowAppTest, HelpOpensTheProgramFoldersHelpPages) {
     app->onHelp();
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(display.shown, std::vector<std::u16string>{u"Error_57722"}) << "missing file";
+    // The user is told which file is missing and what brings it back.
+    const std::string pages = (programFolder.path() / "help" / "index.html").string();
+    EXPECT_NE(display.messages.back().find(QString::fromStdString(pages).toStdU16String()),
+              std::u16string::npos);
+    EXPECT_FALSE(display.solutions.back().empty());
 
-    const auto help = programFolder.write("Orvane.chm", "help");
+    std::filesystem::create_directory(programFolder.path() / "help");
+    const auto help = programFolder.write("help/index.html", "<html></html>");
     app->onHelp();
     app->winHelp(42, CActiveWindowApp::kHelpContext);
     app->winHelp(0, 3);
@@ -119,6 +137,30 @@ TEST_F(CActiveWindowAppTest, HelpOpensTheProgramFoldersHelpFile) {
     openerAnswers = false;
     app->onHelp();
     EXPECT_EQ(display.shown.back(), u"Error_32842") << "a failed open is reported too";
+}
+
+// The program's own opener hands a file to the desktop's xdg-open as one
+// argument, by its path; without xdg-open it answers false.
+TEST(DesktopOpenerTest, TheDesktopsOpenerGetsTheFileAsOneArgument) {
+    vestrel::testing::TempFolder bin;
+    const auto said = bin.path() / "said";
+    const auto opener = bin.write("xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$#\" > " +
+                                                  said.string() + ".tmp && /bin/mv " +
+                                                  said.string() + ".tmp " + said.string() + "\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    {
+        const vestrel::testing::ScopedVariable path("PATH", bin.path().c_str());
+        EXPECT_TRUE(defaultDesktopOpener()(
+            QUrl::fromLocalFile(QStringLiteral("/tmp/help pages/index.html"))));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(said); }, 20000));
+    std::ifstream in(said);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "/tmp/help pages/index.html|1");
+
+    vestrel::testing::TempFolder empty;
+    const vestrel::testing::ScopedVariable path("PATH", empty.path().c_str());
+    EXPECT_FALSE(defaultDesktopOpener()(QUrl::fromLocalFile(QStringLiteral("/tmp/x.html"))));
 }
 
 TEST_F(CActiveWindowAppTest, OnlyTheRegistryUpdateOkBoxIsSuppressed) {

@@ -149,6 +149,30 @@ TEST_F(ApplicationBarTest, DraggingTheClientAreaDocksWhereItIsDropped) {
     EXPECT_EQ(bar->placed.left, bar->appBar().isShown() ? 1024 - width : 1024);
 }
 
+// The window manager moves the window (its title bar dragged): the bar
+// follows the cursor's edge as with a drag of the client area, and docks
+// once the moves stop.
+TEST_F(ApplicationBarTest, AMoveByTheWindowManagerDocksWhenItEnds) {
+    auto bar = makeBar(shell);
+    shell.foreground = bar->barWindowId();
+    bar->restoreState(record(kEdgeFloating));
+    ASSERT_TRUE(
+        testing::eventually([&] { return bar->frameGeometry().topLeft() == QPoint(300, 200); }));
+    QApplication::processEvents();
+
+    shell.cursor = Point{1000, 300};
+    bar->move(640, 250); // as the window manager does
+    EXPECT_EQ(bar->appBar().pendingEdge(), kEdgeRight);
+    EXPECT_EQ(bar->state().edge, kEdgeFloating) << "still moving";
+    EXPECT_TRUE(testing::eventually([&] { return bar->state().edge == kEdgeRight; }));
+    EXPECT_EQ(bar->appBar().pendingEdge(), kEdgeNone);
+
+    // The bar's own slides are not taken for the window manager's moves.
+    finishSlide(*bar);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->appBar().pendingEdge(), kEdgeNone);
+}
+
 TEST_F(ApplicationBarTest, DockedBarStaysOnTopOfTheRealDesktop) {
     QtDesktopShell desktop;
     auto bar = makeBar(desktop);

@@ -132,7 +132,9 @@ TEST_F(MainToolBarTest, TooltipsAndCombo) {
     EXPECT_EQ(toolbar->toolTipAt(QPoint(200, 10)), QStringLiteral("Watch Applications"));
     EXPECT_TRUE(toolbar->toolTipAt(QPoint(170, 10)).isEmpty());
     QPoint inCombo = toolbar->combo()->geometry().center();
-    EXPECT_EQ(toolbar->toolTipAt(inCombo), QStringLiteral("Focus Field"));
+    EXPECT_EQ(toolbar->toolTipAt(inCombo),
+              QStringLiteral("The item whose messages, files and people are shown: pick a recent "
+                             "one, or type a name and press Enter"));
     EXPECT_EQ(toolbar->combo()->geometry().right(), 500 - 2);
 
     settings.advancedUI = 1;

@@ -7,12 +7,14 @@
 #include "orvane/app/DMUI_CMessageLegendCtrl.h"
 #include "orvane/app/DMUI_CPeopleLegendCtrl.h"
 #include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/qt/LocaleDateFormat.h"
 #include "vestrel/ReleasePool.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -229,6 +231,49 @@ TEST_F(LegendPaneWidgetTest, HeaderDragUpdatesTheTwinPane) {
     testing::saveScreenshot(*single, QStringLiteral("message-pane-header"));
 }
 
+// Sorting moves the selected message, here below the rows in view; the rows
+// its preview covered before are drawn again: where the preview was, the
+// screen (the window's backing store) shows the rows themselves, not the old
+// preview's text.
+TEST_F(LegendPaneWidgetTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
+    std::vector<vestrel::Ref<BaseNoun>> messages = {
+        makeMessage(u"Quarterly plans", u"zed", {}, u"Zed's preview text stays with Zed.", 10)};
+    for (const char16_t* sender : {u"amy", u"bob", u"cat", u"dan", u"eve"}) {
+        messages.push_back(makeMessage(std::u16string(u"Note from ") + sender, sender, {},
+                                       u"Another message's own text.", 10));
+    }
+    auto widget = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], messages);
+    QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 60));
+    QApplication::processEvents();
+    QPlainTextEdit* preview = widget->listWidget()->preview();
+    ASSERT_TRUE(preview->isVisible());
+    const QRect before = preview->geometry();
+
+    PaneHeaderWidget* header = widget->headerWidget();
+    const int fromTitle = widget->pane().header()->itemLeft(2) + 10;
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(fromTitle, 8));
+    ASSERT_EQ(widget->pane().list()->itemOfRow(0)->noun()->getName(), u"Note from amy");
+    widget->listWidget()->viewport()->repaint();
+    QApplication::processEvents();
+
+    // The screen where the preview was, against the rows drawn alone.
+    QWidget* viewport = rows(*widget);
+    const qreal ratio = widget->devicePixelRatio();
+    const QRect inWindow(viewport->mapTo(widget.get(), before.topLeft()), before.size());
+    const QImage shown = widget->screen()
+                             ->grabWindow(widget->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(QRect(inWindow.topLeft() * ratio, inWindow.size() * ratio));
+    QImage rowsAlone(viewport->size() * ratio, QImage::Format_RGB32);
+    rowsAlone.setDevicePixelRatio(ratio);
+    viewport->render(&rowsAlone, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QImage expected = rowsAlone.copy(QRect(before.topLeft() * ratio, before.size() * ratio));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, expected) << "the old preview is left over the rows";
+    testing::saveScreenshot(*widget, QStringLiteral("message-pane-sorted-by-sender"));
+}
+
 TEST_F(LegendPaneWidgetTest, TitleClickSortsAndTheArrowFollows) {
     auto widget = show<DMUI_CPeopleChildWnd>(
         frame.first.lists[kPeopleLegend], {makePerson(u"ann", u"z@x"), makePerson(u"bob", u"a@x")});
@@ -310,6 +355,32 @@ TEST_F(LegendPaneWidgetTest, APeopleListWhoseWindowGoesWhileOpeningIsNotTouchedA
             << "the default handling runs only while the window exists";
         delete widget;
     }
+}
+
+} // namespace
+} // namespace orvane::app
+
+namespace orvane::app {
+namespace {
+
+// List dates show their time to the minute, whatever the locale's format
+// says of seconds.
+TEST(LocaleDateFormatTest, TimesLeaveOutTheirSeconds) {
+    const std::pair<const char*, const char*> formats[] = {
+        {"HH:mm:ss", "HH:mm"},     {"h:mm:ss AP", "h:mm AP"}, {"HH.mm.ss", "HH.mm"},
+        {"HH:mm:ss.zzz", "HH:mm"}, {"HH:mm", "HH:mm"},        {"h:mm:ss ap t", "h:mm ap t"},
+    };
+    for (const auto& [format, expected] : formats) {
+        EXPECT_EQ(timeFormatWithoutSeconds(QString::fromLatin1(format)),
+                  QString::fromLatin1(expected))
+            << format;
+    }
+    const LocaleDateFormat dates;
+    const vestrel::DateTime date(2026, 12, 12, 18, 0, 42);
+    const std::u16string time = dates.shortTime(date);
+    EXPECT_EQ(time.find(u"42"), std::u16string::npos)
+        << QString::fromStdU16String(time).toStdString();
+    EXPECT_NE(time.find(u"18"), std::u16string::npos);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // frame's window through Flarepost: a noun made active through the server
 // comes back as its legend in the panes.
 
+#include "FrameFactory.h"
 #include "RegistryScope.h"
 #include "Screenshot.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
@@ -9,6 +10,7 @@
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
@@ -65,23 +67,19 @@ protected:
         control = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
         ASSERT_EQ(control->attachToInterface(server.url().c_str()), nullptr);
         CActiveWindowApp::Options options;
-        options.createFrame = [this](CActiveWindowApp& owner) -> std::unique_ptr<MainFrame> {
-            DMUI_CMessageLegendFrame::Options frameOptions;
-            frameOptions.serverUrl = server.url();
-            frameOptions.serverPort = static_cast<std::uint16_t>(server.port());
-            frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
-            frameOptions.helperHooks.helperWindowExists = [] { return true; };
-            frameOptions.pause = [](std::chrono::milliseconds) {};
-            frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
-                return std::make_unique<FinishedWizard>();
-            };
-            auto made = std::make_unique<DMUI_CMessageLegendFrame>(owner, std::move(frameOptions));
-            if (!made->createFrame()) {
-                return nullptr;
-            }
-            frame = made.get();
-            return made;
-        };
+        options.createFrame = testing::createFrameWith(
+            [this] {
+                DMUI_CMessageLegendFrame::Options frameOptions;
+                frameOptions.serverUrl = server.url();
+                frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
+                frameOptions.helperHooks.helperWindowExists = [] { return true; };
+                frameOptions.pause = [](std::chrono::milliseconds) {};
+                frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
+                    return std::make_unique<FinishedWizard>();
+                };
+                return frameOptions;
+            },
+            frame);
         options.errorDisplay = &display;
         options.lockFolder = runtime.path();
         app = std::make_unique<CActiveWindowApp>(std::move(options));
@@ -164,10 +162,16 @@ TEST_F(MainFrameServerTest, ANounMadeActiveThroughTheServerShowsItsLegend) {
 TEST_F(MainFrameServerTest, EnterInTheComboAsksTheServerForATypedMessage) {
     // The start-up picture would take the first key for itself.
     DMUI_CSplashScreen::hideSplashScreen();
-    QLineEdit* edit = frame->combo()->lineEdit();
-    edit->setFocus();
-    QTest::keyClicks(edit, "Quarterly numbers");
-    QTest::keyClick(edit, Qt::Key_Return);
+    // The user clicks into the combo's field and types: the keys go to
+    // whichever widget has the focus, as a user's keys do.
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::mouseClick(frame->combo()->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(frame->combo()->comboHasFocus());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, "Quarterly numbers");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_NE(frame->flow().currentNoun(), nullptr);
     EXPECT_EQ(frame->flow().currentNoun()->getName(), u"Quarterly numbers");
     EXPECT_TRUE(frame->flow().currentNoun()->isMessage());

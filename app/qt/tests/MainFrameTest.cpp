@@ -3,9 +3,11 @@
 // The data server is not running here, so the frame waits hidden for it.
 
 #include "ClosedPort.h"
+#include "FrameFactory.h"
 #include "ModalHelper.h"
 #include "RegistryScope.h"
 #include "Screenshot.h"
+#include "orvane/app/DMUI_COleDataSource.h"
 #include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/NounText.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
@@ -18,10 +20,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QWindow>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <orvane/Message.h>
 #include <orvane/rpc/ServerAddress.h>
@@ -32,6 +43,17 @@
 
 namespace orvane::app {
 namespace {
+
+// A document kind that notes what it was asked to open.
+struct RecordingTemplate : DocumentTemplate {
+    std::u16string extension() const override { return u"ovn"; }
+    bool newDocument() override { return true; }
+    bool openDocument(const std::u16string& path) override {
+        opened.push_back(path);
+        return true;
+    }
+    std::vector<std::u16string> opened;
+};
 
 struct RecordingDisplay : ErrorDisplay {
     void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
@@ -48,25 +70,24 @@ protected:
 
     void start() {
         CActiveWindowApp::Options options;
-        options.createFrame = [this](CActiveWindowApp& owner) -> std::unique_ptr<MainFrame> {
-            DMUI_CMessageLegendFrame::Options frameOptions;
-            frameOptions.serverPort = testing::closedPort();
-            frameOptions.serverUrl = localServerUrl(frameOptions.serverPort);
-            frameOptions.helperHooks.helperWindowExists = [] { return true; };
-            frameOptions.pause = [this](std::chrono::milliseconds d) { pauses.push_back(d); };
-            frameOptions.saveProject = [this](const std::u16string& path) {
-                saved.push_back(path);
-                return true;
-            };
-            auto made = std::make_unique<DMUI_CMessageLegendFrame>(owner, std::move(frameOptions));
-            if (!made->createFrame()) {
-                return nullptr;
-            }
-            frame = made.get();
-            return made;
-        };
+        options.createFrame = testing::createFrameWith(
+            [this] {
+                DMUI_CMessageLegendFrame::Options frameOptions;
+                frameOptions.serverUrl = localServerUrl(testing::closedPort());
+                frameOptions.helperHooks.helperWindowExists = [] { return true; };
+                frameOptions.pause = [this](std::chrono::milliseconds d) { pauses.push_back(d); };
+                frameOptions.saveProject = [this](const std::u16string& path) {
+                    saved.push_back(path);
+                    return true;
+                };
+                return frameOptions;
+            },
+            frame);
         options.errorDisplay = &display;
         options.lockFolder = runtime.path();
+        options.addDocumentTemplates = [this](DMUI_CDocManager& manager) {
+            manager.addTemplate(documents);
+        };
         app = std::make_unique<CActiveWindowApp>(std::move(options));
         ASSERT_TRUE(app->initInstance({}));
         ASSERT_NE(frame, nullptr);
@@ -97,6 +118,7 @@ protected:
     vestrel::testing::ScopedVariable portVariable{"ORVANE_STANDIN_PORT", nullptr};
     testing::RegistryScope registry;
     RecordingDisplay display;
+    RecordingTemplate documents;
     std::unique_ptr<CActiveWindowApp> app;
     DMUI_CMessageLegendFrame* frame = nullptr;
     std::vector<std::chrono::milliseconds> pauses;
@@ -120,6 +142,25 @@ TEST_F(MainFrameTest, FirstStartFloatsOnTheRightHalfAndWaitsHiddenForTheServer) 
     EXPECT_TRUE(frame->statusWindow()->isVisible())
         << "the status window goes with the floating frame";
     EXPECT_FALSE(frame->signalBar()->isVisible());
+    EXPECT_FALSE(frame->statusWindow()->frameGeometry().intersects(frame->frameGeometry()))
+        << "the frame covers the status window's buttons";
+    testing::saveScreenshot(*frame, QStringLiteral("frame-first-start"));
+}
+
+// What a new user sees: the frame and its status window side by side, at
+// the screen's scale (the suite runs this once more at 2x).
+TEST_F(MainFrameTest, FirstStartShowsTheFrameAndTheStatusWindowApart) {
+    start();
+    frame->showFrame();
+    DMUI_CStatusBar* status = frame->statusWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    EXPECT_FALSE(status->frameGeometry().intersects(frame->frameGeometry()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.contains(status->frameGeometry())) << "the status window is on screen";
+    EXPECT_FALSE(
+        testing::saveScreenScreenshot({frame, status}, QStringLiteral("frame-with-status-window"))
+            .isEmpty());
 }
 
 TEST_F(MainFrameTest, FirstStartWithAutoHideDocksAtTheRightEdge) {
@@ -227,6 +268,12 @@ TEST_F(MainFrameTest, ADisplayChangeBringsTheStatusWindowBackOnScreen) {
     frame->onDisplayChange();
     EXPECT_EQ(status->frameGeometry().topLeft(), QPoint(1024 - 60, 768 / 8));
     EXPECT_EQ(frame->pos(), framePlace) << "the frame itself stays";
+
+    // The screen's own signal of a change does the same.
+    status->move(5, 5);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    emit screen->geometryChanged(screen->geometry());
+    EXPECT_EQ(status->frameGeometry().topLeft(), QPoint(1024 - 60, 768 / 8));
 }
 
 TEST_F(MainFrameTest, NewSystemColoursPutTheSignalBarBackInItsPlace) {
@@ -285,6 +332,36 @@ TEST_F(MainFrameTest, ViewsAndTheirCommands) {
     EXPECT_FALSE(frame->commandState(kCmdLockWindow).enabled) << "floating";
 }
 
+// A legend chosen in the status window: the toolbar's legend buttons are
+// drawn again at once, with the files button pressed.
+TEST_F(MainFrameTest, TheToolbarFollowsALegendChosenInTheStatusWindow) {
+    start();
+    frame->showFrame();
+    DMUI_CStatusBar* status = frame->statusWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(status));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    struct PaintWatch : QObject {
+        DMUI_CMessageLegendFrame* frame = nullptr;
+        std::optional<bool> filesPressed;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                filesPressed = frame->commandState(kCmdShowFiles).checked;
+            }
+            return false;
+        }
+    } watch;
+    watch.frame = frame;
+    QApplication::processEvents();
+    frame->toolbar()->installEventFilter(&watch);
+    watch.filesPressed.reset();
+    // The files button of the status window.
+    QTest::mouseClick(status, Qt::LeftButton, {}, QPoint(30, 55));
+    EXPECT_EQ(frame->currentPaneWidget(), frame->singlePane(kFileLegend));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.filesPressed == true; }))
+        << "the toolbar was not drawn again";
+    frame->toolbar()->removeEventFilter(&watch);
+}
+
 TEST_F(MainFrameTest, StatusTextCountsTheShownLegend) {
     start();
     vestrel::ReleasePool pool;
@@ -322,6 +399,24 @@ TEST_F(MainFrameTest, SavingAProjectAppendsTheExtensionUnlessPresent) {
     EXPECT_EQ(registry.readString(u"DefaultPath", u""), u"/tmp/plans/");
 }
 
+// A new user has saved nothing yet: the dialog starts in their Documents
+// folder, not in the folder the program was started from.
+TEST_F(MainFrameTest, SaveProjectStartsInTheDocumentsFolder) {
+    vestrel::testing::TempFolder home;
+    const vestrel::testing::ScopedVariable homeVariable("HOME", home.path().c_str());
+    std::filesystem::create_directory(home.path() / "Documents");
+    start();
+    QString folder;
+    testing::whenModalOpens([&](QWidget* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+            folder = files->directory().absolutePath();
+        }
+        dialog->close();
+    });
+    frame->onSaveProject();
+    EXPECT_EQ(folder.toStdString(), (home.path() / "Documents").string());
+}
+
 TEST_F(MainFrameTest, TheWaitingDialogCancelledEndsTheWait) {
     start();
     testing::whenModalOpens([](QWidget* dialog) { dialog->close(); });
@@ -336,6 +431,68 @@ TEST_F(MainFrameTest, TheServersAnnouncementEndsTheWaitingDialogWithOk) {
     EXPECT_TRUE(frame->waitForServer());
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->hiddenUntilServerReady());
+}
+
+// Files dropped on the main window open as documents; the program's own
+// nouns dragged out of a list and dropped there are not files to open.
+TEST_F(MainFrameTest, FilesDroppedOnTheWindowAreOpened) {
+    start();
+    frame->showFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    const auto drop = [&](QMimeData& data) {
+        const QPoint at(20, frame->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(frame, &enter);
+        if (!enter.isAccepted()) {
+            return false;
+        }
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(frame, &dropped);
+        return dropped.isAccepted();
+    };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/ann/plans.ovn")),
+                   QUrl(QStringLiteral("https://example.org/x.ovn")),
+                   QUrl::fromLocalFile(QStringLiteral("/home/ann/team.psn"))});
+    documents.opened.clear();
+    EXPECT_TRUE(drop(files));
+    EXPECT_EQ(documents.opened,
+              (std::vector<std::u16string>{u"/home/ann/plans.ovn", u"/home/ann/team.psn"}));
+
+    QMimeData nouns;
+    nouns.setData(QString::fromLatin1(kNounMimeType), "<noun-vector/>");
+    nouns.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/drag/Ann.psn"))});
+    documents.opened.clear();
+    EXPECT_FALSE(drop(nouns));
+    EXPECT_TRUE(documents.opened.empty());
+}
+
+// The help pages the program ships tell what every command of its menus
+// does: each command's name appears in them.
+TEST_F(MainFrameTest, TheHelpPagesNameEveryMenuCommand) {
+    start();
+    const char* source = std::getenv("ORVANE_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::filesystem::path(source) / "app/program/help/index.html");
+    const std::string pages((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(pages.empty());
+    ASSERT_FALSE(frame->menuBar()->actions().isEmpty());
+    for (const QAction* menu : frame->menuBar()->actions()) {
+        for (const QAction* item : menu->menu()->actions()) {
+            if (item->isSeparator()) {
+                continue;
+            }
+            const QString name = item->text()
+                                     .remove(QLatin1Char('&'))
+                                     .section(QLatin1Char('\t'), 0, 0)
+                                     .remove(QStringLiteral("..."));
+            EXPECT_NE(pages.find(name.toStdString()), std::string::npos) << name.toStdString();
+        }
+    }
+    for (const char* part : {"Messages", "Files", "People", "toolbar", "status window",
+                             "signal bar", "recent-item box"}) {
+        EXPECT_NE(pages.find(part), std::string::npos) << part;
+    }
 }
 
 TEST_F(MainFrameTest, TheComboTakesDroppedNouns) {

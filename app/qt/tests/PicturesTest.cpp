@@ -4,7 +4,9 @@
 #include "orvane/app/qt/CMemDC.h"
 #include "orvane/app/qt/DMUI_C32BitTgaBitmap.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
+#include "orvane/app/qt/ListImages.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,6 +37,25 @@ TEST(DMUI_C32BitTgaBitmapTest, DrawsBlendedAndEmptyPicturesDrawNothing) {
     EXPECT_TRUE(missing.isNull());
     QPainter painter(&canvas);
     EXPECT_FALSE(missing.draw(painter, 0, 0, 32, 32, 0, 0, 32, 32));
+}
+
+// The lists' 16 px pictures have as many pixels as the screen shows: on a
+// 2x screen (the suite's second run of this test) 32 of them, not 16 scaled
+// up.
+TEST(ListImagesTest, ListIconsAreDrawnAtTheScreensPixelRatio) {
+    ListImages images;
+    images.appendBuiltIn(BuiltInIcon::person);
+    images.appendFileTypeIcon(u"txt");
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    for (const QPixmap& picture :
+         {images.image(IconList::message, 0), images.image(IconList::message, 1),
+          images.image(IconList::person, 0), images.image(IconList::noun, 0),
+          images.image(IconList::noun, 1)}) {
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.devicePixelRatio(), ratio);
+        EXPECT_EQ(picture.deviceIndependentSize().width(), 16);
+        EXPECT_EQ(picture.width(), qRound(16 * ratio));
+    }
 }
 
 TEST(CMemDCTest, DrawsOffScreenAndCopiesTheAreaAtTheEnd) {

@@ -16,12 +16,17 @@
 #include "vestrel/LocalizedError.h"
 
 #include <mutex>
+#include <orvane/platform/http/HttpGet.h>
+#include <orvane/rpc/RpcTransport.h>
 
 namespace orvane {
 
 namespace {
 
 using vestrel::BaseError;
+
+// The mail agent's crawl trigger, a plain page beside the XML-RPC endpoint.
+constexpr char kMailCrawlTrigger[] = "/outlook/servlet/outlook/troll";
 
 #define ORVANE_METHOD(name) "VovavAroziRPCInterface." name
 
@@ -736,6 +741,16 @@ BaseError* VovavAroziRPCProxy::addMailMessage(Message* message, Person* sender,
 
 BaseError* VovavAroziRPCProxy::openNoun(BaseNoun* noun) {
     return sendNoun(VovavAroziProxy::openNoun(noun), kOpenNoun, noun);
+}
+
+BaseError* VovavAroziRPCProxy::startMailCrawl() {
+    BaseError* error = VovavAroziProxy::startMailCrawl();
+    const auto server = currentServer();
+    if (error == nullptr && server) {
+        // Only the poke matters: the answer and any failure are ignored.
+        platform::http::sendGet(server->host, server->port, kMailCrawlTrigger, transportTimeouts());
+    }
+    return error;
 }
 
 BaseError* VovavAroziRPCProxy::createMailTo(const NounVector& people) {

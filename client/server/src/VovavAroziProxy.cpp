@@ -441,6 +441,10 @@ BaseError* VovavAroziProxy::openNoun(BaseNoun* noun) {
     return requirePresent(noun, u"noun");
 }
 
+BaseError* VovavAroziProxy::startMailCrawl() {
+    return nullptr;
+}
+
 BaseError* VovavAroziProxy::createMailTo(const NounVector& people) {
     return requireAllOfKind(people, isPersonNoun, u"people", u"Person");
 }

@@ -99,6 +99,9 @@ CannedRpcServer::CannedRpcServer(std::vector<std::string> answers) : answers_(st
 CannedRpcServer::~CannedRpcServer() {
     ::close(stopFds_[1]);
     thread_.join();
+    for (const int fd : unanswered_) {
+        ::close(fd);
+    }
     ::close(stopFds_[0]);
     ::close(listenFd_);
 }
@@ -126,8 +129,11 @@ void CannedRpcServer::serve() {
             continue;
         }
         const std::string& answer = answers_[std::min(served, answers_.size() - 1)];
-        answerOne(fd, answer);
-        ::close(fd);
+        if (answerOne(fd, answer) && answer.empty()) {
+            unanswered_.push_back(fd);
+        } else {
+            ::close(fd);
+        }
     }
 }
 
@@ -140,7 +146,9 @@ bool CannedRpcServer::answerOne(int fd, const std::string& answer) {
         std::lock_guard lock(mutex_);
         requests_.push_back(body);
     }
-    writeAll(fd, httpResponse(answer));
+    if (!answer.empty()) {
+        writeAll(fd, httpResponse(answer));
+    }
     return true;
 }
 

@@ -15,7 +15,10 @@ namespace orvane::testing {
 
 class CannedRpcServer {
 public:
-    // Each answer is the XML of one value, e.g. "<string>x</string>".
+    // Each answer is the XML of one value, e.g. "<string>x</string>", or
+    // kNoAnswer: the request is read and its connection held open, never
+    // answered, until the server goes.
+    static constexpr const char* kNoAnswer = "";
     explicit CannedRpcServer(std::vector<std::string> answers);
     ~CannedRpcServer();
     CannedRpcServer(const CannedRpcServer&) = delete;
@@ -45,6 +48,7 @@ private:
     std::uint16_t port_ = 0;
     std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::vector<int> unanswered_; // connections held open
     std::thread thread_;
 };
 

@@ -144,6 +144,9 @@ public:
                                                const NounVector& recipients,
                                                const NounVector& attachments, bool forceUpdate);
     virtual vestrel::BaseError* openNoun(BaseNoun* noun);
+    // Asks the server's mail agent to gather the mail now (the "Troll
+    // Outlook" command); nothing is answered. The base does nothing.
+    virtual vestrel::BaseError* startMailCrawl();
     virtual vestrel::BaseError* createMailTo(const NounVector& people);
     virtual vestrel::BaseError* createMailWith(const NounVector& enclosed);
     virtual vestrel::BaseError* createMailWithToken(const NounVector& tokenFiles);

@@ -14,8 +14,9 @@ std::string launchLogText(const vestrel::DateTime& time, std::string_view javaPr
                           std::string_view parameterText);
 
 // The launch log of a launch that went wrong, so that a user can see why
-// (startup itself reports nothing): the text of a -echo launch, or without
-// -echo only the local time, then one line "startup: <problem>" per problem.
+// (startup itself reports nothing): the text of a logged launch (every start,
+// a stop with -echo), or otherwise only the local time, then one line "startup: <problem>" per
+// problem.
 std::string launchProblemsText(const vestrel::DateTime& time, std::string_view echoText,
                                const std::vector<std::string>& problems);
 

@@ -7,7 +7,8 @@
 namespace orvane::launcher {
 
 // What the command line asks of startup. Of -start and -stop the one that
-// comes last wins; -echo only adds the launch log to a start or a stop.
+// comes last wins; a start always writes the launch log, -echo adds it to a
+// stop.
 struct LaunchOptions {
     bool start = false;
     bool stop = false;

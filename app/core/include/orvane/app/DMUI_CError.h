@@ -13,6 +13,14 @@ public:
     // The cause may be null; it is retained.
     explicit DMUI_CError(int stringId, vestrel::BaseError* cause = nullptr);
     ~DMUI_CError() override;
+
+    // The solution shown when no error-text file gives one.
+    void setDefaultSolution(std::u16string solution) { defaultSolution_ = std::move(solution); }
+    std::u16string getRawMessage(std::u16string& solution) const override;
+    std::u16string getRawMessageWithSolution() const override;
+
+private:
+    std::u16string defaultSolution_;
 };
 
 } // namespace orvane::app

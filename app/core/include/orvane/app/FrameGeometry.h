@@ -44,6 +44,13 @@ struct StartPlacement {
 StartPlacement startPlacement(std::optional<std::span<const std::uint8_t>> stored,
                               ScreenSize screen, const FrameMargins& margins, bool advancedUI);
 
+// The status window's place at first start, so the frame does not cover its
+// buttons: its own place (statusWindow, both window rectangles) when the
+// frame leaves it free, else just above the frame at the same x, else left
+// of the frame at its top; the top-left corner to move it to.
+inline constexpr int kStatusWindowGap = 8;
+Point statusWindowClearOf(const Rect& frameWindow, const Rect& statusWindow);
+
 struct MinMaxSizes {
     int minTrackWidth = 0;
     int minTrackHeight = 0;

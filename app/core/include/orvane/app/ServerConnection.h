@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <orvane/VovavAroziObserver.h>
 #include <string>
@@ -35,6 +36,10 @@ public:
     // The user's noun: the legend flow keeps it.
     virtual void setCurrentNoun(BaseNoun* noun) = 0;
     virtual void showNounInCombo(BaseNoun* noun, bool remember) = 0;
+    // Runs one call to the data server and returns when it has ended. The
+    // program's window runs it on a thread of its own while its events go
+    // on, so a server that does not answer never freezes it.
+    virtual void runServerCall(const std::function<void()>& call) { call(); }
 };
 
 // The frame's connection to the data server. Every connection gets a new
@@ -74,6 +79,9 @@ public:
     bool runSetupWizard(bool setupPages);
     // Makes the noun the server's active noun; false when not connected.
     bool activateNoun(BaseNoun* noun, bool showInCombo);
+    // The "Troll Outlook" command: asks the server's mail agent to gather
+    // now; nothing while not connected.
+    void startMailCrawl();
 
     // The current proxy, null while not connected.
     vestrel::Ref<VovavAroziProxy> proxy() const { return proxy_; }

@@ -36,11 +36,16 @@ public:
     void hideSplashScreen();
     // The splash window's timer.
     void onTick();
+    // The wait is known to be in vain (the server could not start): a held
+    // splash makes way for the connect dialog at once, which tells why.
+    void giveUpWaiting();
     // Input seen before anything else: true when it dismissed the splash and
     // is consumed.
     bool onInput();
 
 private:
+    void makeWayForConnectDialog();
+
     Hooks hooks_;
     bool enabled_ = false;
     bool held_ = false;

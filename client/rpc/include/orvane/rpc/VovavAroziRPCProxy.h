@@ -97,6 +97,10 @@ public:
                                        const NounVector& recipients, const NounVector& attachments,
                                        bool forceUpdate) override;
     vestrel::BaseError* openNoun(BaseNoun* noun) override;
+    // A GET of the mail agent's crawl trigger on the attached server's host
+    // and port; its answer is not read and a failure is not reported. Not
+    // attached: nothing is sent.
+    vestrel::BaseError* startMailCrawl() override;
     vestrel::BaseError* createMailTo(const NounVector& people) override;
     vestrel::BaseError* createMailWith(const NounVector& enclosed) override;
     vestrel::BaseError* createMailWithToken(const NounVector& tokenFiles) override;

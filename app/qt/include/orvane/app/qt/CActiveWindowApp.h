@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <orvane/platform/winmsg/MessageLoop.h>
+#include <vector>
+#include <vestrel/ReleasePool.h>
 
 class QSocketNotifier;
 class QWidget;
@@ -104,8 +106,9 @@ public:
 
     // The help command: the help file's contents.
     void onHelp();
-    // Opens "Orvane.chm" from the program's folder for context help and the
-    // contents; a missing file or a failed open is reported.
+    // Opens the help pages ("help/index.html" in the program's folder) with
+    // the desktop's viewer for context help and the contents; a missing file
+    // (named, with what brings it back) or a failed open is reported.
     void winHelp(unsigned long data, unsigned command);
     // The application's message boxes; type 0 (OK), 1 (OK, Cancel) or 4
     // (Yes, No); answers 1 OK, 2 Cancel, 6 Yes, 7 No.
@@ -117,6 +120,14 @@ public:
     // The frame's window in the message layer ("OrvaneOneAndOnly").
     winmsg::Hwnd frameWindowHandle() const { return marker_.hwnd(); }
     vestrel::ReleasePool* releasePool() const { return releasePool_.get(); }
+    // While held, the message layer's messages wait in their queue (the
+    // window is in a call to the data server or waits for it), and the
+    // main thread's pool is not drained; both go on once released.
+    void holdMessages(bool hold);
+    // The pool of a finished call on another thread: drained with the main
+    // thread's pool, so what the call answered lives as long as what the
+    // window thread made itself.
+    void adoptPool(std::unique_ptr<vestrel::ReleasePool> pool);
 
     // The document path of a command line: its first argument that is not
     // an option.
@@ -149,6 +160,8 @@ private:
     winmsg::Window marker_;
     winmsg::Uint activateMessage_ = 0;
     std::unique_ptr<QSocketNotifier> notifier_;
+    int messagesHeld_ = 0;
+    std::vector<std::unique_ptr<vestrel::ReleasePool>> adoptedPools_;
     DMUI_CDocManager docManager_;
     std::unique_ptr<MainFrame> frame_;
 };

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QTimer>
+#include <deque>
 
 namespace orvane::app {
 
@@ -43,8 +44,16 @@ public:
     void repaintTopLevels() override;
     void startAnimationFrames() override;
     void focusBarWindow() override;
+    // The program itself puts the window's frame there: the move that
+    // follows is not the user's.
+    void expectMoveTo(QPoint frameTopLeft);
+
+    // A move by the window manager (the title bar dragged) ends when no
+    // further move comes for this long with no mouse button down.
+    static constexpr int kMoveSettleMs = 300;
 
 protected:
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,6 +67,13 @@ private:
     QTimer frameTimer_;
     bool dragging_ = false;
     QPoint dragOffset_;
+    // The places the program asked for lately; the desktop confirms them
+    // later, one after another.
+    std::deque<QPoint> expectedMoves_;
+    // A move by the window manager is under way; it ends when moveEnd_ runs
+    // out.
+    bool managerMoving_ = false;
+    QTimer moveEnd_;
 };
 
 } // namespace orvane::app

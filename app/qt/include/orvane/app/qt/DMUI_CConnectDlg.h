@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace orvane::app {
@@ -36,13 +37,19 @@ public:
     int doModal() { return exec(); }
     void accept() override;
     void reject() override;
+    // Why the server can't come up: shown below the wait, which goes on (a
+    // user may free the port and start the server by hand).
+    void showProblem(const QString& text);
 
     ConnectAnimation* animation() const { return animation_; }
     QPushButton* cancelButton() const { return cancelButton_; }
+    // The problem's text; empty while none is known.
+    QString problemText() const;
 
 private:
     ConnectAnimation* animation_;
     QPushButton* cancelButton_;
+    QLabel* problem_ = nullptr;
 };
 
 } // namespace orvane::app

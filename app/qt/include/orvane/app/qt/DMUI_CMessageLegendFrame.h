@@ -18,6 +18,7 @@
 #include "orvane/app/qt/DMUI_CMainToolBar.h"
 #include "orvane/app/qt/ListImages.h"
 
+#include <QStringList>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -30,9 +31,13 @@ class QLabel;
 class QProgressBar;
 class QSplitter;
 class QAction;
+class QTimer;
+class QString;
+class QMimeData;
 
 namespace orvane::app {
 
+class KVRX_CRegistry;
 class DMUI_CConnectDlg;
 class NounDragSource;
 class NounDropTarget;
@@ -66,7 +71,9 @@ public:
         // The data server's XML-RPC endpoint and its error-text files.
         std::string serverUrl;
         std::u16string errorTextFolder;
-        // Where the desktop helper program lies.
+        // Where the desktop helper program lies; the data server's home
+        // ("server-home") lies beside it, whose logs tell why the server
+        // did not start. Empty: no logs are read.
         std::filesystem::path programFolder;
         HelperStartHooks helperHooks = HelperStartHooks::system();
         // Makes the setup wizard; null: no wizard (a first run counts as
@@ -74,9 +81,6 @@ public:
         WizardFactory createWizard;
         // The waits around connecting; null: the thread sleeps.
         std::function<void(std::chrono::milliseconds)> pause;
-        // The crawl trigger's address: the data server's host and port.
-        std::string serverHost = "127.0.0.1";
-        std::uint16_t serverPort = 15153;
         // Saves the project document under a path; null: none exists.
         std::function<bool(const std::u16string&)> saveProject;
         // The desktop; it outlives the frame. Null: the Qt desktop.
@@ -136,6 +140,8 @@ public:
     // The connection.
     bool waitForServer();
     void waitForServerOrClose();
+    // Why the data server did not start, once its logs tell; empty before.
+    const QString& serverProblem() const { return serverProblem_; }
     bool activateNoun(BaseNoun* noun, bool showInCombo) override;
     // What the project and person documents ask of the frame.
     void activateNoun(BaseNoun& noun, bool showInCombo) override;
@@ -171,6 +177,13 @@ public:
     void restoreAfterWizard() override;
     void setCurrentNoun(BaseNoun* noun) override;
     void showNounInCombo(BaseNoun* noun, bool remember) override;
+    // On a thread of its own while the window's events (not the user's
+    // input, nor the message layer's messages) go on.
+    void runServerCall(const std::function<void()>& call) override;
+    // Calls to the data server under way on the window's behalf, and how
+    // many have started in this process.
+    static int runningServerCalls();
+    static int startedServerCalls();
     std::unique_ptr<SetupWizardSheet> createWizard(VovavAroziProxy* proxy,
                                                    bool setupPages) override;
 
@@ -228,6 +241,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -244,6 +259,15 @@ private:
     bool isInShownSet(const LegendPaneWidget* pane) const;
     void updateActions();
     void writeWindowState();
+    void lookForServerProblem();
+    // The local files of a drop; none for a drag of the program's nouns.
+    static QStringList droppedFiles(const QMimeData* data);
+    // At first start the status window moves where the frame leaves it free.
+    void placeStatusWindowClear();
+    // A screen added, removed or resized runs onDisplayChange.
+    void followDisplayChanges();
+    // Where the file dialogs start: the folder last used, else Documents.
+    static QString dialogFolder(KVRX_CRegistry& registry);
     vestrel::BaseError* showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd::*show)());
 
     CActiveWindowApp& app_;
@@ -272,10 +296,16 @@ private:
     std::map<int, QAction*> actions_;
     std::u16string statusText_;
     winmsg::Uint serverReadyMessage_ = 0;
+    // While the frame waits hidden for the server, its logs are read for
+    // the reason it does not come; only logs written since the frame began.
+    QTimer* problemTimer_ = nullptr;
+    std::filesystem::file_time_type startedAt_;
+    QString serverProblem_;
     bool viewAll_ = false;
     bool following_ = false;
     bool closing_ = false;
     bool hiddenUntilReady_ = false;
+    bool firstStart_ = false; // no window state was stored
     bool progressShown_ = false;
     int selectedLegend_ = 0;
 };

@@ -20,6 +20,8 @@ public:
     static void holdSplashScreen(bool hold);
     static void showSplashScreen(QWidget* parent);
     static void hideSplashScreen();
+    // A held splash makes way for the connect dialog now.
+    static void giveUpWaiting();
     // The first look at every input event of the application: true when the
     // event dismissed the splash and must go no further.
     static bool preTranslateAppMessage(const QEvent* event);

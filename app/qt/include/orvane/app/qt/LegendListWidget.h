@@ -64,6 +64,8 @@ private:
     DMUI_CLegendListCtrl& list_;
     ListImages& images_;
     QtTextMeasurer measurer_;
+    // The preview was placed by the paint under way.
+    bool previewPlaced_ = false;
     QPlainTextEdit* preview_;
     QImage backBuffer_;
     DragHandler dragHandler_;

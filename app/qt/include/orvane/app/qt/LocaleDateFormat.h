@@ -2,9 +2,16 @@
 
 #include "orvane/app/ItemDateFormatter.h"
 
+#include <QString>
+
 namespace orvane::app {
 
-// The user's short date and time formats from the desktop's locale.
+// A time format without its seconds: "HH:mm:ss" becomes "HH:mm", "h:mm:ss AP"
+// "h:mm AP"; the lists show times to the minute.
+QString timeFormatWithoutSeconds(const QString& format);
+
+// The user's short date and time formats from the desktop's locale, the time
+// without seconds.
 class LocaleDateFormat : public DateTextFormat {
 public:
     std::u16string shortDate(const vestrel::DateTime& date) const override;

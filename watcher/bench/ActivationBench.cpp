@@ -1,0 +1,288 @@
+// From a window's activation on the X server to the setActiveNoun call that
+// the real orvhelper sends for its document reaching the data server, beside
+// the raw X event's arrival at another client in the same run. The server is
+// the stand-in behind a loopback relay that notes when each call's bytes
+// arrive; windows are real X clients on Xvfb with openbox.
+
+#include "XDisplay.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <netinet/in.h>
+#include <orvane/platform/process/Process.h>
+#include <orvane/standin/StandInServer.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vestrel/testing/TempFolder.h>
+#include <xcb/xcb.h>
+
+namespace orvane::watcher {
+namespace {
+
+namespace fs = std::filesystem;
+namespace process = platform::process;
+namespace x11 = platform::desktop::testing;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Moments at which something was seen, waited for in order.
+class Moments {
+public:
+    void note() {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(Clock::now());
+        changed_.notify_all();
+    }
+    // The moment of the count-th note (from 1), waiting at most timeout.
+    std::optional<Clock::time_point> await(std::size_t count, Clock::duration timeout) {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, timeout, [&] { return seen_.size() >= count; })) {
+            return std::nullopt;
+        }
+        return seen_[count - 1];
+    }
+    std::size_t count() {
+        std::lock_guard lock(mutex_);
+        return seen_.size();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Clock::time_point> seen_;
+};
+
+// A loopback relay to the server that notes each setActiveNoun call as its
+// first bytes arrive.
+class CallRelay {
+public:
+    explicit CallRelay(int serverPort) : serverPort_(serverPort) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener_, 16);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        accepting_ = std::thread([this] { acceptLoop(); });
+    }
+    ~CallRelay() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        accepting_.join();
+        for (auto& pump : pumps_) {
+            pump.join();
+        }
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+    Moments calls;
+
+private:
+    void acceptLoop() {
+        while (!stop_) {
+            const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) {
+                return;
+            }
+            pumps_.emplace_back([this, client] { pump(client); });
+        }
+    }
+    void pump(int client) {
+        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(serverPort_));
+        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+            char buffer[65536];
+            while (!stop_ && ::poll(fds, 2, 200) >= 0) {
+                for (int i = 0; i < 2; ++i) {
+                    if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+                        continue;
+                    }
+                    const ssize_t got = ::read(fds[i].fd, buffer, sizeof(buffer));
+                    if (got <= 0) {
+                        stop(client, server);
+                        return;
+                    }
+                    std::string bytes(buffer, static_cast<std::size_t>(got));
+                    if (i == 0) {
+                        if (bytes.find("setActiveNoun") != std::string::npos) {
+                            calls.note();
+                        }
+                        // The server answers only requests addressed to it.
+                        const std::string relayed = "Host: 127.0.0.1:" + std::to_string(port_);
+                        if (const auto at = bytes.find(relayed); at != std::string::npos) {
+                            bytes.replace(at, relayed.size(),
+                                          "Host: 127.0.0.1:" + std::to_string(serverPort_));
+                        }
+                    }
+                    (void)::write(fds[1 - i].fd, bytes.data(), bytes.size());
+                }
+            }
+        }
+        stop(client, server);
+    }
+    static void stop(int client, int server) {
+        ::close(client);
+        ::close(server);
+    }
+
+    int serverPort_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread accepting_;
+    std::vector<std::thread> pumps_;
+};
+
+// Another X client that notes each change of the active window.
+class ActiveWindowEvents {
+public:
+    explicit ActiveWindowEvents(const std::string& display) {
+        c_ = xcb_connect(display.c_str(), nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(c_, screen->root, XCB_CW_EVENT_MASK, &mask);
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        auto* reply =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, sizeof(name) - 1, name), nullptr);
+        atom_ = reply != nullptr ? reply->atom : 0;
+        std::free(reply);
+        xcb_flush(c_);
+        reading_ = std::thread([this] {
+            while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
+                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                    reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == atom_) {
+                    changes.note();
+                }
+                std::free(event);
+            }
+        });
+    }
+    ~ActiveWindowEvents() {
+        xcb_disconnect(c_); // ends the wait
+        reading_.join();
+    }
+    Moments changes;
+
+private:
+    xcb_connection_t* c_ = nullptr;
+    xcb_atom_t atom_ = 0;
+    std::thread reading_;
+};
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
+}
+
+// Two document windows of one program, activated in turn. Each iteration's
+// time is from the activation request (xdotool) to the call at the server;
+// the counters give, in ms, the median and 95th percentile from the X
+// server's announcement of the new active window to the call at the server
+// (the watcher's own share), and the same from the request to the
+// announcement.
+void BM_ActivationToSetActiveNoun(benchmark::State& state) {
+    x11::XDisplay display;
+    standin::StandInOptions options;
+    options.testControl = false;
+    standin::StandInServer server(options);
+    CallRelay relay(server.port());
+    vestrel::testing::TempFolder folder("/tmp");
+    const fs::path program = folder.path() / "orvhelper";
+    fs::copy_file(ORVHELPER_PROGRAM, program);
+    fs::copy_file(ORV_WINDOWS_LIBRARY, folder.path() / "libOrvWindows.so");
+    fs::create_directories(folder.path() / "server-home" / "bin");
+    const fs::path startup = folder.path() / "server-home" / "bin" / "startup";
+    std::ofstream(startup) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(startup, fs::perms::owner_all);
+    for (const auto* name : {"runtime", "home/Documents", "data", "config"}) {
+        fs::create_directories(folder.path() / name);
+    }
+    fs::permissions(folder.path() / "runtime", fs::perms::owner_all);
+    const fs::path plan = folder.path() / "home" / "Documents" / "Plan.odt";
+    const fs::path notes = folder.path() / "home" / "Documents" / "Budget.odt";
+    std::ofstream(plan) << "x";
+    std::ofstream(notes) << "x";
+
+    process::SpawnOptions spawn;
+    spawn.environment = {{"ORVANE_RUNTIME_DIR", (folder.path() / "runtime").string()},
+                         {"HOME", (folder.path() / "home").string()},
+                         {"XDG_DATA_HOME", (folder.path() / "data").string()},
+                         {"XDG_CONFIG_HOME", (folder.path() / "config").string()},
+                         {"ORVANE_STANDIN_PORT", std::to_string(relay.port())},
+                         {"DISPLAY", display.name()}};
+    spawn.readinessSignal = true;
+    spawn.standardOutput = process::Stream::null;
+    process::Process watcher;
+    if (process::Process::spawn(program, {}, spawn, watcher) ||
+        watcher.waitUntilIdle(30s) != process::IdleResult::idle) {
+        state.SkipWithError("orvhelper did not start");
+        return;
+    }
+    ActiveWindowEvents events(display.name());
+    auto programs = display.client(X11_WINDOW_PROGRAM);
+    programs.ask("open " + plan.string());
+    programs.ask("open " + notes.string());
+    const std::uint32_t windows[] = {
+        x11::windowIn(programs.ask("window plan libreoffice-writer Plan.odt - LibreOffice Writer")),
+        x11::windowIn(
+            programs.ask("window budget libreoffice-writer Budget.odt - LibreOffice Writer"))};
+
+    std::vector<double> watcherShare, xShare;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        // The watcher runs an idle pass at most every 500 ms, and the display
+        // reports idleness once more 600 ms after an activation: a switch
+        // that comes sooner than 500 ms after that second pass waits for
+        // the next report. These activations come after it, as a person's
+        // calm switching does.
+        std::this_thread::sleep_for(1300ms);
+        const std::size_t callsBefore = relay.calls.count();
+        const std::size_t changesBefore = events.changes.count();
+        const auto start = Clock::now();
+        display.activate(windows[round++ % 2]);
+        const auto call = relay.calls.await(callsBefore + 1, 10s);
+        const auto change = events.changes.await(changesBefore + 1, 10s);
+        if (!call || !change) {
+            state.SkipWithError("no setActiveNoun after an activation");
+            break;
+        }
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count();
+        };
+        state.SetIterationTime(ms(*call - start) / 1000.0);
+        watcherShare.push_back(ms(*call - *change));
+        xShare.push_back(ms(*change - start));
+    }
+    state.counters["x_to_server_median_ms"] = percentile(watcherShare, 0.5);
+    state.counters["x_to_server_p95_ms"] = percentile(watcherShare, 0.95);
+    state.counters["request_to_x_median_ms"] = percentile(xShare, 0.5);
+    watcher.terminate();
+}
+BENCHMARK(BM_ActivationToSetActiveNoun)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->UseManualTime();
+
+} // namespace
+} // namespace orvane::watcher
+
+BENCHMARK_MAIN();

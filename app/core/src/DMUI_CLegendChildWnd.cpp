@@ -126,11 +126,13 @@ vestrel::BaseError* DMUI_CLegendChildWnd::openSelectedNouns() {
     frame_->setTopMost(false);
     // Every noun is tried; the last failure is the one reported.
     vestrel::BaseError* last = nullptr;
-    for (BaseNoun* noun : nouns) {
-        if (vestrel::BaseError* error = proxy->openNoun(noun)) {
-            last = error;
+    frame_->runServerCall([&] {
+        for (BaseNoun* noun : nouns) {
+            if (vestrel::BaseError* error = proxy->openNoun(noun)) {
+                last = error;
+            }
         }
-    }
+    });
     if (frame_->alwaysOnTop()) {
         frame_->setTopMost(true);
     }

@@ -157,7 +157,8 @@ bool DMUI_CMessageLegendCtrl::loadFullText(DMUI_CMessageData& item) {
         // The call waits for the server; a click that arrives meanwhile must
         // not start a second fetch.
         item.fetching = true;
-        error = proxy->getFullNoun(item.noun(), full);
+        BaseNoun* noun = item.noun();
+        frame()->runServerCall([&] { error = proxy->getFullNoun(noun, full); });
         item.fetching = false;
     }
     if (error != nullptr) {

@@ -323,6 +323,7 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
             shownNoun_ = vestrel::Ref<BaseNoun>::retain(active);
             view_.showNounInCombo(active, true);
         }
+        ++runOut_;
         view_.startProgress(kFullProgress);
         progress_ = kFirstProgress;
         view_.setProgressPos(progress_);
@@ -362,14 +363,23 @@ void LegendFlow::onLegendComplete(std::uint64_t seekerId) {
     }
     setCurrentNoun(nullptr);
     if (progress_ > 0) {
-        for (int position = progress_; position <= kFullProgress; position += kProgressStep) {
-            view_.setProgressPos(position);
-            view_.pause(kProgressStepPause);
-        }
-        view_.hideProgress();
+        runOutStep(++runOut_, progress_);
     }
     progress_ = 0;
     state_->shownSeeker = 0;
+}
+
+void LegendFlow::runOutStep(std::uint32_t runOut, int position) {
+    if (runOut != runOut_) {
+        return;
+    }
+    if (position > kFullProgress) {
+        view_.hideProgress();
+        return;
+    }
+    view_.setProgressPos(position);
+    view_.afterDelay(kProgressStepPause,
+                     [this, runOut, position] { runOutStep(runOut, position + kProgressStep); });
 }
 
 void LegendFlow::onErrorQueued() {

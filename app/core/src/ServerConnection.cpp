@@ -49,7 +49,22 @@ vestrel::BaseError* ServerConnection::connectToServer() {
         return new DMUI_CError(kConnectErrorId, error);
     }
     host_.pause(kConnectPause);
-    host_.runServerCall([&] { error = link->attach(url_); });
+    // A program that holds the server's port may take the connection and
+    // never answer; once the server's log says it will not serve, the
+    // attach is left to end on its own, with the link it uses.
+    struct Attach {
+        std::unique_ptr<ServerLink> link;
+        std::string url;
+        vestrel::BaseError* error = nullptr;
+    };
+    auto attach = std::make_shared<Attach>(Attach{std::move(link), url_, nullptr});
+    if (!host_.runServerCallUnlessServerDown(
+            [attach] { attach->error = attach->link->attach(attach->url); })) {
+        // The catcher stays with the attach's link, which still uses it.
+        return new DMUI_CError(kConnectErrorId);
+    }
+    link = std::move(attach->link);
+    error = attach->error;
     if (error != nullptr) {
         if (observer_) {
             catcher->removeObserver(observer_.get());

@@ -72,7 +72,15 @@ public:
                          (error->isDisplayable() ? "" : " hidden"));
         reported.push_back(vestrel::Ref<vestrel::BaseError>::retain(error));
     }
-    void pause(std::chrono::milliseconds duration) override { pauses.push_back(duration.count()); }
+    // A step runs at once, unless steps are held for the test to run.
+    void afterDelay(std::chrono::milliseconds delay, std::function<void()> step) override {
+        pauses.push_back(delay.count());
+        if (holdSteps) {
+            heldSteps.push_back(std::move(step));
+        } else {
+            step();
+        }
+    }
 
     // The shown parts only.
     std::vector<std::string> shown() const {
@@ -92,6 +100,8 @@ public:
     std::vector<std::string> events;
     std::vector<int> positions;
     std::vector<long> pauses;
+    bool holdSteps = false;
+    std::vector<std::function<void()>> heldSteps;
     std::vector<vestrel::Ref<vestrel::BaseError>> reported;
 };
 

@@ -189,6 +189,35 @@ TEST_F(LegendFlowTest, OnePartIsShownAndTheProgressRunsOutToOneHundred) {
     EXPECT_EQ(flow->shownNoun()->getURL(), u"file:///one");
 }
 
+// The run-out goes on by steps the window thread is called back for, so it
+// is free in between; a legend shown before the run-out ends keeps its own
+// progress bar, which the old run-out neither moves nor hides.
+TEST_F(LegendFlowTest, ALegendShownDuringTheRunOutKeepsItsProgressBar) {
+    Ref<BaseNoun> first = activate(u"file:///one", u"one");
+    relateMany(first.get(), "file", 2);
+    view.holdSteps = true;
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    ASSERT_EQ(view.heldSteps.size(), 1u) << "the window waits for nothing meanwhile";
+    EXPECT_EQ(flow->progress(), 0);
+
+    Ref<BaseNoun> second = activate(u"file:///two", u"two");
+    relateMany(second.get(), "person", 1);
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDataMessage));
+    view.events.clear();
+    view.positions.clear();
+    const std::function<void()> oldStep = view.heldSteps.front();
+    oldStep();
+    EXPECT_EQ(view.events, Events{});
+    EXPECT_EQ(view.positions, std::vector<int>{});
+
+    view.holdSteps = false;
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    EXPECT_EQ(view.events, Events{"hide"});
+    EXPECT_EQ(view.positions.back(), 100);
+}
+
 TEST_F(LegendFlowTest, TenFurtherPartsArriveInOrderAndTheProgressStopsAtEighty) {
     setPartSize(1);
     Ref<BaseNoun> active = activate(u"file:///many", u"many");

@@ -12,10 +12,12 @@
 // desktop's opener.
 
 #include "ClosedPort.h"
+#include "HeldPort.h"
 #include "OrvaneProgram.h"
 #include "RecordingProcessor.h"
 #include "Screenshot.h"
 #include "TaggedProcesses.h"
+#include "orvane/app/qt/DMUI_CConnectDlg.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 
 #include <QAbstractButton>
@@ -575,6 +577,55 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     watchForWizard.stop();
     server = {};
     endProgram();
+}
+
+// Another program holds the data server's port, so the server cannot start.
+// The user is told why and where to look in the connect dialog, which comes
+// as soon as the server's log tells (not after the splash's whole wait);
+// Cancel there ends the program, and the watcher ends with it: nothing of the
+// run is left.
+TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProcess) {
+    testing::HeldPort holder;
+    ASSERT_NE(holder.port(), 0);
+    const ScopedVariable port("ORVANE_STANDIN_PORT", std::to_string(holder.port()).c_str());
+    startProgram();
+
+    QString told;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<DMUI_CConnectDlg*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog->problemText().isEmpty()) {
+            return;
+        }
+        user.stop();
+        told = dialog->problemText();
+        dialog->adjustSize();
+        testing::saveScreenshot(*dialog, QStringLiteral("system-server-port-taken"));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    });
+    user.start();
+    // A program that does not end is ended here, as a failure.
+    QTimer::singleShot(kStepMs, [&] {
+        ADD_FAILURE() << "the program did not end; told: " << told.toStdString();
+        QCoreApplication::exit(1);
+    });
+    program_->app().run({});
+    program_.reset();
+
+    EXPECT_NE(told.indexOf(QStringLiteral("java.net.BindException: Address already in use")), -1)
+        << told.toStdString() << "\n"
+        << serverLog();
+    EXPECT_NE(told.indexOf(QString::fromStdString(
+                  (machine_.serverHome() / "logs" / "standin.log").string())),
+              -1)
+        << told.toStdString();
+    EXPECT_NE(told.indexOf(QString::fromStdString(
+                  (machine_.serverHome() / "logs" / "startup.log").string())),
+              -1)
+        << told.toStdString();
+    EXPECT_TRUE(tagged_.waitUntilGone(kEndDeadline)) << tagged_.find().size() << " left running";
+    EXPECT_EQ(processesNaming(machine_.root()), std::vector<std::string>{});
 }
 
 } // namespace

@@ -143,7 +143,7 @@ struct ScreenPanes : LegendView {
     void setProgressPos(int) override {}
     void hideProgress() override {}
     void report(vestrel::BaseError*) override { ++errors; }
-    void pause(std::chrono::milliseconds) override {}
+    void afterDelay(std::chrono::milliseconds, std::function<void()> step) override { step(); }
 
     void paint() {
         const auto start = Clock::now();

@@ -2,6 +2,7 @@
 
 #include "orvane/app/qt/QtDesktopShell.h"
 #include "orvane/app/qt/QtGeometry.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -31,7 +32,7 @@ DMUI_CApplicationBar::DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& 
     moveEnd_.setSingleShot(true);
     moveEnd_.setInterval(kMoveSettleMs);
     connect(&moveEnd_, &QTimer::timeout, this, [this] {
-        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        if (shell_.isPrimaryButtonDown()) {
             moveEnd_.start(); // still held: the move goes on
             return;
         }
@@ -81,6 +82,11 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     if (dragging_ || !isVisible() || controller_.isAnimating()) {
         return;
     }
+    if (!managerMoving_ && !shell_.isPrimaryButtonDown()) {
+        // The window manager's own correction of a place the bar asked
+        // for (it keeps windows partly on the screen), not a drag.
+        return;
+    }
     // Moved by the window manager, as by a drag of the title bar: the same
     // steps as a drag of the client area, the end read from the moves
     // stopping.
@@ -100,6 +106,16 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
     int extraHeight = frame.height() - client.height();
     move(rect.left, rect.top);
     resize(rect.width() - extraWidth, rect.height() - extraHeight);
+    // A window manager keeps part of every window it manages on the
+    // screen: a bar hidden wholly beyond the screen's edge is taken off it
+    // instead, and comes back with its next place on the screen.
+    const QRect screen = toQRect(shell_.screenRect());
+    const QRect placed(rect.left, rect.top, rect.width(), rect.height());
+    if (placed.intersects(screen)) {
+        x11RestoreWindow(*this);
+    } else if (isVisible()) {
+        x11WithdrawWindow(*this);
+    }
 }
 
 void DMUI_CApplicationBar::repaintTopLevels() {

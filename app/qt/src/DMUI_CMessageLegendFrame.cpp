@@ -44,6 +44,7 @@
 #include <QWindow>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
@@ -117,6 +118,11 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
     // Files dropped on the frame are opened as documents.
     setAcceptDrops(true);
     startedAt_ = std::filesystem::file_time_type::clock::now() - kFileClockSlack;
+    // Asking the clipboard is a round trip to the display's server: its
+    // state is read when it changes, not for every command's state.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    connect(clipboard, &QClipboard::dataChanged, this, &DMUI_CMessageLegendFrame::readClipboard);
+    readClipboard();
     problemTimer_ = new QTimer(this);
     problemTimer_->setInterval(kProblemLookMs);
     connect(problemTimer_, &QTimer::timeout, this, &DMUI_CMessageLegendFrame::lookForServerProblem);
@@ -199,6 +205,7 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     // The server's logs are read while the first connection is tried too:
     // a port held by a program that never answers keeps it waiting.
     problemTimer_->start();
+    const bool splashWaiting = DMUI_CSplashScreen::state().isShown();
     if (vestrel::BaseError* error = connection_->connectToServer(); error != nullptr) {
         if (error->getId() == ServerConnection::kSetupCancelledId) {
             return false;
@@ -206,9 +213,11 @@ bool DMUI_CMessageLegendFrame::createFrame() {
         DMUI_CSplashScreen::holdSplashScreen(true);
         hide();
         hiddenUntilReady_ = true;
-        if (!serverProblem_.isEmpty()) {
-            // Known already: the user is told at once, not after the wait.
-            QTimer::singleShot(0, this, [] { DMUI_CSplashScreen::giveUpWaiting(); });
+        if (!serverProblem_.isEmpty() ||
+            (splashWaiting && !DMUI_CSplashScreen::state().isShown())) {
+            // Known already, or the splash that would give up waiting has
+            // gone meanwhile: the user is told at once, not after the wait.
+            QTimer::singleShot(0, this, [this] { openConnectDialogNow(); });
         }
     } else {
         problemTimer_->stop();
@@ -620,9 +629,13 @@ CommandState DMUI_CMessageLegendFrame::commandState(int command) const {
     context.messageTextHasSelection =
         messages != nullptr && messages->isCreated() &&
         const_cast<LegendPaneWidget*>(messages)->listWidget()->hasPreviewSelection();
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    context.clipboardHasText = clipboard != nullptr && clipboard->hasText();
+    context.clipboardHasText = clipboardHasText_;
     return frameCommandState(command, context);
+}
+
+void DMUI_CMessageLegendFrame::readClipboard() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    clipboardHasText_ = data != nullptr && data->hasText();
 }
 
 void DMUI_CMessageLegendFrame::onCommand(int command) {
@@ -950,6 +963,11 @@ std::uint32_t DMUI_CMessageLegendFrame::windowHandle() const {
     return app_.frameWindowHandle();
 }
 
+void DMUI_CMessageLegendFrame::afterDelay(std::chrono::milliseconds delay,
+                                          std::function<void()> step) {
+    QTimer::singleShot(delay, this, std::move(step));
+}
+
 void DMUI_CMessageLegendFrame::pause(std::chrono::milliseconds duration) {
     if (options_.pause) {
         options_.pause(duration);
@@ -979,33 +997,86 @@ int DMUI_CMessageLegendFrame::startedServerCalls() {
 }
 
 void DMUI_CMessageLegendFrame::runServerCall(const std::function<void()>& call) {
+    runOnWorker(call, false);
+}
+
+bool DMUI_CMessageLegendFrame::runServerCallUnlessServerDown(const std::function<void()>& call) {
+    return runOnWorker(call, true);
+}
+
+namespace {
+
+// What a call's worker shares with the window thread. The worker holds it
+// too, so a call the window has left still has it.
+struct WorkerCall {
+    std::mutex mutex;
+    bool done = false;
+    bool left = false;
+    QEventLoop* waiting = nullptr; // valid while not left
+    std::unique_ptr<vestrel::ReleasePool> pool;
+};
+
+} // namespace
+
+bool DMUI_CMessageLegendFrame::runOnWorker(const std::function<void()>& call, bool mayLeave) {
     if (closing_) {
         // The window is going: nobody waits on it any more.
         call();
-        return;
+        return true;
     }
     ++startedCalls;
     ++runningCalls;
     app_.holdMessages(true);
     QEventLoop loop;
-    std::atomic<bool> done{false};
-    std::unique_ptr<vestrel::ReleasePool> pool;
-    std::thread worker([&] {
-        pool = std::make_unique<vestrel::ReleasePool>();
+    auto shared = std::make_shared<WorkerCall>();
+    shared->waiting = &loop;
+    std::thread worker([shared, call] {
+        shared->pool = std::make_unique<vestrel::ReleasePool>();
         call();
-        done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        std::lock_guard lock(shared->mutex);
+        shared->done = true;
+        if (shared->left) {
+            // Nobody reads what it left.
+            shared->pool.reset();
+            return;
+        }
+        QMetaObject::invokeMethod(shared->waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    // The program's end may stop the loop early; the call is waited for.
-    while (!done) {
+    const auto serverDown = [&] { return mayLeave && !serverProblem_.isEmpty(); };
+    if (mayLeave) {
+        leavableCall_ = &loop;
+    }
+    bool left = false;
+    // The program's end may stop the loop early; the call is waited for,
+    // unless it may be left.
+    for (;;) {
+        {
+            std::lock_guard lock(shared->mutex);
+            if (shared->done) {
+                break;
+            }
+            if (serverDown()) {
+                shared->left = left = true;
+                shared->waiting = nullptr;
+                break;
+            }
+        }
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    worker.join();
-    // What the call left for its caller (its answers, its errors) lives on
-    // until the window thread's own pool is drained.
-    app_.adoptPool(std::move(pool));
+    if (mayLeave) {
+        leavableCall_ = nullptr;
+    }
+    if (left) {
+        worker.detach();
+    } else {
+        worker.join();
+        // What the call left for its caller (its answers, its errors) lives
+        // on until the window thread's own pool is drained.
+        app_.adoptPool(std::move(shared->pool));
+    }
     app_.holdMessages(false);
     --runningCalls;
+    return !left;
 }
 
 void DMUI_CMessageLegendFrame::report(vestrel::BaseError* error) {
@@ -1038,10 +1109,23 @@ void DMUI_CMessageLegendFrame::lookForServerProblem() {
     // Whoever started the program from a terminal reads it there too.
     std::fprintf(stderr, "orvane: %s\n", text.c_str());
     serverProblem_ = QString::fromStdString(text);
+    if (leavableCall_ != nullptr) {
+        // The first connection need not wait for a server that will not
+        // come; the frame then tells why.
+        leavableCall_->quit();
+    }
     if (connectDialog_ && connectDialog_->isVisible()) {
         connectDialog_->showProblem(serverProblem_);
     } else if (hiddenUntilReady_) {
+        openConnectDialogNow();
+    }
+}
+
+void DMUI_CMessageLegendFrame::openConnectDialogNow() {
+    if (DMUI_CSplashScreen::state().isShown()) {
         DMUI_CSplashScreen::giveUpWaiting();
+    } else if (!connectDialog_) {
+        waitForServerOrClose();
     }
 }
 

@@ -29,8 +29,10 @@ QPainterPath curveThrough(const std::vector<Point>& points) {
 } // namespace
 
 DMUI_CSignalBar::DMUI_CSignalBar(DMUI_CApplicationBar& frame, SignalBarHost& host)
-    : QWidget(&frame, Qt::Tool | Qt::FramelessWindowHint), frame_(frame), host_(host),
-      model_(timers_, frame.effectiveEdge()), normalImages_(kNormalPictures),
+    // Above the frame, which stays above the other windows while docked: a
+    // window manager stacks the frame's own windows only within its layer.
+    : QWidget(&frame, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), frame_(frame),
+      host_(host), model_(timers_, frame.effectiveEdge()), normalImages_(kNormalPictures),
       hotImages_(kHotPictures) {
     setObjectName(QStringLiteral("DMUI_CSignalBar"));
     setAttribute(Qt::WA_ShowWithoutActivating);

@@ -1,6 +1,7 @@
 #include "orvane/app/qt/QtDesktopShell.h"
 
 #include "orvane/app/qt/QtGeometry.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -8,6 +9,7 @@
 #include <QStyle>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
 
 namespace orvane::app {
 
@@ -88,8 +90,12 @@ bool QtDesktopShell::isCtrlDown() const {
 }
 
 bool QtDesktopShell::isPrimaryButtonDown() const {
-    // The desktop swaps the buttons of a left-handed mouse before Qt sees
-    // them, so the primary button is always the left one here.
+    // The X server knows also of a drag the window manager holds the
+    // pointer for. The desktop swaps the buttons of a left-handed mouse
+    // before anyone sees them, so the primary button is always the first.
+    if (const std::optional<bool> down = x11PrimaryButtonDown()) {
+        return *down;
+    }
     return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
 }
 

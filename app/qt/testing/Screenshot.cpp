@@ -52,4 +52,14 @@ QString saveScreenScreenshot(std::initializer_list<QWidget*> windows, const QStr
     return image.save(path) ? path : QString();
 }
 
+QImage saveDisplayScreenshot(const QString& name) {
+    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+    const QString path = screenshotPath(name);
+    if (!path.isEmpty()) {
+        image.save(path);
+    }
+    return image;
+}
+
 } // namespace orvane::app::testing

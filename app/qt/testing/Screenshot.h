@@ -3,6 +3,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QImage;
 class QWidget;
 
 namespace orvane::app::testing {
@@ -16,5 +17,9 @@ QString saveScreenshot(QWidget& widget, const QString& name);
 // its place, in the screen's device pixels; the name gets "-1x", "-2x", ...
 // from the screen's device pixel ratio (QT_SCALE_FACTOR).
 QString saveScreenScreenshot(std::initializer_list<QWidget*> windows, const QString& name);
+
+// The whole screen of a real display as its server shows it, the window
+// manager's frames and stacking included; the picture is answered too.
+QImage saveDisplayScreenshot(const QString& name);
 
 } // namespace orvane::app::testing

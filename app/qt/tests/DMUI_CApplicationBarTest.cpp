@@ -161,9 +161,17 @@ TEST_F(ApplicationBarTest, AMoveByTheWindowManagerDocksWhenItEnds) {
     QApplication::processEvents();
 
     shell.cursor = Point{1000, 300};
+    // The window manager's own correction of a place (the button is up) is
+    // no drag.
+    bar->move(620, 250);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->appBar().pendingEdge(), kEdgeNone);
+
+    shell.primaryDown = true;
     bar->move(640, 250); // as the window manager does
     EXPECT_EQ(bar->appBar().pendingEdge(), kEdgeRight);
     EXPECT_EQ(bar->state().edge, kEdgeFloating) << "still moving";
+    shell.primaryDown = false;
     EXPECT_TRUE(testing::eventually([&] { return bar->state().edge == kEdgeRight; }));
     EXPECT_EQ(bar->appBar().pendingEdge(), kEdgeNone);
 

@@ -20,9 +20,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -330,6 +332,27 @@ TEST_F(MainFrameTest, ViewsAndTheirCommands) {
     EXPECT_EQ(frame->statusWindow()->isVisible(), frame->commandState(kCmdStatusWindow).checked);
     EXPECT_FALSE(frame->commandState(kCmdSaveProject).enabled) << "no noun in the combo";
     EXPECT_FALSE(frame->commandState(kCmdLockWindow).enabled) << "floating";
+}
+
+// Paste into the combo's field follows the clipboard as it changes, without
+// the frame asking the clipboard for every command's state.
+TEST_F(MainFrameTest, PasteFollowsTheClipboardAsItChanges) {
+    start();
+    frame->showFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::mouseClick(frame->combo()->lineEdit(), Qt::LeftButton);
+    ASSERT_TRUE(frame->combo()->comboHasFocus());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const bool withText : {true, false, true}) {
+        if (withText) {
+            clipboard->setText(QStringLiteral("Zed Person"));
+        } else {
+            clipboard->clear();
+        }
+        EXPECT_EQ(frame->commandState(kCmdPaste).enabled, withText) << withText;
+    }
+    clipboard->clear();
 }
 
 // A legend chosen in the status window: the toolbar's legend buttons are

@@ -33,8 +33,9 @@ public:
     virtual void setProgressPos(int position) = 0;
     virtual void hideProgress() = 0;
     virtual void report(vestrel::BaseError* error) = 0;
-    // The steps of the progress run-out.
-    virtual void pause(std::chrono::milliseconds duration) = 0;
+    // Calls step on the window thread once the delay has passed, without
+    // holding the thread meanwhile: the steps of the progress run-out.
+    virtual void afterDelay(std::chrono::milliseconds delay, std::function<void()> step) = 0;
 };
 
 // How the flow reaches the world outside the window thread.
@@ -122,8 +123,13 @@ private:
     vestrel::Ref<SignalObserver> observer_;
     vestrel::Ref<BaseNoun> currentNoun_;
     vestrel::Ref<BaseNoun> shownNoun_;
+    // One step of the progress run-out, unless a newer legend took the bar.
+    void runOutStep(std::uint32_t runOut, int position);
+
     std::uint32_t lastSeekerId_ = 0;
     int progress_ = 0;
+    // Counts the run-outs; a legend shown meanwhile ends the running one.
+    std::uint32_t runOut_ = 0;
 };
 
 } // namespace orvane::app

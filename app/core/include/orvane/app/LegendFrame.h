@@ -4,6 +4,7 @@
 
 #include "orvane/LegendData.h"
 
+#include <functional>
 #include <vector>
 
 namespace orvane {
@@ -38,6 +39,10 @@ public:
     virtual void setTopMost(bool topMost) = 0;
     // The user's "always on top" setting.
     virtual bool alwaysOnTop() const = 0;
+    // Runs one call to the data server and returns when it has ended. The
+    // program's window runs it on a thread of its own while its events go
+    // on, so a server that does not answer never freezes it.
+    virtual void runServerCall(const std::function<void()>& call) { call(); }
 };
 
 } // namespace orvane::app

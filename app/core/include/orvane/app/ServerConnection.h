@@ -40,6 +40,13 @@ public:
     // program's window runs it on a thread of its own while its events go
     // on, so a server that does not answer never freezes it.
     virtual void runServerCall(const std::function<void()>& call) { call(); }
+    // Runs a call as runServerCall does, but leaves it as soon as the data
+    // server is known not to serve (its logs tell why): false then, at once,
+    // and the call ends on its own later, so it must own all it touches.
+    virtual bool runServerCallUnlessServerDown(const std::function<void()>& call) {
+        call();
+        return true;
+    }
 };
 
 // The frame's connection to the data server. Every connection gets a new

@@ -34,6 +34,7 @@ class QAction;
 class QTimer;
 class QString;
 class QMimeData;
+class QEventLoop;
 
 namespace orvane::app {
 
@@ -180,6 +181,7 @@ public:
     // On a thread of its own while the window's events (not the user's
     // input, nor the message layer's messages) go on.
     void runServerCall(const std::function<void()>& call) override;
+    bool runServerCallUnlessServerDown(const std::function<void()>& call) override;
     // Calls to the data server under way on the window's behalf, and how
     // many have started in this process.
     static int runningServerCalls();
@@ -207,6 +209,7 @@ public:
     void startProgress(int range) override;
     void setProgressPos(int position) override;
     void hideProgress() override;
+    void afterDelay(std::chrono::milliseconds delay, std::function<void()> step) override;
 
     // ComboFrame.
     bool hasRelatedNouns() override;
@@ -260,6 +263,14 @@ private:
     void updateActions();
     void writeWindowState();
     void lookForServerProblem();
+    // Whether the clipboard holds text, kept from its change signal.
+    void readClipboard();
+    // The waiting dialog now: through the splash when it still waits,
+    // directly when it has gone (a first connection outlasted it).
+    void openConnectDialogNow();
+    // The worker of runServerCall; with mayLeave, the call is left once the
+    // server is known not to serve. False when it was left.
+    bool runOnWorker(const std::function<void()>& call, bool mayLeave);
     // The local files of a drop; none for a drag of the program's nouns.
     static QStringList droppedFiles(const QMimeData* data);
     // At first start the status window moves where the frame leaves it free.
@@ -301,6 +312,9 @@ private:
     QTimer* problemTimer_ = nullptr;
     std::filesystem::file_time_type startedAt_;
     QString serverProblem_;
+    bool clipboardHasText_ = false;
+    // The wait of a call that is left once the server is known not to serve.
+    QEventLoop* leavableCall_ = nullptr;
     bool viewAll_ = false;
     bool following_ = false;
     bool closing_ = false;

@@ -1,0 +1,273 @@
+// The legend as a user waits for it in the real window: from the frame's
+// setActiveNoun (the user's choice of a noun) to the last row of its legend
+// painted in the frame on an X display, with the data server's own
+// defaults (a stand-in with parts of 25 nouns, its signals through
+// Flarepost), the frame's toolbar, menus, status line and progress bar
+// updating as they do for the user. Each switch alternates between two
+// nouns of 100 related nouns each (34 messages, 33 files, 33 people: four
+// parts); the same switches between two nouns with no related nouns, in the
+// same run, are the floor: the call, the signal, one empty part and the
+// window's own work. After a warm-up, the median and the 95th percentile.
+
+#include "FrameFactory.h"
+#include "RegistryScope.h"
+#include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+#include "orvane/app/qt/LegendPaneWidget.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <orvane/BaseRelation.h>
+#include <orvane/FileInstance.h>
+#include <orvane/Message.h>
+#include <orvane/Person.h>
+#include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <orvane/standin/StandInServer.h>
+#include <string>
+#include <vector>
+#include <vestrel/ReleasePool.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+#include <xcb/xcb.h>
+
+namespace orvane::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+using vestrel::Ref;
+
+constexpr int kSwitches = 50;
+constexpr int kWarmUp = 30;
+constexpr auto kDeadline = std::chrono::seconds(30);
+
+struct SilentDisplay : ErrorDisplay {
+    void showError(vestrel::BaseError*) override { ++shown; }
+    int shown = 0;
+};
+
+struct FinishedWizard : SetupWizardSheet {
+    void setProxy(VovavAroziProxy*) override {}
+    void runModal() override {}
+    bool cancelled() const override { return false; }
+    EmailAgent* emailAgent() override { return nullptr; }
+};
+
+template <class Kind> Ref<BaseNoun> makeNoun(const std::string& url, const std::string& name) {
+    auto noun = Ref<BaseNoun>::adopt(new Kind());
+    noun->setURL(vestrel::fromNarrow(url, vestrel::kEncodingUtf8));
+    noun->setName(vestrel::fromNarrow(name, vestrel::kEncodingUtf8));
+    return noun;
+}
+
+// Waits until the display's server has handled every request sent so far
+// (the window's pixels among them).
+void syncWithDisplay() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// The program's window against its own stand-in, on the private display.
+class RealWindow {
+public:
+    RealWindow() : server_(serverOptions()) {
+        control_ = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+        if (control_->attachToInterface(server_.url().c_str()) != nullptr) {
+            return;
+        }
+        CActiveWindowApp::Options options;
+        options.createFrame = testing::createFrameWith(
+            [this] {
+                DMUI_CMessageLegendFrame::Options frameOptions;
+                frameOptions.serverUrl = server_.url();
+                frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
+                frameOptions.helperHooks.helperWindowExists = [] { return true; };
+                frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
+                    return std::make_unique<FinishedWizard>();
+                };
+                return frameOptions;
+            },
+            frame_);
+        options.errorDisplay = &display_;
+        options.lockFolder = runtime_.path();
+        app_ = std::make_unique<CActiveWindowApp>(std::move(options));
+        if (!app_->initInstance({}) || frame_ == nullptr) {
+            frame_ = nullptr;
+            return;
+        }
+        frame_->resize(640, 480);
+        frame_->showLegend(kMessageLegend);
+        frame_->showFrame();
+    }
+    ~RealWindow() {
+        if (app_) {
+            app_->exitInstance();
+        }
+    }
+
+    DMUI_CMessageLegendFrame* frame() const { return frame_; }
+    int errors() const { return display_.shown; }
+
+    // A noun with the given numbers of related messages, files and people.
+    Ref<BaseNoun> relatedNoun(const std::string& id, int messages, int files, int people) {
+        Ref<BaseNoun> noun = makeNoun<FileInstance>("file:///home/ann/" + id + ".xls", id + ".xls");
+        for (int i = 0; i < messages + files + people; ++i) {
+            const std::string n = id + "-" + std::to_string(i);
+            Ref<BaseNoun> other;
+            if (i < messages) {
+                other = makeNoun<Message>("outlook:/inbox/" + n, "Budget review " + n);
+                auto* message = static_cast<Message*>(other.get());
+                message->setSender(u"Ann Example");
+                message->setDate(vestrel::DateTime(2026, 12, 1 + i % 28, 9, 30, 0));
+            } else if (i < messages + files) {
+                other = makeNoun<FileInstance>("file:///home/ann/plans/" + n + ".txt", n + ".txt");
+            } else {
+                other = makeNoun<Person>("mailto:" + n + "@example.org", "Ann Example " + n);
+            }
+            auto relation = Ref<BaseRelation>::adopt(new HasRendition(noun.get(), other.get()));
+            if (control_->establishRelationship(relation.get()) != nullptr) {
+                return {};
+            }
+        }
+        return noun;
+    }
+
+private:
+    static standin::StandInOptions serverOptions() {
+        standin::StandInOptions options;
+        options.delivery = "jni";
+        options.javaLibraryPath = ORVANE_FLAREPOST_FOLDER;
+        return options;
+    }
+
+    vestrel::testing::TempFolder runtime_{"/tmp"};
+    vestrel::testing::ScopedVariable runtimeVariable_{"ORVANE_RUNTIME_DIR",
+                                                      runtime_.path().c_str()};
+    testing::RegistryScope registry_;
+    standin::StandInServer server_;
+    vestrel::ReleasePool pool_;
+    Ref<VovavAroziRPCProxy> control_;
+    SilentDisplay display_;
+    std::unique_ptr<CActiveWindowApp> app_;
+    DMUI_CMessageLegendFrame* frame_ = nullptr;
+};
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+    int paints = 0;
+};
+
+// One switch: the noun made active through the frame, then the window's
+// events handled until the legend's last part and its end have been taken,
+// the messages pane holds its rows and every paint it asked for is on the
+// display. The time, or a negative one when it did not get there.
+double switchTo(DMUI_CMessageLegendFrame& frame, BaseNoun* noun, int rows) {
+    DMUI_CLegendListCtrl& list = *frame.singlePane(kMessageLegend)->pane().list();
+    const auto start = Clock::now();
+    if (!frame.activateNoun(noun, true)) {
+        return -1;
+    }
+    const auto arrived = [&] {
+        const BaseNoun* shown = frame.flow().shownNoun();
+        return shown != nullptr && shown->getURL() == noun->getURL() &&
+               frame.flow().progress() == 0 && list.itemCount() == rows;
+    };
+    while (!arrived()) {
+        if (Clock::now() - start > kDeadline) {
+            return -1;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // What is still to be painted is painted now, and reaches the display.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    syncWithDisplay();
+    return Milliseconds(Clock::now() - start).count();
+}
+
+void reportSpread(benchmark::State& state, std::vector<double> times) {
+    if (times.empty()) {
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    const auto rank = [&](double share) {
+        const auto index =
+            static_cast<std::size_t>(std::ceil(share * static_cast<double>(times.size())));
+        return times[std::clamp<std::size_t>(index, 1, times.size()) - 1];
+    };
+    state.counters["median_ms"] = rank(0.5);
+    state.counters["p95_ms"] = rank(0.95);
+}
+
+// Argument: related nouns of each of the two nouns switched between (100,
+// or 0 for the floor).
+void SetActiveNounToLastRowPainted(benchmark::State& state) {
+    RealWindow window;
+    DMUI_CMessageLegendFrame* frame = window.frame();
+    if (frame == nullptr) {
+        state.SkipWithError("the stand-in or the window did not come up");
+        return;
+    }
+    const int related = static_cast<int>(state.range(0));
+    const int messages = related == 0 ? 0 : 34;
+    const int files = related == 0 ? 0 : 33;
+    const int people = related == 0 ? 0 : 33;
+    const std::vector<Ref<BaseNoun>> nouns{window.relatedNoun("first", messages, files, people),
+                                           window.relatedNoun("second", messages, files, people)};
+    if (!nouns[0] || !nouns[1]) {
+        state.SkipWithError("the relations were not stored");
+        return;
+    }
+    PaintCounter painted;
+    frame->singlePane(kMessageLegend)->listWidget()->viewport()->installEventFilter(&painted);
+    std::size_t next = 0;
+    for (int i = 0; i < kWarmUp; ++i) {
+        if (switchTo(*frame, nouns[next++ % 2].get(), messages) < 0) {
+            state.SkipWithError("the legend did not arrive");
+            return;
+        }
+    }
+    painted.paints = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double took = switchTo(*frame, nouns[next++ % 2].get(), messages);
+        if (took < 0) {
+            state.SkipWithError("the legend did not arrive");
+            return;
+        }
+        state.SetIterationTime(took / 1000.0);
+        times.push_back(took);
+    }
+    reportSpread(state, times);
+    state.counters["paints"] = static_cast<double>(painted.paints) /
+                               static_cast<double>(std::max<std::size_t>(times.size(), 1));
+    if (window.errors() != 0) {
+        state.SkipWithError("the frame reported an error");
+    }
+}
+
+BENCHMARK(SetActiveNounToLastRowPainted)
+    ->Arg(100)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kSwitches);
+
+} // namespace
+} // namespace orvane::app

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the program asks of the X server itself where Qt has no word for
+// it. Each does nothing (or answers nothing) on another platform.
+
+#include <optional>
+
+class QWidget;
+
+namespace orvane::app {
+
+// Whether the pointer's first button is down now, as the X server knows
+// it, also while the window manager holds the pointer for a drag of a
+// title bar (Qt sees no button then); none off X11.
+std::optional<bool> x11PrimaryButtonDown();
+
+// Takes the top-level window off the screen (withdrawn, so the window
+// manager lets it go) or puts it back where it was placed, with the window
+// manager's states (such as staying above) it had. Qt still counts the
+// window as shown meanwhile. True when it was done.
+bool x11WithdrawWindow(QWidget& window);
+bool x11RestoreWindow(QWidget& window);
+
+} // namespace orvane::app

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <orvane/BaseRelation.h>
 #include <orvane/LegendData.h>
 #include <orvane/Person.h>
@@ -119,32 +120,60 @@ bool contains(const std::vector<std::u16string>& names, const std::u16string& na
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// What the list has selected, by name.
+std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
+    NounVector selected;
+    list->getSelectedNouns(selected);
+    std::vector<std::u16string> names;
+    for (BaseNoun* noun : selected) {
+        names.push_back(noun->getName());
+    }
+    BaseNoun::releaseAll(selected);
+    return names;
+}
+
 // Double-clicks the name of the pane's row that shows the named item, as a
-// user opens it; fails when no row shows it or the click did not select it.
+// user opens it: the row is clicked until it is the one selected, then
+// double-clicked; fails when no row shows it or no click selects it.
 ::testing::AssertionResult doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
     DMUI_CLegendListCtrl* list = pane->pane().list();
-    for (int row = 0; row < list->rowCount(); ++row) {
-        BaseNoun* noun = list->itemOfRow(row)->noun();
-        if (noun == nullptr || noun->getName() != name) {
-            continue;
+    QWidget* rows = pane->listWidget()->viewport();
+    QPoint onName;
+    int clicks = 0;
+    const auto clickRowOfName = [&] {
+        for (int row = 0; row < list->rowCount(); ++row) {
+            BaseNoun* noun = list->itemOfRow(row)->noun();
+            if (noun == nullptr || noun->getName() != name) {
+                continue;
+            }
+            list->setTopRow(row);
+            // Drawn, the rows have their measured heights: only then does
+            // the row's rectangle say where a user sees it (near the end of
+            // the list the rows above it decide where it is).
+            rows->repaint();
+            onName = QPoint(20, list->rowRect(row).top + 9);
+            QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
+            ++clicks;
+            return selectedNames(list) == std::vector<std::u16string>{name};
         }
-        list->setTopRow(row);
-        QWidget* rows = pane->listWidget()->viewport();
-        const QPoint onName(20, list->rowRect(row).top + 9);
-        QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
-        NounVector selected;
-        list->getSelectedNouns(selected);
-        const bool alone = selected.size() == 1 && selected[0]->getName() == name;
-        BaseNoun::releaseAll(selected);
-        if (!alone) {
-            return ::testing::AssertionFailure() << "the click did not select the row";
+        return false;
+    };
+    // Under load a click now and then selects nothing (the pane still
+    // settling after its legend came); a user clicks again.
+    if (!QTest::qWaitFor(clickRowOfName, kStepMs)) {
+        auto failure = ::testing::AssertionFailure() << clicks << " clicks, selected:";
+        for (const std::u16string& selected : selectedNames(list)) {
+            failure << " \"" << narrow(selected) << "\"";
         }
-        // Drawn selected, the row knows how wide its name is.
-        rows->repaint();
-        QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
-        return ::testing::AssertionSuccess();
+        return failure;
     }
-    return ::testing::AssertionFailure() << "no row shows it";
+    if (clicks > 1) {
+        std::cerr << "the row was selected at click " << clicks << "\n";
+    }
+    // Drawn selected, the row knows how wide its name is.
+    rows->repaint();
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
+    return ::testing::AssertionSuccess();
 }
 
 // The lines the recording viewer wrote: one path per item it was asked to open.

@@ -14,6 +14,7 @@
 #include <orvane/watchrecords/CopyDataRecords.h>
 #include <thread>
 #include <vestrel/NounUrl.h>
+#include <vestrel/testing/Eventually.h>
 
 namespace orvane::watcher::testing {
 namespace {
@@ -165,22 +166,20 @@ protected:
         desktop.idle();
         const int target = ++barriersSent;
         ASSERT_TRUE(winmsg::postThreadMessage(watcherWindow, kBarrierMessage, 0, 0));
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (barriersPassed.load() < target && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(5ms);
-        }
+        vestrel::testing::eventually([&] { return barriersPassed.load() >= target; }, 20s,
+                                     vestrel::testing::Rest{5ms});
         ASSERT_GE(barriersPassed.load(), target);
     }
     // Waits until the server was called so that the last call passes the test.
     XmlRpcValue waitForCall(const char* method, const std::function<bool(const XmlRpcValue&)>& test,
                             std::size_t atLeast = 1) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            const auto calls = loggedParams(method);
-            if (calls.size() >= atLeast && test(calls.back())) {
-                return calls.back();
-            }
-            std::this_thread::sleep_for(20ms);
+        std::vector<XmlRpcValue> calls;
+        const auto answered = [&] {
+            calls = loggedParams(method);
+            return calls.size() >= atLeast && test(calls.back());
+        };
+        if (vestrel::testing::eventually(answered, 20s, vestrel::testing::Rest{20ms})) {
+            return calls.back();
         }
         std::string called;
         for (const auto& name : loggedMethods()) {

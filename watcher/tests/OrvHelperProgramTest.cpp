@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -48,16 +49,7 @@ std::string readFile(const fs::path& file) {
     return text.str();
 }
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds timeout = kDeadline) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using vestrel::testing::eventually;
 
 // A folder with orvhelper and a server home beside it, a private runtime
 // folder, home and data folders.

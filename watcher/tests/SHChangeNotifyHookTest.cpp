@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::watcher {
@@ -53,13 +54,14 @@ protected:
 
     // Reads changes until the recorder holds count events or the deadline.
     void readEvents(std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (recorder.seen.size() < count && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{hook->fd(), POLLIN, 0};
-            if (::poll(&p, 1, 200) > 0) {
-                hook->readNotifications();
-            }
-        }
+        vestrel::testing::eventually([&] { return recorder.seen.size() >= count; },
+                                     std::chrono::seconds(10),
+                                     [&] {
+                                         pollfd p{hook->fd(), POLLIN, 0};
+                                         if (::poll(&p, 1, 200) > 0) {
+                                             hook->readNotifications();
+                                         }
+                                     });
     }
 
     std::vector<Expected> events() const {

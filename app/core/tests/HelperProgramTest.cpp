@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 #include <vestrel/ReleasePool.h>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -91,16 +92,11 @@ TEST(HelperProgramTest, TheSystemHooksStartTheProgramFileOfTheFolder) {
     vestrel::ReleasePool pool;
     EXPECT_EQ(startHelperProgram(folder.path(), hooks), nullptr);
     EXPECT_EQ(pauses.size(), 1u);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(std::filesystem::exists(marker));
+    ASSERT_TRUE(vestrel::testing::eventually([&] { return std::filesystem::exists(marker); }, 20s));
     // The script may still be writing; its one line ends with a newline.
     std::string line;
-    while (line.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::ifstream(marker) >> line;
-    }
+    vestrel::testing::eventually([&] { return static_cast<bool>(std::ifstream(marker) >> line); },
+                                 20s);
     EXPECT_EQ(line, "0") << "started without arguments";
 
     vestrel::testing::TempFolder empty;

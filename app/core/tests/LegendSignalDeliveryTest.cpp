@@ -18,6 +18,7 @@
 #include <vector>
 #include <vestrel/Ref.h>
 #include <vestrel/ReleasePool.h>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -60,12 +61,12 @@ TEST(LegendSignalDeliveryTest, ServerSignalsArriveAsMessage1026WithTheirKind) {
         ASSERT_EQ(control->callMethodArray("StandIn.emitSignal", params.get(), answer), nullptr);
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (received.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{loop.value->fd(), POLLIN, 0};
-        ::poll(&ready, 1, 100);
-        loop.value->processPending();
-    }
+    vestrel::testing::eventually([&] { return received.size() >= 2; }, 20s,
+                                 [&] {
+                                     pollfd ready{loop.value->fd(), POLLIN, 0};
+                                     ::poll(&ready, 1, 100);
+                                     loop.value->processPending();
+                                 });
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].message, 1026u);
     EXPECT_EQ(received[0].wParam, 1u);

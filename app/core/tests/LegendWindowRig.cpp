@@ -8,6 +8,7 @@
 #include <orvane/FileInstance.h>
 #include <orvane/XmlRpcValue.h>
 #include <poll.h>
+#include <vestrel/testing/Eventually.h>
 
 namespace orvane::app::testing {
 
@@ -100,18 +101,11 @@ bool LegendWindowRig::emitSignal(int kind) {
 }
 
 bool LegendWindowRig::runUntil(const std::function<bool()>& done, std::chrono::milliseconds wait) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
+    return vestrel::testing::eventually(done, wait, [&] {
         pollfd ready{loop_->fd(), POLLIN, 0};
-        ::poll(&ready, 1, static_cast<int>(std::min<long>(left.count(), 100)));
+        ::poll(&ready, 1, 100);
         loop_->processPending();
-    }
-    return true;
+    });
 }
 
 std::int64_t LegendWindowRig::handle(const winmsg::Message& message) {

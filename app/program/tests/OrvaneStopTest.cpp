@@ -34,6 +34,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -392,10 +393,8 @@ TEST(OrvaneProgramEnd, ASignalEndsTheProgramTheHelperAndTheServer) {
         ASSERT_EQ(orvane.waitUntilIdle(kStateDeadline), process::IdleResult::idle);
         // The helper is up once its window is; the server once it answers
         // the helper, which then lets the frame show.
-        const auto deadline = std::chrono::steady_clock::now() + kStateDeadline;
-        while (run.tagged().find().size() < 3 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(kStep);
-        }
+        vestrel::testing::eventually([&] { return run.tagged().find().size() >= 3; },
+                                     kStateDeadline, vestrel::testing::Rest{kStep});
         EXPECT_EQ(run.tagged().find().size(), 3u) << "the helper or the server never came up";
         ::kill(orvane.id(), signal);
         const auto status = orvane.waitFor(kEndDeadline);

@@ -8,8 +8,10 @@
 #include <QCursor>
 #include <QImage>
 #include <QTest>
+#include <chrono>
 #include <map>
 #include <vector>
+#include <vestrel/testing/Eventually.h>
 
 namespace orvane::app::testing {
 
@@ -32,7 +34,8 @@ inline void parkMouse() {
 // Handles events until the condition holds; false when it still does not
 // after five seconds.
 template <typename Condition> bool eventually(Condition condition) {
-    return QTest::qWaitFor(condition, 5000);
+    return vestrel::testing::eventually(condition, std::chrono::seconds(5),
+                                        [] { QTest::qWait(10); });
 }
 
 // The rows of the image's column x that have the colour, top to bottom.

@@ -14,6 +14,7 @@
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/testing/Eventually.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <arpa/inet.h>
@@ -40,17 +41,9 @@ using vestrel::testing::TempFolder;
 
 constexpr auto kDeadline = std::chrono::seconds(120);
 
-// True once the condition holds, false when the deadline passed first.
-bool eventually(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + kDeadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return condition();
-}
+using vestrel::testing::eventually;
+// The conditions ask the data server, so they rest longer in between.
+constexpr vestrel::testing::Rest kServerRest{std::chrono::milliseconds(200)};
 
 std::string message(const std::string& subject, const std::string& attachment) {
     return "From: Ann Example <ann@example.org>\r\n"
@@ -166,11 +159,14 @@ protected:
 TEST_F(MailAgentEndToEndTest, CrawledAndNewMailReachTheLegend) {
     home_.runStartup({"-start"}, environment_);
     const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/XMLRPC/RPC";
-    ASSERT_TRUE(eventually([&] {
-        bool alive = false;
-        return proxy_->attachToInterface(url.c_str()) == nullptr &&
-               proxy_->isAlive(alive) == nullptr && alive;
-    })) << "the data server did not come up";
+    ASSERT_TRUE(eventually(
+        [&] {
+            bool alive = false;
+            return proxy_->attachToInterface(url.c_str()) == nullptr &&
+                   proxy_->isAlive(alive) == nullptr && alive;
+        },
+        kDeadline, kServerRest))
+        << "the data server did not come up";
 
     // The folders to crawl, as the setup wizard chooses them: the store's
     // first folder (its Inbox) from the folder records the mail stores give.
@@ -193,13 +189,17 @@ TEST_F(MailAgentEndToEndTest, CrawledAndNewMailReachTheLegend) {
 
     ASSERT_EQ(proxy_->setAgentTaskState(u"agent:outlook", u"troll", 1), nullptr);
     // The task list shows the crawl's progress; a finished crawl leaves it.
-    ASSERT_TRUE(eventually([&] {
-        TaskStatusList statuses;
-        vestrel::PropertyValue complete;
-        return proxy_->getStatus(statuses) == nullptr &&
-               proxy_->getAgentProperty(u"agent:outlook", u"TrollComplete", complete) == nullptr &&
-               complete.getBool();
-    })) << "the crawl did not complete:\n"
+    ASSERT_TRUE(eventually(
+        [&] {
+            TaskStatusList statuses;
+            vestrel::PropertyValue complete;
+            return proxy_->getStatus(statuses) == nullptr &&
+                   proxy_->getAgentProperty(u"agent:outlook", u"TrollComplete", complete) ==
+                       nullptr &&
+                   complete.getBool();
+        },
+        kDeadline, kServerRest))
+        << "the crawl did not complete:\n"
         << launcher::testing::readFile(home_.home() / "logs" / "standin.log");
 
     auto ann = vestrel::Ref<Person>::adopt(new Person);
@@ -221,7 +221,8 @@ TEST_F(MailAgentEndToEndTest, CrawledAndNewMailReachTheLegend) {
     EXPECT_EQ(ofMessage.names[kFileLegend], std::vector<std::u16string>{u"notes.txt"});
 
     deliver("new", "1765706400.M2P1.example", message("Minutes", "minutes.txt"));
-    EXPECT_TRUE(eventually([&] { return legendOf(ann.get()).urls[kMessageLegend].size() == 2; }))
+    EXPECT_TRUE(eventually([&] { return legendOf(ann.get()).urls[kMessageLegend].size() == 2; },
+                           kDeadline, kServerRest))
         << "the new message did not arrive by new-mail sync";
 }
 

@@ -8,6 +8,7 @@
 #include <sys/inotify.h>
 #include <tuple>
 #include <unistd.h>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::shell {
@@ -37,13 +38,13 @@ protected:
 
     std::vector<ShellChange> changes(std::size_t count) {
         std::vector<ShellChange> out;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{notifier->fd(), POLLIN, 0};
-            if (::poll(&p, 1, 100) > 0) {
-                notifier->readChanges(out);
-            }
-        }
+        vestrel::testing::eventually([&] { return out.size() >= count; }, std::chrono::seconds(10),
+                                     [&] {
+                                         pollfd p{notifier->fd(), POLLIN, 0};
+                                         if (::poll(&p, 1, 100) > 0) {
+                                             notifier->readChanges(out);
+                                         }
+                                     });
         return out;
     }
 

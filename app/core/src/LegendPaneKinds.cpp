@@ -1,8 +1,8 @@
 #include "orvane/app/LegendPaneKinds.h"
 
-#include "orvane/app/DMUI_CFileLegendCtrl.h"
-#include "orvane/app/DMUI_CMessageLegendCtrl.h"
-#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
+#include "orvane/app/FileLegendCtrlModel.h"
+#include "orvane/app/MessageLegendCtrlModel.h"
+#include "orvane/app/PeopleLegendCtrlModel.h"
 #include "orvane/app/ProgramStrings.h"
 
 namespace orvane::app {
@@ -31,8 +31,8 @@ DMUI_CMessageChildWnd::DMUI_CMessageChildWnd(LegendFrame* frame) : DMUI_CLegendC
     setKind(kMessageLegend, u"Orvane\\Columns\\Message", 3);
 }
 
-std::unique_ptr<DMUI_CLegendListCtrl> DMUI_CMessageChildWnd::createListControl() {
-    return std::make_unique<DMUI_CMessageLegendCtrl>();
+std::unique_ptr<LegendListCtrlModel> DMUI_CMessageChildWnd::createListControl() {
+    return std::make_unique<MessageLegendCtrlModel>();
 }
 
 bool DMUI_CMessageChildWnd::onCommand(int command) {
@@ -47,8 +47,8 @@ DMUI_CFileChildWnd::DMUI_CFileChildWnd(LegendFrame* frame) : DMUI_CLegendChildWn
     setKind(kFileLegend, u"Orvane\\Columns\\File", 4);
 }
 
-std::unique_ptr<DMUI_CLegendListCtrl> DMUI_CFileChildWnd::createListControl() {
-    return std::make_unique<DMUI_CFileLegendCtrl>();
+std::unique_ptr<LegendListCtrlModel> DMUI_CFileChildWnd::createListControl() {
+    return std::make_unique<FileLegendCtrlModel>();
 }
 
 DMUI_CPeopleChildWnd::DMUI_CPeopleChildWnd(LegendFrame* frame) : DMUI_CLegendChildWnd(frame) {
@@ -56,8 +56,8 @@ DMUI_CPeopleChildWnd::DMUI_CPeopleChildWnd(LegendFrame* frame) : DMUI_CLegendChi
     setKind(kPeopleLegend, u"Orvane\\Columns\\People", 1);
 }
 
-std::unique_ptr<DMUI_CLegendListCtrl> DMUI_CPeopleChildWnd::createListControl() {
-    return std::make_unique<DMUI_CPeopleLegendCtrl>();
+std::unique_ptr<LegendListCtrlModel> DMUI_CPeopleChildWnd::createListControl() {
+    return std::make_unique<PeopleLegendCtrlModel>();
 }
 
 } // namespace orvane::app

@@ -110,7 +110,7 @@ struct RecordingDisplay : ErrorDisplay {
 // The names shown in a pane's list.
 std::vector<std::u16string> shownNames(LegendPaneWidget* pane) {
     std::vector<std::u16string> names;
-    DMUI_CLegendListCtrl* list = pane->pane().list();
+    LegendListCtrlModel* list = pane->pane().list();
     for (int i = 0; i < list->itemCount(); ++i) {
         if (BaseNoun* noun = list->itemAt(i)->noun()) {
             names.push_back(noun->getName());
@@ -124,7 +124,7 @@ bool contains(const std::vector<std::u16string>& names, const std::u16string& na
 }
 
 // What the list has selected, by name.
-std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
+std::vector<std::u16string> selectedNames(LegendListCtrlModel* list) {
     NounVector selected;
     list->getSelectedNouns(selected);
     std::vector<std::u16string> names;
@@ -139,7 +139,7 @@ std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
 // user opens it: the row is clicked until it is the one selected, then
 // double-clicked; fails when no row shows it or no click selects it.
 ::testing::AssertionResult doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
-    DMUI_CLegendListCtrl* list = pane->pane().list();
+    LegendListCtrlModel* list = pane->pane().list();
     QWidget* rows = pane->listWidget()->viewport();
     QPoint onName;
     int clicks = 0;

@@ -179,7 +179,7 @@ struct PaintCounter : QObject {
 // the messages pane holds its rows and every paint it asked for is on the
 // display. The time, or a negative one when it did not get there.
 double switchTo(DMUI_CMessageLegendFrame& frame, BaseNoun* noun, int rows) {
-    DMUI_CLegendListCtrl& list = *frame.singlePane(kMessageLegend)->pane().list();
+    LegendListCtrlModel& list = *frame.singlePane(kMessageLegend)->pane().list();
     const auto start = Clock::now();
     if (!frame.activateNoun(noun, true)) {
         return -1;

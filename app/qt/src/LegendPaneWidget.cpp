@@ -25,7 +25,7 @@ LegendPaneWidget::LegendPaneWidget(std::unique_ptr<DMUI_CLegendChildWnd> pane,
     }
     pane_->setView(this);
     header_ = new PaneHeaderWidget(*pane_, this);
-    list_ = new LegendListWidget(*pane_->list(), images, this);
+    list_ = new DMUI_CLegendListCtrl(*pane_->list(), images, this);
     list_->setActivationHandler([this] {
         if (LegendFrame* frame = pane_->frame()) {
             frame->setCurrentPane(pane_.get());

@@ -4,7 +4,7 @@
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_COleDataSource.h"
 #include "orvane/app/DMUI_COvPersonDoc.h"
-#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
+#include "orvane/app/PeopleLegendCtrlModel.h"
 #include "orvane/app/LegendPaneKinds.h"
 #include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/NounDragSource.h"
@@ -114,7 +114,7 @@ protected:
         window.layout()->addWidget(widget.get());
         widget->show();
         EXPECT_EQ(widget->pane().displayLegendData(), nullptr);
-        LegendListWidget* listWidget = widget->listWidget();
+        DMUI_CLegendListCtrl* listWidget = widget->listWidget();
         listWidget->setDragHandler(source.handlerFor(listWidget));
         return widget;
     }

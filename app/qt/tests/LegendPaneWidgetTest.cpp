@@ -4,8 +4,8 @@
 #include "Screenshot.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
-#include "orvane/app/DMUI_CMessageLegendCtrl.h"
-#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
+#include "orvane/app/MessageLegendCtrlModel.h"
+#include "orvane/app/PeopleLegendCtrlModel.h"
 #include "orvane/app/LegendPaneKinds.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
 #include "vestrel/ReleasePool.h"
@@ -114,7 +114,7 @@ TEST_F(LegendPaneWidgetTest, PressOnASelectionWithoutMovingKeepsOneRow) {
     auto widget =
         show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
                                    {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
-    DMUI_CLegendListCtrl& list = *widget->pane().list();
+    LegendListCtrlModel& list = *widget->pane().list();
     list.selectAll();
     QTest::mousePress(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 1, 60));
     EXPECT_EQ(list.selectedCount(), 3);
@@ -136,7 +136,7 @@ TEST_F(LegendPaneWidgetTest, MovingSidewaysStartsADragOfTheWholeSelection) {
             }
             dragPicture = picture;
         });
-    DMUI_CLegendListCtrl& list = *widget->pane().list();
+    LegendListCtrlModel& list = *widget->pane().list();
     list.selectAll();
     const QPoint start = inRow(*widget, 1, 60);
     QTest::mousePress(rows(*widget), Qt::LeftButton, {}, start);
@@ -154,7 +154,7 @@ TEST_F(LegendPaneWidgetTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicato
         frame.first.lists[kMessageLegend],
         {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, u"The digest.", 600),
          makeMessage(u"Short", u"bob", {2020, 1, 2, 9, 0, 0}, u"All of it.", 10)});
-    DMUI_CLegendListCtrl& list = *widget->pane().list();
+    LegendListCtrlModel& list = *widget->pane().list();
     const int longRow = list.findRow(0);
     const Rect row = list.rowRect(longRow);
     const QPoint indicator(row.left + 30 + 5, row.top + 5 + 14 + 5);
@@ -199,7 +199,7 @@ TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
     QPlainTextEdit* preview = widget->listWidget()->preview();
     ASSERT_TRUE(preview->isVisible());
     EXPECT_EQ(preview->toPlainText().trimmed(), QStringLiteral("Copy me."));
-    auto& messages = static_cast<DMUI_CMessageLegendCtrl&>(*widget->pane().list());
+    auto& messages = static_cast<MessageLegendCtrlModel&>(*widget->pane().list());
     EXPECT_FALSE(messages.hasPreviewSelection());
     preview->selectAll();
     EXPECT_TRUE(messages.hasPreviewSelection());
@@ -325,11 +325,11 @@ struct NotingParent : QWidget {
 TEST_F(LegendPaneWidgetTest, APeopleListWhoseWindowGoesWhileOpeningIsNotTouchedAgain) {
     for (const bool windowGoes : {false, true}) {
         testing::FakePane pane;
-        DMUI_CPeopleLegendCtrl list;
+        PeopleLegendCtrlModel list;
         list.setPane(&pane);
         list.setFrame(&frame);
         NotingParent parent;
-        auto* widget = new LegendListWidget(list, images, &parent);
+        auto* widget = new DMUI_CLegendListCtrl(list, images, &parent);
         widget->setGeometry(0, 0, 300, 200);
         parent.resize(300, 200);
         parent.show();

@@ -388,7 +388,7 @@ TEST_F(MainFrameTest, TheToolbarFollowsALegendChosenInTheStatusWindow) {
 TEST_F(MainFrameTest, StatusTextCountsTheShownLegend) {
     start();
     vestrel::ReleasePool pool;
-    DMUI_CLegendListCtrl* list = frame->singlePane(kMessageLegend)->pane().list();
+    LegendListCtrlModel* list = frame->singlePane(kMessageLegend)->pane().list();
     auto noun = vestrel::Ref<BaseNoun>::adopt(new Message());
     noun->setName(u"one");
     list->appendItem(list->addNoun(noun.get()));

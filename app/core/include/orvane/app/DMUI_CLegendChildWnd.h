@@ -7,7 +7,7 @@
 
 #include "orvane/app/ColumnWidthStore.h"
 #include "orvane/app/DMUI_CColumnInfo.h"
-#include "orvane/app/DMUI_CLegendListCtrl.h"
+#include "orvane/app/LegendListCtrlModel.h"
 #include "orvane/app/DMUI_CPaneHeader.h"
 #include "orvane/app/Geometry.h"
 #include "orvane/app/LegendFrame.h"
@@ -77,7 +77,7 @@ public:
     vestrel::BaseError* openSelectedNouns() override;
     virtual int copyPaneState(DMUI_CLegendChildWnd& other);
     virtual vestrel::BaseError* sendMail() { return nullptr; }
-    virtual std::unique_ptr<DMUI_CLegendListCtrl> createListControl() { return nullptr; }
+    virtual std::unique_ptr<LegendListCtrlModel> createListControl() { return nullptr; }
 
     // For the main frame.
     vestrel::BaseError* displayLegendData();
@@ -102,7 +102,7 @@ public:
     unsigned contentWidth(int column) const override;
     void notifyHeaderChange(const std::vector<int>& widths) override;
 
-    DMUI_CLegendListCtrl* list() const { return list_.get(); }
+    LegendListCtrlModel* list() const { return list_.get(); }
     DMUI_CPaneHeader* header() const { return header_.get(); }
     LegendFrame* frame() const { return frame_; }
     const std::vector<DMUI_CColumnInfo>& columns() const { return columns_; }
@@ -131,7 +131,7 @@ private:
 
     LegendFrame* frame_;
     PaneView* view_ = nullptr;
-    std::unique_ptr<DMUI_CLegendListCtrl> list_;
+    std::unique_ptr<LegendListCtrlModel> list_;
     std::unique_ptr<DMUI_CPaneHeader> header_;
     std::optional<ColumnWidthStore> store_;
     std::vector<DMUI_CColumnInfo> columns_;

@@ -11,7 +11,7 @@ namespace orvane::app {
 class DMUI_CMessageChildWnd : public DMUI_CLegendChildWnd {
 public:
     explicit DMUI_CMessageChildWnd(LegendFrame* frame);
-    std::unique_ptr<DMUI_CLegendListCtrl> createListControl() override;
+    std::unique_ptr<LegendListCtrlModel> createListControl() override;
     // Delete never removes messages from the list.
     bool onCommand(int command) override;
 };
@@ -19,13 +19,13 @@ public:
 class DMUI_CFileChildWnd : public DMUI_CLegendChildWnd {
 public:
     explicit DMUI_CFileChildWnd(LegendFrame* frame);
-    std::unique_ptr<DMUI_CLegendListCtrl> createListControl() override;
+    std::unique_ptr<LegendListCtrlModel> createListControl() override;
 };
 
 class DMUI_CPeopleChildWnd : public DMUI_CLegendChildWnd {
 public:
     explicit DMUI_CPeopleChildWnd(LegendFrame* frame);
-    std::unique_ptr<DMUI_CLegendListCtrl> createListControl() override;
+    std::unique_ptr<LegendListCtrlModel> createListControl() override;
 };
 
 } // namespace orvane::app

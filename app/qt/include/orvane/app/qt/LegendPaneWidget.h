@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orvane/app/DMUI_CLegendChildWnd.h"
-#include "orvane/app/qt/LegendListWidget.h"
+#include "orvane/app/qt/DMUI_CLegendListCtrl.h"
 #include "orvane/app/qt/PaneHeaderWidget.h"
 
 #include <QWidget>
@@ -23,7 +23,7 @@ public:
 
     bool isCreated() const { return list_ != nullptr; }
     DMUI_CLegendChildWnd& pane() { return *pane_; }
-    LegendListWidget* listWidget() { return list_; }
+    DMUI_CLegendListCtrl* listWidget() { return list_; }
     PaneHeaderWidget* headerWidget() { return header_; }
 
     // The twin pane's columns changed: take its width entries.
@@ -42,7 +42,7 @@ protected:
 
 private:
     std::unique_ptr<DMUI_CLegendChildWnd> pane_;
-    LegendListWidget* list_ = nullptr;
+    DMUI_CLegendListCtrl* list_ = nullptr;
     PaneHeaderWidget* header_ = nullptr;
 };
 

@@ -21,7 +21,7 @@
 #include "TaggedProcesses.h"
 #include "XDisplay.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -108,7 +108,7 @@ struct RecordingDisplay : ErrorDisplay {
 };
 
 // The names shown in a pane's list.
-std::vector<std::u16string> shownNames(LegendPaneWidget* pane) {
+std::vector<std::u16string> shownNames(DMUI_CLegendChildWnd* pane) {
     std::vector<std::u16string> names;
     LegendListCtrlModel* list = pane->pane().list();
     for (int i = 0; i < list->itemCount(); ++i) {
@@ -138,7 +138,7 @@ std::vector<std::u16string> selectedNames(LegendListCtrlModel* list) {
 // Double-clicks the name of the pane's row that shows the named item, as a
 // user opens it: the row is clicked until it is the one selected, then
 // double-clicked; fails when no row shows it or no click selects it.
-::testing::AssertionResult doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
+::testing::AssertionResult doubleClickName(DMUI_CLegendChildWnd* pane, const std::u16string& name) {
     LegendListCtrlModel* list = pane->pane().list();
     QWidget* rows = pane->listWidget()->viewport();
     QPoint onName;
@@ -368,7 +368,7 @@ protected:
     }
 
     // The item made active through the server; true once the pane shows the name.
-    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, LegendPaneWidget* pane,
+    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, DMUI_CLegendChildWnd* pane,
                       const std::u16string& name) {
         BaseNoun* stored = nullptr;
         EXPECT_EQ(server.setActiveNoun(active, stored), nullptr);

@@ -11,8 +11,8 @@
 
 #include "FrameFactory.h"
 #include "RegistryScope.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

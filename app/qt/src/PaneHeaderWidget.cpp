@@ -21,7 +21,7 @@ QFont PaneHeaderWidget::headerFont() {
     return font;
 }
 
-PaneHeaderWidget::PaneHeaderWidget(DMUI_CLegendChildWnd& pane, QWidget* parent)
+PaneHeaderWidget::PaneHeaderWidget(LegendChildWndModel& pane, QWidget* parent)
     : QWidget(parent), pane_(pane), header_(*pane.header()) {
     setFont(headerFont());
     setMouseTracking(true);

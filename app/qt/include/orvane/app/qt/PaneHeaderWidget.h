@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/app/DMUI_CLegendChildWnd.h"
+#include "orvane/app/LegendChildWndModel.h"
 
 #include <QWidget>
 
@@ -12,7 +12,7 @@ namespace orvane::app {
 // double click on a divider fits the column.
 class PaneHeaderWidget : public QWidget {
 public:
-    PaneHeaderWidget(DMUI_CLegendChildWnd& pane, QWidget* parent = nullptr);
+    PaneHeaderWidget(LegendChildWndModel& pane, QWidget* parent = nullptr);
     ~PaneHeaderWidget() override;
 
     static QFont headerFont();
@@ -30,7 +30,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    DMUI_CLegendChildWnd& pane_;
+    LegendChildWndModel& pane_;
     DMUI_CPaneHeader& header_;
     int tracking_ = -1;
     int trackX_ = 0;

@@ -1,12 +1,14 @@
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 
 #include "LegendTestSupport.h"
 #include "Screenshot.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
+#include "orvane/app/FileChildWndModel.h"
+#include "orvane/app/MessageChildWndModel.h"
 #include "orvane/app/MessageLegendCtrlModel.h"
+#include "orvane/app/PeopleChildWndModel.h"
 #include "orvane/app/PeopleLegendCtrlModel.h"
-#include "orvane/app/LegendPaneKinds.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
 #include "vestrel/ReleasePool.h"
 
@@ -29,37 +31,37 @@ using testing::makePerson;
 // frame does.
 class TwinFrame : public testing::FakeFrame {
 public:
-    void forwardHeaderChange(DMUI_CLegendChildWnd* pane, const std::vector<int>& widths) override {
+    void forwardHeaderChange(LegendChildWndModel* pane, const std::vector<int>& widths) override {
         FakeFrame::forwardHeaderChange(pane, widths);
         if (twin != nullptr) {
             twin->takeColumnWidths(widths);
         }
     }
-    LegendPaneWidget* twin = nullptr;
+    DMUI_CLegendChildWnd* twin = nullptr;
 };
 
-class LegendPaneWidgetTest : public ::testing::Test {
+class DMUI_CLegendChildWndTest : public ::testing::Test {
 protected:
-    LegendPaneWidgetTest() { DMUI_CIconCache::shared().setIconSource(&images); }
-    ~LegendPaneWidgetTest() override { DMUI_CIconCache::shared().setIconSource(nullptr); }
+    DMUI_CLegendChildWndTest() { DMUI_CIconCache::shared().setIconSource(&images); }
+    ~DMUI_CLegendChildWndTest() override { DMUI_CIconCache::shared().setIconSource(nullptr); }
 
     template <class Pane>
-    std::unique_ptr<LegendPaneWidget> show(LegendNounList& list,
-                                           const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
+    std::unique_ptr<DMUI_CLegendChildWnd> show(LegendNounList& list,
+                                               const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
         testing::fill(list, nouns, 0.5f);
-        auto widget = std::make_unique<LegendPaneWidget>(std::make_unique<Pane>(&frame),
-                                                         std::nullopt, images);
+        auto widget = std::make_unique<DMUI_CLegendChildWnd>(std::make_unique<Pane>(&frame),
+                                                             std::nullopt, images);
         widget->resize(400, 300);
         widget->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
         EXPECT_EQ(widget->pane().displayLegendData(), nullptr);
         return widget;
     }
-    static QWidget* rows(LegendPaneWidget& widget) { return widget.listWidget()->viewport(); }
-    static QImage picture(LegendPaneWidget& widget) {
+    static QWidget* rows(DMUI_CLegendChildWnd& widget) { return widget.listWidget()->viewport(); }
+    static QImage picture(DMUI_CLegendChildWnd& widget) {
         return rows(widget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-    static QPoint inRow(LegendPaneWidget& widget, int row, int x) {
+    static QPoint inRow(DMUI_CLegendChildWnd& widget, int row, int x) {
         const Rect r = widget.pane().list()->rowRect(row);
         return QPoint(x, r.top + 9);
     }
@@ -69,9 +71,9 @@ protected:
     TwinFrame frame;
 };
 
-TEST_F(LegendPaneWidgetTest, DoubleClickOnTheNameOpensThroughTheFrame) {
-    auto widget = show<DMUI_CFileChildWnd>(frame.first.lists[kFileLegend],
-                                           {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5})});
+TEST_F(DMUI_CLegendChildWndTest, DoubleClickOnTheNameOpensThroughTheFrame) {
+    auto widget = show<FileChildWndModel>(frame.first.lists[kFileLegend],
+                                          {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5})});
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
     // Drawn selected, the row knows how wide its name is.
     rows(*widget)->repaint();
@@ -83,8 +85,8 @@ TEST_F(LegendPaneWidgetTest, DoubleClickOnTheNameOpensThroughTheFrame) {
     EXPECT_EQ(frame.currentPane, &widget->pane());
 }
 
-TEST_F(LegendPaneWidgetTest, SelectedNameIsHighlightedAndTheOtherColumnsAreNot) {
-    auto widget = show<DMUI_CFileChildWnd>(
+TEST_F(DMUI_CLegendChildWndTest, SelectedNameIsHighlightedAndTheOtherColumnsAreNot) {
+    auto widget = show<FileChildWndModel>(
         frame.first.lists[kFileLegend],
         {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5}), makeFile(u"other.txt")});
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
@@ -102,18 +104,18 @@ TEST_F(LegendPaneWidgetTest, SelectedNameIsHighlightedAndTheOtherColumnsAreNot) 
     EXPECT_EQ(image.pixelColor(nameEnd, other.top + 5), base);
 }
 
-TEST_F(LegendPaneWidgetTest, ClickBelowTheLastRowDeselects) {
-    auto widget = show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
-                                             {makePerson(u"ann"), makePerson(u"bob")});
+TEST_F(DMUI_CLegendChildWndTest, ClickBelowTheLastRowDeselects) {
+    auto widget = show<PeopleChildWndModel>(frame.first.lists[kPeopleLegend],
+                                            {makePerson(u"ann"), makePerson(u"bob")});
     widget->pane().list()->selectAll();
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, QPoint(100, 200));
     EXPECT_EQ(widget->pane().list()->selectedCount(), 0);
 }
 
-TEST_F(LegendPaneWidgetTest, PressOnASelectionWithoutMovingKeepsOneRow) {
+TEST_F(DMUI_CLegendChildWndTest, PressOnASelectionWithoutMovingKeepsOneRow) {
     auto widget =
-        show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
-                                   {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
+        show<PeopleChildWndModel>(frame.first.lists[kPeopleLegend],
+                                  {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
     LegendListCtrlModel& list = *widget->pane().list();
     list.selectAll();
     QTest::mousePress(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 1, 60));
@@ -123,10 +125,10 @@ TEST_F(LegendPaneWidgetTest, PressOnASelectionWithoutMovingKeepsOneRow) {
     EXPECT_TRUE(list.isRowSelected(1));
 }
 
-TEST_F(LegendPaneWidgetTest, MovingSidewaysStartsADragOfTheWholeSelection) {
+TEST_F(DMUI_CLegendChildWndTest, MovingSidewaysStartsADragOfTheWholeSelection) {
     auto widget =
-        show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
-                                   {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
+        show<PeopleChildWndModel>(frame.first.lists[kPeopleLegend],
+                                  {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
     std::vector<std::u16string> dragged;
     QPixmap dragPicture;
     widget->listWidget()->setDragHandler(
@@ -149,8 +151,8 @@ TEST_F(LegendPaneWidgetTest, MovingSidewaysStartsADragOfTheWholeSelection) {
     EXPECT_FALSE(dragPicture.isNull());
 }
 
-TEST_F(LegendPaneWidgetTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicator) {
-    auto widget = show<DMUI_CMessageChildWnd>(
+TEST_F(DMUI_CLegendChildWndTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicator) {
+    auto widget = show<MessageChildWndModel>(
         frame.first.lists[kMessageLegend],
         {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, u"The digest.", 600),
          makeMessage(u"Short", u"bob", {2020, 1, 2, 9, 0, 0}, u"All of it.", 10)});
@@ -190,10 +192,10 @@ TEST_F(LegendPaneWidgetTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicato
     testing::saveScreenshot(*widget, QStringLiteral("message-pane-expanded"));
 }
 
-TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
-    auto widget = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend],
-                                              {makeMessage(u"Plans", u"ann", {}, u"Copy me.", 10),
-                                               makeMessage(u"Other", u"bob", {}, u"Not me.", 10)});
+TEST_F(DMUI_CLegendChildWndTest, SingleSelectedMessageShowsItsSelectablePreview) {
+    auto widget = show<MessageChildWndModel>(frame.first.lists[kMessageLegend],
+                                             {makeMessage(u"Plans", u"ann", {}, u"Copy me.", 10),
+                                              makeMessage(u"Other", u"bob", {}, u"Not me.", 10)});
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 60));
     widget->listWidget()->viewport()->repaint();
     QPlainTextEdit* preview = widget->listWidget()->preview();
@@ -207,17 +209,17 @@ TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
     EXPECT_EQ(widget->pane().list()->selectedCount(), 2);
 }
 
-TEST_F(LegendPaneWidgetTest, DeleteDoesNothingInTheMessagePane) {
+TEST_F(DMUI_CLegendChildWndTest, DeleteDoesNothingInTheMessagePane) {
     auto messages =
-        show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {makeMessage(u"keep")});
+        show<MessageChildWndModel>(frame.first.lists[kMessageLegend], {makeMessage(u"keep")});
     messages->pane().list()->selectAll();
     messages->pane().onCommand(kCommandDelete);
     EXPECT_EQ(messages->pane().list()->rowCount(), 1);
 }
 
-TEST_F(LegendPaneWidgetTest, HeaderDragUpdatesTheTwinPane) {
-    auto single = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {});
-    auto twin = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {});
+TEST_F(DMUI_CLegendChildWndTest, HeaderDragUpdatesTheTwinPane) {
+    auto single = show<MessageChildWndModel>(frame.first.lists[kMessageLegend], {});
+    auto twin = show<MessageChildWndModel>(frame.first.lists[kMessageLegend], {});
     frame.twin = twin.get();
     PaneHeaderWidget* header = single->headerWidget();
     const int divider = single->pane().header()->itemRight(1);
@@ -235,14 +237,14 @@ TEST_F(LegendPaneWidgetTest, HeaderDragUpdatesTheTwinPane) {
 // its preview covered before are drawn again: where the preview was, the
 // screen (the window's backing store) shows the rows themselves, not the old
 // preview's text.
-TEST_F(LegendPaneWidgetTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
+TEST_F(DMUI_CLegendChildWndTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
     std::vector<vestrel::Ref<BaseNoun>> messages = {
         makeMessage(u"Quarterly plans", u"zed", {}, u"Zed's preview text stays with Zed.", 10)};
     for (const char16_t* sender : {u"amy", u"bob", u"cat", u"dan", u"eve"}) {
         messages.push_back(makeMessage(std::u16string(u"Note from ") + sender, sender, {},
                                        u"Another message's own text.", 10));
     }
-    auto widget = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], messages);
+    auto widget = show<MessageChildWndModel>(frame.first.lists[kMessageLegend], messages);
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 60));
     QApplication::processEvents();
     QPlainTextEdit* preview = widget->listWidget()->preview();
@@ -274,8 +276,8 @@ TEST_F(LegendPaneWidgetTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
     testing::saveScreenshot(*widget, QStringLiteral("message-pane-sorted-by-sender"));
 }
 
-TEST_F(LegendPaneWidgetTest, TitleClickSortsAndTheArrowFollows) {
-    auto widget = show<DMUI_CPeopleChildWnd>(
+TEST_F(DMUI_CLegendChildWndTest, TitleClickSortsAndTheArrowFollows) {
+    auto widget = show<PeopleChildWndModel>(
         frame.first.lists[kPeopleLegend], {makePerson(u"ann", u"z@x"), makePerson(u"bob", u"a@x")});
     PaneHeaderWidget* header = widget->headerWidget();
     const int emailTitle = widget->pane().header()->itemLeft(2) + 20;
@@ -290,8 +292,8 @@ TEST_F(LegendPaneWidgetTest, TitleClickSortsAndTheArrowFollows) {
 namespace orvane::app {
 namespace {
 
-TEST_F(LegendPaneWidgetTest, ASingleRowTallerThanTheListGetsTheScrollBarWhileItIs) {
-    auto widget = show<DMUI_CMessageChildWnd>(
+TEST_F(DMUI_CLegendChildWndTest, ASingleRowTallerThanTheListGetsTheScrollBarWhileItIs) {
+    auto widget = show<MessageChildWndModel>(
         frame.first.lists[kMessageLegend],
         {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, u"The digest.", 600)});
     widget->resize(400, 120);
@@ -322,7 +324,7 @@ struct NotingParent : QWidget {
     int doubleClicks = 0;
 };
 
-TEST_F(LegendPaneWidgetTest, APeopleListWhoseWindowGoesWhileOpeningIsNotTouchedAgain) {
+TEST_F(DMUI_CLegendChildWndTest, APeopleListWhoseWindowGoesWhileOpeningIsNotTouchedAgain) {
     for (const bool windowGoes : {false, true}) {
         testing::FakePane pane;
         PeopleLegendCtrlModel list;

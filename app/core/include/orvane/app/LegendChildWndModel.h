@@ -7,10 +7,10 @@
 
 #include "orvane/app/ColumnWidthStore.h"
 #include "orvane/app/DMUI_CColumnInfo.h"
-#include "orvane/app/LegendListCtrlModel.h"
 #include "orvane/app/DMUI_CPaneHeader.h"
 #include "orvane/app/Geometry.h"
 #include "orvane/app/LegendFrame.h"
+#include "orvane/app/LegendListCtrlModel.h"
 #include "orvane/app/ListPane.h"
 
 #include <memory>
@@ -55,16 +55,16 @@ enum PaneCommand : int {
     kCommandBreakRelationship = 32827,
 };
 
-class DMUI_CLegendChildWnd : public ListPane, public HeaderOwner {
+class LegendChildWndModel : public ListPane, public HeaderOwner {
 public:
     static constexpr int kHeaderHeight = DMUI_CPaneHeader::kHeight;
     static constexpr int kLeftMargin = 3;
 
-    explicit DMUI_CLegendChildWnd(LegendFrame* frame) : frame_(frame) {}
+    explicit LegendChildWndModel(LegendFrame* frame) : frame_(frame) {}
     // Saves the column widths when the pane was created.
-    ~DMUI_CLegendChildWnd() override;
-    DMUI_CLegendChildWnd(const DMUI_CLegendChildWnd&) = delete;
-    DMUI_CLegendChildWnd& operator=(const DMUI_CLegendChildWnd&) = delete;
+    ~LegendChildWndModel() override;
+    LegendChildWndModel(const LegendChildWndModel&) = delete;
+    LegendChildWndModel& operator=(const LegendChildWndModel&) = delete;
 
     // Makes the list and the header and loads the column widths from store
     // (none: the built-in widths, nothing saved). False when the list
@@ -75,7 +75,7 @@ public:
     virtual vestrel::BaseError* showLegendData(bool clearFirst);
     virtual vestrel::BaseError* showMoreLegendData();
     vestrel::BaseError* openSelectedNouns() override;
-    virtual int copyPaneState(DMUI_CLegendChildWnd& other);
+    virtual int copyPaneState(LegendChildWndModel& other);
     virtual vestrel::BaseError* sendMail() { return nullptr; }
     virtual std::unique_ptr<LegendListCtrlModel> createListControl() { return nullptr; }
 

@@ -49,7 +49,7 @@ bool LegendChildWndModel::create(std::optional<ColumnWidthStore> store) {
     list_->setPane(this);
     list_->setFrame(frame_);
     list_->initializeList();
-    header_ = std::make_unique<DMUI_CPaneHeader>(this);
+    header_ = std::make_unique<PaneHeaderModel>(this);
     store_ = std::move(store);
     if (store_) {
         store_->load(columnsKey_, columns_);

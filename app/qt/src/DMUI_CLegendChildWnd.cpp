@@ -24,7 +24,7 @@ DMUI_CLegendChildWnd::DMUI_CLegendChildWnd(std::unique_ptr<LegendChildWndModel> 
         return;
     }
     pane_->setView(this);
-    header_ = new PaneHeaderWidget(*pane_, this);
+    header_ = new DMUI_CPaneHeader(*pane_, this);
     list_ = new DMUI_CLegendListCtrl(*pane_->list(), images, this);
     list_->setActivationHandler([this] {
         if (LegendFrame* frame = pane_->frame()) {

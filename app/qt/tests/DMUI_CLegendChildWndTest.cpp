@@ -221,7 +221,7 @@ TEST_F(DMUI_CLegendChildWndTest, HeaderDragUpdatesTheTwinPane) {
     auto single = show<MessageChildWndModel>(frame.first.lists[kMessageLegend], {});
     auto twin = show<MessageChildWndModel>(frame.first.lists[kMessageLegend], {});
     frame.twin = twin.get();
-    PaneHeaderWidget* header = single->headerWidget();
+    DMUI_CPaneHeader* header = single->headerWidget();
     const int divider = single->pane().header()->itemRight(1);
     QTest::mousePress(header, Qt::LeftButton, {}, QPoint(divider, 8));
     QTest::mouseMove(header, QPoint(divider - 60, 8));
@@ -251,7 +251,7 @@ TEST_F(DMUI_CLegendChildWndTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
     ASSERT_TRUE(preview->isVisible());
     const QRect before = preview->geometry();
 
-    PaneHeaderWidget* header = widget->headerWidget();
+    DMUI_CPaneHeader* header = widget->headerWidget();
     const int fromTitle = widget->pane().header()->itemLeft(2) + 10;
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(fromTitle, 8));
     ASSERT_EQ(widget->pane().list()->itemOfRow(0)->noun()->getName(), u"Note from amy");
@@ -279,7 +279,7 @@ TEST_F(DMUI_CLegendChildWndTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
 TEST_F(DMUI_CLegendChildWndTest, TitleClickSortsAndTheArrowFollows) {
     auto widget = show<PeopleChildWndModel>(
         frame.first.lists[kPeopleLegend], {makePerson(u"ann", u"z@x"), makePerson(u"bob", u"a@x")});
-    PaneHeaderWidget* header = widget->headerWidget();
+    DMUI_CPaneHeader* header = widget->headerWidget();
     const int emailTitle = widget->pane().header()->itemLeft(2) + 20;
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(emailTitle, 8));
     EXPECT_EQ(widget->pane().sortKey, 2);

@@ -7,11 +7,11 @@
 
 #include "orvane/app/ColumnWidthStore.h"
 #include "orvane/app/DMUI_CColumnInfo.h"
-#include "orvane/app/DMUI_CPaneHeader.h"
 #include "orvane/app/Geometry.h"
 #include "orvane/app/LegendFrame.h"
 #include "orvane/app/LegendListCtrlModel.h"
 #include "orvane/app/ListPane.h"
+#include "orvane/app/PaneHeaderModel.h"
 
 #include <memory>
 #include <optional>
@@ -57,7 +57,7 @@ enum PaneCommand : int {
 
 class LegendChildWndModel : public ListPane, public HeaderOwner {
 public:
-    static constexpr int kHeaderHeight = DMUI_CPaneHeader::kHeight;
+    static constexpr int kHeaderHeight = PaneHeaderModel::kHeight;
     static constexpr int kLeftMargin = 3;
 
     explicit LegendChildWndModel(LegendFrame* frame) : frame_(frame) {}
@@ -103,7 +103,7 @@ public:
     void notifyHeaderChange(const std::vector<int>& widths) override;
 
     LegendListCtrlModel* list() const { return list_.get(); }
-    DMUI_CPaneHeader* header() const { return header_.get(); }
+    PaneHeaderModel* header() const { return header_.get(); }
     LegendFrame* frame() const { return frame_; }
     const std::vector<DMUI_CColumnInfo>& columns() const { return columns_; }
     const std::u16string& columnsKey() const { return columnsKey_; }
@@ -132,7 +132,7 @@ private:
     LegendFrame* frame_;
     PaneView* view_ = nullptr;
     std::unique_ptr<LegendListCtrlModel> list_;
-    std::unique_ptr<DMUI_CPaneHeader> header_;
+    std::unique_ptr<PaneHeaderModel> header_;
     std::optional<ColumnWidthStore> store_;
     std::vector<DMUI_CColumnInfo> columns_;
     std::u16string columnsKey_;

@@ -2,7 +2,7 @@
 
 #include "orvane/app/LegendChildWndModel.h"
 #include "orvane/app/qt/DMUI_CLegendListCtrl.h"
-#include "orvane/app/qt/PaneHeaderWidget.h"
+#include "orvane/app/qt/DMUI_CPaneHeader.h"
 
 #include <QWidget>
 #include <memory>
@@ -24,7 +24,7 @@ public:
     bool isCreated() const { return list_ != nullptr; }
     LegendChildWndModel& pane() { return *pane_; }
     DMUI_CLegendListCtrl* listWidget() { return list_; }
-    PaneHeaderWidget* headerWidget() { return header_; }
+    DMUI_CPaneHeader* headerWidget() { return header_; }
 
     // The twin pane's columns changed: take its width entries.
     void takeColumnWidths(const std::vector<int>& widths);
@@ -43,7 +43,7 @@ protected:
 private:
     std::unique_ptr<LegendChildWndModel> pane_;
     DMUI_CLegendListCtrl* list_ = nullptr;
-    PaneHeaderWidget* header_ = nullptr;
+    DMUI_CPaneHeader* header_ = nullptr;
 };
 
 } // namespace orvane::app

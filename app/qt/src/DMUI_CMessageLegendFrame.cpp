@@ -1,21 +1,23 @@
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
 #include "orvane/app/DMUI_CIconCache.h"
+#include "orvane/app/FileChildWndModel.h"
 #include "orvane/app/FrameTexts.h"
 #include "orvane/app/KVRX_CRegistry.h"
-#include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/MessageChildWndModel.h"
 #include "orvane/app/OptionsHost.h"
 #include "orvane/app/PathFunctions.h"
+#include "orvane/app/PeopleChildWndModel.h"
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/ServerStartProblem.h"
 #include "orvane/app/qt/CAboutDlg.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_COptionsDlg.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
 #include "orvane/app/qt/NounDragSource.h"
 #include "orvane/app/qt/NounDropTarget.h"
@@ -83,14 +85,14 @@ std::optional<ColumnWidthStore> columnStore() {
         platform::registry::RegistryKey::root(platform::registry::RootKey::currentUser));
 }
 
-std::unique_ptr<DMUI_CLegendChildWnd> makePane(int legend, LegendFrame* frame) {
+std::unique_ptr<LegendChildWndModel> makePane(int legend, LegendFrame* frame) {
     switch (legend) {
     case kFileLegend:
-        return std::make_unique<DMUI_CFileChildWnd>(frame);
+        return std::make_unique<FileChildWndModel>(frame);
     case kPeopleLegend:
-        return std::make_unique<DMUI_CPeopleChildWnd>(frame);
+        return std::make_unique<PeopleChildWndModel>(frame);
     default:
-        return std::make_unique<DMUI_CMessageChildWnd>(frame);
+        return std::make_unique<MessageChildWndModel>(frame);
     }
 }
 
@@ -458,7 +460,7 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
     splitter_->setChildrenCollapsible(false);
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         auto* pane =
-            new LegendPaneWidget(makePane(legend, this), columnStore(), images_, splitter_);
+            new DMUI_CLegendChildWnd(makePane(legend, this), columnStore(), images_, splitter_);
         pane->setMinimumHeight(30);
         split_[legend] = pane;
         splitter_->addWidget(pane);
@@ -467,7 +469,7 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
     splitter_->hide();
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         auto* pane =
-            new LegendPaneWidget(makePane(legend, this), columnStore(), images_, paneArea_);
+            new DMUI_CLegendChildWnd(makePane(legend, this), columnStore(), images_, paneArea_);
         single_[legend] = pane;
         layout->addWidget(pane, 0, 0);
         if (!pane->isCreated() || !split_[legend]->isCreated()) {
@@ -475,7 +477,7 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
         }
     }
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        for (LegendPaneWidget* pane : {single_[legend], split_[legend]}) {
+        for (DMUI_CLegendChildWnd* pane : {single_[legend], split_[legend]}) {
             pane->listWidget()->setDragHandler(dragSource_->handlerFor(pane->listWidget()));
             if (dropTarget_ != nullptr) {
                 dropTarget_->addList(pane->listWidget());
@@ -498,14 +500,14 @@ int DMUI_CMessageLegendFrame::getToolbarHeight() const {
     return toolbar_ != nullptr && toolbar_->isVisible() ? toolbar_->height() : 0;
 }
 
-LegendPaneWidget* DMUI_CMessageLegendFrame::paneOf(int legend) const {
+DMUI_CLegendChildWnd* DMUI_CMessageLegendFrame::paneOf(int legend) const {
     if (legend < kMessageLegend || legend > kPeopleLegend) {
         return nullptr;
     }
     return viewAll_ ? split_[legend] : single_[legend];
 }
 
-int DMUI_CMessageLegendFrame::legendOf(const LegendPaneWidget* pane) const {
+int DMUI_CMessageLegendFrame::legendOf(const DMUI_CLegendChildWnd* pane) const {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         if (pane != nullptr && (pane == single_[legend] || pane == split_[legend])) {
             return legend;
@@ -514,12 +516,12 @@ int DMUI_CMessageLegendFrame::legendOf(const LegendPaneWidget* pane) const {
     return kNoLegend;
 }
 
-bool DMUI_CMessageLegendFrame::isInShownSet(const LegendPaneWidget* pane) const {
+bool DMUI_CMessageLegendFrame::isInShownSet(const DMUI_CLegendChildWnd* pane) const {
     const int legend = legendOf(pane);
     return legend != kNoLegend && paneOf(legend) == pane;
 }
 
-LegendPaneWidget* DMUI_CMessageLegendFrame::getTwinPane(LegendPaneWidget* pane) const {
+DMUI_CLegendChildWnd* DMUI_CMessageLegendFrame::getTwinPane(DMUI_CLegendChildWnd* pane) const {
     const int legend = legendOf(pane);
     if (legend == kNoLegend) {
         return nullptr;
@@ -549,7 +551,7 @@ void DMUI_CMessageLegendFrame::setViewAll(bool on) {
         const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
         const int row =
             viewAllRowHeight(height() - menuBar()->height(), getToolbarHeight(), statusHeight);
-        for (LegendPaneWidget* pane : single_) {
+        for (DMUI_CLegendChildWnd* pane : single_) {
             pane->hide();
         }
         splitter_->show();
@@ -625,10 +627,10 @@ CommandState DMUI_CMessageLegendFrame::commandState(int command) const {
         context.comboEditHasFocus = combo_->comboHasFocus();
         context.comboEditHasSelection = combo_->comboHasSelection();
     }
-    const LegendPaneWidget* messages = paneOf(kMessageLegend);
+    const DMUI_CLegendChildWnd* messages = paneOf(kMessageLegend);
     context.messageTextHasSelection =
         messages != nullptr && messages->isCreated() &&
-        const_cast<LegendPaneWidget*>(messages)->listWidget()->hasPreviewSelection();
+        const_cast<DMUI_CLegendChildWnd*>(messages)->listWidget()->hasPreviewSelection();
     context.clipboardHasText = clipboardHasText_;
     return frameCommandState(command, context);
 }
@@ -680,7 +682,7 @@ void DMUI_CMessageLegendFrame::onCommand(int command) {
     case kCmdCopy:
         if (combo_->comboHasSelection()) {
             combo_->copyText();
-        } else if (LegendPaneWidget* messages = paneOf(kMessageLegend)) {
+        } else if (DMUI_CLegendChildWnd* messages = paneOf(kMessageLegend)) {
             messages->listWidget()->copyPreviewSelection();
         }
         break;
@@ -1179,8 +1181,8 @@ bool DMUI_CMessageLegendFrame::isBusy() const {
     return flow_->busy();
 }
 
-void DMUI_CMessageLegendFrame::setCurrentPane(DMUI_CLegendChildWnd* pane) {
-    for (LegendPaneWidget* widget :
+void DMUI_CMessageLegendFrame::setCurrentPane(LegendChildWndModel* pane) {
+    for (DMUI_CLegendChildWnd* widget :
          {single_[0], single_[1], single_[2], split_[0], split_[1], split_[2]}) {
         if (widget != nullptr && &widget->pane() == pane) {
             current_ = widget;
@@ -1211,7 +1213,7 @@ void DMUI_CMessageLegendFrame::setLegendProgress(int index, int percent) {
     }
 }
 
-void DMUI_CMessageLegendFrame::forwardHeaderChange(DMUI_CLegendChildWnd* pane,
+void DMUI_CMessageLegendFrame::forwardHeaderChange(LegendChildWndModel* pane,
                                                    const std::vector<int>& widths) {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         if (single_[legend] != nullptr && &single_[legend]->pane() == pane) {
@@ -1232,7 +1234,7 @@ bool DMUI_CMessageLegendFrame::alwaysOnTop() const {
 
 void DMUI_CMessageLegendFrame::clearPanes() {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        if (LegendPaneWidget* pane = paneOf(legend)) {
+        if (DMUI_CLegendChildWnd* pane = paneOf(legend)) {
             pane->pane().clearPane();
         }
     }
@@ -1240,8 +1242,8 @@ void DMUI_CMessageLegendFrame::clearPanes() {
 }
 
 vestrel::BaseError*
-DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd::*show)()) {
-    std::vector<LegendPaneWidget*> order;
+DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (LegendChildWndModel::*show)()) {
+    std::vector<DMUI_CLegendChildWnd*> order;
     if (current_ != nullptr) {
         order.push_back(current_);
     }
@@ -1250,7 +1252,7 @@ DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd:
             order.push_back(paneOf(legend));
         }
     }
-    for (LegendPaneWidget* pane : order) {
+    for (DMUI_CLegendChildWnd* pane : order) {
         if (vestrel::BaseError* error = (pane->pane().*show)(); error != nullptr) {
             return error;
         }
@@ -1259,11 +1261,11 @@ DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd:
 }
 
 vestrel::BaseError* DMUI_CMessageLegendFrame::showLegendDataInPanes() {
-    return showInPanes(&DMUI_CLegendChildWnd::displayLegendData);
+    return showInPanes(&LegendChildWndModel::displayLegendData);
 }
 
 vestrel::BaseError* DMUI_CMessageLegendFrame::showMoreLegendDataInPanes() {
-    return showInPanes(&DMUI_CLegendChildWnd::displayMoreLegendData);
+    return showInPanes(&LegendChildWndModel::displayMoreLegendData);
 }
 
 void DMUI_CMessageLegendFrame::startProgress(int range) {

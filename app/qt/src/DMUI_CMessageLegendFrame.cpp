@@ -1,19 +1,21 @@
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
 #include "orvane/app/DMUI_CIconCache.h"
+#include "orvane/app/FileChildWndModel.h"
 #include "orvane/app/FrameTexts.h"
-#include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/MessageChildWndModel.h"
 #include "orvane/app/OptionsHost.h"
+#include "orvane/app/PeopleChildWndModel.h"
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/ServerStartProblem.h"
 #include "orvane/app/qt/CAboutDlg.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_COptionsDlg.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
 #include "orvane/app/qt/NounDragSource.h"
 #include "orvane/app/qt/NounDropTarget.h"
@@ -74,14 +76,14 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-std::unique_ptr<DMUI_CLegendChildWnd> makePane(int legend, LegendFrame* frame) {
+std::unique_ptr<LegendChildWndModel> makePane(int legend, LegendFrame* frame) {
     switch (legend) {
     case kFileLegend:
-        return std::make_unique<DMUI_CFileChildWnd>(frame);
+        return std::make_unique<FileChildWndModel>(frame);
     case kPeopleLegend:
-        return std::make_unique<DMUI_CPeopleChildWnd>(frame);
+        return std::make_unique<PeopleChildWndModel>(frame);
     default:
-        return std::make_unique<DMUI_CMessageChildWnd>(frame);
+        return std::make_unique<MessageChildWndModel>(frame);
     }
 }
 
@@ -428,9 +430,9 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
     splitter_->setObjectName(QStringLiteral("splitter"));
     splitter_->setChildrenCollapsible(false);
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        auto* pane = new LegendPaneWidget(makePane(legend, this),
-                                          MessageLegendFrameController::columnWidthStore(), images_,
-                                          splitter_);
+        auto* pane = new DMUI_CLegendChildWnd(makePane(legend, this),
+                                              MessageLegendFrameController::columnWidthStore(),
+                                              images_, splitter_);
         pane->setMinimumHeight(30);
         split_[legend] = pane;
         splitter_->addWidget(pane);
@@ -438,9 +440,9 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
     layout->addWidget(splitter_, 0, 0);
     splitter_->hide();
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        auto* pane = new LegendPaneWidget(makePane(legend, this),
-                                          MessageLegendFrameController::columnWidthStore(), images_,
-                                          paneArea_);
+        auto* pane = new DMUI_CLegendChildWnd(makePane(legend, this),
+                                              MessageLegendFrameController::columnWidthStore(),
+                                              images_, paneArea_);
         single_[legend] = pane;
         layout->addWidget(pane, 0, 0);
         if (!pane->isCreated() || !split_[legend]->isCreated()) {
@@ -448,7 +450,7 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
         }
     }
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        for (LegendPaneWidget* pane : {single_[legend], split_[legend]}) {
+        for (DMUI_CLegendChildWnd* pane : {single_[legend], split_[legend]}) {
             pane->listWidget()->setDragHandler(dragSource_->handlerFor(pane->listWidget()));
             if (dropTarget_ != nullptr) {
                 dropTarget_->addList(pane->listWidget());
@@ -471,14 +473,14 @@ int DMUI_CMessageLegendFrame::getToolbarHeight() const {
     return toolbar_ != nullptr && toolbar_->isVisible() ? toolbar_->height() : 0;
 }
 
-LegendPaneWidget* DMUI_CMessageLegendFrame::paneOf(int legend) const {
+DMUI_CLegendChildWnd* DMUI_CMessageLegendFrame::paneOf(int legend) const {
     if (legend < kMessageLegend || legend > kPeopleLegend) {
         return nullptr;
     }
     return viewAll_ ? split_[legend] : single_[legend];
 }
 
-int DMUI_CMessageLegendFrame::legendOf(const LegendPaneWidget* pane) const {
+int DMUI_CMessageLegendFrame::legendOf(const DMUI_CLegendChildWnd* pane) const {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         if (pane != nullptr && (pane == single_[legend] || pane == split_[legend])) {
             return legend;
@@ -487,12 +489,12 @@ int DMUI_CMessageLegendFrame::legendOf(const LegendPaneWidget* pane) const {
     return kNoLegend;
 }
 
-bool DMUI_CMessageLegendFrame::isInShownSet(const LegendPaneWidget* pane) const {
+bool DMUI_CMessageLegendFrame::isInShownSet(const DMUI_CLegendChildWnd* pane) const {
     const int legend = legendOf(pane);
     return legend != kNoLegend && paneOf(legend) == pane;
 }
 
-LegendPaneWidget* DMUI_CMessageLegendFrame::getTwinPane(LegendPaneWidget* pane) const {
+DMUI_CLegendChildWnd* DMUI_CMessageLegendFrame::getTwinPane(DMUI_CLegendChildWnd* pane) const {
     const int legend = legendOf(pane);
     if (legend == kNoLegend) {
         return nullptr;
@@ -522,7 +524,7 @@ void DMUI_CMessageLegendFrame::setViewAll(bool on) {
         const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
         const int row =
             viewAllRowHeight(height() - menuBar()->height(), getToolbarHeight(), statusHeight);
-        for (LegendPaneWidget* pane : single_) {
+        for (DMUI_CLegendChildWnd* pane : single_) {
             pane->hide();
         }
         splitter_->show();
@@ -600,10 +602,10 @@ FrameCommandContext DMUI_CMessageLegendFrame::windowCommandContext() const {
         context.comboEditHasFocus = combo_->comboHasFocus();
         context.comboEditHasSelection = combo_->comboHasSelection();
     }
-    const LegendPaneWidget* messages = paneOf(kMessageLegend);
+    const DMUI_CLegendChildWnd* messages = paneOf(kMessageLegend);
     context.messageTextHasSelection =
         messages != nullptr && messages->isCreated() &&
-        const_cast<LegendPaneWidget*>(messages)->listWidget()->hasPreviewSelection();
+        const_cast<DMUI_CLegendChildWnd*>(messages)->listWidget()->hasPreviewSelection();
     context.clipboardHasText = clipboardHasText_;
     return context;
 }
@@ -636,7 +638,7 @@ void DMUI_CMessageLegendFrame::copyComboText() {
 }
 
 void DMUI_CMessageLegendFrame::copyMessageText() {
-    if (LegendPaneWidget* messages = paneOf(kMessageLegend)) {
+    if (DMUI_CLegendChildWnd* messages = paneOf(kMessageLegend)) {
         messages->listWidget()->copyPreviewSelection();
     }
 }
@@ -1106,8 +1108,8 @@ bool DMUI_CMessageLegendFrame::isBusy() const {
     return flow().busy();
 }
 
-void DMUI_CMessageLegendFrame::setCurrentPane(DMUI_CLegendChildWnd* pane) {
-    for (LegendPaneWidget* widget :
+void DMUI_CMessageLegendFrame::setCurrentPane(LegendChildWndModel* pane) {
+    for (DMUI_CLegendChildWnd* widget :
          {single_[0], single_[1], single_[2], split_[0], split_[1], split_[2]}) {
         if (widget != nullptr && &widget->pane() == pane) {
             current_ = widget;
@@ -1138,7 +1140,7 @@ void DMUI_CMessageLegendFrame::setLegendProgress(int index, int percent) {
     }
 }
 
-void DMUI_CMessageLegendFrame::forwardHeaderChange(DMUI_CLegendChildWnd* pane,
+void DMUI_CMessageLegendFrame::forwardHeaderChange(LegendChildWndModel* pane,
                                                    const std::vector<int>& widths) {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         if (single_[legend] != nullptr && &single_[legend]->pane() == pane) {
@@ -1159,7 +1161,7 @@ bool DMUI_CMessageLegendFrame::alwaysOnTop() const {
 
 void DMUI_CMessageLegendFrame::clearPanes() {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        if (LegendPaneWidget* pane = paneOf(legend)) {
+        if (DMUI_CLegendChildWnd* pane = paneOf(legend)) {
             pane->pane().clearPane();
         }
     }
@@ -1167,8 +1169,8 @@ void DMUI_CMessageLegendFrame::clearPanes() {
 }
 
 vestrel::BaseError*
-DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd::*show)()) {
-    std::vector<LegendPaneWidget*> order;
+DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (LegendChildWndModel::*show)()) {
+    std::vector<DMUI_CLegendChildWnd*> order;
     if (current_ != nullptr) {
         order.push_back(current_);
     }
@@ -1177,7 +1179,7 @@ DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd:
             order.push_back(paneOf(legend));
         }
     }
-    for (LegendPaneWidget* pane : order) {
+    for (DMUI_CLegendChildWnd* pane : order) {
         if (vestrel::BaseError* error = (pane->pane().*show)(); error != nullptr) {
             return error;
         }
@@ -1186,11 +1188,11 @@ DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd:
 }
 
 vestrel::BaseError* DMUI_CMessageLegendFrame::showLegendDataInPanes() {
-    return showInPanes(&DMUI_CLegendChildWnd::displayLegendData);
+    return showInPanes(&LegendChildWndModel::displayLegendData);
 }
 
 vestrel::BaseError* DMUI_CMessageLegendFrame::showMoreLegendDataInPanes() {
-    return showInPanes(&DMUI_CLegendChildWnd::displayMoreLegendData);
+    return showInPanes(&LegendChildWndModel::displayMoreLegendData);
 }
 
 void DMUI_CMessageLegendFrame::startProgress(int range) {

@@ -46,7 +46,7 @@ class NounDropTarget;
 class DMUI_CDocumentCombo;
 class DMUI_CSignalBar;
 class DMUI_CStatusBar;
-class LegendPaneWidget;
+class DMUI_CLegendChildWnd;
 
 // The main program's window: the toolbar with the recent-noun combo, the
 // legend panes (one legend at a time, or all three as the rows of a
@@ -106,12 +106,12 @@ public:
     void setViewAll(bool on) override;
     bool viewAll() const { return viewAll_; }
     // The shown set's pane of a legend.
-    LegendPaneWidget* paneOf(int legend) const;
-    LegendPaneWidget* singlePane(int legend) const { return single_.at(legend); }
-    LegendPaneWidget* splitPane(int legend) const { return split_.at(legend); }
-    LegendPaneWidget* currentPaneWidget() const { return current_; }
+    DMUI_CLegendChildWnd* paneOf(int legend) const;
+    DMUI_CLegendChildWnd* singlePane(int legend) const { return single_.at(legend); }
+    DMUI_CLegendChildWnd* splitPane(int legend) const { return split_.at(legend); }
+    DMUI_CLegendChildWnd* currentPaneWidget() const { return current_; }
     // The pane of the other set of the same kind; null for anything else.
-    LegendPaneWidget* getTwinPane(LegendPaneWidget* pane) const;
+    DMUI_CLegendChildWnd* getTwinPane(DMUI_CLegendChildWnd* pane) const;
     void setSelectedLegend(int legend);
     void clearStatusText();
     const std::u16string& statusText() const { return statusText_; }
@@ -189,12 +189,12 @@ public:
     bool hasMainWindow() const override { return !closing_; }
     VovavAroziProxy* proxy() override;
     bool isBusy() const override;
-    void setCurrentPane(DMUI_CLegendChildWnd* pane) override;
+    void setCurrentPane(LegendChildWndModel* pane) override;
     const LegendData* firstData() const override;
     const LegendData* moreData() const override;
     void setLegendProgress(int index, int percent) override;
     void updateStatusText() override;
-    void forwardHeaderChange(DMUI_CLegendChildWnd* pane, const std::vector<int>& widths) override;
+    void forwardHeaderChange(LegendChildWndModel* pane, const std::vector<int>& widths) override;
     void setTopMost(bool topMost) override;
     bool alwaysOnTop() const override;
 
@@ -268,8 +268,8 @@ private:
     void applySizeLimits();
     FrameMargins frameMargins();
     ScreenSize screenSize() const;
-    int legendOf(const LegendPaneWidget* pane) const;
-    bool isInShownSet(const LegendPaneWidget* pane) const;
+    int legendOf(const DMUI_CLegendChildWnd* pane) const;
+    bool isInShownSet(const DMUI_CLegendChildWnd* pane) const;
     void updateActions();
     void writeWindowState();
     void lookForServerProblem();
@@ -289,7 +289,7 @@ private:
     void followDisplayChanges();
     // Where the file dialogs start: the folder last used, else Documents.
     static QString dialogFolder(const std::u16string& folder);
-    vestrel::BaseError* showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd::*show)());
+    vestrel::BaseError* showInPanes(vestrel::BaseError* (LegendChildWndModel::*show)());
 
     CActiveWindowApp& app_;
     Options options_;
@@ -310,9 +310,9 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QWidget* paneArea_ = nullptr;
     QSplitter* splitter_ = nullptr;
-    std::array<LegendPaneWidget*, 3> single_{};
-    std::array<LegendPaneWidget*, 3> split_{};
-    LegendPaneWidget* current_ = nullptr;
+    std::array<DMUI_CLegendChildWnd*, 3> single_{};
+    std::array<DMUI_CLegendChildWnd*, 3> split_{};
+    DMUI_CLegendChildWnd* current_ = nullptr;
     std::map<int, QAction*> actions_;
     std::u16string statusText_;
     // While the frame waits hidden for the server, its logs are read for

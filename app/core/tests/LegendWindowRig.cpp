@@ -46,19 +46,19 @@ LegendWindowRig::LegendWindowRig(const std::string& flarepostFolder, int legendP
     }
     window_ = std::move(window.value);
     host_.hwnd = window_.hwnd();
-    MessageLegendFrameController::Options options;
+    MessageLegendFrameModel::Options options;
     options.serverUrl = server_->url();
     options.seekerHold = std::move(seekerHold);
-    controller_ = std::make_unique<MessageLegendFrameController>(
-        host_, shownBy != nullptr ? *shownBy : view, frameWindow_, settings_, std::move(options));
-    view.flow = &controller_->flow();
-    if (controller_->connection().connectToServer() != nullptr) {
+    model_ = std::make_unique<MessageLegendFrameModel>(host_, shownBy != nullptr ? *shownBy : view,
+                                                       frameView_, settings_, std::move(options));
+    view.flow = &model_->flow();
+    if (model_->connection().connectToServer() != nullptr) {
         failure_ = "no connection";
     }
 }
 
 LegendWindowRig::~LegendWindowRig() {
-    controller_.reset();
+    model_.reset();
 }
 
 bool LegendWindowRig::reset(int legendPartSize) {
@@ -102,10 +102,10 @@ bool LegendWindowRig::runUntil(const std::function<bool()>& done, std::chrono::m
 }
 
 std::int64_t LegendWindowRig::handle(const winmsg::Message& message) {
-    if (!controller_) {
+    if (!model_) {
         return 0;
     }
-    const std::int64_t result = controller_->windowProc(message);
+    const std::int64_t result = model_->windowProc(message);
     if (afterMessage) {
         afterMessage(message.message);
     }

@@ -119,11 +119,11 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
     problemTimer_ = new QTimer(this);
     problemTimer_->setInterval(kProblemLookMs);
     connect(problemTimer_, &QTimer::timeout, this, &DMUI_CMessageLegendFrame::lookForServerProblem);
-    MessageLegendFrameController::Options controllerOptions;
-    controllerOptions.serverUrl = options_.serverUrl;
-    controllerOptions.errorTextFolder = options_.errorTextFolder;
-    controller_ = std::make_unique<MessageLegendFrameController>(*this, *this, *this, settings_,
-                                                                 std::move(controllerOptions));
+    MessageLegendFrameModel::Options modelOptions;
+    modelOptions.serverUrl = options_.serverUrl;
+    modelOptions.errorTextFolder = options_.errorTextFolder;
+    model_ = std::make_unique<MessageLegendFrameModel>(*this, *this, *this, settings_,
+                                                       std::move(modelOptions));
     personDoc_ = options_.personDocument;
     if (personDoc_ == nullptr) {
         ownPersonDoc_ = std::make_unique<DMUI_COvPersonDoc>(static_cast<DocumentFrame&>(*this));
@@ -135,7 +135,7 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
 DMUI_CMessageLegendFrame::~DMUI_CMessageLegendFrame() {
     closing_ = true;
     DMUI_CSplashScreen::setConnectDialogRunner(nullptr);
-    controller_.reset();
+    model_.reset();
     statusWindow_.reset();
     // The panes go with the window; the icon cache must not keep our images.
     if (DMUI_CIconCache::shared().iconSource() == &images_) {
@@ -168,8 +168,8 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     placeAtStart();
 
     signalBar_ = std::make_unique<DMUI_CSignalBar>(*this, *this);
-    statusWindow_ = std::make_unique<DMUI_CStatusBar>(*controller_, this, settings_);
-    if (controller_->firstStart()) {
+    statusWindow_ = std::make_unique<DMUI_CStatusBar>(*model_, this, settings_);
+    if (model_->firstStart()) {
         placeStatusWindowClear();
     }
     followDisplayChanges();
@@ -215,7 +215,7 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     if (settings_.advancedUI == 0) {
         centreIfOffScreen();
     }
-    controller_->setFollowing(true);
+    model_->setFollowing(true);
     return true;
 }
 
@@ -318,7 +318,7 @@ void DMUI_CMessageLegendFrame::applySizeLimits() {
 }
 
 void DMUI_CMessageLegendFrame::placeAtStart() {
-    const StartPlacement placement = controller_->startPlacement(screenSize(), frameMargins());
+    const StartPlacement placement = model_->startPlacement(screenSize(), frameMargins());
     if (placement.moveTo) {
         const FrameMargins m = frameMargins();
         const Rect& window = *placement.moveTo;
@@ -350,7 +350,7 @@ void DMUI_CMessageLegendFrame::writeWindowState() {
     if (record.edge == kEdgeFloating && isVisible()) {
         record.floatingRect = barWindowRect();
     }
-    controller_->saveWindowState(record);
+    model_->saveWindowState(record);
 }
 
 QWidget* DMUI_CMessageLegendFrame::createCombo(QWidget* toolbar) {
@@ -431,8 +431,8 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
     splitter_->setChildrenCollapsible(false);
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         auto* pane = new DMUI_CLegendChildWnd(makePane(legend, this),
-                                              MessageLegendFrameController::columnWidthStore(),
-                                              images_, splitter_);
+                                              MessageLegendFrameModel::columnWidthStore(), images_,
+                                              splitter_);
         pane->setMinimumHeight(30);
         split_[legend] = pane;
         splitter_->addWidget(pane);
@@ -441,8 +441,8 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
     splitter_->hide();
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         auto* pane = new DMUI_CLegendChildWnd(makePane(legend, this),
-                                              MessageLegendFrameController::columnWidthStore(),
-                                              images_, paneArea_);
+                                              MessageLegendFrameModel::columnWidthStore(), images_,
+                                              paneArea_);
         single_[legend] = pane;
         layout->addWidget(pane, 0, 0);
         if (!pane->isCreated() || !split_[legend]->isCreated()) {
@@ -585,7 +585,7 @@ void DMUI_CMessageLegendFrame::clearStatusText() {
 }
 
 CommandState DMUI_CMessageLegendFrame::commandState(int command) const {
-    return controller_->commandState(command);
+    return model_->commandState(command);
 }
 
 FrameCommandContext DMUI_CMessageLegendFrame::windowCommandContext() const {
@@ -616,7 +616,7 @@ void DMUI_CMessageLegendFrame::readClipboard() {
 }
 
 void DMUI_CMessageLegendFrame::onCommand(int command) {
-    controller_->onCommand(command);
+    model_->onCommand(command);
 }
 
 bool DMUI_CMessageLegendFrame::paneTakesCommand(int command) {
@@ -707,15 +707,15 @@ bool DMUI_CMessageLegendFrame::saveProject(const std::u16string& path) {
 }
 
 void DMUI_CMessageLegendFrame::onFileOpen() {
-    controller_->openFile();
+    model_->openFile();
 }
 
 void DMUI_CMessageLegendFrame::onSaveProject() {
-    controller_->saveProject();
+    model_->saveProject();
 }
 
 void DMUI_CMessageLegendFrame::saveProjectAs(const std::u16string& chosen) {
-    controller_->saveProjectAs(chosen);
+    model_->saveProjectAs(chosen);
 }
 
 void DMUI_CMessageLegendFrame::onTrollOutlook() {
@@ -885,7 +885,7 @@ bool DMUI_CMessageLegendFrame::activateNoun(BaseNoun* noun, bool showInCombo) {
 }
 
 winmsg::LResult DMUI_CMessageLegendFrame::windowProc(const winmsg::Message& message) {
-    return controller_->windowProc(message);
+    return model_->windowProc(message);
 }
 
 std::uint32_t DMUI_CMessageLegendFrame::windowHandle() const {

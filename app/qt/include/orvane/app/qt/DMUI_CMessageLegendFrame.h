@@ -11,8 +11,8 @@
 #include "orvane/app/HelperProgram.h"
 #include "orvane/app/LegendFlow.h"
 #include "orvane/app/LegendFrame.h"
-#include "orvane/app/MessageLegendFrameController.h"
-#include "orvane/app/MessageLegendFrameWindow.h"
+#include "orvane/app/MessageLegendFrameModel.h"
+#include "orvane/app/MessageLegendFrameView.h"
 #include "orvane/app/ServerConnection.h"
 #include "orvane/app/SignalBarHost.h"
 #include "orvane/app/qt/CActiveWindowApp.h"
@@ -52,7 +52,7 @@ class DMUI_CLegendChildWnd;
 // legend panes (one legend at a time, or all three as the rows of a
 // splitter), the status line with its progress bar, and the floating
 // status window. It holds the connection to the data server and the legend
-// data flow (through its controller, which also answers the server's window
+// data flow (through its model, which also answers the server's window
 // messages), and does the widget work of the commands.
 class DMUI_CMessageLegendFrame : public DMUI_CApplicationBar,
                                  public MainFrame,
@@ -64,7 +64,7 @@ class DMUI_CMessageLegendFrame : public DMUI_CApplicationBar,
                                  public ComboFrame,
                                  public ErrorSink,
                                  public DocumentFrame,
-                                 public MessageLegendFrameWindow {
+                                 public MessageLegendFrameView {
     Q_OBJECT
 public:
     using WizardFactory = std::function<std::unique_ptr<SetupWizardSheet>(
@@ -117,7 +117,7 @@ public:
     const std::u16string& statusText() const { return statusText_; }
     void layoutPanes();
 
-    // Commands, run by the controller.
+    // Commands, run by the model.
     void onCommand(int command);
     CommandState commandState(int command) const;
     void onFileOpen();
@@ -144,12 +144,12 @@ public:
     void setComboNoun(BaseNoun& noun, bool remember) override;
     void selectedNouns(NounVector& nouns) override;
     DMUI_COvPersonDoc& personDocument() { return *personDoc_; }
-    bool isFollowing() const { return controller_->following(); }
+    bool isFollowing() const { return model_->following(); }
     bool isClosing() const { return closing_; }
-    MessageLegendFrameController& controller() { return *controller_; }
-    ServerConnection& connection() { return controller_->connection(); }
-    LegendFlow& flow() { return controller_->flow(); }
-    const LegendFlow& flow() const { return controller_->flow(); }
+    MessageLegendFrameModel& model() { return *model_; }
+    ServerConnection& connection() { return model_->connection(); }
+    LegendFlow& flow() { return model_->flow(); }
+    const LegendFlow& flow() const { return model_->flow(); }
     DMUI_CDocumentCombo* combo() const { return combo_; }
     DMUI_CStatusBar* statusWindow() const { return statusWindow_.get(); }
     QProgressBar* progressBar() const { return progressBar_; }
@@ -211,7 +211,7 @@ public:
     bool hasRelatedNouns() override;
     int shownLegend() const override;
 
-    // MessageLegendFrameWindow.
+    // MessageLegendFrameView.
     FrameCommandContext windowCommandContext() const override;
     bool paneTakesCommand(int command) override;
     void setStatusWindowVisible(bool visible) override;
@@ -230,7 +230,7 @@ public:
     void beep() override;
 
     // MainToolBarHost.
-    CommandTarget& commandTarget() override { return *controller_; }
+    CommandTarget& commandTarget() override { return *model_; }
     QWidget* createCombo(QWidget* toolbar) override;
     void bringFrameToFront() override { forceForeground(); }
 
@@ -295,7 +295,7 @@ private:
     Options options_;
     DMUI_CSettings& settings_;
     ListImages images_;
-    std::unique_ptr<MessageLegendFrameController> controller_;
+    std::unique_ptr<MessageLegendFrameModel> model_;
     std::unique_ptr<DMUI_CStatusBar> statusWindow_;
     std::unique_ptr<DMUI_CSignalBar> signalBar_;
     std::unique_ptr<DMUI_CConnectDlg> connectDialog_;

@@ -1,10 +1,10 @@
 #pragma once
 
-// A frame window without widgets: records the widget work its controller
+// A frame window without widgets: records the widget work its model
 // asks for, reads its command context from the test, and answers the file
 // dialogs with the test's choice.
 
-#include "orvane/app/MessageLegendFrameWindow.h"
+#include "orvane/app/MessageLegendFrameView.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace orvane::app::testing {
 
-class FakeFrameWindow : public MessageLegendFrameWindow {
+class FakeFrameView : public MessageLegendFrameView {
 public:
     FrameCommandContext windowCommandContext() const override { return context; }
     bool paneTakesCommand(int command) override {

@@ -1,10 +1,10 @@
-// The main frame's controller over a frame window without widgets: where
+// The main frame's model over a frame window without widgets: where
 // its window messages and commands go, and what it keeps in the registry.
 
-#include "orvane/app/MessageLegendFrameController.h"
+#include "orvane/app/MessageLegendFrameModel.h"
 
 #include "FakeConnectionHost.h"
-#include "FakeFrameWindow.h"
+#include "FakeFrameView.h"
 #include "FakeLegendView.h"
 #include "RegistryScope.h"
 #include "orvane/app/KVRX_CRegistry.h"
@@ -37,10 +37,10 @@ private:
         vestrel::Ref<VovavAroziProxy>::adopt(new VovavAroziProxy);
 };
 
-class MessageLegendFrameControllerTest : public ::testing::Test {
+class MessageLegendFrameModelTest : public ::testing::Test {
 protected:
-    MessageLegendFrameController::Options options() {
-        MessageLegendFrameController::Options options;
+    MessageLegendFrameModel::Options options() {
+        MessageLegendFrameModel::Options options;
         options.serverUrl = "http://server/RPC";
         options.makeLink = [this] { return std::make_unique<CountedLink>(linksMade); };
         return options;
@@ -63,39 +63,39 @@ protected:
     testing::RegistryScope registry;
     testing::FakeConnectionHost host;
     testing::FakeLegendView view;
-    testing::FakeFrameWindow window;
+    testing::FakeFrameView frame;
     DMUI_CSettings settings{ScreenSize{1024, 768}};
     int linksMade = 0;
-    MessageLegendFrameController controller{host, view, window, settings, options()};
+    MessageLegendFrameModel model{host, view, frame, settings, options()};
 };
 
-TEST_F(MessageLegendFrameControllerTest, WindowMessagesReachTheirHandlers) {
-    ASSERT_EQ(controller.connection().connectToServer(), nullptr);
+TEST_F(MessageLegendFrameModelTest, WindowMessagesReachTheirHandlers) {
+    ASSERT_EQ(model.connection().connectToServer(), nullptr);
     ASSERT_EQ(linksMade, 1);
     const winmsg::Uint serverReady = winmsg::registerWindowMessage("orvane");
 
     // Only the server's own announcement replaces the connection.
-    EXPECT_EQ(controller.windowProc(message(serverReady, 0x1234, 0x4322)), 0);
+    EXPECT_EQ(model.windowProc(message(serverReady, 0x1234, 0x4322)), 0);
     EXPECT_EQ(linksMade, 1);
-    EXPECT_EQ(controller.windowProc(message(serverReady, 0x1234, 0x4321)), 0);
+    EXPECT_EQ(model.windowProc(message(serverReady, 0x1234, 0x4321)), 0);
     EXPECT_EQ(linksMade, 2);
 
     // The flow's queued error shows on its message, and only on it.
-    controller.flow().queueError(new vestrel::BaseError(u"orvane.test", u"errQueued"));
+    model.flow().queueError(new vestrel::BaseError(u"orvane.test", u"errQueued"));
     for (const winmsg::Uint other :
          {kLegendDataMessage, kLegendProgressMessage, kLegendDoneMessage, winmsg::Uint{1029}}) {
-        EXPECT_EQ(controller.windowProc(message(other, 77)), 0);
+        EXPECT_EQ(model.windowProc(message(other, 77)), 0);
     }
     EXPECT_TRUE(view.reported.empty());
-    controller.windowProc(message(kErrorQueuedMessage));
+    model.windowProc(message(kErrorQueuedMessage));
     ASSERT_EQ(view.reported.size(), 1u);
     EXPECT_EQ(view.reported[0]->getId(), u"errQueued");
 
     // A signal reaches the flow through the connection's catcher: kind 1
     // starts a fetch.
-    EXPECT_FALSE(controller.flow().busy());
-    controller.windowProc(message(LegendSignalCatcher::kServerSignalMessage, 1));
-    EXPECT_TRUE(controller.flow().busy());
+    EXPECT_FALSE(model.flow().busy());
+    model.windowProc(message(LegendSignalCatcher::kServerSignalMessage, 1));
+    EXPECT_TRUE(model.flow().busy());
 }
 
 struct CommandCase {
@@ -118,7 +118,7 @@ FrameCommandContext with(std::function<void(FrameCommandContext&)> change) {
     return context;
 }
 
-TEST_F(MessageLegendFrameControllerTest, CommandsRunWhenEnabledAndAskTheWindowForTheirWork) {
+TEST_F(MessageLegendFrameModelTest, CommandsRunWhenEnabledAndAskTheWindowForTheirWork) {
     const std::vector<CommandCase> cases = {
         {"files", kCmdShowFiles, {}, false, {"show 1"}},
         {"people under View All", kCmdShowPeople, viewAll(), false, {}},
@@ -187,67 +187,67 @@ TEST_F(MessageLegendFrameControllerTest, CommandsRunWhenEnabledAndAskTheWindowFo
         {"save without a noun in the combo", kCmdSaveProject, {}, false, {}},
     };
     for (const CommandCase& c : cases) {
-        window.events.clear();
-        window.context = c.context;
+        frame.events.clear();
+        frame.context = c.context;
         settings.advancedUI = c.advancedUI ? 1 : 0;
-        controller.onCommand(c.command);
-        EXPECT_EQ(window.events, c.expected) << c.name;
+        model.onCommand(c.command);
+        EXPECT_EQ(frame.events, c.expected) << c.name;
     }
 }
 
-TEST_F(MessageLegendFrameControllerTest, TheCurrentPaneAnswersACommandFirst) {
-    window.paneTakes = true;
-    controller.onCommand(kCmdShowFiles);
-    EXPECT_EQ(window.events, (Events{"pane 32802", "status text"}));
+TEST_F(MessageLegendFrameModelTest, TheCurrentPaneAnswersACommandFirst) {
+    frame.paneTakes = true;
+    model.onCommand(kCmdShowFiles);
+    EXPECT_EQ(frame.events, (Events{"pane 32802", "status text"}));
 }
 
-TEST_F(MessageLegendFrameControllerTest, WatchApplicationsTogglesFollowing) {
-    controller.setFollowing(true);
-    controller.onCommand(kCmdWatchApplications);
-    EXPECT_FALSE(controller.following());
-    EXPECT_TRUE(controller.commandState(kCmdWatchApplications).checked);
-    controller.onCommand(kCmdWatchApplications);
-    EXPECT_TRUE(controller.following());
-    EXPECT_FALSE(controller.commandState(kCmdWatchApplications).checked);
+TEST_F(MessageLegendFrameModelTest, WatchApplicationsTogglesFollowing) {
+    model.setFollowing(true);
+    model.onCommand(kCmdWatchApplications);
+    EXPECT_FALSE(model.following());
+    EXPECT_TRUE(model.commandState(kCmdWatchApplications).checked);
+    model.onCommand(kCmdWatchApplications);
+    EXPECT_TRUE(model.following());
+    EXPECT_FALSE(model.commandState(kCmdWatchApplications).checked);
 }
 
-TEST_F(MessageLegendFrameControllerTest, FileDialogsStartInTheFolderLastUsed) {
-    controller.setFollowing(true);
-    window.context.comboHasSelectedEntry = true;
+TEST_F(MessageLegendFrameModelTest, FileDialogsStartInTheFolderLastUsed) {
+    model.setFollowing(true);
+    frame.context.comboHasSelectedEntry = true;
     std::vector<bool> followingInDialog;
-    window.whileDialogOpen = [&] { followingInDialog.push_back(controller.following()); };
+    frame.whileDialogOpen = [&] { followingInDialog.push_back(model.following()); };
 
-    window.chosen = u"/tmp/plans/budget.txt";
-    controller.onCommand(kCmdSaveProject);
-    window.chosen = u"";
-    controller.onCommand(kCmdFileOpen);
-    window.chosen = u"/srv/people/ann.psn";
-    controller.onCommand(kCmdFileOpen);
-    controller.onCommand(kCmdSaveProject);
+    frame.chosen = u"/tmp/plans/budget.txt";
+    model.onCommand(kCmdSaveProject);
+    frame.chosen = u"";
+    model.onCommand(kCmdFileOpen);
+    frame.chosen = u"/srv/people/ann.psn";
+    model.onCommand(kCmdFileOpen);
+    model.onCommand(kCmdSaveProject);
 
-    EXPECT_EQ(window.events, (Events{"save dialog in ", "save /tmp/plans/budget.txt.ovn",
-                                     "open dialog in /tmp/plans/", "open dialog in /tmp/plans/",
-                                     "open /srv/people/ann.psn", "save dialog in /srv/people/",
-                                     "save /srv/people/ann.psn.ovn"}));
+    EXPECT_EQ(frame.events, (Events{"save dialog in ", "save /tmp/plans/budget.txt.ovn",
+                                    "open dialog in /tmp/plans/", "open dialog in /tmp/plans/",
+                                    "open /srv/people/ann.psn", "save dialog in /srv/people/",
+                                    "save /srv/people/ann.psn.ovn"}));
     // No other item's legend is shown while the save dialog is open.
     EXPECT_EQ(followingInDialog, (std::vector<bool>{false, true, true, false}));
-    EXPECT_TRUE(controller.following());
+    EXPECT_TRUE(model.following());
 }
 
-TEST_F(MessageLegendFrameControllerTest, TheWindowStateIsReadBackAtTheNextStart) {
+TEST_F(MessageLegendFrameModelTest, TheWindowStateIsReadBackAtTheNextStart) {
     const ScreenSize screen{1024, 768};
     const FrameMargins margins{};
-    const StartPlacement first = controller.startPlacement(screen, margins);
-    EXPECT_TRUE(controller.firstStart());
+    const StartPlacement first = model.startPlacement(screen, margins);
+    EXPECT_TRUE(model.firstStart());
 
     AppBarState record = first.state;
     record.size = 0;
     record.edge = kEdgeFloating;
     record.pinned = 1;
     record.floatingRect = Rect{100, 120, 500, 520};
-    controller.saveWindowState(record);
+    model.saveWindowState(record);
 
-    MessageLegendFrameController next{host, view, window, settings, options()};
+    MessageLegendFrameModel next{host, view, frame, settings, options()};
     const StartPlacement placement = next.startPlacement(screen, margins);
     EXPECT_FALSE(next.firstStart());
     record.size = AppBarState::kRecordSize;

@@ -1,4 +1,4 @@
-#include "orvane/app/MessageLegendFrameController.h"
+#include "orvane/app/MessageLegendFrameModel.h"
 
 #include "orvane/app/FrameTexts.h"
 #include "orvane/app/KVRX_CRegistry.h"
@@ -13,30 +13,29 @@ namespace orvane::app {
 
 namespace winmsg = platform::winmsg;
 
-MessageLegendFrameController::MessageLegendFrameController(ConnectionHost& host, LegendView& view,
-                                                           MessageLegendFrameWindow& window,
-                                                           const DMUI_CSettings& settings,
-                                                           Options options)
-    : window_(window), settings_(settings),
+MessageLegendFrameModel::MessageLegendFrameModel(ConnectionHost& host, LegendView& legendView,
+                                                 MessageLegendFrameView& frameView,
+                                                 const DMUI_CSettings& settings, Options options)
+    : view_(frameView), settings_(settings),
       serverReadyMessage_(winmsg::registerWindowMessage(kServerReadyMessageName)) {
     LegendFlowHooks hooks = LegendFlowHooks::system([this] {
         return vestrel::Ref<VovavAroziProxy>::retain(connection_ ? connection_->proxy().get()
                                                                  : nullptr);
     });
     hooks.seekerHold = std::move(options.seekerHold);
-    flow_ = std::make_unique<LegendFlow>(view, host.windowHandle(), std::move(hooks));
+    flow_ = std::make_unique<LegendFlow>(legendView, host.windowHandle(), std::move(hooks));
     connection_ = std::make_unique<ServerConnection>(host, std::move(options.serverUrl),
                                                      std::move(options.errorTextFolder),
                                                      std::move(options.makeLink));
     connection_->setObserver(flow_->observer());
 }
 
-MessageLegendFrameController::~MessageLegendFrameController() {
+MessageLegendFrameModel::~MessageLegendFrameModel() {
     connection_.reset();
     flow_->close(LegendFlow::kExitWait);
 }
 
-winmsg::LResult MessageLegendFrameController::windowProc(const winmsg::Message& message) {
+winmsg::LResult MessageLegendFrameModel::windowProc(const winmsg::Message& message) {
     if (serverReadyMessage_ != 0 && message.message == serverReadyMessage_) {
         return connection_->onServerUp(message.wParam, message.lParam);
     }
@@ -61,25 +60,25 @@ winmsg::LResult MessageLegendFrameController::windowProc(const winmsg::Message& 
     return 0;
 }
 
-void MessageLegendFrameController::setFollowing(bool following) {
+void MessageLegendFrameModel::setFollowing(bool following) {
     following_ = following;
     flow_->setFollowing(following);
 }
 
-FrameCommandContext MessageLegendFrameController::commandContext() const {
-    FrameCommandContext context = window_.windowCommandContext();
+FrameCommandContext MessageLegendFrameModel::commandContext() const {
+    FrameCommandContext context = view_.windowCommandContext();
     context.following = following_;
     context.advancedUI = settings_.advancedUI != 0;
     return context;
 }
 
-CommandState MessageLegendFrameController::commandState(int command) const {
+CommandState MessageLegendFrameModel::commandState(int command) const {
     return frameCommandState(command, commandContext());
 }
 
-void MessageLegendFrameController::onCommand(int command) {
-    if (window_.paneTakesCommand(command)) {
-        window_.updateStatusText();
+void MessageLegendFrameModel::onCommand(int command) {
+    if (view_.paneTakesCommand(command)) {
+        view_.updateStatusText();
         return;
     }
     const FrameCommandContext context = commandContext();
@@ -90,25 +89,25 @@ void MessageLegendFrameController::onCommand(int command) {
     case kCmdShowMessages:
     case kCmdShowFiles:
     case kCmdShowPeople:
-        window_.showLegend(command - kCmdShowMessages);
+        view_.showLegend(command - kCmdShowMessages);
         break;
     case kCmdViewAll:
         if (context.viewAll) {
             // Leaving View All always comes back to the messages.
-            window_.setViewAll(false);
-            window_.showLegend(kMessageLegend);
+            view_.setViewAll(false);
+            view_.showLegend(kMessageLegend);
         } else {
-            window_.setViewAll(true);
+            view_.setViewAll(true);
         }
         break;
     case kCmdStatusWindow:
-        window_.setStatusWindowVisible(!context.statusWindowVisible);
+        view_.setStatusWindowVisible(!context.statusWindowVisible);
         break;
     case kCmdWatchApplications:
         setFollowing(!following_);
         break;
     case kCmdLockWindow:
-        window_.pinFromLockButton();
+        view_.pinFromLockButton();
         break;
     case kCmdFileOpen:
         openFile();
@@ -118,67 +117,67 @@ void MessageLegendFrameController::onCommand(int command) {
         break;
     case kCmdCopy:
         if (context.comboEditHasSelection) {
-            window_.copyComboText();
+            view_.copyComboText();
         } else {
-            window_.copyMessageText();
+            view_.copyMessageText();
         }
         break;
     case kCmdCut:
-        window_.cutComboText();
+        view_.cutComboText();
         break;
     case kCmdPaste:
-        window_.pasteComboText();
+        view_.pasteComboText();
         break;
     case kCmdSelectAll:
-        window_.selectAllInCurrentPane();
+        view_.selectAllInCurrentPane();
         break;
     case kCmdAbout:
-        window_.showAbout();
+        view_.showAbout();
         break;
     case kCmdTrollOutlook:
         connection_->startMailCrawl();
         break;
     case kCmdOptions:
-        window_.showOptions();
+        view_.showOptions();
         break;
     case kCmdMakeToken:
     case kCmdNewGroup:
     case kCmdUndo:
     case kCmdRedo:
-        window_.beep();
+        view_.beep();
         break;
     default:
         break;
     }
 }
 
-void MessageLegendFrameController::openFile() {
-    const std::u16string path = window_.chooseFileToOpen(defaultFolder());
+void MessageLegendFrameModel::openFile() {
+    const std::u16string path = view_.chooseFileToOpen(defaultFolder());
     if (path.empty()) {
         return;
     }
-    window_.openDocument(path);
+    view_.openDocument(path);
     rememberFolderOf(path);
 }
 
-void MessageLegendFrameController::saveProject() {
+void MessageLegendFrameModel::saveProject() {
     const std::u16string folder = defaultFolder();
     setFollowing(false);
-    const std::u16string path = window_.chooseProjectName(folder);
+    const std::u16string path = view_.chooseProjectName(folder);
     if (!path.empty()) {
         saveProjectAs(path);
     }
     setFollowing(true);
 }
 
-void MessageLegendFrameController::saveProjectAs(const std::u16string& chosen) {
+void MessageLegendFrameModel::saveProjectAs(const std::u16string& chosen) {
     const std::u16string path = withProjectExtension(chosen);
-    window_.saveProject(path);
+    view_.saveProject(path);
     rememberFolderOf(path);
 }
 
-StartPlacement MessageLegendFrameController::startPlacement(ScreenSize screen,
-                                                            const FrameMargins& margins) {
+StartPlacement MessageLegendFrameModel::startPlacement(ScreenSize screen,
+                                                       const FrameMargins& margins) {
     KVRX_CRegistry registry;
     std::optional<std::vector<std::uint8_t>> stored;
     if (registry.open(kRegistryApplication, kRegistryCompany)) {
@@ -192,7 +191,7 @@ StartPlacement MessageLegendFrameController::startPlacement(ScreenSize screen,
     return app::startPlacement(bytes, screen, margins, settings_.advancedUI != 0);
 }
 
-void MessageLegendFrameController::saveWindowState(AppBarState record) {
+void MessageLegendFrameModel::saveWindowState(AppBarState record) {
     record.size = AppBarState::kRecordSize;
     KVRX_CRegistry registry;
     if (registry.open(kRegistryApplication, kRegistryCompany)) {
@@ -200,21 +199,21 @@ void MessageLegendFrameController::saveWindowState(AppBarState record) {
     }
 }
 
-std::u16string MessageLegendFrameController::defaultFolder() const {
+std::u16string MessageLegendFrameModel::defaultFolder() const {
     KVRX_CRegistry registry;
     return registry.open(kRegistryApplication, kRegistryCompany)
                ? registry.readString(kDefaultPathValue, u"")
                : std::u16string();
 }
 
-void MessageLegendFrameController::rememberFolderOf(const std::u16string& path) {
+void MessageLegendFrameModel::rememberFolderOf(const std::u16string& path) {
     KVRX_CRegistry registry;
     if (registry.open(kRegistryApplication, kRegistryCompany)) {
         registry.writeString(kDefaultPathValue, getPathDirectory(path));
     }
 }
 
-std::optional<ColumnWidthStore> MessageLegendFrameController::columnWidthStore() {
+std::optional<ColumnWidthStore> MessageLegendFrameModel::columnWidthStore() {
     return ColumnWidthStore(
         platform::registry::RegistryKey::root(platform::registry::RootKey::currentUser));
 }

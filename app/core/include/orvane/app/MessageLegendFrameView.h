@@ -1,6 +1,6 @@
 #pragma once
 
-// What the main frame's controller needs of the frame's window: the widget
+// What the main frame's model needs of the frame's window: the widget
 // work of its commands. Called on the window thread.
 
 #include "orvane/app/FrameCommands.h"
@@ -9,12 +9,12 @@
 
 namespace orvane::app {
 
-class MessageLegendFrameWindow {
+class MessageLegendFrameView {
 public:
-    virtual ~MessageLegendFrameWindow() = default;
+    virtual ~MessageLegendFrameView() = default;
 
     // What the command states read of the window: its view, panes, combo,
-    // clipboard and bar. The controller adds what it keeps itself.
+    // clipboard and bar. The model adds what it keeps itself.
     virtual FrameCommandContext windowCommandContext() const = 0;
     // The current pane's own answer to a command; true when it took it.
     virtual bool paneTakesCommand(int command) = 0;

@@ -11,7 +11,7 @@
 #include "orvane/app/FrameCommands.h"
 #include "orvane/app/FrameGeometry.h"
 #include "orvane/app/LegendFlow.h"
-#include "orvane/app/MessageLegendFrameWindow.h"
+#include "orvane/app/MessageLegendFrameView.h"
 #include "orvane/app/ServerConnection.h"
 
 #include <functional>
@@ -22,7 +22,7 @@
 
 namespace orvane::app {
 
-class MessageLegendFrameController : public CommandTarget {
+class MessageLegendFrameModel : public CommandTarget {
 public:
     static constexpr char kServerReadyMessageName[] = "orvane";
     static constexpr char16_t kRegistryApplication[] = u"Orvane";
@@ -42,15 +42,15 @@ public:
     };
 
     // host: what the connection asks of the frame, its windowHandle the
-    // window the messages come to; view: where the legends show; window:
-    // the commands' widget work. All outlive the controller.
-    MessageLegendFrameController(ConnectionHost& host, LegendView& view,
-                                 MessageLegendFrameWindow& window, const DMUI_CSettings& settings,
-                                 Options options);
+    // window the messages come to; legendView: where the legends show;
+    // frameView: the commands' widget work. All outlive the model.
+    MessageLegendFrameModel(ConnectionHost& host, LegendView& legendView,
+                            MessageLegendFrameView& frameView, const DMUI_CSettings& settings,
+                            Options options);
     // Disconnects, then waits for the seekers (at most LegendFlow::kExitWait).
-    ~MessageLegendFrameController() override;
-    MessageLegendFrameController(const MessageLegendFrameController&) = delete;
-    MessageLegendFrameController& operator=(const MessageLegendFrameController&) = delete;
+    ~MessageLegendFrameModel() override;
+    MessageLegendFrameModel(const MessageLegendFrameModel&) = delete;
+    MessageLegendFrameModel& operator=(const MessageLegendFrameModel&) = delete;
 
     ServerConnection& connection() { return *connection_; }
     LegendFlow& flow() { return *flow_; }
@@ -92,7 +92,7 @@ public:
 private:
     FrameCommandContext commandContext() const;
 
-    MessageLegendFrameWindow& window_;
+    MessageLegendFrameView& view_;
     const DMUI_CSettings& settings_;
     std::unique_ptr<LegendFlow> flow_;
     std::unique_ptr<ServerConnection> connection_;

@@ -39,24 +39,10 @@ winmsg::LResult MessageLegendFrameModel::windowProc(const winmsg::Message& messa
     if (serverReadyMessage_ != 0 && message.message == serverReadyMessage_) {
         return connection_->onServerUp(message.wParam, message.lParam);
     }
-    switch (message.message) {
-    case LegendSignalCatcher::kServerSignalMessage:
+    if (message.message == LegendSignalCatcher::kServerSignalMessage) {
         return connection_->onServerSignal(message.wParam);
-    case kLegendDataMessage:
-        flow_->onLegendData(message.wParam);
-        break;
-    case kLegendProgressMessage:
-        flow_->onLegendProgress(message.wParam);
-        break;
-    case kLegendDoneMessage:
-        flow_->onLegendComplete(message.wParam);
-        break;
-    case kErrorQueuedMessage:
-        flow_->onErrorQueued();
-        break;
-    default:
-        break;
     }
+    flow_->handleMessage(message.message, message.wParam);
     return 0;
 }
 

@@ -876,7 +876,7 @@ void DMUI_CMessageLegendFrame::waitForServerOrClose() {
     // first attempt is still under way and tells of its failure when it
     // ends. A dialog opened now would run inside that connection and keep
     // it from ending, so that the announcement it waits for never came.
-    if (connection_->connecting()) {
+    if (connection().connecting()) {
         return;
     }
     if (!waitForServer()) {

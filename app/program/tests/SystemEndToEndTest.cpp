@@ -21,7 +21,7 @@
 #include "TaggedProcesses.h"
 #include "XDisplay.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -108,9 +108,9 @@ struct RecordingDisplay : ErrorDisplay {
 };
 
 // The names shown in a pane's list.
-std::vector<std::u16string> shownNames(LegendPaneWidget* pane) {
+std::vector<std::u16string> shownNames(DMUI_CLegendChildWnd* pane) {
     std::vector<std::u16string> names;
-    DMUI_CLegendListCtrl* list = pane->pane().list();
+    LegendListCtrlModel* list = pane->pane().list();
     for (int i = 0; i < list->itemCount(); ++i) {
         if (BaseNoun* noun = list->itemAt(i)->noun()) {
             names.push_back(noun->getName());
@@ -124,7 +124,7 @@ bool contains(const std::vector<std::u16string>& names, const std::u16string& na
 }
 
 // What the list has selected, by name.
-std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
+std::vector<std::u16string> selectedNames(LegendListCtrlModel* list) {
     NounVector selected;
     list->getSelectedNouns(selected);
     std::vector<std::u16string> names;
@@ -138,8 +138,8 @@ std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
 // Double-clicks the name of the pane's row that shows the named item, as a
 // user opens it: the row is clicked until it is the one selected, then
 // double-clicked; fails when no row shows it or no click selects it.
-::testing::AssertionResult doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
-    DMUI_CLegendListCtrl* list = pane->pane().list();
+::testing::AssertionResult doubleClickName(DMUI_CLegendChildWnd* pane, const std::u16string& name) {
+    LegendListCtrlModel* list = pane->pane().list();
     QWidget* rows = pane->listWidget()->viewport();
     QPoint onName;
     int clicks = 0;
@@ -368,7 +368,7 @@ protected:
     }
 
     // The item made active through the server; true once the pane shows the name.
-    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, LegendPaneWidget* pane,
+    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, DMUI_CLegendChildWnd* pane,
                       const std::u16string& name) {
         BaseNoun* stored = nullptr;
         EXPECT_EQ(server.setActiveNoun(active, stored), nullptr);

@@ -656,6 +656,8 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     testing::HeldPort holder;
     ASSERT_NE(holder.port(), 0);
     const ScopedVariable port("ORVANE_STANDIN_PORT", std::to_string(holder.port()).c_str());
+    // What orvane prints to its terminal, which scripts/run.sh passes on.
+    ::testing::internal::CaptureStderr();
     startProgram();
 
     QString told;
@@ -680,18 +682,21 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     });
     program_->app().run({});
     program_.reset();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(told.indexOf(QStringLiteral("java.net.BindException: Address already in use")), -1)
-        << told.toStdString() << "\n"
-        << serverLog();
-    EXPECT_NE(told.indexOf(QString::fromStdString(
-                  (machine_.serverHome() / "logs" / "standin.log").string())),
-              -1)
-        << told.toStdString();
-    EXPECT_NE(told.indexOf(QString::fromStdString(
-                  (machine_.serverHome() / "logs" / "startup.log").string())),
-              -1)
-        << told.toStdString();
+    // The dialog and the terminal both tell why, and which logs say more.
+    const std::size_t printedAt = printed.find("orvane: The Orvane database did not start: ");
+    EXPECT_NE(printedAt, std::string::npos) << printed;
+    const std::string logs = (machine_.serverHome() / "logs").string();
+    for (const std::string& part : {std::string("java.net.BindException: Address already in use"),
+                                    logs + "/standin.log", logs + "/startup.log"}) {
+        EXPECT_NE(told.indexOf(QString::fromStdString(part)), -1)
+            << part << " not in the dialog: " << told.toStdString() << "\n"
+            << serverLog();
+        EXPECT_NE(printedAt == std::string::npos ? printedAt : printed.find(part, printedAt),
+                  std::string::npos)
+            << part << " not printed: " << printed;
+    }
     EXPECT_TRUE(tagged_.waitUntilGone(kEndDeadline)) << tagged_.find().size() << " left running";
     EXPECT_EQ(processesNaming(machine_.root()), std::vector<std::string>{});
 }

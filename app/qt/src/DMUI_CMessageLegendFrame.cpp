@@ -148,7 +148,8 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
 DMUI_CMessageLegendFrame::~DMUI_CMessageLegendFrame() {
     closing_ = true;
     DMUI_CSplashScreen::setConnectDialogRunner(nullptr);
-    model_.reset();
+    // The panes and side windows may still read the flow while they go.
+    model_->close();
     statusWindow_.reset();
     // The panes go with the window; the icon cache must not keep our images.
     if (DMUI_CIconCache::shared().iconSource() == &images_) {

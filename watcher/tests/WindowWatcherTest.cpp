@@ -68,7 +68,13 @@ TEST_F(WindowWatcherTest, WhichTopLevelWindowsCountAsApplicationsOrDialogs) {
         {u"Notepad", u"a.txt - Notepad", 0, true, false},
         {u"rctrl_renwnd32", u"Inbox", 0, true, true}, // the mail client
         {u"SomethingElse", u"x", 0, true, true},      // no rule
-        {u"#32770", u"Save As", 0, false, false},     // neither
+        // The system's own windows, whatever their titles: the main window
+        // by its class, also as Qt names it on X11 for the program "orvane",
+        // and the watcher's.
+        {u"OrvaneOneAndOnly", u"Plan.txt - Orvane", 0, true, true},
+        {u"Orvane", u"Plan.txt - Orvane", 0, true, true},
+        {u"OrvaneOSWatcher", u"", 0, true, true},
+        {u"#32770", u"Save As", 0, false, false}, // neither
         {u"#32771", u"Save As", platform::desktop::kStyleDialogFrame, false, false},
     };
     for (const auto& c : cases) {

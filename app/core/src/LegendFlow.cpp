@@ -297,6 +297,25 @@ void LegendFlow::onSignal1() {
     }
 }
 
+bool LegendFlow::handleMessage(std::uint32_t message, std::uint64_t wParam) {
+    switch (message) {
+    case kLegendDataMessage:
+        onLegendData(wParam);
+        return true;
+    case kLegendProgressMessage:
+        onLegendProgress(wParam);
+        return true;
+    case kLegendDoneMessage:
+        onLegendComplete(wParam);
+        return true;
+    case kErrorQueuedMessage:
+        onErrorQueued();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void LegendFlow::onLegendData(std::uint64_t seekerId) {
     const auto seeker = static_cast<std::uint32_t>(seekerId);
     vestrel::BaseError* error = nullptr;

@@ -21,8 +21,8 @@
 #include "TaggedProcesses.h"
 #include "XDisplay.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -108,9 +108,9 @@ struct RecordingDisplay : ErrorDisplay {
 };
 
 // The names shown in a pane's list.
-std::vector<std::u16string> shownNames(LegendPaneWidget* pane) {
+std::vector<std::u16string> shownNames(DMUI_CLegendChildWnd* pane) {
     std::vector<std::u16string> names;
-    DMUI_CLegendListCtrl* list = pane->pane().list();
+    LegendListCtrlModel* list = pane->pane().list();
     for (int i = 0; i < list->itemCount(); ++i) {
         if (BaseNoun* noun = list->itemAt(i)->noun()) {
             names.push_back(noun->getName());
@@ -124,7 +124,7 @@ bool contains(const std::vector<std::u16string>& names, const std::u16string& na
 }
 
 // What the list has selected, by name.
-std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
+std::vector<std::u16string> selectedNames(LegendListCtrlModel* list) {
     NounVector selected;
     list->getSelectedNouns(selected);
     std::vector<std::u16string> names;
@@ -137,8 +137,8 @@ std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
 
 // Double-clicks the name of the pane's row that shows the named item, as a
 // user opens it; fails when no row shows it or the click did not select it.
-::testing::AssertionResult doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
-    DMUI_CLegendListCtrl* list = pane->pane().list();
+::testing::AssertionResult doubleClickName(DMUI_CLegendChildWnd* pane, const std::u16string& name) {
+    LegendListCtrlModel* list = pane->pane().list();
     for (int row = 0; row < list->rowCount(); ++row) {
         BaseNoun* noun = list->itemOfRow(row)->noun();
         if (noun == nullptr || noun->getName() != name) {
@@ -360,7 +360,7 @@ protected:
     }
 
     // The item made active through the server; true once the pane shows the name.
-    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, LegendPaneWidget* pane,
+    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, DMUI_CLegendChildWnd* pane,
                       const std::u16string& name) {
         BaseNoun* stored = nullptr;
         EXPECT_EQ(server.setActiveNoun(active, stored), nullptr);
@@ -651,6 +651,8 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     testing::HeldPort holder;
     ASSERT_NE(holder.port(), 0);
     const ScopedVariable port("ORVANE_STANDIN_PORT", std::to_string(holder.port()).c_str());
+    // What orvane prints to its terminal, which scripts/run.sh passes on.
+    ::testing::internal::CaptureStderr();
     startProgram();
 
     QString told;
@@ -675,18 +677,21 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     });
     program_->app().run({});
     program_.reset();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(told.indexOf(QStringLiteral("java.net.BindException: Address already in use")), -1)
-        << told.toStdString() << "\n"
-        << serverLog();
-    EXPECT_NE(told.indexOf(QString::fromStdString(
-                  (machine_.serverHome() / "logs" / "standin.log").string())),
-              -1)
-        << told.toStdString();
-    EXPECT_NE(told.indexOf(QString::fromStdString(
-                  (machine_.serverHome() / "logs" / "startup.log").string())),
-              -1)
-        << told.toStdString();
+    // The dialog and the terminal both tell why, and which logs say more.
+    const std::size_t printedAt = printed.find("orvane: The Orvane database did not start: ");
+    EXPECT_NE(printedAt, std::string::npos) << printed;
+    const std::string logs = (machine_.serverHome() / "logs").string();
+    for (const std::string& part : {std::string("java.net.BindException: Address already in use"),
+                                    logs + "/standin.log", logs + "/startup.log"}) {
+        EXPECT_NE(told.indexOf(QString::fromStdString(part)), -1)
+            << part << " not in the dialog: " << told.toStdString() << "\n"
+            << serverLog();
+        EXPECT_NE(printedAt == std::string::npos ? printedAt : printed.find(part, printedAt),
+                  std::string::npos)
+            << part << " not printed: " << printed;
+    }
     EXPECT_TRUE(tagged_.waitUntilGone(kEndDeadline)) << tagged_.find().size() << " left running";
     EXPECT_EQ(processesNaming(machine_.root()), std::vector<std::string>{});
 }

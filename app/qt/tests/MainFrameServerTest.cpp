@@ -6,9 +6,9 @@
 #include "RegistryScope.h"
 #include "Screenshot.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -11,11 +11,11 @@
 #include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/NounText.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/NounDropTarget.h"
 
 #include <QAction>
@@ -388,7 +388,7 @@ TEST_F(MainFrameTest, TheToolbarFollowsALegendChosenInTheStatusWindow) {
 TEST_F(MainFrameTest, StatusTextCountsTheShownLegend) {
     start();
     vestrel::ReleasePool pool;
-    DMUI_CLegendListCtrl* list = frame->singlePane(kMessageLegend)->pane().list();
+    LegendListCtrlModel* list = frame->singlePane(kMessageLegend)->pane().list();
     auto noun = vestrel::Ref<BaseNoun>::adopt(new Message());
     noun->setName(u"one");
     list->appendItem(list->addNoun(noun.get()));
@@ -398,8 +398,8 @@ TEST_F(MainFrameTest, StatusTextCountsTheShownLegend) {
 
 TEST_F(MainFrameTest, ColumnChangesReachTheTwinPane) {
     start();
-    DMUI_CLegendChildWnd& single = frame->singlePane(kFileLegend)->pane();
-    DMUI_CLegendChildWnd& split = frame->splitPane(kFileLegend)->pane();
+    LegendChildWndModel& single = frame->singlePane(kFileLegend)->pane();
+    LegendChildWndModel& split = frame->splitPane(kFileLegend)->pane();
     std::vector<int> widths = single.header()->widths();
     ASSERT_GE(widths.size(), 3u);
     widths[1] = 40;

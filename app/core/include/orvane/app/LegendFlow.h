@@ -89,6 +89,9 @@ public:
     void onLegendProgress(std::uint64_t seekerId);
     void onLegendComplete(std::uint64_t seekerId);
     void onErrorQueued();
+    // Hands one of the four messages above to its handler; false for any
+    // other message.
+    bool handleMessage(std::uint32_t message, std::uint64_t wParam);
 
     // The user's noun; keeps a reference, null clears.
     void setCurrentNoun(BaseNoun* noun);

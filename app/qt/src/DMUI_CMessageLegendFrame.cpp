@@ -872,6 +872,14 @@ bool DMUI_CMessageLegendFrame::waitForServer() {
 }
 
 void DMUI_CMessageLegendFrame::waitForServerOrClose() {
+    // The splash's time may run out, or the server's log be read, while a
+    // connection is being made: the server has announced itself, or the
+    // first attempt is still under way and tells of its failure when it
+    // ends. A dialog opened now would run inside that connection and keep
+    // it from ending, so that the announcement it waits for never came.
+    if (connection().connecting()) {
+        return;
+    }
     if (!waitForServer()) {
         // The hidden frame is no last visible window whose close would end
         // the loop, and a quit asks every window first (the status window

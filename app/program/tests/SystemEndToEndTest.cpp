@@ -42,8 +42,8 @@
 #include <orvane/platform/mapi/MaildirGenerator.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <orvane/wizard/qt/TWIZ_CPPageFolders.h>
 #include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
-#include <orvane/wizard/qt/WizardPages.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>

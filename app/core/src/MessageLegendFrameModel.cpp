@@ -31,6 +31,10 @@ MessageLegendFrameModel::MessageLegendFrameModel(ConnectionHost& host, LegendVie
 }
 
 MessageLegendFrameModel::~MessageLegendFrameModel() {
+    close();
+}
+
+void MessageLegendFrameModel::close() {
     connection_.reset();
     flow_->close(LegendFlow::kExitWait);
 }

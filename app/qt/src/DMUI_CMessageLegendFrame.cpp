@@ -69,6 +69,19 @@ struct MenuItem {
     QKeySequence::StandardKey key;
 };
 
+// A progress bar paints itself at once for every new value, and the rest of
+// the window that waits to be painted with it, before the legend it counts
+// is even shown. Its new value is painted with the rest of the window on the
+// loop's next turn instead.
+void setBarValue(QProgressBar& bar, int value) {
+    if (bar.value() == value) {
+        return;
+    }
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);
+}
+
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -136,7 +149,8 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
 DMUI_CMessageLegendFrame::~DMUI_CMessageLegendFrame() {
     closing_ = true;
     DMUI_CSplashScreen::setConnectDialogRunner(nullptr);
-    model_.reset();
+    // The panes and side windows may still read the flow while they go.
+    model_->close();
     statusWindow_.reset();
     // The panes go with the window; the icon cache must not keep our images.
     if (DMUI_CIconCache::shared().iconSource() == &images_) {
@@ -926,6 +940,14 @@ bool DMUI_CMessageLegendFrame::waitForServer() {
 }
 
 void DMUI_CMessageLegendFrame::waitForServerOrClose() {
+    // The splash's time may run out, or the server's log be read, while a
+    // connection is being made: the server has announced itself, or the
+    // first attempt is still under way and tells of its failure when it
+    // ends. A dialog opened now would run inside that connection and keep
+    // it from ending, so that the announcement it waits for never came.
+    if (connection().connecting()) {
+        return;
+    }
     if (!waitForServer()) {
         // The hidden frame is no last visible window whose close would end
         // the loop, and a quit asks every window first (the status window
@@ -1252,14 +1274,14 @@ vestrel::BaseError* DMUI_CMessageLegendFrame::showMoreLegendDataInPanes() {
 
 void DMUI_CMessageLegendFrame::startProgress(int range) {
     progressBar_->setRange(0, range);
-    progressBar_->setValue(0);
+    setBarValue(*progressBar_, 0);
     progressBar_->show();
     progressShown_ = true;
 }
 
 void DMUI_CMessageLegendFrame::setProgressPos(int position) {
     if (progressShown_) {
-        progressBar_->setValue(position);
+        setBarValue(*progressBar_, position);
     }
 }
 

@@ -47,10 +47,15 @@ public:
     MessageLegendFrameModel(ConnectionHost& host, LegendView& legendView,
                             MessageLegendFrameView& frameView, const DMUI_CSettings& settings,
                             Options options);
-    // Disconnects, then waits for the seekers (at most LegendFlow::kExitWait).
+    // Closes.
     ~MessageLegendFrameModel() override;
     MessageLegendFrameModel(const MessageLegendFrameModel&) = delete;
     MessageLegendFrameModel& operator=(const MessageLegendFrameModel&) = delete;
+
+    // Disconnects, then stops the seekers and waits for them (at most
+    // LegendFlow::kExitWait). The flow stays readable until the model goes;
+    // the connection is gone.
+    void close();
 
     ServerConnection& connection() { return *connection_; }
     LegendFlow& flow() { return *flow_; }

@@ -180,6 +180,11 @@ for name, text in {
 }.items():
     seed("java_release_fuzzer", name, text)
 
+# --- the server's class-data archive -----------------------------------------
+seed("class_archive_fuzzer", "written", b"\xa8\xab\x0b\xf0\x5b\x07\x93\x0f\x13\x00\x00\x00")
+seed("class_archive_fuzzer", "base", b"\xa2\xab\x0b\xf0")
+seed("class_archive_fuzzer", "zeros", bytes(64))
+
 # --- /proc/<pid>/stat lines ---------------------------------------------------
 for name, line in {
     "plain": "123 (bash) S 45 123 123 34816 123 4194560 1234 0 0 0 1 2 0 0 20 0 1 0\n",

@@ -1,5 +1,6 @@
 #include "orvane/launcher/ServerLauncher.h"
 
+#include "orvane/launcher/ClassArchive.h"
 #include "orvane/launcher/JavaParameters.h"
 #include "orvane/launcher/JavaRuntime.h"
 #include "orvane/launcher/LaunchLog.h"
@@ -50,7 +51,11 @@ std::string classArchiveFor(const ServerLayout& layout, const std::optional<std:
     }
     std::error_code error;
     std::filesystem::create_directory(layout.work, error);
-    return error ? std::string() : layout.classArchiveForOptions();
+    if (error) {
+        return {};
+    }
+    removeDamagedClassArchive(layout.classArchive());
+    return layout.classArchiveForOptions();
 }
 
 // Starts the Java runtime; the problem that kept it from starting, if any.

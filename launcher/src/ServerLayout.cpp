@@ -41,12 +41,16 @@ std::string ServerLayout::libForPathLists() const {
     return lib.find(classPathSeparator) == std::string::npos ? lib : "lib";
 }
 
+std::string ServerLayout::classArchive() const {
+    return work.empty() ? std::string() : work + "/" + classArchiveName;
+}
+
 std::string ServerLayout::classArchiveForOptions() const {
     if (work.empty()) {
         return {};
     }
     return work.find(classPathSeparator) == std::string::npos
-               ? work + "/" + classArchiveName
+               ? classArchive()
                : std::string("work/") + classArchiveName;
 }
 

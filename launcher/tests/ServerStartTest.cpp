@@ -167,7 +167,9 @@ TEST_F(ServerStartTest, AStopRightAfterTheStartEndsTheStartingServer) {
 }
 
 // A runtime that keeps the archive by itself writes it when the server ends
-// and maps it when the server starts again; the stop leaves it alone.
+// and maps it when the server starts again; the stop leaves it alone. What a
+// write cut short left behind is not kept: given it, the runtime would map
+// no archive and never write one.
 TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) {
     const auto runtime = selfArchivingRuntime();
     if (!runtime) {
@@ -177,6 +179,8 @@ TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) 
     registry_.install(RootKey::currentUser,
                       {{runtime->version, std::filesystem::path(runtime->javaHome).u16string()}});
     const auto archive = home_.home() / "work" / "classes.jsa";
+    std::filesystem::create_directory(archive.parent_path());
+    std::ofstream(archive, std::ios::binary) << std::string(4096, '\0');
     const auto answers = [this] { return echo(port_, "hello").find("<string>hello</string>"); };
 
     home_.runStartup({"-start"}, tagged());

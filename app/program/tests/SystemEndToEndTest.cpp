@@ -22,6 +22,7 @@
 #include "XDisplay.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
+#include "orvane/app/qt/DMUI_CSplashScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,15 +36,14 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <orvane/BaseRelation.h>
 #include <orvane/LegendData.h>
 #include <orvane/Person.h>
 #include <orvane/platform/mapi/MaildirGenerator.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <orvane/wizard/qt/TWIZ_CPPageFolders.h>
 #include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
-#include <orvane/wizard/qt/WizardPages.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -136,47 +136,39 @@ std::vector<std::u16string> selectedNames(LegendListCtrlModel* list) {
 }
 
 // Double-clicks the name of the pane's row that shows the named item, as a
-// user opens it: the row is clicked until it is the one selected, then
-// double-clicked; fails when no row shows it or no click selects it.
+// user opens it; fails when no row shows it or the click did not select it.
 ::testing::AssertionResult doubleClickName(DMUI_CLegendChildWnd* pane, const std::u16string& name) {
     LegendListCtrlModel* list = pane->pane().list();
-    QWidget* rows = pane->listWidget()->viewport();
-    QPoint onName;
-    int clicks = 0;
-    const auto clickRowOfName = [&] {
-        for (int row = 0; row < list->rowCount(); ++row) {
-            BaseNoun* noun = list->itemOfRow(row)->noun();
-            if (noun == nullptr || noun->getName() != name) {
-                continue;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        BaseNoun* noun = list->itemOfRow(row)->noun();
+        if (noun == nullptr || noun->getName() != name) {
+            continue;
+        }
+        list->setTopRow(row);
+        QWidget* rows = pane->listWidget()->viewport();
+        // Drawn, the rows have their measured heights: only then does the
+        // row's rectangle say where a user sees it (near the end of the list
+        // the rows above it decide where it is).
+        rows->repaint();
+        const QPoint onName(20, list->rowRect(row).top + 9);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
+        const std::vector<std::u16string> selected = selectedNames(list);
+        if (selected != std::vector<std::u16string>{name}) {
+            auto failure = ::testing::AssertionFailure()
+                           << "the click at " << onName.y() << " on row " << row << " of "
+                           << list->rowCount() << " (top row " << list->topRow() << ") selected";
+            for (const std::u16string& each : selected) {
+                failure << " \"" << narrow(each) << "\"";
             }
-            list->setTopRow(row);
-            // Drawn, the rows have their measured heights: only then does
-            // the row's rectangle say where a user sees it (near the end of
-            // the list the rows above it decide where it is).
-            rows->repaint();
-            onName = QPoint(20, list->rowRect(row).top + 9);
-            QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
-            ++clicks;
-            return selectedNames(list) == std::vector<std::u16string>{name};
+            return failure << (DMUI_CSplashScreen::current() != nullptr ? "; the splash is up"
+                                                                        : "");
         }
-        return false;
-    };
-    // Under load a click now and then selects nothing (the pane still
-    // settling after its legend came); a user clicks again.
-    if (!QTest::qWaitFor(clickRowOfName, kStepMs)) {
-        auto failure = ::testing::AssertionFailure() << clicks << " clicks, selected:";
-        for (const std::u16string& selected : selectedNames(list)) {
-            failure << " \"" << narrow(selected) << "\"";
-        }
-        return failure;
+        // Drawn selected, the row knows how wide its name is.
+        rows->repaint();
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
+        return ::testing::AssertionSuccess();
     }
-    if (clicks > 1) {
-        std::cerr << "the row was selected at click " << clicks << "\n";
-    }
-    // Drawn selected, the row knows how wide its name is.
-    rows->repaint();
-    QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no row shows it";
 }
 
 // The lines the recording viewer wrote: one path per item it was asked to open.
@@ -562,10 +554,6 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     editor.stop();
     // The window is left as the user had it: the messages legend.
     frame->showLegend(kMessageLegend);
-    // The second start runs without the display, as before: with its watcher
-    // following the display, the double-click below did not select its row
-    // (the cause is not found yet).
-    ::unsetenv("DISPLAY");
     server = {};
 
     // Closing the main window ends the program; the watcher ends with it and
@@ -610,6 +598,13 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     frame->raise();
     QTest::qWait(200);
     testing::saveScreenshot(*frame, QStringLiteral("system-second-run"));
+    // The start's splash stays up a few seconds over the main window, and
+    // the first key or click while it is up only takes it away: the user
+    // clicks it away before going on.
+    if (DMUI_CSplashScreen* splash = DMUI_CSplashScreen::current()) {
+        QTest::mouseClick(splash, Qt::LeftButton);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return DMUI_CSplashScreen::current() == nullptr; }, kStepMs));
 
     // A double-click opens the message: the desktop's viewer gets the
     // message's file in the sample Maildir.

@@ -68,6 +68,19 @@ struct MenuItem {
     QKeySequence::StandardKey key;
 };
 
+// A progress bar paints itself at once for every new value, and the rest of
+// the window that waits to be painted with it, before the legend it counts
+// is even shown. Its new value is painted with the rest of the window on the
+// loop's next turn instead.
+void setBarValue(QProgressBar& bar, int value) {
+    if (bar.value() == value) {
+        return;
+    }
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);
+}
+
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -1206,14 +1219,14 @@ vestrel::BaseError* DMUI_CMessageLegendFrame::showMoreLegendDataInPanes() {
 
 void DMUI_CMessageLegendFrame::startProgress(int range) {
     progressBar_->setRange(0, range);
-    progressBar_->setValue(0);
+    setBarValue(*progressBar_, 0);
     progressBar_->show();
     progressShown_ = true;
 }
 
 void DMUI_CMessageLegendFrame::setProgressPos(int position) {
     if (progressShown_) {
-        progressBar_->setValue(position);
+        setBarValue(*progressBar_, position);
     }
 }
 

@@ -25,9 +25,11 @@ struct ServerLayout {
     // to the home, which is the Java runtime's working folder.
     std::string libForPathLists() const;
 
-    // The class-data archive in the working folder, named as the runtime's
-    // option takes it: the option splits at ":" too, so a home holding one
-    // has it named relative to the home. Empty without a working folder.
+    // The class-data archive in the working folder; empty without one.
+    std::string classArchive() const;
+
+    // The same named as the runtime's option takes it: the option splits at
+    // ":" too, so a home holding one has it named relative to the home.
     std::string classArchiveForOptions() const;
 };
 

@@ -7,6 +7,8 @@
 #include "orvane/FileInstance.h"
 #include "orvane/FilesystemAgent.h"
 #include "orvane/Group.h"
+#include "orvane/HasRendition.h"
+#include "orvane/HasRevision.h"
 #include "orvane/Message.h"
 #include "orvane/Person.h"
 #include "orvane/Plugin.h"

@@ -71,7 +71,7 @@ TEST(PropertyValue, CopyKeepsNameKindAndValue) {
     EXPECT_EQ(target.getKind(), PropertyValue::kDate);
     EXPECT_EQ(target.getDate(), DateTime(2020, 1, 2, 3, 4, 5));
     EXPECT_EQ(target.getString(), u"");
-    target = target;
+    target = target; // NOLINT(clang-diagnostic-self-assign-overloaded): on purpose
     EXPECT_EQ(target.getName(), u"when");
 }
 

@@ -57,7 +57,10 @@ BaseNoun::BaseNoun() : ReferenceCount(1, 1) {
     stampType(kClassName);
 }
 
-BaseNoun::BaseNoun(const BaseNoun& other) : ReferenceCount(1, 1), RPCInterface(other) {}
+// A copy is a new object with references of its own, never the original's.
+BaseNoun::BaseNoun(const BaseNoun& other)
+    : ReferenceCount(1, 1), // NOLINT(bugprone-copy-constructor-init)
+      RPCInterface(other) {}
 
 BaseNoun::~BaseNoun() = default;
 

@@ -157,7 +157,7 @@ bool SHDesktop::announce(std::u16string_view text) {
     return false;
 }
 
-SHWindows::SHWindows(EventHookManager* manager, ShellWindowsSource source,
+SHWindows::SHWindows(EventHookManager* manager, const ShellWindowsSource& source,
                      std::vector<fs::path> desktopFolders, std::function<std::uint32_t()> ticks)
     : manager_(manager), ticks_(std::move(ticks)) {
     location_.reserve(1024);

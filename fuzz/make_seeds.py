@@ -171,6 +171,20 @@ seed("winmsg_datagram_fuzzer", "reply", datagram(3, 0x0401))
 for i, line in enumerate(["-start", "-stop -echo", "-START  word -Echo-stop", "", "--", "- -x"]):
     seed("launcher_command_line_fuzzer", str(i), line)
 
+# --- Java runtimes' release files -------------------------------------------
+for name, text in {
+    "current": 'IMPLEMENTOR="Eclipse Adoptium"\nJAVA_VERSION="25.0.3"\nOS_NAME="Linux"\n',
+    "old-scheme": 'JAVA_VERSION="1.8.0_402"\r\n',
+    "unquoted": "JAVA_VERSION=21-ea\n",
+    "no-number": 'JAVA_VERSION="openjdk"\n',
+}.items():
+    seed("java_release_fuzzer", name, text)
+
+# --- the server's class-data archive -----------------------------------------
+seed("class_archive_fuzzer", "written", b"\xa8\xab\x0b\xf0\x5b\x07\x93\x0f\x13\x00\x00\x00")
+seed("class_archive_fuzzer", "base", b"\xa2\xab\x0b\xf0")
+seed("class_archive_fuzzer", "zeros", bytes(64))
+
 # --- /proc/<pid>/stat lines ---------------------------------------------------
 for name, line in {
     "plain": "123 (bash) S 45 123 123 34816 123 4194560 1234 0 0 0 1 2 0 0 20 0 1 0\n",

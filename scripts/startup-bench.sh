@@ -13,7 +13,9 @@
 #
 # The program's own waits are part of the figure: after it starts the
 # desktop watcher it waits 2 s, and it waits 1 s before it attaches to the
-# server.
+# server. A server not yet up then has it attach again after its ready
+# broadcast, 1 s later still; the rounds where the port was bound only
+# after that first attach are counted, and that wait is not subtracted.
 #
 #   scripts/startup-bench.sh [ROUNDS]
 set -euo pipefail
@@ -164,5 +166,7 @@ echo "the same less the program's own waits of $own_waits_ms ms: $(printf '%s\n'
     awk -v w="$own_waits_ms" '{ print $1 - w }' | summary)"
 echo "  of it, run.sh until it starts orvane: $(column 2)"
 echo "  until the data server has bound its port: $(column 3)"
+echo "rounds whose server bound its port after orvane's first attach: $(printf '%s\n' "${shown[@]}" |
+    awk -v w="$own_waits_ms" '$3 > $2 + w { late++ } END { print late + 0 }') of $rounds"
 echo "no-op cmake --build (floor):        $(printf '%s\n' "${floor[@]}" | summary)"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -8,6 +8,9 @@ namespace {
 
 constexpr int maxHeapMegabytes = 64;
 constexpr const char* exitOnOutOfMemory = "-XX:+ExitOnOutOfMemoryError";
+// The runtime maps the archive when it matches the runtime and the class
+// path, and otherwise runs without it and writes it anew when it ends.
+constexpr const char* autoCreateArchive = "-XX:+AutoCreateSharedArchive";
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -22,6 +25,10 @@ JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
     // A server out of heap may live on with no thread left to answer; ended, it is restarted by
     // the watcher's liveness check instead.
     p.add({exitOnOutOfMemory}, std::string(" ") + exitOnOutOfMemory);
+    if (!input.stop && !input.classArchive.empty()) {
+        p.add({"-XX:SharedArchiveFile=" + input.classArchive, autoCreateArchive},
+              " -XX:SharedArchiveFile=" + quoted(input.classArchive) + " " + autoCreateArchive);
+    }
     if (!input.classPath.empty()) {
         p.add({"-cp", input.classPath}, " -cp " + quoted(input.classPath));
     }

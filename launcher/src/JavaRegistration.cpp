@@ -74,6 +74,11 @@ std::optional<std::u16string> javaVersionFromRelease(std::string_view releaseTex
     return std::nullopt;
 }
 
+std::optional<std::u16string> readJavaVersion(const std::filesystem::path& javaHome) {
+    const auto release = readRelease(javaHome / "release");
+    return release ? javaVersionFromRelease(*release) : std::nullopt;
+}
+
 std::vector<InstalledRuntime> findInstalledRuntimes(const std::filesystem::path& root) {
     std::map<std::string, std::u16string> versionsByHome;
     std::error_code error;
@@ -84,9 +89,7 @@ std::vector<InstalledRuntime> findInstalledRuntimes(const std::filesystem::path&
         if (pathError || chooseJavaProgram(home.string()) == defaultJavaProgram) {
             continue;
         }
-        const auto release = readRelease(home / "release");
-        const auto version = release ? javaVersionFromRelease(*release) : std::nullopt;
-        if (version) {
+        if (const auto version = readJavaVersion(home)) {
             versionsByHome.emplace(home.string(), *version);
         }
     }

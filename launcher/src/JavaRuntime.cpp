@@ -1,8 +1,11 @@
 #include "orvane/launcher/JavaRuntime.h"
 
+#include "orvane/launcher/JavaRegistration.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <orvane/platform/process/ProgramLocation.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <sys/stat.h>
@@ -108,6 +111,43 @@ std::optional<std::string> resolveJavaProgram(const std::string& javaProgram) {
         return std::nullopt;
     }
     return found->string();
+}
+
+std::optional<int> javaFeatureRelease(std::u16string_view version) {
+    // No feature release has had more digits; more would overflow.
+    constexpr std::size_t maxDigits = 4;
+    const auto number = [&version]() -> std::optional<int> {
+        std::size_t digits = 0;
+        int value = 0;
+        while (digits < version.size() && version[digits] >= u'0' && version[digits] <= u'9') {
+            if (digits == maxDigits) {
+                return std::nullopt;
+            }
+            value = value * 10 + (version[digits] - u'0');
+            ++digits;
+        }
+        if (digits == 0) {
+            return std::nullopt;
+        }
+        version.remove_prefix(digits);
+        return value;
+    };
+    const auto first = number();
+    if (first && *first == 1 && !version.empty() && version.front() == u'.') {
+        version.remove_prefix(1);
+        return number();
+    }
+    return first;
+}
+
+std::optional<int> runtimeFeatureRelease(const std::string& javaProgramFile) {
+    std::error_code error;
+    const auto program = std::filesystem::canonical(javaProgramFile, error);
+    if (error) {
+        return std::nullopt;
+    }
+    const auto version = readJavaVersion(program.parent_path().parent_path());
+    return version ? javaFeatureRelease(*version) : std::nullopt;
 }
 
 } // namespace orvane::launcher

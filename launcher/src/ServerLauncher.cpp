@@ -1,10 +1,12 @@
 #include "orvane/launcher/ServerLauncher.h"
 
+#include "orvane/launcher/ClassArchive.h"
 #include "orvane/launcher/JavaParameters.h"
 #include "orvane/launcher/JavaRuntime.h"
 #include "orvane/launcher/LaunchLog.h"
 #include "orvane/launcher/ServerLayout.h"
 
+#include <filesystem>
 #include <optional>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
@@ -30,10 +32,36 @@ std::optional<std::string> getModuleDirectory() {
     return cutBeforeLastComponent(programPath->string());
 }
 
+// From this feature release on, a runtime keeps a class-data archive up to
+// date by itself: the server's classes come mapped from the archive its last
+// run wrote, not read from the jars and checked anew, which takes about a
+// third less processor time to the bound port.
+constexpr int selfUpdatingArchiveRelease = 19;
+
+// The archive for a start on this runtime; none for a stop, for an older
+// runtime or when the working folder cannot be made.
+std::string classArchiveFor(const ServerLayout& layout, const std::optional<std::string>& program,
+                            bool stop) {
+    if (stop || !program || layout.work.empty()) {
+        return {};
+    }
+    const auto release = runtimeFeatureRelease(*program);
+    if (!release || *release < selfUpdatingArchiveRelease) {
+        return {};
+    }
+    std::error_code error;
+    std::filesystem::create_directory(layout.work, error);
+    if (error) {
+        return {};
+    }
+    removeDamagedClassArchive(layout.classArchive());
+    return layout.classArchiveForOptions();
+}
+
 // Starts the Java runtime; the problem that kept it from starting, if any.
 std::optional<std::string> startJava(const ServerLayout& layout, const std::string& javaProgram,
+                                     const std::optional<std::string>& program,
                                      const JavaParameters& parameters) {
-    const auto program = resolveJavaProgram(javaProgram);
     if (!program) {
         return "no Java runtime found: none is registered and there is no \"" + javaProgram +
                "\" on PATH";
@@ -62,14 +90,16 @@ void launchServer(const LaunchOptions& options) {
     const auto layout = ServerLayout::getServerHome(*programFolder);
     const auto pathListLib = layout.libForPathLists();
     const auto jars = listJarFiles(layout.lib);
+    const auto javaHome = vestrel::toNarrow(findJavaHome(), vestrel::kEncodingUtf8);
+    const auto javaProgram = chooseJavaProgram(javaHome);
+    const auto program = resolveJavaProgram(javaProgram);
     const auto parameters = JavaParameters::buildJavaParameters({
         .classPath = buildClassPath(pathListLib, jars),
         .home = layout.home,
         .lib = pathListLib,
+        .classArchive = classArchiveFor(layout, program, options.stop),
         .stop = options.stop,
     });
-    const auto javaHome = vestrel::toNarrow(findJavaHome(), vestrel::kEncodingUtf8);
-    const auto javaProgram = chooseJavaProgram(javaHome);
     vestrel::DateTime now;
     now.setToNow();
     // A start always says what it runs, so whoever wonders why no server
@@ -82,7 +112,7 @@ void launchServer(const LaunchOptions& options) {
     if (jars.empty()) {
         problems.push_back("no jar files in " + layout.lib + ", so the server cannot start");
     }
-    if (auto problem = startJava(layout, javaProgram, parameters)) {
+    if (auto problem = startJava(layout, javaProgram, program, parameters)) {
         problems.push_back(std::move(*problem));
     }
     // The log is written after the start so that it can say whether Java ran;

@@ -46,6 +46,33 @@ INSTANTIATE_TEST_SUITE_P(
                        "-Xmx64m -XX:+ExitOnOutOfMemoryError -cp \"/s/lib/a.jar\" "
                        "-Dtomcat.home=\"/s\" -Daltlogging=0"
                        " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat -stop"},
+        ParametersCase{"StartWithClassArchive",
+                       {.classPath = "/s/lib/a.jar",
+                        .home = "/s",
+                        .lib = "/s/lib",
+                        .classArchive = "/s/work/classes.jsa"},
+                       {"-Xmx64m", "-XX:+ExitOnOutOfMemoryError",
+                        "-XX:SharedArchiveFile=/s/work/classes.jsa", "-XX:+AutoCreateSharedArchive",
+                        "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s", "-Daltlogging=1",
+                        "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
+                       "-Xmx64m -XX:+ExitOnOutOfMemoryError"
+                       " -XX:SharedArchiveFile=\"/s/work/classes.jsa\" -XX:+AutoCreateSharedArchive"
+                       " -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
+                       " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
+        // The stop's runtime loads other classes; it must not rewrite the
+        // server's archive.
+        ParametersCase{"StopLeavesTheArchiveAlone",
+                       {.classPath = "/s/lib/a.jar",
+                        .home = "/s",
+                        .lib = "/s/lib",
+                        .classArchive = "/s/work/classes.jsa",
+                        .stop = true},
+                       {"-Xmx64m", "-XX:+ExitOnOutOfMemoryError", "-cp", "/s/lib/a.jar",
+                        "-Dtomcat.home=/s", "-Daltlogging=0", "-Djava.library.path=/s/lib",
+                        "org.apache.tomcat.startup.Tomcat", "-stop"},
+                       "-Xmx64m -XX:+ExitOnOutOfMemoryError -cp \"/s/lib/a.jar\" "
+                       "-Dtomcat.home=\"/s\" -Daltlogging=0"
+                       " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat -stop"},
         ParametersCase{"NoJarsNoClassPath",
                        {.classPath = "", .home = "/s", .lib = "/s/lib"},
                        {"-Xmx64m", "-XX:+ExitOnOutOfMemoryError", "-Dtomcat.home=/s",

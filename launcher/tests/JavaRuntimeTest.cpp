@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <orvane/launcher/JavaRuntime.h>
 #include <ostream>
 
@@ -101,6 +102,60 @@ TEST(JavaProgram, TakesTheHomesJavaOnlyWhenItCanRun) {
     std::filesystem::current_path(folder.path());
     EXPECT_EQ(chooseJavaProgram("runnable"), "java");
     std::filesystem::current_path(cwd);
+}
+
+struct FeatureReleaseCase {
+    const char* name;
+    std::u16string version;
+    std::optional<int> expected;
+};
+
+void PrintTo(const FeatureReleaseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FeatureReleaseTest : public ::testing::TestWithParam<FeatureReleaseCase> {};
+
+TEST_P(FeatureReleaseTest, ReadsTheFeatureReleaseOfAVersion) {
+    EXPECT_EQ(javaFeatureRelease(GetParam().version), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, FeatureReleaseTest,
+    ::testing::Values(FeatureReleaseCase{"Current", u"25.0.3", 25},
+                      FeatureReleaseCase{"FeatureOnly", u"19", 19},
+                      FeatureReleaseCase{"EarlyAccess", u"21-ea", 21},
+                      FeatureReleaseCase{"OldScheme", u"1.8.0_402", 8},
+                      FeatureReleaseCase{"OneAlone", u"1", 1},
+                      FeatureReleaseCase{"OneDotNothing", u"1.x", std::nullopt},
+                      FeatureReleaseCase{"NoNumber", u"openjdk", std::nullopt},
+                      FeatureReleaseCase{"Empty", u"", std::nullopt},
+                      FeatureReleaseCase{"TooManyDigits", u"12345678901234567890", std::nullopt},
+                      FeatureReleaseCase{"OldSchemeTooManyDigits", u"1.12345678901", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RuntimeFeatureRelease, ReadsTheReleaseFileOfTheHomeBehindTheProgramsLinks) {
+    using std::filesystem::perms;
+    TempFolder folder;
+    const auto home = folder.path() / "jdk-25";
+    writeProgram(home / "bin" / "java", perms::owner_all);
+    std::ofstream(home / "release") << "IMPLEMENTOR=\"Someone\"\nJAVA_VERSION=\"25.0.3\"\n";
+    const auto old = folder.path() / "jdk-8";
+    writeProgram(old / "jre" / "bin" / "java", perms::owner_all);
+    std::ofstream(old / "jre" / "release") << "JAVA_VERSION=\"1.8.0_402\"\n";
+    const auto bare = folder.path() / "bare";
+    writeProgram(bare / "bin" / "java", perms::owner_all);
+    // As /usr/bin/java leads through the alternatives to a runtime.
+    std::filesystem::create_directory(folder.path() / "alternatives");
+    std::filesystem::create_symlink(home / "bin" / "java", folder.path() / "alternatives" / "java");
+    std::filesystem::create_symlink(folder.path() / "alternatives" / "java",
+                                    folder.path() / "java");
+
+    EXPECT_EQ(runtimeFeatureRelease((home / "bin" / "java").string()), 25);
+    EXPECT_EQ(runtimeFeatureRelease((folder.path() / "java").string()), 25);
+    EXPECT_EQ(runtimeFeatureRelease((old / "jre" / "bin" / "java").string()), 8);
+    EXPECT_EQ(runtimeFeatureRelease((bare / "bin" / "java").string()), std::nullopt);
+    EXPECT_EQ(runtimeFeatureRelease((folder.path() / "missing" / "java").string()), std::nullopt);
 }
 
 } // namespace

@@ -7,13 +7,18 @@
 #include "ServerHome.h"
 #include "TaggedProcesses.h"
 #include "TestSupport.h"
+#include "vestrel/testing/Eventually.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <optional>
+#include <orvane/launcher/JavaRegistration.h>
+#include <orvane/launcher/JavaRuntime.h>
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpRequest.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
@@ -32,6 +37,7 @@ using testing::freeLoopbackPort;
 using testing::RegistryFixture;
 using testing::ServerHome;
 using testing::TaggedProcesses;
+using vestrel::testing::eventually;
 using vestrel::testing::TempFolder;
 
 // A cold Java runtime on a busy machine can take a while.
@@ -57,6 +63,32 @@ std::string echo(std::uint16_t port, const std::string& word) {
         }
     }
     return body;
+}
+
+// A runtime of this machine that keeps a class-data archive by itself
+// (feature release 19 on), if there is one.
+std::optional<InstalledRuntime> selfArchivingRuntime() {
+    for (const auto& runtime : findInstalledRuntimes(systemJavaFolder)) {
+        if (const auto release = javaFeatureRelease(runtime.version); release && *release >= 19) {
+            return runtime;
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether one of the processes maps the file.
+bool mapsFile(const std::vector<pid_t>& processes, const std::filesystem::path& file) {
+    for (const pid_t process : processes) {
+        std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
+        for (std::string line; std::getline(maps, line);) {
+            if (line.size() >= file.string().size() &&
+                line.compare(line.size() - file.string().size(), std::string::npos,
+                             file.string()) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 class ServerStartTest : public ::testing::Test {
@@ -132,6 +164,43 @@ TEST_F(ServerStartTest, AStopRightAfterTheStartEndsTheStartingServer) {
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
     EXPECT_EQ(echo(port_, "hello").rfind("failed: ", 0), 0u);
+}
+
+// A runtime that keeps the archive by itself writes it when the server ends
+// and maps it when the server starts again; the stop leaves it alone. What a
+// write cut short left behind is not kept: given it, the runtime would map
+// no archive and never write one.
+TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) {
+    const auto runtime = selfArchivingRuntime();
+    if (!runtime) {
+        GTEST_SKIP() << "no Java runtime of feature release 19 or later in " << systemJavaFolder;
+    }
+    // The highest version is taken over the fixture's "17".
+    registry_.install(RootKey::currentUser,
+                      {{runtime->version, std::filesystem::path(runtime->javaHome).u16string()}});
+    const auto archive = home_.home() / "work" / "classes.jsa";
+    std::filesystem::create_directory(archive.parent_path());
+    std::ofstream(archive, std::ios::binary) << std::string(4096, '\0');
+    const auto answers = [this] { return echo(port_, "hello").find("<string>hello</string>"); };
+
+    home_.runStartup({"-start"}, tagged());
+    ASSERT_TRUE(eventually([&] { return answers() != std::string::npos; }, serverDeadline))
+        << "the server did not answer; launch log:\n"
+        << testing::readFile(home_.log());
+    EXPECT_NE(testing::readFile(home_.log()).find("-XX:SharedArchiveFile=\"" + archive.string()),
+              std::string::npos);
+    home_.runStartup({"-stop"}, tagged());
+    ASSERT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+    ASSERT_TRUE(std::filesystem::is_regular_file(archive)) << "no archive at the server's end";
+
+    home_.runStartup({"-start"}, tagged());
+    ASSERT_TRUE(eventually([&] { return answers() != std::string::npos; }, serverDeadline))
+        << "the server did not answer from its archive; launch log:\n"
+        << testing::readFile(home_.log());
+    EXPECT_TRUE(mapsFile(tagged_.find(), archive))
+        << "the server's runtime does not map " << archive;
+    home_.runStartup({"-stop"}, tagged());
+    EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
 }
 
 } // namespace

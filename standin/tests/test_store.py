@@ -1,7 +1,8 @@
 """The stand-in's database across restarts: what was stored comes back byte for
 byte over XML-RPC, a file that cannot be read is set aside and the server
 starts empty, a server killed in the middle of a crawl leaves no half-written
-message, and new-mail sync waits for a running crawl."""
+message, new-mail sync waits for a running crawl, and a restarted server's
+catch-up crawl reads only the mail that arrived while it was down."""
 import http.client
 import os
 import shutil
@@ -342,6 +343,43 @@ class CrawlTest(StoreCase):
         unknown = support.message(1)
         second.v.addNoun(unknown, False)
         self.assertNotIn("BodyText", second.v.getFullNoun({"URL": unknown["URL"]})["success"])
+        second.stop()
+
+    @staticmethod
+    def most_trolled(log):
+        """The highest "N Emails trolled" count the crawler logged (it logs every hundredth)."""
+        counts = [int(line.split()[-3]) for line in log.splitlines() if line.endswith(" Emails trolled")]
+        return max(counts, default=0)
+
+    def test_a_restarted_server_catches_up_on_only_the_mail_that_arrived_while_it_was_down(self):
+        # The quiet crawl stops at the stored folder time, which the store reads from the files'
+        # times: fixed ones make old and new mail apart by more than the record's second.
+        cur = os.path.join(self.maildir, "cur")
+        for n, name in enumerate(sorted(os.listdir(cur))):
+            os.utime(os.path.join(cur, name), (1765000000 + n, 1765000000 + n))
+        first = self.start()
+        self.start_crawl(first.v)
+        eventually(lambda: self.complete(first.v), "the first crawl completes")
+        first.stop()
+        # (Its first few messages are read to time the rest, outside the count.)
+        self.assertGreaterEqual(self.most_trolled(first.log()), self.MESSAGES - 100, "the first crawl reads all")
+
+        arrived = 150
+        for n in range(arrived):
+            name = f"1766000{n:03d}.M{n}P2.example"
+            self.deliver("new", name, mail_text(n, sender="Carl Example <carl@example.org>"))
+            os.utime(os.path.join(self.maildir, "new", name), (1766000000 + n, 1766000000 + n))
+
+        second = self.start()
+        eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
+        # The crawl reads newest first and ends with the batch (of a hundred) that reaches the
+        # stored time: the new mail and at most one batch of the old, not the whole store again.
+        read = self.most_trolled(second.log())
+        self.assertGreaterEqual(read, 100, second.log())
+        self.assertLessEqual(read, arrived + 100, second.log())
+        self.assertIs(second.v.getAgentProperty(AGENT, "TrollComplete")["success"]["TrollComplete"], True)
+        self.assertEqual(len(set(self.messages_of(second.v, "carl@example.org", "Carl Example"))), arrived)
+        self.assertEqual(len(set(self.messages_of(second.v, "ann@example.org", "Ann Example"))), self.MESSAGES)
         second.stop()
 
     def test_new_mail_during_a_crawl_is_synced_after_it_and_nothing_is_lost(self):

@@ -20,6 +20,7 @@
 #include <orvane/platform/process/Process.h>
 #include <orvane/standin/StandInServer.h>
 #include <poll.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <system_error>
 #include <thread>
@@ -197,6 +198,70 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(share * values.size()))];
 }
 
+// The real orvhelper with its window hooks on Xvfb with openbox, the
+// stand-in behind the relay as its server, and two document windows of one
+// program, each with its file open.
+struct DisplayRig {
+    DisplayRig() {
+        fs::copy_file(ORVHELPER_PROGRAM, program);
+        fs::copy_file(ORV_WINDOWS_LIBRARY, folder.path() / "libOrvWindows.so");
+        fs::create_directories(folder.path() / "server-home" / "bin");
+        const fs::path startup = folder.path() / "server-home" / "bin" / "startup";
+        std::ofstream(startup) << "#!/bin/sh\nexit 0\n";
+        fs::permissions(startup, fs::perms::owner_all);
+        for (const auto* name : {"runtime", "home/Documents", "data", "config"}) {
+            fs::create_directories(folder.path() / name);
+        }
+        fs::permissions(folder.path() / "runtime", fs::perms::owner_all);
+        const fs::path plan = folder.path() / "home" / "Documents" / "Plan.odt";
+        const fs::path notes = folder.path() / "home" / "Documents" / "Budget.odt";
+        std::ofstream(plan) << "x";
+        std::ofstream(notes) << "x";
+
+        process::SpawnOptions spawn;
+        spawn.environment = {{"ORVANE_RUNTIME_DIR", (folder.path() / "runtime").string()},
+                             {"HOME", (folder.path() / "home").string()},
+                             {"XDG_DATA_HOME", (folder.path() / "data").string()},
+                             {"XDG_CONFIG_HOME", (folder.path() / "config").string()},
+                             {"ORVANE_STANDIN_PORT", std::to_string(relay.port())},
+                             {"DISPLAY", display.name()}};
+        spawn.readinessSignal = true;
+        spawn.standardOutput = process::Stream::null;
+        started = !process::Process::spawn(program, {}, spawn, watcher) &&
+                  watcher.waitUntilIdle(30s) == process::IdleResult::idle;
+        if (!started) {
+            return;
+        }
+        events = std::make_unique<ActiveWindowEvents>(display.name());
+        programs.ask("open " + plan.string());
+        programs.ask("open " + notes.string());
+        windows[0] = x11::windowIn(
+            programs.ask("window plan libreoffice-writer Plan.odt - LibreOffice Writer"));
+        windows[1] = x11::windowIn(
+            programs.ask("window budget libreoffice-writer Budget.odt - LibreOffice Writer"));
+    }
+    ~DisplayRig() {
+        if (started) {
+            watcher.terminate();
+        }
+    }
+
+    x11::XDisplay display;
+    standin::StandInServer server{[] {
+        standin::StandInOptions options;
+        options.testControl = false;
+        return options;
+    }()};
+    CallRelay relay{server.port()};
+    vestrel::testing::TempFolder folder{"/tmp"};
+    fs::path program = folder.path() / "orvhelper";
+    process::Process watcher;
+    bool started = false;
+    std::unique_ptr<ActiveWindowEvents> events;
+    x11::Child programs = display.client(X11_WINDOW_PROGRAM);
+    std::uint32_t windows[2] = {};
+};
+
 // Two document windows of one program, activated in turn. Each iteration's
 // time is from the activation request (xdotool) to the call at the server;
 // the counters give, in ms, the median and 95th percentile from the X
@@ -204,52 +269,11 @@ double percentile(std::vector<double> values, double share) {
 // (the watcher's own share), and the same from the request to the
 // announcement.
 void BM_ActivationToSetActiveNoun(benchmark::State& state) {
-    x11::XDisplay display;
-    standin::StandInOptions options;
-    options.testControl = false;
-    standin::StandInServer server(options);
-    CallRelay relay(server.port());
-    vestrel::testing::TempFolder folder("/tmp");
-    const fs::path program = folder.path() / "orvhelper";
-    fs::copy_file(ORVHELPER_PROGRAM, program);
-    fs::copy_file(ORV_WINDOWS_LIBRARY, folder.path() / "libOrvWindows.so");
-    fs::create_directories(folder.path() / "server-home" / "bin");
-    const fs::path startup = folder.path() / "server-home" / "bin" / "startup";
-    std::ofstream(startup) << "#!/bin/sh\nexit 0\n";
-    fs::permissions(startup, fs::perms::owner_all);
-    for (const auto* name : {"runtime", "home/Documents", "data", "config"}) {
-        fs::create_directories(folder.path() / name);
-    }
-    fs::permissions(folder.path() / "runtime", fs::perms::owner_all);
-    const fs::path plan = folder.path() / "home" / "Documents" / "Plan.odt";
-    const fs::path notes = folder.path() / "home" / "Documents" / "Budget.odt";
-    std::ofstream(plan) << "x";
-    std::ofstream(notes) << "x";
-
-    process::SpawnOptions spawn;
-    spawn.environment = {{"ORVANE_RUNTIME_DIR", (folder.path() / "runtime").string()},
-                         {"HOME", (folder.path() / "home").string()},
-                         {"XDG_DATA_HOME", (folder.path() / "data").string()},
-                         {"XDG_CONFIG_HOME", (folder.path() / "config").string()},
-                         {"ORVANE_STANDIN_PORT", std::to_string(relay.port())},
-                         {"DISPLAY", display.name()}};
-    spawn.readinessSignal = true;
-    spawn.standardOutput = process::Stream::null;
-    process::Process watcher;
-    if (process::Process::spawn(program, {}, spawn, watcher) ||
-        watcher.waitUntilIdle(30s) != process::IdleResult::idle) {
+    DisplayRig rig;
+    if (!rig.started) {
         state.SkipWithError("orvhelper did not start");
         return;
     }
-    ActiveWindowEvents events(display.name());
-    auto programs = display.client(X11_WINDOW_PROGRAM);
-    programs.ask("open " + plan.string());
-    programs.ask("open " + notes.string());
-    const std::uint32_t windows[] = {
-        x11::windowIn(programs.ask("window plan libreoffice-writer Plan.odt - LibreOffice Writer")),
-        x11::windowIn(
-            programs.ask("window budget libreoffice-writer Budget.odt - LibreOffice Writer"))};
-
     std::vector<double> watcherShare, xShare;
     std::size_t round = 0;
     for (auto _ : state) {
@@ -259,12 +283,12 @@ void BM_ActivationToSetActiveNoun(benchmark::State& state) {
         // the next report. These activations come after it, as a person's
         // calm switching does.
         std::this_thread::sleep_for(1300ms);
-        const std::size_t callsBefore = relay.calls.count();
-        const std::size_t changesBefore = events.changes.count();
+        const std::size_t callsBefore = rig.relay.calls.count();
+        const std::size_t changesBefore = rig.events->changes.count();
         const auto start = Clock::now();
-        display.activate(windows[round++ % 2]);
-        const auto call = relay.calls.await(callsBefore + 1, 10s);
-        const auto change = events.changes.await(changesBefore + 1, 10s);
+        rig.display.activate(rig.windows[round++ % 2]);
+        const auto call = rig.relay.calls.await(callsBefore + 1, 10s);
+        const auto change = rig.events->changes.await(changesBefore + 1, 10s);
         if (!call || !change) {
             state.SkipWithError("no setActiveNoun after an activation");
             break;
@@ -279,12 +303,57 @@ void BM_ActivationToSetActiveNoun(benchmark::State& state) {
     state.counters["x_to_server_median_ms"] = percentile(watcherShare, 0.5);
     state.counters["x_to_server_p95_ms"] = percentile(watcherShare, 0.95);
     state.counters["request_to_x_median_ms"] = percentile(xShare, 0.5);
-    watcher.terminate();
 }
 BENCHMARK(BM_ActivationToSetActiveNoun)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->UseManualTime();
+
+// The CPU time (user and system, from /proc/PID/stat) orvhelper spends over
+// a minute of a desktop left alone: it follows the display, a document
+// window is active and announced, and nothing changes. Counters: the
+// milliseconds of CPU in the minute and that as a share of one core.
+void BM_IdleCpuOnADisplay(benchmark::State& state) {
+    DisplayRig rig;
+    if (!rig.started) {
+        state.SkipWithError("orvhelper did not start");
+        return;
+    }
+    rig.display.activate(rig.windows[0]);
+    if (!rig.relay.calls.await(1, 30s)) {
+        state.SkipWithError("no setActiveNoun after an activation");
+        return;
+    }
+    // The display's second idle report after the activation.
+    std::this_thread::sleep_for(2s);
+    const auto cpuTicks = [&] {
+        std::ifstream stat("/proc/" + std::to_string(rig.watcher.id()) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The fields after the command's closing parenthesis, from the state (3rd).
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        long long ticks = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14 || i == 15) {
+                ticks += std::stoll(field);
+            }
+        }
+        return ticks;
+    };
+    constexpr auto kIdle = 60s;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const long long before = cpuTicks();
+        std::this_thread::sleep_for(kIdle);
+        cpuMs = 1000.0 * static_cast<double>(cpuTicks() - before) /
+                static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+    state.counters["cpu_ms"] = cpuMs;
+    state.counters["cpu_percent"] =
+        100.0 * cpuMs / static_cast<double>(std::chrono::milliseconds(kIdle).count());
+}
+BENCHMARK(BM_IdleCpuOnADisplay)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 } // namespace orvane::watcher

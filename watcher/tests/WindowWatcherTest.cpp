@@ -68,7 +68,13 @@ TEST_F(WindowWatcherTest, WhichTopLevelWindowsCountAsApplicationsOrDialogs) {
         {u"Notepad", u"a.txt - Notepad", 0, true, false},
         {u"rctrl_renwnd32", u"Inbox", 0, true, true}, // the mail client
         {u"SomethingElse", u"x", 0, true, true},      // no rule
-        {u"#32770", u"Save As", 0, false, false},     // neither
+        // The system's own windows, whatever their titles: the main window
+        // by its class, also as Qt names it on X11 for the program "orvane",
+        // and the watcher's.
+        {u"OrvaneOneAndOnly", u"Plan.txt - Orvane", 0, true, true},
+        {u"Orvane", u"Plan.txt - Orvane", 0, true, true},
+        {u"OrvaneOSWatcher", u"", 0, true, true},
+        {u"#32770", u"Save As", 0, false, false}, // neither
         {u"#32771", u"Save As", platform::desktop::kStyleDialogFrame, false, false},
     };
     for (const auto& c : cases) {
@@ -427,6 +433,75 @@ TEST(SavedFileTest, AFileThatAppearsAroundASaveDialogIsTiedToItsDocument) {
         }
         EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
                   wanted);
+    }
+}
+
+// Which dialogs a saved file is tied through, by their titles in the rules
+// (any case): a save-as dialog makes the file the document's new revision or
+// rendition; export, place and insert dialogs take the file as theirs and
+// leave the document as it was, announcing nothing; a dialog the rules do not
+// name (an export outside the page-layout program among them) takes nothing.
+TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
+    struct Case {
+        std::u16string title;
+        int kind; // of the closed dialog; 0: not tracked
+        const char* saved;
+        std::optional<C> code;
+    };
+    const Case cases[] = {
+        {u"Save As", 1, "Copy.txt", C::revisionRelation},
+        {u"Save", 1, "Copy.txt", C::revisionRelation},
+        {u"SAVE AS", 1, "Copy.txt", C::revisionRelation},
+        {u"Save As", 1, "Copy.pdf", C::renditionRelation},
+        {u"Save a Copy", 2, "Copy.txt", {}},
+        {u"Save PDF File As", 2, "Copy.pdf", {}},
+        {u"Save Page as EPS", 2, "Copy.eps", {}},
+        {u"Save Optimized As", 2, "Copy.gif", {}},
+        {u"Export GIF89", 2, "Copy.gif", {}},
+        {u"Export Paths", 2, "Copy.ai", {}},
+        {u"Get Picture", 4, "Copy.png", {}},
+        {u"Insert Picture", 5, "Copy.png", {}},
+        {u"Place", 5, "Copy.png", {}},
+        {u"Export", 0, "Copy.txt", {}},
+        {u"Open", 0, "Copy.txt", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.title) + " " + c.saved);
+        WindowWatcherFixture rig;
+        rig.startWatcher();
+        const auto process = static_cast<std::uint32_t>(::getpid());
+        const auto original = rig.file("docs/Plan.txt");
+        platform::UniqueFd document(::open(original.c_str(), O_RDONLY | O_CLOEXEC));
+        const Hwnd frame = rig.program(u"Gedit", u"Plan.txt - gedit", process);
+        rig.activate(frame);
+        rig.idleAfter(501);
+        ASSERT_NE(rig.watcher->currentDocument(), nullptr);
+        const Hwnd dialog = rig.dialog(c.title, process, frame);
+        rig.activate(dialog);
+        rig.destroy(dialog);
+        rig.activate(frame);
+        rig.takeEvents();
+
+        // The program writes the file and keeps it open.
+        const auto saved = rig.file(std::string("docs/") + c.saved);
+        platform::UniqueFd held(::open(saved.c_str(), O_RDONLY | O_CLOEXEC));
+        const std::u16string path = utf16(saved);
+        rig.hub.notify(C::fileWritten, path.c_str(), std::uintptr_t{0});
+        rig.idleAfter(501);
+
+        std::vector<std::string> wanted;
+        if (c.code) {
+            wanted.push_back(std::to_string(static_cast<int>(*c.code)) + " " + url(original) + "|" +
+                             url(saved));
+        }
+        EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
+                  wanted);
+        const auto& closed = rig.watcher->closedDialogs();
+        EXPECT_EQ(closed.empty() ? 0 : closed.back()->kind, c.kind);
+        if (c.kind != 0) {
+            EXPECT_NE(closed.back()->saveTick, 0u) << "the dialog did not take the file";
+        }
+        EXPECT_EQ(utf8(rig.watcher->documentWindows().at(frame)->path), c.code ? saved : original);
     }
 }
 

@@ -69,8 +69,12 @@ struct LegendFlowState {
     }
 
     // A part of the seeker for the window thread, or stop when the seeker
-    // is no longer the newest one.
+    // is no longer the newest one. The seeker fetches the next part while
+    // the window shows this one, and stores it once this one is shown.
     void handOver(std::uint32_t seeker, bool first, bool& stop, const LegendData& data) {
+        if (!first) {
+            awaitWindow(seeker);
+        }
         stop = closing.load();
         if (stop) {
             return;
@@ -91,7 +95,6 @@ struct LegendFlowState {
         if (hooks.seekerHold) {
             hooks.seekerHold();
         }
-        awaitWindow(seeker);
     }
 
     // The window thread gets to show a part before the seeker stores the
@@ -294,6 +297,25 @@ void LegendFlow::onSignal1() {
     }).detach();
     if (state_->following.load()) {
         view_.clearPanes();
+    }
+}
+
+bool LegendFlow::handleMessage(std::uint32_t message, std::uint64_t wParam) {
+    switch (message) {
+    case kLegendDataMessage:
+        onLegendData(wParam);
+        return true;
+    case kLegendProgressMessage:
+        onLegendProgress(wParam);
+        return true;
+    case kLegendDoneMessage:
+        onLegendComplete(wParam);
+        return true;
+    case kErrorQueuedMessage:
+        onErrorQueued();
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -16,6 +16,20 @@ constexpr int kActiveNounErrorId = 32824;
 constexpr int kSignalErrorId = 32847;
 constexpr int kDisconnectErrorId = 32848;
 constexpr int kEmailAgentsErrorId = 32849;
+
+// Sets the flag while it lives; a nested one leaves it set.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), outer_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = outer_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool outer_;
+};
+
 } // namespace
 
 ServerConnection::ServerConnection(ConnectionHost& host, std::string url,
@@ -32,6 +46,11 @@ void ServerConnection::setObserver(VovavAroziObserver* observer) {
 }
 
 vestrel::BaseError* ServerConnection::connectToServer() {
+    const FlagScope connecting(connecting_);
+    return attachAndSetUp();
+}
+
+vestrel::BaseError* ServerConnection::attachAndSetUp() {
     std::unique_ptr<ServerLink> link = makeLink_();
     vestrel::Ref<VovavAroziProxy> proxy = link->server();
     // The proxy owns the catcher from here on, also after a failed attach,
@@ -120,6 +139,7 @@ std::int64_t ServerConnection::onServerUp(std::uint64_t wParam, std::int64_t lPa
     if (!isServerReadyAnnouncement(wParam, lParam)) {
         return 0;
     }
+    const FlagScope connecting(connecting_);
     disconnectFromServer();
     vestrel::BaseError* error = connectToServer();
     if (error != nullptr && error->getId() == kSetupCancelledId) {

@@ -200,22 +200,7 @@ dispatchNext(PostedMessages& messages, LegendFlow& flow,
     if (!posted) {
         return posted;
     }
-    switch (posted->message) {
-    case kLegendDataMessage:
-        flow.onLegendData(posted->wParam);
-        break;
-    case kLegendProgressMessage:
-        flow.onLegendProgress(posted->wParam);
-        break;
-    case kLegendDoneMessage:
-        flow.onLegendComplete(posted->wParam);
-        break;
-    case kErrorQueuedMessage:
-        flow.onErrorQueued();
-        break;
-    default:
-        break;
-    }
+    flow.handleMessage(posted->message, posted->wParam);
     return posted;
 }
 

@@ -19,6 +19,7 @@
 #include <orvane/LegendDataProcessor.h>
 #include <orvane/Message.h>
 #include <vestrel/BaseErrorReporter.h>
+#include <vestrel/testing/Eventually.h>
 
 namespace orvane::app {
 namespace {
@@ -324,6 +325,9 @@ TEST_F(LegendFlowTest, TheWindowShowsEachPartBeforeTheSeekerStoresTheNext) {
     flow->onSignal1();
     const std::optional<testing::Posted> firstPart = messages.next();
     ASSERT_TRUE(firstPart);
+    EXPECT_TRUE(vestrel::testing::eventually([&] { return count("getMoreLegendData") == 1; }, 20s,
+                                             vestrel::testing::Rest{50ms}))
+        << "the next part is fetched while the window shows the first";
     EXPECT_FALSE(messages.next(500ms)) << "nothing more while the window has not taken the part";
     flow->onLegendData(firstPart->wParam);
     ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));

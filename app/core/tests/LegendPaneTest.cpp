@@ -1,7 +1,9 @@
 #include "LegendTestSupport.h"
 #include "orvane/app/DMUI_CError.h"
-#include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/FileChildWndModel.h"
 #include "orvane/app/LegendStrings.h"
+#include "orvane/app/MessageChildWndModel.h"
+#include "orvane/app/PeopleChildWndModel.h"
 #include "orvane/platform/registry/RegistryKey.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/TempFolder.h"
@@ -67,13 +69,13 @@ protected:
 };
 
 TEST_F(LegendPaneTest, NewUserGetsTheBuiltInColumnsAndSorts) {
-    auto messages = makePane<DMUI_CMessageChildWnd>();
-    auto files = makePane<DMUI_CFileChildWnd>();
-    auto people = makePane<DMUI_CPeopleChildWnd>();
+    auto messages = makePane<MessageChildWndModel>();
+    auto files = makePane<FileChildWndModel>();
+    auto people = makePane<PeopleChildWndModel>();
     EXPECT_EQ(messages->header()->widths(), (Widths{-24, 50, 20, 30}));
     EXPECT_EQ(messages->header()->itemWidth(1), 188);
     const struct {
-        DMUI_CLegendChildWnd* pane;
+        LegendChildWndModel* pane;
         int index;
         int key;
         int direction;
@@ -88,7 +90,7 @@ TEST_F(LegendPaneTest, NewUserGetsTheBuiltInColumnsAndSorts) {
 }
 
 TEST_F(LegendPaneTest, LevelsAreTruncatedAndCappedAtOneHundred) {
-    auto files = makePane<DMUI_CFileChildWnd>();
+    auto files = makePane<FileChildWndModel>();
     testing::fill(frame.first.lists[kFileLegend], {makeFile(u"a.txt")}, 0.999f);
     EXPECT_EQ(files->displayLegendData(), nullptr);
     EXPECT_EQ(frame.progress.back(), (std::pair<int, int>{1, 99}));
@@ -110,7 +112,7 @@ TEST_F(LegendPaneTest, LevelsAreTruncatedAndCappedAtOneHundred) {
 }
 
 TEST_F(LegendPaneTest, WithoutAConnectionTheLegendIsNotShown) {
-    auto people = makePane<DMUI_CPeopleChildWnd>();
+    auto people = makePane<PeopleChildWndModel>();
     testing::fill(frame.first.lists[kPeopleLegend], {makePerson(u"ann")}, 0.5f);
     frame.connected = false;
     vestrel::BaseError* error = people->displayLegendData();
@@ -125,7 +127,7 @@ TEST_F(LegendPaneTest, WithoutAConnectionTheLegendIsNotShown) {
 }
 
 TEST_F(LegendPaneTest, SortClicksReverseOrMakeTheOldColumnSecondary) {
-    auto files = makePane<DMUI_CFileChildWnd>();
+    auto files = makePane<FileChildWndModel>();
     files->sortClick(4);
     EXPECT_EQ(files->sortState().sortDirection, 1);
     files->sortClick(4);
@@ -142,7 +144,7 @@ TEST_F(LegendPaneTest, SortClicksReverseOrMakeTheOldColumnSecondary) {
 }
 
 TEST_F(LegendPaneTest, SortClickKeepsTheSelection) {
-    auto people = makePane<DMUI_CPeopleChildWnd>();
+    auto people = makePane<PeopleChildWndModel>();
     testing::fill(frame.first.lists[kPeopleLegend], {makePerson(u"a"), makePerson(u"b")}, 1);
     people->displayLegendData();
     people->list()->setRowSelected(0, true);
@@ -152,7 +154,7 @@ TEST_F(LegendPaneTest, SortClickKeepsTheSelection) {
 }
 
 TEST_F(LegendPaneTest, DividerDoubleClickFitsMeasuredContentOrBeeps) {
-    auto people = makePane<DMUI_CPeopleChildWnd>();
+    auto people = makePane<PeopleChildWndModel>();
     people->dividerDoubleClick(1);
     EXPECT_EQ(view.beeps, 1);
     testing::fill(frame.first.lists[kPeopleLegend], {makePerson(u"abcdefghij", u"a@b")}, 1);
@@ -168,8 +170,8 @@ TEST_F(LegendPaneTest, DividerDoubleClickFitsMeasuredContentOrBeeps) {
 }
 
 TEST_F(LegendPaneTest, HeaderDragUpdatesTheTwinPane) {
-    auto single = makePane<DMUI_CMessageChildWnd>();
-    auto twin = makePane<DMUI_CMessageChildWnd>();
+    auto single = makePane<MessageChildWndModel>();
+    auto twin = makePane<MessageChildWndModel>();
     single->endTrack();
     single->header()->setItemWidth(3, 63);
     single->header()->runPosted();
@@ -181,7 +183,7 @@ TEST_F(LegendPaneTest, HeaderDragUpdatesTheTwinPane) {
 }
 
 TEST_F(LegendPaneTest, OpenSelectedNounsTriesEveryNounAndKeepsTheLastError) {
-    auto files = makePane<DMUI_CFileChildWnd>();
+    auto files = makePane<FileChildWndModel>();
     testing::fill(frame.first.lists[kFileLegend],
                   {makeFile(u"a.txt"), makeFile(u"b.txt"), makeFile(u"c.txt")}, 1);
     files->displayLegendData();
@@ -207,12 +209,12 @@ TEST_F(LegendPaneTest, OpenSelectedNounsTriesEveryNounAndKeepsTheLastError) {
 }
 
 TEST_F(LegendPaneTest, DeleteLeavesMessagesButRemovesFiles) {
-    auto messages = makePane<DMUI_CMessageChildWnd>();
-    auto files = makePane<DMUI_CFileChildWnd>();
+    auto messages = makePane<MessageChildWndModel>();
+    auto files = makePane<FileChildWndModel>();
     testing::fill(frame.first.lists[kMessageLegend], {makeMessage(u"m")}, 1);
     testing::fill(frame.first.lists[kFileLegend], {makeFile(u"f.txt")}, 1);
-    for (DMUI_CLegendChildWnd* pane : {static_cast<DMUI_CLegendChildWnd*>(messages.get()),
-                                       static_cast<DMUI_CLegendChildWnd*>(files.get())}) {
+    for (LegendChildWndModel* pane : {static_cast<LegendChildWndModel*>(messages.get()),
+                                      static_cast<LegendChildWndModel*>(files.get())}) {
         pane->displayLegendData();
         pane->list()->selectAll();
         EXPECT_TRUE(pane->isCommandEnabled(kCommandBreakRelationship));
@@ -226,8 +228,8 @@ TEST_F(LegendPaneTest, DeleteLeavesMessagesButRemovesFiles) {
 }
 
 TEST_F(LegendPaneTest, CopyPaneStateTakesSortLevelItemsAndSelection) {
-    auto single = makePane<DMUI_CPeopleChildWnd>();
-    auto split = makePane<DMUI_CPeopleChildWnd>();
+    auto single = makePane<PeopleChildWndModel>();
+    auto split = makePane<PeopleChildWndModel>();
     testing::fill(frame.first.lists[kPeopleLegend], {makePerson(u"a"), makePerson(u"b")}, 0.42f);
     single->displayLegendData();
     single->sortClick(2);
@@ -242,7 +244,7 @@ TEST_F(LegendPaneTest, CopyPaneStateTakesSortLevelItemsAndSelection) {
 }
 
 TEST_F(LegendPaneTest, LayoutLeavesRoomForTheScrollBarBesideTheHeader) {
-    auto files = makePane<DMUI_CFileChildWnd>();
+    auto files = makePane<FileChildWndModel>();
     PaneLayout layout = files->layoutChildren(300, 200, 15, true);
     EXPECT_EQ(layout.header, (Rect{0, 0, 285, 16}));
     EXPECT_EQ(layout.list, (Rect{3, 16, 300, 200}));
@@ -255,7 +257,7 @@ TEST_F(LegendPaneTest, LayoutLeavesRoomForTheScrollBarBesideTheHeader) {
 
 TEST_F(LegendPaneTest, ColumnWidthsSurviveASaveAndLoad) {
     {
-        auto files = makePane<DMUI_CFileChildWnd>();
+        auto files = makePane<FileChildWndModel>();
         files->endTrack();
         files->header()->setItemWidth(1, 94);
         files->header()->runPosted();
@@ -272,7 +274,7 @@ TEST_F(LegendPaneTest, ColumnWidthsSurviveASaveAndLoad) {
     ASSERT_EQ(key.getDword(u" ", icon), reg::kErrorSuccess);
     EXPECT_EQ(static_cast<std::int32_t>(icon), -24);
 
-    auto again = makePane<DMUI_CFileChildWnd>();
+    auto again = makePane<FileChildWndModel>();
     EXPECT_EQ(again->header()->widths(), (Widths{-24, 25, 34, 11, 28}));
 }
 
@@ -282,15 +284,15 @@ TEST_F(LegendPaneTest, StoredWidthsAreCheckedWhenLoaded) {
     key.setDword(u"Subject", 0);                            // a column of no width
     key.setDword(u"From", static_cast<std::uint32_t>(-50)); // would make it fixed
     key.setQword(u"Date", 60);                              // not four bytes
-    auto messages = makePane<DMUI_CMessageChildWnd>();
+    auto messages = makePane<MessageChildWndModel>();
     EXPECT_EQ(messages->header()->widths(), (Widths{-24, 0, 20, 30}));
     EXPECT_EQ(messages->header()->itemWidth(1), 0);
 
     key.setDword(u"From", 101);
     key.setDword(u"Date", 55);
-    auto second = makePane<DMUI_CMessageChildWnd>(false);
+    auto second = makePane<MessageChildWndModel>(false);
     EXPECT_EQ(second->header()->widths(), (Widths{-24, 50, 20, 30}));
-    auto third = makePane<DMUI_CMessageChildWnd>();
+    auto third = makePane<MessageChildWndModel>();
     EXPECT_EQ(third->header()->widths(), (Widths{-24, 0, 20, 55}));
 }
 

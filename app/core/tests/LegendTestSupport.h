@@ -121,14 +121,14 @@ public:
     bool hasMainWindow() const override { return mainWindow; }
     VovavAroziProxy* proxy() override { return connected ? server : nullptr; }
     bool isBusy() const override { return false; }
-    void setCurrentPane(DMUI_CLegendChildWnd* pane) override { currentPane = pane; }
+    void setCurrentPane(LegendChildWndModel* pane) override { currentPane = pane; }
     const LegendData* firstData() const override { return &first; }
     const LegendData* moreData() const override { return &more; }
     void setLegendProgress(int index, int percent) override {
         progress.push_back({index, percent});
     }
     void updateStatusText() override { ++statusUpdates; }
-    void forwardHeaderChange(DMUI_CLegendChildWnd* pane, const std::vector<int>& widths) override {
+    void forwardHeaderChange(LegendChildWndModel* pane, const std::vector<int>& widths) override {
         forwarded.push_back({pane, widths});
     }
     void setTopMost(bool topMost) override { topMostCalls.push_back(topMost); }
@@ -138,12 +138,12 @@ public:
     bool connected = true;
     bool mainWindow = true;
     bool onTop = false;
-    DMUI_CLegendChildWnd* currentPane = nullptr;
+    LegendChildWndModel* currentPane = nullptr;
     LegendData first;
     LegendData more;
     std::vector<std::pair<int, int>> progress;
     int statusUpdates = 0;
-    std::vector<std::pair<DMUI_CLegendChildWnd*, std::vector<int>>> forwarded;
+    std::vector<std::pair<LegendChildWndModel*, std::vector<int>>> forwarded;
     std::vector<bool> topMostCalls;
 };
 

@@ -1,7 +1,6 @@
 #include "LegendWindowRig.h"
 
 #include "StandInProxyFixture.h"
-#include "orvane/app/LegendSignalCatcher.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,25 +46,19 @@ LegendWindowRig::LegendWindowRig(const std::string& flarepostFolder, int legendP
     }
     window_ = std::move(window.value);
     host_.hwnd = window_.hwnd();
-    connection_ = std::make_unique<ServerConnection>(host_, server_->url(), u"");
-
-    LegendFlowHooks hooks = LegendFlowHooks::system(
-        [this] { return vestrel::Ref<VovavAroziProxy>::retain(connection_->proxy().get()); });
-    hooks.seekerHold = std::move(seekerHold);
-    flow_ = std::make_unique<LegendFlow>(shownBy != nullptr ? *shownBy : view, host_.hwnd,
-                                         std::move(hooks));
-    view.flow = flow_.get();
-    connection_->setObserver(flow_->observer());
-    if (connection_->connectToServer() != nullptr) {
+    MessageLegendFrameModel::Options options;
+    options.serverUrl = server_->url();
+    options.seekerHold = std::move(seekerHold);
+    model_ = std::make_unique<MessageLegendFrameModel>(host_, shownBy != nullptr ? *shownBy : view,
+                                                       frameView_, settings_, std::move(options));
+    view.flow = &model_->flow();
+    if (model_->connection().connectToServer() != nullptr) {
         failure_ = "no connection";
     }
 }
 
 LegendWindowRig::~LegendWindowRig() {
-    if (flow_) {
-        flow_->close(LegendFlow::kExitWait);
-    }
-    connection_.reset();
+    model_.reset();
 }
 
 bool LegendWindowRig::reset(int legendPartSize) {
@@ -109,32 +102,14 @@ bool LegendWindowRig::runUntil(const std::function<bool()>& done, std::chrono::m
 }
 
 std::int64_t LegendWindowRig::handle(const winmsg::Message& message) {
-    if (!flow_) {
+    if (!model_) {
         return 0;
     }
-    switch (message.message) {
-    case LegendSignalCatcher::kServerSignalMessage:
-        connection_->onServerSignal(message.wParam);
-        break;
-    case kLegendDataMessage:
-        flow_->onLegendData(message.wParam);
-        break;
-    case kLegendProgressMessage:
-        flow_->onLegendProgress(message.wParam);
-        break;
-    case kLegendDoneMessage:
-        flow_->onLegendComplete(message.wParam);
-        break;
-    case kErrorQueuedMessage:
-        flow_->onErrorQueued();
-        break;
-    default:
-        return 0;
-    }
+    const std::int64_t result = model_->windowProc(message);
     if (afterMessage) {
         afterMessage(message.message);
     }
-    return 0;
+    return result;
 }
 
 } // namespace orvane::app::testing

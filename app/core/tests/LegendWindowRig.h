@@ -2,13 +2,16 @@
 
 // The frame's window without its widgets, for the end-to-end test and the
 // benchmark of the legend flow: a private stand-in server that delivers its
-// signals through Flarepost, a window of the message layer that hands the
-// server's signal to the connection and the flow's messages to the flow,
-// and a flow that records what it shows.
+// signals through Flarepost, a window of the message layer whose messages
+// go through the frame's own model, and a flow that records what it
+// shows.
 
 #include "FakeConnectionHost.h"
+#include "FakeFrameView.h"
 #include "FakeLegendView.h"
+#include "orvane/app/DMUI_CSettings.h"
 #include "orvane/app/LegendFlow.h"
+#include "orvane/app/MessageLegendFrameModel.h"
 #include "orvane/app/ServerConnection.h"
 
 #include <chrono>
@@ -49,11 +52,11 @@ public:
     bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds wait);
 
     FakeLegendView view;
-    // Called on the window thread after the flow handled a message.
+    // Called on the window thread after the model handled a message.
     std::function<void(std::uint32_t message)> afterMessage;
 
-    ServerConnection& connection() { return *connection_; }
-    LegendFlow& flow() { return *flow_; }
+    ServerConnection& connection() { return model_->connection(); }
+    LegendFlow& flow() { return model_->flow(); }
     VovavAroziRPCProxy& control() { return *control_; }
 
 private:
@@ -72,8 +75,9 @@ private:
     std::unique_ptr<platform::winmsg::MessageLoop> loop_;
     platform::winmsg::Window window_;
     Host host_;
-    std::unique_ptr<ServerConnection> connection_;
-    std::unique_ptr<LegendFlow> flow_;
+    FakeFrameView frameView_;
+    DMUI_CSettings settings_{ScreenSize{1024, 768}};
+    std::unique_ptr<MessageLegendFrameModel> model_;
     std::string failure_;
 };
 

@@ -1,8 +1,8 @@
 #include "ListFixture.h"
-#include "orvane/app/DMUI_CFileLegendCtrl.h"
 #include "orvane/app/DMUI_CIconCache.h"
-#include "orvane/app/DMUI_CMessageLegendCtrl.h"
-#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
+#include "orvane/app/FileLegendCtrlModel.h"
+#include "orvane/app/MessageLegendCtrlModel.h"
+#include "orvane/app/PeopleLegendCtrlModel.h"
 #include "vestrel/ReleasePool.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@ using testing::makeFile;
 using testing::makeMessage;
 using testing::makePerson;
 
-using PeopleListTest = testing::ListFixture<DMUI_CPeopleLegendCtrl>;
-using FileListTest = testing::ListFixture<DMUI_CFileLegendCtrl>;
-using MessageListTest = testing::ListFixture<DMUI_CMessageLegendCtrl>;
+using PeopleListTest = testing::ListFixture<PeopleLegendCtrlModel>;
+using FileListTest = testing::ListFixture<FileLegendCtrlModel>;
+using MessageListTest = testing::ListFixture<MessageLegendCtrlModel>;
 
 using Names = std::vector<std::u16string>;
 
@@ -105,7 +105,7 @@ TEST_F(PeopleListTest, RemoveSelectedRemovesExactlyThoseItems) {
 TEST_F(PeopleListTest, CopyFromTakesItemsAndSelection) {
     show({makePerson(u"a"), makePerson(u"b"), makePerson(u"c")});
     list.setRowSelected(1, true);
-    DMUI_CPeopleLegendCtrl twin;
+    PeopleLegendCtrlModel twin;
     twin.setPane(&pane);
     twin.setMeasurer(&measurer);
     twin.copyFrom(list);

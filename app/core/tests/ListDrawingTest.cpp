@@ -1,11 +1,11 @@
 #include "ListFixture.h"
 #include "orvane/app/DMUI_CError.h"
-#include "orvane/app/DMUI_CFileLegendCtrl.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
-#include "orvane/app/DMUI_CMessageLegendCtrl.h"
-#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
+#include "orvane/app/FileLegendCtrlModel.h"
 #include "orvane/app/LegendStrings.h"
+#include "orvane/app/MessageLegendCtrlModel.h"
+#include "orvane/app/PeopleLegendCtrlModel.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"
 
@@ -32,9 +32,9 @@ protected:
     }
 };
 
-using FileDrawingTest = DrawingFixture<DMUI_CFileLegendCtrl>;
-using MessageDrawingTest = DrawingFixture<DMUI_CMessageLegendCtrl>;
-using PeopleDrawingTest = DrawingFixture<DMUI_CPeopleLegendCtrl>;
+using FileDrawingTest = DrawingFixture<FileLegendCtrlModel>;
+using MessageDrawingTest = DrawingFixture<MessageLegendCtrlModel>;
+using PeopleDrawingTest = DrawingFixture<PeopleLegendCtrlModel>;
 
 TEST_F(FileDrawingTest, OnlyTheNameIsHighlightedInASelectedRow) {
     show({makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5}, u"Attached")});
@@ -160,7 +160,7 @@ TEST_F(MessageDrawingTest, CollapsedRowsShowThreeLinesAndTheIndicatorWhenCut) {
     const auto indicators = [&](int row) {
         int count = 0;
         for (const PaintStep* step : steps(list.paintRow(row), Kind::icon)) {
-            count += step->image != DMUI_CMessageLegendCtrl::kMessageImage ? 1 : 0;
+            count += step->image != MessageLegendCtrlModel::kMessageImage ? 1 : 0;
         }
         return count;
     };

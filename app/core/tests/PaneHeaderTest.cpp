@@ -1,4 +1,4 @@
-#include "orvane/app/DMUI_CPaneHeader.h"
+#include "orvane/app/PaneHeaderModel.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
     }
 
     RecordingOwner owner;
-    DMUI_CPaneHeader header{&owner};
+    PaneHeaderModel header{&owner};
 };
 
 using Widths = std::vector<int>;

@@ -21,7 +21,8 @@
 #include "TaggedProcesses.h"
 #include "XDisplay.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
+#include "orvane/app/qt/DMUI_CSplashScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,7 +36,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <orvane/BaseRelation.h>
 #include <orvane/LegendData.h>
 #include <orvane/Person.h>
@@ -108,9 +108,9 @@ struct RecordingDisplay : ErrorDisplay {
 };
 
 // The names shown in a pane's list.
-std::vector<std::u16string> shownNames(LegendPaneWidget* pane) {
+std::vector<std::u16string> shownNames(DMUI_CLegendChildWnd* pane) {
     std::vector<std::u16string> names;
-    DMUI_CLegendListCtrl* list = pane->pane().list();
+    LegendListCtrlModel* list = pane->pane().list();
     for (int i = 0; i < list->itemCount(); ++i) {
         if (BaseNoun* noun = list->itemAt(i)->noun()) {
             names.push_back(noun->getName());
@@ -124,7 +124,7 @@ bool contains(const std::vector<std::u16string>& names, const std::u16string& na
 }
 
 // What the list has selected, by name.
-std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
+std::vector<std::u16string> selectedNames(LegendListCtrlModel* list) {
     NounVector selected;
     list->getSelectedNouns(selected);
     std::vector<std::u16string> names;
@@ -136,47 +136,39 @@ std::vector<std::u16string> selectedNames(DMUI_CLegendListCtrl* list) {
 }
 
 // Double-clicks the name of the pane's row that shows the named item, as a
-// user opens it: the row is clicked until it is the one selected, then
-// double-clicked; fails when no row shows it or no click selects it.
-::testing::AssertionResult doubleClickName(LegendPaneWidget* pane, const std::u16string& name) {
-    DMUI_CLegendListCtrl* list = pane->pane().list();
-    QWidget* rows = pane->listWidget()->viewport();
-    QPoint onName;
-    int clicks = 0;
-    const auto clickRowOfName = [&] {
-        for (int row = 0; row < list->rowCount(); ++row) {
-            BaseNoun* noun = list->itemOfRow(row)->noun();
-            if (noun == nullptr || noun->getName() != name) {
-                continue;
+// user opens it; fails when no row shows it or the click did not select it.
+::testing::AssertionResult doubleClickName(DMUI_CLegendChildWnd* pane, const std::u16string& name) {
+    LegendListCtrlModel* list = pane->pane().list();
+    for (int row = 0; row < list->rowCount(); ++row) {
+        BaseNoun* noun = list->itemOfRow(row)->noun();
+        if (noun == nullptr || noun->getName() != name) {
+            continue;
+        }
+        list->setTopRow(row);
+        QWidget* rows = pane->listWidget()->viewport();
+        // Drawn, the rows have their measured heights: only then does the
+        // row's rectangle say where a user sees it (near the end of the list
+        // the rows above it decide where it is).
+        rows->repaint();
+        const QPoint onName(20, list->rowRect(row).top + 9);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
+        const std::vector<std::u16string> selected = selectedNames(list);
+        if (selected != std::vector<std::u16string>{name}) {
+            auto failure = ::testing::AssertionFailure()
+                           << "the click at " << onName.y() << " on row " << row << " of "
+                           << list->rowCount() << " (top row " << list->topRow() << ") selected";
+            for (const std::u16string& each : selected) {
+                failure << " \"" << narrow(each) << "\"";
             }
-            list->setTopRow(row);
-            // Drawn, the rows have their measured heights: only then does
-            // the row's rectangle say where a user sees it (near the end of
-            // the list the rows above it decide where it is).
-            rows->repaint();
-            onName = QPoint(20, list->rowRect(row).top + 9);
-            QTest::mouseClick(rows, Qt::LeftButton, {}, onName);
-            ++clicks;
-            return selectedNames(list) == std::vector<std::u16string>{name};
+            return failure << (DMUI_CSplashScreen::current() != nullptr ? "; the splash is up"
+                                                                        : "");
         }
-        return false;
-    };
-    // Under load a click now and then selects nothing (the pane still
-    // settling after its legend came); a user clicks again.
-    if (!QTest::qWaitFor(clickRowOfName, kStepMs)) {
-        auto failure = ::testing::AssertionFailure() << clicks << " clicks, selected:";
-        for (const std::u16string& selected : selectedNames(list)) {
-            failure << " \"" << narrow(selected) << "\"";
-        }
-        return failure;
+        // Drawn selected, the row knows how wide its name is.
+        rows->repaint();
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
+        return ::testing::AssertionSuccess();
     }
-    if (clicks > 1) {
-        std::cerr << "the row was selected at click " << clicks << "\n";
-    }
-    // Drawn selected, the row knows how wide its name is.
-    rows->repaint();
-    QTest::mouseDClick(rows, Qt::LeftButton, {}, onName);
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no row shows it";
 }
 
 // The lines the recording viewer wrote: one path per item it was asked to open.
@@ -368,7 +360,7 @@ protected:
     }
 
     // The item made active through the server; true once the pane shows the name.
-    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, LegendPaneWidget* pane,
+    bool showInLegend(VovavAroziRPCProxy& server, BaseNoun* active, DMUI_CLegendChildWnd* pane,
                       const std::u16string& name) {
         BaseNoun* stored = nullptr;
         EXPECT_EQ(server.setActiveNoun(active, stored), nullptr);
@@ -562,10 +554,6 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     editor.stop();
     // The window is left as the user had it: the messages legend.
     frame->showLegend(kMessageLegend);
-    // The second start runs without the display, as before: with its watcher
-    // following the display, the double-click below did not select its row
-    // (the cause is not found yet).
-    ::unsetenv("DISPLAY");
     server = {};
 
     // Closing the main window ends the program; the watcher ends with it and
@@ -610,6 +598,13 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     frame->raise();
     QTest::qWait(200);
     testing::saveScreenshot(*frame, QStringLiteral("system-second-run"));
+    // The start's splash stays up a few seconds over the main window, and
+    // the first key or click while it is up only takes it away: the user
+    // clicks it away before going on.
+    if (DMUI_CSplashScreen* splash = DMUI_CSplashScreen::current()) {
+        QTest::mouseClick(splash, Qt::LeftButton);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return DMUI_CSplashScreen::current() == nullptr; }, kStepMs));
 
     // A double-click opens the message: the desktop's viewer gets the
     // message's file in the sample Maildir.
@@ -656,6 +651,8 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     testing::HeldPort holder;
     ASSERT_NE(holder.port(), 0);
     const ScopedVariable port("ORVANE_STANDIN_PORT", std::to_string(holder.port()).c_str());
+    // What orvane prints to its terminal, which scripts/run.sh passes on.
+    ::testing::internal::CaptureStderr();
     startProgram();
 
     QString told;
@@ -680,18 +677,21 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     });
     program_->app().run({});
     program_.reset();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(told.indexOf(QStringLiteral("java.net.BindException: Address already in use")), -1)
-        << told.toStdString() << "\n"
-        << serverLog();
-    EXPECT_NE(told.indexOf(QString::fromStdString(
-                  (machine_.serverHome() / "logs" / "standin.log").string())),
-              -1)
-        << told.toStdString();
-    EXPECT_NE(told.indexOf(QString::fromStdString(
-                  (machine_.serverHome() / "logs" / "startup.log").string())),
-              -1)
-        << told.toStdString();
+    // The dialog and the terminal both tell why, and which logs say more.
+    const std::size_t printedAt = printed.find("orvane: The Orvane database did not start: ");
+    EXPECT_NE(printedAt, std::string::npos) << printed;
+    const std::string logs = (machine_.serverHome() / "logs").string();
+    for (const std::string& part : {std::string("java.net.BindException: Address already in use"),
+                                    logs + "/standin.log", logs + "/startup.log"}) {
+        EXPECT_NE(told.indexOf(QString::fromStdString(part)), -1)
+            << part << " not in the dialog: " << told.toStdString() << "\n"
+            << serverLog();
+        EXPECT_NE(printedAt == std::string::npos ? printedAt : printed.find(part, printedAt),
+                  std::string::npos)
+            << part << " not printed: " << printed;
+    }
     EXPECT_TRUE(tagged_.waitUntilGone(kEndDeadline)) << tagged_.find().size() << " left running";
     EXPECT_EQ(processesNaming(machine_.root()), std::vector<std::string>{});
 }

@@ -11,9 +11,11 @@
 #include "LegendTestSupport.h"
 #include "LegendWindowRig.h"
 #include "orvane/app/DMUI_CIconCache.h"
-#include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/FileChildWndModel.h"
 #include "orvane/app/LegendSignalCatcher.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/MessageChildWndModel.h"
+#include "orvane/app/PeopleChildWndModel.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/ListImages.h"
 
 #include <QImage>
@@ -120,7 +122,7 @@ struct FlowFrame : testing::FakeFrame {
 struct ScreenPanes : LegendView {
     ScreenPanes() {
         DMUI_CIconCache::shared().setIconSource(&images);
-        for (LegendPaneWidget* pane : panes) {
+        for (DMUI_CLegendChildWnd* pane : panes) {
             pane->resize(400, 600);
             pane->show();
         }
@@ -128,15 +130,15 @@ struct ScreenPanes : LegendView {
     ~ScreenPanes() override { DMUI_CIconCache::shared().setIconSource(nullptr); }
 
     void clearPanes() override {
-        for (LegendPaneWidget* pane : panes) {
+        for (DMUI_CLegendChildWnd* pane : panes) {
             pane->pane().clearPane();
         }
     }
     vestrel::BaseError* showLegendDataInPanes() override {
-        return timed([](DMUI_CLegendChildWnd& pane) { return pane.displayLegendData(); });
+        return timed([](LegendChildWndModel& pane) { return pane.displayLegendData(); });
     }
     vestrel::BaseError* showMoreLegendDataInPanes() override {
-        return timed([](DMUI_CLegendChildWnd& pane) { return pane.displayMoreLegendData(); });
+        return timed([](LegendChildWndModel& pane) { return pane.displayMoreLegendData(); });
     }
     void showNounInCombo(BaseNoun*, bool) override {}
     void startProgress(int) override {}
@@ -147,16 +149,16 @@ struct ScreenPanes : LegendView {
 
     void paint() {
         const auto start = Clock::now();
-        for (LegendPaneWidget* pane : panes) {
+        for (DMUI_CLegendChildWnd* pane : panes) {
             pane->render(&canvas);
         }
         painting += Clock::now() - start;
     }
 
-    vestrel::BaseError* timed(vestrel::BaseError* (*show)(DMUI_CLegendChildWnd&)) {
+    vestrel::BaseError* timed(vestrel::BaseError* (*show)(LegendChildWndModel&)) {
         const auto start = Clock::now();
         vestrel::BaseError* error = nullptr;
-        for (LegendPaneWidget* pane : panes) {
+        for (DMUI_CLegendChildWnd* pane : panes) {
             if ((error = show(pane->pane())) != nullptr) {
                 break;
             }
@@ -167,11 +169,12 @@ struct ScreenPanes : LegendView {
 
     FlowFrame frame;
     ListImages images;
-    LegendPaneWidget messages{std::make_unique<DMUI_CMessageChildWnd>(&frame), std::nullopt,
-                              images};
-    LegendPaneWidget files{std::make_unique<DMUI_CFileChildWnd>(&frame), std::nullopt, images};
-    LegendPaneWidget people{std::make_unique<DMUI_CPeopleChildWnd>(&frame), std::nullopt, images};
-    std::array<LegendPaneWidget*, 3> panes{&messages, &files, &people};
+    DMUI_CLegendChildWnd messages{std::make_unique<MessageChildWndModel>(&frame), std::nullopt,
+                                  images};
+    DMUI_CLegendChildWnd files{std::make_unique<FileChildWndModel>(&frame), std::nullopt, images};
+    DMUI_CLegendChildWnd people{std::make_unique<PeopleChildWndModel>(&frame), std::nullopt,
+                                images};
+    std::array<DMUI_CLegendChildWnd*, 3> panes{&messages, &files, &people};
     QImage canvas{400, 600, QImage::Format_RGB32};
     Clock::duration showing{};
     Clock::duration painting{};

@@ -3,8 +3,9 @@
 
 #include "LegendTestSupport.h"
 #include "orvane/app/DMUI_CIconCache.h"
-#include "orvane/app/LegendPaneKinds.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/FileChildWndModel.h"
+#include "orvane/app/MessageChildWndModel.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "vestrel/ReleasePool.h"
 
 #include <QImage>
@@ -63,7 +64,7 @@ template <class Pane> struct ShownPane {
     ListImages images;
     testing::FakeFrame frame;
     std::vector<vestrel::Ref<BaseNoun>> nouns;
-    LegendPaneWidget widget{std::make_unique<Pane>(&frame), std::nullopt, images};
+    DMUI_CLegendChildWnd widget{std::make_unique<Pane>(&frame), std::nullopt, images};
     QImage canvas{500, 700, QImage::Format_RGB32};
 };
 
@@ -80,18 +81,18 @@ void fillAndPaint(benchmark::State& state, std::vector<vestrel::Ref<BaseNoun>> (
 }
 
 void BM_FillAndPaintFilePane(benchmark::State& state) {
-    fillAndPaint<DMUI_CFileChildWnd>(state, relatedFiles, kFileLegend);
+    fillAndPaint<FileChildWndModel>(state, relatedFiles, kFileLegend);
 }
 BENCHMARK(BM_FillAndPaintFilePane)->Unit(benchmark::kMillisecond);
 
 void BM_FillAndPaintMessagePane(benchmark::State& state) {
-    fillAndPaint<DMUI_CMessageChildWnd>(state, relatedMessages, kMessageLegend);
+    fillAndPaint<MessageChildWndModel>(state, relatedMessages, kMessageLegend);
 }
 BENCHMARK(BM_FillAndPaintMessagePane)->Unit(benchmark::kMillisecond);
 
 // Repainting a pane that already shows 1000 files, as scrolling does.
 void BM_RepaintFilePane(benchmark::State& state) {
-    ShownPane<DMUI_CFileChildWnd> shown(relatedFiles(), kFileLegend);
+    ShownPane<FileChildWndModel> shown(relatedFiles(), kFileLegend);
     shown.widget.pane().displayLegendData();
     int top = 0;
     for (auto _ : state) {

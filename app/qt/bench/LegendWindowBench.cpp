@@ -11,8 +11,8 @@
 
 #include "FrameFactory.h"
 #include "RegistryScope.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -179,7 +179,7 @@ struct PaintCounter : QObject {
 // the messages pane holds its rows and every paint it asked for is on the
 // display. The time, or a negative one when it did not get there.
 double switchTo(DMUI_CMessageLegendFrame& frame, BaseNoun* noun, int rows) {
-    DMUI_CLegendListCtrl& list = *frame.singlePane(kMessageLegend)->pane().list();
+    LegendListCtrlModel& list = *frame.singlePane(kMessageLegend)->pane().list();
     const auto start = Clock::now();
     if (!frame.activateNoun(noun, true)) {
         return -1;

@@ -1,21 +1,21 @@
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
 #include "orvane/app/DMUI_CIconCache.h"
+#include "orvane/app/FileChildWndModel.h"
 #include "orvane/app/FrameTexts.h"
-#include "orvane/app/KVRX_CRegistry.h"
-#include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/MessageChildWndModel.h"
 #include "orvane/app/OptionsHost.h"
-#include "orvane/app/PathFunctions.h"
+#include "orvane/app/PeopleChildWndModel.h"
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/ServerStartProblem.h"
 #include "orvane/app/qt/CAboutDlg.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_COptionsDlg.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
 #include "orvane/app/qt/NounDragSource.h"
 #include "orvane/app/qt/NounDropTarget.h"
@@ -45,9 +45,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/winmsg/Messaging.h>
-#include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <thread>
 
 namespace orvane::app {
@@ -70,6 +68,19 @@ struct MenuItem {
     QKeySequence::StandardKey key;
 };
 
+// A progress bar paints itself at once for every new value, and the rest of
+// the window that waits to be painted with it, before the legend it counts
+// is even shown. Its new value is painted with the rest of the window on the
+// loop's next turn instead.
+void setBarValue(QProgressBar& bar, int value) {
+    if (bar.value() == value) {
+        return;
+    }
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);
+}
+
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -78,19 +89,14 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-std::optional<ColumnWidthStore> columnStore() {
-    return ColumnWidthStore(
-        platform::registry::RegistryKey::root(platform::registry::RootKey::currentUser));
-}
-
-std::unique_ptr<DMUI_CLegendChildWnd> makePane(int legend, LegendFrame* frame) {
+std::unique_ptr<LegendChildWndModel> makePane(int legend, LegendFrame* frame) {
     switch (legend) {
     case kFileLegend:
-        return std::make_unique<DMUI_CFileChildWnd>(frame);
+        return std::make_unique<FileChildWndModel>(frame);
     case kPeopleLegend:
-        return std::make_unique<DMUI_CPeopleChildWnd>(frame);
+        return std::make_unique<PeopleChildWndModel>(frame);
     default:
-        return std::make_unique<DMUI_CMessageChildWnd>(frame);
+        return std::make_unique<MessageChildWndModel>(frame);
     }
 }
 
@@ -126,14 +132,11 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
     problemTimer_ = new QTimer(this);
     problemTimer_->setInterval(kProblemLookMs);
     connect(problemTimer_, &QTimer::timeout, this, &DMUI_CMessageLegendFrame::lookForServerProblem);
-    serverReadyMessage_ = winmsg::registerWindowMessage(kServerReadyMessageName);
-    flow_ = std::make_unique<LegendFlow>(*this, windowHandle(), LegendFlowHooks::system([this] {
-        return vestrel::Ref<VovavAroziProxy>::retain(connection_ ? connection_->proxy().get()
-                                                                 : nullptr);
-    }));
-    connection_ =
-        std::make_unique<ServerConnection>(*this, options_.serverUrl, options_.errorTextFolder);
-    connection_->setObserver(flow_->observer());
+    MessageLegendFrameModel::Options modelOptions;
+    modelOptions.serverUrl = options_.serverUrl;
+    modelOptions.errorTextFolder = options_.errorTextFolder;
+    model_ = std::make_unique<MessageLegendFrameModel>(*this, *this, *this, settings_,
+                                                       std::move(modelOptions));
     personDoc_ = options_.personDocument;
     if (personDoc_ == nullptr) {
         ownPersonDoc_ = std::make_unique<DMUI_COvPersonDoc>(static_cast<DocumentFrame&>(*this));
@@ -145,8 +148,8 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
 DMUI_CMessageLegendFrame::~DMUI_CMessageLegendFrame() {
     closing_ = true;
     DMUI_CSplashScreen::setConnectDialogRunner(nullptr);
-    connection_.reset();
-    flow_->close(LegendFlow::kExitWait);
+    // The panes and side windows may still read the flow while they go.
+    model_->close();
     statusWindow_.reset();
     // The panes go with the window; the icon cache must not keep our images.
     if (DMUI_CIconCache::shared().iconSource() == &images_) {
@@ -179,8 +182,8 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     placeAtStart();
 
     signalBar_ = std::make_unique<DMUI_CSignalBar>(*this, *this);
-    statusWindow_ = std::make_unique<DMUI_CStatusBar>(*this, this, settings_);
-    if (firstStart_) {
+    statusWindow_ = std::make_unique<DMUI_CStatusBar>(*model_, this, settings_);
+    if (model_->firstStart()) {
         placeStatusWindowClear();
     }
     followDisplayChanges();
@@ -206,7 +209,7 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     // a port held by a program that never answers keeps it waiting.
     problemTimer_->start();
     const bool splashWaiting = DMUI_CSplashScreen::state().isShown();
-    if (vestrel::BaseError* error = connection_->connectToServer(); error != nullptr) {
+    if (vestrel::BaseError* error = connection().connectToServer(); error != nullptr) {
         if (error->getId() == ServerConnection::kSetupCancelledId) {
             return false;
         }
@@ -226,8 +229,7 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     if (settings_.advancedUI == 0) {
         centreIfOffScreen();
     }
-    following_ = true;
-    flow_->setFollowing(true);
+    model_->setFollowing(true);
     return true;
 }
 
@@ -330,18 +332,7 @@ void DMUI_CMessageLegendFrame::applySizeLimits() {
 }
 
 void DMUI_CMessageLegendFrame::placeAtStart() {
-    KVRX_CRegistry registry;
-    std::optional<std::vector<std::uint8_t>> stored;
-    if (registry.open(kRegistryApplication, kRegistryCompany)) {
-        stored = registry.readExactBytes(kWindowStateValue, AppBarState::kRecordSize);
-    }
-    std::optional<std::span<const std::uint8_t>> bytes;
-    if (stored) {
-        bytes = std::span<const std::uint8_t>(*stored);
-    }
-    firstStart_ = !stored;
-    const StartPlacement placement =
-        startPlacement(bytes, screenSize(), frameMargins(), settings_.advancedUI != 0);
+    const StartPlacement placement = model_->startPlacement(screenSize(), frameMargins());
     if (placement.moveTo) {
         const FrameMargins m = frameMargins();
         const Rect& window = *placement.moveTo;
@@ -373,11 +364,7 @@ void DMUI_CMessageLegendFrame::writeWindowState() {
     if (record.edge == kEdgeFloating && isVisible()) {
         record.floatingRect = barWindowRect();
     }
-    record.size = AppBarState::kRecordSize;
-    KVRX_CRegistry registry;
-    if (registry.open(kRegistryApplication, kRegistryCompany)) {
-        registry.writeBinary(kWindowStateValue, encodeAppBarState(record));
-    }
+    model_->saveWindowState(record);
 }
 
 QWidget* DMUI_CMessageLegendFrame::createCombo(QWidget* toolbar) {
@@ -457,8 +444,9 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
     splitter_->setObjectName(QStringLiteral("splitter"));
     splitter_->setChildrenCollapsible(false);
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        auto* pane =
-            new LegendPaneWidget(makePane(legend, this), columnStore(), images_, splitter_);
+        auto* pane = new DMUI_CLegendChildWnd(makePane(legend, this),
+                                              MessageLegendFrameModel::columnWidthStore(), images_,
+                                              splitter_);
         pane->setMinimumHeight(30);
         split_[legend] = pane;
         splitter_->addWidget(pane);
@@ -466,8 +454,9 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
     layout->addWidget(splitter_, 0, 0);
     splitter_->hide();
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        auto* pane =
-            new LegendPaneWidget(makePane(legend, this), columnStore(), images_, paneArea_);
+        auto* pane = new DMUI_CLegendChildWnd(makePane(legend, this),
+                                              MessageLegendFrameModel::columnWidthStore(), images_,
+                                              paneArea_);
         single_[legend] = pane;
         layout->addWidget(pane, 0, 0);
         if (!pane->isCreated() || !split_[legend]->isCreated()) {
@@ -475,7 +464,7 @@ bool DMUI_CMessageLegendFrame::createLegendPanes() {
         }
     }
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        for (LegendPaneWidget* pane : {single_[legend], split_[legend]}) {
+        for (DMUI_CLegendChildWnd* pane : {single_[legend], split_[legend]}) {
             pane->listWidget()->setDragHandler(dragSource_->handlerFor(pane->listWidget()));
             if (dropTarget_ != nullptr) {
                 dropTarget_->addList(pane->listWidget());
@@ -498,14 +487,14 @@ int DMUI_CMessageLegendFrame::getToolbarHeight() const {
     return toolbar_ != nullptr && toolbar_->isVisible() ? toolbar_->height() : 0;
 }
 
-LegendPaneWidget* DMUI_CMessageLegendFrame::paneOf(int legend) const {
+DMUI_CLegendChildWnd* DMUI_CMessageLegendFrame::paneOf(int legend) const {
     if (legend < kMessageLegend || legend > kPeopleLegend) {
         return nullptr;
     }
     return viewAll_ ? split_[legend] : single_[legend];
 }
 
-int DMUI_CMessageLegendFrame::legendOf(const LegendPaneWidget* pane) const {
+int DMUI_CMessageLegendFrame::legendOf(const DMUI_CLegendChildWnd* pane) const {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         if (pane != nullptr && (pane == single_[legend] || pane == split_[legend])) {
             return legend;
@@ -514,12 +503,12 @@ int DMUI_CMessageLegendFrame::legendOf(const LegendPaneWidget* pane) const {
     return kNoLegend;
 }
 
-bool DMUI_CMessageLegendFrame::isInShownSet(const LegendPaneWidget* pane) const {
+bool DMUI_CMessageLegendFrame::isInShownSet(const DMUI_CLegendChildWnd* pane) const {
     const int legend = legendOf(pane);
     return legend != kNoLegend && paneOf(legend) == pane;
 }
 
-LegendPaneWidget* DMUI_CMessageLegendFrame::getTwinPane(LegendPaneWidget* pane) const {
+DMUI_CLegendChildWnd* DMUI_CMessageLegendFrame::getTwinPane(DMUI_CLegendChildWnd* pane) const {
     const int legend = legendOf(pane);
     if (legend == kNoLegend) {
         return nullptr;
@@ -549,7 +538,7 @@ void DMUI_CMessageLegendFrame::setViewAll(bool on) {
         const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
         const int row =
             viewAllRowHeight(height() - menuBar()->height(), getToolbarHeight(), statusHeight);
-        for (LegendPaneWidget* pane : single_) {
+        for (DMUI_CLegendChildWnd* pane : single_) {
             pane->hide();
         }
         splitter_->show();
@@ -610,14 +599,16 @@ void DMUI_CMessageLegendFrame::clearStatusText() {
 }
 
 CommandState DMUI_CMessageLegendFrame::commandState(int command) const {
+    return model_->commandState(command);
+}
+
+FrameCommandContext DMUI_CMessageLegendFrame::windowCommandContext() const {
     FrameCommandContext context;
     context.viewAll = viewAll_;
     context.currentKind = isInShownSet(current_) ? legendOf(current_) : kNoLegend;
     context.currentHasSelection =
         current_ != nullptr && current_->pane().list()->selectedCount() > 0;
-    context.advancedUI = settings_.advancedUI != 0;
     context.statusWindowVisible = statusWindow_ && statusWindow_->isVisible();
-    context.following = following_;
     context.effectiveEdge = effectiveEdge();
     context.pinned = isPinned();
     if (combo_ != nullptr) {
@@ -625,12 +616,12 @@ CommandState DMUI_CMessageLegendFrame::commandState(int command) const {
         context.comboEditHasFocus = combo_->comboHasFocus();
         context.comboEditHasSelection = combo_->comboHasSelection();
     }
-    const LegendPaneWidget* messages = paneOf(kMessageLegend);
+    const DMUI_CLegendChildWnd* messages = paneOf(kMessageLegend);
     context.messageTextHasSelection =
         messages != nullptr && messages->isCreated() &&
-        const_cast<LegendPaneWidget*>(messages)->listWidget()->hasPreviewSelection();
+        const_cast<DMUI_CLegendChildWnd*>(messages)->listWidget()->hasPreviewSelection();
     context.clipboardHasText = clipboardHasText_;
-    return frameCommandState(command, context);
+    return context;
 }
 
 void DMUI_CMessageLegendFrame::readClipboard() {
@@ -639,137 +630,110 @@ void DMUI_CMessageLegendFrame::readClipboard() {
 }
 
 void DMUI_CMessageLegendFrame::onCommand(int command) {
-    // The current pane answers first.
-    if (current_ != nullptr && current_->pane().onCommand(command)) {
-        updateStatusText();
-        return;
-    }
-    if (!commandState(command).enabled) {
-        return;
-    }
-    switch (command) {
-    case kCmdShowMessages:
-    case kCmdShowFiles:
-    case kCmdShowPeople:
-        showLegend(command - kCmdShowMessages);
-        break;
-    case kCmdViewAll:
-        if (viewAll_) {
-            setViewAll(false);
-            showLegend(kMessageLegend);
-        } else {
-            setViewAll(true);
-        }
-        break;
-    case kCmdStatusWindow:
-        statusWindow_->setVisible(!statusWindow_->isVisible());
-        break;
-    case kCmdWatchApplications:
-        following_ = !following_;
-        flow_->setFollowing(following_);
-        break;
-    case kCmdLockWindow:
-        setPinned(toolbar_->isButtonChecked(kCmdLockWindow));
-        break;
-    case kCmdFileOpen:
-        onFileOpen();
-        break;
-    case kCmdSaveProject:
-        onSaveProject();
-        break;
-    case kCmdCopy:
-        if (combo_->comboHasSelection()) {
-            combo_->copyText();
-        } else if (LegendPaneWidget* messages = paneOf(kMessageLegend)) {
-            messages->listWidget()->copyPreviewSelection();
-        }
-        break;
-    case kCmdCut:
-        combo_->cutText();
-        break;
-    case kCmdPaste:
-        combo_->pasteText();
-        break;
-    case kCmdSelectAll:
-        if (current_ != nullptr) {
-            current_->pane().list()->selectAll();
-            current_->listWidget()->invalidate();
-        }
-        break;
-    case kCmdAbout: {
-        CAboutDlg about(this);
-        about.exec();
-        break;
-    }
-    case kCmdTrollOutlook:
-        onTrollOutlook();
-        break;
-    case kCmdOptions:
-        onOptions();
-        break;
-    case kCmdMakeToken:
-    case kCmdNewGroup:
-    case kCmdUndo:
-    case kCmdRedo:
-        QApplication::beep();
-        break;
-    default:
-        break;
+    model_->onCommand(command);
+}
+
+bool DMUI_CMessageLegendFrame::paneTakesCommand(int command) {
+    return current_ != nullptr && current_->pane().onCommand(command);
+}
+
+void DMUI_CMessageLegendFrame::setStatusWindowVisible(bool visible) {
+    if (statusWindow_) {
+        statusWindow_->setVisible(visible);
     }
 }
 
-QString DMUI_CMessageLegendFrame::dialogFolder(KVRX_CRegistry& registry) {
-    const std::u16string folder = registry.open(kRegistryApplication, kRegistryCompany)
-                                      ? registry.readString(kDefaultPathValue, u"")
-                                      : std::u16string();
+void DMUI_CMessageLegendFrame::pinFromLockButton() {
+    setPinned(toolbar_->isButtonChecked(kCmdLockWindow));
+}
+
+void DMUI_CMessageLegendFrame::copyComboText() {
+    combo_->copyText();
+}
+
+void DMUI_CMessageLegendFrame::copyMessageText() {
+    if (DMUI_CLegendChildWnd* messages = paneOf(kMessageLegend)) {
+        messages->listWidget()->copyPreviewSelection();
+    }
+}
+
+void DMUI_CMessageLegendFrame::cutComboText() {
+    combo_->cutText();
+}
+
+void DMUI_CMessageLegendFrame::pasteComboText() {
+    combo_->pasteText();
+}
+
+void DMUI_CMessageLegendFrame::selectAllInCurrentPane() {
+    if (current_ != nullptr) {
+        current_->pane().list()->selectAll();
+        current_->listWidget()->invalidate();
+    }
+}
+
+void DMUI_CMessageLegendFrame::showAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void DMUI_CMessageLegendFrame::showOptions() {
+    onOptions();
+}
+
+void DMUI_CMessageLegendFrame::beep() {
+    QApplication::beep();
+}
+
+QString DMUI_CMessageLegendFrame::dialogFolder(const std::u16string& folder) {
     // Before the first save the dialogs start where the user keeps documents,
     // not in whatever folder the program was started from.
     return folder.empty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                           : toQString(folder);
 }
 
+namespace {
+
+QString projectFilter() {
+    return QStringLiteral("Orvane project files (*.ovn);;Person Files (*.psn);;All files (*)");
+}
+
+} // namespace
+
+std::u16string DMUI_CMessageLegendFrame::chooseFileToOpen(const std::u16string& folder) {
+    return QFileDialog::getOpenFileName(this, toQString(loadString(57702)), dialogFolder(folder),
+                                        projectFilter())
+        .toStdU16String();
+}
+
+std::u16string DMUI_CMessageLegendFrame::chooseProjectName(const std::u16string& folder) {
+    return QFileDialog::getSaveFileName(this, toQString(loadString(57702)), dialogFolder(folder),
+                                        projectFilter())
+        .toStdU16String();
+}
+
+void DMUI_CMessageLegendFrame::openDocument(const std::u16string& path) {
+    app_.docManager().openDocumentFile(path);
+}
+
+bool DMUI_CMessageLegendFrame::saveProject(const std::u16string& path) {
+    return options_.saveProject && options_.saveProject(path);
+}
+
 void DMUI_CMessageLegendFrame::onFileOpen() {
-    KVRX_CRegistry registry;
-    const QString path = QFileDialog::getOpenFileName(
-        this, toQString(loadString(57702)), dialogFolder(registry),
-        QStringLiteral("Orvane project files (*.ovn);;Person Files (*.psn);;All files (*)"));
-    if (path.isEmpty()) {
-        return;
-    }
-    app_.docManager().openDocumentFile(path.toStdU16String());
-    if (registry.isOpen()) {
-        registry.writeString(kDefaultPathValue, getPathDirectory(path.toStdU16String()));
-    }
+    model_->openFile();
 }
 
 void DMUI_CMessageLegendFrame::onSaveProject() {
-    KVRX_CRegistry registry;
-    const QString folder = dialogFolder(registry);
-    following_ = false;
-    flow_->setFollowing(false);
-    const QString path = QFileDialog::getSaveFileName(
-        this, toQString(loadString(57702)), folder,
-        QStringLiteral("Orvane project files (*.ovn);;Person Files (*.psn);;All files (*)"));
-    if (!path.isEmpty()) {
-        saveProjectAs(path.toStdU16String());
-    }
-    following_ = true;
-    flow_->setFollowing(true);
+    model_->saveProject();
 }
 
 void DMUI_CMessageLegendFrame::saveProjectAs(const std::u16string& chosen) {
-    const std::u16string path = withProjectExtension(chosen);
-    if (options_.saveProject) {
-        options_.saveProject(path);
-    }
-    KVRX_CRegistry registry;
-    if (registry.open(kRegistryApplication, kRegistryCompany)) {
-        registry.writeString(kDefaultPathValue, getPathDirectory(path));
-    }
+    model_->saveProjectAs(chosen);
 }
 
 void DMUI_CMessageLegendFrame::onTrollOutlook() {
-    connection_->startMailCrawl();
+    connection().startMailCrawl();
 }
 
 void DMUI_CMessageLegendFrame::onDisplayChange() {
@@ -873,7 +837,7 @@ void DMUI_CMessageLegendFrame::activateNoun(BaseNoun& noun, bool showInCombo) {
 }
 
 BaseNoun* DMUI_CMessageLegendFrame::activeNoun() {
-    return flow_->currentNoun() != nullptr ? flow_->currentNoun() : flow_->shownNoun();
+    return flow().currentNoun() != nullptr ? flow().currentNoun() : flow().shownNoun();
 }
 
 void DMUI_CMessageLegendFrame::setComboNoun(BaseNoun& noun, bool remember) {
@@ -921,6 +885,14 @@ bool DMUI_CMessageLegendFrame::waitForServer() {
 }
 
 void DMUI_CMessageLegendFrame::waitForServerOrClose() {
+    // The splash's time may run out, or the server's log be read, while a
+    // connection is being made: the server has announced itself, or the
+    // first attempt is still under way and tells of its failure when it
+    // ends. A dialog opened now would run inside that connection and keep
+    // it from ending, so that the announcement it waits for never came.
+    if (connection().connecting()) {
+        return;
+    }
     if (!waitForServer()) {
         // The hidden frame is no last visible window whose close would end
         // the loop, and a quit asks every window first (the status window
@@ -931,32 +903,11 @@ void DMUI_CMessageLegendFrame::waitForServerOrClose() {
 }
 
 bool DMUI_CMessageLegendFrame::activateNoun(BaseNoun* noun, bool showInCombo) {
-    return connection_->activateNoun(noun, showInCombo);
+    return connection().activateNoun(noun, showInCombo);
 }
 
 winmsg::LResult DMUI_CMessageLegendFrame::windowProc(const winmsg::Message& message) {
-    if (serverReadyMessage_ != 0 && message.message == serverReadyMessage_) {
-        return connection_->onServerUp(message.wParam, message.lParam);
-    }
-    switch (message.message) {
-    case kServerSignalMessage:
-        return connection_->onServerSignal(message.wParam);
-    case kLegendDataMessage:
-        flow_->onLegendData(message.wParam);
-        break;
-    case kLegendProgressMessage:
-        flow_->onLegendProgress(message.wParam);
-        break;
-    case kLegendDoneMessage:
-        flow_->onLegendComplete(message.wParam);
-        break;
-    case kErrorQueuedMessage:
-        flow_->onErrorQueued();
-        break;
-    default:
-        break;
-    }
-    return 0;
+    return model_->windowProc(message);
 }
 
 std::uint32_t DMUI_CMessageLegendFrame::windowHandle() const {
@@ -1157,7 +1108,7 @@ void DMUI_CMessageLegendFrame::restoreAfterWizard() {
 }
 
 void DMUI_CMessageLegendFrame::setCurrentNoun(BaseNoun* noun) {
-    flow_->setCurrentNoun(noun);
+    flow().setCurrentNoun(noun);
 }
 
 void DMUI_CMessageLegendFrame::showNounInCombo(BaseNoun* noun, bool remember) {
@@ -1172,15 +1123,15 @@ std::unique_ptr<SetupWizardSheet> DMUI_CMessageLegendFrame::createWizard(VovavAr
 }
 
 VovavAroziProxy* DMUI_CMessageLegendFrame::proxy() {
-    return connection_->proxy().get();
+    return connection().proxy().get();
 }
 
 bool DMUI_CMessageLegendFrame::isBusy() const {
-    return flow_->busy();
+    return flow().busy();
 }
 
-void DMUI_CMessageLegendFrame::setCurrentPane(DMUI_CLegendChildWnd* pane) {
-    for (LegendPaneWidget* widget :
+void DMUI_CMessageLegendFrame::setCurrentPane(LegendChildWndModel* pane) {
+    for (DMUI_CLegendChildWnd* widget :
          {single_[0], single_[1], single_[2], split_[0], split_[1], split_[2]}) {
         if (widget != nullptr && &widget->pane() == pane) {
             current_ = widget;
@@ -1193,10 +1144,10 @@ void DMUI_CMessageLegendFrame::setCurrentPane(DMUI_CLegendChildWnd* pane) {
 }
 
 const LegendData* DMUI_CMessageLegendFrame::firstData() const {
-    return &flow_->firstData();
+    return &flow().firstData();
 }
 const LegendData* DMUI_CMessageLegendFrame::moreData() const {
-    return &flow_->moreData();
+    return &flow().moreData();
 }
 
 void DMUI_CMessageLegendFrame::setLegendProgress(int index, int percent) {
@@ -1211,7 +1162,7 @@ void DMUI_CMessageLegendFrame::setLegendProgress(int index, int percent) {
     }
 }
 
-void DMUI_CMessageLegendFrame::forwardHeaderChange(DMUI_CLegendChildWnd* pane,
+void DMUI_CMessageLegendFrame::forwardHeaderChange(LegendChildWndModel* pane,
                                                    const std::vector<int>& widths) {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
         if (single_[legend] != nullptr && &single_[legend]->pane() == pane) {
@@ -1232,7 +1183,7 @@ bool DMUI_CMessageLegendFrame::alwaysOnTop() const {
 
 void DMUI_CMessageLegendFrame::clearPanes() {
     for (int legend = kMessageLegend; legend <= kPeopleLegend; ++legend) {
-        if (LegendPaneWidget* pane = paneOf(legend)) {
+        if (DMUI_CLegendChildWnd* pane = paneOf(legend)) {
             pane->pane().clearPane();
         }
     }
@@ -1240,8 +1191,8 @@ void DMUI_CMessageLegendFrame::clearPanes() {
 }
 
 vestrel::BaseError*
-DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd::*show)()) {
-    std::vector<LegendPaneWidget*> order;
+DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (LegendChildWndModel::*show)()) {
+    std::vector<DMUI_CLegendChildWnd*> order;
     if (current_ != nullptr) {
         order.push_back(current_);
     }
@@ -1250,7 +1201,7 @@ DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd:
             order.push_back(paneOf(legend));
         }
     }
-    for (LegendPaneWidget* pane : order) {
+    for (DMUI_CLegendChildWnd* pane : order) {
         if (vestrel::BaseError* error = (pane->pane().*show)(); error != nullptr) {
             return error;
         }
@@ -1259,23 +1210,23 @@ DMUI_CMessageLegendFrame::showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd:
 }
 
 vestrel::BaseError* DMUI_CMessageLegendFrame::showLegendDataInPanes() {
-    return showInPanes(&DMUI_CLegendChildWnd::displayLegendData);
+    return showInPanes(&LegendChildWndModel::displayLegendData);
 }
 
 vestrel::BaseError* DMUI_CMessageLegendFrame::showMoreLegendDataInPanes() {
-    return showInPanes(&DMUI_CLegendChildWnd::displayMoreLegendData);
+    return showInPanes(&LegendChildWndModel::displayMoreLegendData);
 }
 
 void DMUI_CMessageLegendFrame::startProgress(int range) {
     progressBar_->setRange(0, range);
-    progressBar_->setValue(0);
+    setBarValue(*progressBar_, 0);
     progressBar_->show();
     progressShown_ = true;
 }
 
 void DMUI_CMessageLegendFrame::setProgressPos(int position) {
     if (progressShown_) {
-        progressBar_->setValue(position);
+        setBarValue(*progressBar_, position);
     }
 }
 
@@ -1285,8 +1236,8 @@ void DMUI_CMessageLegendFrame::hideProgress() {
 }
 
 bool DMUI_CMessageLegendFrame::hasRelatedNouns() {
-    const auto lock = flow_->lock();
-    return flow_->hasRelatedNouns();
+    const auto lock = flow().lock();
+    return flow().hasRelatedNouns();
 }
 
 int DMUI_CMessageLegendFrame::shownLegend() const {
@@ -1294,7 +1245,7 @@ int DMUI_CMessageLegendFrame::shownLegend() const {
 }
 
 void DMUI_CMessageLegendFrame::queueError(vestrel::BaseError* error) {
-    flow_->queueError(error);
+    flow().queueError(error);
 }
 
 void DMUI_CMessageLegendFrame::postErrorQueued() {
@@ -1305,7 +1256,7 @@ void DMUI_CMessageLegendFrame::postErrorQueued() {
 void DMUI_CMessageLegendFrame::closeEvent(QCloseEvent* event) {
     const WaitCursor wait;
     closing_ = true;
-    flow_->close(LegendFlow::kExitWait);
+    flow().close(LegendFlow::kExitWait);
     writeWindowState();
     if (combo_ != nullptr) {
         combo_->saveHistory();

@@ -30,7 +30,7 @@ NounDragSource::NounDragSource(DMUI_COvPersonDoc& document, QWidget* frame)
 
 NounDragSource::~NounDragSource() = default;
 
-LegendListWidget::DragHandler NounDragSource::handlerFor(QWidget* list) {
+DMUI_CLegendListCtrl::DragHandler NounDragSource::handlerFor(QWidget* list) {
     QPointer<QWidget> guarded(list);
     return [this, guarded](const NounVector& nouns, const QPixmap& picture, QPoint hotSpot) {
         startDrag(guarded, nouns, picture, hotSpot);

@@ -4,9 +4,11 @@
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_COleDataSource.h"
 #include "orvane/app/DMUI_COvPersonDoc.h"
-#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
-#include "orvane/app/LegendPaneKinds.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/FileChildWndModel.h"
+#include "orvane/app/MessageChildWndModel.h"
+#include "orvane/app/PeopleChildWndModel.h"
+#include "orvane/app/PeopleLegendCtrlModel.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/NounDragSource.h"
 #include "orvane/app/qt/NounDropTarget.h"
 #include "orvane/app/qt/NounMimeData.h"
@@ -106,20 +108,20 @@ protected:
 
     // A pane of the given kind in the window, its list's drags run by source.
     template <class Pane>
-    std::unique_ptr<LegendPaneWidget> pane(LegendNounList& list,
-                                           const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
+    std::unique_ptr<DMUI_CLegendChildWnd> pane(LegendNounList& list,
+                                               const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
         testing::fill(list, nouns, 0.5f);
-        auto widget = std::make_unique<LegendPaneWidget>(std::make_unique<Pane>(&legendFrame),
-                                                         std::nullopt, images, &window);
+        auto widget = std::make_unique<DMUI_CLegendChildWnd>(std::make_unique<Pane>(&legendFrame),
+                                                             std::nullopt, images, &window);
         window.layout()->addWidget(widget.get());
         widget->show();
         EXPECT_EQ(widget->pane().displayLegendData(), nullptr);
-        LegendListWidget* listWidget = widget->listWidget();
+        DMUI_CLegendListCtrl* listWidget = widget->listWidget();
         listWidget->setDragHandler(source.handlerFor(listWidget));
         return widget;
     }
     // Selects every row and drags the selection 20 pixels sideways.
-    void dragAll(LegendPaneWidget& widget) {
+    void dragAll(DMUI_CLegendChildWnd& widget) {
         widget.pane().list()->selectAll();
         QWidget* rows = widget.listWidget()->viewport();
         const QPoint start(60, widget.pane().list()->rowRect(0).top + 8);
@@ -146,9 +148,9 @@ protected:
 };
 
 TEST_F(DragDropWidgetTest, TwoMessagesCarryNounsAndNamesAndAreRefusedByTheCombo) {
-    auto widget = pane<DMUI_CMessageChildWnd>(legendFrame.first.lists[kMessageLegend],
-                                              {makeMessage(u"a", u"x", {2020, 1, 2, 0, 0, 0}),
-                                               makeMessage(u"b", u"x", {2020, 1, 1, 0, 0, 0})});
+    auto widget = pane<MessageChildWndModel>(legendFrame.first.lists[kMessageLegend],
+                                             {makeMessage(u"a", u"x", {2020, 1, 2, 0, 0, 0}),
+                                              makeMessage(u"b", u"x", {2020, 1, 1, 0, 0, 0})});
     dragAll(*widget);
     ASSERT_EQ(drags.size(), 1u);
     const DragSeen& seen = drags[0];
@@ -170,8 +172,8 @@ TEST_F(DragDropWidgetTest, TwoMessagesCarryNounsAndNamesAndAreRefusedByTheCombo)
 }
 
 TEST_F(DragDropWidgetTest, OneMessageDroppedOnTheComboBecomesActiveAndCtrlCopiesAtFirst) {
-    auto widget = pane<DMUI_CMessageChildWnd>(legendFrame.first.lists[kMessageLegend],
-                                              {makeMessage(u"Budget", u"ann")});
+    auto widget = pane<MessageChildWndModel>(legendFrame.first.lists[kMessageLegend],
+                                             {makeMessage(u"Budget", u"ann")});
     modifiers = Qt::ControlModifier;
     dragAll(*widget);
     ASSERT_EQ(drags.size(), 1u);
@@ -186,8 +188,8 @@ TEST_F(DragDropWidgetTest, OneMessageDroppedOnTheComboBecomesActiveAndCtrlCopies
 }
 
 TEST_F(DragDropWidgetTest, APersonBecomesAFileWithACleanedNameWrittenOnRequest) {
-    auto widget = pane<DMUI_CPeopleChildWnd>(legendFrame.first.lists[kPeopleLegend],
-                                             {makePerson(u"a/b:c", u"abc@example.com")});
+    auto widget = pane<PeopleChildWndModel>(legendFrame.first.lists[kPeopleLegend],
+                                            {makePerson(u"a/b:c", u"abc@example.com")});
     duringDrag = [this] {
         EXPECT_NE(source.fileFolder(), nullptr) << "the request wrote the files";
     };
@@ -223,7 +225,7 @@ TEST_F(DragDropWidgetTest, ForeignDataOnTheComboBeepsAndListsTakeNothing) {
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(combo->currentText(), QString());
 
-    auto widget = pane<DMUI_CFileChildWnd>(legendFrame.first.lists[kFileLegend], {});
+    auto widget = pane<FileChildWndModel>(legendFrame.first.lists[kFileLegend], {});
     dropTarget->addList(widget->listWidget());
     auto one = makeMessage(u"m");
     NounMimeData mime(std::make_shared<DMUI_COleDataSource>(NounVector{one.get()}, true, document),
@@ -238,8 +240,8 @@ TEST_F(DragDropWidgetTest, ForeignDataOnTheComboBeepsAndListsTakeNothing) {
 }
 
 TEST_F(DragDropWidgetTest, ThePictureFollowsInsideTheFrameOnlyAfterTenPixelsSideways) {
-    auto widget = pane<DMUI_CPeopleChildWnd>(legendFrame.first.lists[kPeopleLegend],
-                                             {makePerson(u"ann"), makePerson(u"bob")});
+    auto widget = pane<PeopleChildWndModel>(legendFrame.first.lists[kPeopleLegend],
+                                            {makePerson(u"ann"), makePerson(u"bob")});
     const QPoint start = window.frameGeometry().center();
     QCursor::setPos(start);
     std::vector<bool> shown;

@@ -6,12 +6,12 @@
 #include "FrameFactory.h"
 #include "LegendTestSupport.h"
 #include "RegistryScope.h"
-#include "orvane/app/DMUI_CLegendListCtrl.h"
 #include "orvane/app/DMUI_CMessageData.h"
-#include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/LegendChildWndModel.h"
+#include "orvane/app/LegendListCtrlModel.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 
 #include <QTest>
 #include <QTimer>
@@ -146,8 +146,8 @@ TEST_F(MainFrameServerCallsTest, TheMessagePanesFetchAndOpenLetTheWindowGoOn) {
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->showLegend(kMessageLegend);
-    LegendPaneWidget* pane = frame->singlePane(kMessageLegend);
-    DMUI_CLegendListCtrl& list = *pane->pane().list();
+    DMUI_CLegendChildWnd* pane = frame->singlePane(kMessageLegend);
+    LegendListCtrlModel& list = *pane->pane().list();
     vestrel::Ref<BaseNoun> message =
         testing::makeMessage(u"Plans", u"ann", {2026, 12, 1, 9, 0, 0}, u"The digest.", 600);
     list.addNoun(message.get());

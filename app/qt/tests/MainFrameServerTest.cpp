@@ -6,9 +6,9 @@
 #include "RegistryScope.h"
 #include "Screenshot.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -155,6 +155,36 @@ TEST_F(MainFrameServerTest, ANounMadeActiveThroughTheServerShowsItsLegend) {
 
     frame->onCommand(kCmdShowFiles);
     EXPECT_EQ(frame->statusText(), u"  3 files displayed");
+}
+
+// Counts the paints of a widget.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A new progress value is painted with the rest of the window when the loop
+// next turns, not at once: the window would otherwise be painted and sent
+// to the display before the legend part that moved the bar is even shown.
+TEST_F(MainFrameServerTest, TheProgressBarShowsANewValueOnTheLoopsNextTurn) {
+    frame->resize(640, 420);
+    frame->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    PaintCounter painted;
+    frame->progressBar()->installEventFilter(&painted);
+    frame->startProgress(100);
+    frame->setProgressPos(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted.paints > 0; }, 30000));
+
+    painted.paints = 0;
+    frame->setProgressPos(50);
+    EXPECT_EQ(frame->progressBar()->value(), 50);
+    EXPECT_EQ(painted.paints, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.paints > 0; }, 30000));
+    frame->hideProgress();
 }
 
 // The stand-in keeps nouns by their URL and refuses a typed one, which has

@@ -11,11 +11,11 @@
 #include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/NounText.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
-#include "orvane/app/qt/LegendPaneWidget.h"
 #include "orvane/app/qt/NounDropTarget.h"
 
 #include <QAction>
@@ -32,12 +32,15 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <orvane/Message.h>
 #include <orvane/rpc/ServerAddress.h>
+#include <utility>
 #include <vestrel/BaseError.h>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/testing/ScopedVariable.h>
@@ -77,7 +80,12 @@ protected:
                 DMUI_CMessageLegendFrame::Options frameOptions;
                 frameOptions.serverUrl = localServerUrl(testing::closedPort());
                 frameOptions.helperHooks.helperWindowExists = [] { return true; };
-                frameOptions.pause = [this](std::chrono::milliseconds d) { pauses.push_back(d); };
+                frameOptions.pause = [this](std::chrono::milliseconds d) {
+                    pauses.push_back(d);
+                    if (duringPause) {
+                        std::exchange(duringPause, nullptr)();
+                    }
+                };
                 frameOptions.saveProject = [this](const std::u16string& path) {
                     saved.push_back(path);
                     return true;
@@ -124,6 +132,8 @@ protected:
     std::unique_ptr<CActiveWindowApp> app;
     DMUI_CMessageLegendFrame* frame = nullptr;
     std::vector<std::chrono::milliseconds> pauses;
+    // Runs once, within the frame's next pause.
+    std::function<void()> duringPause;
     std::vector<std::u16string> saved;
 };
 
@@ -388,7 +398,7 @@ TEST_F(MainFrameTest, TheToolbarFollowsALegendChosenInTheStatusWindow) {
 TEST_F(MainFrameTest, StatusTextCountsTheShownLegend) {
     start();
     vestrel::ReleasePool pool;
-    DMUI_CLegendListCtrl* list = frame->singlePane(kMessageLegend)->pane().list();
+    LegendListCtrlModel* list = frame->singlePane(kMessageLegend)->pane().list();
     auto noun = vestrel::Ref<BaseNoun>::adopt(new Message());
     noun->setName(u"one");
     list->appendItem(list->addNoun(noun.get()));
@@ -398,8 +408,8 @@ TEST_F(MainFrameTest, StatusTextCountsTheShownLegend) {
 
 TEST_F(MainFrameTest, ColumnChangesReachTheTwinPane) {
     start();
-    DMUI_CLegendChildWnd& single = frame->singlePane(kFileLegend)->pane();
-    DMUI_CLegendChildWnd& split = frame->splitPane(kFileLegend)->pane();
+    LegendChildWndModel& single = frame->singlePane(kFileLegend)->pane();
+    LegendChildWndModel& split = frame->splitPane(kFileLegend)->pane();
     std::vector<int> widths = single.header()->widths();
     ASSERT_GE(widths.size(), 3u);
     widths[1] = 40;
@@ -454,6 +464,34 @@ TEST_F(MainFrameTest, TheServersAnnouncementEndsTheWaitingDialogWithOk) {
     EXPECT_TRUE(frame->waitForServer());
     EXPECT_TRUE(frame->isVisible());
     EXPECT_FALSE(frame->hiddenUntilServerReady());
+}
+
+// The splash's time runs out while the server's announcement is being
+// answered (the connection pauses, attaches, may run the setup wizard): the
+// announcement is what the waiting dialog would wait for, and a dialog opened
+// within the answer would keep it from ending.
+TEST_F(MainFrameTest, NoWaitingDialogOpensWhileTheServersAnnouncementIsAnswered) {
+    start();
+    ASSERT_TRUE(frame->hiddenUntilServerReady());
+    std::vector<std::string> opened;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened.emplace_back(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    closer.start();
+    // As the splash's last tick does.
+    duringPause = [this] { frame->waitForServerOrClose(); };
+    frame->connection().onServerUp(0x1234, 0x4321);
+    ASSERT_EQ(duringPause, nullptr) << "the answer paused";
+    EXPECT_EQ(opened, std::vector<std::string>{});
+    // The server's port is closed here: the failure is reported over the
+    // shown frame.
+    EXPECT_FALSE(frame->hiddenUntilServerReady());
+    EXPECT_TRUE(frame->isVisible());
 }
 
 // Files dropped on the main window open as documents; the program's own

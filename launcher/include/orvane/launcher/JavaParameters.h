@@ -18,6 +18,10 @@ public:
         std::string classPath; // no -cp when empty
         std::string home;      // no tomcat.home when empty
         std::string lib;       // no java.library.path when empty
+        // The class-data archive the runtime keeps up to date by itself;
+        // none when empty, and never for a stop, whose runtime loads other
+        // classes than the server's.
+        std::string classArchive = {};
         bool stop = false;
     };
 

@@ -28,6 +28,10 @@ struct InstalledRuntime {
 // character).
 std::optional<std::u16string> javaVersionFromRelease(std::string_view releaseText);
 
+// The version that the release file of the runtime in javaHome names, as
+// above; nothing without a readable release file of at most 64 KiB.
+std::optional<std::u16string> readJavaVersion(const std::filesystem::path& javaHome);
+
 // The runtimes in the folders of root that have a release file naming a
 // version and an executable bin/java. Homes are canonical, so links to one
 // runtime count once; of two runtimes naming the same version the first by

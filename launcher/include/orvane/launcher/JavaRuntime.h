@@ -29,4 +29,15 @@ std::string chooseJavaProgram(const std::string& javaHome);
 // PATH (whose empty and relative entries are never searched).
 std::optional<std::string> resolveJavaProgram(const std::string& javaProgram);
 
+// The feature release that a Java version names: its first number, or the
+// one after "1." in the old scheme ("25" of "25.0.3", "8" of "1.8.0_402").
+// Nothing when the version does not start with a number, or "1." with none.
+std::optional<int> javaFeatureRelease(std::u16string_view version);
+
+// The feature release of the runtime a java program file belongs to, from
+// the release file of its home: the folder above the bin folder that holds
+// the program once every link is followed (/usr/bin/java leads to the
+// runtime the system's alternatives choose). Nothing when there is none.
+std::optional<int> runtimeFeatureRelease(const std::string& javaProgramFile);
+
 } // namespace orvane::launcher

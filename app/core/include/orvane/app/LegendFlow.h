@@ -45,8 +45,8 @@ struct LegendFlowHooks {
     // Posts a message to a window from a seeker thread.
     std::function<void(std::uint32_t window, std::uint32_t message, std::uint64_t wParam)> post;
     // The longest a seeker waits for the window thread to take a part it
-    // handed over before it fetches the next one; later parts queue up in
-    // order behind a slow window.
+    // handed over before it hands over the next one, which it fetches
+    // meanwhile; later parts queue up in order behind a slow window.
     std::chrono::milliseconds windowWait{100};
     // When set, called on the seeker after each part it handed over, before
     // it waits for the window (tests hold seekers here).
@@ -89,6 +89,9 @@ public:
     void onLegendProgress(std::uint64_t seekerId);
     void onLegendComplete(std::uint64_t seekerId);
     void onErrorQueued();
+    // Hands one of the four messages above to its handler; false for any
+    // other message.
+    bool handleMessage(std::uint32_t message, std::uint64_t wParam);
 
     // The user's noun; keeps a reference, null clears.
     void setCurrentNoun(BaseNoun* noun);

@@ -13,7 +13,7 @@ class VovavAroziProxy;
 
 namespace orvane::app {
 
-class DMUI_CLegendChildWnd;
+class LegendChildWndModel;
 
 class LegendFrame {
 public:
@@ -25,7 +25,7 @@ public:
     virtual VovavAroziProxy* proxy() = 0;
     // A legend fetch is running.
     virtual bool isBusy() const = 0;
-    virtual void setCurrentPane(DMUI_CLegendChildWnd* pane) = 0;
+    virtual void setCurrentPane(LegendChildWndModel* pane) = 0;
     // The stored first and further parts of the legend; read while the frame
     // holds its data lock, so null only before any part arrived.
     virtual const LegendData* firstData() const = 0;
@@ -34,8 +34,7 @@ public:
     virtual void setLegendProgress(int index, int percent) = 0;
     virtual void updateStatusText() = 0;
     // One pane's columns changed: the twin pane of the same kind follows.
-    virtual void forwardHeaderChange(DMUI_CLegendChildWnd* pane,
-                                     const std::vector<int>& widths) = 0;
+    virtual void forwardHeaderChange(LegendChildWndModel* pane, const std::vector<int>& widths) = 0;
     virtual void setTopMost(bool topMost) = 0;
     // The user's "always on top" setting.
     virtual bool alwaysOnTop() const = 0;

@@ -92,8 +92,13 @@ public:
 
     // The current proxy, null while not connected.
     vestrel::Ref<VovavAroziProxy> proxy() const { return proxy_; }
+    // A connection is being made, or the server's announcement answered:
+    // from the detach of the old connection through the setup wizard. Its
+    // pauses and calls let the window's events run meanwhile.
+    bool connecting() const { return connecting_; }
 
 private:
+    vestrel::BaseError* attachAndSetUp();
     void reportDisconnectError(vestrel::BaseError* cause);
 
     ConnectionHost& host_;
@@ -105,6 +110,7 @@ private:
     vestrel::Ref<VovavAroziProxy> proxy_;
     std::unique_ptr<SetupWizardSheet> wizard_;
     bool wizardRan_ = false;
+    bool connecting_ = false;
 };
 
 } // namespace orvane::app

@@ -11,6 +11,8 @@
 #include "orvane/app/HelperProgram.h"
 #include "orvane/app/LegendFlow.h"
 #include "orvane/app/LegendFrame.h"
+#include "orvane/app/MessageLegendFrameModel.h"
+#include "orvane/app/MessageLegendFrameView.h"
 #include "orvane/app/ServerConnection.h"
 #include "orvane/app/SignalBarHost.h"
 #include "orvane/app/qt/CActiveWindowApp.h"
@@ -38,20 +40,20 @@ class QEventLoop;
 
 namespace orvane::app {
 
-class KVRX_CRegistry;
 class DMUI_CConnectDlg;
 class NounDragSource;
 class NounDropTarget;
 class DMUI_CDocumentCombo;
 class DMUI_CSignalBar;
 class DMUI_CStatusBar;
-class LegendPaneWidget;
+class DMUI_CLegendChildWnd;
 
 // The main program's window: the toolbar with the recent-noun combo, the
 // legend panes (one legend at a time, or all three as the rows of a
 // splitter), the status line with its progress bar, and the floating
 // status window. It holds the connection to the data server and the legend
-// data flow, and answers the server's window messages.
+// data flow (through its model, which also answers the server's window
+// messages), and does the widget work of the commands.
 class DMUI_CMessageLegendFrame : public DMUI_CApplicationBar,
                                  public MainFrame,
                                  public MainToolBarHost,
@@ -60,9 +62,9 @@ class DMUI_CMessageLegendFrame : public DMUI_CApplicationBar,
                                  public LegendFrame,
                                  public LegendView,
                                  public ComboFrame,
-                                 public CommandTarget,
                                  public ErrorSink,
-                                 public DocumentFrame {
+                                 public DocumentFrame,
+                                 public MessageLegendFrameView {
     Q_OBJECT
 public:
     using WizardFactory = std::function<std::unique_ptr<SetupWizardSheet>(
@@ -92,13 +94,6 @@ public:
         DMUI_COvPersonDoc* personDocument = nullptr;
     };
 
-    static constexpr char kServerReadyMessageName[] = "orvane";
-    static constexpr std::uint32_t kServerSignalMessage = 1026;
-    static constexpr char16_t kRegistryApplication[] = u"Orvane";
-    static constexpr char16_t kRegistryCompany[] = u"Vestrel";
-    static constexpr char16_t kWindowStateValue[] = u"WindowState";
-    static constexpr char16_t kDefaultPathValue[] = u"DefaultPath";
-
     DMUI_CMessageLegendFrame(CActiveWindowApp& app, Options options);
     ~DMUI_CMessageLegendFrame() override;
 
@@ -107,27 +102,26 @@ public:
     bool createFrame();
 
     // Views.
-    void showLegend(int legend);
-    void setViewAll(bool on);
+    void showLegend(int legend) override;
+    void setViewAll(bool on) override;
     bool viewAll() const { return viewAll_; }
     // The shown set's pane of a legend.
-    LegendPaneWidget* paneOf(int legend) const;
-    LegendPaneWidget* singlePane(int legend) const { return single_.at(legend); }
-    LegendPaneWidget* splitPane(int legend) const { return split_.at(legend); }
-    LegendPaneWidget* currentPaneWidget() const { return current_; }
+    DMUI_CLegendChildWnd* paneOf(int legend) const;
+    DMUI_CLegendChildWnd* singlePane(int legend) const { return single_.at(legend); }
+    DMUI_CLegendChildWnd* splitPane(int legend) const { return split_.at(legend); }
+    DMUI_CLegendChildWnd* currentPaneWidget() const { return current_; }
     // The pane of the other set of the same kind; null for anything else.
-    LegendPaneWidget* getTwinPane(LegendPaneWidget* pane) const;
+    DMUI_CLegendChildWnd* getTwinPane(DMUI_CLegendChildWnd* pane) const;
     void setSelectedLegend(int legend);
     void clearStatusText();
     const std::u16string& statusText() const { return statusText_; }
     void layoutPanes();
 
-    // Commands.
+    // Commands, run by the model.
     void onCommand(int command);
+    CommandState commandState(int command) const;
     void onFileOpen();
     void onSaveProject();
-    // Saving a chosen path: ".ovn" appended unless present, the project
-    // saved, its folder remembered.
     void saveProjectAs(const std::u16string& chosen);
     void onTrollOutlook();
     void onOptions();
@@ -150,10 +144,12 @@ public:
     void setComboNoun(BaseNoun& noun, bool remember) override;
     void selectedNouns(NounVector& nouns) override;
     DMUI_COvPersonDoc& personDocument() { return *personDoc_; }
-    bool isFollowing() const { return following_; }
+    bool isFollowing() const { return model_->following(); }
     bool isClosing() const { return closing_; }
-    ServerConnection& connection() { return *connection_; }
-    LegendFlow& flow() { return *flow_; }
+    MessageLegendFrameModel& model() { return *model_; }
+    ServerConnection& connection() { return model_->connection(); }
+    LegendFlow& flow() { return model_->flow(); }
+    const LegendFlow& flow() const { return model_->flow(); }
     DMUI_CDocumentCombo* combo() const { return combo_; }
     DMUI_CStatusBar* statusWindow() const { return statusWindow_.get(); }
     QProgressBar* progressBar() const { return progressBar_; }
@@ -193,12 +189,12 @@ public:
     bool hasMainWindow() const override { return !closing_; }
     VovavAroziProxy* proxy() override;
     bool isBusy() const override;
-    void setCurrentPane(DMUI_CLegendChildWnd* pane) override;
+    void setCurrentPane(LegendChildWndModel* pane) override;
     const LegendData* firstData() const override;
     const LegendData* moreData() const override;
     void setLegendProgress(int index, int percent) override;
     void updateStatusText() override;
-    void forwardHeaderChange(DMUI_CLegendChildWnd* pane, const std::vector<int>& widths) override;
+    void forwardHeaderChange(LegendChildWndModel* pane, const std::vector<int>& widths) override;
     void setTopMost(bool topMost) override;
     bool alwaysOnTop() const override;
 
@@ -215,12 +211,26 @@ public:
     bool hasRelatedNouns() override;
     int shownLegend() const override;
 
-    // CommandTarget.
-    void sendCommand(int command) override { onCommand(command); }
-    CommandState commandState(int command) const override;
+    // MessageLegendFrameView.
+    FrameCommandContext windowCommandContext() const override;
+    bool paneTakesCommand(int command) override;
+    void setStatusWindowVisible(bool visible) override;
+    void pinFromLockButton() override;
+    std::u16string chooseFileToOpen(const std::u16string& folder) override;
+    std::u16string chooseProjectName(const std::u16string& folder) override;
+    void openDocument(const std::u16string& path) override;
+    bool saveProject(const std::u16string& path) override;
+    void copyComboText() override;
+    void copyMessageText() override;
+    void cutComboText() override;
+    void pasteComboText() override;
+    void selectAllInCurrentPane() override;
+    void showAbout() override;
+    void showOptions() override;
+    void beep() override;
 
     // MainToolBarHost.
-    CommandTarget& commandTarget() override { return *this; }
+    CommandTarget& commandTarget() override { return *model_; }
     QWidget* createCombo(QWidget* toolbar) override;
     void bringFrameToFront() override { forceForeground(); }
 
@@ -258,8 +268,8 @@ private:
     void applySizeLimits();
     FrameMargins frameMargins();
     ScreenSize screenSize() const;
-    int legendOf(const LegendPaneWidget* pane) const;
-    bool isInShownSet(const LegendPaneWidget* pane) const;
+    int legendOf(const DMUI_CLegendChildWnd* pane) const;
+    bool isInShownSet(const DMUI_CLegendChildWnd* pane) const;
     void updateActions();
     void writeWindowState();
     void lookForServerProblem();
@@ -278,15 +288,14 @@ private:
     // A screen added, removed or resized runs onDisplayChange.
     void followDisplayChanges();
     // Where the file dialogs start: the folder last used, else Documents.
-    static QString dialogFolder(KVRX_CRegistry& registry);
-    vestrel::BaseError* showInPanes(vestrel::BaseError* (DMUI_CLegendChildWnd::*show)());
+    static QString dialogFolder(const std::u16string& folder);
+    vestrel::BaseError* showInPanes(vestrel::BaseError* (LegendChildWndModel::*show)());
 
     CActiveWindowApp& app_;
     Options options_;
     DMUI_CSettings& settings_;
     ListImages images_;
-    std::unique_ptr<LegendFlow> flow_;
-    std::unique_ptr<ServerConnection> connection_;
+    std::unique_ptr<MessageLegendFrameModel> model_;
     std::unique_ptr<DMUI_CStatusBar> statusWindow_;
     std::unique_ptr<DMUI_CSignalBar> signalBar_;
     std::unique_ptr<DMUI_CConnectDlg> connectDialog_;
@@ -301,12 +310,11 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QWidget* paneArea_ = nullptr;
     QSplitter* splitter_ = nullptr;
-    std::array<LegendPaneWidget*, 3> single_{};
-    std::array<LegendPaneWidget*, 3> split_{};
-    LegendPaneWidget* current_ = nullptr;
+    std::array<DMUI_CLegendChildWnd*, 3> single_{};
+    std::array<DMUI_CLegendChildWnd*, 3> split_{};
+    DMUI_CLegendChildWnd* current_ = nullptr;
     std::map<int, QAction*> actions_;
     std::u16string statusText_;
-    winmsg::Uint serverReadyMessage_ = 0;
     // While the frame waits hidden for the server, its logs are read for
     // the reason it does not come; only logs written since the frame began.
     QTimer* problemTimer_ = nullptr;
@@ -316,10 +324,8 @@ private:
     // The wait of a call that is left once the server is known not to serve.
     QEventLoop* leavableCall_ = nullptr;
     bool viewAll_ = false;
-    bool following_ = false;
     bool closing_ = false;
     bool hiddenUntilReady_ = false;
-    bool firstStart_ = false; // no window state was stored
     bool progressShown_ = false;
     int selectedLegend_ = 0;
 };

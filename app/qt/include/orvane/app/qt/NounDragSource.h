@@ -2,7 +2,7 @@
 
 #include "orvane/app/DMUI_COleDropSource.h"
 #include "orvane/app/DragFileFolder.h"
-#include "orvane/app/qt/LegendListWidget.h"
+#include "orvane/app/qt/DMUI_CLegendListCtrl.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -30,7 +30,7 @@ public:
     NounDragSource& operator=(const NounDragSource&) = delete;
 
     // What a list widget calls when a drag of its selection starts.
-    LegendListWidget::DragHandler handlerFor(QWidget* list);
+    DMUI_CLegendListCtrl::DragHandler handlerFor(QWidget* list);
     void startDrag(QWidget* list, const NounVector& nouns, const QPixmap& picture, QPoint hotSpot);
 
     // Runs the drag and returns when it ends; the default is QDrag::exec.

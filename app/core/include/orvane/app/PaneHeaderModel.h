@@ -37,14 +37,14 @@ struct SortArrow {
     std::vector<Point> dark;
 };
 
-class DMUI_CPaneHeader {
+class PaneHeaderModel {
 public:
     static constexpr int kHeight = 16;
     static constexpr int kMinPercent = 4;
     static constexpr int kArrowWidth = 7;
     static constexpr int kArrowHeight = 6;
 
-    explicit DMUI_CPaneHeader(HeaderOwner* owner = nullptr) : owner_(owner) {}
+    explicit PaneHeaderModel(HeaderOwner* owner = nullptr) : owner_(owner) {}
 
     void setOwner(HeaderOwner* owner) { owner_ = owner; }
     // Has columnsChanged run after the current event (the widget's queued

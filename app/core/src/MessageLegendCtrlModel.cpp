@@ -1,4 +1,4 @@
-#include "orvane/app/DMUI_CMessageLegendCtrl.h"
+#include "orvane/app/MessageLegendCtrlModel.h"
 
 #include "orvane/Message.h"
 #include "orvane/VovavAroziProxy.h"
@@ -18,26 +18,26 @@ constexpr int kMessageIconHeight = 14;
 
 } // namespace
 
-DMUI_CMessageLegendCtrl::DMUI_CMessageLegendCtrl() {
+MessageLegendCtrlModel::MessageLegendCtrlModel() {
     iconWidth = kMessageIconWidth;
     iconHeight = kMessageIconHeight;
 }
 
-void DMUI_CMessageLegendCtrl::initializeList() {
-    DMUI_CLegendListCtrl::initializeList();
+void MessageLegendCtrlModel::initializeList() {
+    LegendListCtrlModel::initializeList();
     iconWidth = kMessageIconWidth;
     iconHeight = kMessageIconHeight;
 }
 
-DMUI_CMessageData* DMUI_CMessageLegendCtrl::messageAt(int dataIndex) const {
+DMUI_CMessageData* MessageLegendCtrlModel::messageAt(int dataIndex) const {
     return static_cast<DMUI_CMessageData*>(itemAt(dataIndex));
 }
 
-int DMUI_CMessageLegendCtrl::addNoun(BaseNoun* noun) {
+int MessageLegendCtrlModel::addNoun(BaseNoun* noun) {
     return addItemOf<DMUI_CMessageData>(noun, noun != nullptr && noun->isMessage());
 }
 
-bool DMUI_CMessageLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned>& widths) {
+bool MessageLegendCtrlModel::measureColumns(int dataIndex, std::vector<unsigned>& widths) {
     const DMUI_CMessageData* item = messageAt(dataIndex);
     if (item == nullptr) {
         return false;
@@ -49,7 +49,7 @@ bool DMUI_CMessageLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned
     return true;
 }
 
-void DMUI_CMessageLegendCtrl::fitPreview(DMUI_CMessageData& item, Rect rect) const {
+void MessageLegendCtrlModel::fitPreview(DMUI_CMessageData& item, Rect rect) const {
     std::u16string text = item.getPreviewSource();
     const int length = static_cast<int>(text.size());
     int limit = item.size >= kDigestSize ? item.size : length;
@@ -62,7 +62,7 @@ void DMUI_CMessageLegendCtrl::fitPreview(DMUI_CMessageData& item, Rect rect) con
     item.displayText = std::move(text);
 }
 
-void DMUI_CMessageLegendCtrl::updateItemHeight(int dataIndex) {
+void MessageLegendCtrlModel::updateItemHeight(int dataIndex) {
     DMUI_CMessageData* item = messageAt(dataIndex);
     if (item == nullptr) {
         return;
@@ -78,7 +78,7 @@ void DMUI_CMessageLegendCtrl::updateItemHeight(int dataIndex) {
     item->needsMeasure = false;
 }
 
-int DMUI_CMessageLegendCtrl::compareItems(int key, int a, int b) const {
+int MessageLegendCtrlModel::compareItems(int key, int a, int b) const {
     const DMUI_CMessageData* first = messageAt(a);
     const DMUI_CMessageData* second = messageAt(b);
     if (first == nullptr || second == nullptr) {
@@ -100,8 +100,8 @@ int DMUI_CMessageLegendCtrl::compareItems(int key, int a, int b) const {
     }
 }
 
-int DMUI_CMessageLegendCtrl::drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
-                                          RowPaint& paint) {
+int MessageLegendCtrlModel::drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
+                                         RowPaint& paint) {
     DMUI_CMessageData* item = messageAt(dataIndex);
     if (item == nullptr) {
         return 0;
@@ -141,7 +141,7 @@ int DMUI_CMessageLegendCtrl::drawListItem(Rect& rect, int dataIndex, bool select
     return iconWidth + w + 4;
 }
 
-bool DMUI_CMessageLegendCtrl::loadFullText(DMUI_CMessageData& item) {
+bool MessageLegendCtrlModel::loadFullText(DMUI_CMessageData& item) {
     if (item.size < kDigestSize) {
         const std::u16string digest = item.getPreviewSource();
         item.fullTextLoaded = true;
@@ -174,7 +174,7 @@ bool DMUI_CMessageLegendCtrl::loadFullText(DMUI_CMessageData& item) {
     return true;
 }
 
-void DMUI_CMessageLegendCtrl::buttonUp(Point p) {
+void MessageLegendCtrlModel::buttonUp(Point p) {
     bool outside = false;
     const int row = rowAt(p, outside);
     const int dataIndex = dataIndexOfRow(row);
@@ -205,7 +205,7 @@ void DMUI_CMessageLegendCtrl::buttonUp(Point p) {
     }
 }
 
-void DMUI_CMessageLegendCtrl::doubleClick(Point p) {
+void MessageLegendCtrlModel::doubleClick(Point p) {
     if (openZoneItem(p) == nullptr || pane() == nullptr) {
         return;
     }
@@ -221,11 +221,11 @@ void DMUI_CMessageLegendCtrl::doubleClick(Point p) {
     reportOpenError(error, clientMissing ? kErrorMailClientNotRunning : kErrorCannotOpenMessage);
 }
 
-bool DMUI_CMessageLegendCtrl::hasPreviewSelection() const {
+bool MessageLegendCtrlModel::hasPreviewSelection() const {
     return view() != nullptr && view()->hasPreviewSelection();
 }
 
-void DMUI_CMessageLegendCtrl::copyPreviewSelection() const {
+void MessageLegendCtrlModel::copyPreviewSelection() const {
     if (view() != nullptr) {
         view()->copyPreviewSelection();
     }

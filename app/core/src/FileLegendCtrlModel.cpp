@@ -1,4 +1,4 @@
-#include "orvane/app/DMUI_CFileLegendCtrl.h"
+#include "orvane/app/FileLegendCtrlModel.h"
 
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DMUI_CFileData.h"
@@ -22,21 +22,21 @@ int byValue(bool aFirst, bool equal) {
 
 } // namespace
 
-DMUI_CFileLegendCtrl::DMUI_CFileLegendCtrl() {
+FileLegendCtrlModel::FileLegendCtrlModel() {
     iconWidth = DMUI_CIconCache::kIconWidth;
     iconHeight = DMUI_CIconCache::kIconHeight;
     linesPerItem = 1;
 }
 
-DMUI_CFileData* DMUI_CFileLegendCtrl::fileAt(int dataIndex) const {
+DMUI_CFileData* FileLegendCtrlModel::fileAt(int dataIndex) const {
     return static_cast<DMUI_CFileData*>(itemAt(dataIndex));
 }
 
-int DMUI_CFileLegendCtrl::addNoun(BaseNoun* noun) {
+int FileLegendCtrlModel::addNoun(BaseNoun* noun) {
     return addItemOf<DMUI_CFileData>(noun, noun != nullptr && noun->isFileInstance());
 }
 
-bool DMUI_CFileLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned>& widths) {
+bool FileLegendCtrlModel::measureColumns(int dataIndex, std::vector<unsigned>& widths) {
     const DMUI_CFileData* item = fileAt(dataIndex);
     if (item == nullptr) {
         return false;
@@ -49,11 +49,11 @@ bool DMUI_CFileLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned>& 
     return true;
 }
 
-void DMUI_CFileLegendCtrl::updateItemHeight(int dataIndex) {
+void FileLegendCtrlModel::updateItemHeight(int dataIndex) {
     measureOneLine(dataIndex);
 }
 
-int DMUI_CFileLegendCtrl::compareItems(int key, int a, int b) const {
+int FileLegendCtrlModel::compareItems(int key, int a, int b) const {
     const DMUI_CFileData* first = fileAt(a);
     const DMUI_CFileData* second = fileAt(b);
     if (first == nullptr || second == nullptr) {
@@ -80,8 +80,8 @@ int DMUI_CFileLegendCtrl::compareItems(int key, int a, int b) const {
     }
 }
 
-int DMUI_CFileLegendCtrl::drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
-                                       RowPaint& paint) {
+int FileLegendCtrlModel::drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
+                                      RowPaint& paint) {
     DMUI_CFileData* item = fileAt(dataIndex);
     if (item == nullptr) {
         return 0;
@@ -105,7 +105,7 @@ int DMUI_CFileLegendCtrl::drawListItem(Rect& rect, int dataIndex, bool selected,
     return iconWidth + w + 4;
 }
 
-void DMUI_CFileLegendCtrl::doubleClick(Point p) {
+void FileLegendCtrlModel::doubleClick(Point p) {
     auto* item = static_cast<DMUI_CFileData*>(openZoneItem(p));
     if (item == nullptr || pane() == nullptr) {
         return;

@@ -1,4 +1,4 @@
-#include "orvane/app/DMUI_CPaneHeader.h"
+#include "orvane/app/PaneHeaderModel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,19 +17,19 @@ int mulDiv(int a, int b, int c) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-int DMUI_CPaneHeader::addColumn(std::u16string name, int entry) {
+int PaneHeaderModel::addColumn(std::u16string name, int entry) {
     names_.push_back(std::move(name));
     widths_.push_back(entry);
     items_.push_back(0);
     return columnCount() - 1;
 }
 
-void DMUI_CPaneHeader::setWidth(int width) {
+void PaneHeaderModel::setWidth(int width) {
     width_ = width;
     layoutColumns(false);
 }
 
-void DMUI_CPaneHeader::layoutColumns(bool fromRight) {
+void PaneHeaderModel::layoutColumns(bool fromRight) {
     const int n = columnCount();
     int free = width_;
     for (int w : widths_) {
@@ -69,13 +69,13 @@ void DMUI_CPaneHeader::layoutColumns(bool fromRight) {
     }
 }
 
-void DMUI_CPaneHeader::setWidths(const std::vector<int>& entries) {
+void PaneHeaderModel::setWidths(const std::vector<int>& entries) {
     widths_ = entries;
     widths_.resize(names_.size(), 0);
     layoutColumns(false);
 }
 
-int DMUI_CPaneHeader::itemLeft(int i) const {
+int PaneHeaderModel::itemLeft(int i) const {
     int left = 0;
     for (int j = 0; j < i; ++j) {
         left += items_[j];
@@ -83,18 +83,18 @@ int DMUI_CPaneHeader::itemLeft(int i) const {
     return left;
 }
 
-int DMUI_CPaneHeader::columnEdge(int n) const {
+int PaneHeaderModel::columnEdge(int n) const {
     if (columnCount() == 0) {
         return 0;
     }
     return itemRight(std::min(n, columnCount() - 1));
 }
 
-void DMUI_CPaneHeader::snapshotWidths() {
+void PaneHeaderModel::snapshotWidths() {
     trackedWidths_ = items_;
 }
 
-void DMUI_CPaneHeader::post() {
+void PaneHeaderModel::post() {
     if (poster_) {
         poster_();
     } else {
@@ -102,25 +102,25 @@ void DMUI_CPaneHeader::post() {
     }
 }
 
-void DMUI_CPaneHeader::endTrack() {
+void PaneHeaderModel::endTrack() {
     snapshotWidths();
     post();
 }
 
-void DMUI_CPaneHeader::runPosted() {
+void PaneHeaderModel::runPosted() {
     if (posted_) {
         posted_ = false;
         columnsChanged();
     }
 }
 
-void DMUI_CPaneHeader::setItemWidth(int i, int pixels) {
+void PaneHeaderModel::setItemWidth(int i, int pixels) {
     if (i >= 0 && i < columnCount()) {
         items_[i] = std::max(pixels, 0);
     }
 }
 
-void DMUI_CPaneHeader::fitColumn(int i, int pixels) {
+void PaneHeaderModel::fitColumn(int i, int pixels) {
     if (i < 0 || i >= columnCount() || isFixed(i)) {
         return;
     }
@@ -129,12 +129,12 @@ void DMUI_CPaneHeader::fitColumn(int i, int pixels) {
     post();
 }
 
-int DMUI_CPaneHeader::clampPercent(int value, int i, int before) const {
+int PaneHeaderModel::clampPercent(int value, int i, int before) const {
     const int n = columnCount();
     return std::min(std::max(value, kMinPercent), 100 - (n - i - 1) * kMinPercent - before);
 }
 
-void DMUI_CPaneHeader::columnsChanged() {
+void PaneHeaderModel::columnsChanged() {
     const int n = columnCount();
     if (static_cast<int>(trackedWidths_.size()) != n) {
         return;
@@ -184,7 +184,7 @@ void DMUI_CPaneHeader::columnsChanged() {
     }
 }
 
-Rect DMUI_CPaneHeader::titleRect(int i, const Rect& item, SortArrow* arrow) const {
+Rect PaneHeaderModel::titleRect(int i, const Rect& item, SortArrow* arrow) const {
     Rect t{item.left + 6, item.top, item.right - 6, item.bottom};
     if (owner_ == nullptr || owner_->sortState().sortKey != i) {
         return t;

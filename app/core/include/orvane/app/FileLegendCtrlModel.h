@@ -1,19 +1,18 @@
 #pragma once
 
-#include "orvane/app/DMUI_CLegendListCtrl.h"
+#include "orvane/app/LegendListCtrlModel.h"
 
 namespace orvane::app {
 
-class DMUI_CPeopleData;
+class DMUI_CFileData;
 
-// The people pane's list: one 18-pixel row per related person or group with
-// the person picture, the name and the e-mail address. Columns: 0 icon,
-// 1 name, 2 e-mail address.
-class DMUI_CPeopleLegendCtrl : public DMUI_CLegendListCtrl {
+// The file pane's list: one 18-pixel row per related file with its icon,
+// name, date, size and relationship. Columns: 0 icon, 1 name, 2 date
+// modified, 3 size, 4 relationship.
+class FileLegendCtrlModel : public LegendListCtrlModel {
 public:
-    DMUI_CPeopleLegendCtrl();
+    FileLegendCtrlModel();
 
-    void initializeList() override;
     int addNoun(BaseNoun* noun) override;
     bool measureColumns(int dataIndex, std::vector<unsigned>& widths) override;
     void updateItemHeight(int dataIndex) override;
@@ -22,7 +21,7 @@ public:
     void doubleClick(Point p) override;
 
 private:
-    DMUI_CPeopleData* personAt(int dataIndex) const;
+    DMUI_CFileData* fileAt(int dataIndex) const;
 };
 
 } // namespace orvane::app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/app/DMUI_CLegendListCtrl.h"
+#include "orvane/app/LegendListCtrlModel.h"
 
 namespace orvane::app {
 
@@ -11,7 +11,7 @@ class DMUI_CMessageData;
 // the icon expands a row to its whole text, fetching the full text from the
 // server once when the digest does not hold it all. Columns: 0 icon,
 // 1 subject, 2 from, 3 date.
-class DMUI_CMessageLegendCtrl : public DMUI_CLegendListCtrl {
+class MessageLegendCtrlModel : public LegendListCtrlModel {
 public:
     // From this size on the digest is not the whole text.
     static constexpr int kDigestSize = 254;
@@ -20,7 +20,7 @@ public:
     static constexpr int kMoreTextImage = 1;
     static constexpr int kExpandedImage = 2;
 
-    DMUI_CMessageLegendCtrl();
+    MessageLegendCtrlModel();
 
     void initializeList() override;
     int addNoun(BaseNoun* noun) override;

@@ -1,31 +1,46 @@
-#include "orvane/app/DMUI_CLegendChildWnd.h"
+#include "orvane/app/LegendChildWndModel.h"
 
 #include "orvane/VovavAroziProxy.h"
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/LegendStrings.h"
+#include "orvane/app/ProgramStrings.h"
 
 #include <algorithm>
 
 namespace orvane::app {
 
-DMUI_CLegendChildWnd::~DMUI_CLegendChildWnd() {
+namespace {
+
+// Every pane's icon column: a single space as title, 24 pixels fixed.
+constexpr int kIconColumnWidth = -24;
+
+} // namespace
+
+LegendChildWndModel::~LegendChildWndModel() {
     if (header_ != nullptr && store_) {
         store_->save(columnsKey_, columns_, header_->widths());
     }
 }
 
-void DMUI_CLegendChildWnd::addColumn(std::u16string name, int width, int defaultDirection) {
+void LegendChildWndModel::addColumn(std::u16string name, int width, int defaultDirection) {
     columns_.push_back(DMUI_CColumnInfo{std::move(name), width, defaultDirection, 0});
 }
 
-void DMUI_CLegendChildWnd::setKind(int paneIndex, std::u16string columnsKey, int defaultSortKey) {
+void LegendChildWndModel::addColumns(int iconDirection, std::span<const ColumnSpec> columns) {
+    addColumn(u" ", kIconColumnWidth, iconDirection);
+    for (const ColumnSpec& column : columns) {
+        addColumn(loadString(column.titleId), column.width, column.direction);
+    }
+}
+
+void LegendChildWndModel::setKind(int paneIndex, std::u16string columnsKey, int defaultSortKey) {
     paneIndex_ = paneIndex;
     columnsKey_ = std::move(columnsKey);
     sortKey = defaultSortKey;
     sortDirection = columns_[defaultSortKey].defaultDirection;
 }
 
-bool DMUI_CLegendChildWnd::create(std::optional<ColumnWidthStore> store) {
+bool LegendChildWndModel::create(std::optional<ColumnWidthStore> store) {
     resetContentWidths();
     list_ = createListControl();
     if (list_ == nullptr) {
@@ -34,7 +49,7 @@ bool DMUI_CLegendChildWnd::create(std::optional<ColumnWidthStore> store) {
     list_->setPane(this);
     list_->setFrame(frame_);
     list_->initializeList();
-    header_ = std::make_unique<DMUI_CPaneHeader>(this);
+    header_ = std::make_unique<PaneHeaderModel>(this);
     store_ = std::move(store);
     if (store_) {
         store_->load(columnsKey_, columns_);
@@ -46,21 +61,21 @@ bool DMUI_CLegendChildWnd::create(std::optional<ColumnWidthStore> store) {
     return true;
 }
 
-vestrel::BaseError* DMUI_CLegendChildWnd::checkConnection() const {
+vestrel::BaseError* LegendChildWndModel::checkConnection() const {
     if (frame_ == nullptr || !frame_->hasMainWindow() || frame_->proxy() == nullptr) {
         return new DMUI_CError(kErrorNotConnected);
     }
     return nullptr;
 }
 
-const LegendNounList* DMUI_CLegendChildWnd::legendList(const LegendData* data) const {
+const LegendNounList* LegendChildWndModel::legendList(const LegendData* data) const {
     if (data == nullptr) {
         return nullptr;
     }
     return &data->lists[paneIndex_];
 }
 
-vestrel::BaseError* DMUI_CLegendChildWnd::showLegendData(bool clearFirst) {
+vestrel::BaseError* LegendChildWndModel::showLegendData(bool clearFirst) {
     if (vestrel::BaseError* error = checkConnection()) {
         return error;
     }
@@ -79,7 +94,7 @@ vestrel::BaseError* DMUI_CLegendChildWnd::showLegendData(bool clearFirst) {
     return nullptr;
 }
 
-vestrel::BaseError* DMUI_CLegendChildWnd::showMoreLegendData() {
+vestrel::BaseError* LegendChildWndModel::showMoreLegendData() {
     if (vestrel::BaseError* error = checkConnection()) {
         return error;
     }
@@ -94,7 +109,7 @@ vestrel::BaseError* DMUI_CLegendChildWnd::showMoreLegendData() {
     return nullptr;
 }
 
-vestrel::BaseError* DMUI_CLegendChildWnd::displayLegendData() {
+vestrel::BaseError* LegendChildWndModel::displayLegendData() {
     vestrel::BaseError* error = showLegendData(true);
     if (view_ != nullptr) {
         view_->relayout();
@@ -102,7 +117,7 @@ vestrel::BaseError* DMUI_CLegendChildWnd::displayLegendData() {
     return error;
 }
 
-vestrel::BaseError* DMUI_CLegendChildWnd::displayMoreLegendData() {
+vestrel::BaseError* LegendChildWndModel::displayMoreLegendData() {
     vestrel::BaseError* error = showMoreLegendData();
     if (view_ != nullptr) {
         view_->relayout();
@@ -110,13 +125,13 @@ vestrel::BaseError* DMUI_CLegendChildWnd::displayMoreLegendData() {
     return error;
 }
 
-void DMUI_CLegendChildWnd::clearPane() {
+void LegendChildWndModel::clearPane() {
     list_->clearList();
     reportLevel(paneIndex_, 0);
     resetContentWidths();
 }
 
-vestrel::BaseError* DMUI_CLegendChildWnd::openSelectedNouns() {
+vestrel::BaseError* LegendChildWndModel::openSelectedNouns() {
     VovavAroziProxy* proxy = frame_ != nullptr ? frame_->proxy() : nullptr;
     if (proxy == nullptr) {
         return new DMUI_CError(kErrorNotConnected);
@@ -145,7 +160,7 @@ vestrel::BaseError* DMUI_CLegendChildWnd::openSelectedNouns() {
     return error;
 }
 
-int DMUI_CLegendChildWnd::copyPaneState(DMUI_CLegendChildWnd& other) {
+int LegendChildWndModel::copyPaneState(LegendChildWndModel& other) {
     sortKey = other.sortKey;
     sortDirection = other.sortDirection;
     level_ = other.level_;
@@ -157,7 +172,7 @@ int DMUI_CLegendChildWnd::copyPaneState(DMUI_CLegendChildWnd& other) {
     return list_->copyFrom(*other.list_);
 }
 
-bool DMUI_CLegendChildWnd::onCommand(int command) {
+bool LegendChildWndModel::onCommand(int command) {
     switch (command) {
     case kCommandSendMail:
         sendMail();
@@ -173,14 +188,14 @@ bool DMUI_CLegendChildWnd::onCommand(int command) {
     }
 }
 
-bool DMUI_CLegendChildWnd::isCommandEnabled(int command) const {
+bool LegendChildWndModel::isCommandEnabled(int command) const {
     if (command == kCommandSendMail || command == kCommandBreakRelationship) {
         return list_->selectedCount() > 0;
     }
     return true;
 }
 
-void DMUI_CLegendChildWnd::sortClick(int column) {
+void LegendChildWndModel::sortClick(int column) {
     if (column < 0 || column >= static_cast<int>(columns_.size())) {
         return;
     }
@@ -198,14 +213,14 @@ void DMUI_CLegendChildWnd::sortClick(int column) {
     }
 }
 
-void DMUI_CLegendChildWnd::endTrack() {
+void LegendChildWndModel::endTrack() {
     if (list_->view() != nullptr) {
         list_->view()->invalidate();
     }
     header_->endTrack();
 }
 
-void DMUI_CLegendChildWnd::dividerDoubleClick(int column) {
+void LegendChildWndModel::dividerDoubleClick(int column) {
     const unsigned w = contentWidth(column);
     if (w == 0) {
         if (view_ != nullptr) {
@@ -219,8 +234,8 @@ void DMUI_CLegendChildWnd::dividerDoubleClick(int column) {
     }
 }
 
-PaneLayout DMUI_CLegendChildWnd::layoutChildren(int cx, int cy, int scrollBarWidth,
-                                                bool listScrollBarShown, bool alert) const {
+PaneLayout LegendChildWndModel::layoutChildren(int cx, int cy, int scrollBarWidth,
+                                               bool listScrollBarShown, bool alert) const {
     PaneLayout layout;
     const int s = listScrollBarShown ? scrollBarWidth : 0;
     layout.header = Rect{0, 0, cx - s, kHeaderHeight};
@@ -231,40 +246,40 @@ PaneLayout DMUI_CLegendChildWnd::layoutChildren(int cx, int cy, int scrollBarWid
     return layout;
 }
 
-SortState DMUI_CLegendChildWnd::sortState() const {
+SortState LegendChildWndModel::sortState() const {
     return SortState{sortKey, sortDirection, secondaryKey, secondaryDirection};
 }
 
-int DMUI_CLegendChildWnd::columnEdge(int n) const {
+int LegendChildWndModel::columnEdge(int n) const {
     return header_ != nullptr ? header_->columnEdge(n) : 0;
 }
 
-void DMUI_CLegendChildWnd::noteContentWidths(const std::vector<unsigned>& widths) {
+void LegendChildWndModel::noteContentWidths(const std::vector<unsigned>& widths) {
     for (std::size_t i = 0; i < widths.size() && i < columns_.size(); ++i) {
         columns_[i].contentWidth = std::max(columns_[i].contentWidth, widths[i]);
     }
 }
 
-unsigned DMUI_CLegendChildWnd::contentWidth(int column) const {
+unsigned LegendChildWndModel::contentWidth(int column) const {
     if (column < 0 || column >= static_cast<int>(columns_.size())) {
         return 0;
     }
     return columns_[column].contentWidth;
 }
 
-void DMUI_CLegendChildWnd::notifyHeaderChange(const std::vector<int>& widths) {
+void LegendChildWndModel::notifyHeaderChange(const std::vector<int>& widths) {
     if (frame_ != nullptr) {
         frame_->forwardHeaderChange(this, widths);
     }
 }
 
-void DMUI_CLegendChildWnd::reportLevel(int index, int percent) {
+void LegendChildWndModel::reportLevel(int index, int percent) {
     if (frame_ != nullptr) {
         frame_->setLegendProgress(index, std::min(percent, 100));
     }
 }
 
-void DMUI_CLegendChildWnd::resetContentWidths() {
+void LegendChildWndModel::resetContentWidths() {
     for (DMUI_CColumnInfo& column : columns_) {
         column.contentWidth = 0;
     }

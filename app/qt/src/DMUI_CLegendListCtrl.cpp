@@ -1,4 +1,4 @@
-#include "orvane/app/qt/LegendListWidget.h"
+#include "orvane/app/qt/DMUI_CLegendListCtrl.h"
 
 #include "orvane/app/LegendFrame.h"
 
@@ -46,14 +46,15 @@ Point toPoint(QPointF p) {
 
 } // namespace
 
-QFont LegendListWidget::listFont() {
+QFont DMUI_CLegendListCtrl::listFont() {
     // The program maps the Windows font names to the fonts it ships with.
     QFont font(QStringLiteral("Microsoft Sans Serif"));
     font.setPixelSize(11);
     return font;
 }
 
-LegendListWidget::LegendListWidget(DMUI_CLegendListCtrl& list, ListImages& images, QWidget* parent)
+DMUI_CLegendListCtrl::DMUI_CLegendListCtrl(LegendListCtrlModel& list, ListImages& images,
+                                           QWidget* parent)
     : QAbstractScrollArea(parent), list_(list), images_(images), measurer_(listFont()),
       preview_(new QPlainTextEdit(viewport())) {
     setFont(listFont());
@@ -74,25 +75,25 @@ LegendListWidget::LegendListWidget(DMUI_CLegendListCtrl& list, ListImages& image
     list_.setMeasurer(&measurer_);
 }
 
-LegendListWidget::~LegendListWidget() {
+DMUI_CLegendListCtrl::~DMUI_CLegendListCtrl() {
     list_.setView(nullptr);
     list_.setMeasurer(nullptr);
 }
 
-bool LegendListWidget::isScrollBarShown() const {
+bool DMUI_CLegendListCtrl::isScrollBarShown() const {
     return verticalScrollBar()->isVisible();
 }
 
-Rect LegendListWidget::clientRect() const {
+Rect DMUI_CLegendListCtrl::clientRect() const {
     return Rect{0, 0, viewport()->width(), viewport()->height()};
 }
 
-void LegendListWidget::invalidate() {
+void DMUI_CLegendListCtrl::invalidate() {
     updateScrollRange();
     viewport()->update();
 }
 
-void LegendListWidget::showPreview(const std::u16string& text, const Rect& rect) {
+void DMUI_CLegendListCtrl::showPreview(const std::u16string& text, const Rect& rect) {
     const QString shown = toQString(text);
     if (preview_->toPlainText() != shown) {
         preview_->setPlainText(shown);
@@ -104,24 +105,24 @@ void LegendListWidget::showPreview(const std::u16string& text, const Rect& rect)
     previewPlaced_ = true;
 }
 
-void LegendListWidget::hidePreview() {
+void DMUI_CLegendListCtrl::hidePreview() {
     preview_->hide();
 }
 
-bool LegendListWidget::hasPreviewSelection() const {
+bool DMUI_CLegendListCtrl::hasPreviewSelection() const {
     return preview_->isVisible() && preview_->textCursor().hasSelection();
 }
 
-void LegendListWidget::copyPreviewSelection() {
+void DMUI_CLegendListCtrl::copyPreviewSelection() {
     preview_->copy();
 }
 
-void LegendListWidget::showScrollBar() {
+void DMUI_CLegendListCtrl::showScrollBar() {
     tallRowScrollBar_ = true;
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-void LegendListWidget::updateScrollRange() {
+void DMUI_CLegendListCtrl::updateScrollRange() {
     if (tallRowScrollBar_ && !list_.singleRowOverflows()) {
         tallRowScrollBar_ = false;
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -133,14 +134,14 @@ void LegendListWidget::updateScrollRange() {
     syncingScroll_ = false;
 }
 
-void LegendListWidget::scrollContentsBy(int, int) {
+void DMUI_CLegendListCtrl::scrollContentsBy(int, int) {
     if (!syncingScroll_) {
         list_.setTopRow(verticalScrollBar()->value());
     }
     viewport()->update();
 }
 
-void LegendListWidget::resizeEvent(QResizeEvent* event) {
+void DMUI_CLegendListCtrl::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     backBuffer_ = QImage(viewport()->size() * devicePixelRatio(), QImage::Format_RGB32);
     backBuffer_.setDevicePixelRatio(devicePixelRatio());
@@ -148,7 +149,7 @@ void LegendListWidget::resizeEvent(QResizeEvent* event) {
     updateScrollRange();
 }
 
-void LegendListWidget::paintEvent(QPaintEvent*) {
+void DMUI_CLegendListCtrl::paintEvent(QPaintEvent*) {
     if (backBuffer_.size() != viewport()->size() * devicePixelRatio()) {
         backBuffer_ = QImage(viewport()->size() * devicePixelRatio(), QImage::Format_RGB32);
         backBuffer_.setDevicePixelRatio(devicePixelRatio());
@@ -177,7 +178,7 @@ void LegendListWidget::paintEvent(QPaintEvent*) {
     screen.drawImage(0, 0, backBuffer_);
 }
 
-void LegendListWidget::paintRow(QPainter& painter, const RowPaint& paint) const {
+void DMUI_CLegendListCtrl::paintRow(QPainter& painter, const RowPaint& paint) const {
     for (const PaintStep& step : paint) {
         const QRect rect = toQRect(step.rect);
         switch (step.kind) {
@@ -217,7 +218,7 @@ void LegendListWidget::paintRow(QPainter& painter, const RowPaint& paint) const 
     }
 }
 
-void LegendListWidget::mousePressEvent(QMouseEvent* event) {
+void DMUI_CLegendListCtrl::mousePressEvent(QMouseEvent* event) {
     if (activate_) {
         activate_();
     }
@@ -229,7 +230,7 @@ void LegendListWidget::mousePressEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
-void LegendListWidget::mouseMoveEvent(QMouseEvent* event) {
+void DMUI_CLegendListCtrl::mouseMoveEvent(QMouseEvent* event) {
     const LegendFrame* frame = list_.frame();
     viewport()->setCursor(frame != nullptr && frame->isBusy() ? Qt::WaitCursor : Qt::ArrowCursor);
     if ((event->buttons() & Qt::LeftButton) && list_.dragMove(toPoint(event->position()))) {
@@ -239,7 +240,7 @@ void LegendListWidget::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void LegendListWidget::mouseReleaseEvent(QMouseEvent* event) {
+void DMUI_CLegendListCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -247,14 +248,14 @@ void LegendListWidget::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
-void LegendListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+void DMUI_CLegendListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
     // Opening an item may end the window (the frame closes, the pane goes):
     // then neither this widget nor its list may be touched again.
-    const QPointer<LegendListWidget> alive(this);
+    const QPointer<DMUI_CLegendListCtrl> alive(this);
     list_.doubleClick(toPoint(event->position()));
     if (alive == nullptr) {
         event->accept();
@@ -263,7 +264,7 @@ void LegendListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
-void LegendListWidget::startDrag(QPoint at) {
+void DMUI_CLegendListCtrl::startDrag(QPoint at) {
     NounVector nouns;
     list_.getSelectedNouns(nouns);
     const DragImage image = list_.createDragImage(Point{at.x(), at.y()});
@@ -280,13 +281,13 @@ void LegendListWidget::startDrag(QPoint at) {
     BaseNoun::releaseAll(nouns);
 }
 
-void LegendListWidget::wheelEvent(QWheelEvent* event) {
+void DMUI_CLegendListCtrl::wheelEvent(QWheelEvent* event) {
     list_.wheel(event->angleDelta().y());
     updateScrollRange();
     event->accept();
 }
 
-void LegendListWidget::keyPressEvent(QKeyEvent* event) {
+void DMUI_CLegendListCtrl::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
         list_.stepSelection(-1);

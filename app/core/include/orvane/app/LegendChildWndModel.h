@@ -7,11 +7,11 @@
 
 #include "orvane/app/ColumnWidthStore.h"
 #include "orvane/app/DMUI_CColumnInfo.h"
-#include "orvane/app/DMUI_CLegendListCtrl.h"
-#include "orvane/app/DMUI_CPaneHeader.h"
 #include "orvane/app/Geometry.h"
 #include "orvane/app/LegendFrame.h"
+#include "orvane/app/LegendListCtrlModel.h"
 #include "orvane/app/ListPane.h"
+#include "orvane/app/PaneHeaderModel.h"
 
 #include <memory>
 #include <optional>
@@ -55,16 +55,16 @@ enum PaneCommand : int {
     kCommandBreakRelationship = 32827,
 };
 
-class DMUI_CLegendChildWnd : public ListPane, public HeaderOwner {
+class LegendChildWndModel : public ListPane, public HeaderOwner {
 public:
-    static constexpr int kHeaderHeight = DMUI_CPaneHeader::kHeight;
+    static constexpr int kHeaderHeight = PaneHeaderModel::kHeight;
     static constexpr int kLeftMargin = 3;
 
-    explicit DMUI_CLegendChildWnd(LegendFrame* frame) : frame_(frame) {}
+    explicit LegendChildWndModel(LegendFrame* frame) : frame_(frame) {}
     // Saves the column widths when the pane was created.
-    ~DMUI_CLegendChildWnd() override;
-    DMUI_CLegendChildWnd(const DMUI_CLegendChildWnd&) = delete;
-    DMUI_CLegendChildWnd& operator=(const DMUI_CLegendChildWnd&) = delete;
+    ~LegendChildWndModel() override;
+    LegendChildWndModel(const LegendChildWndModel&) = delete;
+    LegendChildWndModel& operator=(const LegendChildWndModel&) = delete;
 
     // Makes the list and the header and loads the column widths from store
     // (none: the built-in widths, nothing saved). False when the list
@@ -75,9 +75,9 @@ public:
     virtual vestrel::BaseError* showLegendData(bool clearFirst);
     virtual vestrel::BaseError* showMoreLegendData();
     vestrel::BaseError* openSelectedNouns() override;
-    virtual int copyPaneState(DMUI_CLegendChildWnd& other);
+    virtual int copyPaneState(LegendChildWndModel& other);
     virtual vestrel::BaseError* sendMail() { return nullptr; }
-    virtual std::unique_ptr<DMUI_CLegendListCtrl> createListControl() { return nullptr; }
+    virtual std::unique_ptr<LegendListCtrlModel> createListControl() { return nullptr; }
 
     // For the main frame.
     vestrel::BaseError* displayLegendData();
@@ -102,8 +102,8 @@ public:
     unsigned contentWidth(int column) const override;
     void notifyHeaderChange(const std::vector<int>& widths) override;
 
-    DMUI_CLegendListCtrl* list() const { return list_.get(); }
-    DMUI_CPaneHeader* header() const { return header_.get(); }
+    LegendListCtrlModel* list() const { return list_.get(); }
+    PaneHeaderModel* header() const { return header_.get(); }
     LegendFrame* frame() const { return frame_; }
     const std::vector<DMUI_CColumnInfo>& columns() const { return columns_; }
     const std::u16string& columnsKey() const { return columnsKey_; }
@@ -131,8 +131,8 @@ private:
 
     LegendFrame* frame_;
     PaneView* view_ = nullptr;
-    std::unique_ptr<DMUI_CLegendListCtrl> list_;
-    std::unique_ptr<DMUI_CPaneHeader> header_;
+    std::unique_ptr<LegendListCtrlModel> list_;
+    std::unique_ptr<PaneHeaderModel> header_;
     std::optional<ColumnWidthStore> store_;
     std::vector<DMUI_CColumnInfo> columns_;
     std::u16string columnsKey_;

@@ -35,17 +35,17 @@ struct DragImage {
     RowPaint paint;
 };
 
-class DMUI_CLegendListCtrl {
+class LegendListCtrlModel {
 public:
     // The largest height of a row.
     static constexpr int kMaxRowHeight = 255;
     // How far the pointer must go sideways before a press becomes a drag.
     static constexpr int kDragThreshold = 10;
 
-    DMUI_CLegendListCtrl() = default;
-    DMUI_CLegendListCtrl(const DMUI_CLegendListCtrl&) = delete;
-    DMUI_CLegendListCtrl& operator=(const DMUI_CLegendListCtrl&) = delete;
-    virtual ~DMUI_CLegendListCtrl() = default;
+    LegendListCtrlModel() = default;
+    LegendListCtrlModel(const LegendListCtrlModel&) = delete;
+    LegendListCtrlModel& operator=(const LegendListCtrlModel&) = delete;
+    virtual ~LegendListCtrlModel() = default;
 
     void setPane(ListPane* pane) { pane_ = pane; }
     ListPane* pane() const { return pane_; }
@@ -72,7 +72,7 @@ public:
     // reports its column widths; an index that names no item adds nothing.
     virtual int appendItem(int dataIndex);
     // Copies other's items and selection into this (empty) list.
-    virtual int copyFrom(const DMUI_CLegendListCtrl& other);
+    virtual int copyFrom(const LegendListCtrlModel& other);
     virtual int compareItems(int key, int dataIndexA, int dataIndexB) const;
     // Lays out the row into paint; returns the width the first column
     // takes (for the drag image).

@@ -1,12 +1,14 @@
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 
 #include "LegendTestSupport.h"
 #include "Screenshot.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
-#include "orvane/app/DMUI_CMessageLegendCtrl.h"
-#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
-#include "orvane/app/LegendPaneKinds.h"
+#include "orvane/app/FileChildWndModel.h"
+#include "orvane/app/MessageChildWndModel.h"
+#include "orvane/app/MessageLegendCtrlModel.h"
+#include "orvane/app/PeopleChildWndModel.h"
+#include "orvane/app/PeopleLegendCtrlModel.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
 #include "vestrel/ReleasePool.h"
 
@@ -29,37 +31,37 @@ using testing::makePerson;
 // frame does.
 class TwinFrame : public testing::FakeFrame {
 public:
-    void forwardHeaderChange(DMUI_CLegendChildWnd* pane, const std::vector<int>& widths) override {
+    void forwardHeaderChange(LegendChildWndModel* pane, const std::vector<int>& widths) override {
         FakeFrame::forwardHeaderChange(pane, widths);
         if (twin != nullptr) {
             twin->takeColumnWidths(widths);
         }
     }
-    LegendPaneWidget* twin = nullptr;
+    DMUI_CLegendChildWnd* twin = nullptr;
 };
 
-class LegendPaneWidgetTest : public ::testing::Test {
+class DMUI_CLegendChildWndTest : public ::testing::Test {
 protected:
-    LegendPaneWidgetTest() { DMUI_CIconCache::shared().setIconSource(&images); }
-    ~LegendPaneWidgetTest() override { DMUI_CIconCache::shared().setIconSource(nullptr); }
+    DMUI_CLegendChildWndTest() { DMUI_CIconCache::shared().setIconSource(&images); }
+    ~DMUI_CLegendChildWndTest() override { DMUI_CIconCache::shared().setIconSource(nullptr); }
 
     template <class Pane>
-    std::unique_ptr<LegendPaneWidget> show(LegendNounList& list,
-                                           const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
+    std::unique_ptr<DMUI_CLegendChildWnd> show(LegendNounList& list,
+                                               const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
         testing::fill(list, nouns, 0.5f);
-        auto widget = std::make_unique<LegendPaneWidget>(std::make_unique<Pane>(&frame),
-                                                         std::nullopt, images);
+        auto widget = std::make_unique<DMUI_CLegendChildWnd>(std::make_unique<Pane>(&frame),
+                                                             std::nullopt, images);
         widget->resize(400, 300);
         widget->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
         EXPECT_EQ(widget->pane().displayLegendData(), nullptr);
         return widget;
     }
-    static QWidget* rows(LegendPaneWidget& widget) { return widget.listWidget()->viewport(); }
-    static QImage picture(LegendPaneWidget& widget) {
+    static QWidget* rows(DMUI_CLegendChildWnd& widget) { return widget.listWidget()->viewport(); }
+    static QImage picture(DMUI_CLegendChildWnd& widget) {
         return rows(widget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-    static QPoint inRow(LegendPaneWidget& widget, int row, int x) {
+    static QPoint inRow(DMUI_CLegendChildWnd& widget, int row, int x) {
         const Rect r = widget.pane().list()->rowRect(row);
         return QPoint(x, r.top + 9);
     }
@@ -69,9 +71,9 @@ protected:
     TwinFrame frame;
 };
 
-TEST_F(LegendPaneWidgetTest, DoubleClickOnTheNameOpensThroughTheFrame) {
-    auto widget = show<DMUI_CFileChildWnd>(frame.first.lists[kFileLegend],
-                                           {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5})});
+TEST_F(DMUI_CLegendChildWndTest, DoubleClickOnTheNameOpensThroughTheFrame) {
+    auto widget = show<FileChildWndModel>(frame.first.lists[kFileLegend],
+                                          {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5})});
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
     // Drawn selected, the row knows how wide its name is.
     rows(*widget)->repaint();
@@ -83,8 +85,8 @@ TEST_F(LegendPaneWidgetTest, DoubleClickOnTheNameOpensThroughTheFrame) {
     EXPECT_EQ(frame.currentPane, &widget->pane());
 }
 
-TEST_F(LegendPaneWidgetTest, SelectedNameIsHighlightedAndTheOtherColumnsAreNot) {
-    auto widget = show<DMUI_CFileChildWnd>(
+TEST_F(DMUI_CLegendChildWndTest, SelectedNameIsHighlightedAndTheOtherColumnsAreNot) {
+    auto widget = show<FileChildWndModel>(
         frame.first.lists[kFileLegend],
         {makeFile(u"notes.txt", 2048, {2020, 1, 2, 3, 4, 5}), makeFile(u"other.txt")});
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 30));
@@ -102,19 +104,19 @@ TEST_F(LegendPaneWidgetTest, SelectedNameIsHighlightedAndTheOtherColumnsAreNot) 
     EXPECT_EQ(image.pixelColor(nameEnd, other.top + 5), base);
 }
 
-TEST_F(LegendPaneWidgetTest, ClickBelowTheLastRowDeselects) {
-    auto widget = show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
-                                             {makePerson(u"ann"), makePerson(u"bob")});
+TEST_F(DMUI_CLegendChildWndTest, ClickBelowTheLastRowDeselects) {
+    auto widget = show<PeopleChildWndModel>(frame.first.lists[kPeopleLegend],
+                                            {makePerson(u"ann"), makePerson(u"bob")});
     widget->pane().list()->selectAll();
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, QPoint(100, 200));
     EXPECT_EQ(widget->pane().list()->selectedCount(), 0);
 }
 
-TEST_F(LegendPaneWidgetTest, PressOnASelectionWithoutMovingKeepsOneRow) {
+TEST_F(DMUI_CLegendChildWndTest, PressOnASelectionWithoutMovingKeepsOneRow) {
     auto widget =
-        show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
-                                   {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
-    DMUI_CLegendListCtrl& list = *widget->pane().list();
+        show<PeopleChildWndModel>(frame.first.lists[kPeopleLegend],
+                                  {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
+    LegendListCtrlModel& list = *widget->pane().list();
     list.selectAll();
     QTest::mousePress(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 1, 60));
     EXPECT_EQ(list.selectedCount(), 3);
@@ -123,10 +125,10 @@ TEST_F(LegendPaneWidgetTest, PressOnASelectionWithoutMovingKeepsOneRow) {
     EXPECT_TRUE(list.isRowSelected(1));
 }
 
-TEST_F(LegendPaneWidgetTest, MovingSidewaysStartsADragOfTheWholeSelection) {
+TEST_F(DMUI_CLegendChildWndTest, MovingSidewaysStartsADragOfTheWholeSelection) {
     auto widget =
-        show<DMUI_CPeopleChildWnd>(frame.first.lists[kPeopleLegend],
-                                   {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
+        show<PeopleChildWndModel>(frame.first.lists[kPeopleLegend],
+                                  {makePerson(u"ann"), makePerson(u"bob"), makePerson(u"cy")});
     std::vector<std::u16string> dragged;
     QPixmap dragPicture;
     widget->listWidget()->setDragHandler(
@@ -136,7 +138,7 @@ TEST_F(LegendPaneWidgetTest, MovingSidewaysStartsADragOfTheWholeSelection) {
             }
             dragPicture = picture;
         });
-    DMUI_CLegendListCtrl& list = *widget->pane().list();
+    LegendListCtrlModel& list = *widget->pane().list();
     list.selectAll();
     const QPoint start = inRow(*widget, 1, 60);
     QTest::mousePress(rows(*widget), Qt::LeftButton, {}, start);
@@ -149,12 +151,12 @@ TEST_F(LegendPaneWidgetTest, MovingSidewaysStartsADragOfTheWholeSelection) {
     EXPECT_FALSE(dragPicture.isNull());
 }
 
-TEST_F(LegendPaneWidgetTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicator) {
-    auto widget = show<DMUI_CMessageChildWnd>(
+TEST_F(DMUI_CLegendChildWndTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicator) {
+    auto widget = show<MessageChildWndModel>(
         frame.first.lists[kMessageLegend],
         {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, u"The digest.", 600),
          makeMessage(u"Short", u"bob", {2020, 1, 2, 9, 0, 0}, u"All of it.", 10)});
-    DMUI_CLegendListCtrl& list = *widget->pane().list();
+    LegendListCtrlModel& list = *widget->pane().list();
     const int longRow = list.findRow(0);
     const Rect row = list.rowRect(longRow);
     const QPoint indicator(row.left + 30 + 5, row.top + 5 + 14 + 5);
@@ -190,16 +192,16 @@ TEST_F(LegendPaneWidgetTest, ExpandingALongMessageFetchesOnceAndShowsTheIndicato
     testing::saveScreenshot(*widget, QStringLiteral("message-pane-expanded"));
 }
 
-TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
-    auto widget = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend],
-                                              {makeMessage(u"Plans", u"ann", {}, u"Copy me.", 10),
-                                               makeMessage(u"Other", u"bob", {}, u"Not me.", 10)});
+TEST_F(DMUI_CLegendChildWndTest, SingleSelectedMessageShowsItsSelectablePreview) {
+    auto widget = show<MessageChildWndModel>(frame.first.lists[kMessageLegend],
+                                             {makeMessage(u"Plans", u"ann", {}, u"Copy me.", 10),
+                                              makeMessage(u"Other", u"bob", {}, u"Not me.", 10)});
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 60));
     widget->listWidget()->viewport()->repaint();
     QPlainTextEdit* preview = widget->listWidget()->preview();
     ASSERT_TRUE(preview->isVisible());
     EXPECT_EQ(preview->toPlainText().trimmed(), QStringLiteral("Copy me."));
-    auto& messages = static_cast<DMUI_CMessageLegendCtrl&>(*widget->pane().list());
+    auto& messages = static_cast<MessageLegendCtrlModel&>(*widget->pane().list());
     EXPECT_FALSE(messages.hasPreviewSelection());
     preview->selectAll();
     EXPECT_TRUE(messages.hasPreviewSelection());
@@ -207,19 +209,19 @@ TEST_F(LegendPaneWidgetTest, SingleSelectedMessageShowsItsSelectablePreview) {
     EXPECT_EQ(widget->pane().list()->selectedCount(), 2);
 }
 
-TEST_F(LegendPaneWidgetTest, DeleteDoesNothingInTheMessagePane) {
+TEST_F(DMUI_CLegendChildWndTest, DeleteDoesNothingInTheMessagePane) {
     auto messages =
-        show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {makeMessage(u"keep")});
+        show<MessageChildWndModel>(frame.first.lists[kMessageLegend], {makeMessage(u"keep")});
     messages->pane().list()->selectAll();
     messages->pane().onCommand(kCommandDelete);
     EXPECT_EQ(messages->pane().list()->rowCount(), 1);
 }
 
-TEST_F(LegendPaneWidgetTest, HeaderDragUpdatesTheTwinPane) {
-    auto single = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {});
-    auto twin = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], {});
+TEST_F(DMUI_CLegendChildWndTest, HeaderDragUpdatesTheTwinPane) {
+    auto single = show<MessageChildWndModel>(frame.first.lists[kMessageLegend], {});
+    auto twin = show<MessageChildWndModel>(frame.first.lists[kMessageLegend], {});
     frame.twin = twin.get();
-    PaneHeaderWidget* header = single->headerWidget();
+    DMUI_CPaneHeader* header = single->headerWidget();
     const int divider = single->pane().header()->itemRight(1);
     QTest::mousePress(header, Qt::LeftButton, {}, QPoint(divider, 8));
     QTest::mouseMove(header, QPoint(divider - 60, 8));
@@ -235,21 +237,21 @@ TEST_F(LegendPaneWidgetTest, HeaderDragUpdatesTheTwinPane) {
 // its preview covered before are drawn again: where the preview was, the
 // screen (the window's backing store) shows the rows themselves, not the old
 // preview's text.
-TEST_F(LegendPaneWidgetTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
+TEST_F(DMUI_CLegendChildWndTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
     std::vector<vestrel::Ref<BaseNoun>> messages = {
         makeMessage(u"Quarterly plans", u"zed", {}, u"Zed's preview text stays with Zed.", 10)};
     for (const char16_t* sender : {u"amy", u"bob", u"cat", u"dan", u"eve"}) {
         messages.push_back(makeMessage(std::u16string(u"Note from ") + sender, sender, {},
                                        u"Another message's own text.", 10));
     }
-    auto widget = show<DMUI_CMessageChildWnd>(frame.first.lists[kMessageLegend], messages);
+    auto widget = show<MessageChildWndModel>(frame.first.lists[kMessageLegend], messages);
     QTest::mouseClick(rows(*widget), Qt::LeftButton, {}, inRow(*widget, 0, 60));
     QApplication::processEvents();
     QPlainTextEdit* preview = widget->listWidget()->preview();
     ASSERT_TRUE(preview->isVisible());
     const QRect before = preview->geometry();
 
-    PaneHeaderWidget* header = widget->headerWidget();
+    DMUI_CPaneHeader* header = widget->headerWidget();
     const int fromTitle = widget->pane().header()->itemLeft(2) + 10;
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(fromTitle, 8));
     ASSERT_EQ(widget->pane().list()->itemOfRow(0)->noun()->getName(), u"Note from amy");
@@ -274,10 +276,10 @@ TEST_F(LegendPaneWidgetTest, SortingRedrawsTheRowsTheOldPreviewCovered) {
     testing::saveScreenshot(*widget, QStringLiteral("message-pane-sorted-by-sender"));
 }
 
-TEST_F(LegendPaneWidgetTest, TitleClickSortsAndTheArrowFollows) {
-    auto widget = show<DMUI_CPeopleChildWnd>(
+TEST_F(DMUI_CLegendChildWndTest, TitleClickSortsAndTheArrowFollows) {
+    auto widget = show<PeopleChildWndModel>(
         frame.first.lists[kPeopleLegend], {makePerson(u"ann", u"z@x"), makePerson(u"bob", u"a@x")});
-    PaneHeaderWidget* header = widget->headerWidget();
+    DMUI_CPaneHeader* header = widget->headerWidget();
     const int emailTitle = widget->pane().header()->itemLeft(2) + 20;
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(emailTitle, 8));
     EXPECT_EQ(widget->pane().sortKey, 2);
@@ -290,8 +292,8 @@ TEST_F(LegendPaneWidgetTest, TitleClickSortsAndTheArrowFollows) {
 namespace orvane::app {
 namespace {
 
-TEST_F(LegendPaneWidgetTest, ASingleRowTallerThanTheListGetsTheScrollBarWhileItIs) {
-    auto widget = show<DMUI_CMessageChildWnd>(
+TEST_F(DMUI_CLegendChildWndTest, ASingleRowTallerThanTheListGetsTheScrollBarWhileItIs) {
+    auto widget = show<MessageChildWndModel>(
         frame.first.lists[kMessageLegend],
         {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, u"The digest.", 600)});
     widget->resize(400, 120);
@@ -322,14 +324,14 @@ struct NotingParent : QWidget {
     int doubleClicks = 0;
 };
 
-TEST_F(LegendPaneWidgetTest, APeopleListWhoseWindowGoesWhileOpeningIsNotTouchedAgain) {
+TEST_F(DMUI_CLegendChildWndTest, APeopleListWhoseWindowGoesWhileOpeningIsNotTouchedAgain) {
     for (const bool windowGoes : {false, true}) {
         testing::FakePane pane;
-        DMUI_CPeopleLegendCtrl list;
+        PeopleLegendCtrlModel list;
         list.setPane(&pane);
         list.setFrame(&frame);
         NotingParent parent;
-        auto* widget = new LegendListWidget(list, images, &parent);
+        auto* widget = new DMUI_CLegendListCtrl(list, images, &parent);
         widget->setGeometry(0, 0, 300, 200);
         parent.resize(300, 200);
         parent.show();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orvane/app/DMUI_CLegendChildWnd.h"
-#include "orvane/app/qt/LegendListWidget.h"
-#include "orvane/app/qt/PaneHeaderWidget.h"
+#include "orvane/app/LegendChildWndModel.h"
+#include "orvane/app/qt/DMUI_CLegendListCtrl.h"
+#include "orvane/app/qt/DMUI_CPaneHeader.h"
 
 #include <QWidget>
 #include <memory>
@@ -13,18 +13,18 @@ namespace orvane::app {
 // Shows a legend pane: its header over its list, the corner right of the
 // header kept in the button colour while the list's scroll bar narrows it.
 // Owns the pane; the column widths are saved when the pane goes.
-class LegendPaneWidget : public QWidget, public PaneView {
+class DMUI_CLegendChildWnd : public QWidget, public PaneView {
 public:
     // False from isCreated when the pane could not make its list.
-    LegendPaneWidget(std::unique_ptr<DMUI_CLegendChildWnd> pane,
-                     std::optional<ColumnWidthStore> store, ListImages& images,
-                     QWidget* parent = nullptr);
-    ~LegendPaneWidget() override;
+    DMUI_CLegendChildWnd(std::unique_ptr<LegendChildWndModel> pane,
+                         std::optional<ColumnWidthStore> store, ListImages& images,
+                         QWidget* parent = nullptr);
+    ~DMUI_CLegendChildWnd() override;
 
     bool isCreated() const { return list_ != nullptr; }
-    DMUI_CLegendChildWnd& pane() { return *pane_; }
-    LegendListWidget* listWidget() { return list_; }
-    PaneHeaderWidget* headerWidget() { return header_; }
+    LegendChildWndModel& pane() { return *pane_; }
+    DMUI_CLegendListCtrl* listWidget() { return list_; }
+    DMUI_CPaneHeader* headerWidget() { return header_; }
 
     // The twin pane's columns changed: take its width entries.
     void takeColumnWidths(const std::vector<int>& widths);
@@ -41,9 +41,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::unique_ptr<DMUI_CLegendChildWnd> pane_;
-    LegendListWidget* list_ = nullptr;
-    PaneHeaderWidget* header_ = nullptr;
+    std::unique_ptr<LegendChildWndModel> pane_;
+    DMUI_CLegendListCtrl* list_ = nullptr;
+    DMUI_CPaneHeader* header_ = nullptr;
 };
 
 } // namespace orvane::app

@@ -1,4 +1,4 @@
-#include "orvane/app/qt/LegendPaneWidget.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -15,17 +15,17 @@ QRect toQRect(const Rect& r) {
 
 } // namespace
 
-LegendPaneWidget::LegendPaneWidget(std::unique_ptr<DMUI_CLegendChildWnd> pane,
-                                   std::optional<ColumnWidthStore> store, ListImages& images,
-                                   QWidget* parent)
+DMUI_CLegendChildWnd::DMUI_CLegendChildWnd(std::unique_ptr<LegendChildWndModel> pane,
+                                           std::optional<ColumnWidthStore> store,
+                                           ListImages& images, QWidget* parent)
     : QWidget(parent), pane_(std::move(pane)) {
     setAutoFillBackground(true);
     if (!pane_->create(std::move(store))) {
         return;
     }
     pane_->setView(this);
-    header_ = new PaneHeaderWidget(*pane_, this);
-    list_ = new LegendListWidget(*pane_->list(), images, this);
+    header_ = new DMUI_CPaneHeader(*pane_, this);
+    list_ = new DMUI_CLegendListCtrl(*pane_->list(), images, this);
     list_->setActivationHandler([this] {
         if (LegendFrame* frame = pane_->frame()) {
             frame->setCurrentPane(pane_.get());
@@ -35,21 +35,21 @@ LegendPaneWidget::LegendPaneWidget(std::unique_ptr<DMUI_CLegendChildWnd> pane,
     relayout();
 }
 
-bool LegendPaneWidget::eventFilter(QObject* watched, QEvent* event) {
+bool DMUI_CLegendChildWnd::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
         relayout();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-LegendPaneWidget::~LegendPaneWidget() {
+DMUI_CLegendChildWnd::~DMUI_CLegendChildWnd() {
     // The child widgets show the pane's list and header, so they go first.
     delete list_;
     delete header_;
     pane_->setView(nullptr);
 }
 
-void LegendPaneWidget::takeColumnWidths(const std::vector<int>& widths) {
+void DMUI_CLegendChildWnd::takeColumnWidths(const std::vector<int>& widths) {
     if (!isCreated()) {
         return;
     }
@@ -58,7 +58,7 @@ void LegendPaneWidget::takeColumnWidths(const std::vector<int>& widths) {
     list_->invalidate();
 }
 
-void LegendPaneWidget::relayout() {
+void DMUI_CLegendChildWnd::relayout() {
     if (!isCreated()) {
         return;
     }
@@ -69,22 +69,22 @@ void LegendPaneWidget::relayout() {
     list_->setGeometry(toQRect(layout.list));
 }
 
-void LegendPaneWidget::invalidateHeader() {
+void DMUI_CLegendChildWnd::invalidateHeader() {
     if (header_ != nullptr) {
         header_->update();
     }
 }
 
-void LegendPaneWidget::beep() {
+void DMUI_CLegendChildWnd::beep() {
     QApplication::beep();
 }
 
-void LegendPaneWidget::resizeEvent(QResizeEvent* event) {
+void DMUI_CLegendChildWnd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     relayout();
 }
 
-void LegendPaneWidget::paintEvent(QPaintEvent*) {
+void DMUI_CLegendChildWnd::paintEvent(QPaintEvent*) {
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     QPainter p(this);
     p.fillRect(QRect(width() - 2 * scrollBar, 0, 2 * scrollBar, 2 * scrollBar),

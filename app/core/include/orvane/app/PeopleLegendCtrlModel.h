@@ -1,18 +1,19 @@
 #pragma once
 
-#include "orvane/app/DMUI_CLegendListCtrl.h"
+#include "orvane/app/LegendListCtrlModel.h"
 
 namespace orvane::app {
 
-class DMUI_CFileData;
+class DMUI_CPeopleData;
 
-// The file pane's list: one 18-pixel row per related file with its icon,
-// name, date, size and relationship. Columns: 0 icon, 1 name, 2 date
-// modified, 3 size, 4 relationship.
-class DMUI_CFileLegendCtrl : public DMUI_CLegendListCtrl {
+// The people pane's list: one 18-pixel row per related person or group with
+// the person picture, the name and the e-mail address. Columns: 0 icon,
+// 1 name, 2 e-mail address.
+class PeopleLegendCtrlModel : public LegendListCtrlModel {
 public:
-    DMUI_CFileLegendCtrl();
+    PeopleLegendCtrlModel();
 
+    void initializeList() override;
     int addNoun(BaseNoun* noun) override;
     bool measureColumns(int dataIndex, std::vector<unsigned>& widths) override;
     void updateItemHeight(int dataIndex) override;
@@ -21,7 +22,7 @@ public:
     void doubleClick(Point p) override;
 
 private:
-    DMUI_CFileData* fileAt(int dataIndex) const;
+    DMUI_CPeopleData* personAt(int dataIndex) const;
 };
 
 } // namespace orvane::app

@@ -1,4 +1,4 @@
-#include "orvane/app/qt/PaneHeaderWidget.h"
+#include "orvane/app/qt/DMUI_CPaneHeader.h"
 
 #include "orvane/app/qt/QtTextMeasurer.h"
 
@@ -15,17 +15,17 @@ constexpr int kGrip = 3;
 
 } // namespace
 
-QFont PaneHeaderWidget::headerFont() {
+QFont DMUI_CPaneHeader::headerFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(12);
     return font;
 }
 
-PaneHeaderWidget::PaneHeaderWidget(DMUI_CLegendChildWnd& pane, QWidget* parent)
+DMUI_CPaneHeader::DMUI_CPaneHeader(LegendChildWndModel& pane, QWidget* parent)
     : QWidget(parent), pane_(pane), header_(*pane.header()) {
     setFont(headerFont());
     setMouseTracking(true);
-    setFixedHeight(DMUI_CPaneHeader::kHeight);
+    setFixedHeight(PaneHeaderModel::kHeight);
     // The change is turned into percentages after the current event, as a
     // posted message would be.
     header_.setPoster([this] {
@@ -39,11 +39,11 @@ PaneHeaderWidget::PaneHeaderWidget(DMUI_CLegendChildWnd& pane, QWidget* parent)
     });
 }
 
-PaneHeaderWidget::~PaneHeaderWidget() {
+DMUI_CPaneHeader::~DMUI_CPaneHeader() {
     header_.setPoster(nullptr);
 }
 
-int PaneHeaderWidget::dividerAt(int x) const {
+int DMUI_CPaneHeader::dividerAt(int x) const {
     for (int i = header_.columnCount() - 1; i >= 0; --i) {
         if (std::abs(header_.itemRight(i) - x) <= kGrip) {
             return i;
@@ -52,7 +52,7 @@ int PaneHeaderWidget::dividerAt(int x) const {
     return -1;
 }
 
-int PaneHeaderWidget::columnAt(int x) const {
+int DMUI_CPaneHeader::columnAt(int x) const {
     for (int i = 0; i < header_.columnCount(); ++i) {
         if (x >= header_.itemLeft(i) && x < header_.itemRight(i)) {
             return i;
@@ -61,12 +61,12 @@ int PaneHeaderWidget::columnAt(int x) const {
     return -1;
 }
 
-void PaneHeaderWidget::resizeEvent(QResizeEvent* event) {
+void DMUI_CPaneHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     header_.setWidth(width());
 }
 
-void PaneHeaderWidget::paintEvent(QPaintEvent*) {
+void DMUI_CPaneHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& colours = palette();
     p.fillRect(rect(), colours.color(QPalette::Button));
@@ -107,7 +107,7 @@ void PaneHeaderWidget::paintEvent(QPaintEvent*) {
     }
 }
 
-void PaneHeaderWidget::mousePressEvent(QMouseEvent* event) {
+void DMUI_CPaneHeader::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -117,7 +117,7 @@ void PaneHeaderWidget::mousePressEvent(QMouseEvent* event) {
     pressedColumn_ = tracking_ >= 0 ? -1 : columnAt(x);
 }
 
-void PaneHeaderWidget::mouseMoveEvent(QMouseEvent* event) {
+void DMUI_CPaneHeader::mouseMoveEvent(QMouseEvent* event) {
     const int x = event->position().toPoint().x();
     if (tracking_ >= 0) {
         trackX_ = std::max(x, header_.itemLeft(tracking_));
@@ -127,7 +127,7 @@ void PaneHeaderWidget::mouseMoveEvent(QMouseEvent* event) {
     setCursor(dividerAt(x) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
 }
 
-void PaneHeaderWidget::mouseReleaseEvent(QMouseEvent* event) {
+void DMUI_CPaneHeader::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -147,7 +147,7 @@ void PaneHeaderWidget::mouseReleaseEvent(QMouseEvent* event) {
     pressedColumn_ = -1;
 }
 
-void PaneHeaderWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+void DMUI_CPaneHeader::mouseDoubleClickEvent(QMouseEvent* event) {
     const int divider = dividerAt(event->position().toPoint().x());
     if (event->button() == Qt::LeftButton && divider >= 0) {
         tracking_ = -1;

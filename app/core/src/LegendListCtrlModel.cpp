@@ -1,4 +1,4 @@
-#include "orvane/app/DMUI_CLegendListCtrl.h"
+#include "orvane/app/LegendListCtrlModel.h"
 
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/LegendStrings.h"
@@ -10,7 +10,7 @@
 
 namespace orvane::app {
 
-void DMUI_CLegendListCtrl::setMeasurer(const TextMeasurer* measurer) {
+void LegendListCtrlModel::setMeasurer(const TextMeasurer* measurer) {
     if (measurer == nullptr) {
         fitter_.reset();
         return;
@@ -18,56 +18,56 @@ void DMUI_CLegendListCtrl::setMeasurer(const TextMeasurer* measurer) {
     fitter_.emplace(*measurer, lineHeight, toggleWidth);
 }
 
-void DMUI_CLegendListCtrl::initializeList() {
+void LegendListCtrlModel::initializeList() {
     initialized_ = true;
 }
 
-int DMUI_CLegendListCtrl::addNoun(BaseNoun*) {
+int LegendListCtrlModel::addNoun(BaseNoun*) {
     return 1;
 }
 
-bool DMUI_CLegendListCtrl::measureColumns(int, std::vector<unsigned>&) {
+bool LegendListCtrlModel::measureColumns(int, std::vector<unsigned>&) {
     return false;
 }
 
-void DMUI_CLegendListCtrl::updateItemHeight(int) {}
+void LegendListCtrlModel::updateItemHeight(int) {}
 
-int DMUI_CLegendListCtrl::compareItems(int, int, int) const {
+int LegendListCtrlModel::compareItems(int, int, int) const {
     return 1;
 }
 
-int DMUI_CLegendListCtrl::drawListItem(Rect&, int, bool, bool, RowPaint&) {
+int LegendListCtrlModel::drawListItem(Rect&, int, bool, bool, RowPaint&) {
     return 0;
 }
 
-void DMUI_CLegendListCtrl::buttonUp(Point) {}
+void LegendListCtrlModel::buttonUp(Point) {}
 
-void DMUI_CLegendListCtrl::doubleClick(Point) {}
+void LegendListCtrlModel::doubleClick(Point) {}
 
-DMUI_CLegendListData* DMUI_CLegendListCtrl::itemAt(int dataIndex) const {
+DMUI_CLegendListData* LegendListCtrlModel::itemAt(int dataIndex) const {
     if (dataIndex < 0 || dataIndex >= itemCount()) {
         return nullptr;
     }
     return items_[dataIndex].get();
 }
 
-int DMUI_CLegendListCtrl::dataIndexOfRow(int row) const {
+int LegendListCtrlModel::dataIndexOfRow(int row) const {
     if (row < 0 || row >= rowCount()) {
         return -1;
     }
     return rows_[row];
 }
 
-DMUI_CLegendListData* DMUI_CLegendListCtrl::itemOfRow(int row) const {
+DMUI_CLegendListData* LegendListCtrlModel::itemOfRow(int row) const {
     return itemAt(dataIndexOfRow(row));
 }
 
-int DMUI_CLegendListCtrl::findRow(int dataIndex) const {
+int LegendListCtrlModel::findRow(int dataIndex) const {
     auto found = std::find(rows_.begin(), rows_.end(), dataIndex);
     return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
 }
 
-int DMUI_CLegendListCtrl::compareRows(int a, int b) const {
+int LegendListCtrlModel::compareRows(int a, int b) const {
     if (itemAt(a) == nullptr || itemAt(b) == nullptr || pane_ == nullptr) {
         return 0;
     }
@@ -79,7 +79,7 @@ int DMUI_CLegendListCtrl::compareRows(int a, int b) const {
     return sort.secondaryDirection * compareItems(sort.secondaryKey, a, b);
 }
 
-int DMUI_CLegendListCtrl::insertRow(int dataIndex) {
+int LegendListCtrlModel::insertRow(int dataIndex) {
     // After every row that sorts equal, so equal items keep the order in
     // which they were added.
     auto place = std::upper_bound(rows_.begin(), rows_.end(), dataIndex,
@@ -96,7 +96,7 @@ int DMUI_CLegendListCtrl::insertRow(int dataIndex) {
     return static_cast<int>(row);
 }
 
-int DMUI_CLegendListCtrl::appendItem(int dataIndex) {
+int LegendListCtrlModel::appendItem(int dataIndex) {
     if (itemAt(dataIndex) == nullptr) {
         return 1;
     }
@@ -108,7 +108,7 @@ int DMUI_CLegendListCtrl::appendItem(int dataIndex) {
     return 1;
 }
 
-void DMUI_CLegendListCtrl::refill(bool keepSelection) {
+void LegendListCtrlModel::refill(bool keepSelection) {
     std::vector<int> kept;
     if (keepSelection) {
         for (int row = 0; row < rowCount(); ++row) {
@@ -133,7 +133,7 @@ void DMUI_CLegendListCtrl::refill(bool keepSelection) {
     }
 }
 
-int DMUI_CLegendListCtrl::clearList() {
+int LegendListCtrlModel::clearList() {
     rows_.clear();
     selected_.clear();
     topRow_ = 0;
@@ -146,13 +146,13 @@ int DMUI_CLegendListCtrl::clearList() {
     return 1;
 }
 
-void DMUI_CLegendListCtrl::hidePreview() const {
+void LegendListCtrlModel::hidePreview() const {
     if (view_ != nullptr) {
         view_->hidePreview();
     }
 }
 
-void DMUI_CLegendListCtrl::removeSelected() {
+void LegendListCtrlModel::removeSelected() {
     std::vector<int> selectedRows;
     for (int row = 0; row < rowCount(); ++row) {
         if (selected_[row]) {
@@ -178,7 +178,7 @@ void DMUI_CLegendListCtrl::removeSelected() {
     }
 }
 
-int DMUI_CLegendListCtrl::copyFrom(const DMUI_CLegendListCtrl& other) {
+int LegendListCtrlModel::copyFrom(const LegendListCtrlModel& other) {
     for (const auto& item : other.items_) {
         items_.push_back(item->clone());
     }
@@ -191,25 +191,25 @@ int DMUI_CLegendListCtrl::copyFrom(const DMUI_CLegendListCtrl& other) {
     return 1;
 }
 
-bool DMUI_CLegendListCtrl::isRowSelected(int row) const {
+bool LegendListCtrlModel::isRowSelected(int row) const {
     return row >= 0 && row < rowCount() && selected_[row];
 }
 
-int DMUI_CLegendListCtrl::selectedCount() const {
+int LegendListCtrlModel::selectedCount() const {
     return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
 }
 
-void DMUI_CLegendListCtrl::setRowSelected(int row, bool selected) {
+void LegendListCtrlModel::setRowSelected(int row, bool selected) {
     if (row >= 0 && row < rowCount()) {
         selected_[row] = selected;
     }
 }
 
-void DMUI_CLegendListCtrl::deselectAll() {
+void LegendListCtrlModel::deselectAll() {
     std::fill(selected_.begin(), selected_.end(), false);
 }
 
-void DMUI_CLegendListCtrl::selectAll() {
+void LegendListCtrlModel::selectAll() {
     const int top = topRow_;
     std::fill(selected_.begin(), selected_.end(), true);
     topRow_ = top;
@@ -218,7 +218,7 @@ void DMUI_CLegendListCtrl::selectAll() {
     }
 }
 
-void DMUI_CLegendListCtrl::getSelectedNouns(NounVector& nouns) const {
+void LegendListCtrlModel::getSelectedNouns(NounVector& nouns) const {
     for (int row = 0; row < rowCount(); ++row) {
         const DMUI_CLegendListData* item = itemOfRow(row);
         if (selected_[row] && item != nullptr && item->noun() != nullptr) {
@@ -228,7 +228,7 @@ void DMUI_CLegendListCtrl::getSelectedNouns(NounVector& nouns) const {
     }
 }
 
-int DMUI_CLegendListCtrl::computeItemHeight(bool expanded, int textHeight) const {
+int LegendListCtrlModel::computeItemHeight(bool expanded, int textHeight) const {
     const int collapsed = lineHeight * linesPerItem + 4;
     if (!expanded) {
         return collapsed;
@@ -236,7 +236,7 @@ int DMUI_CLegendListCtrl::computeItemHeight(bool expanded, int textHeight) const
     return std::min(std::max(lineHeight + textHeight + 4, collapsed), kMaxRowHeight);
 }
 
-int DMUI_CLegendListCtrl::rowHeight(int row) const {
+int LegendListCtrlModel::rowHeight(int row) const {
     const DMUI_CLegendListData* item = itemOfRow(row);
     if (item == nullptr) {
         return computeItemHeight(false, 0);
@@ -244,7 +244,7 @@ int DMUI_CLegendListCtrl::rowHeight(int row) const {
     return computeItemHeight(item->expanded, item->textHeight);
 }
 
-int DMUI_CLegendListCtrl::lastTopRow() const {
+int LegendListCtrlModel::lastTopRow() const {
     const int height = clientRect().height();
     int used = 0;
     int row = rowCount();
@@ -254,18 +254,18 @@ int DMUI_CLegendListCtrl::lastTopRow() const {
     return std::min(row, std::max(rowCount() - 1, 0));
 }
 
-bool DMUI_CLegendListCtrl::singleRowOverflows() const {
+bool LegendListCtrlModel::singleRowOverflows() const {
     return rowCount() == 1 && rowHeight(0) > clientRect().height();
 }
 
-void DMUI_CLegendListCtrl::setTopRow(int row) {
+void LegendListCtrlModel::setTopRow(int row) {
     topRow_ = std::clamp(row, 0, lastTopRow());
     if (view_ != nullptr) {
         view_->invalidate();
     }
 }
 
-Rect DMUI_CLegendListCtrl::rowRect(int row) const {
+Rect LegendListCtrlModel::rowRect(int row) const {
     const Rect client = clientRect();
     int top = 0;
     if (row >= topRow_) {
@@ -280,7 +280,7 @@ Rect DMUI_CLegendListCtrl::rowRect(int row) const {
     return Rect{client.left, top, client.right, top + rowHeight(row)};
 }
 
-int DMUI_CLegendListCtrl::rowAt(Point p, bool& outside) const {
+int LegendListCtrlModel::rowAt(Point p, bool& outside) const {
     outside = true;
     if (rowCount() == 0) {
         return -1;
@@ -297,7 +297,7 @@ int DMUI_CLegendListCtrl::rowAt(Point p, bool& outside) const {
     return p.y < 0 ? topRow_ : rowCount() - 1;
 }
 
-void DMUI_CLegendListCtrl::sizeChanged() {
+void LegendListCtrlModel::sizeChanged() {
     for (auto& item : items_) {
         item->needsMeasure = true;
     }
@@ -306,7 +306,7 @@ void DMUI_CLegendListCtrl::sizeChanged() {
     }
 }
 
-RowPaint DMUI_CLegendListCtrl::paintRow(int row) {
+RowPaint LegendListCtrlModel::paintRow(int row) {
     RowPaint paint;
     const int dataIndex = dataIndexOfRow(row);
     DMUI_CLegendListData* item = itemAt(dataIndex);
@@ -321,7 +321,7 @@ RowPaint DMUI_CLegendListCtrl::paintRow(int row) {
     return paint;
 }
 
-DragImage DMUI_CLegendListCtrl::createDragImage(Point cursor) {
+DragImage LegendListCtrlModel::createDragImage(Point cursor) {
     DragImage image;
     const int firstLine = std::max(lineHeight, iconHeight);
     const Rect client = clientRect();
@@ -364,7 +364,7 @@ DragImage DMUI_CLegendListCtrl::createDragImage(Point cursor) {
     return image;
 }
 
-void DMUI_CLegendListCtrl::typeAhead(char16_t c) {
+void LegendListCtrlModel::typeAhead(char16_t c) {
     if (c >= u'A' && c <= u'Z') {
         c = static_cast<char16_t>(c - u'A' + u'a');
     }
@@ -410,7 +410,7 @@ void DMUI_CLegendListCtrl::typeAhead(char16_t c) {
     }
 }
 
-void DMUI_CLegendListCtrl::wheel(int delta) {
+void LegendListCtrlModel::wheel(int delta) {
     const bool scrolls = wheelCount_ % 2 == 0;
     ++wheelCount_;
     if (!scrolls) {
@@ -420,7 +420,7 @@ void DMUI_CLegendListCtrl::wheel(int delta) {
     setTopRow(topRow_ - notches);
 }
 
-void DMUI_CLegendListCtrl::selectRowAlone(int row) {
+void LegendListCtrlModel::selectRowAlone(int row) {
     if (row < 0 || row >= rowCount()) {
         return;
     }
@@ -443,7 +443,7 @@ void DMUI_CLegendListCtrl::selectRowAlone(int row) {
     }
 }
 
-void DMUI_CLegendListCtrl::stepSelection(int step) {
+void LegendListCtrlModel::stepSelection(int step) {
     if (rowCount() == 0) {
         return;
     }
@@ -451,7 +451,7 @@ void DMUI_CLegendListCtrl::stepSelection(int step) {
     selectRowAlone(std::clamp(from + step, 0, rowCount() - 1));
 }
 
-void DMUI_CLegendListCtrl::clickRow(int row, ClickMode mode) {
+void LegendListCtrlModel::clickRow(int row, ClickMode mode) {
     if (row < 0 || row >= rowCount()) {
         return;
     }
@@ -480,7 +480,7 @@ void DMUI_CLegendListCtrl::clickRow(int row, ClickMode mode) {
     }
 }
 
-bool DMUI_CLegendListCtrl::press(Point p, ClickMode mode) {
+bool LegendListCtrlModel::press(Point p, ClickMode mode) {
     press_.reset();
     bool outside = false;
     const int row = rowAt(p, outside);
@@ -503,7 +503,7 @@ bool DMUI_CLegendListCtrl::press(Point p, ClickMode mode) {
     return true;
 }
 
-bool DMUI_CLegendListCtrl::dragMove(Point p) {
+bool LegendListCtrlModel::dragMove(Point p) {
     if (!press_ || press_->moved || std::abs(p.x - press_->point.x) < kDragThreshold) {
         return false;
     }
@@ -511,7 +511,7 @@ bool DMUI_CLegendListCtrl::dragMove(Point p) {
     return true;
 }
 
-void DMUI_CLegendListCtrl::release(Point p, ClickMode mode) {
+void LegendListCtrlModel::release(Point p, ClickMode mode) {
     if (!press_) {
         return;
     }
@@ -527,7 +527,7 @@ void DMUI_CLegendListCtrl::release(Point p, ClickMode mode) {
     buttonUp(p);
 }
 
-DMUI_CLegendListData* DMUI_CLegendListCtrl::openZoneItem(Point p) const {
+DMUI_CLegendListData* LegendListCtrlModel::openZoneItem(Point p) const {
     bool outside = false;
     const int row = rowAt(p, outside);
     DMUI_CLegendListData* item = itemOfRow(row);
@@ -544,9 +544,9 @@ DMUI_CLegendListData* DMUI_CLegendListCtrl::openZoneItem(Point p) const {
 
 namespace orvane::app {
 
-int DMUI_CLegendListCtrl::drawFirstColumn(Rect& rect, DMUI_CLegendListData& item,
-                                          std::u16string text, bool selected, bool roomForIcon,
-                                          IconList list, int image, RowPaint& paint) const {
+int LegendListCtrlModel::drawFirstColumn(Rect& rect, DMUI_CLegendListData& item,
+                                         std::u16string text, bool selected, bool roomForIcon,
+                                         IconList list, int image, RowPaint& paint) const {
     paint.push_back(PaintStep::fill(rect, PaintColour::window));
     if (roomForIcon) {
         const Rect iconRect{rect.left, rect.top, rect.left + iconWidth, rect.top + iconHeight};
@@ -572,13 +572,13 @@ int DMUI_CLegendListCtrl::drawFirstColumn(Rect& rect, DMUI_CLegendListData& item
     return w;
 }
 
-void DMUI_CLegendListCtrl::drawCell(std::u16string text, int left, int right, int top,
-                                    RowPaint& paint) const {
+void LegendListCtrlModel::drawCell(std::u16string text, int left, int right, int top,
+                                   RowPaint& paint) const {
     fitter().fitWithEllipsis(text, right - left);
     paint.push_back(PaintStep::line(Rect{left, top, right, top + lineHeight}, std::move(text)));
 }
 
-void DMUI_CLegendListCtrl::measureOneLine(int dataIndex) {
+void LegendListCtrlModel::measureOneLine(int dataIndex) {
     DMUI_CLegendListData* item = itemAt(dataIndex);
     if (item == nullptr) {
         return;
@@ -587,7 +587,7 @@ void DMUI_CLegendListCtrl::measureOneLine(int dataIndex) {
     item->needsMeasure = false;
 }
 
-void DMUI_CLegendListCtrl::reportOpenError(vestrel::BaseError* error, int textId) {
+void LegendListCtrlModel::reportOpenError(vestrel::BaseError* error, int textId) {
     if (error == nullptr) {
         return;
     }

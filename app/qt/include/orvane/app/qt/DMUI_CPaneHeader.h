@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/app/DMUI_CLegendChildWnd.h"
+#include "orvane/app/LegendChildWndModel.h"
 
 #include <QWidget>
 
@@ -10,10 +10,10 @@ namespace orvane::app {
 // the dividers. A divider drag shows a line while it runs and changes the
 // column once, when the button is released; a click on a title sorts and a
 // double click on a divider fits the column.
-class PaneHeaderWidget : public QWidget {
+class DMUI_CPaneHeader : public QWidget {
 public:
-    PaneHeaderWidget(DMUI_CLegendChildWnd& pane, QWidget* parent = nullptr);
-    ~PaneHeaderWidget() override;
+    DMUI_CPaneHeader(LegendChildWndModel& pane, QWidget* parent = nullptr);
+    ~DMUI_CPaneHeader() override;
 
     static QFont headerFont();
 
@@ -30,8 +30,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    DMUI_CLegendChildWnd& pane_;
-    DMUI_CPaneHeader& header_;
+    LegendChildWndModel& pane_;
+    PaneHeaderModel& header_;
     int tracking_ = -1;
     int trackX_ = 0;
     int pressedColumn_ = -1;

@@ -1,4 +1,4 @@
-#include "orvane/app/DMUI_CPeopleLegendCtrl.h"
+#include "orvane/app/PeopleLegendCtrlModel.h"
 
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DMUI_CPeopleData.h"
@@ -7,27 +7,27 @@
 
 namespace orvane::app {
 
-DMUI_CPeopleLegendCtrl::DMUI_CPeopleLegendCtrl() {
+PeopleLegendCtrlModel::PeopleLegendCtrlModel() {
     linesPerItem = 1;
     iconWidth = 16;
     iconHeight = 16;
 }
 
-void DMUI_CPeopleLegendCtrl::initializeList() {
-    DMUI_CLegendListCtrl::initializeList();
+void PeopleLegendCtrlModel::initializeList() {
+    LegendListCtrlModel::initializeList();
     iconWidth = 16;
     iconHeight = 16;
 }
 
-DMUI_CPeopleData* DMUI_CPeopleLegendCtrl::personAt(int dataIndex) const {
+DMUI_CPeopleData* PeopleLegendCtrlModel::personAt(int dataIndex) const {
     return static_cast<DMUI_CPeopleData*>(itemAt(dataIndex));
 }
 
-int DMUI_CPeopleLegendCtrl::addNoun(BaseNoun* noun) {
+int PeopleLegendCtrlModel::addNoun(BaseNoun* noun) {
     return addItemOf<DMUI_CPeopleData>(noun, noun != nullptr && noun->isPerson());
 }
 
-bool DMUI_CPeopleLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned>& widths) {
+bool PeopleLegendCtrlModel::measureColumns(int dataIndex, std::vector<unsigned>& widths) {
     const DMUI_CPeopleData* item = personAt(dataIndex);
     if (item == nullptr) {
         return false;
@@ -38,11 +38,11 @@ bool DMUI_CPeopleLegendCtrl::measureColumns(int dataIndex, std::vector<unsigned>
     return true;
 }
 
-void DMUI_CPeopleLegendCtrl::updateItemHeight(int dataIndex) {
+void PeopleLegendCtrlModel::updateItemHeight(int dataIndex) {
     measureOneLine(dataIndex);
 }
 
-int DMUI_CPeopleLegendCtrl::compareItems(int key, int a, int b) const {
+int PeopleLegendCtrlModel::compareItems(int key, int a, int b) const {
     const DMUI_CPeopleData* first = personAt(a);
     const DMUI_CPeopleData* second = personAt(b);
     if (first == nullptr || second == nullptr) {
@@ -58,8 +58,8 @@ int DMUI_CPeopleLegendCtrl::compareItems(int key, int a, int b) const {
     }
 }
 
-int DMUI_CPeopleLegendCtrl::drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
-                                         RowPaint& paint) {
+int PeopleLegendCtrlModel::drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
+                                        RowPaint& paint) {
     DMUI_CPeopleData* item = personAt(dataIndex);
     if (item == nullptr) {
         return 0;
@@ -79,7 +79,7 @@ int DMUI_CPeopleLegendCtrl::drawListItem(Rect& rect, int dataIndex, bool selecte
     return iconWidth + w + 4;
 }
 
-void DMUI_CPeopleLegendCtrl::doubleClick(Point p) {
+void PeopleLegendCtrlModel::doubleClick(Point p) {
     if (openZoneItem(p) == nullptr || pane() == nullptr) {
         return;
     }

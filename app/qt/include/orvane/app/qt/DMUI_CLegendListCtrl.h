@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/app/DMUI_CLegendListCtrl.h"
+#include "orvane/app/LegendListCtrlModel.h"
 #include "orvane/app/ListView.h"
 #include "orvane/app/qt/ListImages.h"
 #include "orvane/app/qt/QtTextMeasurer.h"
@@ -15,16 +15,16 @@ namespace orvane::app {
 // Shows a legend list: rows as the list lays them out, scrolling by rows,
 // the selectable preview of a single selected message, and mouse, wheel
 // and key input handed to the list. Paints into one back buffer.
-class LegendListWidget : public QAbstractScrollArea, public ListView {
+class DMUI_CLegendListCtrl : public QAbstractScrollArea, public ListView {
 public:
     // The drag of the selected nouns: the nouns (references of the list's
     // own), the drag picture and its hot spot.
     using DragHandler = std::function<void(const NounVector&, const QPixmap&, QPoint)>;
 
-    LegendListWidget(DMUI_CLegendListCtrl& list, ListImages& images, QWidget* parent = nullptr);
-    ~LegendListWidget() override;
+    DMUI_CLegendListCtrl(LegendListCtrlModel& list, ListImages& images, QWidget* parent = nullptr);
+    ~DMUI_CLegendListCtrl() override;
 
-    DMUI_CLegendListCtrl& list() { return list_; }
+    LegendListCtrlModel& list() { return list_; }
     void setDragHandler(DragHandler handler) { dragHandler_ = std::move(handler); }
     // Called when a mouse press makes this list's pane the current one.
     void setActivationHandler(std::function<void()> handler) { activate_ = std::move(handler); }
@@ -61,7 +61,7 @@ private:
     void updateScrollRange();
     void startDrag(QPoint at);
 
-    DMUI_CLegendListCtrl& list_;
+    LegendListCtrlModel& list_;
     ListImages& images_;
     QtTextMeasurer measurer_;
     // The preview was placed by the paint under way.

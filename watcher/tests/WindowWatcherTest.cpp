@@ -486,7 +486,7 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
         const auto saved = rig.file(std::string("docs/") + c.saved);
         platform::UniqueFd held(::open(saved.c_str(), O_RDONLY | O_CLOEXEC));
         const std::u16string path = utf16(saved);
-        rig.hub.notify(C::fileWritten, path.c_str(), std::uintptr_t{0});
+        rig.hub.notify(C::fileWritten, path.c_str(), nullptr);
         rig.idleAfter(501);
 
         std::vector<std::string> wanted;

@@ -58,9 +58,8 @@ BaseNoun::BaseNoun() : ReferenceCount(1, 1) {
 }
 
 // A copy is a new object with references of its own, never the original's.
-BaseNoun::BaseNoun(const BaseNoun& other)
-    : ReferenceCount(1, 1), // NOLINT(bugprone-copy-constructor-init)
-      RPCInterface(other) {}
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
+BaseNoun::BaseNoun(const BaseNoun& other) : ReferenceCount(1, 1), RPCInterface(other) {}
 
 BaseNoun::~BaseNoun() = default;
 

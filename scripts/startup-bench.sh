@@ -122,6 +122,8 @@ main_window() {
 # of its own, which ends its round however it ends.
 timed_start() {
     trap end_round EXIT
+    # Emptied before the start, so the last round's log is never read as this one's.
+    : >"$work/run.log"
     local start=$EPOCHREALTIME
     scripts/run.sh >"$work/run.log" 2>&1 &
     run_pid=$!

@@ -3,8 +3,8 @@
 #include "FrameDocuments.h"
 
 #include <memory>
-#include <orvane/app/DMUI_COvPersonDoc.h>
-#include <orvane/app/DMUI_COvProjectDoc.h>
+#include <orvane/app/DMUI_COvPersonTemplate.h>
+#include <orvane/app/DMUI_COvProjectTemplate.h>
 #include <orvane/app/qt/CActiveWindowApp.h>
 #include <orvane/app/qt/DMUI_CMessageLegendFrame.h>
 

@@ -107,4 +107,12 @@ void copyFileMatch(const FileMatch& from, FileMatch& to) {
     to = from;
 }
 
+std::uint64_t timeDistance(std::uint64_t a, std::uint64_t b) {
+    return a > b ? a - b : b - a;
+}
+
+bool sameFileName(std::u16string_view path, std::u16string_view name) {
+    return vestrel::toLowerCopy(fileNameOf(path)) == vestrel::toLowerCopy(name);
+}
+
 } // namespace orvane::watcher

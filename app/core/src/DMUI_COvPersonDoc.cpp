@@ -113,12 +113,4 @@ vestrel::BaseError* DMUI_COvPersonDoc::save(const std::u16string& path) const {
     return nullptr;
 }
 
-std::u16string DMUI_COvPersonTemplate::extension() const {
-    return loadString(kStringPersonExtension);
-}
-
-bool DMUI_COvPersonTemplate::openDocument(const std::u16string& path) {
-    return document_.open(path) == nullptr;
-}
-
 } // namespace orvane::app

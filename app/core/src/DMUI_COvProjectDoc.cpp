@@ -85,12 +85,4 @@ std::u16string DMUI_COvProjectDoc::savePath(std::u16string_view chosen) {
     return joinFileExtension(chosen, loadString(kStringProjectExtension));
 }
 
-std::u16string DMUI_COvProjectTemplate::extension() const {
-    return loadString(kStringProjectExtension);
-}
-
-bool DMUI_COvProjectTemplate::openDocument(const std::u16string& path) {
-    return document_.open(path) == nullptr;
-}
-
 } // namespace orvane::app

@@ -1,8 +1,8 @@
 #include "FakeDocumentFrame.h"
 #include "LegendTestSupport.h"
 #include "orvane/app/DMUI_CDocManager.h"
-#include "orvane/app/DMUI_COvPersonDoc.h"
-#include "orvane/app/DMUI_COvProjectDoc.h"
+#include "orvane/app/DMUI_COvPersonTemplate.h"
+#include "orvane/app/DMUI_COvProjectTemplate.h"
 #include "orvane/app/DocumentFile.h"
 #include "orvane/app/NounText.h"
 

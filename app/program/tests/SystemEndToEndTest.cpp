@@ -36,14 +36,14 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <orvane/BaseRelation.h>
+#include <orvane/HasRevision.h>
 #include <orvane/LegendData.h>
 #include <orvane/Person.h>
 #include <orvane/platform/mapi/MaildirGenerator.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <orvane/wizard/qt/TWIZ_CPPageFolders.h>
 #include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
-#include <orvane/wizard/qt/WizardPages.h>
 #include <sstream>
 #include <string>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include "orvane/app/HandOver.h"
 #include "orvane/app/PathFunctions.h"
 #include "orvane/app/ProgramStrings.h"
-#include "orvane/app/qt/DMUI_CErrorDlg.h"
+#include "orvane/app/qt/DMUI_CErrorDisplay.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/ProgramIcon.h"
 

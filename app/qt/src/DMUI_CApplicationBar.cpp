@@ -24,10 +24,10 @@ constexpr std::size_t kExpectedMoves = 64;
 
 DMUI_CApplicationBar::DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& settings,
                                            QWidget* parent)
-    : QMainWindow(parent), shell_(shell), controller_(*this, shell, settings) {
-    controller_.windowCreated();
+    : QMainWindow(parent), shell_(shell), model_(*this, shell, settings) {
+    model_.windowCreated();
     barTimer_.setInterval(kBarTimerInterval);
-    connect(&barTimer_, &QTimer::timeout, this, [this] { controller_.onTimer(); });
+    connect(&barTimer_, &QTimer::timeout, this, [this] { model_.onTimer(); });
     barTimer_.start();
     moveEnd_.setSingleShot(true);
     moveEnd_.setInterval(kMoveSettleMs);
@@ -37,11 +37,11 @@ DMUI_CApplicationBar::DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& 
             return;
         }
         managerMoving_ = false;
-        controller_.onExitSizeMove();
+        model_.onExitSizeMove();
     });
     frameTimer_.setInterval(kFrameInterval);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
-        if (!controller_.animationFrame()) {
+        if (!model_.animationFrame()) {
             frameTimer_.stop();
         }
     });
@@ -50,7 +50,7 @@ DMUI_CApplicationBar::DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& 
 DMUI_CApplicationBar::~DMUI_CApplicationBar() = default;
 
 void DMUI_CApplicationBar::setParameters(int edgeFlags, int widthStep, int heightStep) {
-    controller_.setParameters(edgeFlags, widthStep, heightStep);
+    model_.setParameters(edgeFlags, widthStep, heightStep);
     // The desktop sizes the window in these steps.
     setSizeIncrement(std::max(widthStep, 1), std::max(heightStep, 1));
 }
@@ -79,7 +79,7 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
         expectedMoves_.erase(expectedMoves_.begin(), own + 1);
         return;
     }
-    if (dragging_ || !isVisible() || controller_.isAnimating()) {
+    if (dragging_ || !isVisible() || model_.isAnimating()) {
         return;
     }
     if (!managerMoving_ && !shell_.isPrimaryButtonDown()) {
@@ -92,9 +92,9 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     // stopping.
     if (!managerMoving_) {
         managerMoving_ = true;
-        controller_.onEnterSizeMove();
+        model_.onEnterSizeMove();
     }
-    controller_.onMoving(shell_.cursorPos());
+    model_.onMoving(shell_.cursorPos());
     moveEnd_.start();
 }
 
@@ -138,12 +138,12 @@ void DMUI_CApplicationBar::focusBarWindow() {
 void DMUI_CApplicationBar::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
-        controller_.onActivate(isActiveWindow());
+        model_.onActivate(isActiveWindow());
     }
 }
 
 void DMUI_CApplicationBar::enterEvent(QEnterEvent* event) {
-    controller_.onNonClientMouseMove();
+    model_.onNonClientMouseMove();
     QMainWindow::enterEvent(event);
 }
 
@@ -154,7 +154,7 @@ void DMUI_CApplicationBar::mousePressEvent(QMouseEvent* event) {
     }
     dragging_ = true;
     dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-    controller_.onEnterSizeMove();
+    model_.onEnterSizeMove();
     event->accept();
 }
 
@@ -166,7 +166,7 @@ void DMUI_CApplicationBar::mouseMoveEvent(QMouseEvent* event) {
     QPoint cursor = event->globalPosition().toPoint();
     expectMoveTo(cursor - dragOffset_);
     move(cursor - dragOffset_);
-    controller_.onMoving(Point{cursor.x(), cursor.y()});
+    model_.onMoving(Point{cursor.x(), cursor.y()});
     event->accept();
 }
 
@@ -176,7 +176,7 @@ void DMUI_CApplicationBar::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     dragging_ = false;
-    controller_.onExitSizeMove();
+    model_.onExitSizeMove();
     event->accept();
 }
 

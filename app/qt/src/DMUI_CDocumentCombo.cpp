@@ -38,7 +38,7 @@ public:
         painter->fillRect(option.rect, selected && enabled ? palette.highlight() : palette.base());
         int x = option.rect.left() + 1;
         const int row = index.row();
-        const DocumentHistory& history = combo_.history();
+        const DocumentComboModel& history = combo_.history();
         if (row >= 0 && row < history.count()) {
             const QPixmap icon = combo_.iconFor(history.nounAt(row));
             if (!icon.isNull()) {
@@ -65,7 +65,7 @@ DMUI_CDocumentCombo::DMUI_CDocumentCombo(ComboFrame& frame, QWidget* frameWindow
     : QComboBox(parent), history_(frame), frameWindow_(frameWindow) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    setMaxVisibleItems(DocumentHistory::kHistoryLimit);
+    setMaxVisibleItems(DocumentComboModel::kHistoryLimit);
     setObjectName(QStringLiteral("DMUI_CDocumentCombo"));
     connect(this, &QComboBox::activated, this, &DMUI_CDocumentCombo::entryChosen);
     // The combo is its edit field's focus proxy, so a typed key reaches the

@@ -133,9 +133,4 @@ void DMUI_CErrorDlg::onDetails() {
         fromUtf16(loadString(expand ? kExpandedButtonText : kCollapsedButtonText)));
 }
 
-void DMUI_CErrorDisplay::showError(vestrel::BaseError* error) {
-    DMUI_CErrorDlg dialog(parent_ ? parent_() : nullptr);
-    dialog.setError(error);
-}
-
 } // namespace orvane::app

@@ -26,8 +26,8 @@ QWidget*& pendingParent() {
 
 } // namespace
 
-SplashScreenState& DMUI_CSplashScreen::state() {
-    static SplashScreenState splash({
+SplashScreenModel& DMUI_CSplashScreen::state() {
+    static SplashScreenModel splash({
         [] { return create(pendingParent()); },
         [] { destroy(); },
         [] {
@@ -86,7 +86,7 @@ DMUI_CSplashScreen::DMUI_CSplashScreen(QWidget* parent)
       picture_(kPictureResource) {
     setAttribute(Qt::WA_DeleteOnClose);
     setCursor(Qt::ArrowCursor);
-    timer_.setInterval(SplashScreenState::kTickMs);
+    timer_.setInterval(SplashScreenModel::kTickMs);
     connect(&timer_, &QTimer::timeout, this, [] { state().onTick(); });
 }
 

@@ -33,7 +33,7 @@ DMUI_CStatusBar::DMUI_CStatusBar(CommandTarget& commands, QWidget* frame, DMUI_C
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     move(settings_.statusBarX, settings_.statusBarY);
-    hoverTimer_.setInterval(StatusWindowModel::kHoverTimerMs);
+    hoverTimer_.setInterval(StatusBarModel::kHoverTimerMs);
     connect(&hoverTimer_, &QTimer::timeout, this, &DMUI_CStatusBar::onHoverTimer);
     setOpacity(true);
 }
@@ -43,7 +43,7 @@ void DMUI_CStatusBar::setOpacity(bool on) {
 }
 
 void DMUI_CStatusBar::previewOpacity(int percent) {
-    setWindowOpacity(StatusWindowModel::alphaForPercent(percent) / 255.0);
+    setWindowOpacity(StatusBarModel::alphaForPercent(percent) / 255.0);
 }
 
 void DMUI_CStatusBar::setLevel(int index, int level) {
@@ -55,8 +55,8 @@ void DMUI_CStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().button());
     painter.setPen(QPen(kStripeColour, 1));
-    const auto& buttons = StatusWindowModel::buttons();
-    for (int i = 0; i < StatusWindowModel::kButtonCount; ++i) {
+    const auto& buttons = StatusBarModel::buttons();
+    for (int i = 0; i < StatusBarModel::kButtonCount; ++i) {
         const Rect& bar = buttons[i].bar;
         for (const int y : levelStripeRows(bar.top, bar.bottom, model_.level(i))) {
             painter.drawLine(bar.left, y, bar.right - 1, y);
@@ -80,7 +80,7 @@ void DMUI_CStatusBar::onHoverTimer() {
     applyHover(model_.hoverTimer(toPoint(mapFromGlobal(cursor_()))));
 }
 
-void DMUI_CStatusBar::applyHover(const StatusWindowModel::HoverChange& change) {
+void DMUI_CStatusBar::applyHover(const StatusBarModel::HoverChange& change) {
     if (change.startTimer) {
         hoverTimer_.start();
     }
@@ -96,7 +96,7 @@ void DMUI_CStatusBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    if (const int command = StatusWindowModel::commandAt(toPoint(event->position().toPoint()));
+    if (const int command = StatusBarModel::commandAt(toPoint(event->position().toPoint()));
         command != 0) {
         commands_.sendCommand(command);
         if (frame_ != nullptr) {

@@ -3,6 +3,7 @@
 #include "ModalHelper.h"
 #include "Screenshot.h"
 #include "orvane/app/DMUI_CError.h"
+#include "orvane/app/qt/DMUI_CErrorDisplay.h"
 
 #include <QApplication>
 #include <QLabel>

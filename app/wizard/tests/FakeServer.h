@@ -5,7 +5,8 @@
 // was asked. The host answers the wizard's questions from fields and keeps
 // the error codes it was shown.
 
-#include "orvane/Agent.h"
+#include "orvane/EmailAgent.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/VovavAroziProxy.h"
 #include "orvane/wizard/WizardHost.h"
 #include "vestrel/LocalizedError.h"

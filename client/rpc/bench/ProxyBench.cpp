@@ -8,6 +8,7 @@
 // private stand-in started here.
 
 #include "orvane/FileInstance.h"
+#include "orvane/HasRendition.h"
 #include "orvane/LegendDataProcessor.h"
 #include "orvane/Message.h"
 #include "orvane/Person.h"

@@ -1,5 +1,5 @@
-#include "orvane/Agent.h"
-
+#include "orvane/EmailAgent.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/VovavAroziProxy.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"

@@ -8,6 +8,7 @@
 #include "orvane/Person.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "orvane/standin/StandInServer.h"
+#include "orvane/wizard/qt/TWIZ_CPPageTrollProgress.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/ScopedVariable.h"

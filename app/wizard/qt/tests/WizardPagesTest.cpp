@@ -1,8 +1,8 @@
-#include "orvane/wizard/qt/WizardPages.h"
-
 #include "FakeServer.h"
 #include "ModalHelper.h"
 #include "Screenshot.h"
+#include "orvane/wizard/qt/TWIZ_CPPageFolders.h"
+#include "orvane/wizard/qt/TWIZ_CPPageTrollProgress.h"
 #include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
 #include "vestrel/ReleasePool.h"
 

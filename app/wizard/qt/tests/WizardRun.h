@@ -4,8 +4,8 @@
 // to the folders page with the folders loaded: the store of the one mail
 // profile is the tree's only top item.
 
+#include "orvane/wizard/qt/TWIZ_CPPageFolders.h"
 #include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
-#include "orvane/wizard/qt/WizardPages.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "WizardRun.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "orvane/standin/StandInServer.h"
+#include "orvane/wizard/qt/TWIZ_CPPageTrollProgress.h"
 #include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
-#include "orvane/wizard/qt/WizardPages.h"
 #include "vestrel/ReleasePool.h"
 
 #include <QAbstractButton>

@@ -21,7 +21,7 @@ public:
     virtual void placeBarWindow(const Rect& rect) = 0;
     // Lets the desktop under a moving bar redraw.
     virtual void repaintTopLevels() = 0;
-    // Calls AppBarController::animationFrame again and again, until it
+    // Calls ApplicationBarModel::animationFrame again and again, until it
     // answers false.
     virtual void startAnimationFrames() = 0;
     // Gives the window the keyboard focus.

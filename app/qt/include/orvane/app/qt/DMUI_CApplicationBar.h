@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orvane/app/AppBarController.h"
 #include "orvane/app/AppBarWindow.h"
+#include "orvane/app/ApplicationBarModel.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -11,7 +11,7 @@
 namespace orvane::app {
 
 // A main window that floats or docks at a screen edge and hides there (see
-// AppBarController). It checks the cursor every 400 ms, slides in frames
+// ApplicationBarModel). It checks the cursor every 400 ms, slides in frames
 // timed by the desktop's clock, slides out when the mouse enters it and
 // away when it loses the focus, and can be dragged by its client area;
 // where it is dropped decides its edge. A window built on it answers the
@@ -23,17 +23,17 @@ public:
     DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& settings, QWidget* parent = nullptr);
     ~DMUI_CApplicationBar() override;
 
-    AppBarController& appBar() { return controller_; }
-    const AppBarController& appBar() const { return controller_; }
+    ApplicationBarModel& appBar() { return model_; }
+    const ApplicationBarModel& appBar() const { return model_; }
     DesktopShell& shell() { return shell_; }
 
-    void restoreState(const AppBarState& record) { controller_.restoreState(record); }
-    const AppBarState& state() const { return controller_.state(); }
+    void restoreState(const AppBarState& record) { model_.restoreState(record); }
+    const AppBarState& state() const { return model_.state(); }
     void setParameters(int edgeFlags, int widthStep, int heightStep);
-    int effectiveEdge() const { return controller_.effectiveEdge(); }
-    bool isPinned() const { return controller_.isPinned(); }
-    void setPinned(bool pinned) { controller_.setPinned(pinned); }
-    bool forceForeground() { return controller_.forceForeground(); }
+    int effectiveEdge() const { return model_.effectiveEdge(); }
+    bool isPinned() const { return model_.isPinned(); }
+    void setPinned(bool pinned) { model_.setPinned(pinned); }
+    bool forceForeground() { return model_.forceForeground(); }
 
     // AppBarWindow.
     WindowId barWindowId() const override;
@@ -62,7 +62,7 @@ protected:
 
 private:
     DesktopShell& shell_;
-    AppBarController controller_;
+    ApplicationBarModel model_;
     QTimer barTimer_;
     QTimer frameTimer_;
     bool dragging_ = false;

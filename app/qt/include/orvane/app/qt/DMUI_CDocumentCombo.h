@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/app/DocumentHistory.h"
+#include "orvane/app/DocumentComboModel.h"
 
 #include <QComboBox>
 
@@ -38,7 +38,7 @@ public:
     void copyText();
     void pasteText();
 
-    const DocumentHistory& history() const { return history_; }
+    const DocumentComboModel& history() const { return history_; }
     // The icon of a noun, null when the icon cache has none.
     QPixmap iconFor(const BaseNoun* noun) const;
 
@@ -51,7 +51,7 @@ private:
     void showHistory();
     void entryChosen(int index);
 
-    DocumentHistory history_;
+    DocumentComboModel history_;
     QWidget* frameWindow_;
     QAction* iconAction_ = nullptr;
 };

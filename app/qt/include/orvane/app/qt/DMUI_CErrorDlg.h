@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <functional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -62,17 +61,6 @@ private:
     QPlainTextEdit* detailsEdit_;
     QFrame* collapsedLine_;
     QFrame* expandedLine_;
-};
-
-// Shows reported errors in the error dialog, over the window that `parent`
-// answers at the time (the main window, or none).
-class DMUI_CErrorDisplay : public ErrorDisplay {
-public:
-    explicit DMUI_CErrorDisplay(std::function<QWidget*()> parent) : parent_(std::move(parent)) {}
-    void showError(vestrel::BaseError* error) override;
-
-private:
-    std::function<QWidget*()> parent_;
 };
 
 } // namespace orvane::app

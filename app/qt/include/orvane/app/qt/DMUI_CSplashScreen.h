@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/app/SplashScreenState.h"
+#include "orvane/app/SplashScreenModel.h"
 #include "orvane/app/qt/DMUI_C32BitTgaBitmap.h"
 
 #include <QTimer>
@@ -10,7 +10,7 @@
 namespace orvane::app {
 
 // The start-up picture, at most one, on top of everything while the main
-// frame builds itself and connects (rules in SplashScreenState).
+// frame builds itself and connects (rules in SplashScreenModel).
 class DMUI_CSplashScreen : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +31,7 @@ public:
 
     // The splash window while it exists (for tests).
     static DMUI_CSplashScreen* current();
-    static SplashScreenState& state();
+    static SplashScreenModel& state();
     const QTimer& timer() const { return timer_; }
 
 protected:

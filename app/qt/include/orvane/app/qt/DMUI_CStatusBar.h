@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orvane/app/FrameCommands.h"
-#include "orvane/app/StatusWindowModel.h"
+#include "orvane/app/StatusBarModel.h"
 #include "orvane/app/qt/DMUI_C32BitTgaBitmap.h"
 
 #include <QTimer>
@@ -22,8 +22,8 @@ class DMUI_CStatusBar : public QWidget {
 public:
     // The client area: the window's outer 56 x 138 less a tool window's
     // frame and small caption.
-    static constexpr int kClientWidth = StatusWindowModel::kWidth - 6;
-    static constexpr int kClientHeight = StatusWindowModel::kHeight - 22;
+    static constexpr int kClientWidth = StatusBarModel::kWidth - 6;
+    static constexpr int kClientHeight = StatusBarModel::kHeight - 22;
 
     // frame: the main frame's window, brought to the front after a click.
     DMUI_CStatusBar(CommandTarget& commands, QWidget* frame, DMUI_CSettings& settings);
@@ -36,7 +36,7 @@ public:
     void setLevel(int index, int level);
     void setSelectedLegend(int index) { selectedLegend_ = index; }
     int selectedLegend() const { return selectedLegend_; }
-    const StatusWindowModel& model() const { return model_; }
+    const StatusBarModel& model() const { return model_; }
 
     // Where the pointer is, in screen coordinates; tests put their own.
     void setCursorSource(std::function<QPoint()> source) { cursor_ = std::move(source); }
@@ -51,13 +51,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void applyHover(const StatusWindowModel::HoverChange& change);
+    void applyHover(const StatusBarModel::HoverChange& change);
     void onHoverTimer();
 
     CommandTarget& commands_;
     QWidget* frame_;
     DMUI_CSettings& settings_;
-    StatusWindowModel model_;
+    StatusBarModel model_;
     DMUI_C32BitTgaBitmap normalImage_;
     DMUI_C32BitTgaBitmap hotImage_;
     QTimer hoverTimer_;

@@ -1,4 +1,4 @@
-#include "orvane/app/StatusWindowModel.h"
+#include "orvane/app/StatusBarModel.h"
 
 #include "orvane/app/FrameCommands.h"
 
@@ -6,8 +6,7 @@
 
 namespace orvane::app {
 
-const std::array<StatusWindowModel::Button, StatusWindowModel::kButtonCount>&
-StatusWindowModel::buttons() {
+const std::array<StatusBarModel::Button, StatusBarModel::kButtonCount>& StatusBarModel::buttons() {
     static const std::array<Button, kButtonCount> kButtons = {{
         {kCmdShowMessages, {14, 2, 46, 34}, {3, 9, 11, 36}},
         {kCmdShowFiles, {14, 39, 46, 72}, {3, 45, 11, 73}},
@@ -16,11 +15,11 @@ StatusWindowModel::buttons() {
     return kButtons;
 }
 
-void StatusWindowModel::setLevel(int index, int level) {
+void StatusBarModel::setLevel(int index, int level) {
     levels_.at(index) = std::clamp(level, 0, 100);
 }
 
-int StatusWindowModel::buttonAt(Point point) {
+int StatusBarModel::buttonAt(Point point) {
     for (int i = 0; i < kButtonCount; ++i) {
         if (buttons()[i].button.contains(point)) {
             return i;
@@ -29,12 +28,12 @@ int StatusWindowModel::buttonAt(Point point) {
     return -1;
 }
 
-int StatusWindowModel::commandAt(Point point) {
+int StatusBarModel::commandAt(Point point) {
     const int index = buttonAt(point);
     return index < 0 ? 0 : buttons()[index].command;
 }
 
-StatusWindowModel::HoverChange StatusWindowModel::mouseMoved(Point point) {
+StatusBarModel::HoverChange StatusBarModel::mouseMoved(Point point) {
     const int index = buttonAt(point);
     if (index < 0) {
         return mouseLeft();
@@ -46,7 +45,7 @@ StatusWindowModel::HoverChange StatusWindowModel::mouseMoved(Point point) {
     return {true, true, false};
 }
 
-StatusWindowModel::HoverChange StatusWindowModel::mouseLeft() {
+StatusBarModel::HoverChange StatusBarModel::mouseLeft() {
     if (hot_ < 0) {
         return {};
     }
@@ -54,7 +53,7 @@ StatusWindowModel::HoverChange StatusWindowModel::mouseLeft() {
     return {true, false, false};
 }
 
-StatusWindowModel::HoverChange StatusWindowModel::hoverTimer(Point pointer) {
+StatusBarModel::HoverChange StatusBarModel::hoverTimer(Point pointer) {
     if (hot_ < 0) {
         return {false, false, true};
     }
@@ -65,7 +64,7 @@ StatusWindowModel::HoverChange StatusWindowModel::hoverTimer(Point pointer) {
     return {true, false, true};
 }
 
-int StatusWindowModel::alphaForPercent(int percent) {
+int StatusBarModel::alphaForPercent(int percent) {
     return percent * 255 / 100;
 }
 

@@ -1,4 +1,4 @@
-#include "orvane/app/SplashScreenState.h"
+#include "orvane/app/SplashScreenModel.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -9,9 +9,9 @@ namespace {
 
 // The splash window's timer is the injected clock: each onTick is one
 // 5-second period.
-class SplashScreenStateTest : public ::testing::Test {
+class SplashScreenModelTest : public ::testing::Test {
 protected:
-    SplashScreenState splash{{
+    SplashScreenModel splash{{
         [this] {
             log.push_back("show");
             return windowMade;
@@ -23,7 +23,7 @@ protected:
     bool windowMade = true;
 };
 
-TEST_F(SplashScreenStateTest, ShownOnlyWhenEnabledAndOnce) {
+TEST_F(SplashScreenModelTest, ShownOnlyWhenEnabledAndOnce) {
     splash.showSplashScreen();
     EXPECT_TRUE(log.empty());
     splash.enableSplashScreen(true);
@@ -33,7 +33,7 @@ TEST_F(SplashScreenStateTest, ShownOnlyWhenEnabledAndOnce) {
     EXPECT_TRUE(splash.isShown());
 }
 
-TEST_F(SplashScreenStateTest, NoWindowMeansNoSplash) {
+TEST_F(SplashScreenModelTest, NoWindowMeansNoSplash) {
     windowMade = false;
     splash.enableSplashScreen(true);
     splash.showSplashScreen();
@@ -41,16 +41,16 @@ TEST_F(SplashScreenStateTest, NoWindowMeansNoSplash) {
     EXPECT_FALSE(splash.onInput());
 }
 
-TEST_F(SplashScreenStateTest, GoesAfterFiveSeconds) {
+TEST_F(SplashScreenModelTest, GoesAfterFiveSeconds) {
     splash.enableSplashScreen(true);
     splash.showSplashScreen();
     splash.onTick();
     EXPECT_FALSE(splash.isShown());
     EXPECT_EQ(log, (std::vector<std::string>{"show", "hide"}));
-    EXPECT_EQ(SplashScreenState::kTickMs, 5000u);
+    EXPECT_EQ(SplashScreenModel::kTickMs, 5000u);
 }
 
-TEST_F(SplashScreenStateTest, InputDismissesItAndIsConsumedUnlessHeld) {
+TEST_F(SplashScreenModelTest, InputDismissesItAndIsConsumedUnlessHeld) {
     splash.enableSplashScreen(true);
     splash.showSplashScreen();
     splash.holdSplashScreen(true);
@@ -62,7 +62,7 @@ TEST_F(SplashScreenStateTest, InputDismissesItAndIsConsumedUnlessHeld) {
     EXPECT_FALSE(splash.onInput()) << "no splash: the input passes";
 }
 
-TEST_F(SplashScreenStateTest, HeldTwentySecondsThenTheConnectDialog) {
+TEST_F(SplashScreenModelTest, HeldTwentySecondsThenTheConnectDialog) {
     splash.enableSplashScreen(true);
     splash.showSplashScreen();
     splash.holdSplashScreen(true);
@@ -79,7 +79,7 @@ TEST_F(SplashScreenStateTest, HeldTwentySecondsThenTheConnectDialog) {
 
 // A server that could not start: the connect dialog says why without the
 // twenty seconds' wait; only a held splash is waiting for the server.
-TEST_F(SplashScreenStateTest, GivingUpTheWaitBringsTheConnectDialogAtOnce) {
+TEST_F(SplashScreenModelTest, GivingUpTheWaitBringsTheConnectDialogAtOnce) {
     splash.enableSplashScreen(true);
     splash.showSplashScreen();
     splash.giveUpWaiting();
@@ -89,13 +89,13 @@ TEST_F(SplashScreenStateTest, GivingUpTheWaitBringsTheConnectDialogAtOnce) {
     splash.giveUpWaiting();
     EXPECT_EQ(log, (std::vector<std::string>{"show", "hide", "connect"}));
     splash.giveUpWaiting();
-    for (int tick = 2; tick <= SplashScreenState::kHeldTicksBeforeConnect; ++tick) {
+    for (int tick = 2; tick <= SplashScreenModel::kHeldTicksBeforeConnect; ++tick) {
         splash.onTick();
     }
     EXPECT_EQ(log.size(), 3u) << "the dialog comes once";
 }
 
-TEST_F(SplashScreenStateTest, ReleasedHoldLetsTheNextTickHideIt) {
+TEST_F(SplashScreenModelTest, ReleasedHoldLetsTheNextTickHideIt) {
     splash.enableSplashScreen(true);
     splash.showSplashScreen();
     splash.holdSplashScreen(true);

@@ -1,7 +1,7 @@
 // The application bar's edges, rectangles, slides and timer over the fake
 // desktop.
 
-#include "orvane/app/AppBarController.h"
+#include "orvane/app/ApplicationBarModel.h"
 
 #include "FakeDesktopShell.h"
 
@@ -54,11 +54,11 @@ struct FakeBarWindow : AppBarWindow {
     std::vector<int> edgesChanging;
 };
 
-class AppBarControllerTest : public ::testing::Test {
+class ApplicationBarModelTest : public ::testing::Test {
 protected:
-    AppBarControllerTest() : settings(ScreenSize{1024, 768}) {
+    ApplicationBarModelTest() : settings(ScreenSize{1024, 768}) {
         settings.advancedUI = 1;
-        AppBarController::resetLastRefusedForeground();
+        ApplicationBarModel::resetLastRefusedForeground();
         shell.owners[kOwnDialog] = kBar;
         bar.setParameters(kFrameEdgeFlags, 1, 1);
         bar.windowCreated();
@@ -83,10 +83,10 @@ protected:
     FakeDesktopShell shell;
     FakeBarWindow window;
     DMUI_CSettings settings;
-    AppBarController bar{window, shell, settings};
+    ApplicationBarModel bar{window, shell, settings};
 };
 
-TEST_F(AppBarControllerTest, ChoosesTheEdgeByFlagsCursorAndWorkArea) {
+TEST_F(ApplicationBarModelTest, ChoosesTheEdgeByFlagsCursorAndWorkArea) {
     const Rect outside{700, 100, 1100, 500}; // reaches past the right of the work area
     const Rect inside{300, 100, 700, 500};
     struct Case {
@@ -121,7 +121,7 @@ TEST_F(AppBarControllerTest, ChoosesTheEdgeByFlagsCursorAndWorkArea) {
     }
 }
 
-TEST_F(AppBarControllerTest, CtrlFloatsOnlyWithTheFloatFlag) {
+TEST_F(ApplicationBarModelTest, CtrlFloatsOnlyWithTheFloatFlag) {
     window.rect = Rect{700, 100, 1100, 500};
     shell.ctrlDown = true;
     EXPECT_EQ(bar.edgeForPoint(Point{900, 384}), kEdgeFloating);
@@ -132,7 +132,7 @@ TEST_F(AppBarControllerTest, CtrlFloatsOnlyWithTheFloatFlag) {
     EXPECT_EQ(bar.edgeForPoint(Point{900, 384}), kEdgeRight);
 }
 
-TEST_F(AppBarControllerTest, HiddenShownAndPinnedRectangles) {
+TEST_F(ApplicationBarModelTest, HiddenShownAndPinnedRectangles) {
     // A 400 x 300 window whose top is at 200.
     struct Case {
         int edge;
@@ -169,7 +169,7 @@ TEST_F(AppBarControllerTest, HiddenShownAndPinnedRectangles) {
     EXPECT_EQ(rect, (Rect{1, 2, 3, 4}));
 }
 
-TEST_F(AppBarControllerTest, DockingHidesTheBarAtItsEdgeWithoutReservingSpace) {
+TEST_F(ApplicationBarModelTest, DockingHidesTheBarAtItsEdgeWithoutReservingSpace) {
     bar.restoreState(docked(kEdgeRight));
     finishAnimation();
     EXPECT_EQ(window.rect, (Rect{1024, 200, 1424, 500}));
@@ -189,7 +189,7 @@ TEST_F(AppBarControllerTest, DockingHidesTheBarAtItsEdgeWithoutReservingSpace) {
     EXPECT_FALSE(shell.bars.contains(kBar));
 }
 
-TEST_F(AppBarControllerTest, SlideAnimatesOverFourHundredMilliseconds) {
+TEST_F(ApplicationBarModelTest, SlideAnimatesOverFourHundredMilliseconds) {
     bar.restoreState(docked(kEdgeRight));
     finishAnimation();
     window.placements.clear();
@@ -230,7 +230,7 @@ TEST_F(AppBarControllerTest, SlideAnimatesOverFourHundredMilliseconds) {
     EXPECT_EQ(window.rect, (Rect{1024, 200, 1424, 500}));
 }
 
-TEST_F(AppBarControllerTest, TimerHidesTheBarOnlyWhenNothingKeepsItOut) {
+TEST_F(ApplicationBarModelTest, TimerHidesTheBarOnlyWhenNothingKeepsItOut) {
     struct Case {
         const char* what;
         WindowId foreground;
@@ -266,7 +266,7 @@ TEST_F(AppBarControllerTest, TimerHidesTheBarOnlyWhenNothingKeepsItOut) {
     }
 }
 
-TEST_F(AppBarControllerTest, FullScreenAppDropsTopmostAtTheNextTick) {
+TEST_F(ApplicationBarModelTest, FullScreenAppDropsTopmostAtTheNextTick) {
     bar.restoreState(docked(kEdgeRight));
     ASSERT_TRUE(shell.isTopmost(kBar));
     shell.foreground = kBar; // the tick leaves an active bar in place
@@ -284,7 +284,7 @@ TEST_F(AppBarControllerTest, FullScreenAppDropsTopmostAtTheNextTick) {
     EXPECT_TRUE(shell.isTopmost(kBar));
 }
 
-TEST_F(AppBarControllerTest, TopmostFollowsTheSettingTheEdgeAndFullScreen) {
+TEST_F(ApplicationBarModelTest, TopmostFollowsTheSettingTheEdgeAndFullScreen) {
     struct Case {
         int alwaysOnTop;
         int topmost;
@@ -307,7 +307,7 @@ TEST_F(AppBarControllerTest, TopmostFollowsTheSettingTheEdgeAndFullScreen) {
     }
 }
 
-TEST_F(AppBarControllerTest, DroppingTheWindowDocksOrFloatsWhereItIs) {
+TEST_F(ApplicationBarModelTest, DroppingTheWindowDocksOrFloatsWhereItIs) {
     struct Case {
         const char* what;
         int advancedUI;
@@ -349,7 +349,7 @@ TEST_F(AppBarControllerTest, DroppingTheWindowDocksOrFloatsWhereItIs) {
     shell.ctrlDown = false;
 }
 
-TEST_F(AppBarControllerTest, MovingToOrFromTheLeftEdgeWarnsTheWindow) {
+TEST_F(ApplicationBarModelTest, MovingToOrFromTheLeftEdgeWarnsTheWindow) {
     window.rect = Rect{800, 100, 1200, 400};
     bar.restoreState(docked(kEdgeRight));
     bar.onEnterSizeMove();
@@ -361,7 +361,7 @@ TEST_F(AppBarControllerTest, MovingToOrFromTheLeftEdgeWarnsTheWindow) {
     EXPECT_EQ(window.edgesChanging, (std::vector<int>{kEdgeLeft, kEdgeRight}));
 }
 
-TEST_F(AppBarControllerTest, RestoreTakesTheRecordsSizeAndFloatsWithoutAdvancedUI) {
+TEST_F(ApplicationBarModelTest, RestoreTakesTheRecordsSizeAndFloatsWithoutAdvancedUI) {
     AppBarState first = docked(kEdgeFloating);
     bar.restoreState(first);
     EXPECT_EQ(window.rect, (Rect{300, 200, 700, 500}));
@@ -389,7 +389,7 @@ TEST_F(AppBarControllerTest, RestoreTakesTheRecordsSizeAndFloatsWithoutAdvancedU
     EXPECT_EQ(window.edgesChanged.back(), kEdgeFloating);
 }
 
-TEST_F(AppBarControllerTest, SlidesOnlyWithAdvancedUI) {
+TEST_F(ApplicationBarModelTest, SlidesOnlyWithAdvancedUI) {
     bar.restoreState(docked(kEdgeRight));
     finishAnimation();
     settings.advancedUI = 0;
@@ -410,7 +410,7 @@ TEST_F(AppBarControllerTest, SlidesOnlyWithAdvancedUI) {
     EXPECT_FALSE(bar.isShown());
 }
 
-TEST_F(AppBarControllerTest, RaisesALowBarAboveTheDock) {
+TEST_F(ApplicationBarModelTest, RaisesALowBarAboveTheDock) {
     struct Case {
         int dockVertical;
         Rect rect;
@@ -431,7 +431,7 @@ TEST_F(AppBarControllerTest, RaisesALowBarAboveTheDock) {
     }
 }
 
-TEST_F(AppBarControllerTest, SizingRoundsTheClientAreaToTheSteps) {
+TEST_F(ApplicationBarModelTest, SizingRoundsTheClientAreaToTheSteps) {
     shell.margins[kBar] = FrameMargins{4, 23, 4, 4};
     const Rect dragged{100, 100, 100 + 8 + 203, 100 + 27 + 198};
     struct Case {
@@ -455,7 +455,7 @@ TEST_F(AppBarControllerTest, SizingRoundsTheClientAreaToTheSteps) {
     }
 }
 
-TEST_F(AppBarControllerTest, ForcesTheForegroundOncePerRefusingWindow) {
+TEST_F(ApplicationBarModelTest, ForcesTheForegroundOncePerRefusingWindow) {
     shell.foreground = kOwnDialog;
     bar.forceForeground();
     EXPECT_TRUE(shell.raised.empty()) << "its own dialog is in front";
@@ -468,12 +468,12 @@ TEST_F(AppBarControllerTest, ForcesTheForegroundOncePerRefusingWindow) {
     shell.foreground = kOtherWindow;
     shell.refuseForeground = true;
     bar.forceForeground();
-    EXPECT_EQ(AppBarController::lastRefusedForeground(), kOtherWindow);
+    EXPECT_EQ(ApplicationBarModel::lastRefusedForeground(), kOtherWindow);
     bar.forceForeground();
     EXPECT_EQ(shell.raised.size(), 2u) << "not tried again for the same window";
 }
 
-TEST_F(AppBarControllerTest, PositionChangesReapplyOnlyANonHidingDockedBar) {
+TEST_F(ApplicationBarModelTest, PositionChangesReapplyOnlyANonHidingDockedBar) {
     bar.restoreState(docked(kEdgeFloating));
     int placements = static_cast<int>(window.placements.size());
     bar.onAppBarPosChanged();

@@ -1,4 +1,4 @@
-#include "orvane/app/AppBarController.h"
+#include "orvane/app/ApplicationBarModel.h"
 
 #include "orvane/app/AppBarService.h"
 
@@ -29,34 +29,34 @@ int roundToStep(int size, int step) {
 
 } // namespace
 
-AppBarController::AppBarController(AppBarWindow& window, DesktopShell& shell,
-                                   const DMUI_CSettings& settings)
+ApplicationBarModel::ApplicationBarModel(AppBarWindow& window, DesktopShell& shell,
+                                         const DMUI_CSettings& settings)
     : window_(window), shell_(shell), settings_(settings) {}
 
-AppBarController::~AppBarController() {
+ApplicationBarModel::~ApplicationBarModel() {
     if (registered_) {
         shell_.appBars().remove(window_.barWindowId());
     }
 }
 
-void AppBarController::windowCreated() {
+void ApplicationBarModel::windowCreated() {
     register_();
 }
 
-void AppBarController::register_() {
+void ApplicationBarModel::register_() {
     registered_ =
         shell_.appBars().add(window_.barWindowId(), [this](int code, std::intptr_t argument) {
             onAppBarNotify(code, argument);
         });
 }
 
-void AppBarController::setParameters(int edgeFlags, int widthStep, int heightStep) {
+void ApplicationBarModel::setParameters(int edgeFlags, int widthStep, int heightStep) {
     edgeFlags_ = edgeFlags;
     widthStep_ = std::max(widthStep, 1);
     heightStep_ = std::max(heightStep, 1);
 }
 
-void AppBarController::restoreState(const AppBarState& record) {
+void ApplicationBarModel::restoreState(const AppBarState& record) {
     auto mine = encodeAppBarState(state_);
     auto theirs = encodeAppBarState(record);
     auto count = static_cast<std::size_t>(std::clamp(record.size, 0, AppBarState::kRecordSize));
@@ -71,7 +71,7 @@ void AppBarController::restoreState(const AppBarState& record) {
     }
 }
 
-void AppBarController::setEdge(int edge) {
+void ApplicationBarModel::setEdge(int edge) {
     AppBarService& bars = shell_.appBars();
     WindowId id = window_.barWindowId();
     for (int e = kEdgeLeft; e <= kEdgeBottom; ++e) {
@@ -109,7 +109,7 @@ void AppBarController::setEdge(int edge) {
     window_.onEdgeChanged(edge);
 }
 
-void AppBarController::updateTopmost(int edge) {
+void ApplicationBarModel::updateTopmost(int edge) {
     bool topmost = state_.topmost != 0 && !fullScreenApp_;
     if (settings_.alwaysOnTop == 0) {
         topmost = topmost && edge != kEdgeFloating;
@@ -117,7 +117,7 @@ void AppBarController::updateTopmost(int edge) {
     shell_.setTopmost(window_.barWindowId(), topmost);
 }
 
-int AppBarController::chooseEdge(int flags, Point point) const {
+int ApplicationBarModel::chooseEdge(int flags, Point point) const {
     if (settings_.advancedUI == 0) {
         return kEdgeFloating;
     }
@@ -148,14 +148,14 @@ int AppBarController::chooseEdge(int flags, Point point) const {
     return (flags & kEdgeFlagTopBottom) != 0 ? topBottom : side;
 }
 
-int AppBarController::edgeForPoint(Point point) const {
+int ApplicationBarModel::edgeForPoint(Point point) const {
     if (shell_.isCtrlDown() && (edgeFlags_ & kEdgeFlagMayFloat) != 0) {
         return kEdgeFloating;
     }
     return chooseEdge(edgeFlags_, point);
 }
 
-void AppBarController::computeDockedRect(int edge, Rect& rect) const {
+void ApplicationBarModel::computeDockedRect(int edge, Rect& rect) const {
     if (edge == kEdgeFloating) {
         return;
     }
@@ -190,7 +190,7 @@ void AppBarController::computeDockedRect(int edge, Rect& rect) const {
     }
 }
 
-bool AppBarController::computeAutoHideRect(bool show, Rect& rect) const {
+bool ApplicationBarModel::computeAutoHideRect(bool show, Rect& rect) const {
     int edge = effectiveEdge();
     if (!isScreenEdge(edge) || state_.autoHide == 0) {
         return false;
@@ -238,7 +238,7 @@ bool AppBarController::computeAutoHideRect(bool show, Rect& rect) const {
     return true;
 }
 
-void AppBarController::raiseAboveDock(Rect& rect) const {
+void ApplicationBarModel::raiseAboveDock(Rect& rect) const {
     int horizontal = 0;
     int vertical = 0;
     window_.getDockSize(horizontal, vertical);
@@ -252,7 +252,7 @@ void AppBarController::raiseAboveDock(Rect& rect) const {
     }
 }
 
-void AppBarController::slide(bool show) {
+void ApplicationBarModel::slide(bool show) {
     if (settings_.advancedUI == 0) {
         return;
     }
@@ -268,7 +268,7 @@ void AppBarController::slide(bool show) {
     }
 }
 
-void AppBarController::animateTo(const Rect& rect) {
+void ApplicationBarModel::animateTo(const Rect& rect) {
     Rect current = window_.barWindowRect();
     if (!shell_.showsFullWindowDrag() || current == rect) {
         animating_ = false;
@@ -290,7 +290,7 @@ void AppBarController::animateTo(const Rect& rect) {
     }
 }
 
-bool AppBarController::animationFrame() {
+bool ApplicationBarModel::animationFrame() {
     if (!animating_) {
         return false;
     }
@@ -312,7 +312,7 @@ bool AppBarController::animationFrame() {
     return true;
 }
 
-bool AppBarController::forceForeground() {
+bool ApplicationBarModel::forceForeground() {
     WindowId bar = window_.barWindowId();
     WindowId foreground = shell_.foregroundWindow();
     // Another program's window has no id here (0), so only windows of our
@@ -328,7 +328,7 @@ bool AppBarController::forceForeground() {
     return true;
 }
 
-void AppBarController::onTimer() {
+void ApplicationBarModel::onTimer() {
     WindowId bar = window_.barWindowId();
     WindowId active = shell_.foregroundWindow();
     if (active == bar || (active != 0 && shell_.ownerOf(active) == bar) ||
@@ -341,21 +341,21 @@ void AppBarController::onTimer() {
     updateTopmost(effectiveEdge());
 }
 
-void AppBarController::onActivate(bool active) {
+void ApplicationBarModel::onActivate(bool active) {
     if (!active && !isPinned()) {
         slide(false);
     }
 }
 
-void AppBarController::onNonClientMouseMove() {
+void ApplicationBarModel::onNonClientMouseMove() {
     slide(true);
 }
 
-void AppBarController::onEnterSizeMove() {
+void ApplicationBarModel::onEnterSizeMove() {
     pendingEdge_ = effectiveEdge();
 }
 
-void AppBarController::onMoving(Point cursor) {
+void ApplicationBarModel::onMoving(Point cursor) {
     int chosen = edgeForPoint(cursor);
     if ((effectiveEdge() == kEdgeLeft) != (chosen == kEdgeLeft)) {
         window_.onEdgeChanging(chosen);
@@ -364,14 +364,14 @@ void AppBarController::onMoving(Point cursor) {
     window_.onEdgeChanged(chosen);
 }
 
-void AppBarController::onExitSizeMove() {
+void ApplicationBarModel::onExitSizeMove() {
     int edge = pendingEdge_;
     pendingEdge_ = kEdgeNone;
     state_.floatingRect = window_.barWindowRect();
     setEdge(edge);
 }
 
-void AppBarController::onSizing(int side, Rect& rect) const {
+void ApplicationBarModel::onSizing(int side, Rect& rect) const {
     FrameMargins margins = shell_.frameMargins(window_.barWindowId());
     int borderWidth = margins.left + margins.right;
     int borderHeight = margins.top + margins.bottom;
@@ -395,7 +395,7 @@ void AppBarController::onSizing(int side, Rect& rect) const {
     }
 }
 
-void AppBarController::onAppBarNotify(int code, std::intptr_t argument) {
+void ApplicationBarModel::onAppBarNotify(int code, std::intptr_t argument) {
     switch (code) {
     case kBarPositionsChanged:
         onAppBarPosChanged();
@@ -411,18 +411,18 @@ void AppBarController::onAppBarNotify(int code, std::intptr_t argument) {
     }
 }
 
-void AppBarController::onAppBarPosChanged() {
+void ApplicationBarModel::onAppBarPosChanged() {
     if (effectiveEdge() == kEdgeFloating || state_.autoHide != 0) {
         return;
     }
     setEdge(effectiveEdge());
 }
 
-WindowId AppBarController::lastRefusedForeground() {
+WindowId ApplicationBarModel::lastRefusedForeground() {
     return lastRefused();
 }
 
-void AppBarController::resetLastRefusedForeground() {
+void ApplicationBarModel::resetLastRefusedForeground() {
     lastRefused() = 0;
 }
 

@@ -38,15 +38,15 @@ inline constexpr int kBarTimerInterval = 400;  // ms between checks of the curso
 inline constexpr int kSlideDuration = 400;     // ms a slide takes
 inline constexpr int kDefaultDockHeight = 120; // when the bar has nothing docked beside it
 
-class AppBarController {
+class ApplicationBarModel {
 public:
-    AppBarController(AppBarWindow& window, DesktopShell& shell, const DMUI_CSettings& settings);
-    ~AppBarController();
-    AppBarController(const AppBarController&) = delete;
-    AppBarController& operator=(const AppBarController&) = delete;
+    ApplicationBarModel(AppBarWindow& window, DesktopShell& shell, const DMUI_CSettings& settings);
+    ~ApplicationBarModel();
+    ApplicationBarModel(const ApplicationBarModel&) = delete;
+    ApplicationBarModel& operator=(const ApplicationBarModel&) = delete;
 
     // The window was made: the bar joins the desktop's table (it leaves it
-    // when the controller goes).
+    // when the model goes).
     void windowCreated();
 
     const AppBarState& state() const { return state_; }

@@ -1,4 +1,4 @@
-#include "orvane/app/DocumentHistory.h"
+#include "orvane/app/DocumentComboModel.h"
 
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/KVRX_CRegistry.h"
@@ -40,7 +40,7 @@ int kindOf(const BaseNoun* noun) {
 
 } // namespace
 
-bool DocumentHistory::loadHistory() {
+bool DocumentComboModel::loadHistory() {
     bool allOpened = true;
     for (int n = 1; n <= kHistoryLimit; ++n) {
         KVRX_CRegistry registry;
@@ -66,7 +66,7 @@ bool DocumentHistory::loadHistory() {
     return allOpened;
 }
 
-bool DocumentHistory::saveHistory() {
+bool DocumentComboModel::saveHistory() {
     bool allOpened = true;
     const int entries = std::min(count(), kHistoryLimit);
     for (int n = 1; n <= kHistoryLimit; ++n) {
@@ -95,7 +95,7 @@ bool DocumentHistory::saveHistory() {
     return allOpened;
 }
 
-int DocumentHistory::findNoun(const BaseNoun* noun) const {
+int DocumentComboModel::findNoun(const BaseNoun* noun) const {
     const int kind = kindOf(noun);
     if (kind < 0) {
         return -1;
@@ -109,7 +109,7 @@ int DocumentHistory::findNoun(const BaseNoun* noun) const {
     return -1;
 }
 
-void DocumentHistory::setCurrentNoun(BaseNoun* noun, bool remember) {
+void DocumentComboModel::setCurrentNoun(BaseNoun* noun, bool remember) {
     if (noun == nullptr) {
         return;
     }
@@ -132,7 +132,7 @@ void DocumentHistory::setCurrentNoun(BaseNoun* noun, bool remember) {
     editText_ = noun->getName();
 }
 
-void DocumentHistory::chooseEntry(int index) {
+void DocumentComboModel::chooseEntry(int index) {
     selected_ = index >= 0 && index < count() ? index : -1;
     if (selected_ >= 0) {
         editText_ = nouns_[selected_]->getName();
@@ -141,7 +141,7 @@ void DocumentHistory::chooseEntry(int index) {
     }
 }
 
-void DocumentHistory::createFromText(const std::u16string& text) {
+void DocumentComboModel::createFromText(const std::u16string& text) {
     vestrel::Ref<BaseNoun> noun;
     switch (frame_.shownLegend()) {
     case kFileLegend:
@@ -161,7 +161,7 @@ void DocumentHistory::createFromText(const std::u16string& text) {
     frame_.activateNoun(noun.get(), true);
 }
 
-BaseNoun* DocumentHistory::shownNoun() const {
+BaseNoun* DocumentComboModel::shownNoun() const {
     if (selected_ >= 0 && selected_ < count()) {
         return nouns_[selected_].get();
     }

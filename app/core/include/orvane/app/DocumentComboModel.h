@@ -24,13 +24,13 @@ public:
     virtual int shownLegend() const = 0;
 };
 
-class DocumentHistory {
+class DocumentComboModel {
 public:
     static constexpr int kHistoryLimit = 9;
     static constexpr char16_t kRegistryKey[] = u"Orvane\\Backtrail";
     static constexpr char16_t kCompany[] = u"Vestrel";
 
-    explicit DocumentHistory(ComboFrame& frame) : frame_(frame) {}
+    explicit DocumentComboModel(ComboFrame& frame) : frame_(frame) {}
 
     // Reads "Document1".."Document9"; missing or unreadable values leave no
     // gap and a noun already listed is not listed twice. An unreadable value

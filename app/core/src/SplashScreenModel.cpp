@@ -1,15 +1,15 @@
-#include "orvane/app/SplashScreenState.h"
+#include "orvane/app/SplashScreenModel.h"
 
 namespace orvane::app {
 
-void SplashScreenState::showSplashScreen() {
+void SplashScreenModel::showSplashScreen() {
     if (!enabled_ || shown_) {
         return;
     }
     shown_ = hooks_.show && hooks_.show();
 }
 
-void SplashScreenState::hideSplashScreen() {
+void SplashScreenModel::hideSplashScreen() {
     if (!shown_) {
         return;
     }
@@ -19,7 +19,7 @@ void SplashScreenState::hideSplashScreen() {
     }
 }
 
-void SplashScreenState::onTick() {
+void SplashScreenModel::onTick() {
     if (!shown_) {
         return; // the timer ended with the window
     }
@@ -32,20 +32,20 @@ void SplashScreenState::onTick() {
     }
 }
 
-void SplashScreenState::giveUpWaiting() {
+void SplashScreenModel::giveUpWaiting() {
     if (shown_ && held_) {
         makeWayForConnectDialog();
     }
 }
 
-void SplashScreenState::makeWayForConnectDialog() {
+void SplashScreenModel::makeWayForConnectDialog() {
     hideSplashScreen();
     if (hooks_.runConnectDialog) {
         hooks_.runConnectDialog();
     }
 }
 
-bool SplashScreenState::onInput() {
+bool SplashScreenModel::onInput() {
     if (!shown_ || held_) {
         return false;
     }

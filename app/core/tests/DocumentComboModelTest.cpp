@@ -1,4 +1,4 @@
-#include "orvane/app/DocumentHistory.h"
+#include "orvane/app/DocumentComboModel.h"
 
 #include "RegistryScope.h"
 #include "orvane/app/DMUI_CErrorReporter.h"
@@ -63,22 +63,22 @@ std::vector<std::uint8_t> textOf(BaseNoun& noun) {
     return std::vector<std::uint8_t>(text.begin(), text.begin() + length);
 }
 
-class DocumentHistoryTest : public ::testing::Test {
+class DocumentComboModelTest : public ::testing::Test {
 protected:
-    DocumentHistoryTest() { vestrel::setErrorReporter(&reporter); }
-    ~DocumentHistoryTest() override { vestrel::setErrorReporter(nullptr); }
+    DocumentComboModelTest() { vestrel::setErrorReporter(&reporter); }
+    ~DocumentComboModelTest() override { vestrel::setErrorReporter(nullptr); }
 
     static void storeValue(int n, const std::vector<std::uint8_t>& bytes) {
         KVRX_CRegistry registry;
-        ASSERT_TRUE(registry.open(DocumentHistory::kRegistryKey, DocumentHistory::kCompany));
+        ASSERT_TRUE(registry.open(DocumentComboModel::kRegistryKey, DocumentComboModel::kCompany));
         ASSERT_TRUE(registry.writeStringBytes(u"Document" + std::u16string(1, u'0' + n), bytes));
     }
     static std::optional<std::vector<std::uint8_t>> storedValue(int n) {
         KVRX_CRegistry registry;
-        EXPECT_TRUE(registry.open(DocumentHistory::kRegistryKey, DocumentHistory::kCompany));
+        EXPECT_TRUE(registry.open(DocumentComboModel::kRegistryKey, DocumentComboModel::kCompany));
         return registry.readBytes(u"Document" + std::u16string(1, u'0' + n));
     }
-    static std::vector<std::u16string> names(const DocumentHistory& history) {
+    static std::vector<std::u16string> names(const DocumentComboModel& history) {
         std::vector<std::u16string> list;
         for (int i = 0; i < history.count(); ++i) {
             list.push_back(history.nounAt(i)->getName());
@@ -92,8 +92,8 @@ protected:
     FakeComboFrame frame;
 };
 
-TEST_F(DocumentHistoryTest, RememberedNounsGoOnTopUpToNine) {
-    DocumentHistory history(frame);
+TEST_F(DocumentComboModelTest, RememberedNounsGoOnTopUpToNine) {
+    DocumentComboModel history(frame);
     for (int i = 1; i <= 10; ++i) {
         history.setCurrentNoun(make<FileInstance>(u"f" + vestrel::wideFromInt64(i)).get(), true);
     }
@@ -114,8 +114,8 @@ TEST_F(DocumentHistoryTest, RememberedNounsGoOnTopUpToNine) {
     EXPECT_FALSE(frame.activated[0].showInCombo);
 }
 
-TEST_F(DocumentHistoryTest, NounsAreTheSameByKindAndName) {
-    DocumentHistory history(frame);
+TEST_F(DocumentComboModelTest, NounsAreTheSameByKindAndName) {
+    DocumentComboModel history(frame);
     history.setCurrentNoun(make<Message>(u"Plan").get(), true);
     history.setCurrentNoun(make<FileInstance>(u"Plan").get(), true);
     history.setCurrentNoun(make<FileInstance>(u"Plan").get(), true);
@@ -130,8 +130,8 @@ TEST_F(DocumentHistoryTest, NounsAreTheSameByKindAndName) {
     EXPECT_EQ(history.findNoun(plain.get()), -1) << "a noun of no listed kind matches nothing";
 }
 
-TEST_F(DocumentHistoryTest, NounsNotWorthRememberingAreShownButNotListed) {
-    DocumentHistory history(frame);
+TEST_F(DocumentComboModelTest, NounsNotWorthRememberingAreShownButNotListed) {
+    DocumentComboModel history(frame);
     history.setCurrentNoun(make<Message>(u"kept").get(), true);
     frame.related = false;
     history.setCurrentNoun(make<Message>(u"lonely").get(), true);
@@ -150,8 +150,8 @@ TEST_F(DocumentHistoryTest, NounsNotWorthRememberingAreShownButNotListed) {
     EXPECT_EQ(history.shownNoun()->getName(), u"kept");
 }
 
-TEST_F(DocumentHistoryTest, EnterMakesANounOfTheShownLegend) {
-    DocumentHistory history(frame);
+TEST_F(DocumentComboModelTest, EnterMakesANounOfTheShownLegend) {
+    DocumentComboModel history(frame);
     struct Case {
         int legend;
         std::u16string text;
@@ -177,7 +177,7 @@ TEST_F(DocumentHistoryTest, EnterMakesANounOfTheShownLegend) {
     EXPECT_EQ(frame.activated.size(), 3u) << "no legend shown, no noun";
 }
 
-TEST_F(DocumentHistoryTest, LoadClosesGapsAndSaveLeavesNoStaleValues) {
+TEST_F(DocumentComboModelTest, LoadClosesGapsAndSaveLeavesNoStaleValues) {
     auto a = make<Message>(u"a");
     auto b = make<FileInstance>(u"b");
     auto c = make<Person>(u"c");
@@ -188,7 +188,7 @@ TEST_F(DocumentHistoryTest, LoadClosesGapsAndSaveLeavesNoStaleValues) {
     const std::string broken = "<noun><type>";
     storeValue(7, std::vector<std::uint8_t>(broken.begin(), broken.end()));
 
-    DocumentHistory history(frame);
+    DocumentComboModel history(frame);
     EXPECT_TRUE(history.loadHistory());
     EXPECT_EQ(names(history), (std::vector<std::u16string>{u"a", u"b", u"c"}));
     EXPECT_TRUE(history.nounAt(1)->isFileInstance());
@@ -202,19 +202,19 @@ TEST_F(DocumentHistoryTest, LoadClosesGapsAndSaveLeavesNoStaleValues) {
         EXPECT_FALSE(storedValue(n)) << "Document" << n;
     }
 
-    DocumentHistory again(frame);
+    DocumentComboModel again(frame);
     again.loadHistory();
     EXPECT_EQ(names(again), (std::vector<std::u16string>{u"a", u"b", u"c"}));
 }
 
-TEST_F(DocumentHistoryTest, SavedHistoryComesBackInOrder) {
-    DocumentHistory history(frame);
+TEST_F(DocumentComboModelTest, SavedHistoryComesBackInOrder) {
+    DocumentComboModel history(frame);
     for (int i = 1; i <= 9; ++i) {
         history.setCurrentNoun(make<Person>(u"p" + vestrel::wideFromInt64(i)).get(), true);
     }
     history.setCurrentNoun(make<Person>(u"unlisted").get(), false);
     history.saveHistory();
-    DocumentHistory again(frame);
+    DocumentComboModel again(frame);
     again.loadHistory();
     EXPECT_EQ(names(again), names(history));
     EXPECT_EQ(again.selected(), -1);

@@ -1,4 +1,4 @@
-#include "orvane/app/StatusWindowModel.h"
+#include "orvane/app/StatusBarModel.h"
 
 #include "orvane/app/FrameCommands.h"
 #include "orvane/app/LevelStripes.h"
@@ -22,7 +22,7 @@ TEST(LevelStripesTest, StripesGrowUpwardInStepsOfFour) {
     EXPECT_EQ(levelStripeRows(7, 34, 50), (std::vector<int>{34, 30, 26, 22}));
 }
 
-TEST(StatusWindowModelTest, ButtonsSendTheirLegendCommands) {
+TEST(StatusBarModelTest, ButtonsSendTheirLegendCommands) {
     struct Case {
         Point point;
         int command;
@@ -38,13 +38,12 @@ TEST(StatusWindowModelTest, ButtonsSendTheirLegendCommands) {
         {{30, 36}, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StatusWindowModel::commandAt(c.point), c.command)
-            << c.point.x << "," << c.point.y;
+        EXPECT_EQ(StatusBarModel::commandAt(c.point), c.command) << c.point.x << "," << c.point.y;
     }
 }
 
-TEST(StatusWindowModelTest, HoverHeatsOneButtonAndTheTimerCoolsIt) {
-    StatusWindowModel model;
+TEST(StatusBarModelTest, HoverHeatsOneButtonAndTheTimerCoolsIt) {
+    StatusBarModel model;
     auto change = model.mouseMoved({20, 10});
     EXPECT_EQ(model.hotIndex(), 0);
     EXPECT_TRUE(change.repaint);
@@ -74,15 +73,15 @@ TEST(StatusWindowModelTest, HoverHeatsOneButtonAndTheTimerCoolsIt) {
     EXPECT_FALSE(model.mouseLeft().repaint) << "nothing was hot";
 }
 
-TEST(StatusWindowModelTest, LevelsAndOpacity) {
-    StatusWindowModel model;
+TEST(StatusBarModelTest, LevelsAndOpacity) {
+    StatusBarModel model;
     model.setLevel(0, 150);
     model.setLevel(2, -3);
     EXPECT_EQ(model.level(0), 100);
     EXPECT_EQ(model.level(2), 0);
-    EXPECT_EQ(StatusWindowModel::alphaForPercent(20), 51);
-    EXPECT_EQ(StatusWindowModel::alphaForPercent(60), 153);
-    EXPECT_EQ(StatusWindowModel::alphaForPercent(100), 255);
+    EXPECT_EQ(StatusBarModel::alphaForPercent(20), 51);
+    EXPECT_EQ(StatusBarModel::alphaForPercent(60), 153);
+    EXPECT_EQ(StatusBarModel::alphaForPercent(100), 255);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace orvane::app {
 // 5-second tick or at the first key or mouse press; while held it neither
 // times out nor yields to input, and after four ticks held (20 seconds) it
 // makes way for the connect dialog.
-class SplashScreenState {
+class SplashScreenModel {
 public:
     static constexpr unsigned kTickMs = 5000;
     static constexpr int kHeldTicksBeforeConnect = 4;
@@ -23,7 +23,7 @@ public:
         std::function<void()> runConnectDialog;
     };
 
-    explicit SplashScreenState(Hooks hooks) : hooks_(std::move(hooks)) {}
+    explicit SplashScreenModel(Hooks hooks) : hooks_(std::move(hooks)) {}
 
     void enableSplashScreen(bool enable) { enabled_ = enable; }
     void holdSplashScreen(bool hold) { held_ = hold; }

@@ -10,7 +10,7 @@
 
 namespace orvane::app {
 
-class StatusWindowModel {
+class StatusBarModel {
 public:
     static constexpr int kWidth = 56;
     static constexpr int kHeight = 138;

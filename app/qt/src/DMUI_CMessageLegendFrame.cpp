@@ -52,7 +52,6 @@
 namespace orvane::app {
 namespace {
 
-constexpr int kProgressRange = 100;
 constexpr int kStatusPaneChars = 40;
 constexpr int kProblemLookMs = 1000;
 // File times come from a coarser clock than the frame's start.

@@ -32,7 +32,7 @@ TEST(FullScreenFollowerTest, TheBarsHearWhenTheActiveWindowGoesFullScreenAndWhen
     const auto editor = x11::windowIn(programs.ask("window editor Gedit Notes.txt - gedit"));
     ASSERT_NE(player, 0u);
     ASSERT_NE(editor, 0u);
-    const auto hears = [&](std::vector<std::intptr_t> expected) {
+    const auto hears = [&](const std::vector<std::intptr_t>& expected) {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (heard != expected && std::chrono::steady_clock::now() < deadline) {
             follower->poll();

@@ -94,13 +94,13 @@ public:
         return nullptr;
     }
 
-    void setMail(std::u16string key, std::u16string text) {
+    void setMail(const std::u16string& key, std::u16string text) {
         properties[std::u16string(kMailUrl) + u"|" + key].setString(std::move(text));
     }
-    void setFlag(const char16_t* url, std::u16string key, bool flag) {
+    void setFlag(const char16_t* url, const std::u16string& key, bool flag) {
         properties[std::u16string(url) + u"|" + key].setBool(flag);
     }
-    std::u16string mailText(std::u16string key) {
+    std::u16string mailText(const std::u16string& key) {
         return properties[std::u16string(kMailUrl) + u"|" + key].getString();
     }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds everything and runs every test: the whole
-# suite in the default build, the threaded tests again under
+# Checks the formatting, builds everything, runs clang-tidy and every test:
+# the whole suite in the default build, the threaded tests again under
 # ThreadSanitizer, then every fuzz target briefly, one per core at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +13,10 @@ git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
 
 cmake --preset default
 cmake --build --preset default -j "$jobs"
+# Every file of the tree the default build compiles, with the headers of the
+# tree it includes, passes the checks of .clang-tidy; generated sources
+# (build/) are left out.
+run-clang-tidy -quiet -j "$jobs" -p build/default "^$PWD/(?!build/)"
 ctest --preset default -j "$jobs"
 
 cmake --preset tsan

@@ -48,7 +48,7 @@ protected:
     }
 
     fs::path script(const std::string& name, const std::string& body) {
-        const fs::path file = folder.path() / name;
+        fs::path file = folder.path() / name;
         std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
         fs::permissions(file, fs::perms::owner_all);
         return file;

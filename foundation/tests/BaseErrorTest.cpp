@@ -286,7 +286,7 @@ protected:
         ASSERT_EQ(ErrorLoaderRegistry::instance()->registerLoader(std::move(loader)), nullptr);
     }
 
-    LocalizedError* makeLocalized(std::vector<std::u16string> parameters) {
+    LocalizedError* makeLocalized(const std::vector<std::u16string>& parameters) {
         auto* error = new LocalizedError(u"com.test", u"errTest");
         error->setDefaultText(u"default ^a^");
         for (const auto& name : parameters) {

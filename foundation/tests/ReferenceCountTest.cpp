@@ -159,7 +159,7 @@ TEST(Ref, HoldsExactlyOneReferenceWhateverTheCopiesAndMoves) {
         Ref<Tracked> copy = kept;
         EXPECT_EQ(pooled->referenceCount(), 2);
         Ref<Tracked> moved = std::move(copy);
-        EXPECT_FALSE(copy);
+        EXPECT_FALSE(copy); // NOLINT(bugprone-use-after-move): a moved-from Ref is empty
         EXPECT_EQ(pooled->referenceCount(), 2);
         moved = kept; // both already hold the same object
         EXPECT_EQ(pooled->referenceCount(), 2);

@@ -71,7 +71,8 @@ TEST(PropertyValue, CopyKeepsNameKindAndValue) {
     EXPECT_EQ(target.getKind(), PropertyValue::kDate);
     EXPECT_EQ(target.getDate(), DateTime(2020, 1, 2, 3, 4, 5));
     EXPECT_EQ(target.getString(), u"");
-    target = target;
+    const PropertyValue& itself = target; // the same object, under another name
+    target = itself;
     EXPECT_EQ(target.getName(), u"when");
 }
 

@@ -32,6 +32,12 @@ namespace {
 
 const char* file = nullptr;
 std::atomic<int> handled{0};
+// Where the signaller and the main thread share one core, or wait for one on
+// a busy machine, each signal costs the main thread a turn of the scheduler
+// (several milliseconds), so the count sets how long this case runs: enough
+// to land many times inside malloc, few enough to end well within the
+// parent's wait on a loaded machine with two cores.
+constexpr int kSignalsHandled = 500;
 
 void openAndClose() {
     const int fd = ::open(file, O_RDONLY);
@@ -67,7 +73,7 @@ int signalCase() {
         },
         new std::pair<pthread_t, std::atomic<bool>*>(main, &done));
     // The main thread lives in malloc and free while the signals arrive.
-    while (handled.load() < 2000) {
+    while (handled.load() < kSignalsHandled) {
         void* blocks[16];
         for (auto& block : blocks) {
             block = std::malloc(64 + std::rand() % 4096);

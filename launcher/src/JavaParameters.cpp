@@ -47,7 +47,7 @@ JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
     return p;
 }
 
-void JavaParameters::add(std::vector<std::string> arguments, std::string text) {
+void JavaParameters::add(std::vector<std::string> arguments, const std::string& text) {
     for (auto& argument : arguments) {
         arguments_.push_back(std::move(argument));
     }

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <orvane/BaseRelation.h>
 #include <orvane/FileInstance.h>
+#include <orvane/HasRendition.h>
+#include <orvane/HasRevision.h>
 #include <orvane/Message.h>
 #include <orvane/Person.h>
+#include <orvane/SaveSync.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/shell/FileStatus.h>
 #include <orvane/rpc/RpcTransport.h>

@@ -625,7 +625,8 @@ void WindowWatcher::onFileWritten(std::u16string path) {
         return;
     }
     if (holdsOpen(document->second->ownerProcess, path)) {
-        dialog->writtenFiles.assign(1, std::move(path));
+        dialog->writtenFiles.clear();
+        dialog->writtenFiles.push_back(std::move(path));
         relateSavedFile(*dialog, true);
         return;
     }

@@ -121,7 +121,7 @@ protected:
             }
         });
         WatcherParts parts;
-        parts.makeBridge = [this](EventHookManager* hub) {
+        parts.makeBridge = [](EventHookManager* hub) {
             ServerBridgeEnvironment bridge;
             bridge.launch = [](std::string_view) { return true; };
             bridge.ticks = [] { return std::uint32_t{1}; };
@@ -194,7 +194,7 @@ protected:
         });
     }
     // Word in its own process with the document as its active one.
-    Hwnd startWord(std::shared_ptr<ScriptedObject> document, std::u16string title) {
+    Hwnd startWord(std::shared_ptr<ScriptedObject> document, const std::u16string& title) {
         word(std::move(document));
         const Hwnd frame = program(u"OpusApp", title, 20, u"_WwB");
         desktop.activate(frame);

@@ -123,7 +123,7 @@ public:
     }
 
     // A top-level program window with its document child.
-    Hwnd program(std::u16string className, std::u16string title, std::uint32_t process,
+    Hwnd program(std::u16string className, const std::u16string& title, std::uint32_t process,
                  std::u16string childClass = {}) {
         const Hwnd frame = desktop.create(windowSpec(std::move(className), title, 0, process));
         if (!childClass.empty()) {
@@ -143,7 +143,7 @@ public:
         objects.registerObject(u"Word.Application", application, failedAttemptsFirst);
     }
     std::string file(const std::string& name, const std::string& text = "x") {
-        const auto path = (folder.path() / name).string();
+        auto path = (folder.path() / name).string();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path) << text;
         return path;

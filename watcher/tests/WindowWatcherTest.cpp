@@ -23,7 +23,7 @@ protected:
     void SetUp() override { startWatcher(); }
 
     // A running Word whose active document is the one given.
-    Hwnd runWord(std::shared_ptr<ScriptedObject> document, std::u16string title,
+    Hwnd runWord(std::shared_ptr<ScriptedObject> document, const std::u16string& title,
                  std::uint32_t process = 20) {
         word(std::move(document));
         return program(u"OpusApp", title, process, u"_WwB");
@@ -229,9 +229,9 @@ protected:
         activate(saveAs);
     }
     std::string shortcutTo(const std::string& target) {
-        const auto link = (folder.path() / "Recent" /
-                           (std::filesystem::path(target).filename().string() + ".lnk"))
-                              .string();
+        auto link = (folder.path() / "Recent" /
+                     (std::filesystem::path(target).filename().string() + ".lnk"))
+                        .string();
         std::filesystem::create_directories(folder.path() / "Recent");
         std::filesystem::remove(link);
         std::filesystem::create_symlink(target, link);
@@ -410,7 +410,7 @@ TEST(SavedFileTest, AFileThatAppearsAroundASaveDialogIsTiedToItsDocument) {
                 if (verb == "hold") {
                     held.emplace_back(::open((docs / argument).c_str(), O_RDONLY | O_CLOEXEC));
                 }
-                rig.hub.notify(C::fileWritten, path.c_str(), std::uintptr_t{0});
+                rig.hub.notify(C::fileWritten, path.c_str(), nullptr);
             } else if (verb == "rename") {
                 const auto space = argument.find(' ');
                 const auto from = docs / argument.substr(0, space);
@@ -486,7 +486,7 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
         const auto saved = rig.file(std::string("docs/") + c.saved);
         platform::UniqueFd held(::open(saved.c_str(), O_RDONLY | O_CLOEXEC));
         const std::u16string path = utf16(saved);
-        rig.hub.notify(C::fileWritten, path.c_str(), std::uintptr_t{0});
+        rig.hub.notify(C::fileWritten, path.c_str(), nullptr);
         rig.idleAfter(501);
 
         std::vector<std::string> wanted;

@@ -94,7 +94,7 @@ TEST(PersonFileNameTest, NamesLoseWhatNoFileNameMayHold) {
     const Case cases[] = {
         {u"a/b:c", u"abc.psn"},
         {u":*?<>\"|/\\", u".psn"},
-        {std::u16string(u"x\0y\n\tz\x7f", 8), u"xyz.psn"},
+        {std::u16string(u"x\0y\n\tz\x7f", 7), u"xyz.psn"},
         {u"..", u"...psn"},
         {u"Ann Smith", u"Ann Smith.psn"},
         {longName, u""},

@@ -112,7 +112,7 @@ FrameCommandContext viewAll() {
     return context;
 }
 
-FrameCommandContext with(std::function<void(FrameCommandContext&)> change) {
+FrameCommandContext with(const std::function<void(FrameCommandContext&)>& change) {
     FrameCommandContext context;
     change(context);
     return context;

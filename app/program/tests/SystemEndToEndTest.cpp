@@ -36,7 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <orvane/BaseRelation.h>
+#include <orvane/HasRevision.h>
 #include <orvane/LegendData.h>
 #include <orvane/Person.h>
 #include <orvane/platform/mapi/MaildirGenerator.h>

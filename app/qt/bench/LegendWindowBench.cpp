@@ -23,8 +23,8 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <orvane/BaseRelation.h>
 #include <orvane/FileInstance.h>
+#include <orvane/HasRendition.h>
 #include <orvane/Message.h>
 #include <orvane/Person.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>

@@ -42,6 +42,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -51,7 +52,6 @@
 namespace orvane::app {
 namespace {
 
-constexpr int kProgressRange = 100;
 constexpr int kStatusPaneChars = 40;
 constexpr int kProblemLookMs = 1000;
 // File times come from a coarser clock than the frame's start.
@@ -185,6 +185,16 @@ bool DMUI_CMessageLegendFrame::createFrame() {
     statusWindow_ = std::make_unique<DMUI_CStatusBar>(*model_, this, settings_);
     if (model_->firstStart()) {
         placeStatusWindowClear();
+    }
+    if (model_->firstStart() && settings_.advancedUI == 0) {
+        // The status window shows with the floating frame. A window
+        // manager's frames are known only once it has taken both windows
+        // in: the place is checked again then.
+        statusWindowUnframed_ = true;
+        statusWindow_->winId();
+        for (QObject* watched : statusWindowPlaceWatch()) {
+            watched->installEventFilter(this);
+        }
     }
     followDisplayChanges();
     DMUI_CSplashScreen::showSplashScreen(nullptr);
@@ -356,6 +366,50 @@ void DMUI_CMessageLegendFrame::placeStatusWindowClear() {
                             Rect{at.x(), at.y(), at.x() + statusWindow_->width() + m.left + m.right,
                                  at.y() + statusWindow_->height() + m.top + m.bottom});
     statusWindow_->move(clear.x, clear.y);
+}
+
+std::vector<QObject*> DMUI_CMessageLegendFrame::statusWindowPlaceWatch() {
+    // A window that the window manager frames where it stands does not
+    // move: its native window is exposed then.
+    return {this, QWidget::windowHandle(), statusWindow_.get(), statusWindow_->windowHandle()};
+}
+
+bool DMUI_CMessageLegendFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (statusWindowUnframed_ &&
+        (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose)) {
+        const auto watchedOnes = statusWindowPlaceWatch();
+        if (std::find(watchedOnes.begin(), watchedOnes.end(), watched) != watchedOnes.end()) {
+            keepStatusWindowClear();
+        }
+    }
+    return DMUI_CApplicationBar::eventFilter(watched, event);
+}
+
+void DMUI_CMessageLegendFrame::keepStatusWindowClear() {
+    const QWindow* frameWindow = QWidget::windowHandle();
+    const QWindow* statusWindow = statusWindow_ ? statusWindow_->windowHandle() : nullptr;
+    if (frameWindow == nullptr || statusWindow == nullptr || !isVisible() ||
+        !statusWindow_->isVisible()) {
+        return;
+    }
+    // The frames the window manager drew, as the native windows know them
+    // now: a title bar taller than the margins guessed before showing
+    // leaves the status window's lower buttons under the frame.
+    const QRect frame = frameWindow->frameGeometry();
+    const QRect status = statusWindow->frameGeometry();
+    const Point clear = statusWindowClearOf(
+        Rect{frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1},
+        Rect{status.left(), status.top(), status.right() + 1, status.bottom() + 1});
+    if (!frameWindow->frameMargins().isNull() && !statusWindow->frameMargins().isNull()) {
+        statusWindowUnframed_ = false;
+        for (QObject* watched : statusWindowPlaceWatch()) {
+            watched->removeEventFilter(this);
+        }
+    }
+    if (clear.x != status.left() || clear.y != status.top()) {
+        statusWindow_->move(clear.x, clear.y);
+    }
 }
 
 void DMUI_CMessageLegendFrame::writeWindowState() {

@@ -9,7 +9,7 @@ namespace orvane::app::testing {
 
 // Runs `action` on the modal dialog as soon as it is open (exec() blocks the
 // test until the dialog ends).
-inline void whenModalOpens(std::function<void(QWidget*)> action) {
+inline void whenModalOpens(const std::function<void(QWidget*)>& action) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {

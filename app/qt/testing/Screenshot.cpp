@@ -53,7 +53,7 @@ QString saveScreenScreenshot(std::initializer_list<QWidget*> windows, const QStr
 }
 
 QImage saveDisplayScreenshot(const QString& name) {
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+    QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
         QImage::Format_RGB32);
     const QString path = screenshotPath(name);
     if (!path.isEmpty()) {

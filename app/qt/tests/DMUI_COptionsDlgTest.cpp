@@ -70,7 +70,7 @@ protected:
         return registry.readDword(name, -1);
     }
     // Runs the options command with the user's part done by act on the open dialog.
-    void run(std::function<void(DMUI_COptionsDlg&)> act) {
+    void run(const std::function<void(DMUI_COptionsDlg&)>& act) {
         testing::whenModalOpens(
             [act](QWidget* modal) { act(*static_cast<DMUI_COptionsDlg*>(modal)); });
         runOptionsCommand(&frame, settings, host, effects);

@@ -33,7 +33,7 @@ TEST(FullScreenFollowerTest, TheBarsHearWhenTheActiveWindowGoesFullScreenAndWhen
     const auto editor = x11::windowIn(programs.ask("window editor Gedit Notes.txt - gedit"));
     ASSERT_NE(player, 0u);
     ASSERT_NE(editor, 0u);
-    const auto hears = [&](std::vector<std::intptr_t> expected) {
+    const auto hears = [&](const std::vector<std::intptr_t>& expected) {
         return vestrel::testing::eventually([&] { return heard == expected; }, 30s,
                                             [&] {
                                                 follower->poll();

@@ -15,8 +15,8 @@
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <orvane/BaseRelation.h>
 #include <orvane/FileInstance.h>
+#include <orvane/HasRendition.h>
 #include <orvane/Message.h>
 #include <orvane/Person.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>

@@ -5,7 +5,8 @@
 // was asked. The host answers the wizard's questions from fields and keeps
 // the error codes it was shown.
 
-#include "orvane/Agent.h"
+#include "orvane/EmailAgent.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/VovavAroziProxy.h"
 #include "orvane/wizard/WizardHost.h"
 #include "vestrel/LocalizedError.h"
@@ -93,13 +94,13 @@ public:
         return nullptr;
     }
 
-    void setMail(std::u16string key, std::u16string text) {
+    void setMail(const std::u16string& key, std::u16string text) {
         properties[std::u16string(kMailUrl) + u"|" + key].setString(std::move(text));
     }
-    void setFlag(const char16_t* url, std::u16string key, bool flag) {
+    void setFlag(const char16_t* url, const std::u16string& key, bool flag) {
         properties[std::u16string(url) + u"|" + key].setBool(flag);
     }
-    std::u16string mailText(std::u16string key) {
+    std::u16string mailText(const std::u16string& key) {
         return properties[std::u16string(kMailUrl) + u"|" + key].getString();
     }
 

@@ -23,7 +23,7 @@ protected:
         children(&archive, {old});
         children(&inbox, {work});
     }
-    void children(const FolderRecord* parent, std::vector<FolderRecord> list) {
+    void children(const FolderRecord* parent, const std::vector<FolderRecord>& list) {
         std::u16string key = u"FoldersOf:";
         if (parent != nullptr) {
             key += encodeFolderRecord(*parent);

@@ -57,6 +57,8 @@ BaseNoun::BaseNoun() : ReferenceCount(1, 1) {
     stampType(kClassName);
 }
 
+// A copy is a new object with references of its own, never the original's.
+// NOLINTNEXTLINE(bugprone-copy-constructor-init)
 BaseNoun::BaseNoun(const BaseNoun& other) : ReferenceCount(1, 1), RPCInterface(other) {}
 
 BaseNoun::~BaseNoun() = default;

@@ -38,6 +38,9 @@ LegendData::LegendData(const LegendData& other)
 }
 
 LegendData& LegendData::operator=(const LegendData& other) {
+    if (this == &other) {
+        return *this;
+    }
     setActiveNoun(other.activeNoun_);
     continuation = other.continuation;
     lists = other.lists;

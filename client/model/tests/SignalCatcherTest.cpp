@@ -1,5 +1,7 @@
-#include "orvane/BaseRelation.h"
 #include "orvane/FileInstance.h"
+#include "orvane/HasRendition.h"
+#include "orvane/HasRevision.h"
+#include "orvane/SaveSync.h"
 #include "orvane/VovavAroziSignalCatcher.h"
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"

@@ -8,6 +8,7 @@
 // private stand-in started here.
 
 #include "orvane/FileInstance.h"
+#include "orvane/HasRendition.h"
 #include "orvane/LegendDataProcessor.h"
 #include "orvane/Message.h"
 #include "orvane/Person.h"
@@ -20,6 +21,7 @@
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <netinet/in.h>
@@ -364,9 +366,16 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    orvane::setUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    orvane::server() = {};
+    // A server that cannot be started or answers wrongly ends the run with
+    // its reason, not with an abort.
+    try {
+        orvane::setUp();
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        orvane::server() = {};
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "proxy_bench: %s\n", error.what());
+        return 1;
+    }
     return 0;
 }

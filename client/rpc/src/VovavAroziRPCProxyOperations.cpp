@@ -2,8 +2,9 @@
 // parameters, call, result, and the operation's own error over any failure.
 
 #include "ProxyCallSupport.h"
-#include "orvane/Agent.h"
+#include "orvane/EmailAgent.h"
 #include "orvane/FileInstance.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/Group.h"
 #include "orvane/Message.h"
 #include "orvane/NounPrototypeRegistry.h"

@@ -5,7 +5,7 @@
 #include "CountingCatcher.h"
 #include "RecordingProcessor.h"
 #include "ServerTestSupport.h"
-#include "orvane/Agent.h"
+#include "orvane/EmailAgent.h"
 #include "orvane/FileInstance.h"
 #include "orvane/Project.h"
 #include "orvane/RpcError.h"

@@ -9,12 +9,7 @@ namespace {
 
 using vestrel::BaseError;
 
-constexpr std::u16string_view kActiveAgent = u"ActiveAgent";
-constexpr std::u16string_view kTrollComplete = u"TrollComplete";
-constexpr std::u16string_view kTrollTask = u"troll";
 constexpr std::int32_t kTaskStart = 1;
-constexpr std::u16string_view kFoldersOf = u"FoldersOf:";
-constexpr std::u16string_view kTrollFolders = u"TrollFolders";
 
 } // namespace
 
@@ -76,100 +71,6 @@ BaseError* Agent::writeString(std::u16string_view key, std::u16string_view text)
 
 BaseError* Agent::startTask(std::u16string_view task) {
     return proxy_->setAgentTaskState(agentUrl_, task, kTaskStart);
-}
-
-BaseError* EmailAgent::isActiveAgent(bool& active) {
-    return readBool(kActiveAgent, active);
-}
-
-BaseError* EmailAgent::setActiveAgent(bool active) {
-    return writeBool(kActiveAgent, active);
-}
-
-BaseError* EmailAgent::startTroll() {
-    return startTask(kTrollTask);
-}
-
-BaseError* EmailAgent::isTrollComplete(bool& complete) {
-    return readBool(kTrollComplete, complete);
-}
-
-BaseError* EmailAgent::setTrollComplete(bool complete) {
-    return writeBool(kTrollComplete, complete);
-}
-
-BaseError* EmailAgent::getProfiles(std::vector<std::u16string>& profiles) {
-    profiles.clear();
-    std::u16string joined;
-    if (BaseError* error = readString(u"Profiles", joined)) {
-        return error;
-    }
-    profiles = vestrel::splitEscaped(joined, u';');
-    return nullptr;
-}
-
-BaseError* EmailAgent::getDefaultProfile(std::u16string& profile) {
-    return readString(u"DefaultProfile", profile);
-}
-
-BaseError* EmailAgent::getTrollProfile(std::u16string& profile) {
-    return readString(u"TrollProfile", profile);
-}
-
-BaseError* EmailAgent::setTrollProfile(std::u16string_view profile) {
-    return writeString(u"TrollProfile", profile);
-}
-
-BaseError* EmailAgent::readFolders(std::u16string_view key, std::vector<FolderRecord>& folders) {
-    std::u16string text;
-    if (BaseError* error = readString(key, text)) {
-        return error;
-    }
-    if (!text.empty()) {
-        folders = decodeFolderRecords(text);
-    }
-    return nullptr;
-}
-
-BaseError* EmailAgent::getFoldersOf(const FolderRecord* parent,
-                                    std::vector<FolderRecord>& folders) {
-    std::u16string key(kFoldersOf);
-    if (parent != nullptr) {
-        key += encodeFolderRecord(*parent);
-    }
-    return readFolders(key, folders);
-}
-
-BaseError* EmailAgent::getTrollFolders(std::vector<FolderRecord>& folders) {
-    return readFolders(kTrollFolders, folders);
-}
-
-BaseError* EmailAgent::setTrollFolders(const std::vector<FolderRecord>& folders) {
-    return writeString(kTrollFolders, encodeFolderRecords(folders));
-}
-
-BaseError* EmailAgent::isEmailClientRunning(bool& running) {
-    return readBool(u"EmailClientRunning", running);
-}
-
-BaseError* EmailAgent::setEmailClientRunning() {
-    return writeBool(u"EmailClientRunning", true);
-}
-
-BaseError* EmailAgent::setSetupCompleted(bool completed) {
-    return writeBool(u"SetupCompletedSuccessfully", completed);
-}
-
-BaseError* FilesystemAgent::startTroll() {
-    return startTask(kTrollTask);
-}
-
-BaseError* FilesystemAgent::isTrollComplete(bool& complete) {
-    return readBool(kTrollComplete, complete);
-}
-
-BaseError* FilesystemAgent::setTrollComplete(bool complete) {
-    return writeBool(kTrollComplete, complete);
 }
 
 } // namespace orvane

@@ -1,7 +1,8 @@
 #include "orvane/VovavAroziProxy.h"
 
-#include "orvane/Agent.h"
+#include "orvane/EmailAgent.h"
 #include "orvane/FileInstance.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/Folder.h"
 #include "orvane/Group.h"
 #include "orvane/Message.h"

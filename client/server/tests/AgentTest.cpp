@@ -1,5 +1,5 @@
-#include "orvane/Agent.h"
-
+#include "orvane/EmailAgent.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/VovavAroziProxy.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"
@@ -43,7 +43,9 @@ public:
         lastTask = std::u16string(task) + u"=" + static_cast<char16_t>(u'0' + state);
         return nullptr;
     }
-    void setString(std::u16string key, std::u16string text) { properties[key].setString(text); }
+    void setString(const std::u16string& key, const std::u16string& text) {
+        properties[key].setString(text);
+    }
 
     std::map<std::u16string, PropertyValue> properties;
     std::u16string lastUrl;

@@ -170,7 +170,8 @@ public:
     };
 
     ThreadsafeJNIEnv();
-    ~ThreadsafeJNIEnv();
+    // Out of line: the destructor is one of the library's exports.
+    ~ThreadsafeJNIEnv(); // NOLINT(performance-trivially-destructible)
     ThreadsafeJNIEnv(const ThreadsafeJNIEnv&) = default;
     ThreadsafeJNIEnv& operator=(const ThreadsafeJNIEnv& other);
 

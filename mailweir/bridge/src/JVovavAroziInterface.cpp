@@ -71,9 +71,9 @@ template <typename Call> vestrel::BaseError* JVovavAroziInterface::guarded(Call&
     }
 }
 
-vestrel::BaseError* JVovavAroziInterface::objectCall(jmethodID method, jobject& out, ...) {
+vestrel::BaseError* JVovavAroziInterface::objectCall(jobject& out, jmethodID method, ...) {
     va_list arguments;
-    va_start(arguments, out);
+    va_start(arguments, method);
     vestrel::BaseError* error = guarded([&]() -> vestrel::BaseError* {
         out = env().CallObjectMethodV(javaObject, method, arguments);
         return nullptr;
@@ -84,7 +84,7 @@ vestrel::BaseError* JVovavAroziInterface::objectCall(jmethodID method, jobject& 
 
 vestrel::BaseError* JVovavAroziInterface::getAgentProperty(jstring agent, jstring key,
                                                            jobject& out) {
-    return objectCall(getAgentPropertyId, out, agent, key);
+    return objectCall(out, getAgentPropertyId, agent, key);
 }
 
 vestrel::BaseError* JVovavAroziInterface::setAgentProperty(jstring agent, jstring key,
@@ -97,7 +97,7 @@ vestrel::BaseError* JVovavAroziInterface::setAgentProperty(jstring agent, jstrin
 
 vestrel::BaseError* JVovavAroziInterface::getPersistentAgentProperty(jstring agent, jstring key,
                                                                      jobject& out) {
-    return objectCall(getPersistentAgentPropertyId, out, agent, key);
+    return objectCall(out, getPersistentAgentPropertyId, agent, key);
 }
 
 vestrel::BaseError* JVovavAroziInterface::setPersistentAgentProperty(jstring agent, jstring key,
@@ -138,7 +138,7 @@ vestrel::BaseError* JVovavAroziInterface::getNoun(const JBaseNoun& noun, JBaseNo
 
 vestrel::BaseError* JVovavAroziInterface::getNounProperty(const JBaseNoun& noun, jstring key,
                                                           jobject& out) {
-    return objectCall(getNounPropertyId, out, noun.getObject(), key);
+    return objectCall(out, getNounPropertyId, noun.getObject(), key);
 }
 
 vestrel::BaseError* JVovavAroziInterface::getFullNoun(const JBaseNoun& noun, JBaseNoun& out) {

@@ -1,6 +1,7 @@
 #include "orvane/bridge/VovavAroziJNIProxy.h"
 
-#include "orvane/Agent.h"
+#include "orvane/EmailAgent.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/Message.h"
 #include "orvane/Person.h"
 #include "orvane/jni/JavaLocalRef.h"

@@ -89,7 +89,7 @@ TEST_F(OpenNativesTest, MessagesShowInTheMailClient) {
         auto url = javaString(row.url);
         Java_com_vestrel_outlook_OutlookAgent_openMailMessage(env(), agent.get(), url.get());
         EXPECT_EQ(thrown(), row.expected) << row.what;
-        ASSERT_EQ(client->displayed.size() >= 1, row.asked >= 1) << row.what;
+        ASSERT_EQ(!client->displayed.empty(), row.asked >= 1) << row.what;
         if (row.asked > 0) {
             EXPECT_EQ(client->displayed[0].first, plansId) << row.what;
         }

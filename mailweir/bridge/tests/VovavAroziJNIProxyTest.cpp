@@ -1,7 +1,8 @@
 #include "orvane/bridge/VovavAroziJNIProxy.h"
 
 #include "BridgeTest.h"
-#include "orvane/Agent.h"
+#include "orvane/EmailAgent.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/Message.h"
 #include "orvane/Person.h"
 #include "vestrel/Ref.h"

@@ -9,7 +9,7 @@
 #include "orvane/mailweir/NewMailSync.h"
 
 #include <memory>
-#include <orvane/Agent.h>
+#include <orvane/EmailAgent.h>
 #include <vestrel/NounUrl.h>
 
 namespace orvane {

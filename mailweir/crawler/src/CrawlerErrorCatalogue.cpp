@@ -9,7 +9,7 @@ namespace orvane {
 
 std::span<const CrawlerErrorDefinition* const> crawlerErrorCatalogue() {
     static const CrawlerErrorDefinition* const kAll[] = {
-#define ORVANE_CRAWLER_ERROR(name, id, text, severity) &name,
+#define ORVANE_CRAWLER_ERROR(name, id, text, severity) &(name),
 #include "orvane/mailweir/CrawlerErrorCatalogue.inc"
 #undef ORVANE_CRAWLER_ERROR
     };

@@ -31,9 +31,8 @@ MAPIError::MAPIError(std::int32_t code, const CrawlerErrorDefinition& definition
 }
 
 MAPIError* newMAPIError(std::int32_t hresult, const CrawlerErrorDefinition& definition,
-                        std::u16string objectName, std::source_location where) {
-    return new MAPIError(hresult, definition, std::move(objectName), where.file_name(),
-                         static_cast<int>(where.line()));
+                        std::u16string objectName, const char* sourceFile, int line) {
+    return new MAPIError(hresult, definition, std::move(objectName), sourceFile, line);
 }
 
 } // namespace orvane

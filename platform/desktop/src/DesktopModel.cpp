@@ -224,8 +224,8 @@ bool DesktopModel::isPassword(Hwnd window) const {
     return read(window, false, [](const Node& node) { return node.spec.password; });
 }
 
-int DesktopModel::itemCount(Hwnd window) const {
-    return read(window, 0,
+int DesktopModel::itemCount(Hwnd listView) const {
+    return read(listView, 0,
                 [](const Node& node) { return static_cast<int>(node.spec.rows.size()); });
 }
 

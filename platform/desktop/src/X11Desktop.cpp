@@ -293,7 +293,7 @@ std::optional<X11Desktop::WindowInfo> X11Desktop::known(Hwnd window) {
     }
     // Followed before it is read, so no change between the two is lost.
     follow(window);
-    const auto read = readInfo(window);
+    auto read = readInfo(window);
     if (!read) {
         return std::nullopt;
     }

@@ -21,8 +21,6 @@
 #include <vector>
 #include <xcb/xcb.h>
 
-extern char** environ;
-
 namespace orvane::platform::desktop::testing {
 
 // A child started with this environment plus DISPLAY, its standard input

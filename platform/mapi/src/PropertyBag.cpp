@@ -31,13 +31,13 @@ void* more(std::size_t size, void* parent) {
 
 char* copyNarrow(const std::string& text, void* parent) {
     auto* out = static_cast<char*>(more(text.size() + 1, parent));
-    std::memcpy(out, text.data(), text.size());
+    std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
 }
 
 char16_t* copyWide(const std::u16string& text, void* parent) {
     auto* out = static_cast<char16_t*>(more((text.size() + 1) * sizeof(char16_t), parent));
-    std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
+    std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(char16_t));
     return out;
 }
 

@@ -116,7 +116,7 @@ TEST_F(MaildirTest, OddMessagesAreListedWithWhatCanBeRead) {
         {"d-encoded",
          "Subject: =?iso-8859-1?q?=C0_bient=F4t?=\nDate: Tue, 14 Nov 2023 22:13:20 +0000\n\n",
          "À bientôt", 1700000000},
-        {"e-garbage", std::string("\x00\x01\xff\xfe binary", 12), "<missing>", 1600000000},
+        {"e-garbage", std::string("\x00\x01\xff\xfe binary", 11), "<missing>", 1600000000},
         {"f-empty", "", "<missing>", 1600000000},
         // A NUL would cut the subject short; it becomes a blank.
         {"g-nul-in-header",

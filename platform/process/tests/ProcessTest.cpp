@@ -33,7 +33,7 @@ constexpr auto deadline = 20s;
 using vestrel::testing::ScopedVariable;
 using vestrel::testing::TempFolder;
 
-Process spawnChild(std::vector<std::string> arguments, SpawnOptions options = {}) {
+Process spawnChild(const std::vector<std::string>& arguments, const SpawnOptions& options = {}) {
     Process process;
     auto error = Process::spawn(child, arguments, options, process);
     EXPECT_FALSE(error) << error.message();

@@ -90,7 +90,7 @@ BENCHMARK(QueryMachineDword)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void StatHive(benchmark::State& state) {
     Hive hive(static_cast<int>(state.range(0)));
-    const auto file = hive.file();
+    const auto& file = hive.file();
     struct stat info {};
     for (auto _ : state) {
         if (::stat(file.c_str(), &info) != 0) {

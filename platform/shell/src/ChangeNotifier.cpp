@@ -105,7 +105,7 @@ InotifyReader& ChangeNotifier::reader() {
 }
 
 ChangeNotifier::ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<fs::path> roots,
-                               fs::path trashFiles)
+                               const fs::path& trashFiles)
     : reader_(std::move(reader)), roots_(std::move(roots)), trashFiles_(normalFolder(trashFiles)) {
     for (auto& root : roots_) {
         root = normalFolder(root);

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 TEST(Shortcut, KindsAndTargets) {
     vestrel::testing::TempFolder folder;
-    const fs::path dir = folder.path();
+    const fs::path& dir = folder.path();
     folder.write("target.txt", "x");
     fs::create_symlink("target.txt", dir / "relative");
     fs::create_directory_symlink(dir, dir / "to-folder");

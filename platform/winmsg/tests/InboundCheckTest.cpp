@@ -86,13 +86,13 @@ TEST_F(InboundCheckTest, OnlyWellFormedWelcomeDatagramsAreDelivered) {
     auto encode = [](const DatagramHeader& h, std::size_t payload = 0) {
         return *Datagram::encode(h, std::vector<std::byte>(payload, std::byte{'x'}));
     };
-    auto with = [&](std::function<void(DatagramHeader&)> change, std::size_t payload = 0) {
+    auto with = [&](const std::function<void(DatagramHeader&)>& change, std::size_t payload = 0) {
         return [change, payload, encode](DatagramHeader h) {
             change(h);
             return encode(h, payload);
         };
     };
-    auto damaged = [encode](std::function<void(std::vector<std::byte>&)> damage) {
+    auto damaged = [encode](const std::function<void(std::vector<std::byte>&)>& damage) {
         return [damage, encode](DatagramHeader h) {
             auto bytes = encode(h);
             damage(bytes);

@@ -112,6 +112,9 @@ TWIZ_CPropertySheet::TWIZ_CPropertySheet(QWidget* parent, VovavAroziProxy* proxy
     connect(&stopPause_, &QTimer::timeout, this, &TWIZ_CPropertySheet::backToFolders);
     model_.onEnd = [this](WizardResult result) {
         ending_ = true;
+        // The model has decided already; QWizard::done would validate the
+        // page once more.
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
         QDialog::done(result == WizardResult::kCompleted ? QDialog::Accepted : QDialog::Rejected);
     };
     model_.onShowFolders = [this] { pauseBeforeFolders(); };

@@ -2,7 +2,8 @@
 
 // A relation between two nouns, made by the desktop watcher when one file
 // came from another, and sent to the server as source, destination and
-// type name. The kinds differ only in their type name.
+// type name. The kinds (HasRevision, HasRendition, SaveSync) differ only in
+// their type name.
 
 #include "orvane/BaseNoun.h"
 #include "vestrel/ReferenceCount.h"
@@ -29,27 +30,6 @@ public:
 private:
     BaseNoun* source_;
     BaseNoun* destination_;
-};
-
-// The destination is a new revision of the source.
-class HasRevision : public BaseRelation {
-public:
-    using BaseRelation::BaseRelation;
-    std::u16string getType() const override { return u"Revision"; }
-};
-
-// The destination holds the source's content in another format.
-class HasRendition : public BaseRelation {
-public:
-    using BaseRelation::BaseRelation;
-    std::u16string getType() const override { return u"Rendition"; }
-};
-
-// The destination is saved together with the source.
-class SaveSync : public BaseRelation {
-public:
-    using BaseRelation::BaseRelation;
-    std::u16string getType() const override { return u"SaveSync"; }
 };
 
 } // namespace orvane

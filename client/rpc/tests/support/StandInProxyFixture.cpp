@@ -1,6 +1,7 @@
 #include "StandInProxyFixture.h"
 
 #include "orvane/FileInstance.h"
+#include "orvane/HasRendition.h"
 #include "orvane/Message.h"
 #include "orvane/Person.h"
 #include "orvane/RPCInterface.h"

@@ -1,18 +1,16 @@
 #pragma once
 
-// Handles of the data server's agents: an agent URL plus the server
+// A handle of one of the data server's agents: an agent URL plus the server
 // interface through which its properties are read and written and its
 // tasks started. Handles are values; each holds a reference on its proxy,
 // so a proxy replaced on reconnect stays valid while a handle still uses it.
 
-#include "orvane/FolderRecord.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/PropertyValue.h"
 #include "vestrel/Ref.h"
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orvane {
 
@@ -40,6 +38,11 @@ public:
     VovavAroziProxy* getProxy() const { return proxy_.get(); }
 
 protected:
+    // What every agent's crawl is called on the wire: its task and the
+    // property that tells it is complete.
+    static constexpr std::u16string_view kTrollTask = u"troll";
+    static constexpr std::u16string_view kTrollComplete = u"TrollComplete";
+
     // Reads a bool property: false for a value of another kind; on an
     // error the flag is left as it was.
     vestrel::BaseError* readBool(std::u16string_view key, bool& flag);
@@ -52,46 +55,6 @@ protected:
 private:
     vestrel::Ref<VovavAroziProxy> proxy_;
     std::u16string agentUrl_;
-};
-
-class EmailAgent : public Agent {
-public:
-    using Agent::Agent;
-
-    vestrel::BaseError* isActiveAgent(bool& active) override;
-    vestrel::BaseError* setActiveAgent(bool active) override;
-    vestrel::BaseError* startTroll() override;
-    vestrel::BaseError* isTrollComplete(bool& complete) override;
-    vestrel::BaseError* setTrollComplete(bool complete) override;
-
-    // The mail profiles; the list is emptied first.
-    vestrel::BaseError* getProfiles(std::vector<std::u16string>& profiles);
-    vestrel::BaseError* getDefaultProfile(std::u16string& profile);
-    // On an error the text is left as it was.
-    vestrel::BaseError* getTrollProfile(std::u16string& profile);
-    vestrel::BaseError* setTrollProfile(std::u16string_view profile);
-    // The subfolders of parent (of the top level for null). An empty answer
-    // or an error leaves the list as it was.
-    vestrel::BaseError* getFoldersOf(const FolderRecord* parent,
-                                     std::vector<FolderRecord>& folders);
-    vestrel::BaseError* getTrollFolders(std::vector<FolderRecord>& folders);
-    vestrel::BaseError* setTrollFolders(const std::vector<FolderRecord>& folders);
-    vestrel::BaseError* isEmailClientRunning(bool& running);
-    // Asks the agent to start the mail client; it cannot be set false.
-    vestrel::BaseError* setEmailClientRunning();
-    vestrel::BaseError* setSetupCompleted(bool completed);
-
-private:
-    vestrel::BaseError* readFolders(std::u16string_view key, std::vector<FolderRecord>& folders);
-};
-
-class FilesystemAgent : public Agent {
-public:
-    using Agent::Agent;
-
-    vestrel::BaseError* startTroll() override;
-    vestrel::BaseError* isTrollComplete(bool& complete) override;
-    vestrel::BaseError* setTrollComplete(bool complete) override;
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 
 namespace orvane::launcher {
 
@@ -11,7 +12,7 @@ namespace orvane::launcher {
 template <typename Char>
 int compareFolded(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     const auto fold = [](Char c) -> unsigned {
-        const auto unit = static_cast<unsigned>(c);
+        const auto unit = static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(c));
         return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit;
     };
     const auto common = a.size() < b.size() ? a.size() : b.size();

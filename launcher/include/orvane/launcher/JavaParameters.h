@@ -31,7 +31,7 @@ public:
     const std::string& text() const { return text_; }
 
 private:
-    void add(std::vector<std::string> arguments, std::string text);
+    void add(std::vector<std::string> arguments, const std::string& text);
 
     std::vector<std::string> arguments_;
     std::string text_;

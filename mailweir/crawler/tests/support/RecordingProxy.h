@@ -9,7 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <orvane/Agent.h>
+#include <orvane/EmailAgent.h>
 #include <orvane/FileInstance.h>
 #include <orvane/Message.h>
 #include <orvane/Person.h>

@@ -124,9 +124,9 @@ Step resetConnection() {
     return {Step::Kind::reset, {}};
 }
 
-ScriptedHttpServer::ScriptedHttpServer(std::vector<Step> script, int connections)
-    : ScriptedHttpServer(std::vector<std::vector<Step>>(static_cast<std::size_t>(connections),
-                                                        std::move(script))) {}
+ScriptedHttpServer::ScriptedHttpServer(const std::vector<Step>& script, int connections)
+    : ScriptedHttpServer(
+          std::vector<std::vector<Step>>(static_cast<std::size_t>(connections), script)) {}
 
 ScriptedHttpServer::ScriptedHttpServer(std::vector<std::vector<Step>> scripts)
     : scripts_(std::move(scripts)) {

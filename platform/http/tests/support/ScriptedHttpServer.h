@@ -42,7 +42,7 @@ Step resetConnection();
 // client that misbehaves fails its test instead of hanging it.
 class ScriptedHttpServer {
 public:
-    explicit ScriptedHttpServer(std::vector<Step> script, int connections = 1);
+    explicit ScriptedHttpServer(const std::vector<Step>& script, int connections = 1);
     // One script per connection, in the order the connections come.
     explicit ScriptedHttpServer(std::vector<std::vector<Step>> scripts);
     ~ScriptedHttpServer();

@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
-typedef struct _xmlNode xmlNode;
+// libxml2's own spelling of its node type, declared here to keep its
+// headers out of ours.
+typedef struct _xmlNode xmlNode; // NOLINT(bugprone-reserved-identifier)
 
 namespace orvane::platform::mapi::maildir {
 

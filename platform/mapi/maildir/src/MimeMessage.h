@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+// GMime's own spellings of its types, declared here to keep its headers out
+// of ours.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 typedef struct _GMimeMessage GMimeMessage;
 typedef struct _GMimeObject GMimeObject;
 typedef struct _GMimeStream GMimeStream;
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace orvane::platform::mapi::maildir {
 

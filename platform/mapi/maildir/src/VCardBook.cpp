@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <utility>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -92,7 +93,7 @@ std::vector<VCardContact> parseVCards(const std::string& text) {
                 card.name = structuredName;
             }
             if (!card.addresses.empty() && contacts.size() < kMostContacts) {
-                contacts.push_back(std::move(card));
+                contacts.push_back(std::exchange(card, VCardContact{}));
             }
             inCard = false;
         } else if (property == "FN") {

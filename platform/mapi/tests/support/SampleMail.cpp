@@ -172,7 +172,7 @@ private:
 
 class MaildirFixture : public MailFixture {
 public:
-    explicit MaildirFixture(fs::path folder) : root_(folder / "Maildir") {
+    explicit MaildirFixture(const fs::path& folder) : root_(folder / "Maildir") {
         for (const std::string& path : kFolders) {
             makeMaildirFolder(root_, dirOf(path));
         }

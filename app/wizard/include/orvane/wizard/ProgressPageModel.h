@@ -4,7 +4,7 @@
 // list every second and keeps one row per task, an overall percentage with
 // an estimate, and the Stop button.
 
-#include "orvane/Agent.h"
+#include "orvane/FilesystemAgent.h"
 #include "orvane/TaskStatus.h"
 
 #include <cstdint>

@@ -5,6 +5,9 @@
 
 #include <jni.h>
 
+// jni.h and javac's header declare these too; the exports test compiles them
+// against this list, so that a signature that differs fails the build.
+// NOLINTBEGIN(readability-redundant-declaration)
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
@@ -19,3 +22,4 @@ JNIEXPORT jlong JNICALL Java_com_vestrel_orvane_Brewhall_getProcessSize(JNIEnv* 
 JNIEXPORT jstring JNICALL Java_com_vestrel_orvane_Brewhall_getIpAddresses(JNIEnv* env,
                                                                           jobject self);
 }
+// NOLINTEND(readability-redundant-declaration)

@@ -54,7 +54,8 @@ public:
     };
 
     ThreadsafeJNIEnv();
-    ~ThreadsafeJNIEnv();
+    // Out of line: the destructor is one of the library's exports.
+    ~ThreadsafeJNIEnv(); // NOLINT(performance-trivially-destructible)
     ThreadsafeJNIEnv(const ThreadsafeJNIEnv&) = default;
     ThreadsafeJNIEnv& operator=(const ThreadsafeJNIEnv& other);
 

@@ -4,6 +4,9 @@
 
 #include <jni.h>
 
+// javac's header declares this too; the exports test compiles it against
+// this one, so that a signature that differs fails the build.
+// NOLINTBEGIN(readability-redundant-declaration)
 extern "C" {
 
 // Posts the registered message "orvane" to every top-level window with wParam
@@ -12,3 +15,4 @@ extern "C" {
 JNIEXPORT jint JNICALL Java_com_vestrel_tomcat_service_http_Glintcall_signifyLegend(
     JNIEnv* env, jobject self, jint first, jint second, jint third, jint wParam, jint lParam);
 }
+// NOLINTEND(readability-redundant-declaration)

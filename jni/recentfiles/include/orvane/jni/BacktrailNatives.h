@@ -6,6 +6,9 @@
 
 #include <jni.h>
 
+// javac's header declares these too; the exports test compiles them against
+// this list, so that a signature that differs fails the build.
+// NOLINTBEGIN(readability-redundant-declaration)
 extern "C" {
 
 // Calls getFolders(String) with the folder of each recently used document.
@@ -34,3 +37,4 @@ JNIEXPORT jint JNICALL Java_com_vestrel_file_FileAgentWin_getFileAttributes(JNIE
 JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_openFile(JNIEnv* env, jobject self,
                                                                    jstring path);
 }
+// NOLINTEND(readability-redundant-declaration)

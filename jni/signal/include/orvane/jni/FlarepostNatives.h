@@ -4,6 +4,9 @@
 
 #include <jni.h>
 
+// javac's header declares these too; the exports test compiles them against
+// this list, so that a signature that differs fails the build.
+// NOLINTBEGIN(readability-redundant-declaration)
 extern "C" {
 
 // Posts message to the window hwnd with wParam and lParam 0. Answers non-zero
@@ -14,3 +17,4 @@ JNIEXPORT jint JNICALL Java_com_vestrel_xmlrpc_FlarepostThrower_postMessage(JNIE
                                                                             jint message,
                                                                             jint wParam);
 }
+// NOLINTEND(readability-redundant-declaration)

@@ -49,7 +49,9 @@ protected:
 private:
     // Runs a call; a Java exception it raised becomes the answer.
     template <typename Call> vestrel::BaseError* guarded(Call&& call);
-    vestrel::BaseError* objectCall(jmethodID method, jobject& out, ...);
+    // The variable arguments follow the method: va_start on a reference
+    // parameter is undefined.
+    vestrel::BaseError* objectCall(jobject& out, jmethodID method, ...);
     vestrel::BaseError* agentsCall(jmethodID method, std::unique_ptr<JVector>& out);
 
     jmethodID getAgentPropertyId = nullptr;

@@ -16,6 +16,6 @@ namespace orvane {
 // the nearest 32-bit value. Answers updateStatus's result (2 asks the crawl
 // to stop), or -1 when the agent lacks one of the two methods without a Java
 // exception. A Java exception leaves as a thrown vestrel::BaseError*.
-std::int32_t sendStatus(jobject agent, const CrawlStatus& status);
+std::int32_t sendStatus(jobject agent, const CrawlStatus& record);
 
 } // namespace orvane

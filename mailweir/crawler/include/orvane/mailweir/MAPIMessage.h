@@ -72,7 +72,7 @@ public:
                                                 std::u16string& topic);
 
 private:
-    vestrel::BaseError* buildMessageNoun(platform::mapi::IMessage* message,
+    vestrel::BaseError* buildMessageNoun(platform::mapi::IMessage* object,
                                          const std::u16string& folderHex);
     vestrel::BaseError* initSender();
     vestrel::BaseError* initRecipients(platform::mapi::IMessage* message);

@@ -8,7 +8,6 @@
 #include "orvane/mailweir/CrawlerErrorCatalogue.h"
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vestrel/LocalizedError.h>
 
@@ -27,15 +26,17 @@ public:
 // "FILE" and "LINE", in this order.
 class MAPIError : public vestrel::LocalizedError {
 public:
-    MAPIError(std::int32_t hresult, const CrawlerErrorDefinition& definition,
+    MAPIError(std::int32_t code, const CrawlerErrorDefinition& definition,
               std::u16string objectName, const char* sourceFile, int line);
 
     std::int32_t hresult;
 };
 
-// A MAPIError raised where this is called from.
+// A MAPIError raised where this is called from. The compiler's built-ins
+// stand in for std::source_location, which clang 14 (the fuzz build's
+// compiler and clang-tidy's) cannot give with this standard library.
 MAPIError* newMAPIError(std::int32_t hresult, const CrawlerErrorDefinition& definition,
-                        std::u16string objectName,
-                        std::source_location where = std::source_location::current());
+                        std::u16string objectName, const char* sourceFile = __builtin_FILE(),
+                        int line = __builtin_LINE());
 
 } // namespace orvane

@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -258,6 +259,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -285,6 +287,10 @@ private:
     static QStringList droppedFiles(const QMimeData* data);
     // At first start the status window moves where the frame leaves it free.
     void placeStatusWindowClear();
+    // The same, with the frames the window manager gave both windows.
+    void keepStatusWindowClear();
+    // The widgets and native windows whose moves and exposes call it.
+    std::vector<QObject*> statusWindowPlaceWatch();
     // A screen added, removed or resized runs onDisplayChange.
     void followDisplayChanges();
     // Where the file dialogs start: the folder last used, else Documents.
@@ -297,6 +303,8 @@ private:
     ListImages images_;
     std::unique_ptr<MessageLegendFrameModel> model_;
     std::unique_ptr<DMUI_CStatusBar> statusWindow_;
+    // At first start, until the window manager has framed both windows.
+    bool statusWindowUnframed_ = false;
     std::unique_ptr<DMUI_CSignalBar> signalBar_;
     std::unique_ptr<DMUI_CConnectDlg> connectDialog_;
     // The nouns being dragged out of the lists or dropped on the combo.

@@ -74,8 +74,8 @@ public:
     // Typed reads; a value of another type gives kErrorUnsupportedType. A
     // string ends at its first zero character.
     ErrorCode getString(std::u16string_view name, std::u16string& text) const;
-    ErrorCode getDword(std::u16string_view name, std::uint32_t& value) const;
-    ErrorCode getQword(std::u16string_view name, std::uint64_t& value) const;
+    ErrorCode getDword(std::u16string_view name, std::uint32_t& number) const;
+    ErrorCode getQword(std::u16string_view name, std::uint64_t& number) const;
 
     // The value at index, in the order the values were first set.
     ErrorCode enumValue(std::uint32_t index, std::u16string& name, RegistryValue* value) const;

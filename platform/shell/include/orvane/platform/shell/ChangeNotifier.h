@@ -75,7 +75,7 @@ public:
     InotifyReader& reader();
 
     ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<std::filesystem::path> roots,
-                   std::filesystem::path trashFiles);
+                   const std::filesystem::path& trashFiles);
 
 private:
     // One entry of the folders: its path and what it is.

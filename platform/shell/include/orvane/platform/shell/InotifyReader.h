@@ -70,7 +70,7 @@ public:
     // Records in the kernel's form that the next read hands over before the
     // kernel's own; a record cut short ends them. How tests bring in what
     // the kernel sends only under load, the queue's overflow among them.
-    void inject(std::string records) { injected_ += std::move(records); }
+    void inject(const std::string& records) { injected_ += records; }
 
     bool movesPending() const { return !pending_.empty(); }
     // The first halves held at least this long, as moves out.

@@ -1,7 +1,8 @@
-// The auto-hiding bar on a real X display with a window manager (openbox),
-// as a user runs it: docked at the right edge and hidden, nothing of the
-// frame stays on the screen, and the signal bar, its handle, is seen above
-// every other window.
+// The frame on a real X display with a window manager (openbox), as a user
+// runs it: at first start the status window stands clear of the frame where
+// the window manager put them; the auto-hiding bar docked at the right edge
+// and hidden leaves nothing of the frame on the screen, and the signal bar,
+// its handle, is seen above every other window.
 
 #include "ClosedPort.h"
 #include "FrameFactory.h"
@@ -11,6 +12,7 @@
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
+#include "orvane/app/qt/DMUI_CStatusBar.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -19,7 +21,9 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <orvane/rpc/ServerAddress.h>
+#include <string>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
@@ -33,14 +37,14 @@ struct RecordingDisplay : ErrorDisplay {
     std::vector<std::u16string> shown;
 };
 
-class AutoHideX11Test : public ::testing::Test {
+class FrameX11Test : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // The program's first start; with auto-hide the bar docks at the right
+    // edge, without it the frame floats with its status window.
+    void start(bool autoHide) {
         KVRX_CRegistry settings;
         ASSERT_TRUE(settings.open(u"Orvane\\Settings", u"Vestrel"));
-        ASSERT_TRUE(settings.writeDword(u"AdvancedUI", 1));
-        // The pointer away from the right edge, where the bar docks.
-        QCursor::setPos(10, 700);
+        ASSERT_TRUE(settings.writeDword(u"AdvancedUI", autoHide ? 1 : 0));
         CActiveWindowApp::Options options;
         options.createFrame = testing::createFrameWith(
             [] {
@@ -106,9 +110,91 @@ bool mappedOnDisplay(QWidget& window) {
     return mapped;
 }
 
+// The rectangle the window takes on the screen with what the window manager
+// put around it (its frame window, a child of the root), once the window is
+// shown there inside such a frame.
+std::optional<QRect> placedOnDisplay(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWindow* native = window.windowHandle();
+    if (x11 == nullptr || native == nullptr || !mappedOnDisplay(window)) {
+        return std::nullopt;
+    }
+    xcb_connection_t* c = x11->connection();
+    auto top = static_cast<xcb_window_t>(native->winId());
+    for (bool framed = false;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (tree == nullptr) {
+            return std::nullopt;
+        }
+        const bool atRoot = tree->parent == tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (atRoot) {
+            if (!framed) {
+                return std::nullopt; // not yet taken in by the window manager
+            }
+            break;
+        }
+        top = parent;
+        framed = true;
+    }
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr);
+    if (g == nullptr) {
+        return std::nullopt;
+    }
+    const int border = 2 * g->border_width;
+    const QRect placed(g->x, g->y, g->width + border, g->height + border);
+    std::free(g);
+    return placed;
+}
+
+// At first start the window manager shows the frame and its status window
+// apart: the status window's buttons are all seen, none under the frame.
+TEST_F(FrameX11Test, FirstStartTheStatusWindowStandsClearOfTheFrame) {
+    // The pointer where neither window is, so that no button lights up.
+    QCursor::setPos(0, QGuiApplication::primaryScreen()->geometry().bottom());
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    frame->showFrame();
+    DMUI_CStatusBar* status = frame->statusWindow();
+    ASSERT_TRUE(status->isVisible()) << "the status window goes with the floating frame";
+    std::optional<QRect> framePlace;
+    std::optional<QRect> statusPlace;
+    QImage shot;
+    // Placed and drawn: the window manager framed both, and the screen shows
+    // every pixel of the status window.
+    const auto shown = [&] {
+        framePlace = placedOnDisplay(*frame);
+        statusPlace = placedOnDisplay(*status);
+        if (!framePlace || !statusPlace) {
+            return false;
+        }
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+            QImage::Format_RGB32);
+        return pixelsShownOf(*status, shot) == status->width() * status->height();
+    };
+    const bool seen = QTest::qWaitFor(shown, 10000);
+    const QImage picture =
+        testing::saveDisplayScreenshot(QStringLiteral("frame-with-status-window-x11"));
+    ASSERT_TRUE(framePlace && statusPlace) << "the window manager did not show both windows";
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
+               std::to_string(r.width()) + "x" + std::to_string(r.height());
+    };
+    EXPECT_TRUE(seen) << "part of the status window is not seen: "
+                      << pixelsShownOf(*status, picture) << " of "
+                      << status->width() * status->height() << " pixels";
+    EXPECT_FALSE(statusPlace->intersects(*framePlace))
+        << "status window at " << text(*statusPlace) << ", frame at " << text(*framePlace);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(*statusPlace))
+        << text(*statusPlace);
+}
+
 // Docked at the right edge at first start and hidden, nothing of the frame
 // is on the screen: only the signal bar's part is left, seen whole.
-TEST_F(AutoHideX11Test, HiddenAtTheRightEdgeOnlyTheSignalBarStaysOnScreen) {
+TEST_F(FrameX11Test, HiddenAtTheRightEdgeOnlyTheSignalBarStaysOnScreen) {
+    // The pointer away from the right edge, where the bar docks.
+    QCursor::setPos(10, 700);
+    ASSERT_NO_FATAL_FAILURE(start(true));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     frame->showFrame();
     ASSERT_EQ(frame->barState().edge, kEdgeRight);

@@ -73,6 +73,15 @@ void DMUI_CApplicationBar::expectMoveTo(QPoint frameTopLeft) {
 void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     const QPoint at = frameGeometry().topLeft();
+    if (hiddenAt_ && at != *hiddenAt_) {
+        // The window manager's last correction of a place it no longer
+        // holds (it keeps part of every window it manages on the screen, and
+        // gives a withdrawn window back where it had corrected it to): the
+        // hidden bar goes back beyond the edge, where nothing redirects it.
+        expectMoveTo(*hiddenAt_);
+        move(*hiddenAt_);
+        return;
+    }
     const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
     if (own != expectedMoves_.end()) {
         // Confirmed; the places asked for before it are past.
@@ -99,6 +108,16 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
 }
 
 void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
+    // A window manager keeps part of every window it manages on the
+    // screen: a bar hidden wholly beyond the screen's edge is taken off it
+    // instead, and comes back with its next place on the screen.
+    const QRect screen = toQRect(shell_.screenRect());
+    const QRect placed(rect.left, rect.top, rect.width(), rect.height());
+    const bool onScreen = placed.intersects(screen);
+    hiddenAt_.reset();
+    if (!onScreen && isVisible()) {
+        hiddenAt_ = placed.topLeft();
+    }
     expectMoveTo(QPoint(rect.left, rect.top));
     QRect frame = frameGeometry();
     QRect client = geometry();
@@ -106,14 +125,9 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
     int extraHeight = frame.height() - client.height();
     move(rect.left, rect.top);
     resize(rect.width() - extraWidth, rect.height() - extraHeight);
-    // A window manager keeps part of every window it manages on the
-    // screen: a bar hidden wholly beyond the screen's edge is taken off it
-    // instead, and comes back with its next place on the screen.
-    const QRect screen = toQRect(shell_.screenRect());
-    const QRect placed(rect.left, rect.top, rect.width(), rect.height());
-    if (placed.intersects(screen)) {
+    if (onScreen) {
         x11RestoreWindow(*this);
-    } else if (isVisible()) {
+    } else if (hiddenAt_) {
         x11WithdrawWindow(*this);
     }
 }

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QTimer>
 #include <deque>
+#include <optional>
 
 namespace orvane::app {
 
@@ -74,6 +75,9 @@ private:
     // out.
     bool managerMoving_ = false;
     QTimer moveEnd_;
+    // Where the bar hides beyond the screen's edge, while it is withdrawn
+    // from the window manager there.
+    std::optional<QPoint> hiddenAt_;
 };
 
 } // namespace orvane::app

@@ -12,6 +12,8 @@
 //   destroy NAME              destroys the window
 //   open PATH                 opens the file and keeps it open (PATH: the rest of the line)
 //   create PATH               writes a new file and closes it
+//   hold PATH                 writes a new file and keeps it open, as a program
+//                             keeps the document it has just saved
 //
 // Answers: "ok ID" (decimal window id) or "ok", or "error TEXT".
 
@@ -110,6 +112,14 @@ struct Client {
             }
             std::fputs("saved\n", file);
             std::fclose(file);
+            return "ok";
+        }
+        if (command == "hold") {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0 || ::write(fd, "saved\n", 6) != 6) {
+                return "error cannot create";
+            }
+            openFiles.push_back(fd);
             return "ok";
         }
         if (known == windows.end()) {

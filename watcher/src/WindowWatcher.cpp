@@ -291,7 +291,7 @@ void WindowWatcher::checkActiveDocument() {
     }
     WindowTitle* document = nullptr;
     if (const auto it = documentWindows_.find(window); it != documentWindows_.end()) {
-        document = it->second.get();
+        document = documentShownNow(*it->second, *currentApplication_);
     }
     if (document == nullptr) {
         document = createDocument(window, *currentApplication_);
@@ -358,22 +358,55 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
         }
         return document;
     }
-    FileQuery query;
-    query.time = environment_.now();
-    query.processId = application.processId;
-    query.name = name;
     FileMatch match;
-    const bool fromHistory = lookUp(application.appId, query, match, LookupMode::nearestAccess);
-    const bool fromShell = executedFiles_.find(query, match, fromHistory);
-    // Without either, the file the program's process holds open.
-    const bool fromProcess =
-        !fromHistory && !fromShell && findOpenFile(application.processId, name, match);
-    if (fromHistory || fromShell || fromProcess) {
+    if (findDocumentFile(application, name, match)) {
         if (WindowTitle* document = makeWindowTitle(application, window, match.path)) {
             return document;
         }
     }
     return makeWindowTitle(application, window, {});
+}
+
+// The file a program without automation shows under this name: from its
+// file history or the shell's opening it, else the one its process holds
+// open.
+bool WindowWatcher::findDocumentFile(const AppTitle& application, const std::u16string& name,
+                                     FileMatch& match) {
+    FileQuery query;
+    query.time = environment_.now();
+    query.processId = application.processId;
+    query.name = name;
+    const bool fromHistory = lookUp(application.appId, query, match, LookupMode::nearestAccess);
+    const bool fromShell = executedFiles_.find(query, match, fromHistory);
+    return fromHistory || fromShell || findOpenFile(application.processId, name, match);
+}
+
+// A window whose title has come to name another document than its record
+// shows that document now (another tab, a file opened in the same window),
+// whether the title changed in front or behind other windows: it gets a new
+// record, so the document is announced instead of the one it showed before.
+// A file made since the record's document became active is rather a save
+// under a new name, left to the save relations; a name no file is found
+// for (not saved yet, or about to be) changes nothing either.
+WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& application) {
+    if (document.usesAutomation || !document.attachmentFirst.empty()) {
+        return &document;
+    }
+    const auto shown = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
+    if (shown.empty() || equalsIgnoringCase(shown, document.documentName)) {
+        return &document;
+    }
+    FileMatch match;
+    if (!findDocumentFile(application, shown, match) ||
+        equalsIgnoringCase(match.path, document.path)) {
+        return &document;
+    }
+    const auto made = match.created != 0 ? match.created : match.lastWrite;
+    if (made >= document.activatedTime) {
+        return &document;
+    }
+    WindowTitle* shownNow = makeWindowTitle(application, document.window, match.path);
+    return shownNow != nullptr ? shownNow : &document;
 }
 
 bool WindowWatcher::lookUp(int appId, const FileQuery& query, FileMatch& match, LookupMode mode) {

@@ -11,9 +11,12 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 #include <netinet/in.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/winmsg/Messaging.h>
@@ -159,17 +162,57 @@ protected:
         return values;
     }
 
+    // orvhelper on the display, its window library beside it.
+    process::Process startOnDisplay(const platform::desktop::testing::XDisplay& display) {
+        layout_.scriptedStartup();
+        fs::copy_file(ORV_WINDOWS_LIBRARY, layout_.program().parent_path() / "libOrvWindows.so");
+        auto environment = layout_.environment(port());
+        environment.emplace_back("DISPLAY", display.name());
+        return startWatcher(layout_, environment);
+    }
+
+    // The relations the server was asked to establish, in order: "TYPE FROM TO" (URLs).
+    std::vector<std::string> relations() {
+        std::vector<std::string> lines;
+        for (const auto& params : loggedParams("VovavAroziRPCInterface.establishRelation")) {
+            XmlRpcEnv env;
+            xmlrpc_value *source = nullptr, *destination = nullptr;
+            const char *from = nullptr, *to = nullptr, *type = nullptr;
+            xmlrpc_decompose_value(env.get(), params.get(), "(SSs*)", &source, &destination, &type);
+            xmlrpc_decompose_value(env.get(), source, "{s:s,*}", "URL", &from);
+            xmlrpc_decompose_value(env.get(), destination, "{s:s,*}", "URL", &to);
+            lines.push_back(std::string(type != nullptr ? type : "?") + " " +
+                            (from != nullptr ? from : "?") + " " + (to != nullptr ? to : "?"));
+            for (const char* text : {from, to, type}) {
+                std::free(const_cast<char*>(text));
+            }
+            if (source != nullptr) {
+                xmlrpc_DECREF(source);
+            }
+            if (destination != nullptr) {
+                xmlrpc_DECREF(destination);
+            }
+        }
+        return lines;
+    }
+
     ProgramLayout layout_;
     ScopedVariable runtime_;
 };
+
+std::string fileUrl(const fs::path& path) {
+    return vestrel::toNarrow(vestrel::makeFileUrl(vestrel::pathText(path.string())),
+                             vestrel::kEncodingUtf8);
+}
+
+using platform::desktop::testing::windowIn;
+using platform::desktop::testing::XDisplay;
 
 // On an X display every report reaches the part that follows it: the mail
 // client's item, a desktop icon, the shell's open and a viewer's file open,
 // the last two once a window of the program that opened the file is active.
 TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
-    platform::desktop::testing::XDisplay display;
-    layout_.scriptedStartup();
-    fs::copy_file(ORV_WINDOWS_LIBRARY, layout_.program().parent_path() / "libOrvWindows.so");
+    XDisplay display;
     const fs::path home = layout_.folder().path() / "home";
     fs::create_directories(home / "Desktop");
     fs::create_directories(home / "Documents");
@@ -179,9 +222,7 @@ TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
     for (const auto& file : {plan, notes, report}) {
         std::ofstream(file) << "x";
     }
-    auto environment = layout_.environment(port());
-    environment.emplace_back("DISPLAY", display.name());
-    auto watcher = startWatcher(layout_, environment);
+    auto watcher = startOnDisplay(display);
     const winmsg::Hwnd hwnd = winmsg::findWindow(kWatcherClassName);
     ASSERT_NE(hwnd, 0u);
     auto programs = display.client(X11_WINDOW_PROGRAM);
@@ -249,7 +290,7 @@ TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
             ASSERT_EQ(programs.ask("open " + c.opens), "ok");
         }
         if (!c.window.empty()) {
-            const auto window = platform::desktop::testing::windowIn(programs.ask(c.window));
+            const auto window = windowIn(programs.ask(c.window));
             ASSERT_NE(window, 0u);
             ASSERT_TRUE(display.activate(window));
         }
@@ -261,73 +302,193 @@ TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
     watcher.terminate();
 }
 
-// A document saved under a new name through its program's "Save As" dialog:
-// the new file appears below the home folder and the window is titled after
-// it, and the server is told the two files are revisions of each other.
-TEST_F(OrvHelperProgramTest, OnADisplayASaveAsDialogRelatesTheSavedFileToItsDocument) {
-    platform::desktop::testing::XDisplay display;
-    layout_.scriptedStartup();
-    fs::copy_file(ORV_WINDOWS_LIBRARY, layout_.program().parent_path() / "libOrvWindows.so");
+// The active document follows the person's work: from one program's window
+// to another's and back, and along a window whose title comes to name
+// another document its program has open, whether the window is in front when
+// its title changes or comes to the front later. Each step announces its
+// document once and nothing else.
+TEST_F(OrvHelperProgramTest, OnADisplayTheActiveDocumentFollowsSwitchesAndTitles) {
+    XDisplay display;
     const fs::path documents = layout_.folder().path() / "home" / "Documents";
     fs::create_directories(documents);
-    const auto plan = documents / "Plan.odt";
-    const auto saved = documents / "Plan-v2.odt";
-    std::ofstream(plan) << "x";
-    auto environment = layout_.environment(port());
-    environment.emplace_back("DISPLAY", display.name());
-    auto watcher = startWatcher(layout_, environment);
-    auto programs = display.client(X11_WINDOW_PROGRAM);
-
-    ASSERT_EQ(programs.ask("open " + plan.string()), "ok");
-    const auto writer = platform::desktop::testing::windowIn(
-        programs.ask("window writer libreoffice-writer Plan.odt - LibreOffice Writer"));
-    ASSERT_TRUE(display.activate(writer));
-    ASSERT_TRUE(eventually([&] {
-        const auto paths = activeFields("Path");
-        return !paths.empty() && paths.back() == plan.string();
-    }));
-    const auto dialog =
-        platform::desktop::testing::windowIn(programs.ask("dialog save writer Save As"));
-    ASSERT_NE(dialog, 0u);
-    ASSERT_TRUE(display.activate(dialog));
-    // The document is announced again once its window is active after the
-    // dialog: by then the watcher has seen the dialog come and go.
-    const auto announced = activeFields("Path").size();
-    ASSERT_EQ(programs.ask("destroy save"), "ok");
-    ASSERT_TRUE(display.activate(writer));
-    ASSERT_TRUE(eventually([&] { return activeFields("Path").size() > announced; }));
-
-    ASSERT_EQ(programs.ask("create " + saved.string()), "ok");
-    ASSERT_EQ(programs.ask("title writer Plan-v2.odt - LibreOffice Writer"), "ok");
-    const auto relations = [&] {
-        std::vector<std::string> lines;
-        for (const auto& params : loggedParams("VovavAroziRPCInterface.establishRelation")) {
-            XmlRpcEnv env;
-            xmlrpc_value *source = nullptr, *destination = nullptr;
-            const char *from = nullptr, *to = nullptr, *type = nullptr;
-            xmlrpc_decompose_value(env.get(), params.get(), "(SSs*)", &source, &destination, &type);
-            xmlrpc_decompose_value(env.get(), source, "{s:s,*}", "URL", &from);
-            xmlrpc_decompose_value(env.get(), destination, "{s:s,*}", "URL", &to);
-            lines.push_back(std::string(type != nullptr ? type : "?") + " " +
-                            (from != nullptr ? from : "?") + " " + (to != nullptr ? to : "?"));
-            for (const char* text : {from, to, type}) {
-                std::free(const_cast<char*>(text));
-            }
-            if (source != nullptr) {
-                xmlrpc_DECREF(source);
-            }
-            if (destination != nullptr) {
-                xmlrpc_DECREF(destination);
+    const auto budget = documents / "Budget.odt", minutes = documents / "Minutes.odt";
+    const auto notes = documents / "Notes.txt", todo = documents / "Todo.txt";
+    for (const auto& file : {budget, minutes, notes, todo}) {
+        std::ofstream(file) << "x";
+    }
+    auto watcher = startOnDisplay(display);
+    auto office = display.client(X11_WINDOW_PROGRAM);
+    auto editor = display.client(X11_WINDOW_PROGRAM);
+    for (const auto& file : {budget, minutes}) {
+        ASSERT_EQ(office.ask("open " + file.string()), "ok");
+    }
+    for (const auto& file : {notes, todo}) {
+        ASSERT_EQ(editor.ask("open " + file.string()), "ok");
+    }
+    // Windows are mapped by the steps: the window manager may bring a new
+    // window to the front by itself.
+    std::map<std::string, std::uint32_t> windows;
+    struct Step {
+        const char* what;
+        platform::desktop::testing::Child* program; // told the command first, if any
+        std::string command;
+        const char* activate; // a window's name; nullptr: none
+        fs::path expected;
+    };
+    const Step steps[] = {
+        {"the writer's document", &office,
+         "window writer libreoffice-writer Budget.odt - LibreOffice Writer", "writer", budget},
+        {"a switch to the editor", &editor, "window gedit Gedit Notes.txt - gedit", "gedit", notes},
+        {"back to the writer", nullptr, "", "writer", budget},
+        {"the writer's title names its other document", &office,
+         "title writer Minutes.odt - LibreOffice Writer", nullptr, minutes},
+        {"the editor, retitled while behind the writer", &editor, "title gedit Todo.txt - gedit",
+         "gedit", todo},
+        {"back to the writer's other document", nullptr, "", "writer", minutes},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto before = activeFields("Path").size();
+        if (step.program != nullptr) {
+            const auto answer = step.program->ask(step.command);
+            ASSERT_TRUE(answer.starts_with("ok")) << answer;
+            if (const auto window = windowIn(answer); window != 0) {
+                windows[step.activate] = window;
             }
         }
-        return lines;
+        if (step.activate != nullptr) {
+            ASSERT_TRUE(display.activate(windows.at(step.activate)));
+        }
+        const auto announced = [&] {
+            const auto paths = activeFields("Path");
+            return std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(before),
+                                            paths.end());
+        };
+        EXPECT_TRUE(eventually([&] { return !announced().empty(); }));
+        EXPECT_EQ(announced(), std::vector<std::string>{step.expected.string()});
+    }
+    watcher.terminate();
+}
+
+// A window that is gone by the time the watcher reads it (the watcher is
+// held still while the window is mapped, activated and destroyed) leaves
+// nothing behind: nothing of it is announced, and the watcher lives on to
+// announce the next document window as ever.
+TEST_F(OrvHelperProgramTest, OnADisplayAWindowThatVanishesMidReadChangesNothing) {
+    XDisplay display;
+    const fs::path documents = layout_.folder().path() / "home" / "Documents";
+    fs::create_directories(documents);
+    const auto kept = documents / "Kept.odt", gone = documents / "Gone.odt";
+    const auto next = documents / "Next.odt";
+    for (const auto& file : {kept, gone, next}) {
+        std::ofstream(file) << "x";
+    }
+    auto watcher = startOnDisplay(display);
+    auto program = display.client(X11_WINDOW_PROGRAM);
+    for (const auto& file : {kept, gone, next}) {
+        ASSERT_EQ(program.ask("open " + file.string()), "ok");
+    }
+    const auto window = [&](const char* name, const fs::path& file) {
+        return windowIn(program.ask(std::string("window ") + name + " libreoffice-writer " +
+                                    file.filename().string() + " - LibreOffice Writer"));
     };
-    EXPECT_TRUE(eventually([&] { return !relations().empty(); }));
-    const auto url = [](const fs::path& path) {
-        return vestrel::toNarrow(vestrel::makeFileUrl(vestrel::pathText(path.string())),
-                                 vestrel::kEncodingUtf8);
+    ASSERT_TRUE(display.activate(window("kept", kept)));
+    ASSERT_TRUE(eventually([&] {
+        const auto paths = activeFields("Path");
+        return !paths.empty() && paths.back() == kept.string();
+    }));
+    const auto before = activeFields("Path").size();
+
+    {
+        ASSERT_EQ(::kill(watcher.id(), SIGSTOP), 0);
+        // Whatever fails below, the watcher runs again to be ended.
+        const std::unique_ptr<void, void (*)(void*)> resume(&watcher, [](void* held) {
+            ::kill(static_cast<process::Process*>(held)->id(), SIGCONT);
+        });
+        const auto vanishing = window("gone", gone);
+        ASSERT_NE(vanishing, 0u);
+        ASSERT_TRUE(display.activate(vanishing));
+        ASSERT_EQ(program.ask("destroy gone"), "ok");
+    }
+    ASSERT_TRUE(display.activate(window("next", next)));
+    EXPECT_TRUE(eventually([&] {
+        const auto paths = activeFields("Path");
+        return paths.size() > before && paths.back() == next.string();
+    })) << ::testing::PrintToString(activeFields("Path"));
+    const auto paths = activeFields("Path");
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), gone.string()), 0)
+        << ::testing::PrintToString(paths);
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+}
+
+// A document saved through one of its program's dialogs: the program writes
+// the new file below the home folder and keeps it open, or titles its window
+// after it. The server learns the new file is the document's revision, or
+// its rendition in another format; a copy saved aside ("Save a Copy") leaves
+// the document as it was and relates nothing. Each case is its own program
+// with its own document, all on one running watcher.
+TEST_F(OrvHelperProgramTest, OnADisplayASaveDialogRelatesTheSavedFileToItsDocument) {
+    XDisplay display;
+    const fs::path documents = layout_.folder().path() / "home" / "Documents";
+    struct Case {
+        const char* what;
+        const char* dialog;
+        const char* saved;
+        bool held;            // the program keeps the saved file open
+        bool retitled;        // the window is titled after the saved file
+        const char* relation; // nullptr: none
     };
-    EXPECT_EQ(relations(), (std::vector<std::string>{"Revision " + url(plan) + " " + url(saved)}));
+    const Case cases[] = {
+        {"saved as a new name, retitled", "Save As", "Plan-v2.odt", false, true, "Revision"},
+        {"saved as a new name, held open", "Save As", "Plan-v3.odt", true, false, "Revision"},
+        {"saved in another format", "Save As", "Plan.docx", false, true, "Rendition"},
+        {"a copy saved aside", "Save a Copy", "Plan-copy.odt", true, false, nullptr},
+        // Last: its relation shows that the copy above related nothing.
+        {"saved again in another format, held open", "Save As", "Plan.pdf", true, false,
+         "Rendition"},
+    };
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        fs::create_directories(documents / std::to_string(row));
+    }
+    auto watcher = startOnDisplay(display);
+    std::vector<std::string> expected;
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = documents / std::to_string(row++);
+        const auto plan = folder / "Plan.odt", saved = folder / c.saved;
+        std::ofstream(plan) << "x";
+        auto program = display.client(X11_WINDOW_PROGRAM);
+        ASSERT_EQ(program.ask("open " + plan.string()), "ok");
+        const auto writer =
+            windowIn(program.ask("window writer libreoffice-writer Plan.odt - LibreOffice Writer"));
+        ASSERT_TRUE(display.activate(writer));
+        ASSERT_TRUE(eventually([&] {
+            const auto paths = activeFields("Path");
+            return !paths.empty() && paths.back() == plan.string();
+        }));
+        const auto dialog = windowIn(program.ask(std::string("dialog save writer ") + c.dialog));
+        ASSERT_NE(dialog, 0u);
+        ASSERT_TRUE(display.activate(dialog));
+        // The document is announced again once its window is active after
+        // the dialog: by then the watcher has seen the dialog come and go.
+        const auto announced = activeFields("Path").size();
+        ASSERT_EQ(program.ask("destroy save"), "ok");
+        ASSERT_TRUE(display.activate(writer));
+        ASSERT_TRUE(eventually([&] { return activeFields("Path").size() > announced; }));
+
+        ASSERT_EQ(program.ask((c.held ? "hold " : "create ") + saved.string()), "ok");
+        if (c.retitled) {
+            ASSERT_EQ(program.ask(std::string("title writer ") + c.saved + " - LibreOffice Writer"),
+                      "ok");
+        }
+        if (c.relation != nullptr) {
+            expected.push_back(std::string(c.relation) + " " + fileUrl(plan) + " " +
+                               fileUrl(saved));
+            EXPECT_TRUE(eventually([&] { return relations().size() >= expected.size(); }));
+            EXPECT_EQ(relations(), expected);
+        }
+    }
     watcher.terminate();
 }
 

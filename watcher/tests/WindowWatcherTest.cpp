@@ -505,5 +505,58 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
     }
 }
 
+// A program without automation retitles its window after another file:
+// another document it has open (a tab, a file opened in the same window) is
+// announced instead of the one shown before, found as for a new window. A
+// file made since the window's document became active is a save under a new
+// name, not another document, and a name no file is found for changes
+// nothing. Whether a file is older than the activation is set by the
+// activation's time against the files' real ones.
+TEST(RetitledWindowTest, AnotherDocumentItsProgramHasOpenIsAnnounced) {
+    struct Case {
+        const char* what;
+        std::uint64_t activated; // the clock when the window became active
+        const char* held;        // another file the program holds open, if any
+        std::u16string title;
+        bool announced;
+    };
+    const std::uint64_t later = fileTimeAt(20LL * 365 * 24 * 3600);
+    const Case cases[] = {
+        {"another document it has open", later, "Other.txt", u"Other.txt - gedit", true},
+        {"a file made since the activation", fileTimeAt(-365LL * 24 * 3600), "Other.txt",
+         u"Other.txt - gedit", false},
+        {"a name no file is found for", later, nullptr, u"Untitled Document 2 - gedit", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowWatcherFixture rig;
+        rig.startWatcher();
+        const auto process = static_cast<std::uint32_t>(::getpid());
+        const auto plan = rig.file("docs/Plan.txt");
+        std::vector<platform::UniqueFd> held;
+        held.emplace_back(::open(plan.c_str(), O_RDONLY | O_CLOEXEC));
+        std::string other;
+        if (c.held != nullptr) {
+            other = rig.file(std::string("docs/") + c.held);
+            held.emplace_back(::open(other.c_str(), O_RDONLY | O_CLOEXEC));
+        }
+        rig.now = c.activated;
+        const Hwnd frame = rig.program(u"Gedit", u"Plan.txt - gedit", process);
+        rig.activate(frame);
+        rig.idleAfter(501);
+        ASSERT_EQ(rig.takeEvents({C::fileActive, C::documentNamed}),
+                  std::vector<std::string>{"1029 " + plan + "|-"});
+
+        rig.desktop.setTitle(frame, c.title);
+        rig.idleAfter(501);
+        rig.idleAfter(501);
+        EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed, C::revisionRelation,
+                                  C::renditionRelation, C::saveSyncRelation}),
+                  c.announced ? std::vector<std::string>{"1029 " + other + "|-"}
+                              : std::vector<std::string>{});
+        EXPECT_EQ(utf8(rig.watcher->documentWindows().at(frame)->path), c.announced ? other : plan);
+    }
+}
+
 } // namespace
 } // namespace orvane::watcher::testing

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vestrel/testing/Eventually.h>
 
 namespace orvane::app {
 namespace {
@@ -33,12 +34,11 @@ TEST(FullScreenFollowerTest, TheBarsHearWhenTheActiveWindowGoesFullScreenAndWhen
     ASSERT_NE(player, 0u);
     ASSERT_NE(editor, 0u);
     const auto hears = [&](const std::vector<std::intptr_t>& expected) {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (heard != expected && std::chrono::steady_clock::now() < deadline) {
-            follower->poll();
-            std::this_thread::sleep_for(10ms);
-        }
-        return heard == expected;
+        return vestrel::testing::eventually([&] { return heard == expected; }, 30s,
+                                            [&] {
+                                                follower->poll();
+                                                std::this_thread::sleep_for(10ms);
+                                            });
     };
 
     struct Step {

@@ -252,6 +252,33 @@ TEST_F(MaildirTest, AttachedMessagesWithoutAFileNameAreNamedAfterTheirSubject) {
     }
 }
 
+// A NUL in the header of a nested part or of an attached message would cut
+// the name short; it becomes a blank there, and a body keeps its NULs.
+TEST_F(MaildirTest, NulsInNestedHeadersBecomeBlanksAndBodiesKeepTheirs) {
+    const std::string body("a\0b\0c", 5);
+    write("nested", std::string("Subject: Nested\nMIME-Version: 1.0\n"
+                                "Content-Type: multipart/mixed; boundary=\"outer\"\n\n"
+                                "--outer\nContent-Type: text/plain\n\nText.\n"
+                                "--outer\nContent-Type: application/octet-stream\n"
+                                "Content-Transfer-Encoding: binary\n"
+                                "Content-Disposition: attachment; filename=\"re") +
+                        '\0' + "port.bin\"\n\n" + body +
+                        "\n--outer\nContent-Type: message/rfc822\n\nSubject: FW: No" + '\0' +
+                        "tes\n\nThe notes.\n--outer--\n");
+    start();
+    Rows rows = inboxRows({PR_ENTRYID});
+    ASSERT_EQ(rows->cRows, 1u);
+    MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+    ASSERT_TRUE(message);
+    MapiRef<IMAPITable> table;
+    ASSERT_EQ(message->GetAttachmentTable(0, table.out()), S_OK);
+    Rows files = allRows(table.get(), {PR_DISPLAY_NAME_A, PR_ATTACH_SIZE});
+    ASSERT_EQ(files->cRows, 2u);
+    EXPECT_EQ(text(files->aRow[0], PR_DISPLAY_NAME_A), "re port.bin");
+    EXPECT_EQ(number(files->aRow[0], PR_ATTACH_SIZE), static_cast<LONG>(body.size()));
+    EXPECT_EQ(text(files->aRow[1], PR_DISPLAY_NAME_A), "FW: No tes.eml");
+}
+
 long maxResidentKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

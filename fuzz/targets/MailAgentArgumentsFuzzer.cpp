@@ -2,8 +2,8 @@
 // and attachment URLs turned into entry identifiers, and the folder record
 // after "FoldersOf:". Each String arrives as its modified UTF-8 bytes,
 // widened one unit per byte.
-#include "orvane/FolderRecord.h"
 #include "orvane/mailweir/EntryIdUrls.h"
+#include "orvane/server/FolderRecord.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/TextEncoding.h"

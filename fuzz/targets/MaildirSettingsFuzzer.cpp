@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <orvane/platform/mapi/MaildirProvider.h>
+#include <orvane/platform/mapi/maildir/MaildirProvider.h>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // Noun XML: one noun and a noun vector, as documents and the clipboard
 // hold them.
-#include "orvane/NounXml.h"
+#include "orvane/xml/NounXml.h"
 #include "vestrel/ReleasePool.h"
 
 #include <cstddef>

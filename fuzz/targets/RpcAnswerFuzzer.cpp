@@ -1,9 +1,9 @@
 // An XML-RPC answer exactly as the transport receives it (status line,
 // header lines and body) served on loopback, through the HTTP client, the
 // transport and the proxy's conversion of success, fault and values.
-#include "orvane/BaseNoun.h"
-#include "orvane/FileInstance.h"
-#include "orvane/TaskStatus.h"
+#include "orvane/model/BaseNoun.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/TaskStatus.h"
 #include "orvane/rpc/RpcTransport.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/PropertyValue.h"

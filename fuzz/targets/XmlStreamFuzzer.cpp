@@ -1,6 +1,6 @@
 // The program's XML stream: tags, element text and property lists as read
 // from documents, the clipboard and the recent-noun history.
-#include "orvane/XmlStream.h"
+#include "orvane/xml/XmlStream.h"
 #include "vestrel/ReleasePool.h"
 
 #include <cstddef>

@@ -3,12 +3,12 @@
 
 #include "com_vestrel_file_FileAgentWin.h"
 #include "com_vestrel_orvane_Brewhall.h"
-#include "orvane/jni/BacktrailNatives.h"
-#include "orvane/jni/BrewhallNatives.h"
+#include "orvane/jni/javaenv/BrewhallNatives.h"
+#include "orvane/jni/recentfiles/BacktrailNatives.h"
 
 #ifdef FLAREPOST_PATH
 #include "com_vestrel_tomcat_service_http_Glintcall.h"
 #include "com_vestrel_xmlrpc_FlarepostThrower.h"
-#include "orvane/jni/FlarepostNatives.h"
-#include "orvane/jni/GlintcallNatives.h"
+#include "orvane/jni/notifier/GlintcallNatives.h"
+#include "orvane/jni/signal/FlarepostNatives.h"
 #endif

@@ -1,11 +1,11 @@
 #include "orvane/app/DMUI_CFileData.h"
 
-#include "orvane/FileInstance.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/ItemDateFormatter.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
 #include "orvane/app/ProgramStrings.h"
+#include "orvane/model/FileInstance.h"
 
 namespace orvane::app {
 

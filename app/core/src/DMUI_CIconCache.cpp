@@ -1,10 +1,10 @@
 #include "orvane/app/DMUI_CIconCache.h"
 
-#include "orvane/BaseNoun.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
 #include "orvane/app/PathFunctions.h"
 #include "orvane/app/ProgramStrings.h"
+#include "orvane/model/BaseNoun.h"
 
 namespace orvane::app {
 

@@ -1,8 +1,8 @@
 #include "orvane/app/DMUI_CMessageData.h"
 
-#include "orvane/Message.h"
 #include "orvane/app/ItemDateFormatter.h"
 #include "orvane/app/ListText.h"
+#include "orvane/model/Message.h"
 
 namespace orvane::app {
 

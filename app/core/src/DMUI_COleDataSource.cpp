@@ -5,7 +5,7 @@
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ProgramStrings.h"
 
-#include <orvane/NounXml.h>
+#include <orvane/xml/NounXml.h>
 #include <vestrel/TextEncoding.h>
 
 namespace orvane::app {

@@ -6,7 +6,7 @@
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ProgramStrings.h"
 
-#include <orvane/NounXml.h>
+#include <orvane/xml/NounXml.h>
 
 namespace orvane::app {
 namespace {

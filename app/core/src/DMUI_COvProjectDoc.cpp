@@ -8,8 +8,8 @@
 #include "orvane/app/PathFunctions.h"
 #include "orvane/app/ProgramStrings.h"
 
-#include <orvane/FileInstance.h>
-#include <orvane/Project.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/Project.h>
 #include <vestrel/Ref.h>
 #include <vestrel/WideText.h>
 

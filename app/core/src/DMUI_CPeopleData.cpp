@@ -1,6 +1,6 @@
 #include "orvane/app/DMUI_CPeopleData.h"
 
-#include "orvane/Person.h"
+#include "orvane/model/Person.h"
 
 namespace orvane::app {
 

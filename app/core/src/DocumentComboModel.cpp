@@ -4,10 +4,10 @@
 #include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/NounText.h"
 
-#include <orvane/FileInstance.h>
-#include <orvane/LegendData.h>
-#include <orvane/Message.h>
-#include <orvane/Person.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/LegendData.h>
+#include <orvane/model/Message.h>
+#include <orvane/model/Person.h>
 #include <span>
 #include <vestrel/NumberText.h>
 

@@ -4,7 +4,7 @@
 #include "orvane/app/ProgramStrings.h"
 
 #include <initializer_list>
-#include <orvane/LegendData.h>
+#include <orvane/model/LegendData.h>
 #include <vestrel/NumberText.h>
 #include <vestrel/WideText.h>
 

@@ -1,9 +1,9 @@
 #include "orvane/app/LegendChildWndModel.h"
 
-#include "orvane/VovavAroziProxy.h"
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ProgramStrings.h"
+#include "orvane/server/VovavAroziProxy.h"
 
 #include <algorithm>
 

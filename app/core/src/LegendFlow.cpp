@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <optional>
-#include <orvane/LegendDataProcessor.h>
+#include <orvane/model/LegendDataProcessor.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <sys/resource.h>
 #include <thread>

@@ -1,12 +1,12 @@
 #include "orvane/app/MessageLegendCtrlModel.h"
 
-#include "orvane/Message.h"
-#include "orvane/VovavAroziProxy.h"
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/LegendFrame.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
+#include "orvane/model/Message.h"
+#include "orvane/server/VovavAroziProxy.h"
 
 namespace orvane::app {
 

@@ -1,6 +1,6 @@
 #include "orvane/app/NounText.h"
 
-#include <orvane/NounXml.h>
+#include <orvane/xml/NounXml.h>
 
 namespace orvane::app {
 

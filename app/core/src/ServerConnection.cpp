@@ -4,7 +4,7 @@
 #include "orvane/app/LegendSignalCatcher.h"
 
 #include <memory>
-#include <orvane/EmailAgent.h>
+#include <orvane/server/EmailAgent.h>
 #include <vector>
 #include <vestrel/ErrorLoaderRegistry.h>
 

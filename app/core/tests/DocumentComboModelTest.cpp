@@ -7,11 +7,11 @@
 #include "orvane/app/NounText.h"
 
 #include <gtest/gtest.h>
-#include <orvane/FileInstance.h>
-#include <orvane/LegendData.h>
-#include <orvane/Message.h>
-#include <orvane/Person.h>
-#include <orvane/Project.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/LegendData.h>
+#include <orvane/model/Message.h>
+#include <orvane/model/Person.h>
+#include <orvane/model/Project.h>
 #include <span>
 #include <string>
 #include <vector>

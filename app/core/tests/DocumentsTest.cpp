@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <orvane/NounXml.h>
+#include <orvane/xml/NounXml.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <vestrel/ReleasePool.h>

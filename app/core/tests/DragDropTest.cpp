@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <orvane/NounXml.h>
+#include <orvane/xml/NounXml.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <vestrel/ReleasePool.h>

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <orvane/EmailAgent.h>
+#include <orvane/server/EmailAgent.h>
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>

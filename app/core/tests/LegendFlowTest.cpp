@@ -15,9 +15,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <orvane/FileInstance.h>
-#include <orvane/LegendDataProcessor.h>
-#include <orvane/Message.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/LegendDataProcessor.h>
+#include <orvane/model/Message.h>
 #include <vestrel/BaseErrorReporter.h>
 #include <vestrel/testing/Eventually.h>
 

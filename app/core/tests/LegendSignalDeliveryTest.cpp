@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <orvane/XmlRpcValue.h>
+#include <orvane/model/XmlRpcValue.h>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/standin/StandInServer.h>

@@ -4,17 +4,17 @@
 // fixed-pitch measurer, a counting icon source, a recording view, a frame
 // with a scripted proxy, and nouns made in one line.
 
-#include "orvane/FileInstance.h"
-#include "orvane/Group.h"
-#include "orvane/Message.h"
-#include "orvane/Person.h"
-#include "orvane/Project.h"
-#include "orvane/VovavAroziProxy.h"
 #include "orvane/app/IconSource.h"
 #include "orvane/app/LegendFrame.h"
 #include "orvane/app/ListPane.h"
 #include "orvane/app/ListView.h"
 #include "orvane/app/TextMeasurer.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/Group.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/Person.h"
+#include "orvane/model/Project.h"
+#include "orvane/server/VovavAroziProxy.h"
 #include "vestrel/BaseErrorReporter.h"
 #include "vestrel/Ref.h"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <orvane/FileInstance.h>
-#include <orvane/XmlRpcValue.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/XmlRpcValue.h>
 #include <poll.h>
 #include <vestrel/testing/Eventually.h>
 

@@ -1,10 +1,10 @@
 #include "LegendTestSupport.h"
-#include "orvane/Folder.h"
 #include "orvane/app/DMUI_CFileData.h"
 #include "orvane/app/DMUI_CHotArea.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/DMUI_CPeopleData.h"
+#include "orvane/model/Folder.h"
 #include "vestrel/ReleasePool.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "orvane/app/NounText.h"
 
 #include <gtest/gtest.h>
-#include <orvane/Person.h>
+#include <orvane/model/Person.h>
 #include <vestrel/Ref.h>
 #include <vestrel/ReleasePool.h>
 

@@ -5,7 +5,7 @@
 #include "orvane/app/ServerConnection.h"
 
 #include <gtest/gtest.h>
-#include <orvane/VovavAroziSignalCatcher.h>
+#include <orvane/model/VovavAroziSignalCatcher.h>
 #include <string>
 #include <vector>
 

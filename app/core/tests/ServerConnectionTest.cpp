@@ -7,8 +7,8 @@
 #include "StandInProxyFixture.h"
 
 #include <algorithm>
-#include <orvane/FileInstance.h>
-#include <orvane/VovavAroziSignalCatcher.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/VovavAroziSignalCatcher.h>
 #include <vestrel/PropertyValue.h>
 
 namespace orvane::app {

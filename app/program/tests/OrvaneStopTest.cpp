@@ -22,10 +22,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <orvane/FileInstance.h>
 #include <orvane/app/HelperProgram.h>
 #include <orvane/app/qt/DMUI_CConnectDlg.h>
 #include <orvane/app/qt/DMUI_COptionsDlg.h>
+#include <orvane/model/FileInstance.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProcessTable.h>
 #include <orvane/platform/winmsg/Messaging.h>

@@ -36,10 +36,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <orvane/HasRevision.h>
-#include <orvane/LegendData.h>
-#include <orvane/Person.h>
-#include <orvane/platform/mapi/MaildirGenerator.h>
+#include <orvane/model/HasRevision.h>
+#include <orvane/model/LegendData.h>
+#include <orvane/model/Person.h>
+#include <orvane/platform/mapi/sample/MaildirGenerator.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/wizard/qt/TWIZ_CPPageFolders.h>

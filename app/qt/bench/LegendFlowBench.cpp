@@ -27,8 +27,8 @@
 #include <ctime>
 #include <functional>
 #include <optional>
-#include <orvane/LegendDataProcessor.h>
-#include <orvane/XmlRpcValue.h>
+#include <orvane/model/LegendDataProcessor.h>
+#include <orvane/model/XmlRpcValue.h>
 #include <string>
 #include <thread>
 #include <vector>

@@ -23,10 +23,10 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <orvane/FileInstance.h>
-#include <orvane/HasRendition.h>
-#include <orvane/Message.h>
-#include <orvane/Person.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/HasRendition.h>
+#include <orvane/model/Message.h>
+#include <orvane/model/Person.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/standin/StandInServer.h>
 #include <string>

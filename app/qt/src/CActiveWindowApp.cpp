@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <orvane/NounPrototypeRegistry.h>
+#include <orvane/model/NounPrototypeRegistry.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <system_error>

@@ -23,7 +23,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
-#include <orvane/NounXml.h>
+#include <orvane/xml/NounXml.h>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/testing/TempFolder.h>
 

@@ -18,7 +18,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
-#include <orvane/FileInstance.h>
+#include <orvane/model/FileInstance.h>
 #include <orvane/rpc/RpcTransport.h>
 #include <set>
 #include <vector>

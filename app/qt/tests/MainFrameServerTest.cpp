@@ -15,10 +15,10 @@
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <orvane/FileInstance.h>
-#include <orvane/HasRendition.h>
-#include <orvane/Message.h>
-#include <orvane/Person.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/HasRendition.h>
+#include <orvane/model/Message.h>
+#include <orvane/model/Person.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/standin/StandInServer.h>
 #include <string>

@@ -38,7 +38,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <orvane/Message.h>
+#include <orvane/model/Message.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <utility>
 #include <vestrel/BaseError.h>

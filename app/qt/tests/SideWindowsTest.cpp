@@ -12,9 +12,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <orvane/FileInstance.h>
-#include <orvane/Message.h>
-#include <orvane/Person.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/Message.h>
+#include <orvane/model/Person.h>
 #include <vector>
 #include <vestrel/ReleasePool.h>
 

@@ -5,9 +5,9 @@
 // was asked. The host answers the wizard's questions from fields and keeps
 // the error codes it was shown.
 
-#include "orvane/EmailAgent.h"
-#include "orvane/FilesystemAgent.h"
-#include "orvane/VovavAroziProxy.h"
+#include "orvane/server/EmailAgent.h"
+#include "orvane/server/FilesystemAgent.h"
+#include "orvane/server/VovavAroziProxy.h"
 #include "orvane/wizard/WizardHost.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/Ref.h"

@@ -1,8 +1,8 @@
 // A noun made from a class chain of n tokens, none known but the last: the
 // time must grow linearly with n (the complexity fit says so).
 
-#include "orvane/NounPrototypeRegistry.h"
-#include "orvane/Person.h"
+#include "orvane/model/NounPrototypeRegistry.h"
+#include "orvane/model/Person.h"
 #include "vestrel/ReleasePool.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
-#include "orvane/BaseNoun.h"
+#include "orvane/model/BaseNoun.h"
 
-#include "orvane/RpcError.h"
-#include "orvane/XmlRpcProperty.h"
+#include "orvane/model/RpcError.h"
+#include "orvane/model/XmlRpcProperty.h"
 #include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"
 

@@ -1,4 +1,4 @@
-#include "orvane/BaseRelation.h"
+#include "orvane/model/BaseRelation.h"
 
 namespace orvane {
 

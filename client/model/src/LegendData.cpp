@@ -1,4 +1,4 @@
-#include "orvane/LegendData.h"
+#include "orvane/model/LegendData.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "orvane/LegendDataProcessor.h"
+#include "orvane/model/LegendDataProcessor.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/XmlRpcValue.h"
+#include "orvane/model/XmlRpcValue.h"
 
 #include <string_view>
 

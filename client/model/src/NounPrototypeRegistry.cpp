@@ -1,12 +1,12 @@
-#include "orvane/NounPrototypeRegistry.h"
+#include "orvane/model/NounPrototypeRegistry.h"
 
-#include "orvane/FileInstance.h"
-#include "orvane/Folder.h"
-#include "orvane/Group.h"
-#include "orvane/Message.h"
-#include "orvane/Person.h"
-#include "orvane/Plugin.h"
-#include "orvane/Project.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/Folder.h"
+#include "orvane/model/Group.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/Person.h"
+#include "orvane/model/Plugin.h"
+#include "orvane/model/Project.h"
 #include "vestrel/LocalizedError.h"
 
 #include <mutex>

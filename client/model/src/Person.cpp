@@ -1,4 +1,4 @@
-#include "orvane/Person.h"
+#include "orvane/model/Person.h"
 
 #include "vestrel/WideText.h"
 

@@ -1,4 +1,4 @@
-#include "orvane/Project.h"
+#include "orvane/model/Project.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
-#include "orvane/RpcError.h"
+#include "orvane/model/RpcError.h"
 
-#include "orvane/WireText.h"
+#include "orvane/model/WireText.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"

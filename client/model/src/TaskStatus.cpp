@@ -1,4 +1,4 @@
-#include "orvane/TaskStatus.h"
+#include "orvane/model/TaskStatus.h"
 
 #include "vestrel/LocalizedError.h"
 

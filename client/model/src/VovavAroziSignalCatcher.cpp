@@ -1,4 +1,4 @@
-#include "orvane/VovavAroziSignalCatcher.h"
+#include "orvane/model/VovavAroziSignalCatcher.h"
 
 #include "vestrel/LocalizedError.h"
 

@@ -1,4 +1,4 @@
-#include "orvane/WireText.h"
+#include "orvane/model/WireText.h"
 
 #include "vestrel/TextEncoding.h"
 #include "vestrel/Utf16.h"

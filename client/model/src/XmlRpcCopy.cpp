@@ -1,7 +1,7 @@
-#include "orvane/XmlRpcCopy.h"
+#include "orvane/model/XmlRpcCopy.h"
 
 #include "MemberNames.h"
-#include "orvane/RPCInterface.h"
+#include "orvane/model/RPCInterface.h"
 
 #include <cmath>
 #include <cstdlib>

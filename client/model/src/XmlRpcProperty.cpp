@@ -1,9 +1,9 @@
-#include "orvane/XmlRpcProperty.h"
+#include "orvane/model/XmlRpcProperty.h"
 
-#include "orvane/RPCInterface.h"
-#include "orvane/RpcError.h"
-#include "orvane/WireText.h"
-#include "orvane/XmlRpcCopy.h"
+#include "orvane/model/RPCInterface.h"
+#include "orvane/model/RpcError.h"
+#include "orvane/model/WireText.h"
+#include "orvane/model/XmlRpcCopy.h"
 #include "vestrel/TextEncoding.h"
 
 namespace orvane {

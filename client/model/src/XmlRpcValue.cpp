@@ -1,4 +1,4 @@
-#include "orvane/XmlRpcValue.h"
+#include "orvane/model/XmlRpcValue.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "orvane/LegendData.h"
+#include "orvane/model/LegendData.h"
 
-#include "orvane/LegendDataProcessor.h"
-#include "orvane/Person.h"
-#include "orvane/TaskStatus.h"
+#include "orvane/model/LegendDataProcessor.h"
+#include "orvane/model/Person.h"
+#include "orvane/model/TaskStatus.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"

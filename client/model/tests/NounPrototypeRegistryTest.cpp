@@ -1,9 +1,9 @@
-#include "orvane/NounPrototypeRegistry.h"
+#include "orvane/model/NounPrototypeRegistry.h"
 
-#include "orvane/Group.h"
-#include "orvane/Message.h"
-#include "orvane/Person.h"
-#include "orvane/Project.h"
+#include "orvane/model/Group.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/Person.h"
+#include "orvane/model/Project.h"
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"
 

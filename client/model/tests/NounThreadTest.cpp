@@ -1,5 +1,5 @@
-#include "orvane/Message.h"
-#include "orvane/NounPrototypeRegistry.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/NounPrototypeRegistry.h"
 #include "vestrel/ReleasePool.h"
 
 #include <atomic>

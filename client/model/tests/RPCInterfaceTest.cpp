@@ -1,6 +1,6 @@
-#include "orvane/RPCInterface.h"
+#include "orvane/model/RPCInterface.h"
 
-#include "orvane/XmlRpcCopy.h"
+#include "orvane/model/XmlRpcCopy.h"
 #include "vestrel/ReleasePool.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "orvane/RpcError.h"
+#include "orvane/model/RpcError.h"
 
-#include "orvane/WireText.h"
+#include "orvane/model/WireText.h"
 #include "vestrel/ReleasePool.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "orvane/FileInstance.h"
-#include "orvane/HasRendition.h"
-#include "orvane/HasRevision.h"
-#include "orvane/SaveSync.h"
-#include "orvane/VovavAroziSignalCatcher.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/HasRendition.h"
+#include "orvane/model/HasRevision.h"
+#include "orvane/model/SaveSync.h"
+#include "orvane/model/VovavAroziSignalCatcher.h"
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"
 

@@ -1,8 +1,8 @@
 // Text through xmlrpc-c's values: the carried form and what is refused.
 
-#include "orvane/WireText.h"
+#include "orvane/model/WireText.h"
 
-#include "orvane/XmlRpcValue.h"
+#include "orvane/model/XmlRpcValue.h"
 #include "vestrel/TextEncoding.h"
 
 #include <gtest/gtest.h>

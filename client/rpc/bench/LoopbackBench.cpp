@@ -10,7 +10,7 @@
 //                     transport, the answer back to a noun.
 
 #include "KeepAliveHttpServer.h"
-#include "orvane/FileInstance.h"
+#include "orvane/model/FileInstance.h"
 #include "orvane/rpc/RpcTransport.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/ReleasePool.h"

@@ -7,11 +7,11 @@
 // Python's client can be measured against the very same server), else a
 // private stand-in started here.
 
-#include "orvane/FileInstance.h"
-#include "orvane/HasRendition.h"
-#include "orvane/LegendDataProcessor.h"
-#include "orvane/Message.h"
-#include "orvane/Person.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/HasRendition.h"
+#include "orvane/model/LegendDataProcessor.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/Person.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "orvane/standin/StandInServer.h"
 #include "vestrel/ReleasePool.h"

@@ -1,6 +1,6 @@
 #include "BasicPlane.h"
 
-#include "orvane/WireText.h"
+#include "orvane/model/WireText.h"
 #include "vestrel/HexDigits.h"
 #include "vestrel/TextEncoding.h"
 

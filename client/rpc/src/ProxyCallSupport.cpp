@@ -1,6 +1,6 @@
 #include "ProxyCallSupport.h"
 
-#include "orvane/RpcError.h"
+#include "orvane/model/RpcError.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/TextEncoding.h"
 

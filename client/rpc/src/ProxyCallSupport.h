@@ -3,8 +3,8 @@
 // What every operation of the XML-RPC proxy shares: its own error over the
 // inner one, and the building of parameter arrays.
 
-#include "orvane/BaseNoun.h"
-#include "orvane/XmlRpcValue.h"
+#include "orvane/model/BaseNoun.h"
+#include "orvane/model/XmlRpcValue.h"
 #include "vestrel/BaseError.h"
 
 #include <initializer_list>

@@ -2,7 +2,7 @@
 #include "EightByteIntegers.h"
 #include "NestingDepth.h"
 #include "StatusLine.h"
-#include "orvane/WireText.h"
+#include "orvane/model/WireText.h"
 
 #include <algorithm>
 #include <cstdio>

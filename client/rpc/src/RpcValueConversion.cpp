@@ -1,8 +1,8 @@
 #include "orvane/rpc/RpcValueConversion.h"
 
-#include "orvane/NounPrototypeRegistry.h"
-#include "orvane/RPCInterface.h"
-#include "orvane/RpcError.h"
+#include "orvane/model/NounPrototypeRegistry.h"
+#include "orvane/model/RPCInterface.h"
+#include "orvane/model/RpcError.h"
 #include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"
 

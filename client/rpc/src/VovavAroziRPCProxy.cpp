@@ -1,9 +1,9 @@
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 
 #include "ProxyCallSupport.h"
-#include "orvane/RPCInterface.h"
-#include "orvane/RpcError.h"
-#include "orvane/VovavAroziSignalCatcher.h"
+#include "orvane/model/RPCInterface.h"
+#include "orvane/model/RpcError.h"
+#include "orvane/model/VovavAroziSignalCatcher.h"
 #include "orvane/rpc/RpcTransport.h"
 #include "orvane/rpc/RpcValueConversion.h"
 #include "vestrel/LocalizedError.h"

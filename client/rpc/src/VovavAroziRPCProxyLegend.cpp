@@ -2,10 +2,10 @@
 // handed to the processor as soon as it is read.
 
 #include "ProxyCallSupport.h"
-#include "orvane/LegendDataProcessor.h"
-#include "orvane/NounPrototypeRegistry.h"
-#include "orvane/RPCInterface.h"
-#include "orvane/RpcError.h"
+#include "orvane/model/LegendDataProcessor.h"
+#include "orvane/model/NounPrototypeRegistry.h"
+#include "orvane/model/RPCInterface.h"
+#include "orvane/model/RpcError.h"
 #include "orvane/rpc/RpcValueConversion.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/LocalizedError.h"

@@ -2,18 +2,18 @@
 // parameters, call, result, and the operation's own error over any failure.
 
 #include "ProxyCallSupport.h"
-#include "orvane/EmailAgent.h"
-#include "orvane/FileInstance.h"
-#include "orvane/FilesystemAgent.h"
-#include "orvane/Group.h"
-#include "orvane/Message.h"
-#include "orvane/NounPrototypeRegistry.h"
-#include "orvane/Person.h"
-#include "orvane/Plugin.h"
-#include "orvane/RPCInterface.h"
-#include "orvane/RpcError.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/Group.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/NounPrototypeRegistry.h"
+#include "orvane/model/Person.h"
+#include "orvane/model/Plugin.h"
+#include "orvane/model/RPCInterface.h"
+#include "orvane/model/RpcError.h"
 #include "orvane/rpc/RpcValueConversion.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
+#include "orvane/server/EmailAgent.h"
+#include "orvane/server/FilesystemAgent.h"
 #include "vestrel/LocalizedError.h"
 
 #include <mutex>

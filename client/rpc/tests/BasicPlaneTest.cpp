@@ -1,6 +1,6 @@
 #include "BasicPlane.h"
 
-#include "orvane/WireText.h"
+#include "orvane/model/WireText.h"
 
 #include <gtest/gtest.h>
 

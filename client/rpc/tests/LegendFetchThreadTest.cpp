@@ -5,8 +5,8 @@
 #include "RecordingProcessor.h"
 #include "ServerTestSupport.h"
 #include "StandInProxyFixture.h"
-#include "orvane/FileInstance.h"
-#include "orvane/Project.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/Project.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,12 +5,12 @@
 #include "CountingCatcher.h"
 #include "RecordingProcessor.h"
 #include "ServerTestSupport.h"
-#include "orvane/EmailAgent.h"
-#include "orvane/FileInstance.h"
-#include "orvane/Project.h"
-#include "orvane/RpcError.h"
-#include "orvane/VovavAroziSignalCatcher.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/Project.h"
+#include "orvane/model/RpcError.h"
+#include "orvane/model/VovavAroziSignalCatcher.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
+#include "orvane/server/EmailAgent.h"
 #include "vestrel/ReleasePool.h"
 
 #include <functional>

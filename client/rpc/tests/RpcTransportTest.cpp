@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
-#include <orvane/WireText.h>
+#include <orvane/model/WireText.h>
 #include <orvane/rpc/RpcTransport.h>
 #include <sys/wait.h>
 #include <thread>

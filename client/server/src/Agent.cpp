@@ -1,6 +1,6 @@
-#include "orvane/Agent.h"
+#include "orvane/server/Agent.h"
 
-#include "orvane/VovavAroziProxy.h"
+#include "orvane/server/VovavAroziProxy.h"
 #include "vestrel/WideText.h"
 
 namespace orvane {

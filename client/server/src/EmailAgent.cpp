@@ -1,6 +1,6 @@
-#include "orvane/EmailAgent.h"
+#include "orvane/server/EmailAgent.h"
 
-#include "orvane/VovavAroziProxy.h"
+#include "orvane/server/VovavAroziProxy.h"
 #include "vestrel/WideText.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "orvane/FilesystemAgent.h"
+#include "orvane/server/FilesystemAgent.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "orvane/FolderRecord.h"
+#include "orvane/server/FolderRecord.h"
 
 #include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"

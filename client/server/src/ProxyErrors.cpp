@@ -1,4 +1,4 @@
-#include "orvane/ProxyErrors.h"
+#include "orvane/server/ProxyErrors.h"
 
 #include "vestrel/LocalizedError.h"
 

@@ -1,6 +1,6 @@
-#include "orvane/EmailAgent.h"
-#include "orvane/FilesystemAgent.h"
-#include "orvane/VovavAroziProxy.h"
+#include "orvane/server/EmailAgent.h"
+#include "orvane/server/FilesystemAgent.h"
+#include "orvane/server/VovavAroziProxy.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/ReleasePool.h"
 

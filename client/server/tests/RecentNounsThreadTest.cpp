@@ -1,4 +1,4 @@
-#include "orvane/VovavAroziProxy.h"
+#include "orvane/server/VovavAroziProxy.h"
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/TextEncoding.h"

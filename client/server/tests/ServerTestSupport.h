@@ -1,8 +1,8 @@
 #pragma once
 
-#include "orvane/BaseNoun.h"
-#include "orvane/FileInstance.h"
-#include "orvane/Project.h"
+#include "orvane/model/BaseNoun.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/Project.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/Ref.h"
 

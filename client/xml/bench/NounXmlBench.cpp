@@ -1,9 +1,9 @@
 // Noun XML of 10,000 nouns, written and read back: nouns per second.
 
-#include "orvane/FileInstance.h"
-#include "orvane/Message.h"
-#include "orvane/NounXml.h"
-#include "orvane/Person.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/Person.h"
+#include "orvane/xml/NounXml.h"
 #include "vestrel/NumberText.h"
 #include "vestrel/ReleasePool.h"
 

@@ -1,7 +1,7 @@
 #include "CanonicalNounReader.h"
 
-#include "orvane/NounPrototypeRegistry.h"
-#include "orvane/XmlStream.h"
+#include "orvane/model/NounPrototypeRegistry.h"
+#include "orvane/xml/XmlStream.h"
 #include "vestrel/DateTime.h"
 #include "vestrel/TextEncoding.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/BaseNoun.h"
+#include "orvane/model/BaseNoun.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "orvane/NounXml.h"
+#include "orvane/xml/NounXml.h"
 
 #include "CanonicalNounReader.h"
-#include "orvane/NounPrototypeRegistry.h"
-#include "orvane/XmlStream.h"
+#include "orvane/model/NounPrototypeRegistry.h"
+#include "orvane/xml/XmlStream.h"
 #include "vestrel/TextEncoding.h"
 
 #include <istream>

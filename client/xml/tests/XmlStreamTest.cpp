@@ -1,4 +1,4 @@
-#include "orvane/XmlStream.h"
+#include "orvane/xml/XmlStream.h"
 
 #include "vestrel/ReleasePool.h"
 

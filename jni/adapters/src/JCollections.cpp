@@ -1,6 +1,6 @@
-#include "orvane/jni/JCollections.h"
+#include "orvane/jni/adapters/JCollections.h"
 
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 #include "vestrel/TextEncoding.h"
 
 namespace orvane {

@@ -1,7 +1,7 @@
-#include "orvane/jni/JHashtable.h"
+#include "orvane/jni/adapters/JHashtable.h"
 
-#include "orvane/jni/JValues.h"
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JValues.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 #include "vestrel/TextEncoding.h"
 
 namespace orvane {

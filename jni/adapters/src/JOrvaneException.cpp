@@ -1,7 +1,7 @@
-#include "orvane/jni/JOrvaneException.h"
+#include "orvane/jni/adapters/JOrvaneException.h"
 
-#include "orvane/jni/JHashtable.h"
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JHashtable.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/TextEncoding.h"
 

@@ -1,6 +1,6 @@
-#include "orvane/jni/JValues.h"
+#include "orvane/jni/adapters/JValues.h"
 
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 #include "vestrel/BaseError.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "orvane/jni/JavaAdapter.h"
+#include "orvane/jni/adapters/JavaAdapter.h"
 
 #include "vestrel/BaseError.h"
 

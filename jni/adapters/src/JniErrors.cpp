@@ -1,7 +1,7 @@
-#include "orvane/jni/JniErrors.h"
+#include "orvane/jni/adapters/JniErrors.h"
 
-#include "orvane/jni/JValues.h"
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JValues.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 #include "vestrel/LocalizedError.h"
 
 namespace orvane {

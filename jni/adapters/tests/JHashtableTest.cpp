@@ -1,7 +1,7 @@
-#include "orvane/jni/JHashtable.h"
+#include "orvane/jni/adapters/JHashtable.h"
 
 #include "AdapterTest.h"
-#include "orvane/jni/JValues.h"
+#include "orvane/jni/adapters/JValues.h"
 #include "vestrel/PropertyValue.h"
 
 namespace orvane {

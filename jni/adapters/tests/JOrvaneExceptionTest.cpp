@@ -1,4 +1,4 @@
-#include "orvane/jni/JOrvaneException.h"
+#include "orvane/jni/adapters/JOrvaneException.h"
 
 #include "AdapterTest.h"
 #include "vestrel/ErrorLoaderRegistry.h"

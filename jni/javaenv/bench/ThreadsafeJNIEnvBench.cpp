@@ -2,7 +2,7 @@
 // what attaching a thread for every call would cost instead of once for an
 // operation.
 
-#include "orvane/jni/ThreadsafeJNIEnv.h"
+#include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 #include "orvane/jnitesting/EmbeddedJvm.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
-#include "orvane/jni/BrewhallNatives.h"
+#include "orvane/jni/javaenv/BrewhallNatives.h"
 
-#include "orvane/jni/HostFacts.h"
-#include "orvane/jni/ThreadsafeJNIEnv.h"
+#include "orvane/jni/javaenv/HostFacts.h"
+#include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 
 extern "C" {
 

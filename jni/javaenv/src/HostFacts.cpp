@@ -1,4 +1,4 @@
-#include "orvane/jni/HostFacts.h"
+#include "orvane/jni/javaenv/HostFacts.h"
 
 #include <arpa/inet.h>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "orvane/jni/ThreadsafeJNIEnv.h"
+#include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 
 #include "orvane/jnitesting/BrewhallTest.h"
 #include "vestrel/BaseError.h"

@@ -1,4 +1,4 @@
-#include "orvane/jni/GlintcallNatives.h"
+#include "orvane/jni/notifier/GlintcallNatives.h"
 
 #include "orvane/platform/winmsg/Messaging.h"
 #include "orvane/platform/winmsg/RegisteredMessages.h"

@@ -1,9 +1,9 @@
-#include "orvane/jni/BacktrailNatives.h"
+#include "orvane/jni/recentfiles/BacktrailNatives.h"
 
-#include "orvane/jni/BacktrailFrame.h"
-#include "orvane/jni/FileAttributes.h"
-#include "orvane/jni/FileOpener.h"
-#include "orvane/jni/RecentShortcuts.h"
+#include "orvane/jni/recentfiles/BacktrailFrame.h"
+#include "orvane/jni/recentfiles/FileAttributes.h"
+#include "orvane/jni/recentfiles/FileOpener.h"
+#include "orvane/jni/recentfiles/RecentShortcuts.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/TextEncoding.h"
 

@@ -1,4 +1,4 @@
-#include "orvane/jni/FileAttributes.h"
+#include "orvane/jni/recentfiles/FileAttributes.h"
 
 #include <sys/stat.h>
 

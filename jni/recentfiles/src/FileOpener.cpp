@@ -1,6 +1,6 @@
-#include "orvane/jni/FileOpener.h"
+#include "orvane/jni/recentfiles/FileOpener.h"
 
-#include "orvane/jni/ShortcutLink.h"
+#include "orvane/jni/recentfiles/ShortcutLink.h"
 #include "orvane/platform/process/Process.h"
 #include "orvane/platform/process/ProgramLocation.h"
 #include "vestrel/LocalizedError.h"

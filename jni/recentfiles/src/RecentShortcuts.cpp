@@ -1,6 +1,6 @@
-#include "orvane/jni/RecentShortcuts.h"
+#include "orvane/jni/recentfiles/RecentShortcuts.h"
 
-#include "orvane/jni/ShortcutLink.h"
+#include "orvane/jni/recentfiles/ShortcutLink.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/TextEncoding.h"
 

@@ -1,4 +1,4 @@
-#include "orvane/jni/ShortcutLink.h"
+#include "orvane/jni/recentfiles/ShortcutLink.h"
 
 #include <array>
 #include <filesystem>

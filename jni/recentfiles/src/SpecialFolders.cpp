@@ -1,4 +1,4 @@
-#include "orvane/jni/SpecialFolders.h"
+#include "orvane/jni/recentfiles/SpecialFolders.h"
 
 #include <cstdlib>
 

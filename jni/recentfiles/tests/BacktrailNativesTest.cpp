@@ -1,5 +1,5 @@
-#include "orvane/jni/BacktrailFrame.h"
-#include "orvane/jni/RecentShortcuts.h"
+#include "orvane/jni/recentfiles/BacktrailFrame.h"
+#include "orvane/jni/recentfiles/RecentShortcuts.h"
 #include "orvane/jnitesting/BrewhallTest.h"
 #include "orvane/jnitesting/JvmTest.h"
 #include "vestrel/testing/ScopedVariable.h"

@@ -1,6 +1,6 @@
-#include "orvane/jni/RecentShortcuts.h"
+#include "orvane/jni/recentfiles/RecentShortcuts.h"
 
-#include "orvane/jni/ShortcutLink.h"
+#include "orvane/jni/recentfiles/ShortcutLink.h"
 #include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 

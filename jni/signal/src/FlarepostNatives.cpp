@@ -1,4 +1,4 @@
-#include "orvane/jni/FlarepostNatives.h"
+#include "orvane/jni/signal/FlarepostNatives.h"
 
 #include "orvane/platform/winmsg/Messaging.h"
 

@@ -1,6 +1,6 @@
 #include "orvane/bridge/JCategory.h"
 
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"

@@ -1,9 +1,9 @@
 #include "orvane/bridge/JNouns.h"
 
-#include "orvane/NounPrototypeRegistry.h"
-#include "orvane/jni/JHashtable.h"
-#include "orvane/jni/JValues.h"
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JHashtable.h"
+#include "orvane/jni/adapters/JValues.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
+#include "orvane/model/NounPrototypeRegistry.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/TextEncoding.h"
 

@@ -1,6 +1,6 @@
 #include "orvane/bridge/JStatus.h"
 
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "orvane/bridge/JVovavAroziInterface.h"
 
-#include "orvane/jni/JValues.h"
-#include "orvane/jni/JavaLocalRef.h"
-#include "orvane/jni/JniErrors.h"
+#include "orvane/jni/adapters/JValues.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
+#include "orvane/jni/adapters/JniErrors.h"
 
 #include <cstdarg>
 

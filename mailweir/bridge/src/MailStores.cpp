@@ -2,8 +2,8 @@
 
 #include "orvane/mailweir/DesktopMailClient.h"
 
-#include <orvane/platform/mapi/MaildirProvider.h>
 #include <orvane/platform/mapi/Mapi.h>
+#include <orvane/platform/mapi/maildir/MaildirProvider.h>
 #include <orvane/platform/registry/HiveLocations.h>
 
 namespace orvane {

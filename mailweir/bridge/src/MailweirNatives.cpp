@@ -1,17 +1,17 @@
 // The native methods of the data server's mail agent
 // (com.vestrel.outlook.OutlookAgent) and the library's load hook.
 
-#include "orvane/FolderRecord.h"
 #include "orvane/bridge/JCategory.h"
 #include "orvane/bridge/MailStores.h"
 #include "orvane/bridge/MailweirFrame.h"
 #include "orvane/bridge/NativeSupport.h"
 #include "orvane/bridge/VovavAroziJNIProxy.h"
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/Mailweir.h"
+#include "orvane/server/FolderRecord.h"
 #include "vestrel/TextEncoding.h"
 
 #include <jni.h>

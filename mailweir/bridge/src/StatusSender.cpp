@@ -1,7 +1,7 @@
 #include "orvane/bridge/StatusSender.h"
 
 #include "orvane/bridge/JStatus.h"
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "orvane/bridge/VovavAroziJNIProxy.h"
 
-#include "orvane/EmailAgent.h"
-#include "orvane/FilesystemAgent.h"
-#include "orvane/Message.h"
-#include "orvane/Person.h"
-#include "orvane/jni/JavaLocalRef.h"
-#include "orvane/jni/JniErrors.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
+#include "orvane/jni/adapters/JniErrors.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/Person.h"
+#include "orvane/server/EmailAgent.h"
+#include "orvane/server/FilesystemAgent.h"
 #include "vestrel/LocalizedError.h"
 
 namespace orvane {

@@ -1,9 +1,9 @@
 #include "BridgeTest.h"
-#include "orvane/Message.h"
 #include "orvane/bridge/JNouns.h"
-#include "orvane/jni/JCollections.h"
-#include "orvane/jni/JValues.h"
-#include "orvane/jni/JniErrors.h"
+#include "orvane/jni/adapters/JCollections.h"
+#include "orvane/jni/adapters/JValues.h"
+#include "orvane/jni/adapters/JniErrors.h"
+#include "orvane/model/Message.h"
 #include "vestrel/Ref.h"
 #include "vestrel/TextEncoding.h"
 

@@ -8,16 +8,16 @@
 // logging double.
 
 #include "BridgeTest.h"
-#include "orvane/FolderRecord.h"
 #include "orvane/bridge/JCategory.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "orvane/server/FolderRecord.h"
 #include "support/CrawlerUse.h"
 #include "support/RecordingMailClient.h"
 #include "vestrel/NounUrl.h"
 
-#include <orvane/platform/mapi/MemoryProvider.h>
+#include <orvane/platform/mapi/memory/MemoryProvider.h>
 
 extern "C" {
 void Java_com_vestrel_outlook_OutlookAgent_initMAPI(JNIEnv*, jobject);

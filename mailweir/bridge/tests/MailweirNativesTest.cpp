@@ -1,14 +1,14 @@
 #include "BridgeTest.h"
-#include "orvane/FolderRecord.h"
 #include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "orvane/server/FolderRecord.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/NumberText.h"
 
 #include <functional>
-#include <orvane/platform/mapi/MemoryProvider.h>
+#include <orvane/platform/mapi/memory/MemoryProvider.h>
 
 extern "C" {
 jstring Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent(JNIEnv*, jobject, jstring);

@@ -1,7 +1,7 @@
 #include "BridgeTest.h"
 #include "orvane/bridge/JStatus.h"
 #include "orvane/bridge/StatusSender.h"
-#include "orvane/jni/JavaLocalRef.h"
+#include "orvane/jni/adapters/JavaLocalRef.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "orvane/bridge/VovavAroziJNIProxy.h"
 
 #include "BridgeTest.h"
-#include "orvane/EmailAgent.h"
-#include "orvane/FilesystemAgent.h"
-#include "orvane/Message.h"
-#include "orvane/Person.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/Person.h"
+#include "orvane/server/EmailAgent.h"
+#include "orvane/server/FilesystemAgent.h"
 #include "vestrel/Ref.h"
 
 #include <functional>

@@ -8,12 +8,12 @@
 
 #include "orvane/mailweir/CrawlerProxy.h"
 #include "orvane/mailweir/Mailweir.h"
-#include "orvane/platform/mapi/MaildirGenerator.h"
+#include "orvane/platform/mapi/sample/MaildirGenerator.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include <orvane/platform/mapi/MaildirProvider.h>
+#include <orvane/platform/mapi/maildir/MaildirProvider.h>
 #include <unistd.h>
 #include <vestrel/ReleasePool.h>
 

@@ -9,7 +9,7 @@
 #include "orvane/mailweir/NewMailSync.h"
 
 #include <memory>
-#include <orvane/EmailAgent.h>
+#include <orvane/server/EmailAgent.h>
 #include <vestrel/NounUrl.h>
 
 namespace orvane {

@@ -7,8 +7,8 @@
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
 #include <ctime>
-#include <orvane/VovavAroziProxy.h>
 #include <orvane/platform/mapi/MapiRef.h>
+#include <orvane/server/VovavAroziProxy.h>
 #include <unistd.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/NumberText.h>

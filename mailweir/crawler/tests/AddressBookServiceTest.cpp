@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <orvane/platform/mapi/MapiRef.h>
-#include <orvane/platform/mapi/MemoryProvider.h>
+#include <orvane/platform/mapi/memory/MemoryProvider.h>
 
 namespace orvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <orvane/platform/mapi/MapiRef.h>
-#include <orvane/platform/mapi/MemoryProvider.h>
+#include <orvane/platform/mapi/memory/MemoryProvider.h>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
 

@@ -8,10 +8,10 @@
 //   maildir_bench --maildir DIR [flags]     measures on an existing tree
 
 #include "orvane/platform/mapi/CrawlColumns.h"
-#include "orvane/platform/mapi/MaildirGenerator.h"
-#include "orvane/platform/mapi/MaildirProvider.h"
 #include "orvane/platform/mapi/MapiRef.h"
 #include "orvane/platform/mapi/PropertyTags.h"
+#include "orvane/platform/mapi/maildir/MaildirProvider.h"
+#include "orvane/platform/mapi/sample/MaildirGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <cctype>

@@ -5,7 +5,7 @@
 
 #include "MaildirStore.h"
 #include "VCardBook.h"
-#include "orvane/platform/mapi/MaildirProvider.h"
+#include "orvane/platform/mapi/maildir/MaildirProvider.h"
 #include "support/MapiTestSupport.h"
 #include "support/SampleMail.h"
 

@@ -2,7 +2,7 @@
 // demand, notifications raised by the test, and the engine's tables,
 // start-up and utilities that both providers rely on.
 
-#include "orvane/platform/mapi/MemoryProvider.h"
+#include "orvane/platform/mapi/memory/MemoryProvider.h"
 
 #include "Engine.h"
 #include "support/MapiTestSupport.h"

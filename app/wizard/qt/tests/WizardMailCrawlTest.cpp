@@ -3,9 +3,9 @@
 // the gathering is the real crawl, and what it gathered reaches the server.
 
 #include "WizardRun.h"
-#include "orvane/LegendData.h"
-#include "orvane/LegendDataProcessor.h"
-#include "orvane/Person.h"
+#include "orvane/model/LegendData.h"
+#include "orvane/model/LegendDataProcessor.h"
+#include "orvane/model/Person.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "orvane/standin/StandInServer.h"
 #include "orvane/wizard/qt/TWIZ_CPPageTrollProgress.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/VovavAroziSignalCatcher.h"
+#include "orvane/model/VovavAroziSignalCatcher.h"
 
 namespace orvane::testing {
 

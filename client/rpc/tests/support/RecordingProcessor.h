@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/LegendDataProcessor.h"
+#include "orvane/model/LegendDataProcessor.h"
 #include "vestrel/Ref.h"
 
 #include <array>

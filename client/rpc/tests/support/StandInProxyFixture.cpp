@@ -1,10 +1,10 @@
 #include "StandInProxyFixture.h"
 
-#include "orvane/FileInstance.h"
-#include "orvane/HasRendition.h"
-#include "orvane/Message.h"
-#include "orvane/Person.h"
-#include "orvane/RPCInterface.h"
+#include "orvane/model/FileInstance.h"
+#include "orvane/model/HasRendition.h"
+#include "orvane/model/Message.h"
+#include "orvane/model/Person.h"
+#include "orvane/model/RPCInterface.h"
 #include "vestrel/TextEncoding.h"
 
 #include <cstdarg>

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <orvane/platform/mapi/MemoryProvider.h>
+#include <orvane/platform/mapi/memory/MemoryProvider.h>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
 

@@ -3,8 +3,8 @@
 // Starting and ending a test's use of the crawl core.
 
 #include "RecordingProxy.h"
-#include "orvane/FolderRecord.h"
 #include "orvane/mailweir/Mailweir.h"
+#include "orvane/server/FolderRecord.h"
 
 #include <vector>
 

@@ -9,10 +9,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <orvane/EmailAgent.h>
-#include <orvane/FileInstance.h>
-#include <orvane/Message.h>
-#include <orvane/Person.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/Message.h>
+#include <orvane/model/Person.h>
+#include <orvane/server/EmailAgent.h>
 #include <string>
 #include <vector>
 #include <vestrel/NounUrl.h>

@@ -1,4 +1,4 @@
-#include "orvane/platform/mapi/MaildirProvider.h"
+#include "orvane/platform/mapi/maildir/MaildirProvider.h"
 
 #include "Engine.h"
 #include "MaildirStore.h"

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <functional>
 #include <gmime/gmime.h>
 #include <unistd.h>
@@ -48,7 +47,7 @@ bool holdsNul(const ReadAt& read) {
         if (got == 0) {
             return false;
         }
-        if (std::memchr(chunk.data(), '\0', got) != nullptr) {
+        if (std::string_view(chunk.data(), got).find('\0') != std::string_view::npos) {
             return true;
         }
         offset += got;
@@ -230,7 +229,7 @@ std::string mendedBytes(const std::string& bytes) {
             return std::size_t{0};
         }
         const std::size_t got = std::min(size, bytes.size() - offset);
-        std::memcpy(into, bytes.data() + offset, got);
+        std::copy_n(bytes.data() + offset, got, into);
         return got;
     };
     std::string out = bytes;

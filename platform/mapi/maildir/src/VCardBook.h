@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/platform/mapi/MemoryProvider.h"
+#include "orvane/platform/mapi/memory/MemoryProvider.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine.h"
-#include "orvane/platform/mapi/MemoryProvider.h"
+#include "orvane/platform/mapi/memory/MemoryProvider.h"
 
 namespace orvane::platform::mapi::memory {
 

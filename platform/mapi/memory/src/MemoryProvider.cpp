@@ -1,4 +1,4 @@
-#include "orvane/platform/mapi/MemoryProvider.h"
+#include "orvane/platform/mapi/memory/MemoryProvider.h"
 
 #include "Engine.h"
 #include "MemoryAddressBookBackend.h"

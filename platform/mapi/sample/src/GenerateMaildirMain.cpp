@@ -2,7 +2,7 @@
 // messages, some with attachments) as a Maildir++ tree into DIR, which must
 // not exist yet, so nobody's mail is ever written over.
 
-#include "orvane/platform/mapi/MaildirGenerator.h"
+#include "orvane/platform/mapi/sample/MaildirGenerator.h"
 
 #include <cstdio>
 #include <filesystem>

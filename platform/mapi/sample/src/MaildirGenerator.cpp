@@ -1,4 +1,4 @@
-#include "orvane/platform/mapi/MaildirGenerator.h"
+#include "orvane/platform/mapi/sample/MaildirGenerator.h"
 
 #include <cctype>
 #include <cstdio>

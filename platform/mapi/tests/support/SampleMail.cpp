@@ -1,8 +1,8 @@
 #include "SampleMail.h"
 
 #include "MapiTestSupport.h"
-#include "orvane/platform/mapi/MaildirProvider.h"
-#include "orvane/platform/mapi/MemoryProvider.h"
+#include "orvane/platform/mapi/maildir/MaildirProvider.h"
+#include "orvane/platform/mapi/memory/MemoryProvider.h"
 
 #include <algorithm>
 #include <ctime>

@@ -4,7 +4,7 @@
 // the row draws (read from the noun once, when the item is made), and the
 // bookkeeping of the row.
 
-#include "orvane/BaseNoun.h"
+#include "orvane/model/BaseNoun.h"
 #include "vestrel/Ref.h"
 
 #include <memory>

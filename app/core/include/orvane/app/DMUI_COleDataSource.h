@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <optional>
-#include <orvane/BaseNoun.h>
+#include <orvane/model/BaseNoun.h>
 #include <string>
 #include <string_view>
 #include <vestrel/BaseError.h>

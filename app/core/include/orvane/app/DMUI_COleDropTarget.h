@@ -2,7 +2,7 @@
 
 #include <functional>
 #include <optional>
-#include <orvane/BaseNoun.h>
+#include <orvane/model/BaseNoun.h>
 #include <string_view>
 
 namespace orvane::app {

@@ -3,7 +3,7 @@
 #include "orvane/app/DMUI_CDocManager.h"
 
 #include <cstddef>
-#include <orvane/BaseNoun.h>
+#include <orvane/model/BaseNoun.h>
 #include <string>
 #include <string_view>
 #include <vestrel/BaseError.h>

@@ -5,7 +5,7 @@
 // "Orvane\Backtrail" of "Vestrel" as "Document1".."Document9", each the noun
 // text of one entry. Entry 0 is the most recently remembered noun.
 
-#include <orvane/BaseNoun.h>
+#include <orvane/model/BaseNoun.h>
 #include <string>
 #include <vector>
 #include <vestrel/Ref.h>

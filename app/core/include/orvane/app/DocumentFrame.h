@@ -3,7 +3,7 @@
 // What the project and person documents, the drag source and the drop
 // target need of the main frame.
 
-#include <orvane/BaseNoun.h>
+#include <orvane/model/BaseNoun.h>
 
 namespace orvane::app {
 

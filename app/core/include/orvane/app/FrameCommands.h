@@ -3,7 +3,7 @@
 // The main frame's commands: their numbers (those of the menus, accelerators
 // and toolbar buttons) and when each is enabled and checked.
 
-#include <orvane/LegendData.h>
+#include <orvane/model/LegendData.h>
 
 namespace orvane::app {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <orvane/LegendData.h>
-#include <orvane/VovavAroziObserver.h>
-#include <orvane/VovavAroziProxy.h>
+#include <orvane/model/LegendData.h>
+#include <orvane/model/VovavAroziObserver.h>
+#include <orvane/server/VovavAroziProxy.h>
 #include <vestrel/BaseError.h>
 #include <vestrel/Ref.h>
 

@@ -2,7 +2,7 @@
 
 // What the legend panes and their lists need of the main frame.
 
-#include "orvane/LegendData.h"
+#include "orvane/model/LegendData.h"
 
 #include <functional>
 #include <vector>

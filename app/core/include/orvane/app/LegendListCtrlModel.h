@@ -7,13 +7,13 @@
 // under a column, the row drawing and the row height. A widget shows it
 // (ListView) and measures text for it (TextMeasurer).
 
-#include "orvane/BaseNoun.h"
 #include "orvane/app/DMUI_CLegendListData.h"
 #include "orvane/app/Geometry.h"
 #include "orvane/app/ListPane.h"
 #include "orvane/app/ListView.h"
 #include "orvane/app/RowPaint.h"
 #include "orvane/app/TextFitter.h"
+#include "orvane/model/BaseNoun.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <orvane/VovavAroziSignalCatcher.h>
+#include <orvane/model/VovavAroziSignalCatcher.h>
 
 namespace orvane::app {
 

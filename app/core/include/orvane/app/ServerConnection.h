@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <orvane/VovavAroziObserver.h>
+#include <orvane/model/VovavAroziObserver.h>
 #include <string>
 #include <vestrel/BaseError.h>
 #include <vestrel/Ref.h>

@@ -2,7 +2,7 @@
 
 #include <functional>
 #include <memory>
-#include <orvane/VovavAroziProxy.h>
+#include <orvane/server/VovavAroziProxy.h>
 #include <string>
 #include <vestrel/BaseError.h>
 #include <vestrel/Ref.h>

@@ -4,7 +4,7 @@
 // profile, loads the whole folder tree level by level, preselects the
 // folders the agent already watches and stores the ticked ones.
 
-#include "orvane/FolderRecord.h"
+#include "orvane/server/FolderRecord.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 // list every second and keeps one row per task, an overall percentage with
 // an estimate, and the Stop button.
 
-#include "orvane/FilesystemAgent.h"
-#include "orvane/TaskStatus.h"
+#include "orvane/model/TaskStatus.h"
+#include "orvane/server/FilesystemAgent.h"
 
 #include <cstdint>
 #include <memory>

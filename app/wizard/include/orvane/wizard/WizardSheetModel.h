@@ -3,8 +3,8 @@
 // The setup wizard as a whole: its pages in order, the data server it talks
 // to, the mail agent the pages work on, and how it ended.
 
-#include "orvane/EmailAgent.h"
-#include "orvane/VovavAroziProxy.h"
+#include "orvane/server/EmailAgent.h"
+#include "orvane/server/VovavAroziProxy.h"
 #include "orvane/wizard/FoldersPageModel.h"
 #include "orvane/wizard/ProfilePageModel.h"
 #include "orvane/wizard/ProgressPageModel.h"

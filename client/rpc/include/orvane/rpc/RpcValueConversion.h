@@ -5,9 +5,9 @@
 // XmlRpcProperty.h). Each returns an error (null on success), unwrapped:
 // the operation that uses it wraps it in its own error.
 
-#include "orvane/BaseNoun.h"
-#include "orvane/XmlRpcProperty.h"
-#include "orvane/XmlRpcValue.h"
+#include "orvane/model/BaseNoun.h"
+#include "orvane/model/XmlRpcProperty.h"
+#include "orvane/model/XmlRpcValue.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/PropertyValue.h"
 #include "vestrel/ValueList.h"

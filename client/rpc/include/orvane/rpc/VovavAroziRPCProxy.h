@@ -15,11 +15,11 @@
 // Text travels exactly, except line ends: a CR goes out as a character
 // reference, but xmlrpc-c reads every CR or CR LF of an answer as one LF.
 
-#include "orvane/LegendData.h"
-#include "orvane/Project.h"
-#include "orvane/VovavAroziProxy.h"
-#include "orvane/XmlRpcValue.h"
+#include "orvane/model/LegendData.h"
+#include "orvane/model/Project.h"
+#include "orvane/model/XmlRpcValue.h"
 #include "orvane/rpc/ServerInfo.h"
+#include "orvane/server/VovavAroziProxy.h"
 #include "vestrel/Ref.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/jni/ThreadsafeJNIEnv.h"
+#include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 #include "orvane/jnitesting/JvmTest.h"
 
 namespace orvane::jnitesting {

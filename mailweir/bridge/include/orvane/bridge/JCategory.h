@@ -4,7 +4,7 @@
 // categories (org.apache.log4j.Category), whose configuration decides where
 // they end up.
 
-#include "orvane/jni/JavaAdapter.h"
+#include "orvane/jni/adapters/JavaAdapter.h"
 #include "orvane/mailweir/Logger.h"
 #include "vestrel/BaseErrorReporter.h"
 

@@ -2,9 +2,9 @@
 
 // Nouns between the native side and the data server's Java nouns.
 
-#include "orvane/BaseNoun.h"
-#include "orvane/jni/JCollections.h"
-#include "orvane/jni/JavaAdapter.h"
+#include "orvane/jni/adapters/JCollections.h"
+#include "orvane/jni/adapters/JavaAdapter.h"
+#include "orvane/model/BaseNoun.h"
 
 #include <memory>
 

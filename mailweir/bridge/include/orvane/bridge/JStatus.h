@@ -3,8 +3,8 @@
 // Task progress reported to the data server as com.vestrel.agent.Status
 // objects.
 
-#include "orvane/TaskStatus.h"
-#include "orvane/jni/JavaAdapter.h"
+#include "orvane/jni/adapters/JavaAdapter.h"
+#include "orvane/model/TaskStatus.h"
 
 #include <cstdint>
 #include <string_view>

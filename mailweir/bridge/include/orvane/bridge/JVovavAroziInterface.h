@@ -6,8 +6,8 @@
 
 #include "orvane/bridge/JCategory.h"
 #include "orvane/bridge/JNouns.h"
-#include "orvane/jni/JCollections.h"
-#include "orvane/jni/JavaAdapter.h"
+#include "orvane/jni/adapters/JCollections.h"
+#include "orvane/jni/adapters/JavaAdapter.h"
 #include "vestrel/BaseError.h"
 
 #include <memory>

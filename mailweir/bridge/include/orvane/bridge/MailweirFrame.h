@@ -5,7 +5,7 @@
 // so nothing native ever leaves into the VM.
 
 #include "orvane/bridge/NativeSupport.h"
-#include "orvane/jni/JOrvaneException.h"
+#include "orvane/jni/adapters/JOrvaneException.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/LocalizedError.h"

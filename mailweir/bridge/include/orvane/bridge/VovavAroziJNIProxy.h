@@ -9,7 +9,7 @@
 #include "orvane/bridge/JNouns.h"
 #include "orvane/bridge/JStatus.h"
 #include "orvane/bridge/JVovavAroziInterface.h"
-#include "orvane/jni/ThreadsafeJNIEnv.h"
+#include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 #include "orvane/mailweir/CrawlerProxy.h"
 
 #include <memory>

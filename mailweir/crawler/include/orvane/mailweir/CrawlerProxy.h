@@ -4,7 +4,7 @@
 // server's own process implements it, and also keeps the strings it
 // caches for the crawl, which it forgets when a crawl ends.
 
-#include <orvane/VovavAroziProxy.h>
+#include <orvane/server/VovavAroziProxy.h>
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 // FolderIterator walks the folders marked for crawling, store by store.
 
 #include <cstdint>
-#include <orvane/FolderRecord.h>
 #include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/server/FolderRecord.h>
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>

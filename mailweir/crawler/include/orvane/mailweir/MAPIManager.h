@@ -9,8 +9,8 @@
 #include "orvane/mailweir/MAPIFolder.h"
 
 #include <cstdint>
-#include <orvane/FolderRecord.h>
 #include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/server/FolderRecord.h>
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>

@@ -9,10 +9,10 @@
 #include "orvane/mailweir/AddressBookService.h"
 
 #include <cstdint>
-#include <orvane/BaseNoun.h>
-#include <orvane/FileInstance.h>
-#include <orvane/Message.h>
-#include <orvane/Person.h>
+#include <orvane/model/BaseNoun.h>
+#include <orvane/model/FileInstance.h>
+#include <orvane/model/Message.h>
+#include <orvane/model/Person.h>
 #include <orvane/platform/mapi/CrawlColumns.h>
 #include <orvane/platform/mapi/MapiInterfaces.h>
 #include <string>

@@ -14,7 +14,7 @@
 
 #include <functional>
 #include <mutex>
-#include <orvane/FolderRecord.h>
+#include <orvane/server/FolderRecord.h>
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <map>
-#include <orvane/Person.h>
+#include <orvane/model/Person.h>
 #include <orvane/platform/mapi/MapiTypes.h>
 #include <string>
 #include <vector>

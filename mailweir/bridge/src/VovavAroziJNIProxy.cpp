@@ -1,5 +1,6 @@
 #include "orvane/bridge/VovavAroziJNIProxy.h"
 
+#include "orvane/bridge/JEntourageAgentStatus.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"
 #include "orvane/jni/adapters/JniErrors.h"
 #include "orvane/model/Message.h"

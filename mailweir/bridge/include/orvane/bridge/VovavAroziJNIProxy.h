@@ -7,8 +7,8 @@
 // argument checks.
 
 #include "orvane/bridge/JNouns.h"
-#include "orvane/bridge/JStatus.h"
 #include "orvane/bridge/JVovavAroziInterface.h"
+#include "orvane/bridge/StatusProfile.h"
 #include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 #include "orvane/mailweir/CrawlerProxy.h"
 

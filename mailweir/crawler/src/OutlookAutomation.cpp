@@ -2,6 +2,7 @@
 
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessageStore.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MailClientControl.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"

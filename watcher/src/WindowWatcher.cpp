@@ -1,5 +1,6 @@
 #include "orvane/watcher/WindowWatcher.h"
 
+#include "orvane/watcher/WindowText.h"
 #include "orvane/watcher/EventRecords.h"
 #include "orvane/watcher/OutlookAttachment.h"
 #include "orvane/watcher/ProcessFiles.h"

@@ -1,4 +1,7 @@
-#include "orvane/watcher/EventHook.h"
+#include "orvane/watcher/EventHookCode.h"
+#include "orvane/watcher/EventHookMsg.h"
+#include "orvane/watcher/EventHookObserver.h"
+#include "orvane/watcher/EventHookManager.h"
 
 #include "RecordingObserver.h"
 

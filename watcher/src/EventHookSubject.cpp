@@ -1,4 +1,4 @@
-#include "orvane/watcher/EventHook.h"
+#include "orvane/watcher/EventHookSubject.h"
 
 #include <algorithm>
 
@@ -40,11 +40,6 @@ void EventHookSubject::notifyObservers(const EventHookMsg* message) {
     for (; i < observers_.size(); ++i) {
         observers_[i]->onEvent(message);
     }
-}
-
-void EventHookManager::notify(EventHookCode code, std::uintptr_t data, std::uintptr_t value) {
-    const EventHookMsg message(code, data, value);
-    notifyObservers(&message);
 }
 
 } // namespace orvane::watcher

@@ -1,10 +1,10 @@
 #include "orvane/watcher/WindowWatcher.h"
 
-#include "orvane/watcher/WindowText.h"
 #include "orvane/watcher/EventRecords.h"
 #include "orvane/watcher/OutlookAttachment.h"
 #include "orvane/watcher/ProcessFiles.h"
 #include "orvane/watcher/Properties.h"
+#include "orvane/watcher/WindowText.h"
 
 #include <algorithm>
 #include <orvane/platform/shell/FileStatus.h>

@@ -1,9 +1,8 @@
+#include "RecordingObserver.h"
 #include "orvane/watcher/EventHookCode.h"
+#include "orvane/watcher/EventHookManager.h"
 #include "orvane/watcher/EventHookMsg.h"
 #include "orvane/watcher/EventHookObserver.h"
-#include "orvane/watcher/EventHookManager.h"
-
-#include "RecordingObserver.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -13,6 +13,7 @@
 #include "vestrel/NounUrl.h"
 
 #include <mutex>
+#include <orvane/platform/mapi/IMAPISession.h>
 
 using orvane::Mailweir;
 using orvane::NativeCatch;

@@ -2,6 +2,8 @@
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/Mailweir.h"
 
+#include <orvane/platform/mapi/IMAPISession.h>
+
 namespace orvane {
 namespace {
 

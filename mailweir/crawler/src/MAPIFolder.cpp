@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IMsgStore.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <utility>
 #include <vestrel/TextEncoding.h>
 

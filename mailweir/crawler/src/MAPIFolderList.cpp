@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <orvane/platform/mapi/IMAPIFolder.h>
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IMsgStore.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 
 namespace orvane {

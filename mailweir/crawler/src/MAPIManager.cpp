@@ -11,6 +11,9 @@
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
 #include <mutex>
+#include <orvane/platform/mapi/IAddrBook.h>
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <utility>
 
 namespace orvane {

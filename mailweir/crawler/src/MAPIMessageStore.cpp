@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <orvane/platform/mapi/IMAPIFolder.h>
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/registry/RegistryKey.h>
 

@@ -6,6 +6,8 @@
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IMAPITable.h>
 #include <orvane/platform/mapi/MapiRef.h>
 
 namespace orvane {

@@ -3,6 +3,8 @@
 #include "orvane/mailweir/MailweirError.h"
 #include "support/CrawlerFixture.h"
 
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 
 namespace orvane::testing {

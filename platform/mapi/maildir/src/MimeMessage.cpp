@@ -1,6 +1,7 @@
 #include "MimeMessage.h"
 
 #include "HtmlText.h"
+#include "orvane/platform/mapi/IStream.h"
 
 #include <algorithm>
 #include <cctype>

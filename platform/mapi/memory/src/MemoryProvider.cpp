@@ -2,6 +2,10 @@
 
 #include "Engine.h"
 #include "MemoryAddressBookBackend.h"
+#include "orvane/platform/mapi/IMAPIAdviseSink.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
+#include "orvane/platform/mapi/IStream.h"
 
 namespace orvane::platform::mapi::memory {
 

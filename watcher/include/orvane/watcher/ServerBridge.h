@@ -9,9 +9,9 @@
 // still runs, waiting until it has ended.
 
 #include "orvane/watcher/EventHookCode.h"
+#include "orvane/watcher/EventHookManager.h"
 #include "orvane/watcher/EventHookMsg.h"
 #include "orvane/watcher/EventHookObserver.h"
-#include "orvane/watcher/EventHookManager.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,7 +4,8 @@
 // batches that become nouns.
 
 #include <cstdint>
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IMAPIFolder.h>
+#include <orvane/platform/mapi/IMAPITable.h>
 #include <orvane/server/FolderRecord.h>
 #include <string>
 #include <string_view>

@@ -6,7 +6,7 @@
 
 #include "orvane/mailweir/MAPIFolder.h"
 
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IMAPIFolder.h>
 #include <orvane/server/FolderRecord.h>
 #include <string>
 #include <vector>

@@ -8,7 +8,8 @@
 
 #include "orvane/mailweir/MAPIStoreList.h"
 
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IAddrBook.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/server/FolderRecord.h>
 #include <string>
 #include <vector>

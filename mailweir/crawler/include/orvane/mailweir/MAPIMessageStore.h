@@ -5,7 +5,8 @@
 #include "orvane/mailweir/MAPIFolderList.h"
 
 #include <cstdint>
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IMsgStore.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>

@@ -4,7 +4,7 @@
 
 #include "orvane/mailweir/MAPIMessageStore.h"
 
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/MapiTypes.h>
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>

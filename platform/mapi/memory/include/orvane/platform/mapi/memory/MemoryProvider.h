@@ -8,6 +8,9 @@
 // automatically; a test may replace one by setting PR_ENTRYID itself.
 
 #include "orvane/platform/mapi/FaultInjector.h"
+#include "orvane/platform/mapi/IMAPIAdviseSink.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
 #include "orvane/platform/mapi/Mapi.h"
 #include "orvane/platform/mapi/PropertyBag.h"
 

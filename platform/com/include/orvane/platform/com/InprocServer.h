@@ -6,7 +6,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <orvane/platform/com/Com.h>
+#include <orvane/platform/com/ClassFactory.h>
+#include <orvane/platform/com/HResult.h>
 #include <string>
 #include <utility>
 

@@ -1,30 +1,8 @@
-#include "orvane/platform/automation/Automation.h"
+#include "orvane/platform/automation/ScriptedObject.h"
+
+#include "orvane/platform/automation/AutomationError.h"
 
 namespace orvane::platform::automation {
-
-std::u16string textOf(const AutomationValue& value) {
-    if (const auto* text = std::get_if<std::u16string>(&value)) {
-        return *text;
-    }
-    throw AutomationError("the value is not a text");
-}
-
-std::int64_t numberOf(const AutomationValue& value) {
-    if (const auto* number = std::get_if<std::int64_t>(&value)) {
-        return *number;
-    }
-    throw AutomationError("the value is not a number");
-}
-
-ObjectRef objectOf(const AutomationValue& value) {
-    if (std::holds_alternative<std::monostate>(value)) {
-        return nullptr;
-    }
-    if (const auto* object = std::get_if<ObjectRef>(&value)) {
-        return *object;
-    }
-    throw AutomationError("the value is not an object");
-}
 
 ScriptedObject& ScriptedObject::set(std::u16string property, AutomationValue value) {
     std::lock_guard lock(mutex_);
@@ -100,43 +78,6 @@ bool ScriptedObject::supports(std::u16string_view interfaceName) const {
     std::lock_guard lock(mutex_);
     return interfaces_.count(interfaceName) != 0;
 }
-
-void ScriptedActiveObjects::registerObject(std::u16string progId, ObjectRef object,
-                                           int failedAttemptsFirst) {
-    std::lock_guard lock(mutex_);
-    entries_[std::move(progId)] = Entry{std::move(object), failedAttemptsFirst};
-}
-
-void ScriptedActiveObjects::revoke(std::u16string_view progId) {
-    std::lock_guard lock(mutex_);
-    if (const auto it = entries_.find(progId); it != entries_.end()) {
-        entries_.erase(it);
-    }
-}
-
-ObjectRef ScriptedActiveObjects::activeObject(std::u16string_view progId) {
-    std::lock_guard lock(mutex_);
-    ++attempts_[std::u16string(progId)];
-    const auto it = entries_.find(progId);
-    if (it == entries_.end()) {
-        return nullptr;
-    }
-    if (it->second.failuresLeft > 0) {
-        --it->second.failuresLeft;
-        return nullptr;
-    }
-    return it->second.object;
-}
-
-int ScriptedActiveObjects::attempts(std::u16string_view progId) const {
-    std::lock_guard lock(mutex_);
-    const auto it = attempts_.find(progId);
-    return it == attempts_.end() ? 0 : it->second;
-}
-
-} // namespace orvane::platform::automation
-
-namespace orvane::platform::automation {
 
 int ScriptedObject::calls() const {
     std::lock_guard lock(mutex_);

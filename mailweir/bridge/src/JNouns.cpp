@@ -1,5 +1,6 @@
 #include "orvane/bridge/JNouns.h"
 
+#include "orvane/jni/adapters/JHashMap.h"
 #include "orvane/jni/adapters/JHashtable.h"
 #include "orvane/jni/adapters/JValues.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"

@@ -1,6 +1,7 @@
 #include "orvane/bridge/JVovavAroziInterface.h"
 
 #include "orvane/jni/adapters/JValues.h"
+#include "orvane/jni/adapters/JVector.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"
 #include "orvane/jni/adapters/JniErrors.h"
 

@@ -1,7 +1,7 @@
 #include "BridgeTest.h"
 #include "orvane/bridge/JNouns.h"
-#include "orvane/jni/adapters/JCollections.h"
 #include "orvane/jni/adapters/JValues.h"
+#include "orvane/jni/adapters/JVector.h"
 #include "orvane/jni/adapters/JniErrors.h"
 #include "orvane/model/Message.h"
 #include "vestrel/Ref.h"

@@ -2,7 +2,7 @@
 
 // Nouns between the native side and the data server's Java nouns.
 
-#include "orvane/jni/adapters/JCollections.h"
+#include "orvane/jni/adapters/JHashMap.h"
 #include "orvane/jni/adapters/JavaAdapter.h"
 #include "orvane/model/BaseNoun.h"
 

@@ -6,7 +6,7 @@
 
 #include "orvane/bridge/JCategory.h"
 #include "orvane/bridge/JNouns.h"
-#include "orvane/jni/adapters/JCollections.h"
+#include "orvane/jni/adapters/JVector.h"
 #include "orvane/jni/adapters/JavaAdapter.h"
 #include "vestrel/BaseError.h"
 

@@ -1,7 +1,6 @@
 // The mail agent's natives of the crawl's lifecycle, the mail client and
 // new-mail sync, over the crawler's core.
 
-#include "orvane/bridge/JCategory.h"
 #include "orvane/bridge/MailweirFrame.h"
 #include "orvane/bridge/NativeSupport.h"
 #include "orvane/bridge/StatusSender.h"
@@ -13,6 +12,7 @@
 #include "vestrel/NounUrl.h"
 
 #include <mutex>
+#include <orvane/bridge/LogErrorReporter.h>
 #include <orvane/platform/mapi/IMAPISession.h>
 
 using orvane::Mailweir;

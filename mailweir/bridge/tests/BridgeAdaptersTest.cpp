@@ -1,5 +1,5 @@
 #include "BridgeTest.h"
-#include "orvane/bridge/JNouns.h"
+#include "orvane/bridge/JBaseNoun.h"
 #include "orvane/jni/adapters/JValues.h"
 #include "orvane/jni/adapters/JVector.h"
 #include "orvane/jni/adapters/JniErrors.h"

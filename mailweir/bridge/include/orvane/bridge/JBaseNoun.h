@@ -30,29 +30,6 @@ private:
     jmethodID getPropertiesId = nullptr;
 };
 
-// com.vestrel.orvane.vovavarozi.StringCache: Java nouns by URL, so that a
-// person met again is not built again. Emptied when the adapter goes.
-class JStringCache : public JavaAdapter {
-public:
-    JStringCache();
-    ~JStringCache() override;
-
-    // The cached noun of key (which may be null), or null.
-    std::unique_ptr<JBaseNoun> getValue(jstring key);
-    void insertValue(jstring key, const JBaseNoun& noun);
-    void checkSize();
-    void clear();
-
-protected:
-    void init() override;
-
-private:
-    jmethodID getValueId = nullptr;
-    jmethodID insertValueId = nullptr;
-    jmethodID checkSizeId = nullptr;
-    jmethodID clearId = nullptr;
-};
-
 // The native noun of a Java noun: the class its "Type" names, with every
 // String, Boolean, Integer, Long and Date property (other classes, Double
 // included, are left out). Null when the noun has no property map, no key

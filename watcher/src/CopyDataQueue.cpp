@@ -1,4 +1,4 @@
-#include "orvane/watcher/CopyData.h"
+#include "orvane/watcher/CopyDataQueue.h"
 
 #include <algorithm>
 

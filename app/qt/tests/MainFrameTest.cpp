@@ -38,6 +38,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <orvane/app/DocumentTemplate.h>
 #include <orvane/model/Message.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <utility>

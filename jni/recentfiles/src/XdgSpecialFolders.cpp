@@ -1,4 +1,4 @@
-#include "orvane/jni/recentfiles/SpecialFolders.h"
+#include "orvane/jni/recentfiles/XdgSpecialFolders.h"
 
 #include <cstdlib>
 

@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/HasRendition.h>
 #include <orvane/model/Message.h>

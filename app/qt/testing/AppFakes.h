@@ -6,6 +6,7 @@
 #include "orvane/app/DMUI_CDocManager.h"
 #include "orvane/app/DocumentTemplate.h"
 #include "orvane/app/qt/CActiveWindowApp.h"
+#include "orvane/app/qt/MainFrame.h"
 
 #include <QWidget>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+#include "orvane/app/qt/MainFrame.h"
 
 #include <functional>
 #include <memory>

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/HasRendition.h>
 #include <orvane/model/Message.h>

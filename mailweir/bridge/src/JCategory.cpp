@@ -1,6 +1,7 @@
 #include "orvane/bridge/JCategory.h"
 
 #include "orvane/jni/adapters/JavaLocalRef.h"
+#include "orvane/mailweir/Logger.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/TextEncoding.h"
 

@@ -1,6 +1,7 @@
 // The native methods of the data server's mail agent
 // (com.vestrel.outlook.OutlookAgent) and the library's load hook.
 
+#include "orvane/bridge/JCategory.h"
 #include "orvane/bridge/MailStores.h"
 #include "orvane/bridge/MailweirFrame.h"
 #include "orvane/bridge/NativeSupport.h"

@@ -1,4 +1,5 @@
 #include "BridgeTest.h"
+#include "orvane/bridge/JCategory.h"
 #include "orvane/bridge/LogErrorReporter.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MailweirError.h"

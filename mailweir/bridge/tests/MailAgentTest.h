@@ -8,6 +8,7 @@
 // logging double.
 
 #include "BridgeTest.h"
+#include "orvane/bridge/JCategory.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"

@@ -1,6 +1,7 @@
 #include "orvane/mailweir/MAPIFolder.h"
 
 #include "CrawlInternals.h"
+#include "orvane/mailweir/CrawlClock.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPIMessageStore.h"

@@ -5,6 +5,7 @@
 #include "orvane/bridge/NativeSupport.h"
 #include "orvane/bridge/StatusSender.h"
 #include "orvane/mailweir/AddressBookService.h"
+#include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/Mailweir.h"

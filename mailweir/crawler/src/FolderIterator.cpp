@@ -3,9 +3,9 @@
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
-#include "orvane/mailweir/MAPIStoreList.h"
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPIMessageStore.h"
+#include "orvane/mailweir/MAPIStoreList.h"
 #include "orvane/mailweir/MailweirError.h"
 
 #include <cstddef>

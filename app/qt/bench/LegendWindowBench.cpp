@@ -9,8 +9,7 @@
 // same run, are the floor: the call, the signal, one empty part and the
 // window's own work. After a warm-up, the median and the 95th percentile.
 
-#include "FrameFactory.h"
-#include "RegistryScope.h"
+#include "StandInFrame.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
@@ -24,17 +23,10 @@
 #include <chrono>
 #include <cmath>
 #include <orvane/model/FileInstance.h>
-#include <orvane/model/HasRendition.h>
 #include <orvane/model/Message.h>
 #include <orvane/model/Person.h>
-#include <orvane/rpc/VovavAroziRPCProxy.h>
-#include <orvane/standin/StandInServer.h>
 #include <string>
 #include <vector>
-#include <vestrel/ReleasePool.h>
-#include <vestrel/TextEncoding.h>
-#include <vestrel/testing/ScopedVariable.h>
-#include <vestrel/testing/TempFolder.h>
 #include <xcb/xcb.h>
 
 namespace orvane::app {
@@ -42,30 +34,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
+using testing::makeNoun;
 using vestrel::Ref;
 
 constexpr int kSwitches = 50;
 constexpr int kWarmUp = 30;
 constexpr auto kDeadline = std::chrono::seconds(30);
-
-struct SilentDisplay : ErrorDisplay {
-    void showError(vestrel::BaseError*) override { ++shown; }
-    int shown = 0;
-};
-
-struct FinishedWizard : SetupWizardSheet {
-    void setProxy(VovavAroziProxy*) override {}
-    void runModal() override {}
-    bool cancelled() const override { return false; }
-    EmailAgent* emailAgent() override { return nullptr; }
-};
-
-template <class Kind> Ref<BaseNoun> makeNoun(const std::string& url, const std::string& name) {
-    auto noun = Ref<BaseNoun>::adopt(new Kind());
-    noun->setURL(vestrel::fromNarrow(url, vestrel::kEncodingUtf8));
-    noun->setName(vestrel::fromNarrow(name, vestrel::kEncodingUtf8));
-    return noun;
-}
 
 // Waits until the display's server has handled every request sent so far
 // (the window's pixels among them).
@@ -81,43 +55,20 @@ void syncWithDisplay() {
 // The program's window against its own stand-in, on the private display.
 class RealWindow {
 public:
-    RealWindow() : server_(serverOptions()) {
-        control_ = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
-        if (control_->attachToInterface(server_.url().c_str()) != nullptr) {
+    RealWindow() : problem_(standIn_.start()) {
+        if (!problem_.empty()) {
             return;
         }
-        CActiveWindowApp::Options options;
-        options.createFrame = testing::createFrameWith(
-            [this] {
-                DMUI_CMessageLegendFrame::Options frameOptions;
-                frameOptions.serverUrl = server_.url();
-                frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
-                frameOptions.helperHooks.helperWindowExists = [] { return true; };
-                frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
-                    return std::make_unique<FinishedWizard>();
-                };
-                return frameOptions;
-            },
-            frame_);
-        options.errorDisplay = &display_;
-        options.lockFolder = runtime_.path();
-        app_ = std::make_unique<CActiveWindowApp>(std::move(options));
-        if (!app_->initInstance({}) || frame_ == nullptr) {
-            frame_ = nullptr;
-            return;
-        }
-        frame_->resize(640, 480);
-        frame_->showLegend(kMessageLegend);
-        frame_->showFrame();
-    }
-    ~RealWindow() {
-        if (app_) {
-            app_->exitInstance();
-        }
+        DMUI_CMessageLegendFrame* frame = standIn_.frame();
+        frame->resize(640, 480);
+        frame->showLegend(kMessageLegend);
+        frame->showFrame();
     }
 
-    DMUI_CMessageLegendFrame* frame() const { return frame_; }
-    int errors() const { return display_.shown; }
+    // What did not come up, or nothing.
+    const std::string& problem() const { return problem_; }
+    DMUI_CMessageLegendFrame* frame() const { return standIn_.frame(); }
+    int errors() const { return static_cast<int>(standIn_.errors().size()); }
 
     // A noun with the given numbers of related messages, files and people.
     Ref<BaseNoun> relatedNoun(const std::string& id, int messages, int files, int people) {
@@ -135,8 +86,7 @@ public:
             } else {
                 other = makeNoun<Person>("mailto:" + n + "@example.org", "Ann Example " + n);
             }
-            auto relation = Ref<BaseRelation>::adopt(new HasRendition(noun.get(), other.get()));
-            if (control_->establishRelationship(relation.get()) != nullptr) {
+            if (!standIn_.relate(noun.get(), other.get())) {
                 return {};
             }
         }
@@ -144,23 +94,8 @@ public:
     }
 
 private:
-    static standin::StandInOptions serverOptions() {
-        standin::StandInOptions options;
-        options.delivery = "jni";
-        options.javaLibraryPath = ORVANE_FLAREPOST_FOLDER;
-        return options;
-    }
-
-    vestrel::testing::TempFolder runtime_{"/tmp"};
-    vestrel::testing::ScopedVariable runtimeVariable_{"ORVANE_RUNTIME_DIR",
-                                                      runtime_.path().c_str()};
-    testing::RegistryScope registry_;
-    standin::StandInServer server_;
-    vestrel::ReleasePool pool_;
-    Ref<VovavAroziRPCProxy> control_;
-    SilentDisplay display_;
-    std::unique_ptr<CActiveWindowApp> app_;
-    DMUI_CMessageLegendFrame* frame_ = nullptr;
+    testing::StandInFrame standIn_;
+    std::string problem_;
 };
 
 // Counts the paints of a widget.
@@ -219,11 +154,11 @@ void reportSpread(benchmark::State& state, std::vector<double> times) {
 // or 0 for the floor).
 void SetActiveNounToLastRowPainted(benchmark::State& state) {
     RealWindow window;
-    DMUI_CMessageLegendFrame* frame = window.frame();
-    if (frame == nullptr) {
-        state.SkipWithError("the stand-in or the window did not come up");
+    if (!window.problem().empty()) {
+        state.SkipWithError(window.problem().c_str());
         return;
     }
+    DMUI_CMessageLegendFrame* frame = window.frame();
     const int related = static_cast<int>(state.range(0));
     const int messages = related == 0 ? 0 : 34;
     const int files = related == 0 ? 0 : 33;

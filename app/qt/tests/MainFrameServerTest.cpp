@@ -2,9 +2,8 @@
 // frame's window through Flarepost: a noun made active through the server
 // comes back as its legend in the panes.
 
-#include "FrameFactory.h"
-#include "RegistryScope.h"
 #include "Screenshot.h"
+#include "StandInFrame.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
@@ -14,84 +13,29 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <orvane/model/FileInstance.h>
-#include <orvane/model/HasRendition.h>
 #include <orvane/model/Message.h>
 #include <orvane/model/Person.h>
-#include <orvane/rpc/VovavAroziRPCProxy.h>
-#include <orvane/standin/StandInServer.h>
 #include <string>
-#include <vestrel/ReleasePool.h>
-#include <vestrel/TextEncoding.h>
-#include <vestrel/testing/ScopedVariable.h>
-#include <vestrel/testing/TempFolder.h>
+#include <vector>
 
 namespace orvane::app {
 namespace {
 
+using testing::makeNoun;
 using vestrel::Ref;
-
-struct RecordingDisplay : ErrorDisplay {
-    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
-    std::vector<std::u16string> shown;
-};
-
-// The first run's wizard, finished at once.
-struct FinishedWizard : SetupWizardSheet {
-    void setProxy(VovavAroziProxy*) override {}
-    void runModal() override {}
-    bool cancelled() const override { return false; }
-    EmailAgent* emailAgent() override { return nullptr; }
-};
-
-template <class Kind> Ref<BaseNoun> makeNoun(const std::string& url, const std::string& name) {
-    auto noun = Ref<BaseNoun>::adopt(new Kind());
-    noun->setURL(vestrel::fromNarrow(url, vestrel::kEncodingUtf8));
-    noun->setName(vestrel::fromNarrow(name, vestrel::kEncodingUtf8));
-    return noun;
-}
 
 class MainFrameServerTest : public ::testing::Test {
 protected:
-    MainFrameServerTest() : server(serverOptions()) {}
-
-    static standin::StandInOptions serverOptions() {
-        standin::StandInOptions options;
-        options.delivery = "jni";
-        options.javaLibraryPath = ORVANE_FLAREPOST_FOLDER;
-        return options;
-    }
-
     void SetUp() override {
-        control = Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
-        ASSERT_EQ(control->attachToInterface(server.url().c_str()), nullptr);
-        CActiveWindowApp::Options options;
-        options.createFrame = testing::createFrameWith(
-            [this] {
-                DMUI_CMessageLegendFrame::Options frameOptions;
-                frameOptions.serverUrl = server.url();
-                frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
-                frameOptions.helperHooks.helperWindowExists = [] { return true; };
-                frameOptions.pause = [](std::chrono::milliseconds) {};
-                frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
-                    return std::make_unique<FinishedWizard>();
-                };
-                return frameOptions;
-            },
-            frame);
-        options.errorDisplay = &display;
-        options.lockFolder = runtime.path();
-        app = std::make_unique<CActiveWindowApp>(std::move(options));
-        ASSERT_TRUE(app->initInstance({}));
-        ASSERT_NE(frame, nullptr);
+        const auto noPauses = [](testing::StandInFrame::FrameOptions& options) {
+            options.pause = [](std::chrono::milliseconds) {};
+        };
+        ASSERT_EQ(standIn.start(noPauses), "");
+        frame = standIn.frame();
         ASSERT_FALSE(frame->hiddenUntilServerReady()) << "connected at once";
-    }
-
-    void TearDown() override {
-        if (app) {
-            app->exitInstance();
-        }
     }
 
     void relate(BaseNoun* noun, const std::string& kind, int count) {
@@ -109,22 +53,14 @@ protected:
                 other = makeNoun<FileInstance>("file:///home/ann/plans/plan" + n + ".txt",
                                                "plan" + n + ".txt");
             }
-            auto relation = Ref<BaseRelation>::adopt(new HasRendition(noun, other.get()));
-            ASSERT_EQ(control->establishRelationship(relation.get()), nullptr);
+            ASSERT_TRUE(standIn.relate(noun, other.get()));
         }
     }
     int shownItems(int legend) const {
         return frame->singlePane(legend)->pane().list()->itemCount();
     }
 
-    vestrel::testing::TempFolder runtime{"/tmp"};
-    vestrel::testing::ScopedVariable runtimeVariable{"ORVANE_RUNTIME_DIR", runtime.path().c_str()};
-    testing::RegistryScope registry;
-    standin::StandInServer server;
-    vestrel::ReleasePool pool;
-    Ref<VovavAroziRPCProxy> control;
-    RecordingDisplay display;
-    std::unique_ptr<CActiveWindowApp> app;
+    testing::StandInFrame standIn;
     DMUI_CMessageLegendFrame* frame = nullptr;
 };
 
@@ -148,7 +84,7 @@ TEST_F(MainFrameServerTest, ANounMadeActiveThroughTheServerShowsItsLegend) {
     EXPECT_EQ(frame->statusText(), u"  4 messages displayed");
     ASSERT_EQ(frame->combo()->count(), 1) << "a legend with related nouns is remembered";
     EXPECT_EQ(frame->combo()->currentText(), "budget.xls");
-    EXPECT_EQ(display.shown, std::vector<std::u16string>{});
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});
     frame->raise();
     QTest::qWait(50);
     testing::saveScreenshot(*frame, QStringLiteral("orvane-legend"));
@@ -206,7 +142,7 @@ TEST_F(MainFrameServerTest, EnterInTheComboAsksTheServerForATypedMessage) {
     EXPECT_EQ(frame->flow().currentNoun()->getName(), u"Quarterly numbers");
     EXPECT_TRUE(frame->flow().currentNoun()->isMessage());
     EXPECT_TRUE(frame->flow().currentNoun()->getBoolProperty("IsUserEntered"));
-    EXPECT_EQ(display.shown, std::vector<std::u16string>{u"Error_32824"});
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{u"Error_32824"});
     EXPECT_EQ(frame->combo()->count(), 0) << "nothing is remembered";
 }
 

@@ -1,0 +1,130 @@
+#pragma once
+
+// Needs ORVANE_FLAREPOST_FOLDER and ORVANE_SERVER_HOME from the target that
+// includes it, and the stand-in's test helper.
+
+#include "FrameFactory.h"
+#include "RegistryScope.h"
+#include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+
+#include <functional>
+#include <memory>
+#include <orvane/model/HasRendition.h>
+#include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <orvane/standin/StandInServer.h>
+#include <string>
+#include <vector>
+#include <vestrel/ReleasePool.h>
+#include <vestrel/TextEncoding.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::app::testing {
+
+// A noun of the given kind with its URL and name.
+template <class Kind>
+vestrel::Ref<BaseNoun> makeNoun(const std::string& url, const std::string& name) {
+    auto noun = vestrel::Ref<BaseNoun>::adopt(new Kind());
+    noun->setURL(vestrel::fromNarrow(url, vestrel::kEncodingUtf8));
+    noun->setName(vestrel::fromNarrow(name, vestrel::kEncodingUtf8));
+    return noun;
+}
+
+// The program's frame against its own stand-in data server, whose signals
+// reach the frame's window through Flarepost, with a runtime folder and
+// registry hives of its own. The errors the program would show are kept;
+// relations go into the server through a connection of their own, as
+// another program's would.
+class StandInFrame {
+public:
+    using FrameOptions = DMUI_CMessageLegendFrame::Options;
+
+    StandInFrame() : server_(serverOptions()) {}
+    ~StandInFrame() {
+        if (app_) {
+            app_->exitInstance();
+        }
+    }
+    StandInFrame(const StandInFrame&) = delete;
+    StandInFrame& operator=(const StandInFrame&) = delete;
+
+    // Attaches the relations' connection and brings the program up with its
+    // frame, whose options `adjust` may change; what did not come up, or
+    // nothing.
+    std::string start(const std::function<void(FrameOptions&)>& adjust = {}) {
+        control_ = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+        if (control_->attachToInterface(server_.url().c_str()) != nullptr) {
+            return "the stand-in did not take a connection";
+        }
+        CActiveWindowApp::Options options;
+        options.createFrame = createFrameWith(
+            [this, adjust] {
+                FrameOptions frameOptions;
+                frameOptions.serverUrl = server_.url();
+                frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
+                frameOptions.helperHooks.helperWindowExists = [] { return true; };
+                frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
+                    return std::make_unique<FinishedWizard>();
+                };
+                if (adjust) {
+                    adjust(frameOptions);
+                }
+                return frameOptions;
+            },
+            frame_);
+        options.errorDisplay = &display_;
+        options.lockFolder = runtime_.path();
+        app_ = std::make_unique<CActiveWindowApp>(std::move(options));
+        if (!app_->initInstance({})) {
+            return "the program did not start";
+        }
+        if (frame_ == nullptr) {
+            return "the program made no frame";
+        }
+        return {};
+    }
+
+    DMUI_CMessageLegendFrame* frame() const { return frame_; }
+    // The ids of the errors the program would have shown, in turn.
+    const std::vector<std::u16string>& errors() const { return display_.shown; }
+
+    // Stores that `other` is related to `noun`; false when the server refused.
+    bool relate(BaseNoun* noun, BaseNoun* other) {
+        auto relation = vestrel::Ref<BaseRelation>::adopt(new HasRendition(noun, other));
+        return control_->establishRelationship(relation.get()) == nullptr;
+    }
+
+private:
+    struct RecordingDisplay : ErrorDisplay {
+        void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
+        std::vector<std::u16string> shown;
+    };
+
+    // The first run's wizard, finished at once.
+    struct FinishedWizard : SetupWizardSheet {
+        void setProxy(VovavAroziProxy*) override {}
+        void runModal() override {}
+        bool cancelled() const override { return false; }
+        EmailAgent* emailAgent() override { return nullptr; }
+    };
+
+    static standin::StandInOptions serverOptions() {
+        standin::StandInOptions options;
+        options.delivery = "jni";
+        options.javaLibraryPath = ORVANE_FLAREPOST_FOLDER;
+        return options;
+    }
+
+    vestrel::testing::TempFolder runtime_{"/tmp"};
+    vestrel::testing::ScopedVariable runtimeVariable_{"ORVANE_RUNTIME_DIR",
+                                                      runtime_.path().c_str()};
+    RegistryScope registry_;
+    standin::StandInServer server_;
+    vestrel::ReleasePool pool_;
+    vestrel::Ref<VovavAroziRPCProxy> control_;
+    RecordingDisplay display_;
+    std::unique_ptr<CActiveWindowApp> app_;
+    DMUI_CMessageLegendFrame* frame_ = nullptr;
+};
+
+} // namespace orvane::app::testing

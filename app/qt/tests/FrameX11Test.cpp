@@ -95,6 +95,19 @@ int pixelsShownOf(QWidget& window, const QImage& screen) {
     return same;
 }
 
+// How many of the window's pixels lie on the screen, inside its shape.
+int pixelsOnScreenOf(QWidget& window, const QRect& screen) {
+    const QRect on = window.geometry().intersected(screen).translated(-window.geometry().topLeft());
+    if (window.mask().isEmpty()) {
+        return on.width() * on.height();
+    }
+    int inShape = 0;
+    for (const QRect& r : (window.mask() & QRegion(on))) {
+        inShape += r.width() * r.height();
+    }
+    return inShape;
+}
+
 // Whether the X server shows the window now.
 bool mappedOnDisplay(QWidget& window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -218,6 +231,64 @@ TEST_F(FrameX11Test, HiddenAtTheRightEdgeOnlyTheSignalBarStaysOnScreen) {
     const QImage away = testing::saveDisplayScreenshot(QStringLiteral("autohide-hidden-right-x11"));
     EXPECT_EQ(pixelsShownOf(*frame, away), 0) << "part of the hidden frame is on the screen";
     EXPECT_GT(handle->geometry().intersected(screen).width(), 20);
+}
+
+// Docked and hidden at the right edge, under another program's window that
+// covers the edge: the frame slides out over that window (as when the
+// pointer rests on the signal bar) and is seen whole; once the other
+// window is active again and the pointer has left, the frame slides away,
+// and the signal bar is seen whole above the other window.
+TEST_F(FrameX11Test, SlidesOutAboveAnotherWindowAndAwayAgain) {
+    QCursor::setPos(10, 700);
+    ASSERT_NO_FATAL_FAILURE(start(true));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    frame->showFrame();
+    DMUI_CSignalBar* handle = frame->signalBar();
+    const auto hidden = [&] {
+        return !frame->appBar().isAnimating() && !frame->appBar().isShown() &&
+               !mappedOnDisplay(*frame) && handle->isVisible();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(hidden, 10000)) << "hidden at first start";
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another program"));
+    other.setAutoFillBackground(true);
+    other.setGeometry(screen.width() / 3, 40, screen.width() * 2 / 3, screen.height() - 80);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return placedOnDisplay(other) && QGuiApplication::focusWindow() == other.windowHandle();
+        },
+        10000))
+        << "the other window is not shown and active";
+
+    QImage shot;
+    const auto seenWhole = [&](QWidget& window) {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+            QImage::Format_RGB32);
+        return pixelsShownOf(window, shot) == pixelsOnScreenOf(window, screen);
+    };
+    // The pointer on the signal bar, whose rest there slides the frame out.
+    QCursor::setPos(handle->geometry().intersected(screen).center());
+    frame->appBar().slide(true);
+    const auto out = [&] {
+        return !frame->appBar().isAnimating() && frame->appBar().isShown() &&
+               placedOnDisplay(*frame) && seenWhole(*frame);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(out, 10000))
+        << "slid out: at " << frame->frameGeometry().x() << ", seen " << pixelsShownOf(*frame, shot)
+        << " of " << frame->width() * frame->height() << " pixels";
+    testing::saveDisplayScreenshot(QStringLiteral("autohide-slid-out-x11"));
+
+    QCursor::setPos(screen.width() / 2, screen.height() / 2);
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(hidden, 10000)) << "slid away";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seenWhole(*handle); }, 10000))
+        << "the signal bar is not seen whole above the other window: "
+        << pixelsShownOf(*handle, shot) << " pixels";
+    const QImage away = testing::saveDisplayScreenshot(QStringLiteral("autohide-away-again-x11"));
+    EXPECT_EQ(pixelsShownOf(*frame, away), 0) << "part of the hidden frame is on the screen";
 }
 
 } // namespace

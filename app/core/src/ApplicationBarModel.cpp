@@ -328,6 +328,19 @@ bool ApplicationBarModel::forceForeground() {
     return true;
 }
 
+bool ApplicationBarModel::isPointNearBar(Point screenPoint) const {
+    if (window_.besideBarRect().contains(screenPoint)) {
+        return true;
+    }
+    const ShellMetrics metrics = shell_.metrics();
+    Rect near = window_.barWindowRect();
+    near.left -= 2 * metrics.doubleClickWidth;
+    near.right += 2 * metrics.doubleClickWidth;
+    near.top -= 2 * metrics.doubleClickHeight;
+    near.bottom += 2 * metrics.doubleClickHeight;
+    return near.contains(screenPoint);
+}
+
 void ApplicationBarModel::onTimer() {
     WindowId bar = window_.barWindowId();
     WindowId active = shell_.foregroundWindow();
@@ -335,7 +348,7 @@ void ApplicationBarModel::onTimer() {
         !window_.barWindowVisible()) {
         return;
     }
-    if (!window_.isPointNearBar(shell_.cursorPos()) && !isPinned()) {
+    if (!isPointNearBar(shell_.cursorPos()) && !isPinned()) {
         slide(false);
     }
     updateTopmost(effectiveEdge());

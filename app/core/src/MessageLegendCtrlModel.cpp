@@ -1,7 +1,6 @@
 #include "orvane/app/MessageLegendCtrlModel.h"
 
 #include "orvane/app/DMUI_CError.h"
-#include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/LegendFrame.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
@@ -18,35 +17,15 @@ constexpr int kMessageIconHeight = 14;
 
 } // namespace
 
-MessageLegendCtrlModel::MessageLegendCtrlModel() {
-    iconWidth = kMessageIconWidth;
-    iconHeight = kMessageIconHeight;
+MessageLegendCtrlModel::MessageLegendCtrlModel()
+    : LegendKindCtrlModel(Look{kMessageIconWidth, kMessageIconHeight, 4}) {}
+
+bool MessageLegendCtrlModel::takesNoun(const BaseNoun& noun) const {
+    return noun.isMessage();
 }
 
-void MessageLegendCtrlModel::initializeList() {
-    LegendListCtrlModel::initializeList();
-    iconWidth = kMessageIconWidth;
-    iconHeight = kMessageIconHeight;
-}
-
-DMUI_CMessageData* MessageLegendCtrlModel::messageAt(int dataIndex) const {
-    return static_cast<DMUI_CMessageData*>(itemAt(dataIndex));
-}
-
-int MessageLegendCtrlModel::addNoun(BaseNoun* noun) {
-    return addItemOf<DMUI_CMessageData>(noun, noun != nullptr && noun->isMessage());
-}
-
-bool MessageLegendCtrlModel::measureColumns(int dataIndex, std::vector<unsigned>& widths) {
-    const DMUI_CMessageData* item = messageAt(dataIndex);
-    if (item == nullptr) {
-        return false;
-    }
-    widths.push_back(24);
-    widths.push_back(textWidth(item->getSubject()) + 12);
-    widths.push_back(textWidth(item->getSender()) + 12);
-    widths.push_back(textWidth(item->getDateText()) + 18);
-    return true;
+std::vector<std::u16string> MessageLegendCtrlModel::cellTexts(const DMUI_CMessageData& item) const {
+    return {item.getSubject(), item.getSender(), item.getDateText()};
 }
 
 void MessageLegendCtrlModel::fitPreview(DMUI_CMessageData& item, Rect rect) const {
@@ -63,7 +42,7 @@ void MessageLegendCtrlModel::fitPreview(DMUI_CMessageData& item, Rect rect) cons
 }
 
 void MessageLegendCtrlModel::updateItemHeight(int dataIndex) {
-    DMUI_CMessageData* item = messageAt(dataIndex);
+    DMUI_CMessageData* item = kindItemAt(dataIndex);
     if (item == nullptr) {
         return;
     }
@@ -78,31 +57,28 @@ void MessageLegendCtrlModel::updateItemHeight(int dataIndex) {
     item->needsMeasure = false;
 }
 
-int MessageLegendCtrlModel::compareItems(int key, int a, int b) const {
-    const DMUI_CMessageData* first = messageAt(a);
-    const DMUI_CMessageData* second = messageAt(b);
-    if (first == nullptr || second == nullptr) {
-        return 0;
-    }
+int MessageLegendCtrlModel::compareKind(int key, const DMUI_CMessageData& first,
+                                        const DMUI_CMessageData& second, int dataIndexA,
+                                        int dataIndexB) const {
     switch (key) {
     case 1:
-        return -compareText(removeReplyMarks(lowerAscii(first->subject)),
-                            removeReplyMarks(lowerAscii(second->subject)));
+        return -compareText(removeReplyMarks(lowerAscii(first.subject)),
+                            removeReplyMarks(lowerAscii(second.subject)));
     case 2:
-        return -compareText(lowerAscii(first->sender), lowerAscii(second->sender));
+        return -compareText(lowerAscii(first.sender), lowerAscii(second.sender));
     case 3:
-        if (first->date == second->date) {
+        if (first.date == second.date) {
             return 0;
         }
-        return first->date < second->date ? 1 : -1;
+        return first.date < second.date ? 1 : -1;
     default:
-        return a == b ? 0 : (a < b ? 1 : -1);
+        return byAddedOrder(dataIndexA, dataIndexB);
     }
 }
 
 int MessageLegendCtrlModel::drawListItem(Rect& rect, int dataIndex, bool selected, bool full,
                                          RowPaint& paint) {
-    DMUI_CMessageData* item = messageAt(dataIndex);
+    DMUI_CMessageData* item = kindItemAt(dataIndex);
     if (item == nullptr) {
         return 0;
     }
@@ -178,7 +154,7 @@ void MessageLegendCtrlModel::buttonUp(Point p) {
     bool outside = false;
     const int row = rowAt(p, outside);
     const int dataIndex = dataIndexOfRow(row);
-    DMUI_CMessageData* item = messageAt(dataIndex);
+    DMUI_CMessageData* item = kindItemAt(dataIndex);
     if (item == nullptr || outside || p.x > iconWidth + indicatorOffset || item->fetching) {
         return;
     }

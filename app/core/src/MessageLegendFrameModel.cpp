@@ -15,7 +15,7 @@ namespace winmsg = platform::winmsg;
 
 MessageLegendFrameModel::MessageLegendFrameModel(ConnectionHost& host, LegendView& legendView,
                                                  MessageLegendFrameView& frameView,
-                                                 const DMUI_CSettings& settings, Options options)
+                                                 DMUI_CSettings& settings, Options options)
     : view_(frameView), settings_(settings),
       serverReadyMessage_(winmsg::registerWindowMessage(kServerReadyMessageName)) {
     LegendFlowHooks hooks = LegendFlowHooks::system([this] {
@@ -32,6 +32,10 @@ MessageLegendFrameModel::MessageLegendFrameModel(ConnectionHost& host, LegendVie
 
 MessageLegendFrameModel::~MessageLegendFrameModel() {
     close();
+}
+
+void MessageLegendFrameModel::start() {
+    settings_.load();
 }
 
 void MessageLegendFrameModel::close() {

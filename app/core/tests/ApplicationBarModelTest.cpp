@@ -33,7 +33,7 @@ struct FakeBarWindow : AppBarWindow {
         horizontal = dockHorizontal;
         vertical = dockVertical;
     }
-    bool isPointNearBar(Point p) const override { return near.contains(p); }
+    Rect besideBarRect() const override { return beside; }
     void onEdgeChanged(int edge) override { edgesChanged.push_back(edge); }
     int onEdgeChanging(int edge) override {
         edgesChanging.push_back(edge);
@@ -43,7 +43,7 @@ struct FakeBarWindow : AppBarWindow {
     bool exists = true;
     bool visible = true;
     Rect rect{624, 200, 1024, 500};
-    Rect near;
+    Rect beside;
     int dockHorizontal = 0;
     int dockVertical = 0;
     std::vector<Rect> placements;
@@ -256,13 +256,45 @@ TEST_F(ApplicationBarModelTest, TimerHidesTheBarOnlyWhenNothingKeepsItOut) {
         ASSERT_TRUE(bar.isShown()) << c.what;
 
         shell.foreground = c.foreground;
-        shell.cursor = Point{900, 300};
-        window.near = c.cursorNear ? Rect{600, 150, 1024, 550} : Rect{};
+        shell.cursor = c.cursorNear ? Point{900, 300} : Point{100, 300};
         window.visible = c.visible;
         bar.onTimer();
         finishAnimation();
         EXPECT_EQ(!bar.isShown(), c.hides) << c.what;
         window.visible = true;
+    }
+}
+
+// Near is the bar's window widened on each side by twice the double-click
+// size (here 3 across and 5 down), or the window beside it while shown.
+TEST_F(ApplicationBarModelTest, TheCursorIsNearWithinTheWidenedBarOrOnTheWindowBesideIt) {
+    shell.shellMetrics.doubleClickWidth = 3;
+    shell.shellMetrics.doubleClickHeight = 5;
+    window.rect = Rect{624, 200, 1024, 500};
+    const Rect signalBar{600, 300, 618, 340};
+    struct Case {
+        const char* what;
+        Point cursor;
+        Rect beside;
+        bool near;
+    };
+    const Case cases[] = {
+        {"inside the bar", {800, 300}, {}, true},
+        {"left edge of the widened bar", {618, 300}, {}, true},
+        {"just left of it", {617, 300}, {}, false},
+        {"right edge of the widened bar", {1029, 300}, {}, true},
+        {"just right of it", {1030, 300}, {}, false},
+        {"top edge of the widened bar", {800, 190}, {}, true},
+        {"just above it", {800, 189}, {}, false},
+        {"bottom edge of the widened bar", {800, 509}, {}, true},
+        {"just below it", {800, 510}, {}, false},
+        {"on the signal bar", {605, 320}, signalBar, true},
+        {"beside a hidden signal bar", {605, 320}, {}, false},
+        {"past the signal bar", {605, 340}, signalBar, false},
+    };
+    for (const Case& c : cases) {
+        window.beside = c.beside;
+        EXPECT_EQ(bar.isPointNearBar(c.cursor), c.near) << c.what;
     }
 }
 

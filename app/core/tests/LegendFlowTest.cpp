@@ -444,6 +444,31 @@ TEST_F(LegendFlowTest, ASeekersErrorIsQueuedAndShownOnItsMessage) {
     }
 }
 
+// What the documents take as the active noun: the user's own noun wins
+// over the shown legend's, which stands in once the user's is cleared.
+TEST_F(LegendFlowTest, TheActiveNounIsTheUsersElseTheShownLegends) {
+    EXPECT_EQ(flow->activeNoun(), nullptr) << "nothing shown, nothing chosen";
+    Ref<BaseNoun> user = makeNoun<FileInstance>(u"file:///user", u"user");
+    flow->setCurrentNoun(user.get());
+    EXPECT_EQ(flow->activeNoun(), user.get());
+
+    useScripted();
+    Ref<BaseNoun> shown = makeNoun<FileInstance>(u"file:///shown", u"shown");
+    scripted->part.setActiveNoun(shown.get());
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    ASSERT_EQ(flow->currentNoun(), nullptr);
+    EXPECT_EQ(flow->activeNoun(), flow->shownNoun());
+    ASSERT_NE(flow->activeNoun(), nullptr);
+    EXPECT_EQ(flow->activeNoun()->getURL(), u"file:///shown");
+
+    Ref<BaseNoun> chosen = makeNoun<FileInstance>(u"file:///chosen", u"chosen");
+    flow->setCurrentNoun(chosen.get());
+    EXPECT_EQ(flow->activeNoun(), chosen.get()) << "the user's noun wins over the shown one";
+    flow->setCurrentNoun(nullptr);
+    EXPECT_EQ(flow->activeNoun(), flow->shownNoun());
+}
+
 TEST_F(LegendFlowTest, QueuedErrorsAreShownOnePerMessageNewestFirst) {
     for (const char16_t* id : {u"errOne", u"errTwo", u"errThree"}) {
         flow->queueError(new vestrel::BaseError(u"orvane.test", id));

@@ -52,6 +52,7 @@ LegendWindowRig::LegendWindowRig(const std::string& flarepostFolder, int legendP
     model_ = std::make_unique<MessageLegendFrameModel>(host_, shownBy != nullptr ? *shownBy : view,
                                                        frameView_, settings_, std::move(options));
     view.flow = &model_->flow();
+    model_->start();
     if (model_->connection().connectToServer() != nullptr) {
         failure_ = "no connection";
     }

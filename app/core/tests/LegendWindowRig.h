@@ -9,6 +9,7 @@
 #include "FakeConnectionHost.h"
 #include "FakeFrameView.h"
 #include "FakeLegendView.h"
+#include "RegistryScope.h"
 #include "orvane/app/DMUI_CSettings.h"
 #include "orvane/app/LegendFlow.h"
 #include "orvane/app/MessageLegendFrameModel.h"
@@ -69,6 +70,8 @@ private:
 
     vestrel::testing::TempFolder runtime_;
     vestrel::testing::ScopedVariable runtimeVariable_;
+    // The frame's start reads the settings from a registry of the rig's own.
+    RegistryScope registry_;
     std::unique_ptr<standin::StandInServer> server_;
     vestrel::ReleasePool pool_;
     vestrel::Ref<VovavAroziRPCProxy> control_;

@@ -234,6 +234,20 @@ TEST_F(MessageLegendFrameModelTest, FileDialogsStartInTheFolderLastUsed) {
     EXPECT_TRUE(model.following());
 }
 
+// The start reads the user's settings, and the commands go by them.
+TEST_F(MessageLegendFrameModelTest, TheStartReadsTheSettings) {
+    KVRX_CRegistry stored;
+    ASSERT_TRUE(stored.open(u"Orvane\\Settings", u"Vestrel"));
+    ASSERT_TRUE(stored.writeDword(u"AdvancedUI", 1));
+    EXPECT_TRUE(model.commandState(kCmdStatusWindow).enabled);
+
+    model.start();
+    EXPECT_TRUE(settings.loaded);
+    EXPECT_EQ(settings.advancedUI, 1);
+    EXPECT_FALSE(model.commandState(kCmdStatusWindow).enabled)
+        << "the advanced view has no status window";
+}
+
 TEST_F(MessageLegendFrameModelTest, TheWindowStateIsReadBackAtTheNextStart) {
     const ScreenSize screen{1024, 768};
     const FrameMargins margins{};

@@ -17,6 +17,7 @@
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <string>
 #include <vector>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -119,13 +120,16 @@ TEST_F(OrvaneProgramTest, TwoCopiesStartedTogetherLeaveOneThatEndsCleanly) {
     Process one = start({});
     Process two = start({});
     // One of them ends on its own; the other goes idle and keeps running.
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
     std::optional<ExitStatus> oneEnded;
     std::optional<ExitStatus> twoEnded;
-    while (!oneEnded && !twoEnded && std::chrono::steady_clock::now() < deadline) {
-        oneEnded = one.waitFor(20ms);
-        twoEnded = two.waitFor(0ms);
-    }
+    ASSERT_TRUE(vestrel::testing::eventually(
+        [&] {
+            oneEnded = one.waitFor(0ms);
+            twoEnded = two.waitFor(0ms);
+            return oneEnded || twoEnded;
+        },
+        kDeadline, vestrel::testing::Rest{20ms}))
+        << "neither copy ended";
     ASSERT_TRUE(oneEnded.has_value() != twoEnded.has_value()) << "exactly one copy ended";
     Process& survivor = oneEnded ? two : one;
     EXPECT_EQ(oneEnded ? *oneEnded : *twoEnded, (ExitStatus{false, 1}));

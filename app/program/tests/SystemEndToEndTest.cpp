@@ -51,6 +51,7 @@
 #include <vestrel/NounUrl.h>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -506,17 +507,19 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     };
     fs::path document = machine_.documents() / "budget draft.txt";
     std::ofstream(document) << "figures\n";
-    bool arrived = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
-    for (int version = 1; !arrived && std::chrono::steady_clock::now() < deadline; ++version) {
+    int version = 0;
+    const auto renameAgain = [&] {
         const fs::path renamed =
-            machine_.documents() / ("budget v" + std::to_string(version) + ".txt");
-        ASSERT_FALSE(known(renamed));
+            machine_.documents() / ("budget v" + std::to_string(++version) + ".txt");
+        EXPECT_FALSE(known(renamed)) << renamed;
         fs::rename(document, renamed);
         document = renamed;
-        arrived = QTest::qWaitFor([&] { return known(renamed); }, 5000);
-    }
-    EXPECT_TRUE(arrived) << "no rename reached the server";
+    };
+    renameAgain();
+    EXPECT_TRUE(vestrel::testing::eventually(
+        [&] { return QTest::qWaitFor([&] { return known(document); }, 5000); },
+        std::chrono::milliseconds(kStepMs), renameAgain))
+        << "no rename reached the server";
     // Another client relates the document to the sender, so that it shows in
     // the sender's files legend on the second run.
     auto file = Ref<BaseNoun>::adopt(new BaseNoun);

@@ -21,6 +21,7 @@
 #include "orvane/app/qt/NounDropTarget.h"
 #include "orvane/app/qt/NounMimeData.h"
 #include "orvane/app/qt/QtDesktopShell.h"
+#include "orvane/app/qt/QtGeometry.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -166,7 +167,7 @@ bool DMUI_CMessageLegendFrame::createFrame() {
             }
         }
     } deferEnd;
-    settings_.load();
+    model_->start();
     installLocaleDateFormat();
     DMUI_CIconCache::shared().setIconSource(&images_);
 
@@ -471,18 +472,11 @@ void DMUI_CMessageLegendFrame::resizeEvent(QResizeEvent* event) {
     }
 }
 
-bool DMUI_CMessageLegendFrame::isPointNearBar(Point screenPoint) const {
-    if (signalBar_ && signalBar_->isVisible() &&
-        signalBar_->frameGeometry().contains(QPoint(screenPoint.x, screenPoint.y))) {
-        return true;
+Rect DMUI_CMessageLegendFrame::besideBarRect() const {
+    if (!signalBar_ || !signalBar_->isVisible()) {
+        return {};
     }
-    const ShellMetrics metrics = const_cast<DMUI_CMessageLegendFrame*>(this)->shell().metrics();
-    Rect near = barWindowRect();
-    near.left -= 2 * metrics.doubleClickWidth;
-    near.right += 2 * metrics.doubleClickWidth;
-    near.top -= 2 * metrics.doubleClickHeight;
-    near.bottom += 2 * metrics.doubleClickHeight;
-    return near.contains(screenPoint);
+    return toRect(signalBar_->frameGeometry());
 }
 
 void DMUI_CMessageLegendFrame::onEdgeChanged(int edge) {
@@ -891,7 +885,7 @@ void DMUI_CMessageLegendFrame::activateNoun(BaseNoun& noun, bool showInCombo) {
 }
 
 BaseNoun* DMUI_CMessageLegendFrame::activeNoun() {
-    return flow().currentNoun() != nullptr ? flow().currentNoun() : flow().shownNoun();
+    return flow().activeNoun();
 }
 
 void DMUI_CMessageLegendFrame::setComboNoun(BaseNoun& noun, bool remember) {

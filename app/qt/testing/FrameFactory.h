@@ -1,7 +1,9 @@
 #pragma once
 
+#include "orvane/app/qt/CActiveWindowApp.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,20 @@ createFrameWith(std::function<DMUI_CMessageLegendFrame::Options()> options,
         frame = made.get();
         return made;
     };
+}
+
+// The application's options for a test: its frame as createFrameWith makes
+// it, its errors shown on `display`, its single-instance lock in
+// `lockFolder`.
+inline CActiveWindowApp::Options
+appOptionsWith(std::function<DMUI_CMessageLegendFrame::Options()> frameOptions,
+               DMUI_CMessageLegendFrame*& frame, ErrorDisplay& display,
+               const std::filesystem::path& lockFolder) {
+    CActiveWindowApp::Options options;
+    options.createFrame = createFrameWith(std::move(frameOptions), frame);
+    options.errorDisplay = &display;
+    options.lockFolder = lockFolder;
+    return options;
 }
 
 } // namespace orvane::app::testing

@@ -4,6 +4,7 @@
 // includes it, and the stand-in's test helper.
 
 #include "FrameFactory.h"
+#include "RecordingDisplay.h"
 #include "RegistryScope.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
@@ -56,8 +57,7 @@ public:
         if (control_->attachToInterface(server_.url().c_str()) != nullptr) {
             return "the stand-in did not take a connection";
         }
-        CActiveWindowApp::Options options;
-        options.createFrame = createFrameWith(
+        app_ = std::make_unique<CActiveWindowApp>(appOptionsWith(
             [this, adjust] {
                 FrameOptions frameOptions;
                 frameOptions.serverUrl = server_.url();
@@ -71,10 +71,7 @@ public:
                 }
                 return frameOptions;
             },
-            frame_);
-        options.errorDisplay = &display_;
-        options.lockFolder = runtime_.path();
-        app_ = std::make_unique<CActiveWindowApp>(std::move(options));
+            frame_, display_, runtime_.path()));
         if (!app_->initInstance({})) {
             return "the program did not start";
         }
@@ -95,11 +92,6 @@ public:
     }
 
 private:
-    struct RecordingDisplay : ErrorDisplay {
-        void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
-        std::vector<std::u16string> shown;
-    };
-
     // The first run's wizard, finished at once.
     struct FinishedWizard : SetupWizardSheet {
         void setProxy(VovavAroziProxy*) override {}

@@ -6,6 +6,7 @@
 
 #include "ClosedPort.h"
 #include "FrameFactory.h"
+#include "RecordingDisplay.h"
 #include "RegistryScope.h"
 #include "Screenshot.h"
 #include "orvane/app/KVRX_CRegistry.h"
@@ -32,11 +33,6 @@
 namespace orvane::app {
 namespace {
 
-struct RecordingDisplay : ErrorDisplay {
-    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
-    std::vector<std::u16string> shown;
-};
-
 class FrameX11Test : public ::testing::Test {
 protected:
     // The program's first start; with auto-hide the bar docks at the right
@@ -45,8 +41,7 @@ protected:
         KVRX_CRegistry settings;
         ASSERT_TRUE(settings.open(u"Orvane\\Settings", u"Vestrel"));
         ASSERT_TRUE(settings.writeDword(u"AdvancedUI", autoHide ? 1 : 0));
-        CActiveWindowApp::Options options;
-        options.createFrame = testing::createFrameWith(
+        app = std::make_unique<CActiveWindowApp>(testing::appOptionsWith(
             [] {
                 DMUI_CMessageLegendFrame::Options frameOptions;
                 frameOptions.serverUrl = localServerUrl(testing::closedPort());
@@ -54,10 +49,7 @@ protected:
                 frameOptions.pause = [](std::chrono::milliseconds) {};
                 return frameOptions;
             },
-            frame);
-        options.errorDisplay = &display;
-        options.lockFolder = runtime.path();
-        app = std::make_unique<CActiveWindowApp>(std::move(options));
+            frame, display, runtime.path()));
         ASSERT_TRUE(app->initInstance({}));
         ASSERT_NE(frame, nullptr);
         DMUI_CSplashScreen::hideSplashScreen();
@@ -73,7 +65,7 @@ protected:
     vestrel::testing::ScopedVariable portVariable{"ORVANE_STANDIN_PORT", nullptr};
     testing::RegistryScope registry;
     vestrel::ReleasePool pool;
-    RecordingDisplay display;
+    testing::RecordingDisplay display;
     std::unique_ptr<CActiveWindowApp> app;
     DMUI_CMessageLegendFrame* frame = nullptr;
 };

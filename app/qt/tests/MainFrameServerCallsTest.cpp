@@ -5,6 +5,7 @@
 #include "CannedRpcServer.h"
 #include "FrameFactory.h"
 #include "LegendTestSupport.h"
+#include "RecordingDisplay.h"
 #include "RegistryScope.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/LegendChildWndModel.h"
@@ -31,11 +32,6 @@ namespace {
 
 using orvane::testing::CannedRpcServer;
 using namespace std::chrono_literals;
-
-struct RecordingDisplay : ErrorDisplay {
-    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
-    std::vector<std::u16string> shown;
-};
 
 // The transport gives up on a silent server after a short wait here, so the
 // test ends; every call still lasts that long.
@@ -69,18 +65,14 @@ protected:
         ticker.setInterval(50);
         ticker.start();
         before = DMUI_CMessageLegendFrame::startedServerCalls();
-        CActiveWindowApp::Options options;
-        options.createFrame = testing::createFrameWith(
+        app = std::make_unique<CActiveWindowApp>(testing::appOptionsWith(
             [this] {
                 DMUI_CMessageLegendFrame::Options frameOptions;
                 frameOptions.serverUrl = server.url();
                 frameOptions.helperHooks.helperWindowExists = [] { return true; };
                 return frameOptions;
             },
-            frame);
-        options.errorDisplay = &display;
-        options.lockFolder = runtime.path();
-        app = std::make_unique<CActiveWindowApp>(std::move(options));
+            frame, display, runtime.path()));
         // Connecting: the attach is answered, the question for the e-mail
         // agents is not.
         ASSERT_TRUE(app->initInstance({}));
@@ -115,7 +107,7 @@ protected:
     std::set<int> callsWithTicks;
     QTimer ticker;
     int before = 0;
-    RecordingDisplay display;
+    testing::RecordingDisplay display;
     DMUI_CMessageLegendFrame* frame = nullptr;
     std::unique_ptr<CActiveWindowApp> app;
 };

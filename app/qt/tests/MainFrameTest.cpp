@@ -5,6 +5,7 @@
 #include "ClosedPort.h"
 #include "FrameFactory.h"
 #include "ModalHelper.h"
+#include "RecordingDisplay.h"
 #include "RegistryScope.h"
 #include "Screenshot.h"
 #include "orvane/app/DMUI_COleDataSource.h"
@@ -60,11 +61,6 @@ struct RecordingTemplate : DocumentTemplate {
     std::vector<std::u16string> opened;
 };
 
-struct RecordingDisplay : ErrorDisplay {
-    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
-    std::vector<std::u16string> shown;
-};
-
 class MainFrameTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -74,8 +70,7 @@ protected:
     }
 
     void start() {
-        CActiveWindowApp::Options options;
-        options.createFrame = testing::createFrameWith(
+        CActiveWindowApp::Options options = testing::appOptionsWith(
             [this] {
                 DMUI_CMessageLegendFrame::Options frameOptions;
                 frameOptions.serverUrl = localServerUrl(testing::closedPort());
@@ -92,9 +87,7 @@ protected:
                 };
                 return frameOptions;
             },
-            frame);
-        options.errorDisplay = &display;
-        options.lockFolder = runtime.path();
+            frame, display, runtime.path());
         options.addDocumentTemplates = [this](DMUI_CDocManager& manager) {
             manager.addTemplate(documents);
         };
@@ -127,7 +120,7 @@ protected:
     vestrel::testing::ScopedVariable runtimeVariable{"ORVANE_RUNTIME_DIR", runtime.path().c_str()};
     vestrel::testing::ScopedVariable portVariable{"ORVANE_STANDIN_PORT", nullptr};
     testing::RegistryScope registry;
-    RecordingDisplay display;
+    testing::RecordingDisplay display;
     RecordingTemplate documents;
     std::unique_ptr<CActiveWindowApp> app;
     DMUI_CMessageLegendFrame* frame = nullptr;

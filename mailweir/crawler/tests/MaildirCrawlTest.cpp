@@ -27,6 +27,7 @@
 #include <thread>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/testing/Eventually.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::testing {
@@ -159,14 +160,18 @@ TEST_F(MaildirCrawlTest, ACrawlAndTheMailThatFollowsReachTheServer) {
     const std::u16string deleted = bySubject.at(u"RE:   Budget 2002").get("URL");
     const std::u16string movedFrom = plans.get("URL");
     std::set<std::u16string> synced;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (synced.size() < 4 && std::chrono::steady_clock::now() < deadline) {
-        ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+    // Each round syncs once more; a failed sync ends the wait.
+    vestrel::BaseError* syncError = nullptr;
+    const auto syncAgain = [&] {
+        syncError = Mailweir::syncNewMail();
         for (const auto& batch : proxy_->synced()) {
             synced.insert(batch.begin(), batch.end());
         }
         std::this_thread::yield();
-    }
+    };
+    vestrel::testing::eventually([&] { return syncError != nullptr || synced.size() >= 4; },
+                                 std::chrono::seconds(30), syncAgain);
+    ASSERT_EQ(syncError, nullptr);
     ASSERT_EQ(synced.size(), 4u);
     EXPECT_TRUE(synced.contains(deleted));
     EXPECT_TRUE(synced.contains(movedFrom));

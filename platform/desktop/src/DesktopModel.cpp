@@ -17,25 +17,11 @@ Hwnd Desktop::topLevelOf(Hwnd window) const {
 }
 
 void DesktopModel::attachProcess(std::uint32_t process, DesktopHooks* hooks) {
-    {
-        std::lock_guard lock(mutex_);
-        hooks_[process] = hooks;
-    }
-    hooks->processAttached();
+    hooks_.attach(process, hooks);
 }
 
 void DesktopModel::detachProcess(std::uint32_t process) {
-    DesktopHooks* hooks = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        const auto it = hooks_.find(process);
-        if (it == hooks_.end()) {
-            return;
-        }
-        hooks = it->second;
-        hooks_.erase(it);
-    }
-    hooks->processDetached();
+    hooks_.detach(process);
 }
 
 Hwnd DesktopModel::create(WindowSpec spec) {
@@ -170,8 +156,7 @@ DesktopHooks* DesktopModel::hooksOf(Hwnd window) const {
     if (node == nullptr) {
         return nullptr;
     }
-    const auto it = hooks_.find(node->spec.process);
-    return it == hooks_.end() ? nullptr : it->second;
+    return hooks_.find(node->spec.process);
 }
 
 void DesktopModel::collect(Hwnd window, std::vector<Hwnd>& out) const {

@@ -16,9 +16,9 @@
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
+#include <vestrel/testing/Eventually.h>
 #include <xcb/xcb.h>
 
 namespace orvane::platform::desktop::testing {
@@ -200,41 +200,39 @@ private:
     // while the first ones go unnoticed) until the client list shows it.
     bool waitForWindowManager() const {
         xcb_connection_t* c = xcb_connect(name_.c_str(), nullptr);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         bool ready = false;
         if (xcb_connection_has_error(c) == 0) {
             xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
             const xcb_atom_t clients = atom(c, "_NET_CLIENT_LIST");
-            int round = 0;
             xcb_window_t probe = 0;
-            while (!ready && std::chrono::steady_clock::now() < deadline) {
-                if (round++ % 25 == 0) {
-                    if (probe != 0) {
-                        xcb_destroy_window(c, probe);
-                    }
-                    probe = xcb_generate_id(c);
-                    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
-                                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0,
-                                      nullptr);
-                    xcb_map_window(c, probe);
-                    xcb_flush(c);
+            const auto mapProbe = [&] {
+                if (probe != 0) {
+                    xcb_destroy_window(c, probe);
                 }
-                const auto listed = windowList(c, screen->root, clients);
-                ready = std::find(listed.begin(), listed.end(), probe) != listed.end();
-                if (!ready) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                probe = xcb_generate_id(c);
+                xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                                  XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+                xcb_map_window(c, probe);
+                xcb_flush(c);
+            };
+            const auto listed = [&] {
+                const auto windows = windowList(c, screen->root, clients);
+                return std::find(windows.begin(), windows.end(), probe) != windows.end();
+            };
+            const vestrel::testing::Rest rest{std::chrono::milliseconds(20)};
+            int round = 0;
+            mapProbe();
+            ready = vestrel::testing::eventually(listed, std::chrono::seconds(30), [&] {
+                rest();
+                if (++round % 25 == 0) {
+                    mapProbe();
                 }
-            }
-            if (probe != 0) {
-                xcb_destroy_window(c, probe);
-                // Gone from the list again before any test looks at it.
-                while (ready && std::chrono::steady_clock::now() < deadline) {
-                    const auto listed = windowList(c, screen->root, clients);
-                    if (std::find(listed.begin(), listed.end(), probe) == listed.end()) {
-                        break;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                }
+            });
+            xcb_destroy_window(c, probe);
+            // Gone from the list again before any test looks at it.
+            if (ready) {
+                vestrel::testing::eventually([&] { return !listed(); }, std::chrono::seconds(30),
+                                             rest);
             }
         }
         xcb_disconnect(c);

@@ -1,7 +1,9 @@
 // Messages listed and parsed per second by the Maildir provider, on a
 // generated Maildir++ tree of 10,000 messages (8,000 in the inbox, 2,000 in
 // a second folder): the crawler's contents tables alone, and with every
-// message opened for its recipients and attachments as well.
+// message opened for its recipients and attachments as well. And the same
+// for a tree whose inbox holds one large message with an attachment, where
+// what counts is how often the file is read.
 //
 //   maildir_bench [benchmark flags]         measures on a fresh tree
 //   maildir_bench --generate DIR            only writes the tree into DIR
@@ -29,13 +31,49 @@ using namespace orvane::platform::mapi;
 namespace fs = std::filesystem;
 
 fs::path gMaildir;
+// A tree whose inbox holds one message of about 32 MB.
+fs::path gLarge;
+std::int64_t gLargeBytes = 0;
+constexpr std::size_t kLargeAttachment = 24 * 1024 * 1024;
+
+// A short text and a 24 MB attachment in base64, as a large mail arrives.
+std::int64_t writeLargeMessageMaildir(const fs::path& root) {
+    for (const char* sub : {"tmp", "new", "cur"}) {
+        fs::create_directories(root / sub);
+    }
+    const fs::path file = root / "cur" / "1700000000.M1P1.bench:2,S";
+    std::ofstream out(file, std::ios::binary);
+    out << "From: Ann <ann@example.com>\nTo: Bob <bob@example.com>\nSubject: The scans\n"
+           "Date: Tue, 14 Nov 2023 22:13:20 +0000\nMIME-Version: 1.0\n"
+           "Content-Type: multipart/mixed; boundary=\"b\"\n\n"
+           "--b\nContent-Type: text/plain\n\nThe scans are attached.\n--b\n"
+           "Content-Type: application/octet-stream\nContent-Transfer-Encoding: base64\n"
+           "Content-Disposition: attachment; filename=\"scans.bin\"\n\n";
+    static constexpr char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::mt19937 random(23);
+    std::string line;
+    for (std::size_t i = 0; i < kLargeAttachment; i += 3) {
+        const std::uint32_t n = random() & 0xFFFFFF;
+        for (int shift : {18, 12, 6, 0}) {
+            line += kDigits[(n >> shift) & 63];
+        }
+        if (line.size() == 76) {
+            out << line << '\n';
+            line.clear();
+        }
+    }
+    out << line << "\n--b--\n";
+    out.close();
+    return static_cast<std::int64_t>(fs::file_size(file));
+}
 
 struct Session {
-    Session() {
+    explicit Session(const fs::path& maildir = gMaildir) {
         maildir::ProfileSetting profile;
         profile.name = "Bench";
         profile.isDefault = true;
-        profile.stores.push_back({"Bench", gMaildir});
+        profile.stores.push_back({"Bench", maildir});
         installProvider(std::make_shared<maildir::MaildirProvider>(
             std::vector<maildir::ProfileSetting>{profile}));
         MAPIINIT_0 init{MAPI_INIT_VERSION, MAPI_MULTITHREAD_NOTIFICATIONS};
@@ -148,6 +186,27 @@ BENCHMARK(BM_ListAndParse)
     ->Iterations(3)
     ->UseRealTime();
 
+// The one large message listed (its file parsed for the row) and, with
+// open, opened with its attachment's size decoded.
+void BM_LargeMessage(benchmark::State& state) {
+    Session s(gLarge);
+    std::int64_t messages = 0;
+    for (auto _ : state) {
+        for (auto& folder : s.folders()) {
+            messages += crawl(s, folder.get(), state.range(0) != 0);
+        }
+    }
+    state.SetBytesProcessed(gLargeBytes * state.iterations());
+    state.counters["messages/s"] =
+        benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LargeMessage)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"open"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +231,8 @@ int main(int argc, char** argv) {
         generateBenchMaildir(generated);
         gMaildir = generated;
     }
+    gLarge = fs::temp_directory_path() / ("orvane-maildir-large-" + std::to_string(::getpid()));
+    gLargeBytes = writeLargeMessageMaildir(gLarge);
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
     benchmark::RunSpecifiedBenchmarks();
@@ -179,5 +240,6 @@ int main(int argc, char** argv) {
     if (!generated.empty()) {
         fs::remove_all(generated);
     }
+    fs::remove_all(gLarge);
     return 0;
 }

@@ -253,9 +253,14 @@ TEST_F(MaildirTest, AttachedMessagesWithoutAFileNameAreNamedAfterTheirSubject) {
 }
 
 // A NUL in the header of a nested part or of an attached message would cut
-// the name short; it becomes a blank there, and a body keeps its NULs.
+// the name short; it becomes a blank there, and a body keeps its NULs. The
+// attachment runs over several of the pieces the file is read in, so the
+// header after it is found with the file read once, as the parser reads it.
 TEST_F(MaildirTest, NulsInNestedHeadersBecomeBlanksAndBodiesKeepTheirs) {
-    const std::string body("a\0b\0c", 5);
+    std::string body;
+    for (int i = 0; body.size() < 300 * 1024; ++i) {
+        body += "line " + std::to_string(i) + std::string(1 + i % 3, '\0') + "\n";
+    }
     write("nested", std::string("Subject: Nested\nMIME-Version: 1.0\n"
                                 "Content-Type: multipart/mixed; boundary=\"outer\"\n\n"
                                 "--outer\nContent-Type: text/plain\n\nText.\n"
@@ -277,6 +282,13 @@ TEST_F(MaildirTest, NulsInNestedHeadersBecomeBlanksAndBodiesKeepTheirs) {
     EXPECT_EQ(text(files->aRow[0], PR_DISPLAY_NAME_A), "re port.bin");
     EXPECT_EQ(number(files->aRow[0], PR_ATTACH_SIZE), static_cast<LONG>(body.size()));
     EXPECT_EQ(text(files->aRow[1], PR_DISPLAY_NAME_A), "FW: No tes.eml");
+
+    MapiRef<IAttach> attach;
+    ASSERT_EQ(message->OpenAttach(0, nullptr, 0, attach.out()), S_OK);
+    MapiRef<IStream> data;
+    ASSERT_EQ(attach->OpenProperty(PR_ATTACH_DATA_BIN, &IID_IStream, 0, 0, data.outAs<IUnknown>()),
+              S_OK);
+    EXPECT_TRUE(readAll(data.get()) == body) << "the attachment lost or changed its NULs";
 }
 
 long maxResidentKiB() {

@@ -11,6 +11,7 @@
 #include "orvane/wizard/qt/TWIZ_CPPageTrollProgress.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/testing/Eventually.h"
 #include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace orvane::wizard {
 namespace {
@@ -120,30 +120,33 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     // A short crawl is over before the page's first poll, as a small
     // mailbox is on a real first run: the crawl runs on the server's own
     // thread and writes the folders' times back when it is done.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
     auto crawled = [&] {
         std::vector<FolderRecord> written;
         return agent->getTrollFolders(written) == nullptr && written.size() == 1 &&
                written[0].number == MailProfile::kInbox;
     };
-    while (!crawled() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(crawled());
+    ASSERT_TRUE(vestrel::testing::eventually(crawled, std::chrono::minutes(2), rest))
+        << "the crawl never wrote the Inbox's time back";
 
     // The mail crawl has its row all the same, with its whole count.
     TWIZ_CPPageTrollProgress& progress = *sheet.progressPage();
+    // The page's rows change only when it polls; the crawl's row is looked
+    // for after each poll.
     const SyncTask* crawl = nullptr;
-    while (crawl == nullptr && !sheet.model().progressPage().finished() &&
-           std::chrono::steady_clock::now() < deadline) {
+    const auto pollPage = [&] {
         progress.poll();
         for (const SyncTask& task : sheet.model().progressPage().tasks()) {
             if (task.taskId == u"troll" && task.agentUrl == agent->getAgentUrl()) {
                 crawl = &task;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        rest();
+    };
+    ASSERT_TRUE(vestrel::testing::eventually(
+        [&] { return crawl != nullptr || sheet.model().progressPage().finished(); },
+        std::chrono::minutes(1), pollPage))
+        << "the page neither showed the crawl nor finished";
     ASSERT_NE(crawl, nullptr);
     EXPECT_EQ(crawl->taskName, u"Gathering email");
     EXPECT_EQ(crawl->state, TaskState::kCompleted);
@@ -151,12 +154,9 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     EXPECT_GT(crawl->maxItemCount, 0);
     EXPECT_LE(crawl->maxItemCount, MailProfile::kInbox);
     EXPECT_EQ(crawl->curItemCount, crawl->maxItemCount);
-    while (!sheet.model().progressPage().finished() &&
-           std::chrono::steady_clock::now() < deadline) {
-        progress.poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(sheet.model().progressPage().finished());
+    ASSERT_TRUE(
+        vestrel::testing::eventually([&] { return sheet.model().progressPage().finished(); },
+                                     std::chrono::minutes(1), pollPage));
     EXPECT_EQ(sheet.model().progressPage().overallPercent(), 100);
     bool complete = false;
     ASSERT_EQ(agent->isTrollComplete(complete), nullptr);

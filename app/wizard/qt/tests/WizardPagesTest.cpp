@@ -5,6 +5,7 @@
 #include "orvane/wizard/qt/TWIZ_CPPageTrollProgress.h"
 #include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
 #include "vestrel/ReleasePool.h"
+#include "vestrel/testing/Eventually.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -329,9 +330,9 @@ TEST_F(WizardPagesTest, StopPausesASecondThenShowsTheFolders) {
 
     // The second is over.
     sheet.stopPause().setInterval(0);
-    while (sheet.stopPause().isActive()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    ASSERT_TRUE(vestrel::testing::eventually([&] { return !sheet.stopPause().isActive(); },
+                                             std::chrono::seconds(60), [] { QTest::qWait(10); }))
+        << "the pause never ended";
     EXPECT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kFolders));
     EXPECT_NE(sheet.cursor().shape(), Qt::WaitCursor);
     EXPECT_TRUE(sheet.button(QWizard::CancelButton)->isEnabled());

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vestrel/testing/Eventually.h>
 
 namespace orvane::platform::http::testing {
 namespace {
@@ -91,10 +92,12 @@ void writeAll(int fd, const std::string& bytes) {
 // loaded machine the reset can even overtake bytes already sent; a client
 // that is meant to read an answer before the reset must get all of it.
 void waitUntilDelivered(int fd, Clock::time_point deadline) {
-    int pending = 0;
-    while (::ioctl(fd, SIOCOUTQ, &pending) == 0 && pending > 0 && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    vestrel::testing::eventually(
+        [fd] {
+            int pending = 0;
+            return ::ioctl(fd, SIOCOUTQ, &pending) != 0 || pending == 0;
+        },
+        deadline - Clock::now(), vestrel::testing::Rest{std::chrono::milliseconds(1)});
 }
 
 } // namespace

@@ -1,13 +1,11 @@
 #include "MimeMessage.h"
 
 #include "HtmlText.h"
+#include "MendedStream.h"
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <gmime/gmime.h>
-#include <unistd.h>
-#include <unordered_set>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -17,8 +15,6 @@ namespace {
 // through a stream, as a table would give them.
 constexpr std::size_t kLongestTableBody = 255;
 constexpr std::size_t kReadChunk = 64 * 1024;
-// A header block is mended of NULs only up to this size.
-constexpr std::size_t kLongestHeaderBlock = 1024 * 1024;
 // The name of an attached message that has neither a file name nor a
 // subject.
 constexpr const char* kUnnamedMessage = "Attached message";
@@ -35,211 +31,6 @@ GMimeParserOptions* parserOptions() {
         return made;
     }();
     return options;
-}
-
-// Reads up to size bytes at offset into a buffer; fewer at the end.
-using ReadAt = std::function<std::size_t(std::size_t offset, char* into, std::size_t size)>;
-
-bool holdsNul(const ReadAt& read) {
-    std::string chunk(kReadChunk, '\0');
-    for (std::size_t offset = 0;;) {
-        const std::size_t got = read(offset, chunk.data(), chunk.size());
-        if (got == 0) {
-            return false;
-        }
-        if (std::string_view(chunk.data(), got).find('\0') != std::string_view::npos) {
-            return true;
-        }
-        offset += got;
-    }
-}
-
-std::string lowered(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-// The boundary a multipart's header block names, or "".
-std::string boundaryIn(std::string_view head) {
-    const std::string lower = lowered(head);
-    const std::size_t at = lower.find("boundary=");
-    if (at == std::string::npos) {
-        return {};
-    }
-    std::string_view value = head.substr(at + 9);
-    if (!value.empty() && value.front() == '"') {
-        value.remove_prefix(1);
-        return std::string(value.substr(0, value.find('"')));
-    }
-    const std::size_t end = value.find_first_of(" \t\r\n;");
-    return std::string(value.substr(0, end));
-}
-
-// A header block that holds a NUL, mended: it starts at offset in the file.
-struct MendedBlock {
-    std::size_t offset = 0;
-    std::string text;
-    bool whole = true; // false once it outgrew what is held of a block
-};
-
-// The header blocks of the message, of its nested parts and of attached
-// messages that hold a NUL, each with its NULs made blanks. GMime keeps
-// header values as C strings, so a NUL would cut a header short; a blank is
-// taken by every header as a separator and leaves the charset of raw 8-bit
-// headers as it was. A part's header block begins after a boundary line of
-// a multipart above it; an attached message's after its part's header
-// block. Bodies are left as they are, NULs and all.
-std::vector<MendedBlock> mendedHeaderBlocks(const ReadAt& read) {
-    std::vector<MendedBlock> mended;
-    std::unordered_set<std::string> boundaries;
-    std::string pending; // bytes read but not yet taken as lines
-    std::size_t pendingAt = 0;
-    bool inHead = true;
-    bool inLongLine = false;
-    MendedBlock block;
-    std::string chunk(kReadChunk, '\0');
-    const auto endBlock = [&] {
-        const std::string_view head = block.text;
-        if (std::string boundary = boundaryIn(head); !boundary.empty()) {
-            boundaries.insert(std::move(boundary));
-        }
-        const bool attachedMessage = lowered(head).find("message/rfc822") != std::string::npos;
-        if (block.whole && block.text.find('\0') != std::string::npos) {
-            std::replace(block.text.begin(), block.text.end(), '\0', ' ');
-            mended.push_back(block);
-        }
-        inHead = attachedMessage;
-        block = MendedBlock{};
-        block.offset = pendingAt;
-    };
-    const auto takeLine = [&](std::string_view line) {
-        std::string_view bare = line;
-        while (!bare.empty() && (bare.back() == '\n' || bare.back() == '\r')) {
-            bare.remove_suffix(1);
-        }
-        if (inHead) {
-            if (block.text.size() + line.size() <= kLongestHeaderBlock) {
-                block.text.append(line);
-            } else {
-                block.whole = false;
-            }
-            if (bare.empty()) {
-                endBlock();
-            }
-            return;
-        }
-        while (!bare.empty() && (bare.back() == ' ' || bare.back() == '\t')) {
-            bare.remove_suffix(1);
-        }
-        if (bare.substr(0, 2) != "--") {
-            return;
-        }
-        if (boundaries.count(std::string(bare.substr(2))) != 0) {
-            inHead = true;
-            block = MendedBlock{};
-            block.offset = pendingAt;
-        }
-    };
-    for (std::size_t offset = 0;;) {
-        const std::size_t got = read(offset, chunk.data(), chunk.size());
-        if (got == 0) {
-            break;
-        }
-        offset += got;
-        pending.append(chunk.data(), got);
-        std::size_t from = 0;
-        for (std::size_t lineEnd; (lineEnd = pending.find('\n', from)) != std::string::npos;) {
-            const std::string_view line(pending.data() + from, lineEnd + 1 - from);
-            pendingAt += line.size();
-            if (inLongLine) {
-                inLongLine = false; // its end; a header block with it stays as it is
-            } else {
-                takeLine(line);
-            }
-            from = lineEnd + 1;
-        }
-        pending.erase(0, from);
-        // A line longer than any header block is held is skipped to its end,
-        // so a file without line ends is never held whole.
-        if (pending.size() > kLongestHeaderBlock) {
-            pendingAt += pending.size();
-            pending.clear();
-            block.whole = false;
-            inLongLine = true;
-        }
-    }
-    if (!pending.empty() && !inLongLine) {
-        pendingAt += pending.size();
-        takeLine(pending);
-    }
-    if (inHead && block.whole && block.text.find('\0') != std::string::npos) {
-        std::replace(block.text.begin(), block.text.end(), '\0', ' ');
-        mended.push_back(block);
-    }
-    return mended;
-}
-
-ReadAt fileReader(int fd) {
-    return [fd](std::size_t offset, char* into, std::size_t size) -> std::size_t {
-        const ssize_t got = ::pread(fd, into, size, static_cast<off_t>(offset));
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
-    };
-}
-
-// The message file as the parser reads it: itself, or, when a header block
-// holds a NUL, the file with those blocks mended in memory and the rest read
-// from the file, so a large attachment is never held whole.
-GMimeStream* messageStream(int fd) {
-    GMimeStream* file = g_mime_stream_fs_new(fd);
-    const ReadAt read = fileReader(fd);
-    if (!holdsNul(read)) {
-        return file;
-    }
-    const std::vector<MendedBlock> mended = mendedHeaderBlocks(read);
-    if (mended.empty()) {
-        return file;
-    }
-    GMimeStream* joined = g_mime_stream_cat_new();
-    std::size_t at = 0;
-    for (const auto& block : mended) {
-        if (block.offset > at) {
-            GMimeStream* before = g_mime_stream_substream(file, static_cast<gint64>(at),
-                                                          static_cast<gint64>(block.offset));
-            g_mime_stream_cat_add_source(GMIME_STREAM_CAT(joined), before);
-            g_object_unref(before);
-        }
-        GMimeStream* head = g_mime_stream_mem_new_with_buffer(block.text.data(), block.text.size());
-        g_mime_stream_cat_add_source(GMIME_STREAM_CAT(joined), head);
-        g_object_unref(head);
-        at = block.offset + block.text.size();
-    }
-    GMimeStream* rest = g_mime_stream_substream(file, static_cast<gint64>(at), -1);
-    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(joined), rest);
-    g_object_unref(rest);
-    g_object_unref(file);
-    return joined;
-}
-
-// The same mending for a message held in memory.
-std::string mendedBytes(const std::string& bytes) {
-    const ReadAt read = [&bytes](std::size_t offset, char* into, std::size_t size) {
-        if (offset >= bytes.size()) {
-            return std::size_t{0};
-        }
-        const std::size_t got = std::min(size, bytes.size() - offset);
-        std::copy_n(bytes.data() + offset, got, into);
-        return got;
-    };
-    std::string out = bytes;
-    if (bytes.find('\0') == std::string::npos) {
-        return out;
-    }
-    for (const auto& block : mendedHeaderBlocks(read)) {
-        out.replace(block.offset, block.text.size(), block.text);
-    }
-    return out;
 }
 
 std::string textOf(const char* text) {
@@ -431,7 +222,7 @@ MimeMessage::~MimeMessage() {
 
 std::shared_ptr<MimeMessage> MimeMessage::fromFile(int fd) {
     GMimeParserOptions* options = parserOptions();
-    GMimeStream* stream = messageStream(fd);
+    GMimeStream* stream = mendedStream(fd);
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     g_mime_parser_set_persist_stream(parser, TRUE);
     GMimeMessage* message = g_mime_parser_construct_message(parser, options);
@@ -443,8 +234,7 @@ std::shared_ptr<MimeMessage> MimeMessage::fromFile(int fd) {
 
 std::shared_ptr<MimeMessage> MimeMessage::fromBytes(const std::string& bytes) {
     GMimeParserOptions* options = parserOptions();
-    std::string mended = mendedBytes(bytes);
-    GMimeStream* stream = g_mime_stream_mem_new_with_buffer(mended.data(), mended.size());
+    GMimeStream* stream = mendedStream(bytes);
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, options);
     g_object_unref(parser);

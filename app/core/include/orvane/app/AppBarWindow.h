@@ -34,11 +34,9 @@ public:
         (void)horizontal;
         (void)vertical;
     }
-    // The cursor is close enough that the bar stays out.
-    virtual bool isPointNearBar(Point screenPoint) const {
-        (void)screenPoint;
-        return false;
-    }
+    // That window's rectangle in screen coordinates while it is shown;
+    // empty otherwise. The cursor on it keeps the bar out as the bar does.
+    virtual Rect besideBarRect() const { return {}; }
     virtual void onEdgeChanged(int edge) { (void)edge; }
     virtual int onEdgeChanging(int edge) {
         (void)edge;

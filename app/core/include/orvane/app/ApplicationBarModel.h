@@ -81,6 +81,10 @@ public:
     bool animationFrame();
     bool isAnimating() const { return animating_; }
     bool forceForeground();
+    // The cursor is close enough that the bar stays out: within twice the
+    // desktop's double-click size around the bar's window, or on the
+    // window beside it.
+    bool isPointNearBar(Point screenPoint) const;
 
     // Window events.
     void onTimer();

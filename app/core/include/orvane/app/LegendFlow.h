@@ -107,6 +107,9 @@ public:
     const LegendData& moreData() const;
     // The active noun of the first part last shown.
     BaseNoun* shownNoun() const { return shownNoun_.get(); }
+    // The noun the person works with: the user's own while one is set,
+    // else the one the shown legend belongs to; null before either.
+    BaseNoun* activeNoun() const { return currentNoun_ ? currentNoun_.get() : shownNoun_.get(); }
     // Whether the shown legend is worth remembering in the recent-noun combo.
     bool hasRelatedNouns() const;
     // Keeps a reference; the window shows it on the next 1028, newest first.

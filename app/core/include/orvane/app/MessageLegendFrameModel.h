@@ -45,13 +45,16 @@ public:
     // window the messages come to; legendView: where the legends show;
     // frameView: the commands' widget work. All outlive the model.
     MessageLegendFrameModel(ConnectionHost& host, LegendView& legendView,
-                            MessageLegendFrameView& frameView, const DMUI_CSettings& settings,
+                            MessageLegendFrameView& frameView, DMUI_CSettings& settings,
                             Options options);
     // Closes.
     ~MessageLegendFrameModel() override;
     MessageLegendFrameModel(const MessageLegendFrameModel&) = delete;
     MessageLegendFrameModel& operator=(const MessageLegendFrameModel&) = delete;
 
+    // The frame's start, before its window's parts are made: reads the
+    // user's settings, which the parts are made by.
+    void start();
     // Disconnects, then stops the seekers and waits for them (at most
     // LegendFlow::kExitWait). The flow stays readable until the model goes;
     // the connection is gone.
@@ -98,7 +101,7 @@ private:
     FrameCommandContext commandContext() const;
 
     MessageLegendFrameView& view_;
-    const DMUI_CSettings& settings_;
+    DMUI_CSettings& settings_;
     std::unique_ptr<LegendFlow> flow_;
     std::unique_ptr<ServerConnection> connection_;
     platform::winmsg::Uint serverReadyMessage_ = 0;

@@ -1,28 +1,25 @@
 #pragma once
 
-#include "orvane/app/LegendListCtrlModel.h"
+#include "orvane/app/DMUI_CPeopleData.h"
+#include "orvane/app/LegendKindCtrlModel.h"
 
 namespace orvane::app {
-
-class DMUI_CPeopleData;
 
 // The people pane's list: one 18-pixel row per related person or group with
 // the person picture, the name and the e-mail address. Columns: 0 icon,
 // 1 name, 2 e-mail address.
-class PeopleLegendCtrlModel : public LegendListCtrlModel {
+class PeopleLegendCtrlModel : public LegendKindCtrlModel<DMUI_CPeopleData> {
 public:
     PeopleLegendCtrlModel();
 
-    void initializeList() override;
-    int addNoun(BaseNoun* noun) override;
-    bool measureColumns(int dataIndex, std::vector<unsigned>& widths) override;
-    void updateItemHeight(int dataIndex) override;
-    int compareItems(int key, int dataIndexA, int dataIndexB) const override;
     int drawListItem(Rect& rect, int dataIndex, bool selected, bool full, RowPaint& paint) override;
     void doubleClick(Point p) override;
 
 private:
-    DMUI_CPeopleData* personAt(int dataIndex) const;
+    bool takesNoun(const BaseNoun& noun) const override;
+    std::vector<std::u16string> cellTexts(const DMUI_CPeopleData& item) const override;
+    int compareKind(int key, const DMUI_CPeopleData& first, const DMUI_CPeopleData& second,
+                    int dataIndexA, int dataIndexB) const override;
 };
 
 } // namespace orvane::app

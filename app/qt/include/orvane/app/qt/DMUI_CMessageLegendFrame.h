@@ -241,7 +241,7 @@ public:
 
     // The application bar's hooks.
     void getDockSize(int& horizontal, int& vertical) const override;
-    bool isPointNearBar(Point screenPoint) const override;
+    Rect besideBarRect() const override;
     void onEdgeChanged(int edge) override;
     int onEdgeChanging(int edge) override;
     DMUI_CSignalBar* signalBar() const { return signalBar_.get(); }

@@ -7,7 +7,7 @@
 #include "orvane/app/AppBarService.h"
 
 #include <memory>
-#include <orvane/platform/desktop/X11Desktop.h>
+#include <orvane/platform/desktop/x11/X11Desktop.h>
 
 class QSocketNotifier;
 

@@ -8,6 +8,7 @@
 // hooks may read the model while they run.
 
 #include "orvane/platform/desktop/Desktop.h"
+#include "orvane/platform/desktop/HookTable.h"
 
 #include <map>
 #include <mutex>
@@ -107,7 +108,7 @@ private:
     Hwnd next_ = 0x10010;
     std::map<Hwnd, Node> windows_;
     std::vector<Hwnd> topLevel_;
-    std::map<std::uint32_t, DesktopHooks*> hooks_;
+    HookTable hooks_;
     Hwnd foreground_ = 0;
     Hwnd focus_ = 0;
 };

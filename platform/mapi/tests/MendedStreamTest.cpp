@@ -1,0 +1,95 @@
+// The bytes the message parser is given: NULs in header blocks become
+// blanks, everything else stays as it is, whether the message is read from
+// a file or from memory, in the parser's small reads or through a part's
+// substream afterwards.
+
+#include "MendedStream.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <gmime/gmime.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vestrel/testing/TempFolder.h>
+
+namespace orvane::platform::mapi::testing {
+namespace {
+
+using maildir::mendedStream;
+
+std::string readAll(GMimeStream* stream) {
+    std::string out;
+    char chunk[4096];
+    for (ssize_t n; (n = g_mime_stream_read(stream, chunk, sizeof(chunk))) > 0;) {
+        out.append(chunk, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+// A body of size bytes with a NUL on every line.
+std::string bodyWithNuls(std::size_t size) {
+    std::string body;
+    for (int i = 0; body.size() < size; ++i) {
+        body += "data " + std::to_string(i) + '\0' + "\n";
+    }
+    return body;
+}
+
+TEST(MendedStreamTest, NulsInHeaderBlocksBecomeBlanksAndTheRestStaysAsItIs) {
+    g_mime_init();
+    const std::string nul(1, '\0');
+    const std::string large = bodyWithNuls(200 * 1024);
+    const std::string pad(70 * 1024, 'a');
+    const std::string huge(1100 * 1024, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string mended;
+    };
+    const Case cases[] = {
+        {"the message's own header, not its body",
+         "Subject: Null" + nul + "byte\n\nx" + nul + "y\n",
+         "Subject: Null byte\n\nx" + nul + "y\n"},
+        {"a part's header and an attached message's, not the bodies or the epilogue",
+         "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain; "
+         "name=a" +
+             nul + "b\n\nx" + nul + "\n--b\nContent-Type: message/rfc822\n\nSubject: c" + nul +
+             "d\n\ne" + nul + "\n--b--\nf" + nul + "\n",
+         "Content-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Type: text/plain; "
+         "name=a b\n\nx" +
+             nul + "\n--b\nContent-Type: message/rfc822\n\nSubject: c d\n\ne" + nul + "\n--b--\nf" +
+             nul + "\n"},
+        {"a header block that runs on past the first piece read",
+         "Subject: a" + nul + "b\nX-Pad: " + pad + "\n\nc" + nul,
+         "Subject: a b\nX-Pad: " + pad + "\n\nc" + nul},
+        {"a part's header after a large body",
+         "Content-Type: multipart/mixed; boundary=b\n\n--b\n\n" + large + "\n--b\nX: a" + nul +
+             "b\n\n" + large + "\n--b--\n",
+         "Content-Type: multipart/mixed; boundary=b\n\n--b\n\n" + large + "\n--b\nX: a b\n\n" +
+             large + "\n--b--\n"},
+        {"a header block too long to be held", "X-Pad: " + huge + "\nSubject: a" + nul + "b\n\n",
+         "X-Pad: " + huge + "\nSubject: a" + nul + "b\n\n"},
+    };
+    vestrel::testing::TempFolder temp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.path() / "message";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        for (GMimeStream* stream : {mendedStream(c.text), mendedStream(fd)}) {
+            EXPECT_TRUE(readAll(stream) == c.mended);
+            EXPECT_TRUE(g_mime_stream_eos(stream));
+            // A part's contents are read again later, through a substream.
+            const gint64 half = static_cast<gint64>(c.text.size() / 2);
+            GMimeStream* part = g_mime_stream_substream(stream, half, half + 1000);
+            EXPECT_TRUE(readAll(part) == c.mended.substr(c.text.size() / 2, 1000));
+            g_object_unref(part);
+            g_object_unref(stream);
+        }
+    }
+}
+
+} // namespace
+} // namespace orvane::platform::mapi::testing

@@ -4,7 +4,17 @@
 // windows with their current state, and the sinks the add-in bound, through
 // which the test replays what a user does.
 
-#include "orvane/addin/MailClient.h"
+#include "orvane/addin/Application.h"
+#include "orvane/addin/ApplicationEvents.h"
+#include "orvane/addin/Attachment.h"
+#include "orvane/addin/Explorer.h"
+#include "orvane/addin/ExplorerEvents.h"
+#include "orvane/addin/Inspector.h"
+#include "orvane/addin/InspectorEvents.h"
+#include "orvane/addin/Item.h"
+#include "orvane/addin/ItemEvents.h"
+#include "orvane/addin/ObjectModelError.h"
+#include "orvane/addin/WindowList.h"
 
 #include <map>
 #include <set>

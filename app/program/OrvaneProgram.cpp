@@ -3,6 +3,7 @@
 #include "SetupWizardAdapter.h"
 
 #include <orvane/app/HelperProgram.h>
+#include <orvane/app/qt/MainFrame.h>
 #include <orvane/platform/process/ProgramLocation.h>
 #include <orvane/rpc/ServerAddress.h>
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <orvane/platform/mapi/IStream.h>
 #include <string>
 
 namespace {

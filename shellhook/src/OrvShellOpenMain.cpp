@@ -5,6 +5,7 @@
 #include "orvane/shellhook/ShellExecuteHook.h"
 
 #include <cstdio>
+#include <orvane/platform/com/ComPtr.h>
 #include <orvane/platform/com/InprocServer.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>

@@ -4,6 +4,7 @@
 #include "orvane/watcher/OutlookAttachment.h"
 #include "orvane/watcher/ProcessFiles.h"
 #include "orvane/watcher/Properties.h"
+#include "orvane/watcher/WindowText.h"
 
 #include <algorithm>
 #include <orvane/platform/shell/FileStatus.h>

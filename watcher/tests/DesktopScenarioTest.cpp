@@ -8,6 +8,8 @@
 
 #include <future>
 #include <orvane/hooks/WindowHooks.h>
+#include <orvane/hooks/WinmsgHookSender.h>
+#include <orvane/platform/automation/ScriptedObject.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/watcher/OutlookAttachment.h>
 #include <orvane/watcher/Watcher.h>

@@ -1,6 +1,8 @@
-#include "orvane/watcher/EventHook.h"
-
 #include "RecordingObserver.h"
+#include "orvane/watcher/EventHookCode.h"
+#include "orvane/watcher/EventHookManager.h"
+#include "orvane/watcher/EventHookMsg.h"
+#include "orvane/watcher/EventHookObserver.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,7 +3,9 @@
 // An observer that writes down every event it gets, texts copied while the
 // event is delivered.
 
-#include "orvane/watcher/EventHook.h"
+#include "orvane/watcher/EventHookCode.h"
+#include "orvane/watcher/EventHookMsg.h"
+#include "orvane/watcher/EventHookObserver.h"
 
 #include <functional>
 #include <optional>

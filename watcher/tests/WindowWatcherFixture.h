@@ -12,6 +12,8 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <orvane/platform/automation/ScriptedActiveObjects.h>
+#include <orvane/platform/automation/ScriptedObject.h>
 #include <orvane/platform/desktop/DesktopModel.h>
 #include <orvane/platform/registry/HiveLocations.h>
 #include <vestrel/TextEncoding.h>

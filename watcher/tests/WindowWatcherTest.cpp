@@ -5,6 +5,7 @@
 #include "WindowWatcherFixture.h"
 
 #include <fcntl.h>
+#include <orvane/platform/automation/ScriptedObject.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/watcher/EventRecords.h>
 #include <sstream>

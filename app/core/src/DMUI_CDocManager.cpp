@@ -1,5 +1,6 @@
 #include "orvane/app/DMUI_CDocManager.h"
 
+#include "orvane/app/DocumentTemplate.h"
 #include "orvane/app/PathFunctions.h"
 #include "orvane/app/ProgramStrings.h"
 

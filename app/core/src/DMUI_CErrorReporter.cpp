@@ -1,6 +1,8 @@
 #include "orvane/app/DMUI_CErrorReporter.h"
 
 #include "orvane/app/ErrorDialogText.h"
+#include "orvane/app/ErrorDisplay.h"
+#include "orvane/app/ErrorSink.h"
 
 #include <cstdio>
 #include <vestrel/BaseError.h>

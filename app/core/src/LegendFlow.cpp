@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <optional>
+#include <orvane/app/LegendView.h>
 #include <orvane/model/LegendDataProcessor.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <sys/resource.h>

@@ -5,6 +5,8 @@
 #include "orvane/app/LegendSignalCatcher.h"
 #include "orvane/app/PathFunctions.h"
 
+#include <orvane/app/ConnectionHost.h>
+#include <orvane/app/LegendView.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <span>

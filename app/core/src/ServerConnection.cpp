@@ -4,6 +4,7 @@
 #include "orvane/app/LegendSignalCatcher.h"
 
 #include <memory>
+#include <orvane/app/ConnectionHost.h>
 #include <orvane/server/EmailAgent.h>
 #include <vector>
 #include <vestrel/ErrorLoaderRegistry.h>

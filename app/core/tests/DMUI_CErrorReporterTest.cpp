@@ -2,7 +2,9 @@
 
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/ErrorDialogText.h"
+#include "orvane/app/ErrorDisplay.h"
 #include "orvane/app/ErrorQueue.h"
+#include "orvane/app/ErrorSink.h"
 
 #include <condition_variable>
 #include <gtest/gtest.h>

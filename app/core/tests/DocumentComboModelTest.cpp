@@ -7,6 +7,7 @@
 #include "orvane/app/NounText.h"
 
 #include <gtest/gtest.h>
+#include <orvane/app/ComboFrame.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/LegendData.h>
 #include <orvane/model/Message.h>

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <orvane/app/ConnectionHost.h>
 #include <orvane/server/EmailAgent.h>
 #include <string>
 #include <vector>

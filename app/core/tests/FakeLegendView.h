@@ -5,6 +5,7 @@
 // them, and holds seekers in their pause on request.
 
 #include "orvane/app/LegendFlow.h"
+#include "orvane/app/LegendView.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -3,6 +3,7 @@
 #include "orvane/app/FileChildWndModel.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/MessageChildWndModel.h"
+#include "orvane/app/PaneView.h"
 #include "orvane/app/PeopleChildWndModel.h"
 #include "orvane/platform/registry/RegistryKey.h"
 #include "vestrel/ReleasePool.h"

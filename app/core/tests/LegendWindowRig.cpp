@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <orvane/app/LegendView.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/XmlRpcValue.h>
 #include <poll.h>

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <orvane/app/LegendView.h>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/standin/StandInServer.h>

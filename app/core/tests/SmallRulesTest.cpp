@@ -2,6 +2,7 @@
 
 #include "orvane/app/AboutText.h"
 #include "orvane/app/DMUI_CDocManager.h"
+#include "orvane/app/DocumentTemplate.h"
 #include "orvane/app/LinkTarget.h"
 
 #include <gtest/gtest.h>

@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/model/HasRevision.h>
 #include <orvane/model/LegendData.h>
 #include <orvane/model/Person.h>

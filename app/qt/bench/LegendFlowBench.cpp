@@ -27,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <orvane/app/LegendView.h>
 #include <orvane/model/LegendDataProcessor.h>
 #include <orvane/model/XmlRpcValue.h>
 #include <string>

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/Message.h>
 #include <orvane/model/Person.h>

@@ -1,5 +1,6 @@
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
 
+#include "orvane/app/ComboFrame.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/qt/ListImages.h"
 

@@ -1,6 +1,7 @@
 #include "orvane/app/qt/DMUI_CMainToolBar.h"
 
 #include "orvane/app/ProgramStrings.h"
+#include "orvane/app/qt/MainToolBarHost.h"
 #include "orvane/app/qt/QtGeometry.h"
 
 #include <QHelpEvent>

@@ -4,7 +4,9 @@
 // a window, and a document template that records what it is asked to do.
 
 #include "orvane/app/DMUI_CDocManager.h"
+#include "orvane/app/DocumentTemplate.h"
 #include "orvane/app/qt/CActiveWindowApp.h"
+#include "orvane/app/qt/MainFrame.h"
 
 #include <QWidget>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "orvane/app/qt/CActiveWindowApp.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+#include "orvane/app/qt/MainFrame.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvane/app/DMUI_CErrorReporter.h"
+#include "orvane/app/ErrorDisplay.h"
 
 #include <string>
 #include <vector>

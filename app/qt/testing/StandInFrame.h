@@ -6,6 +6,7 @@
 #include "FrameFactory.h"
 #include "RecordingDisplay.h"
 #include "RegistryScope.h"
+#include "orvane/app/ErrorDisplay.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
 #include <functional>

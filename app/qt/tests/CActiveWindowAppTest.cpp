@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <vector>

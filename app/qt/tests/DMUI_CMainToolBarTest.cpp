@@ -5,6 +5,7 @@
 
 #include "BarTestSupport.h"
 #include "Screenshot.h"
+#include "orvane/app/qt/MainToolBarHost.h"
 
 #include <QComboBox>
 #include <QMouseEvent>

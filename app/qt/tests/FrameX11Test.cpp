@@ -23,6 +23,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <string>
 #include <vestrel/ReleasePool.h>

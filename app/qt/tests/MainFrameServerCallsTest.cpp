@@ -19,6 +19,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/rpc/RpcTransport.h>
 #include <set>

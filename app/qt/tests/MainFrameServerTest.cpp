@@ -15,6 +15,7 @@
 #include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/Message.h>
 #include <orvane/model/Person.h>

@@ -39,6 +39,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <orvane/app/DocumentTemplate.h>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/model/Message.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <utility>

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <orvane/app/ComboFrame.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/Message.h>
 #include <orvane/model/Person.h>

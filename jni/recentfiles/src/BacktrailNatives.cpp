@@ -4,6 +4,8 @@
 #include "orvane/jni/recentfiles/FileAttributes.h"
 #include "orvane/jni/recentfiles/FileOpener.h"
 #include "orvane/jni/recentfiles/RecentShortcuts.h"
+#include "orvane/jni/recentfiles/XdgFileOpener.h"
+#include "orvane/jni/recentfiles/XdgSpecialFolders.h"
 #include "vestrel/LocalizedError.h"
 #include "vestrel/TextEncoding.h"
 

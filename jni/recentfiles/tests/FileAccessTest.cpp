@@ -1,6 +1,7 @@
 #include "orvane/jni/recentfiles/FileAttributes.h"
 #include "orvane/jni/recentfiles/FileOpener.h"
 #include "orvane/jni/recentfiles/ShortcutLink.h"
+#include "orvane/jni/recentfiles/XdgFileOpener.h"
 #include "vestrel/BaseError.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/ScopedVariable.h"

@@ -1,11 +1,11 @@
 // The mail agent's natives of the crawl's lifecycle, the mail client and
 // new-mail sync, over the crawler's core.
 
-#include "orvane/bridge/JCategory.h"
 #include "orvane/bridge/MailweirFrame.h"
 #include "orvane/bridge/NativeSupport.h"
 #include "orvane/bridge/StatusSender.h"
 #include "orvane/mailweir/AddressBookService.h"
+#include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/Mailweir.h"
@@ -13,6 +13,8 @@
 #include "vestrel/NounUrl.h"
 
 #include <mutex>
+#include <orvane/bridge/LogErrorReporter.h>
+#include <orvane/platform/mapi/IMAPISession.h>
 
 using orvane::Mailweir;
 using orvane::NativeCatch;

@@ -1,8 +1,8 @@
 #include "orvane/bridge/JCategory.h"
 
 #include "orvane/jni/adapters/JavaLocalRef.h"
+#include "orvane/mailweir/Logger.h"
 #include "vestrel/BaseError.h"
-#include "vestrel/NumberText.h"
 #include "vestrel/TextEncoding.h"
 
 #include <map>
@@ -132,31 +132,6 @@ void installJavaLogSink() {
             // The error belongs to the calling thread's release pool, if any.
         }
     });
-}
-
-LogErrorReporter::LogErrorReporter(std::string category) : logger_(std::move(category)) {}
-
-std::u16string LogErrorReporter::blockOf(vestrel::BaseError* error) {
-    std::u16string block = u"----- C++ Error: " + error->getMessageWithSolution();
-    block += u"\nPackage: " + error->getPackage();
-    block += u"\nID: " + error->getId();
-    block += u"\nSeverity:";
-    block += vestrel::wideFromInt64(error->getSeverity());
-    block += u"\n" + error->getParameters().toText(0);
-    block += u"\n----- End C++ Error";
-    return block;
-}
-
-bool LogErrorReporter::report(vestrel::BaseError* error) {
-    if (error == nullptr || error->isReported()) {
-        return true;
-    }
-    logger_.error(blockOf(error));
-    if (vestrel::BaseError* cause = error->getPreviousError()) {
-        cause->report();
-    }
-    error->setReported(true);
-    return true;
 }
 
 } // namespace orvane

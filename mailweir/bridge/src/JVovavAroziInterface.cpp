@@ -1,6 +1,9 @@
 #include "orvane/bridge/JVovavAroziInterface.h"
 
+#include "orvane/bridge/JBaseNoun.h"
+#include "orvane/bridge/JCategory.h"
 #include "orvane/jni/adapters/JValues.h"
+#include "orvane/jni/adapters/JVector.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"
 #include "orvane/jni/adapters/JniErrors.h"
 

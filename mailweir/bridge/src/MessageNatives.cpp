@@ -11,6 +11,9 @@
 #include "vestrel/NounUrl.h"
 #include "vestrel/TextEncoding.h"
 
+#include <orvane/platform/mapi/IMAPIProp.h>
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/PropertyTags.h>

@@ -1,6 +1,6 @@
 #include "orvane/bridge/StatusSender.h"
 
-#include "orvane/bridge/JStatus.h"
+#include "orvane/bridge/JOutlookAgentStatus.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"
 
 #include <algorithm>

@@ -1,5 +1,9 @@
 #include "orvane/bridge/VovavAroziJNIProxy.h"
 
+#include "orvane/bridge/JBaseNoun.h"
+#include "orvane/bridge/JEntourageAgentStatus.h"
+#include "orvane/bridge/JStringCache.h"
+#include "orvane/jni/adapters/JVector.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"
 #include "orvane/jni/adapters/JniErrors.h"
 #include "orvane/model/Message.h"

@@ -2,6 +2,9 @@
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/Mailweir.h"
 
+#include <orvane/bridge/LogErrorReporter.h>
+#include <orvane/platform/mapi/IMAPISession.h>
+
 namespace orvane {
 namespace {
 

@@ -1,5 +1,6 @@
 #include "BridgeTest.h"
 #include "orvane/bridge/JCategory.h"
+#include "orvane/bridge/LogErrorReporter.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "vestrel/LocalizedError.h"

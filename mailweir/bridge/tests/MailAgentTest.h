@@ -9,6 +9,7 @@
 
 #include "BridgeTest.h"
 #include "orvane/bridge/JCategory.h"
+#include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"

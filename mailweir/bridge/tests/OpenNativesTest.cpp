@@ -1,6 +1,7 @@
 #include "MailAgentTest.h"
 #include "orvane/mailweir/Mailweir.h"
 
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <orvane/platform/registry/HiveLocations.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>

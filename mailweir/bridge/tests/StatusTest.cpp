@@ -1,5 +1,8 @@
 #include "BridgeTest.h"
+#include "orvane/bridge/JEntourageAgentStatus.h"
+#include "orvane/bridge/JOutlookAgentStatus.h"
 #include "orvane/bridge/JStatus.h"
+#include "orvane/bridge/StatusProfile.h"
 #include "orvane/bridge/StatusSender.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"
 

@@ -1,5 +1,6 @@
 #include "MailAgentTest.h"
 #include "orvane/mailweir/MAPIFolder.h"
+#include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/Mailweir.h"
 

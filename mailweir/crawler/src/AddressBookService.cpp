@@ -1,6 +1,11 @@
 #include "orvane/mailweir/AddressBookService.h"
 
 #include <cstring>
+#include <orvane/platform/mapi/IAddrBook.h>
+#include <orvane/platform/mapi/IMAPIContainer.h>
+#include <orvane/platform/mapi/IMAPIProp.h>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/WideText.h>

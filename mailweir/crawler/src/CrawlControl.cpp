@@ -1,6 +1,7 @@
 #include "CrawlInternals.h"
 #include "CrawlSession.h"
 #include "orvane/mailweir/Logger.h"
+#include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MailClientControl.h"

@@ -4,6 +4,7 @@
 
 #include "orvane/mailweir/MAPISessionManager.h"
 
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <orvane/platform/mapi/MapiTypes.h>
 #include <string>
 

@@ -6,6 +6,7 @@
 
 #include "orvane/mailweir/CrawlTimeWindow.h"
 #include "orvane/mailweir/CrawlerProxy.h"
+#include "orvane/mailweir/FolderIterator.h"
 #include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/NewMailSync.h"
 

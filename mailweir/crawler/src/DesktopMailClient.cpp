@@ -4,6 +4,8 @@
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
+#include <orvane/platform/mapi/IMessage.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>

@@ -6,6 +6,10 @@
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
 #include <algorithm>
+#include <orvane/platform/mapi/IMAPIContainer.h>
+#include <orvane/platform/mapi/IMAPIFolder.h>
+#include <orvane/platform/mapi/IMAPIProp.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/PropertyTags.h>
 #include <vestrel/NounUrl.h>

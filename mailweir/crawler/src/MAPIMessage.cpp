@@ -3,10 +3,18 @@
 #include "CrawlInternals.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessageStore.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
 #include <ctime>
+#include <orvane/platform/mapi/IAttach.h>
+#include <orvane/platform/mapi/IMAPIFolder.h>
+#include <orvane/platform/mapi/IMAPIProp.h>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IMessage.h>
+#include <orvane/platform/mapi/IStream.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/server/VovavAroziProxy.h>
 #include <unistd.h>

@@ -10,6 +10,11 @@
 #include "orvane/mailweir/PersonCache.h"
 
 #include <atomic>
+#include <orvane/platform/mapi/IAddrBook.h>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IMailUser.h>
+#include <orvane/platform/mapi/IMessage.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/NumberText.h>

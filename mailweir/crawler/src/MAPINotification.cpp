@@ -1,6 +1,7 @@
 #include "orvane/mailweir/MAPINotification.h"
 
 #include <cstring>
+#include <orvane/platform/mapi/IMAPIAdviseSink.h>
 
 namespace orvane {
 

@@ -5,6 +5,10 @@
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
 #include <mutex>
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IProfAdmin.h>
+#include <orvane/platform/mapi/IProfSect.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <vestrel/TextEncoding.h>
 

@@ -12,6 +12,8 @@
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 #include "orvane/mailweir/PersonCache.h"
 
+#include <orvane/platform/mapi/IMessage.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/PropertyTags.h>

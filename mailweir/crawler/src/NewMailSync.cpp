@@ -2,8 +2,11 @@
 
 #include "CrawlInternals.h"
 #include "orvane/mailweir/CrawlerProxy.h"
+#include "orvane/mailweir/FolderIterator.h"
 #include "orvane/mailweir/Logger.h"
+#include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessageStore.h"
 #include "orvane/mailweir/MailweirError.h"
 
 #include <memory>

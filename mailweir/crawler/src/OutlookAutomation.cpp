@@ -2,6 +2,7 @@
 
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessageStore.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MailClientControl.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
@@ -10,6 +11,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <orvane/focus/ForeturnRunner.h>
+#include <orvane/platform/mapi/IAttach.h>
+#include <orvane/platform/mapi/IMAPIProp.h>
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IMessage.h>
+#include <orvane/platform/mapi/IStream.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/runtime/UniqueFd.h>

@@ -1,6 +1,7 @@
 #include "orvane/mailweir/AddressBookService.h"
 
 #include <gtest/gtest.h>
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/memory/MemoryProvider.h>
 

@@ -6,6 +6,7 @@
 #include "support/CrawlCoreFixture.h"
 #include "support/RecordingMailClient.h"
 
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <set>
 #include <tuple>
 #include <vestrel/NumberText.h>

@@ -3,6 +3,8 @@
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
 #include <gtest/gtest.h>
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IMsgStore.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/memory/MemoryProvider.h>
 #include <set>

@@ -1,8 +1,16 @@
+#include "orvane/mailweir/MAPIManager.h"
+
 #include "orvane/mailweir/CrawlClock.h"
+#include "orvane/mailweir/FolderIterator.h"
+#include "orvane/mailweir/MAPIFolder.h"
+#include "orvane/mailweir/MAPIFolderList.h"
 #include "orvane/mailweir/MAPIMessage.h"
+#include "orvane/mailweir/MAPIMessageStore.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "support/CrawlerFixture.h"
 
+#include <orvane/platform/mapi/IMAPISession.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 
 namespace orvane::testing {

@@ -4,6 +4,9 @@
 #include "orvane/mailweir/MailweirError.h"
 #include "support/CrawlerFixture.h"
 
+#include <orvane/platform/mapi/IMAPIFolder.h>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <vestrel/NounUrl.h>
 

@@ -3,6 +3,7 @@
 #include "orvane/mailweir/MailweirError.h"
 
 #include <gtest/gtest.h>
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/memory/MemoryProvider.h>
 #include <vestrel/ReleasePool.h>

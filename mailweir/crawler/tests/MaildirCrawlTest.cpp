@@ -20,6 +20,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <orvane/platform/mapi/IMessage.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/maildir/MaildirProvider.h>
 #include <orvane/platform/registry/HiveLocations.h>

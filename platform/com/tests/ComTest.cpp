@@ -2,9 +2,13 @@
 // registration scripts that are written and taken back without touching what
 // other software keeps in the same keys.
 
-#include "orvane/platform/com/Com.h"
-
+#include "orvane/platform/com/ClassFactoryOf.h"
+#include "orvane/platform/com/Dispatch.h"
+#include "orvane/platform/com/HResult.h"
+#include "orvane/platform/com/ModuleCount.h"
+#include "orvane/platform/com/ObjectCount.h"
 #include "orvane/platform/com/RegistryScript.h"
+#include "orvane/platform/com/Unknown.h"
 #include "orvane/platform/com/testing/HostEnvironment.h"
 
 #include <gtest/gtest.h>

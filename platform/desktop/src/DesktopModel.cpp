@@ -1,6 +1,7 @@
 #include "orvane/platform/desktop/DesktopModel.h"
 
 #include <algorithm>
+#include <orvane/platform/desktop/DesktopHooks.h>
 
 namespace orvane::platform::desktop {
 

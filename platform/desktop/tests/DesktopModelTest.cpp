@@ -1,6 +1,7 @@
 // The model's window tree and which process's hooks hear of each act.
 
 #include <gtest/gtest.h>
+#include <orvane/platform/desktop/DesktopHooks.h>
 #include <orvane/platform/desktop/DesktopModel.h>
 
 namespace orvane::platform::desktop {

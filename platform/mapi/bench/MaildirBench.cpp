@@ -10,6 +10,12 @@
 //   maildir_bench --maildir DIR [flags]     measures on an existing tree
 
 #include "orvane/platform/mapi/CrawlColumns.h"
+#include "orvane/platform/mapi/IMAPIFolder.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IMAPITable.h"
+#include "orvane/platform/mapi/IMessage.h"
+#include "orvane/platform/mapi/IMsgStore.h"
+#include "orvane/platform/mapi/IUnknown.h"
 #include "orvane/platform/mapi/MapiRef.h"
 #include "orvane/platform/mapi/PropertyTags.h"
 #include "orvane/platform/mapi/maildir/MaildirProvider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/platform/mapi/MapiInterfaces.h"
+#include "orvane/platform/mapi/MapiTypes.h"
 
 #include <atomic>
 #include <cstring>

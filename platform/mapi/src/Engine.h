@@ -7,8 +7,16 @@
 // injector at every call.
 
 #include "orvane/platform/mapi/FaultInjector.h"
+#include "orvane/platform/mapi/IAddrBook.h"
+#include "orvane/platform/mapi/IMAPIAdviseSink.h"
+#include "orvane/platform/mapi/IMAPIFolder.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IMAPITable.h"
+#include "orvane/platform/mapi/IMessage.h"
+#include "orvane/platform/mapi/IMsgStore.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
+#include "orvane/platform/mapi/IStream.h"
 #include "orvane/platform/mapi/Mapi.h"
-#include "orvane/platform/mapi/MapiInterfaces.h"
 #include "orvane/platform/mapi/PropertyBag.h"
 
 #include <functional>

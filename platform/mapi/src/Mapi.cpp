@@ -1,5 +1,9 @@
 #include "orvane/platform/mapi/Mapi.h"
 
+#include "orvane/platform/mapi/IMAPIProp.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IMAPITable.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
 #include "orvane/platform/mapi/PropertyTags.h"
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "ComObject.h"
 #include "Engine.h"
+#include "orvane/platform/mapi/IStream.h"
 
 #include <algorithm>
 #include <cstring>

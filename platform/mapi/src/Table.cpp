@@ -1,5 +1,6 @@
 #include "ComObject.h"
 #include "Engine.h"
+#include "orvane/platform/mapi/IMAPITable.h"
 #include "orvane/platform/mapi/Mapi.h"
 
 #include <algorithm>

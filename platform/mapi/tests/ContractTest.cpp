@@ -2,6 +2,19 @@
 // mail: whatever one provider answers, the other must answer too.
 
 #include "orvane/platform/mapi/CrawlColumns.h"
+#include "orvane/platform/mapi/IABContainer.h"
+#include "orvane/platform/mapi/IAddrBook.h"
+#include "orvane/platform/mapi/IAttach.h"
+#include "orvane/platform/mapi/IMAPIFolder.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IMAPITable.h"
+#include "orvane/platform/mapi/IMailUser.h"
+#include "orvane/platform/mapi/IMessage.h"
+#include "orvane/platform/mapi/IMsgStore.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
+#include "orvane/platform/mapi/IProfSect.h"
+#include "orvane/platform/mapi/IStream.h"
+#include "orvane/platform/mapi/IUnknown.h"
 #include "support/MapiTestSupport.h"
 #include "support/SampleMail.h"
 

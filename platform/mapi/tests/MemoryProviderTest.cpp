@@ -5,6 +5,11 @@
 #include "orvane/platform/mapi/memory/MemoryProvider.h"
 
 #include "Engine.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IMAPITable.h"
+#include "orvane/platform/mapi/IMessage.h"
+#include "orvane/platform/mapi/IMsgStore.h"
+#include "orvane/platform/mapi/IUnknown.h"
 #include "support/MapiTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,8 @@
 
 #include "RecordingProxy.h"
 #include "orvane/mailweir/Logger.h"
+#include "orvane/mailweir/MAPIFolder.h"
+#include "orvane/mailweir/MAPIFolderList.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/PersonCache.h"

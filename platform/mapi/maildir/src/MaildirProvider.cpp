@@ -5,6 +5,8 @@
 #include "MemoryAddressBookBackend.h"
 #include "MimeMessage.h"
 #include "VCardBook.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
 
 #include <fstream>
 #include <mutex>

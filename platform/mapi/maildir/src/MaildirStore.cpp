@@ -1,6 +1,8 @@
 #include "MaildirStore.h"
 
 #include "MimeMessage.h"
+#include "orvane/platform/mapi/IMAPIAdviseSink.h"
+#include "orvane/platform/mapi/IStream.h"
 
 #include <algorithm>
 #include <atomic>

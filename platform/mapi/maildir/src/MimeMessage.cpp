@@ -2,6 +2,7 @@
 
 #include "HtmlText.h"
 #include "MendedStream.h"
+#include "orvane/platform/mapi/IStream.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "orvane/platform/mapi/IStream.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orvane/platform/mapi/memory/MemoryProvider.h"
+#include "orvane/platform/mapi/memory/MemoryAddressBook.h"
 
 #include <string>
 #include <vector>

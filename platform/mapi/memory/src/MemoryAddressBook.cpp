@@ -1,3 +1,5 @@
+#include "orvane/platform/mapi/memory/MemoryAddressBook.h"
+
 #include "MemoryAddressBookBackend.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine.h"
-#include "orvane/platform/mapi/memory/MemoryProvider.h"
+#include "orvane/platform/mapi/memory/MemoryAddressBook.h"
 
 namespace orvane::platform::mapi::memory {
 

@@ -2,16 +2,16 @@
 
 #include "Engine.h"
 #include "MemoryAddressBookBackend.h"
+#include "orvane/platform/mapi/IMAPIAdviseSink.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
+#include "orvane/platform/mapi/IStream.h"
 
 namespace orvane::platform::mapi::memory {
 
 namespace {
 
 using engine::OpenedEntry;
-
-FILETIME timeOf(std::int64_t seconds) {
-    return fileTimeFromUnixSeconds(seconds);
-}
 
 class AttachmentBackend : public engine::AttachmentBackend {
 public:
@@ -221,199 +221,6 @@ private:
 };
 
 } // namespace
-
-MemoryMessage& MemoryMessage::setSender(const std::string& name, const std::string& addressType,
-                                        const std::string& address, const Bytes& entryId) {
-    props_.set(PR_SENDER_NAME_A, name)
-        .set(PR_SENDER_ADDRTYPE_A, addressType)
-        .set(PR_SENDER_EMAIL_ADDRESS_A, address);
-    if (!entryId.empty()) {
-        props_.set(PR_SENDER_ENTRYID, entryId);
-    }
-    return *this;
-}
-
-PropertyBag& MemoryMessage::addRecipient(const std::string& name, const std::string& addressType,
-                                         const std::string& address, const Bytes& entryId,
-                                         const std::string& smtpAddress) {
-    PropertyBag row;
-    row.set(PR_DISPLAY_NAME_A, name)
-        .set(PR_ADDRTYPE_A, addressType)
-        .set(PR_EMAIL_ADDRESS_A, address)
-        .set(PR_RECIPIENT_TYPE, LONG{MAPI_TO});
-    if (!entryId.empty()) {
-        row.set(PR_ENTRYID, entryId);
-    }
-    if (!smtpAddress.empty()) {
-        row.set(PR_SMTP_ADDRESS_A, smtpAddress);
-    }
-    recipients_.push_back(std::move(row));
-    return recipients_.back();
-}
-
-MemoryMessage::Attachment& MemoryMessage::newAttachment(ULONG method) {
-    auto& attachment = attachments_.emplace_back();
-    auto number = static_cast<LONG>(attachments_.size() - 1);
-    attachment.props.set(PR_ATTACH_NUM, number)
-        .set(PR_ATTACH_METHOD, static_cast<LONG>(method))
-        .set(PR_RECORD_KEY, Bytes{'A', static_cast<BYTE>(number)})
-        .set(PR_CREATION_TIME, props_.find(PR_CREATION_TIME) != nullptr
-                                   ? std::get<FILETIME>(props_.find(PR_CREATION_TIME)->value)
-                                   : timeOf(0));
-    props_.set(PR_HASATTACH, true);
-    props_.set(
-        PR_MESSAGE_FLAGS,
-        static_cast<LONG>(static_cast<ULONG>(props_.number(PR_MESSAGE_FLAGS)) | MSGFLAG_HASATTACH));
-    return attachment;
-}
-
-PropertyBag& MemoryMessage::addAttachment(const std::string& name, std::string data) {
-    auto& attachment = newAttachment(ATTACH_BY_VALUE);
-    attachment.props.set(PR_DISPLAY_NAME_A, name)
-        .set(PR_ATTACH_LONG_FILENAME_A, name)
-        .set(PR_ATTACH_FILENAME_A, name)
-        .set(PR_ATTACH_SIZE, static_cast<LONG>(data.size()));
-    attachment.data = std::make_shared<const std::string>(std::move(data));
-    return attachment.props;
-}
-
-MemoryMessage& MemoryMessage::addEmbeddedMessage(const std::string& displayName) {
-    auto& attachment = newAttachment(ATTACH_EMBEDDED_MSG);
-    if (!displayName.empty()) {
-        attachment.props.set(PR_DISPLAY_NAME_A, displayName);
-    }
-    attachment.props.set(PR_ATTACH_SIZE, LONG{0});
-    attachment.embedded = std::make_shared<MemoryMessage>();
-    attachment.embedded->props_.set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
-    return *attachment.embedded;
-}
-
-PropertyBag& MemoryMessage::addOleAttachment(const std::string& displayName) {
-    auto& attachment = newAttachment(ATTACH_OLE);
-    attachment.props.set(PR_DISPLAY_NAME_A, displayName).set(PR_ATTACH_SIZE, LONG{0});
-    attachment.data = std::make_shared<const std::string>();
-    return attachment.props;
-}
-
-MemoryFolder::MemoryFolder(MemoryStore* store, const Bytes& parentId) : store_(store) {
-    props_.set(PR_ENTRYID, store->provider_->newEntryId('F'))
-        .set(PR_PARENT_ENTRYID, parentId)
-        .set(PR_STORE_ENTRYID, store->entryId())
-        .set(PR_OBJECT_TYPE, LONG{MAPI_FOLDER});
-}
-
-MemoryFolder& MemoryFolder::addFolder(const std::string& name, const std::string& containerClass) {
-    std::lock_guard guard(store_->provider_->dataLock());
-    auto folder = std::shared_ptr<MemoryFolder>(new MemoryFolder(store_, entryId()));
-    folder->props_.set(PR_DISPLAY_NAME_A, name);
-    if (!containerClass.empty()) {
-        folder->props_.set(PR_CONTAINER_CLASS_A, containerClass);
-    }
-    folders_.push_back(folder);
-    return *folder;
-}
-
-MemoryMessage& MemoryFolder::addMessage(const std::string& subject, std::int64_t time) {
-    std::lock_guard guard(store_->provider_->dataLock());
-    auto message = std::make_shared<MemoryMessage>();
-    Bytes id = store_->provider_->newEntryId('M');
-    message->props_.set(PR_ENTRYID, id)
-        .set(PR_RECORD_KEY, id)
-        .set(PR_PARENT_ENTRYID, entryId())
-        .set(PR_STORE_ENTRYID, store_->entryId())
-        .set(PR_SUBJECT_A, subject)
-        .set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"))
-        .set(PR_MESSAGE_FLAGS, LONG{0})
-        .set(PR_HASATTACH, false)
-        .set(PR_MESSAGE_DELIVERY_TIME, timeOf(time))
-        .set(PR_CREATION_TIME, timeOf(time))
-        .set(PR_OBJECT_TYPE, LONG{MAPI_MESSAGE});
-    messages_.push_back(message);
-    return *message;
-}
-
-bool MemoryFolder::removeMessage(const Bytes& id) {
-    std::lock_guard guard(store_->provider_->dataLock());
-    auto it = std::find_if(messages_.begin(), messages_.end(),
-                           [&](const auto& m) { return m->entryId() == id; });
-    if (it == messages_.end()) {
-        return false;
-    }
-    messages_.erase(it);
-    return true;
-}
-
-MemoryStore::MemoryStore(MemoryProvider* provider, const std::string& name) : provider_(provider) {
-    props_.set(PR_ENTRYID, provider->newEntryId('S'))
-        .set(PR_DISPLAY_NAME_A, name)
-        .set(PR_MDB_PROVIDER, Bytes{'O', 'R', 'V', 'M', 'E', 'M'})
-        .set(PR_OBJECT_TYPE, LONG{MAPI_STORE});
-    root_ = std::shared_ptr<MemoryFolder>(new MemoryFolder(this, Bytes{}));
-    root_->props_.set(PR_DISPLAY_NAME_A, std::string());
-    top_ = &root_->addFolder("Top of Information Store", "");
-    props_.set(PR_IPM_SUBTREE_ENTRYID, top_->entryId());
-}
-
-void MemoryStore::setReceiveFolder(MemoryFolder& folder) {
-    std::lock_guard guard(provider_->dataLock());
-    receiveFolder_ = folder.entryId();
-}
-
-void MemoryStore::setSentItems(MemoryFolder& folder) {
-    std::lock_guard guard(provider_->dataLock());
-    props_.set(PR_IPM_SENTMAIL_ENTRYID, folder.entryId());
-}
-
-void MemoryStore::setWastebasket(MemoryFolder& folder) {
-    std::lock_guard guard(provider_->dataLock());
-    props_.set(PR_IPM_WASTEBASKET_ENTRYID, folder.entryId());
-}
-
-void MemoryStore::notify(ULONG eventType, ULONG objectType, const Bytes& entryId,
-                         const Bytes& parentId, const Bytes& oldId, const Bytes& oldParentId) {
-    std::vector<IMAPIAdviseSink*> sinks;
-    {
-        std::lock_guard guard(provider_->dataLock());
-        for (const auto& [number, connection] : connections_) {
-            bool wanted = (connection.mask & eventType) != 0;
-            bool inScope = connection.entryId.empty() || connection.entryId == parentId ||
-                           connection.entryId == entryId;
-            if (wanted && inScope) {
-                connection.sink->AddRef();
-                sinks.push_back(connection.sink);
-            }
-        }
-    }
-    engine::ObjectNotice notice{eventType, objectType, entryId, parentId, oldId, oldParentId};
-    NOTIFICATION notification = notice.notification();
-    for (IMAPIAdviseSink* sink : sinks) {
-        sink->OnNotify(1, &notification);
-        sink->Release();
-    }
-}
-
-int MemoryStore::adviseCount() const {
-    std::lock_guard guard(provider_->dataLock());
-    return static_cast<int>(connections_.size());
-}
-
-MemoryStore& MemoryProfile::addStore(const std::string& displayName) {
-    std::lock_guard guard(provider_->dataLock());
-    stores_.push_back(std::shared_ptr<MemoryStore>(new MemoryStore(provider_, displayName)));
-    return *stores_.back();
-}
-
-PropertyBag& MemoryProfile::addStatusRow(const std::string& displayName, ULONG resourceType,
-                                         ULONG statusCode) {
-    std::lock_guard guard(provider_->dataLock());
-    PropertyBag row;
-    row.set(PR_DISPLAY_NAME_A, displayName)
-        .set(PR_RESOURCE_TYPE, static_cast<LONG>(resourceType))
-        .set(PR_OBJECT_TYPE, LONG{MAPI_STATUS})
-        .set(PR_STATUS_CODE, static_cast<LONG>(statusCode));
-    statusRows_.push_back(std::move(row));
-    return statusRows_.back();
-}
 
 MemoryProvider::MemoryProvider()
     : faults_(std::make_shared<FaultInjector>()),

@@ -1,5 +1,13 @@
 #include "MapiTestSupport.h"
 
+#include "orvane/platform/mapi/IMAPIFolder.h"
+#include "orvane/platform/mapi/IMAPIProp.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IMAPITable.h"
+#include "orvane/platform/mapi/IMsgStore.h"
+#include "orvane/platform/mapi/IStream.h"
+#include "orvane/platform/mapi/IUnknown.h"
+
 #include <sstream>
 #include <stdexcept>
 

@@ -4,6 +4,13 @@
 // out, short reads of property values, folder look-up by path and a sink
 // that records notifications.
 
+#include "orvane/platform/mapi/IMAPIAdviseSink.h"
+#include "orvane/platform/mapi/IMAPIFolder.h"
+#include "orvane/platform/mapi/IMAPIProp.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IMAPITable.h"
+#include "orvane/platform/mapi/IMsgStore.h"
+#include "orvane/platform/mapi/IStream.h"
 #include "orvane/platform/mapi/Mapi.h"
 #include "orvane/platform/mapi/MapiRef.h"
 #include "orvane/platform/mapi/PropertyTags.h"

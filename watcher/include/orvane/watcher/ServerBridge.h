@@ -8,7 +8,10 @@
 // it gives up for good), and stops it at the end unless the main program
 // still runs, waiting until it has ended.
 
-#include "orvane/watcher/EventHook.h"
+#include "orvane/watcher/EventHookCode.h"
+#include "orvane/watcher/EventHookManager.h"
+#include "orvane/watcher/EventHookMsg.h"
+#include "orvane/watcher/EventHookObserver.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,22 +1,12 @@
 #pragma once
 
+#include "orvane/app/DocumentTemplate.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace orvane::app {
-
-// One kind of document the program opens, chosen by file extension. Both
-// kinds share the main frame, so each always holds one document.
-class DocumentTemplate {
-public:
-    virtual ~DocumentTemplate() = default;
-    // The extension without its dot, e.g. "ovn".
-    virtual std::u16string extension() const = 0;
-    // Replaces the template's document by a new, untitled one.
-    virtual bool newDocument() = 0;
-    virtual bool openDocument(const std::u16string& path) = 0;
-};
 
 // The program's document manager: a new document renews every template's
 // document; opening a file renews them all first, then opens it in the

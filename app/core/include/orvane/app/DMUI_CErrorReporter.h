@@ -1,5 +1,8 @@
 #pragma once
 
+#include "orvane/app/ErrorDisplay.h"
+#include "orvane/app/ErrorSink.h"
+
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,24 +14,6 @@ class BaseError;
 }
 
 namespace orvane::app {
-
-// Shows one error modally on the window thread (the error dialog).
-class ErrorDisplay {
-public:
-    virtual ~ErrorDisplay() = default;
-    virtual void showError(vestrel::BaseError* error) = 0;
-};
-
-// Where errors go that must not be shown where they are reported: the main
-// window's error queue. postErrorQueued posts the queued-error message (1028)
-// to the window, whose handler takes the newest error and reports it again
-// on the window thread. Both may be called on any thread.
-class ErrorSink {
-public:
-    virtual ~ErrorSink() = default;
-    virtual void queueError(vestrel::BaseError* error) = 0;
-    virtual void postErrorQueued() = 0;
-};
 
 // The main program's error reporter. Errors that are not displayable and
 // those of severity Implement only count as reported. On the window thread

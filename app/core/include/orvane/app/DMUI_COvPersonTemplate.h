@@ -2,6 +2,7 @@
 
 #include "orvane/app/DMUI_CDocManager.h"
 #include "orvane/app/DMUI_COvPersonDoc.h"
+#include "orvane/app/DocumentTemplate.h"
 
 #include <string>
 

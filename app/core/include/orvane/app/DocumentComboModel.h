@@ -5,24 +5,14 @@
 // "Orvane\Backtrail" of "Vestrel" as "Document1".."Document9", each the noun
 // text of one entry. Entry 0 is the most recently remembered noun.
 
+#include "orvane/app/ComboFrame.h"
+
 #include <orvane/model/BaseNoun.h>
 #include <string>
 #include <vector>
 #include <vestrel/Ref.h>
 
 namespace orvane::app {
-
-// What the combo asks of the main frame.
-class ComboFrame {
-public:
-    virtual ~ComboFrame() = default;
-    // Makes the noun the server's active noun; false when not connected.
-    virtual bool activateNoun(BaseNoun* noun, bool showInCombo) = 0;
-    // The legend on show is worth remembering.
-    virtual bool hasRelatedNouns() = 0;
-    // The legend shown (LegendIndex), kNoLegend before the first.
-    virtual int shownLegend() const = 0;
-};
 
 class DocumentComboModel {
 public:

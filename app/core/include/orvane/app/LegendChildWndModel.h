@@ -12,6 +12,7 @@
 #include "orvane/app/LegendListCtrlModel.h"
 #include "orvane/app/ListPane.h"
 #include "orvane/app/PaneHeaderModel.h"
+#include "orvane/app/PaneView.h"
 
 #include <memory>
 #include <optional>
@@ -27,16 +28,6 @@ struct ColumnSpec {
     int titleId;
     int width;
     int direction;
-};
-
-// What a pane asks of its widget.
-class PaneView {
-public:
-    virtual ~PaneView() = default;
-    // Place the children again (layoutChildren with the pane's size).
-    virtual void relayout() = 0;
-    virtual void invalidateHeader() = 0;
-    virtual void beep() = 0;
 };
 
 // Where layoutChildren puts the children.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orvane/app/LegendView.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -18,25 +20,6 @@ inline constexpr std::uint32_t kLegendProgressMessage = 1027;
 inline constexpr std::uint32_t kErrorQueuedMessage = 1028;
 inline constexpr std::uint32_t kLegendDataMessage = 1030;
 inline constexpr std::uint32_t kLegendDoneMessage = 1032;
-
-// What the flow needs of the frame's window; called on the window thread.
-class LegendView {
-public:
-    virtual ~LegendView() = default;
-    virtual void clearPanes() = 0;
-    // The panes read the part through the flow (firstData / moreData); the
-    // flow holds its lock meanwhile.
-    virtual vestrel::BaseError* showLegendDataInPanes() = 0;
-    virtual vestrel::BaseError* showMoreLegendDataInPanes() = 0;
-    virtual void showNounInCombo(BaseNoun* noun, bool remember) = 0;
-    virtual void startProgress(int range) = 0;
-    virtual void setProgressPos(int position) = 0;
-    virtual void hideProgress() = 0;
-    virtual void report(vestrel::BaseError* error) = 0;
-    // Calls step on the window thread once the delay has passed, without
-    // holding the thread meanwhile: the steps of the progress run-out.
-    virtual void afterDelay(std::chrono::milliseconds delay, std::function<void()> step) = 0;
-};
 
 // How the flow reaches the world outside the window thread.
 struct LegendFlowHooks {

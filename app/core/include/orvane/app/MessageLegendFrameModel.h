@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <orvane/app/ConnectionHost.h>
+#include <orvane/app/LegendView.h>
 #include <orvane/platform/winmsg/Types.h>
 #include <string>
 

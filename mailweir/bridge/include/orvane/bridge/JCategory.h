@@ -5,8 +5,6 @@
 // they end up.
 
 #include "orvane/jni/adapters/JavaAdapter.h"
-#include "orvane/mailweir/Logger.h"
-#include "vestrel/BaseErrorReporter.h"
 
 #include <mutex>
 #include <string>
@@ -63,20 +61,5 @@ void installJavaLogSink();
 // The category the sink writes a name to (made on first use; lives until
 // the library is unloaded).
 JCategory& javaCategory(const std::string& name);
-
-// The process-wide reporter the crawler's errors go to: each reported error
-// becomes one block of text on its category at level error, its causes
-// after it, each error written once.
-class LogErrorReporter : public vestrel::BaseErrorReporter {
-public:
-    explicit LogErrorReporter(std::string category);
-    bool report(vestrel::BaseError* error) override;
-
-    // The block written for one error.
-    static std::u16string blockOf(vestrel::BaseError* error);
-
-private:
-    Logger logger_;
-};
 
 } // namespace orvane

@@ -4,7 +4,6 @@
 // objects.
 
 #include "orvane/jni/adapters/JavaAdapter.h"
-#include "orvane/model/TaskStatus.h"
 
 #include <cstdint>
 #include <string_view>
@@ -50,24 +49,5 @@ private:
     Property agentUrl_, taskId_, taskName_, maxItemCount_, curItemCount_, timeRemaining_,
         elapsedTime_, itemLabel_, itemName_, cancelable_, startTime_;
 };
-
-// The crawl's own reports.
-class JOutlookAgentStatus : public JStatus {
-protected:
-    jclass findJavaClass() override;
-};
-
-// The reports of the server interface's status operations.
-class JEntourageAgentStatus : public JStatus {
-protected:
-    jclass findJavaClass() override;
-};
-
-// What a status record copies into a Status object after the agent URL.
-enum class StatusProfile { add, update, remove };
-
-// Copies the members of the record that the profile names, each only when
-// the record has it; the update profile caps CurItemCount at MaxItemCount.
-void fillStatus(JStatus& status, jstring agentUrl, const TaskStatus& record, StatusProfile profile);
 
 } // namespace orvane

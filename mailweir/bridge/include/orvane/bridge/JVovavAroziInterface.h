@@ -4,9 +4,9 @@
 // (com.vestrel.orvane.vovavarozi.VovavAroziInterface), called directly from
 // inside its process. Every operation answers an error instead of throwing.
 
+#include "orvane/bridge/JBaseNoun.h"
 #include "orvane/bridge/JCategory.h"
-#include "orvane/bridge/JNouns.h"
-#include "orvane/jni/adapters/JCollections.h"
+#include "orvane/jni/adapters/JVector.h"
 #include "orvane/jni/adapters/JavaAdapter.h"
 #include "vestrel/BaseError.h"
 

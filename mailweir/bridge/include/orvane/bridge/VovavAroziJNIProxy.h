@@ -6,9 +6,10 @@
 // Operations the crawler never needs answer "not implemented" after their
 // argument checks.
 
-#include "orvane/bridge/JNouns.h"
-#include "orvane/bridge/JStatus.h"
+#include "orvane/bridge/JBaseNoun.h"
+#include "orvane/bridge/JStringCache.h"
 #include "orvane/bridge/JVovavAroziInterface.h"
+#include "orvane/bridge/StatusProfile.h"
 #include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 #include "orvane/mailweir/CrawlerProxy.h"
 

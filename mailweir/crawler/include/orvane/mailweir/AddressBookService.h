@@ -6,7 +6,8 @@
 
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IMAPIContainer.h>
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <string>
 
 namespace orvane {

@@ -3,7 +3,8 @@
 // The messages of a folder the crawler knows, as the mail agent lists them:
 // how many of mail classes there are, and the URL of each.
 
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <string>
 #include <string_view>

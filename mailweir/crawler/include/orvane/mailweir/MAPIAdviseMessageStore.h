@@ -10,6 +10,7 @@
 #include "orvane/mailweir/MAPINotification.h"
 
 #include <mutex>
+#include <orvane/platform/mapi/IMsgStore.h>
 #include <set>
 #include <string>
 #include <vector>

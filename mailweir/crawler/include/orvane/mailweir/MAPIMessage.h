@@ -14,7 +14,10 @@
 #include <orvane/model/Message.h>
 #include <orvane/model/Person.h>
 #include <orvane/platform/mapi/CrawlColumns.h>
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IAddrBook.h>
+#include <orvane/platform/mapi/IMAPIFolder.h>
+#include <orvane/platform/mapi/IMAPIProp.h>
+#include <orvane/platform/mapi/IMessage.h>
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>

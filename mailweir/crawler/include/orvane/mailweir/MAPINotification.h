@@ -5,7 +5,7 @@
 // nothing here.
 
 #include <atomic>
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IMAPIAdviseSink.h>
 
 namespace orvane {
 

@@ -6,7 +6,7 @@
 // catalogue, returned (null for success). Profile names travel to the mail
 // store as UTF-8.
 
-#include <orvane/platform/mapi/MapiInterfaces.h>
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <string>
 #include <vestrel/BaseError.h>
 

@@ -4,6 +4,7 @@
 #include "orvane/app/DMUI_CErrorReporter.h"
 #include "orvane/app/SingleInstanceLock.h"
 #include "orvane/app/qt/DesktopOpener.h"
+#include "orvane/app/qt/MainFrame.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <orvane/app/ErrorDisplay.h>
 #include <orvane/platform/winmsg/MessageLoop.h>
 #include <vector>
 #include <vestrel/ReleasePool.h>
@@ -26,17 +28,6 @@ class ReleasePool;
 namespace orvane::app {
 
 namespace winmsg = platform::winmsg;
-
-// What the application needs of its main frame.
-class MainFrame {
-public:
-    virtual ~MainFrame() = default;
-    virtual QWidget* window() = 0;
-    // True while the frame stays hidden until the data server is ready.
-    virtual bool hiddenUntilServerReady() const { return false; }
-    // Messages to the frame's window of class "OrvaneOneAndOnly".
-    virtual winmsg::LResult windowProc(const winmsg::Message&) { return 0; }
-};
 
 // The main program's application object. It keeps the program a single
 // instance per user, hands a document that a second copy was asked to open

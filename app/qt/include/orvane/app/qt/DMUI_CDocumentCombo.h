@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvane/app/ComboFrame.h"
 #include "orvane/app/DocumentComboModel.h"
 
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvane/app/LegendChildWndModel.h"
+#include "orvane/app/PaneView.h"
 #include "orvane/app/qt/DMUI_CLegendListCtrl.h"
 #include "orvane/app/qt/DMUI_CPaneHeader.h"
 

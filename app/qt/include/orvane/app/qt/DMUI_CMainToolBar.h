@@ -4,25 +4,13 @@
 #include "orvane/app/FrameCommands.h"
 #include "orvane/app/MainToolBarLayout.h"
 #include "orvane/app/qt/DMUI_C32BitTgaBitmap.h"
+#include "orvane/app/qt/MainToolBarHost.h"
 
 #include <QToolBar>
 #include <array>
 #include <map>
 
 namespace orvane::app {
-
-// What the toolbar needs of the main frame.
-class MainToolBarHost {
-public:
-    virtual ~MainToolBarHost() = default;
-    // Where the buttons send their commands and learn their state.
-    virtual CommandTarget& commandTarget() = 0;
-    // Makes the recent-noun combo box as a child of the toolbar, ready to
-    // use (its history loaded); null when it cannot be made.
-    virtual QWidget* createCombo(QWidget* toolbar) = 0;
-    // Brings the frame to the front even when another program is there.
-    virtual void bringFrameToFront() = 0;
-};
 
 // The main frame's toolbar: legend buttons with their level bars and the
 // watch toggle, or (with the auto-hide setting) the lock and watch toggles,

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "orvane/app/AppBarState.h"
+#include "orvane/app/ComboFrame.h"
+#include "orvane/app/ConnectionHost.h"
 #include "orvane/app/DMUI_CErrorReporter.h"
 #include "orvane/app/DMUI_COvPersonDoc.h"
 #include "orvane/app/DMUI_CSettings.h"
 #include "orvane/app/DocumentComboModel.h"
 #include "orvane/app/DocumentFrame.h"
+#include "orvane/app/ErrorSink.h"
 #include "orvane/app/FrameCommands.h"
 #include "orvane/app/FrameGeometry.h"
 #include "orvane/app/HelperProgram.h"
 #include "orvane/app/LegendFlow.h"
 #include "orvane/app/LegendFrame.h"
+#include "orvane/app/LegendView.h"
 #include "orvane/app/MessageLegendFrameModel.h"
 #include "orvane/app/MessageLegendFrameView.h"
 #include "orvane/app/ServerConnection.h"
@@ -19,6 +23,8 @@
 #include "orvane/app/qt/DMUI_CApplicationBar.h"
 #include "orvane/app/qt/DMUI_CMainToolBar.h"
 #include "orvane/app/qt/ListImages.h"
+#include "orvane/app/qt/MainFrame.h"
+#include "orvane/app/qt/MainToolBarHost.h"
 
 #include <QStringList>
 #include <array>

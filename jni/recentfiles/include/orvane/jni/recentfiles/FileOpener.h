@@ -26,16 +26,6 @@ public:
     virtual std::uint32_t openWith(const std::string& path) = 0;
 };
 
-// Opens files with xdg-open (found on PATH), started directly with the path
-// as its one argument (never through a shell; a relative path starting with
-// '-' goes as "./-..."). The desktop offers no common dialog to
-// choose a program, so openWith answers kOpenNoAssociation.
-class XdgFileOpener : public FileOpener {
-public:
-    std::uint32_t open(const std::string& path) override;
-    std::uint32_t openWith(const std::string& path) override;
-};
-
 // Opens path (a shortcut: its target) through opener; when no program is
 // associated, asks opener to let the user choose one for the path as given.
 // Answers an "errOpenFileFailed" error naming the result when that fails too,

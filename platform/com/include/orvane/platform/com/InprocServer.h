@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <memory>
-#include <orvane/platform/com/Com.h>
+#include <orvane/platform/com/ClassFactory.h>
+#include <orvane/platform/com/ComPtr.h>
+#include <orvane/platform/com/HResult.h>
 #include <string>
 #include <utility>
 
@@ -16,39 +18,6 @@ namespace orvane::platform::com {
 using CanUnloadNowFunction = HResult (*)();
 using GetClassObjectFunction = HResult (*)(const Guid* clsid, const Guid* iid, void** object);
 using RegisterServerFunction = HResult (*)();
-
-// Holds one interface reference and releases it when it goes.
-template <class Interface> class ComPtr {
-public:
-    ComPtr() = default;
-    explicit ComPtr(Interface* adopted) : pointer_(adopted) {}
-    ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
-    ComPtr& operator=(ComPtr&& other) noexcept {
-        if (this != &other) {
-            reset(std::exchange(other.pointer_, nullptr));
-        }
-        return *this;
-    }
-    ~ComPtr() { reset(); }
-
-    Interface* get() const { return pointer_; }
-    Interface* operator->() const { return pointer_; }
-    explicit operator bool() const { return pointer_ != nullptr; }
-    void reset(Interface* adopted = nullptr) {
-        if (pointer_ != nullptr) {
-            pointer_->release();
-        }
-        pointer_ = adopted;
-    }
-    // For calls that store a new reference.
-    void** out() {
-        reset();
-        return reinterpret_cast<void**>(&pointer_);
-    }
-
-private:
-    Interface* pointer_ = nullptr;
-};
 
 class InprocServer {
 public:

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <orvane/platform/com/Com.h>
 #include <orvane/platform/com/Guid.h>
+#include <orvane/platform/com/HResult.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <string>
 #include <vector>

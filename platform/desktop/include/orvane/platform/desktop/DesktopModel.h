@@ -8,6 +8,7 @@
 // hooks may read the model while they run.
 
 #include "orvane/platform/desktop/Desktop.h"
+#include "orvane/platform/desktop/DesktopHooks.h"
 #include "orvane/platform/desktop/HookTable.h"
 
 #include <map>

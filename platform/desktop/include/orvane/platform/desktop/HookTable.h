@@ -5,6 +5,7 @@
 // looks them up to report the acts on that process's windows.
 
 #include "orvane/platform/desktop/Desktop.h"
+#include "orvane/platform/desktop/DesktopHooks.h"
 
 #include <map>
 #include <mutex>

@@ -6,7 +6,10 @@
 // answers is decided by the provider installed with installProvider (the
 // in-memory provider in tests, the Maildir provider in the program).
 
-#include "orvane/platform/mapi/MapiInterfaces.h"
+#include "orvane/platform/mapi/IMAPIProp.h"
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IMAPITable.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
 
 #include <memory>
 #include <string>

@@ -16,6 +16,8 @@
 // flag changes. Store notifications come from inotify on every folder's
 // new/ and cur/.
 
+#include "orvane/platform/mapi/IMAPISession.h"
+#include "orvane/platform/mapi/IProfAdmin.h"
 #include "orvane/platform/mapi/Mapi.h"
 
 #include <filesystem>

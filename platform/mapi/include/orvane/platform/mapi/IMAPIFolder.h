@@ -1,0 +1,9 @@
+#pragma once
+
+#include "orvane/platform/mapi/IMAPIContainer.h"
+
+namespace orvane::platform::mapi {
+
+class IMAPIFolder : public IMAPIContainer {};
+
+} // namespace orvane::platform::mapi

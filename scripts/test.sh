@@ -11,17 +11,42 @@ jobs=$(nproc)
 git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
     xargs -0 -P "$jobs" -n 50 clang-format --dry-run --Werror
 
+# A suite spends most of its time waiting on windows, servers and child
+# programs, so each runs in the background while a step that keeps the
+# cores busy runs beside it; its output is shown once both have ended, and
+# either one failing fails the run.
+suite=""
+trap '[[ -z $suite ]] || kill "$suite" 2>/dev/null; exit 130' INT TERM
+start_suite() {
+  ctest --preset "$1" -j "$jobs" >"build/$1/suite.log" 2>&1 &
+  suite=$!
+}
+end_suite() {
+  local status=0
+  wait "$suite" || status=$?
+  suite=""
+  cat "build/$1/suite.log"
+  return "$status"
+}
+
+failed=0
 cmake --preset default
 cmake --build --preset default -j "$jobs"
+start_suite default
 # Every file of the tree the default build compiles, with the headers of the
 # tree it includes, passes the checks of .clang-tidy; generated sources
 # (build/) are left out.
-run-clang-tidy -quiet -j "$jobs" -p build/default "^$PWD/(?!build/)"
-ctest --preset default -j "$jobs"
+run-clang-tidy -quiet -j "$jobs" -p build/default "^$PWD/(?!build/)" || failed=1
+end_suite default || failed=1
+(( failed == 0 )) || exit 1
 
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -j "$jobs"
+start_suite tsan
+# scripts/fuzz.sh below finds the fuzz targets built.
+{ cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; } || failed=1
+end_suite tsan || failed=1
+(( failed == 0 )) || exit 1
 
 # A fixed seed keeps this run repeatable; longer runs with fresh seeds
 # (scripts/fuzz.sh alone) are where new inputs are searched for.

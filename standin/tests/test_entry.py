@@ -88,6 +88,35 @@ class EntryTest(unittest.TestCase):
         self.assertIn("Address already in use", log)
         self.assertFalse(os.path.exists(self.port_file))
 
+    def test_servers_of_one_home_started_together_all_serve(self):
+        # The tests of a build folder share its server home, and their servers bind their ports
+        # and write them to the home at nearly the same moment; each must go on serving. The
+        # writes have to meet for the fault to show, so the servers start in a few rounds.
+        for turn in range(3):
+            servers = [subprocess.Popen(
+                [support.java(), *support.JVM_OPTIONS, "-cp", home_jar(), *launcher_properties(self.home),
+                 "-Dorvane.standin.delivery=record", "-Dorvane.standin.port=0",
+                 f"-Dorvane.standin.data={os.path.join(self.home, f'data-{turn}-{n}')}", ENTRY, "-start"],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE) for n in range(8)]
+            ended = None
+            try:
+                ports = [support.read_ready_line(server)[0] for server in servers]
+                for port in ports:
+                    self.assertEqual(support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC").Echo.echo(7), [7])
+                with open(self.port_file, encoding="ascii") as f:
+                    self.assertIn(int(f.read()), ports)
+                self.assertEqual(sorted(os.listdir(os.path.join(self.home, "logs"))),
+                                 ["standin.log", "standin.port"])
+            except RuntimeError as e:
+                ended = e
+            finally:
+                for server in servers:
+                    if server.poll() is None:
+                        server.terminate()
+                said = [server.communicate(timeout=support.STOP_TIMEOUT)[1].decode() for server in servers]
+            if ended is not None:
+                self.fail(f"{ended}; {[line for text in said for line in text.splitlines() if 'cannot' in line]}")
+
     def test_stop_in_a_home_without_a_running_server_calls_no_port(self):
         env = {k: v for k, v in os.environ.items() if k != "ORVANE_STANDIN_PORT"}
         stopped = entry("-stop", properties=launcher_properties(self.home, stop=True), env=env)

@@ -55,10 +55,19 @@ public final class StandInMain {
         }
     }
 
-    /** Written whole under a temporary name and renamed, so a reader never sees half a number. */
+    /**
+     * Written whole under a temporary name and renamed, so a reader never sees half a number. The
+     * name is this server's own: servers that share a home (the tests of one build folder) write
+     * theirs at the same moment, and with one name for all, one would rename away the file another
+     * was about to rename, and that one would end.
+     */
     private static void writePortFile(Path file, int port) throws IOException {
-        Path tmp = file.resolveSibling(file.getFileName() + ".tmp");
-        Files.writeString(tmp, port + "\n", StandardCharsets.US_ASCII);
-        Files.move(tmp, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+        Path tmp = Files.createTempFile(file.getParent(), file.getFileName() + ".", ".tmp");
+        try {
+            Files.writeString(tmp, port + "\n", StandardCharsets.US_ASCII);
+            Files.move(tmp, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+        } finally {
+            Files.deleteIfExists(tmp);
+        }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "LegendTestSupport.h"
 #include "LegendWindowRig.h"
+#include "ReportSpread.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/FileChildWndModel.h"
 #include "orvane/app/LegendSignalCatcher.h"
@@ -38,6 +39,8 @@
 namespace orvane::app {
 namespace {
 
+using bench::reportSpread;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -52,21 +55,6 @@ constexpr int kFetches = 50;
 // handles the signal of the noun's activation.
 constexpr int kWarmUpCalls = 300;
 constexpr int kWarmUpFetches = kWarmUpCalls / kParts;
-
-// Median and 95th percentile of the fetches, as counters.
-void reportSpread(benchmark::State& state, std::vector<double> milliseconds) {
-    if (milliseconds.empty()) {
-        return;
-    }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto rank = [&](double share) {
-        const auto index =
-            static_cast<std::size_t>(std::ceil(share * static_cast<double>(milliseconds.size())));
-        return milliseconds[std::clamp<std::size_t>(index, 1, milliseconds.size()) - 1];
-    };
-    state.counters["median_ms"] = rank(0.5);
-    state.counters["p95_ms"] = rank(0.95);
-}
 
 // A step's time per fetch, as a counter.
 void reportStep(benchmark::State& state, const char* name, Clock::duration total, int fetches) {

@@ -9,6 +9,7 @@
 // same run, are the floor: the call, the signal, one empty part and the
 // window's own work. After a warm-up, the median and the 95th percentile.
 
+#include "ReportSpread.h"
 #include "StandInFrame.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
@@ -32,6 +33,8 @@
 
 namespace orvane::app {
 namespace {
+
+using bench::reportSpread;
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -135,20 +138,6 @@ double switchTo(DMUI_CMessageLegendFrame& frame, BaseNoun* noun, int rows) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     syncWithDisplay();
     return Milliseconds(Clock::now() - start).count();
-}
-
-void reportSpread(benchmark::State& state, std::vector<double> times) {
-    if (times.empty()) {
-        return;
-    }
-    std::sort(times.begin(), times.end());
-    const auto rank = [&](double share) {
-        const auto index =
-            static_cast<std::size_t>(std::ceil(share * static_cast<double>(times.size())));
-        return times[std::clamp<std::size_t>(index, 1, times.size()) - 1];
-    };
-    state.counters["median_ms"] = rank(0.5);
-    state.counters["p95_ms"] = rank(0.95);
 }
 
 // Argument: related nouns of each of the two nouns switched between (100,

@@ -33,7 +33,6 @@ public:
     // this offset; the bytes from it on may still be in a header block
     // that is not yet read to its end.
     std::size_t settled() const;
-    const std::vector<Span>& mended() const { return mended_; }
     // Makes blanks of the NULs of bytes (which begin at offset in the
     // message) that lie in a mended header block.
     void mend(std::size_t offset, char* bytes, std::size_t size) const;

@@ -3,7 +3,9 @@
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/DMUI_C32BitTgaBitmap.h"
 #include "orvane/app/qt/DMUI_CMessageBox.h"
+#include "orvane/app/FrameGeometry.h"
 #include "orvane/app/qt/ProgramIcon.h"
+#include "orvane/app/qt/QtGeometry.h"
 #include "orvane/wizard/qt/TWIZ_CPPageDone.h"
 #include "orvane/wizard/qt/TWIZ_CPPageFolders.h"
 #include "orvane/wizard/qt/TWIZ_CPPageIntro.h"
@@ -17,9 +19,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 
 namespace orvane::wizard {
 namespace {
@@ -264,9 +268,26 @@ void TWIZ_CPropertySheet::closeEvent(QCloseEvent* event) {
     }
 }
 
+void TWIZ_CPropertySheet::centreOnScreenOf(const QWidget* window) {
+    QScreen* screen = window != nullptr ? window->screen() : nullptr;
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    adjustSize();
+    const app::Rect area = app::toRect(screen->availableGeometry());
+    const app::Rect at = app::centredIn(area, frameGeometry().width(), frameGeometry().height());
+    move(at.left, at.top);
+}
+
 WizardResult runSetupWizard(QWidget* parent, VovavAroziProxy* proxy, bool setupPages) {
     vestrel::ReleasePool pool;
     TWIZ_CPropertySheet sheet(parent, proxy, setupPages);
+    // A dialog goes over the middle of its parent: the frame, hidden at
+    // the screen's edge or not shown yet, would put the wizard there.
+    sheet.centreOnScreenOf(parent);
     if (parent != nullptr) {
         parent->hide();
     }

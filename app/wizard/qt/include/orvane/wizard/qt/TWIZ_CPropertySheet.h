@@ -37,6 +37,9 @@ public:
     TWIZ_CPPageTrollProgress* progressPage() const { return progress_; }
     // The second between Stop and the folders page.
     QTimer& stopPause() { return stopPause_; }
+    // In the middle of the screen the window is on (the primary screen
+    // without one), at the wizard's own size.
+    void centreOnScreenOf(const QWidget* window);
 
     void report(vestrel::BaseError* error) override;
     bool askForMailClient(bool oldSystem) override;

@@ -114,8 +114,7 @@ struct Restriction {
     std::optional<OwnedProp> value;
 
     // lookup(tag) gives the row's value of a tag, or null.
-    template <typename Lookup>
-    bool matches(const Lookup& lookup) const {
+    template <typename Lookup> bool matches(const Lookup& lookup) const {
         switch (type) {
         case RES_AND:
             return std::all_of(children.begin(), children.end(),

@@ -52,8 +52,8 @@ int generate(const fs::path& root, int messages) {
         if (messages == 0) {
             mapi::generateMaildir(aside, mapi::kSampleMail);
         } else {
-            const mapi::LargeMailboxTotals totals = mapi::generateLargeMailbox(
-                aside, mapi::LargeMailboxShape::scaledTo(messages));
+            const mapi::LargeMailboxTotals totals =
+                mapi::generateLargeMailbox(aside, mapi::LargeMailboxShape::scaledTo(messages));
             std::printf("%d messages, %d with attachments (%d of 1-8 MB), %ju bytes\n",
                         totals.messages, totals.withAttachments, totals.bigAttachments,
                         totals.bytes);

@@ -101,10 +101,10 @@ std::string body(const Letter& letter, std::mt19937& random) {
 }
 
 std::string messageText(const Letter& letter, int number, std::mt19937& random) {
-    std::string text = "From: \"" + letter.fromName + "\" <" + letter.from + ">\nTo: " +
-                       letter.to + "\nSubject: " + letter.subject +
-                       "\nDate: " + mailDate(letter.when) + "\nMessage-ID: <" +
-                       std::to_string(number) + "@large.example>\nMIME-Version: 1.0\n";
+    std::string text = "From: \"" + letter.fromName + "\" <" + letter.from + ">\nTo: " + letter.to +
+                       "\nSubject: " + letter.subject + "\nDate: " + mailDate(letter.when) +
+                       "\nMessage-ID: <" + std::to_string(number) +
+                       "@large.example>\nMIME-Version: 1.0\n";
     if (letter.attachmentBytes == 0) {
         return text +
                "Content-Type: text/plain; charset=utf-8\nContent-Transfer-Encoding: 8bit\n\n" +
@@ -211,7 +211,8 @@ LargeMailboxTotals generateLargeMailbox(const fs::path& root, const LargeMailbox
         if (folder == kSentFolder) {
             letter.from = kLargeMailboxOwner;
             letter.fromName = "Olga Owner";
-            const int to = 1 + static_cast<int>(random() % static_cast<unsigned>(shape.senders - 1));
+            const int to =
+                1 + static_cast<int>(random() % static_cast<unsigned>(shape.senders - 1));
             letter.to = "\"" + senderName(to) + "\" <" + senderAddress(to) + ">";
         } else {
             int sender = 0;
@@ -244,7 +245,8 @@ LargeMailboxTotals generateLargeMailbox(const fs::path& root, const LargeMailbox
             totals.bigAttachments += big ? 1 : 0;
         }
         const std::string text = messageText(letter, n, random);
-        const std::string name = std::to_string(letter.when) + ".M" + std::to_string(n) + "P1.large";
+        const std::string name =
+            std::to_string(letter.when) + ".M" + std::to_string(n) + "P1.large";
         const fs::path& dir = paths[static_cast<std::size_t>(folder)];
         writeFile(n % 50 == 0 ? dir / "new" / name : dir / "cur" / (name + ":2,S"), text,
                   letter.when);

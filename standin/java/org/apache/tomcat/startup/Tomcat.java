@@ -233,11 +233,12 @@ public final class Tomcat {
             c.setDoOutput(true);
             c.setRequestMethod("POST");
             c.setRequestProperty("Content-Type", "text/xml");
+            // Without the secret a server closes the connection unanswered; with nothing listening
+            // the connection is refused, which tells the two apart.
             String secret = ClientSecret.readFor(port);
-            if (secret == null) {
-                return StopOutcome.NOT_ANSWERED;
+            if (secret != null) {
+                c.setRequestProperty(ClientSecret.HEADER, secret);
             }
-            c.setRequestProperty(ClientSecret.HEADER, secret);
             try (OutputStream out = c.getOutputStream()) {
                 out.write(call.getBytes(StandardCharsets.UTF_8));
             }

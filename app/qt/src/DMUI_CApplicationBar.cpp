@@ -92,9 +92,11 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     if (dragging_ || !isVisible() || model_.isAnimating()) {
         return;
     }
-    if (!managerMoving_ && !shell_.isPrimaryButtonDown()) {
+    if (!managerMoving_ && !shell_.isPrimaryButtonDown() && !pointerOnDecoration()) {
         // The window manager's own correction of a place the bar asked
-        // for (it keeps windows partly on the screen), not a drag.
+        // for (it keeps windows partly on the screen), not a drag. (The
+        // drop of a drag it did not see start leaves the pointer on the
+        // title bar.)
         return;
     }
     // Moved by the window manager, as by a drag of the title bar: the same
@@ -111,12 +113,16 @@ bool DMUI_CApplicationBar::managerDragStarted() const {
     }
     // The button held on the frame the window manager drew around the bar,
     // or the bar standing elsewhere than the window manager last said.
-    const QPoint cursor = QCursor::pos();
-    if (frameGeometry().contains(cursor) && !geometry().contains(cursor)) {
+    if (pointerOnDecoration()) {
         return true;
     }
     const std::optional<QPoint> at = x11ClientTopLeft(*this);
     return at && *at != geometry().topLeft();
+}
+
+bool DMUI_CApplicationBar::pointerOnDecoration() const {
+    const QPoint cursor = QCursor::pos();
+    return frameGeometry().contains(cursor) && !geometry().contains(cursor);
 }
 
 void DMUI_CApplicationBar::beginManagerMove() {
@@ -125,26 +131,38 @@ void DMUI_CApplicationBar::beginManagerMove() {
     }
     managerMoving_ = true;
     settleChecks_ = 0;
+    moveStart_ = placeOnDisplay();
     model_.onEnterSizeMove();
     moveEnd_.start();
 }
 
+QPoint DMUI_CApplicationBar::placeOnDisplay() const {
+    return x11ClientTopLeft(*this).value_or(geometry().topLeft());
+}
+
 void DMUI_CApplicationBar::followManagerMove() {
+    const QPoint at = placeOnDisplay();
+    // A button held elsewhere (a click on another window) moves nothing:
+    // the edge stays as it was.
+    const bool moved = at != moveStart_;
     if (shell_.isPrimaryButtonDown()) {
         // Still held: the move goes on, the edge follows the pointer.
-        model_.onMoving(shell_.cursorPos());
+        if (moved) {
+            model_.onMoving(shell_.cursorPos());
+        }
         moveEnd_.start();
         return;
     }
     // Released: the window manager tells where it dropped the bar just
     // after; the drop is judged from there.
-    const std::optional<QPoint> at = x11ClientTopLeft(*this);
-    if (at && *at != geometry().topLeft() && ++settleChecks_ < kSettleChecks) {
+    if (at != geometry().topLeft() && ++settleChecks_ < kSettleChecks) {
         moveEnd_.start();
         return;
     }
     managerMoving_ = false;
-    model_.onMoving(shell_.cursorPos());
+    if (moved) {
+        model_.onMoving(shell_.cursorPos());
+    }
     model_.onExitSizeMove();
 }
 
@@ -205,8 +223,12 @@ void DMUI_CApplicationBar::changeEvent(QEvent* event) {
     }
     // A press on the title bar gives the bar the focus, or the window
     // manager takes it away while it holds the pointer for the drag: the
-    // start of a move, not the user leaving the bar.
-    if (managerMoving_ || managerDragStarted()) {
+    // start of a move, not the user leaving the bar. (Lost to a click on
+    // another program's window, the bar is not moved, and the timer hides
+    // it once the button is released.)
+    const bool lostWhileHeld =
+        !isActiveWindow() && QApplication::activeWindow() == nullptr && shell_.isPrimaryButtonDown();
+    if (managerMoving_ || lostWhileHeld || managerDragStarted()) {
         beginManagerMove();
         return;
     }

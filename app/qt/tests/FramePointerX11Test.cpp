@@ -10,6 +10,7 @@
 #include "XDisplay.h"
 #include "orvane/app/SignalBarModel.h"
 #include "orvane/app/qt/QtGeometry.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -50,8 +51,10 @@ protected:
     bool settled() const {
         return !frame->appBar().isAnimating() && frame->appBar().pendingEdge() == kEdgeNone;
     }
+    // Slid out, and the program has heard where the window manager shows it.
     bool slidOut() const {
-        return settled() && frame->appBar().isShown() && placedOnDisplay(*frame).has_value();
+        return settled() && frame->appBar().isShown() && placedOnDisplay(*frame) &&
+               x11ClientTopLeft(*frame) == frame->geometry().topLeft();
     }
     // The signal bar stands at its place beside the frame.
     bool signalBarBeside() const {

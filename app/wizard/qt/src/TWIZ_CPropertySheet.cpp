@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <utility>
 
 namespace orvane::wizard {
 namespace {
@@ -269,17 +270,21 @@ void TWIZ_CPropertySheet::closeEvent(QCloseEvent* event) {
 }
 
 void TWIZ_CPropertySheet::centreOnScreenOf(const QWidget* window) {
-    QScreen* screen = window != nullptr ? window->screen() : nullptr;
-    if (screen == nullptr) {
-        screen = QGuiApplication::primaryScreen();
+    centreOn_ = window != nullptr ? window->screen() : nullptr;
+    if (centreOn_ == nullptr) {
+        centreOn_ = QGuiApplication::primaryScreen();
     }
-    if (screen == nullptr) {
-        return;
+}
+
+void TWIZ_CPropertySheet::showEvent(QShowEvent* event) {
+    QWizard::showEvent(event);
+    // At the size the wizard takes when it shows.
+    if (QScreen* screen = std::exchange(centreOn_, nullptr)) {
+        const app::Rect area = app::toRect(screen->availableGeometry());
+        const app::Rect at =
+            app::centredIn(area, frameGeometry().width(), frameGeometry().height());
+        move(at.left, at.top);
     }
-    adjustSize();
-    const app::Rect area = app::toRect(screen->availableGeometry());
-    const app::Rect at = app::centredIn(area, frameGeometry().width(), frameGeometry().height());
-    move(at.left, at.top);
 }
 
 WizardResult runSetupWizard(QWidget* parent, VovavAroziProxy* proxy, bool setupPages) {

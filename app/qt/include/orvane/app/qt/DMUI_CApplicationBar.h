@@ -72,6 +72,11 @@ private:
     // seen from the button held on the bar's frame, and followed by
     // looking at the pointer until the button is released.
     bool managerDragStarted() const;
+    // The pointer lies on the title bar or the borders.
+    bool pointerOnDecoration() const;
+    // Where the client area stands as the X server knows it (else as Qt
+    // does).
+    QPoint placeOnDisplay() const;
     void beginManagerMove();
     void followManagerMove();
     // How often the end of a move waits for the window manager to tell
@@ -92,6 +97,7 @@ private:
     // out.
     bool managerMoving_ = false;
     int settleChecks_ = 0;
+    QPoint moveStart_;
     QTimer moveEnd_;
     // Where the bar hides beyond the screen's edge, while it is withdrawn
     // from the window manager there.

@@ -332,8 +332,7 @@ BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
         return setActiveFileByPath(name);
     }
     debugLine("no file found for the document \"" +
-              vestrel::toNarrow(view(name), vestrel::kEncodingUtf8) +
-              "\": the active item stays");
+              vestrel::toNarrow(view(name), vestrel::kEncodingUtf8) + "\": the active item stays");
     return nullptr;
 }
 

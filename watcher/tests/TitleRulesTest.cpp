@@ -1,5 +1,6 @@
-#include "orvane/watcher/ShellUtilities.h"
 #include "orvane/watcher/TitleRules.h"
+
+#include "orvane/watcher/ShellUtilities.h"
 
 #include <gtest/gtest.h>
 #include <vestrel/TextEncoding.h>
@@ -28,9 +29,8 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         std::u16string name;
         std::u16string folder;
     } cases[] = {
-        {"Mousepad, path in title", kMousepad,
-         u"/home/me/Documents/Plan de réunion.txt - Mousepad", u"Plan de réunion.txt",
-         u"/home/me/Documents"},
+        {"Mousepad, path in title", kMousepad, u"/home/me/Documents/Plan de réunion.txt - Mousepad",
+         u"Plan de réunion.txt", u"/home/me/Documents"},
         {"Mousepad, modified, path in title", kMousepad,
          u"*/home/me/Documents/Sub folder/Note – b.txt - Mousepad", u"Note – b.txt",
          u"/home/me/Documents/Sub folder"},
@@ -84,8 +84,8 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         {"qpdfview", kQpdfview, u"report.pdf - qpdfview", u"report.pdf", u""},
         {"separators in the file name", kMousepad, u"Minutes - May - draft.txt - Mousepad",
          u"Minutes - May - draft.txt", u""},
-        {"parentheses in the file name", kGedit, u"Plan (old) (~/Documents) - gedit",
-         u"Plan (old)", u"~/Documents"},
+        {"parentheses in the file name", kGedit, u"Plan (old) (~/Documents) - gedit", u"Plan (old)",
+         u"~/Documents"},
         {"a folder in parentheses", kGedit, u"a.txt (~/Docs (2024)) - gedit", u"a.txt",
          u"~/Docs (2024)"},
         {"no separator", kWriter, u"LibreOffice", u"", u""},

@@ -146,7 +146,7 @@ void RecentlyUsedFile::reload(const Version& version) const {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
             why = "cannot be read";
-        } else if (const auto parsed = parseRecentlyUsed(bytes, &why)) {
+        } else if (auto parsed = parseRecentlyUsed(bytes, &why)) {
             files_ = std::move(*parsed);
             return;
         }

@@ -11,9 +11,8 @@ struct Entry {
     std::string applications; // bookmark:application elements
 };
 
-const std::string kGedit =
-    "<bookmark:application name=\"gedit\" exec=\"&apos;gedit %u&apos;\" "
-    "modified=\"2026-01-01T10:00:00Z\" count=\"1\"/>";
+const std::string kGedit = "<bookmark:application name=\"gedit\" exec=\"&apos;gedit %u&apos;\" "
+                           "modified=\"2026-01-01T10:00:00Z\" count=\"1\"/>";
 const std::string kMousepad =
     "<bookmark:application name=\"Mousepad\" exec=\"&apos;/usr/bin/mousepad %u&apos;\" "
     "modified=\"2026-01-01T10:00:00Z\" count=\"1\"/>";
@@ -85,12 +84,12 @@ TEST(RecentlyUsed, LocalFilesComeMostRecentlyChangedFirstAndOtherInputIsRefused)
 // list and by the program their command starts, so a document's own program
 // can be told from the others.
 TEST(RecentlyUsed, EachFileNamesTheProgramsThatUsedIt) {
-    const auto files = parseRecentlyUsed(
-        xbel({{"file:///d/a.txt", "2026-01-01T10:00:00Z", kMousepad + kGedit},
-              {"file:///d/b.txt", "2026-01-01T09:00:00Z", ""},
-              {"file:///d/c.txt", "2026-01-01T08:00:00Z",
-               "<bookmark:application name=\"odd\" exec=\"&apos;unclosed\" "
-               "modified=\"2026-01-01T10:00:00Z\" count=\"1\"/>"}}));
+    const auto files =
+        parseRecentlyUsed(xbel({{"file:///d/a.txt", "2026-01-01T10:00:00Z", kMousepad + kGedit},
+                                {"file:///d/b.txt", "2026-01-01T09:00:00Z", ""},
+                                {"file:///d/c.txt", "2026-01-01T08:00:00Z",
+                                 "<bookmark:application name=\"odd\" exec=\"&apos;unclosed\" "
+                                 "modified=\"2026-01-01T10:00:00Z\" count=\"1\"/>"}}));
     ASSERT_TRUE(files);
     ASSERT_EQ(files->size(), 3u);
     EXPECT_EQ((*files)[0].programs,

@@ -5,7 +5,8 @@ import java.util.List;
 import java.util.Map;
 
 /**
- * The legend of the active noun, handed out in parts. The first part carries the signal-bar
+ * The legend of the active noun, handed out in parts, each noun saying how it is related to the
+ * active one ("HowRelated.tmp", the Files legend's Relationship column). The first part carries the signal-bar
  * levels; each further part lists the next nouns of each legend with levels 0, so that a client
  * adding up the parts' levels reaches the level of the whole legend. A part that leaves nouns
  * over hands out a request text for the next one.
@@ -78,9 +79,9 @@ public final class LegendBuilder {
         NounStore.Related r = fetch.related();
         Map<String, Object> part = emptyPart();
         part.put("ActiveNoun", Nouns.copy(fetch.active()));
-        part.put("Messages", slice(r.messages(), index));
-        part.put("Files", slice(r.files(), index));
-        part.put("People", slice(r.people(), index));
+        part.put("Messages", slice(r.self(), r.messages(), index));
+        part.put("Files", slice(r.self(), r.files(), index));
+        part.put("People", slice(r.self(), r.people(), index));
         if (index == 0) {
             part.put("PeopleSignalBar", level(r.people()));
             part.put("MessageSignalBar", level(r.messages()));
@@ -109,10 +110,10 @@ public final class LegendBuilder {
     }
 
     /** The part's nouns are read now: a fetch holds row ids, not nouns. */
-    private List<Object> slice(long[] ids, int index) {
+    private List<Object> slice(long self, long[] ids, int index) {
         int from = (int) Math.min((long) index * partSize, ids.length);
         int to = (int) Math.min((long) from + partSize, ids.length);
-        return store.nouns(ids, from, to);
+        return store.nouns(self, ids, from, to);
     }
 
     private static Double level(long[] ids) {

@@ -762,14 +762,18 @@ HRESULT AttachmentBackend::embeddedMessage(std::shared_ptr<engine::MessageBacken
     return S_OK;
 }
 
-FILETIME modificationTime(int fd, LONG& size) {
+// When the message came into its folder: a move (mv, a mail client's
+// refile) keeps the file's modification time but sets its change time, so
+// the later of the two, which a catch-up crawl compares with the time it
+// stopped at.
+FILETIME storedTime(int fd, LONG& size) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         size = 0;
         return fileTimeFromUnixSeconds(0);
     }
     size = static_cast<LONG>(std::min<off_t>(info.st_size, 0x7FFFFFFF));
-    return fileTimeFromUnixSeconds(info.st_mtim.tv_sec);
+    return fileTimeFromUnixSeconds(std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec));
 }
 
 class FolderBackend : public engine::FolderBackend {
@@ -834,7 +838,7 @@ public:
 
     PropertyBag identity(const FileEntry& file, int fd) const {
         LONG size = 0;
-        FILETIME time = modificationTime(fd, size);
+        FILETIME time = storedTime(fd, size);
         Bytes id = state_->messageId(info_.dir, file.unique);
         PropertyBag bag;
         bag.set(PR_ENTRYID, id)

@@ -31,6 +31,7 @@ public final class StandInServer {
         }
         if (options.mail == ServerOptions.Mail.MAILWEIR) {
             startMailAgent();
+            state.agents.attachFileGatherer(new FileGatherer(state));
         }
     }
 

@@ -384,11 +384,11 @@ class CrawlTest(StoreCase):
 
         second = self.start()
         eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
-        # The crawl reads newest first and ends with the batch (of a hundred) that reaches the
-        # stored time: the new mail and at most one batch of the old, not the whole store again.
+        # The crawl reads only what came after the stored time: the new mail, none of the old
+        # added again.
         read = self.most_trolled(second.log())
         self.assertGreaterEqual(read, 100, second.log())
-        self.assertLessEqual(read, arrived + 100, second.log())
+        self.assertLessEqual(read, arrived, second.log())
         self.assertIs(second.v.getAgentProperty(AGENT, "TrollComplete")["success"]["TrollComplete"], True)
         self.assertEqual(len(set(self.messages_of(second.v, "carl@example.org", "Carl Example"))), arrived)
         self.assertEqual(len(set(self.messages_of(second.v, "dana@example.org", "Dana Example"))), 1,

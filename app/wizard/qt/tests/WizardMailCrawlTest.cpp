@@ -174,10 +174,15 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
         }
         rest();
     };
+    // The folders' times are written just before the crawl's task ends: a
+    // poll between the two still sees it running.
     ASSERT_TRUE(vestrel::testing::eventually(
-        [&] { return crawl != nullptr || sheet.model().progressPage().finished(); },
+        [&] {
+            return (crawl != nullptr && crawl->state == TaskState::kCompleted) ||
+                   sheet.model().progressPage().finished();
+        },
         std::chrono::minutes(1), pollPage))
-        << "the page neither showed the crawl nor finished";
+        << "the page neither showed the crawl completed nor finished";
     ASSERT_NE(crawl, nullptr);
     EXPECT_EQ(crawl->taskName, u"Gathering email");
     EXPECT_EQ(crawl->state, TaskState::kCompleted);

@@ -584,6 +584,36 @@ class LegendTest(StandInCase):
         self.assertEqual(second["ActiveNoun"]["URL"], "file:///a")
         self.assertEqual([m["URL"] for m in second["Messages"]], [message(1)["URL"]])
 
+    def test_parts_keep_the_order_of_the_relations_and_a_part_may_be_asked_again(self):
+        self.s.StandIn.reset({"LegendPartSize": 3})
+        for n in range(10):
+            self.v.addNoun(message(n), False)
+        # Related in an order unlike the order in which the nouns were stored.
+        order = [7, 2, 9, 0, 5, 3, 8, 1, 6, 4]
+        for n in order:
+            self.v.establishRelation(file_noun("/a"), message(n), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        first = self.ok(self.v.getFullLegendData())
+        second = self.ok(self.v.getMoreLegendData(first["HasMoreData"]))
+        third = self.ok(self.v.getMoreLegendData(second["HasMoreData"]))
+        # Asked again, also after a later part, a part is the same.
+        self.assertEqual(self.ok(self.v.getMoreLegendData(first["HasMoreData"])), second)
+        self.assertEqual(self.ok(self.v.getMoreLegendData(second["HasMoreData"])), third)
+        parts = [first, second, third]
+        while parts[-1]["HasMoreData"]:
+            parts.append(self.ok(self.v.getMoreLegendData(parts[-1]["HasMoreData"])))
+        self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in order])
+
+    def test_only_the_newest_unfinished_fetches_are_kept(self):
+        self.s.StandIn.reset({"LegendPartSize": 1})
+        for n in range(2):
+            self.v.establishRelation(file_noun("/a"), message(n), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        requests = [self.ok(self.v.getFullLegendData())["HasMoreData"] for _ in range(40)]
+        self.fault(self.v.getMoreLegendData(requests[0]), "errUnknownLegendRequest")
+        newest = self.ok(self.v.getMoreLegendData(requests[-1]))
+        self.assertEqual([m["URL"] for m in newest["Messages"]], [message(1)["URL"]])
+
     def test_unknown_or_used_up_requests_are_faults(self):
         self.s.StandIn.reset({"LegendPartSize": 1})
         for n in range(2):

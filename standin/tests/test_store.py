@@ -48,14 +48,16 @@ class HomeServer:
         except Exception:
             self.close()
             raise
-        self.v = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC").VovavAroziRPCInterface
+        self.env = env
+        self.v = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC", env).VovavAroziRPCInterface
 
     def raw(self, method, *params):
         """The exact bytes of the answer to one call."""
         body = xmlrpc.client.dumps(params, "VovavAroziRPCInterface." + method).encode()
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=support.CALL_TIMEOUT)
         try:
-            connection.request("POST", "/XMLRPC/RPC", body, {"Content-Type": "text/xml"})
+            connection.request("POST", "/XMLRPC/RPC", body,
+                               {"Content-Type": "text/xml", **support.secret_headers(self.port, self.env)})
             return connection.getresponse().read()
         finally:
             connection.close()

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
+#include <orvane/platform/http/ServerSecret.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/standin/StandInServer.h>
 #include <poll.h>
@@ -33,6 +34,7 @@ namespace orvane::watcher {
 namespace {
 
 namespace fs = std::filesystem;
+namespace http = platform::http;
 namespace process = platform::process;
 namespace x11 = platform::desktop::testing;
 using Clock = std::chrono::steady_clock;
@@ -218,6 +220,12 @@ struct DisplayRig {
             fs::create_directories(folder.path() / name);
         }
         fs::permissions(folder.path() / "runtime", fs::perms::owner_all);
+        // orvhelper calls the relay's port and shows the secret it finds for
+        // that port.
+        const fs::path secret = http::serverSecretFile(folder.path() / "runtime",
+                                                       static_cast<std::uint16_t>(relay.port()));
+        std::ofstream(secret) << http::readServerSecret(server.secretFile());
+        fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
         const fs::path plan = folder.path() / "home" / "Documents" / "Plan.odt";
         const fs::path notes = folder.path() / "home" / "Documents" / "Budget.odt";
         std::ofstream(plan) << "x";

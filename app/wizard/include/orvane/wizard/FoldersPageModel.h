@@ -80,8 +80,6 @@ private:
     std::u16string profileName_;
     std::vector<EmailFolder> folders_;
     bool loading_ = false;
-    // Loaded, and no tick changed since.
-    bool untouched_ = false;
     // The folders the user left open, by entry id: the tree is loaded anew
     // on each visit of the page.
     std::set<std::u16string> open_;

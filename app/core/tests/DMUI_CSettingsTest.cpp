@@ -89,9 +89,9 @@ TEST_F(DMUI_CSettingsTest, PositionIsTakenWhenItLiesOnAScreen) {
         bool taken;
     };
     const Case cases[] = {
-        {10, 10, true},    {30, 60, true},          {1004, 60, false}, {1003, 60, true},
-        {20, 50, true},    {19, 50, true},          {20, 49, true},    {500, 717, true},
-        {500, 718, false}, {0xFFFFFFF6u, 60, false}, {0, 0, true},     {964, 27, true},
+        {10, 10, true},           {30, 60, true},           {1004, 60, false}, {1003, 60, true},
+        {20, 50, true},           {19, 50, true},           {20, 49, true},    {500, 717, true},
+        {500, 718, false},        {0xFFFFFFF6u, 60, false}, {0, 0, true},      {964, 27, true},
         {60, 0xFFFFFFF6u, false},
     };
     for (const auto& c : cases) {
@@ -112,8 +112,9 @@ TEST_F(DMUI_CSettingsTest, PositionIsTakenWhenItLiesOnAScreen) {
 // once that screen is gone, the same place gives way to the default.
 TEST_F(DMUI_CSettingsTest, APlaceOnAnotherScreenLastsWhileThatScreenDoes) {
     store({{u"StatusBarX", static_cast<std::uint32_t>(-700)}, {u"StatusBarY", 100}});
-    DMUI_CSettings::setScreensSource(
-        [] { return std::vector<Rect>{Rect{-800, 0, 0, 600}, Rect{0, 0, 1024, 768}}; });
+    DMUI_CSettings::setScreensSource([] {
+        return std::vector<Rect>{Rect{-800, 0, 0, 600}, Rect{0, 0, 1024, 768}};
+    });
     DMUI_CSettings twoScreens(kScreen);
     twoScreens.load();
     EXPECT_EQ(twoScreens.statusBarX, -700);

@@ -226,8 +226,8 @@ void DMUI_CApplicationBar::changeEvent(QEvent* event) {
     // start of a move, not the user leaving the bar. (Lost to a click on
     // another program's window, the bar is not moved, and the timer hides
     // it once the button is released.)
-    const bool lostWhileHeld =
-        !isActiveWindow() && QApplication::activeWindow() == nullptr && shell_.isPrimaryButtonDown();
+    const bool lostWhileHeld = !isActiveWindow() && QApplication::activeWindow() == nullptr &&
+                               shell_.isPrimaryButtonDown();
     if (managerMoving_ || lostWhileHeld || managerDragStarted()) {
         beginManagerMove();
         return;

@@ -347,8 +347,7 @@ void DMUI_CMessageLegendFrame::placeAtStart() {
     for (const QScreen* screen : QGuiApplication::screens()) {
         screens.push_back(toRect(screen->geometry()));
     }
-    const StartPlacement placement =
-        model_->startPlacement(screenSize(), frameMargins(), screens);
+    const StartPlacement placement = model_->startPlacement(screenSize(), frameMargins(), screens);
     if (placement.moveTo) {
         const FrameMargins m = frameMargins();
         const Rect& window = *placement.moveTo;

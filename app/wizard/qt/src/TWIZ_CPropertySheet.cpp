@@ -1,9 +1,9 @@
 #include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
 
+#include "orvane/app/FrameGeometry.h"
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/DMUI_C32BitTgaBitmap.h"
 #include "orvane/app/qt/DMUI_CMessageBox.h"
-#include "orvane/app/FrameGeometry.h"
 #include "orvane/app/qt/ProgramIcon.h"
 #include "orvane/app/qt/QtGeometry.h"
 #include "orvane/wizard/qt/TWIZ_CPPageDone.h"

@@ -11,12 +11,12 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -283,7 +283,8 @@ TEST_F(WizardPagesTest, ConclusionOffersFinishOnly) {
     const auto* next = sheet.findChild<QLabel*>(QStringLiteral("whatComesNext"));
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->isVisible());
-    EXPECT_TRUE(next->text().contains(QStringLiteral("status window"))) << next->text().toStdString();
+    EXPECT_TRUE(next->text().contains(QStringLiteral("status window")))
+        << next->text().toStdString();
     shot(QStringLiteral("wizard-done"));
 
     // Escape asks nothing and leaves the wizard where it is.

@@ -11,5 +11,6 @@ public class FileAgentWin {
         System.loadLibrary("Backtrail");
     }
 
-    public native void openFile(String path);
+    /** Opens a path, or the file a file noun's URL names, exactly as its escapes give its bytes. */
+    public native void openFile(String pathOrUrl);
 }

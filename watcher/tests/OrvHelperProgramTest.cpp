@@ -421,6 +421,48 @@ TEST_F(OrvHelperProgramTest, OnADisplayAWindowThatVanishesMidReadChangesNothing)
     EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
 }
 
+// A window that claims another program's process (_NET_WM_PID) and is titled
+// after a file that program holds open does not make that file active: the
+// window's process is the one the X server speaks with, and that one holds
+// no such file: the window is named, but no file. A window of the program
+// itself then shows the watcher went on.
+TEST_F(OrvHelperProgramTest, OnADisplayAWindowClaimingAnotherProcessGetsNoneOfItsFiles) {
+    XDisplay display;
+    const fs::path documents = layout_.folder().path() / "home" / "Documents";
+    fs::create_directories(documents);
+    const auto secret = documents / "secret-plan.txt", next = documents / "Next.txt";
+    for (const auto& file : {secret, next}) {
+        std::ofstream(file) << "x";
+    }
+    auto watcher = startOnDisplay(display);
+    auto editor = display.client(X11_WINDOW_PROGRAM);
+    auto spoofer = display.client(X11_WINDOW_PROGRAM);
+    ASSERT_EQ(editor.ask("open " + secret.string()), "ok");
+    ASSERT_EQ(editor.ask("open " + next.string()), "ok");
+
+    const auto spoof = windowIn(spoofer.ask("claim spoof Gedit " + std::to_string(editor.pid()) +
+                                            " secret-plan.txt - gedit"));
+    ASSERT_NE(spoof, 0u);
+    ASSERT_TRUE(display.activate(spoof));
+    // The watcher has looked for the window's document once it names it.
+    const auto named = [&] {
+        const auto names = activeNames();
+        return std::find(names.begin(), names.end(), "secret-plan.txt") != names.end();
+    };
+    EXPECT_TRUE(eventually(named)) << ::testing::PrintToString(activeNames());
+    const auto own = windowIn(editor.ask("window own Gedit Next.txt - gedit"));
+    ASSERT_NE(own, 0u);
+    ASSERT_TRUE(display.activate(own));
+    EXPECT_TRUE(eventually([&] {
+        const auto paths = activeFields("Path");
+        return !paths.empty() && paths.back() == next.string();
+    })) << ::testing::PrintToString(activeFields("Path"));
+    const auto paths = activeFields("Path");
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), secret.string()), 0)
+        << ::testing::PrintToString(paths);
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+}
+
 // A document saved through one of its program's dialogs: the program writes
 // the new file below the home folder and keeps it open, or titles its window
 // after it. The server learns the new file is the document's revision, or

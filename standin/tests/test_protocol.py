@@ -57,12 +57,15 @@ class StandInCase(unittest.TestCase):
     def deliveries(self, method="FlarepostThrower.postMessage"):
         return [e["params"] for e in self.s.StandIn.callLog() if e["method"] == method]
 
-    def raw(self, method, path, body=b"", headers=None, host=True):
+    def raw(self, method, path, body=b"", headers=None, host=True, secret=True):
         """(status, body) of one request; with host=False the headers carry their own Host, or none."""
         connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=support.CALL_TIMEOUT)
         try:
             connection.putrequest(method, path, skip_host=not host, skip_accept_encoding=True)
-            for name, value in (headers or {"Content-Type": "text/xml"}).items():
+            headers = headers or {"Content-Type": "text/xml"}
+            if secret:
+                headers = {**support.secret_headers(server.port, server.env), **headers}
+            for name, value in headers.items():
                 connection.putheader(name, value)
             if method == "POST":
                 connection.putheader("Content-Length", str(len(body)))
@@ -149,6 +152,7 @@ class TransportTest(StandInCase):
         try:
             connection.putrequest("POST", "/XMLRPC/RPC")
             connection.putheader("Content-Type", "text/xml")
+            connection.putheader(support.SECRET_HEADER, support.secret_for(server.port, server.env))
             connection.putheader("Content-Length", str(1 << 30))
             connection.endheaders()
             response = connection.getresponse()
@@ -184,6 +188,7 @@ class TransportTest(StandInCase):
         body = xmlrpc.client.dumps((text,), "Echo.echo").encode()
         with socket.create_connection(("127.0.0.1", server.port), timeout=support.CALL_TIMEOUT) as stalled:
             stalled.sendall(f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\n"
+                            f"{support.SECRET_HEADER}: {support.secret_for(server.port, server.env)}\r\n"
                             f"Content-Type: text/xml\r\nContent-Length: {len(body)}\r\n\r\n".encode() + body[:4096])
             # Answered after the server took up the stalled call, so that one has its room.
             self.assertEqual(self.s.Echo.echo(1), [1])
@@ -266,17 +271,18 @@ class TransportTest(StandInCase):
             for _ in range(2):
                 self.assertEqual(self.call_as_nobody(other.port, call), "closed")
             self.assertEqual(other.server.Echo.echo(1), [1])
-        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
+        self.assertEqual(other.stderr.count("refused a connection without this server's secret"), 1, other.stderr)
 
     def test_another_user_taking_the_addresses_of_a_checked_connection_is_refused(self):
-        # Each connection's owner is read once. A connection that is reset leaves its addresses
-        # free at once (no TIME_WAIT), and another user may connect from the same port.
+        # A connection that is reset leaves its addresses free at once (no TIME_WAIT), and another
+        # user may connect from the same port.
         call = xmlrpc.client.dumps((1,), "Echo.echo")
         with support.started() as other:
             own = http.client.HTTPConnection("127.0.0.1", other.port, timeout=support.CALL_TIMEOUT,
                                              source_address=("127.0.0.1", 0))
             for _ in range(3):
-                own.request("POST", "/XMLRPC/RPC", call, {"Content-Type": "text/xml"})
+                own.request("POST", "/XMLRPC/RPC", call,
+                            {"Content-Type": "text/xml", **support.secret_headers(other.port, other.env)})
                 response = own.getresponse()
                 self.assertEqual((response.status, xmlrpc.client.loads(response.read())[0][0]), (200, [1]))
             port = own.sock.getsockname()[1]
@@ -284,7 +290,7 @@ class TransportTest(StandInCase):
             own.close()
             self.assertEqual(self.call_as_nobody(other.port, call, source_port=port), "closed")
             self.assertEqual(other.server.Echo.echo(2), [2])
-        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
+        self.assertEqual(other.stderr.count("refused a connection without this server's secret"), 1, other.stderr)
 
     def test_slow_senders_are_cut_off_and_others_served_meanwhile(self):
         slow = []
@@ -316,7 +322,8 @@ class TransportTest(StandInCase):
         try:
             for path, body in [("/XMLRPC/RPC", xmlrpc.client.dumps((1,), "Echo.echo").encode()),
                                ("/XMLRPC/RPC", b"junk"), ("/outlook/servlet/outlook/troll", None)]:
-                connection.request("POST" if body else "GET", path, body=body, headers={"Content-Type": "text/xml"})
+                connection.request("POST" if body else "GET", path, body=body,
+                                   headers={"Content-Type": "text/xml", **support.secret_headers(server.port, server.env)})
                 response = connection.getresponse()
                 data = response.read()
                 self.assertIsNone(response.getheader("Transfer-Encoding"))
@@ -552,6 +559,36 @@ class LegendTest(StandInCase):
         second = self.ok(self.v.getMoreLegendData(first["HasMoreData"]))
         self.assertEqual(second["ActiveNoun"]["URL"], "file:///a")
         self.assertEqual([m["URL"] for m in second["Messages"]], [message(1)["URL"]])
+
+    def test_parts_keep_the_order_of_the_relations_and_a_part_may_be_asked_again(self):
+        self.s.StandIn.reset({"LegendPartSize": 3})
+        for n in range(10):
+            self.v.addNoun(message(n), False)
+        # Related in an order unlike the order in which the nouns were stored.
+        order = [7, 2, 9, 0, 5, 3, 8, 1, 6, 4]
+        for n in order:
+            self.v.establishRelation(file_noun("/a"), message(n), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        first = self.ok(self.v.getFullLegendData())
+        second = self.ok(self.v.getMoreLegendData(first["HasMoreData"]))
+        third = self.ok(self.v.getMoreLegendData(second["HasMoreData"]))
+        # Asked again, also after a later part, a part is the same.
+        self.assertEqual(self.ok(self.v.getMoreLegendData(first["HasMoreData"])), second)
+        self.assertEqual(self.ok(self.v.getMoreLegendData(second["HasMoreData"])), third)
+        parts = [first, second, third]
+        while parts[-1]["HasMoreData"]:
+            parts.append(self.ok(self.v.getMoreLegendData(parts[-1]["HasMoreData"])))
+        self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in order])
+
+    def test_only_the_newest_unfinished_fetches_are_kept(self):
+        self.s.StandIn.reset({"LegendPartSize": 1})
+        for n in range(2):
+            self.v.establishRelation(file_noun("/a"), message(n), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        requests = [self.ok(self.v.getFullLegendData())["HasMoreData"] for _ in range(40)]
+        self.fault(self.v.getMoreLegendData(requests[0]), "errUnknownLegendRequest")
+        newest = self.ok(self.v.getMoreLegendData(requests[-1]))
+        self.assertEqual([m["URL"] for m in newest["Messages"]], [message(1)["URL"]])
 
     def test_unknown_or_used_up_requests_are_faults(self):
         self.s.StandIn.reset({"LegendPartSize": 1})

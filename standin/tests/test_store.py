@@ -47,14 +47,16 @@ class HomeServer:
         except Exception:
             self.close()
             raise
-        self.v = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC").VovavAroziRPCInterface
+        self.env = env
+        self.v = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC", env).VovavAroziRPCInterface
 
     def raw(self, method, *params):
         """The exact bytes of the answer to one call."""
         body = xmlrpc.client.dumps(params, "VovavAroziRPCInterface." + method).encode()
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=support.CALL_TIMEOUT)
         try:
-            connection.request("POST", "/XMLRPC/RPC", body, {"Content-Type": "text/xml"})
+            connection.request("POST", "/XMLRPC/RPC", body,
+                               {"Content-Type": "text/xml", **support.secret_headers(self.port, self.env)})
             return connection.getresponse().read()
         finally:
             connection.close()
@@ -372,11 +374,11 @@ class CrawlTest(StoreCase):
 
         second = self.start()
         eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
-        # The crawl reads newest first and ends with the batch (of a hundred) that reaches the
-        # stored time: the new mail and at most one batch of the old, not the whole store again.
+        # The crawl reads only what came after the stored time: the new mail, none of the old
+        # added again.
         read = self.most_trolled(second.log())
         self.assertGreaterEqual(read, 100, second.log())
-        self.assertLessEqual(read, arrived + 100, second.log())
+        self.assertLessEqual(read, arrived, second.log())
         self.assertIs(second.v.getAgentProperty(AGENT, "TrollComplete")["success"]["TrollComplete"], True)
         self.assertEqual(len(set(self.messages_of(second.v, "carl@example.org", "Carl Example"))), arrived)
         self.assertEqual(len(set(self.messages_of(second.v, "ann@example.org", "Ann Example"))), self.MESSAGES)

@@ -811,25 +811,71 @@ public:
         return S_OK;
     }
 
+    // The listing reads names and file times only; a message is read when
+    // its row is handed out (completeListed), so a folder of any size opens
+    // at the cost of its directory.
     HRESULT contents(std::vector<PropertyBag>& out) override {
         if (info_.kind != kFolderKind) {
             return S_OK;
         }
-        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir));
+        const fs::path folder = state_->folderPath(info_.dir);
+        std::vector<FileEntry> files = listMessages(folder);
         state_->rememberFiles(info_.dir, files);
+        platform::UniqueFd dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dirFd) {
+            return S_OK; // gone since the listing
+        }
+        out.reserve(files.size());
         for (const FileEntry& file : files) {
-            platform::UniqueFd fd(::open((state_->folderPath(info_.dir) / file.relative).c_str(),
-                                         O_RDONLY | O_CLOEXEC));
-            if (!fd) {
+            struct stat info {};
+            if (::fstatat(dirFd.get(), file.relative.c_str(), &info, 0) != 0) {
                 continue; // gone since the listing
             }
-            PropertyBag row = identity(file, fd.get());
-            auto message = MimeMessage::fromFile(fd.release());
-            message->fillProperties(row, true);
-            completeRow(row, message->hasAttachments());
-            out.push_back(std::move(row));
+            out.push_back(listedRow(file, info));
         }
         return S_OK;
+    }
+
+    engine::RowCompletion contentsCompletion() override {
+        return {{PR_ENTRYID, PR_CREATION_TIME, PR_MESSAGE_FLAGS, PR_MESSAGE_CLASS_A},
+                [state = state_, info = info_](PropertyBag& row) {
+                    FolderBackend(state, info).completeListed(row);
+                }};
+    }
+
+    // What the listing knows of a message: its identity, its file's time,
+    // whether it was read, and that it is mail (a report is known as one
+    // once read).
+    PropertyBag listedRow(const FileEntry& file, const struct stat& info) const {
+        PropertyBag bag;
+        bag.set(PR_ENTRYID, state_->messageId(info_.dir, file.unique))
+            .set(PR_CREATION_TIME, fileTimeFromUnixSeconds(info.st_mtim.tv_sec))
+            .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
+            .set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
+        return bag;
+    }
+
+    // The whole row of a listed message; one gone since the listing stays
+    // as listed, and opening it then finds nothing.
+    void completeListed(PropertyBag& row) const {
+        char kind = 0;
+        std::string payload;
+        const OwnedProp* id = row.find(PR_ENTRYID);
+        const auto* bytes = id != nullptr ? std::get_if<Bytes>(&id->value) : nullptr;
+        if (bytes == nullptr || !state_->decode(*bytes, kind, payload) || kind != kMessageKind) {
+            return;
+        }
+        const std::string unique = payload.substr(payload.rfind('/') + 1);
+        FileEntry file;
+        platform::UniqueFd fd;
+        if (FAILED(state_->openMessageFile(info_.dir, unique, file, fd))) {
+            return;
+        }
+        PropertyBag full = identity(file, fd.get());
+        auto message = MimeMessage::fromFile(fd.release());
+        message->fillProperties(full, true);
+        completeRow(full, message->hasAttachments());
+        row = std::move(full);
     }
 
     PropertyBag identity(const FileEntry& file, int fd) const {

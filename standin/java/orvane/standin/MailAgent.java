@@ -156,7 +156,11 @@ final class MailAgent extends OutlookAgent {
     }
 
     private void crawl(boolean quiet) throws Exception {
-        initTroll(quiet);
+        // Its sampled messages are stored as the steps' are.
+        state.db.gathering(() -> {
+            initTroll(quiet);
+            return null;
+        });
         try {
             while (!stopping && crawlStep()) {
                 // Each step hands at most one batch of messages to the server.
@@ -164,28 +168,18 @@ final class MailAgent extends OutlookAgent {
             updateTimestampOfFolders();
         } finally {
             deinitTroll();
+            state.db.releaseMemory();
         }
     }
 
     /**
-     * One step of the crawl in one transaction: a database on disk then writes a batch of
-     * messages at once instead of each message apart. What the step stored before a failure is
-     * kept, as it was when each message was its own transaction.
+     * One step of the crawl: each message it hands over is stored whole under the database's lock,
+     * taken message by message so that the window's calls get in between, and the step's messages
+     * share transactions, so a database on disk writes a batch at once instead of each message
+     * apart. What the step stored before a failure is kept.
      */
     private boolean crawlStep() throws Exception {
-        Exception[] failure = {null};
-        boolean more = state.db.call(() -> {
-            try {
-                return addMoreMessages();
-            } catch (Exception e) {
-                failure[0] = e;
-                return false;
-            }
-        });
-        if (failure[0] != null) {
-            throw failure[0];
-        }
-        return more;
+        return state.db.gathering(this::addMoreMessages);
     }
 
     /** Called by the library's sync (through the server's syncNoun) with the URLs to bring up to date. */

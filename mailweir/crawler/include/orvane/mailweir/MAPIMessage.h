@@ -125,6 +125,8 @@ inline constexpr int kLastLocalYear = 9999;
 // errNoTimeInfo for a time without a local date in those years.
 vestrel::BaseError* fileTimeToLocalDate(const platform::mapi::FILETIME& time,
                                         vestrel::DateTime& date);
+// The inverse, to the second.
+platform::mapi::FILETIME localDateToFileTime(const vestrel::DateTime& date);
 // True when the text has an "@" outside double quotes.
 bool looksLikeAddress(std::u16string_view text);
 

@@ -173,7 +173,10 @@ class LaunchedStandIn:
             os.symlink(os.path.join(built, "lib", name), os.path.join(self.home, "lib", name))
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
+        # The file agent gathers the desktop's recent files: those of this folder, not the user's.
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                        XDG_DATA_HOME=os.path.join(self.folder, "data"),
+                        XDG_CACHE_HOME=os.path.join(self.folder, "cache"),
                         ORVANE_MACHINE_REGISTRY_DIR=os.path.join(self.folder, "machine"),
                         XDG_RUNTIME_DIR=runtime, ORVANE_STANDIN_PORT="0",
                         PATH=os.path.dirname(os.path.realpath(java())) + os.pathsep + os.environ["PATH"],

@@ -12,7 +12,7 @@ import unittest
 import xmlrpc.client
 
 import standin_support as support
-from standin_support import FILE, GROUP, MAIL, PROJECT, THROWER, file_noun, message, person
+from standin_support import FILE, GROUP, MAIL, PERSON, PROJECT, THROWER, file_noun, message, person
 
 EMAIL_AGENT = "agent:outlook"
 FILE_AGENT = "agent:files"
@@ -510,6 +510,37 @@ class LegendTest(StandInCase):
         self.assertEqual(active, message(1, BeenRead=True, Digest="d", **{"tmp.IsNewMessage": True}))
         self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], active)
 
+    def test_a_typed_name_makes_its_best_match_active(self):
+        day = lambda d: xmlrpc.client.DateTime(f"202612{d:02}T08:00:00")
+        stored = {
+            "alice": person("alice@example.org", Name="Alice Example"),
+            "alicia": person("alicia@example.org", Name="Alicia Other"),
+            "old report": message(1, Name="Quarterly report", Date=day(1)),
+            "new report": message(2, Name="Quarterly report", Date=day(9)),
+            "reports": message(3, Name="Quarterly reports due", Date=day(12)),
+            "plan": file_noun("/home/u/plan.odt", LastModified=day(3)),
+            "plan copy": file_noun("/home/u/old/plan.odt", LastModified=day(2)),
+        }
+        for noun in stored.values():
+            self.v.addNoun(noun, False)
+        # (typed, kind of the typed noun, what becomes active)
+        cases = [("Alice Example", PERSON, "alice"), ("ALICE@example.org", MAIL, "alice"),
+                 ("alic", FILE, "alicia"), ("  quarterly REPORT ", MAIL, "new report"),
+                 ("Quarterly rep", PERSON, "reports"), ("plan.odt", FILE, "plan"), ("plan", FILE, "plan")]
+        for typed, kind, expected in cases:
+            with self.subTest(typed):
+                active = self.ok(self.v.setActiveNoun({"Type": kind, "Name": typed}))
+                self.assertEqual(active, stored[expected])
+                self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], stored[expected])
+        for typed in ["Bob", "report", ""]:
+            with self.subTest(typed=typed):
+                before = self.ok(self.v.getFullLegendData())["ActiveNoun"]
+                fault = self.fault(self.v.setActiveNoun({"Type": MAIL, "Name": typed}),
+                                   "errNoNounNamed" if typed else "errNounWithoutUrl")
+                if typed:
+                    self.assertEqual(fault["parameter_list"], {"name": typed})
+                self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], before)
+
     def test_related_nouns_are_listed_by_kind_with_levels(self):
         me = person("me@x")
         self.v.addMailMessage(message(1), me, [person("you@x"), {"Type": GROUP, "URL": "mailto:g@x"}],
@@ -704,7 +735,14 @@ class AgentTest(StandInCase):
                 break
             seen.append([(s["AgentUrl"], s["CurItemCount"], s["MaxItemCount"]) for s in status])
             self.assertLess(len(seen), 10)
-        self.assertEqual(seen, [[(EMAIL_AGENT, n, 3), (FILE_AGENT, n, 3)] for n in (1, 2, 3)])
+        mail = [[row for row in poll if row[0] == EMAIL_AGENT] for poll in seen]
+        files = [row for poll in seen for row in poll if row[0] == FILE_AGENT]
+        self.assertEqual(mail, [[(EMAIL_AGENT, n, 3)] for n in (1, 2, 3)])
+        if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
+            # The file agent's library gathers the recent files, of which this desktop has none.
+            self.assertTrue(all(row == (FILE_AGENT, 0, 0) for row in files), files)
+        else:
+            self.assertEqual(files, [(FILE_AGENT, n, 3) for n in (1, 2, 3)])
         for agent in (EMAIL_AGENT, FILE_AGENT):
             self.assertEqual(self.ok(self.v.getAgentProperty(agent, "TrollComplete")), {"TrollComplete": True})
 

@@ -166,6 +166,7 @@ void WindowWatcher::onActivated(Hwnd window) {
         currentDialog_ = nullptr;
         setActiveDialogHook(0, 0);
         lastActivatedWindow_ = window;
+        activatedSincePass_ = true;
         AppTitle* application = applicationFor(window);
         if (currentApplication_ == nullptr ||
             currentApplication_->processId != application->processId) {
@@ -269,9 +270,10 @@ void WindowWatcher::onIdle() {
     if (DialogTitle* dialog = savingDialog(); dialog != nullptr && !dialog->writtenFiles.empty()) {
         relateSavedFile(*dialog, false);
     }
-    if (environment_.ticks() - lastTick_ <= kIdleInterval) {
+    if (!activatedSincePass_ && environment_.ticks() - lastTick_ <= kIdleInterval) {
         return;
     }
+    activatedSincePass_ = false;
     checkActiveDocument();
     lastTick_ = environment_.ticks();
 }

@@ -39,6 +39,7 @@ public final class StandInServer {
         }
         if (options.mail == ServerOptions.Mail.MAILWEIR) {
             startMailAgent();
+            state.agents.attachFileGatherer(new FileGatherer(state));
         }
     }
 

@@ -13,9 +13,11 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
@@ -255,8 +257,8 @@ TEST_F(OrvHelperProgramTest, OnADisplayAWindowThatVanishesMidReadChangesNothing)
 // A window that claims another program's process (_NET_WM_PID) and is titled
 // after a file that program holds open does not make that file active: the
 // window's process is the one the X server speaks with, and that one holds
-// no such file: the window is named, but no file. A window of the program
-// itself then shows the watcher went on.
+// no such file, so the watcher finds none (it says so with ORVANE_DEBUG). A
+// window of the program itself then shows the watcher went on.
 TEST_F(OrvHelperProgramTest, OnADisplayAWindowClaimingAnotherProcessGetsNoneOfItsFiles) {
     XDisplay display;
     const fs::path documents = layout_.folder().path() / "home" / "Documents";
@@ -265,22 +267,35 @@ TEST_F(OrvHelperProgramTest, OnADisplayAWindowClaimingAnotherProcessGetsNoneOfIt
     for (const auto& file : {secret, next}) {
         std::ofstream(file) << "x";
     }
+    // The watcher's standard error goes to a file the test reads.
+    const auto log = layout_.folder().path() / "orvhelper.log";
+    const ScopedVariable debug("ORVANE_DEBUG", "1");
+    const int saved = ::dup(STDERR_FILENO);
+    const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(logFd, 0);
+    ::dup2(logFd, STDERR_FILENO);
     auto watcher = startOnDisplay(display);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(logFd);
+    const auto logged = [&](const std::string& text) {
+        std::ifstream in(log);
+        const std::string all{std::istreambuf_iterator<char>(in), {}};
+        return all.find(text) != std::string::npos;
+    };
+
     auto editor = display.client(X11_WINDOW_PROGRAM);
     auto spoofer = display.client(X11_WINDOW_PROGRAM);
     ASSERT_EQ(editor.ask("open " + secret.string()), "ok");
     ASSERT_EQ(editor.ask("open " + next.string()), "ok");
-
     const auto spoof = windowIn(spoofer.ask("claim spoof Gedit " + std::to_string(editor.pid()) +
                                             " secret-plan.txt - gedit"));
     ASSERT_NE(spoof, 0u);
     ASSERT_TRUE(display.activate(spoof));
-    // The watcher has looked for the window's document once it names it.
-    const auto named = [&] {
-        const auto names = activeNames();
-        return std::find(names.begin(), names.end(), "secret-plan.txt") != names.end();
-    };
-    EXPECT_TRUE(eventually(named)) << ::testing::PrintToString(activeNames());
+    EXPECT_TRUE(eventually([&] {
+        return logged("no file found for the document \"secret-plan.txt\"") ||
+               !activeFields("Path").empty();
+    }));
     const auto own = windowIn(editor.ask("window own Gedit Next.txt - gedit"));
     ASSERT_NE(own, 0u);
     ASSERT_TRUE(display.activate(own));

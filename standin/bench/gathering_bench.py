@@ -29,6 +29,9 @@ import time
 import xmlrpc.client
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "standin" / "tests"))
+import standin_support as support  # noqa: E402
+
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build" / "default").resolve()
 MESSAGES = int(sys.argv[2]) if len(sys.argv) > 2 else 100_000
 HOME = BUILD / "server-home"
@@ -49,6 +52,7 @@ class Server:
         self.log_file = open(self.log_path, "wb")
         command = ["java", HEAP, f"-Djava.library.path={HOME / 'lib'}", "-jar",
                    str(HOME / "lib" / "orvane-standin.jar"), "--port=0", f"--mail={mail}", f"--data={data}"]
+        self.env = env
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=self.log_file)
         line = b""
         while READY not in line:
@@ -56,7 +60,7 @@ class Server:
             if not line:
                 raise RuntimeError("the stand-in ended before it was ready: " + self.log_path.read_text())
         self.port = int(line.split(READY)[1].split()[0])
-        self.rpc = xmlrpc.client.ServerProxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC").VovavAroziRPCInterface
+        self.rpc = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC", env).VovavAroziRPCInterface
 
     def log(self):
         return self.log_path.read_text(errors="replace")
@@ -80,12 +84,13 @@ class Server:
 class Raw:
     """One keep-alive connection, as the window keeps one."""
 
-    def __init__(self, port):
+    def __init__(self, port, env=None):
         self.connection = http.client.HTTPConnection("127.0.0.1", port, timeout=120)
+        self.headers = {"Content-Type": "text/xml", **support.secret_headers(port, env)}
 
     def call(self, method, *params):
         body = xmlrpc.client.dumps(params, "VovavAroziRPCInterface." + method, allow_none=False).encode()
-        self.connection.request("POST", "/XMLRPC/RPC", body, {"Content-Type": "text/xml"})
+        self.connection.request("POST", "/XMLRPC/RPC", body, self.headers)
         return xmlrpc.client.loads(self.connection.getresponse().read())[0][0]
 
 
@@ -105,8 +110,8 @@ def cheap_call(raw):
     return (time.perf_counter() - start) * 1000
 
 
-def call_every_gap(port, stop, times):
-    raw = Raw(port)
+def call_every_gap(port, env, stop, times):
+    raw = Raw(port, env)
     while not stop.is_set():
         times.append(cheap_call(raw))
         stop.wait(CALL_GAP)
@@ -141,7 +146,7 @@ def gathering(work, maildir, env):
     data = work / "data"
     server = Server(data, env)
     pid_rss_idle = server.rss_mib()
-    raw = Raw(server.port)
+    raw = Raw(server.port, env)
     for _ in range(10):
         cheap_call(raw)
     idle = []
@@ -151,7 +156,7 @@ def gathering(work, maildir, env):
 
     times = []
     stop = threading.Event()
-    caller = threading.Thread(target=call_every_gap, args=(server.port, stop, times))
+    caller = threading.Thread(target=call_every_gap, args=(server.port, env, stop, times))
     start = time.monotonic()
     start_gathering(server.rpc)
     caller.start()

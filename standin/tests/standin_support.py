@@ -48,6 +48,37 @@ def person(address, **extra):
     return {"Type": PERSON, "URL": "mailto:" + address, "Name": address, "EmailAddress": address, **extra}
 
 
+SECRET_HEADER = "Orvane-Secret"
+
+
+def runtime_folder(env=None):
+    """The runtime folder a server started with this environment uses, as the programs find it."""
+    env = os.environ if env is None else env
+    if env.get("ORVANE_RUNTIME_DIR"):
+        return env["ORVANE_RUNTIME_DIR"]
+    if env.get("XDG_RUNTIME_DIR", "").startswith("/"):
+        return os.path.join(env["XDG_RUNTIME_DIR"], "orvane")
+    return os.path.join(env.get("HOME") or os.path.expanduser("~"), ".orvane-runtime")
+
+
+def secret_for(port, env=None):
+    """The secret the server on this port wrote for its clients; empty when there is none."""
+    try:
+        with open(os.path.join(runtime_folder(env), f"server-{port}.secret"), encoding="ascii") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def secret_headers(port, env=None):
+    """The header that lets a request of this user through to the server on this port."""
+    return {SECRET_HEADER: secret_for(port, env)}
+
+
+def port_of(url):
+    return int(url.split("://", 1)[1].split("/", 1)[0].rsplit(":", 1)[1])
+
+
 class TimeoutTransport(xmlrpc.client.Transport):
     def make_connection(self, host):
         connection = super().make_connection(host)
@@ -55,8 +86,9 @@ class TimeoutTransport(xmlrpc.client.Transport):
         return connection
 
 
-def proxy(url):
-    return xmlrpc.client.ServerProxy(url, transport=TimeoutTransport())
+def proxy(url, env=None):
+    headers = list(secret_headers(port_of(url), env).items())
+    return xmlrpc.client.ServerProxy(url, transport=TimeoutTransport(headers=headers))
 
 
 def read_ready_line(process, timeout=START_TIMEOUT):
@@ -92,8 +124,9 @@ class StandIn:
         except Exception:
             self.close()
             raise
+        self.env = env
         self.url = f"http://127.0.0.1:{self.port}/XMLRPC/RPC"
-        self.server = proxy(self.url)
+        self.server = proxy(self.url, env)
 
     def close(self):
         if self.process.poll() is None:
@@ -140,7 +173,10 @@ class LaunchedStandIn:
             os.symlink(os.path.join(built, "lib", name), os.path.join(self.home, "lib", name))
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
+        # The file agent gathers the desktop's recent files: those of this folder, not the user's.
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+                        XDG_DATA_HOME=os.path.join(self.folder, "data"),
+                        XDG_CACHE_HOME=os.path.join(self.folder, "cache"),
                         ORVANE_MACHINE_REGISTRY_DIR=os.path.join(self.folder, "machine"),
                         XDG_RUNTIME_DIR=runtime, ORVANE_STANDIN_PORT="0",
                         PATH=os.path.dirname(os.path.realpath(java())) + os.pathsep + os.environ["PATH"],
@@ -157,7 +193,7 @@ class LaunchedStandIn:
             self.close()
             raise
         self.url = f"http://127.0.0.1:{self.port}/XMLRPC/RPC"
-        self.server = proxy(self.url)
+        self.server = proxy(self.url, self.env)
 
     def _startup(self, command):
         subprocess.run([os.path.join(self.home, "bin", "startup"), command], env=self.env,

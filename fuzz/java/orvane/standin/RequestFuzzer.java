@@ -2,8 +2,6 @@ package orvane.standin;
 
 import java.io.IOException;
 import java.io.PrintStream;
-import java.net.InetAddress;
-import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -14,9 +12,7 @@ import java.util.stream.Stream;
 
 /**
  * Random-mutation fuzzing of the stand-in's readers of outside bytes: the XML-RPC request reader,
- * or with -Dorvane.fuzz.reader=sockets the reader of the kernel's socket tables that finds who
- * owns a connection's other end (its rows name other users' sockets), or with
- * -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back. Takes the
+ * or with -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back. Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
  * and feeds mutated copies to the reader until the time is up. A request may
@@ -32,14 +28,8 @@ public final class RequestFuzzer {
         "<dateTime.iso8601>", "<base64>", "<nil/>", "&amp;", "&#", "&#x", "<![CDATA[", "]]>",
         "<!--", "-->", "<?xml version=\"1.0\"?>", "<!DOCTYPE a [<!ENTITY e \"x\">]>", "&e;",
         "2147483648", "-0", "1e999", "NaN", "====", "\u00e9", "\uffff",
-        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n",
-        "0100007F:1F90", "0100007F:3B9F", "0000000000000000FFFF00000100007F:1F90", " 0A ", " 01 ",
-        "00000000:00000000 00:00000000 00000000  1000        0 4711 1 0000000000000000 20 4 30 10 -1\n",
         "4294967296", "ffffffff", ":", "\n",
     };
-    private static final InetSocketAddress PEER = new InetSocketAddress(InetAddress.getLoopbackAddress(), 15263);
-    private static final InetSocketAddress OURS = new InetSocketAddress(InetAddress.getLoopbackAddress(), 8080);
-    private static final boolean SOCKETS = "sockets".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean STORED = "stored".equals(System.getProperty("orvane.fuzz.reader"));
     private static final int MAX_LENGTH = 64 * 1024;
 
@@ -69,9 +59,7 @@ public final class RequestFuzzer {
             fuzzer.addSeeds(folder);
         }
         if (fuzzer.pool.isEmpty()) {
-            String first = SOCKETS ? "   0: 0100007F:3B9F 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000 0 1\n"
-                                  : "<methodCall><methodName>m</methodName></methodCall>";
-            fuzzer.pool.add(first.getBytes(StandardCharsets.UTF_8));
+            fuzzer.pool.add("<methodCall><methodName>m</methodName></methodCall>".getBytes(StandardCharsets.UTF_8));
         }
         System.exit(fuzzer.run(seconds, seed, artifactPrefix, System.out));
     }
@@ -120,9 +108,7 @@ public final class RequestFuzzer {
 
     private static boolean survives(byte[] input, String artifactPrefix, PrintStream out) throws IOException {
         try {
-            if (SOCKETS) {
-                SocketOwners.ownerIn(input, PEER, OURS);
-            } else if (STORED) {
+            if (STORED) {
                 StoredValue.decode(input);
             } else {
                 XmlRpcCodec.parseCall(input);

@@ -154,7 +154,8 @@ struct FileEntry {
     std::string unique;
     std::string relative; // "cur/<name>" or "new/<name>"
     bool read = false;
-    // Seconds of the file's last change, when listed with times.
+    // When listed with times: the seconds of the later of the file's change
+    // and modification, when it came into its folder (see storedTime).
     std::int64_t changed = 0;
 };
 
@@ -190,7 +191,7 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
                 if (::fstatat(dirFd.get(), entry->d_name, &info, 0) != 0) {
                     continue; // gone since the directory was read
                 }
-                file.changed = info.st_mtim.tv_sec;
+                file.changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
             }
             std::string flags;
             splitFileName(entry->d_name, file.unique, flags);
@@ -720,6 +721,13 @@ private:
     PropertyBag row_;
 };
 
+// A message without a Date header counts as delivered when its file was
+// written, not when it was last moved.
+const OwnedProp* deliveryFallback(const PropertyBag& identity) {
+    const OwnedProp* modified = identity.find(PR_LAST_MODIFICATION_TIME);
+    return modified != nullptr ? modified : identity.find(PR_CREATION_TIME);
+}
+
 class MessageBackend : public engine::MessageBackend {
 public:
     MessageBackend(std::shared_ptr<MimeMessage> message, PropertyBag identity)
@@ -728,8 +736,8 @@ public:
     HRESULT properties(PropertyBag& out) override {
         out = identity_;
         message_->fillProperties(out, false);
-        if (out.find(PR_MESSAGE_DELIVERY_TIME) == nullptr && identity_.find(PR_CREATION_TIME)) {
-            out.set(PR_MESSAGE_DELIVERY_TIME, identity_.find(PR_CREATION_TIME)->value);
+        if (out.find(PR_MESSAGE_DELIVERY_TIME) == nullptr && deliveryFallback(identity_)) {
+            out.set(PR_MESSAGE_DELIVERY_TIME, deliveryFallback(identity_)->value);
         }
         return S_OK;
     }
@@ -781,14 +789,21 @@ HRESULT AttachmentBackend::embeddedMessage(std::shared_ptr<engine::MessageBacken
     return S_OK;
 }
 
-FILETIME modificationTime(int fd, LONG& size) {
+// When the message came into its folder: a move (mv, a mail client's
+// refile) keeps the file's modification time but sets its change time, so
+// the later of the two, which a catch-up crawl compares with the time it
+// stopped at. modified is the file's own time, which a move keeps: when it
+// was delivered.
+FILETIME storedTime(int fd, LONG& size, FILETIME& modified) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         size = 0;
-        return fileTimeFromUnixSeconds(0);
+        modified = fileTimeFromUnixSeconds(0);
+        return modified;
     }
     size = static_cast<LONG>(std::min<off_t>(info.st_size, 0x7FFFFFFF));
-    return fileTimeFromUnixSeconds(info.st_mtim.tv_sec);
+    modified = fileTimeFromUnixSeconds(info.st_mtim.tv_sec);
+    return fileTimeFromUnixSeconds(std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec));
 }
 
 class FolderBackend : public engine::FolderBackend {
@@ -906,7 +921,8 @@ public:
 
     PropertyBag identity(const FileEntry& file, int fd) const {
         LONG size = 0;
-        FILETIME time = modificationTime(fd, size);
+        FILETIME modified{};
+        FILETIME time = storedTime(fd, size, modified);
         Bytes id = state_->messageId(info_.dir, file.unique);
         PropertyBag bag;
         bag.set(PR_ENTRYID, id)
@@ -916,7 +932,7 @@ public:
             .set(PR_OBJECT_TYPE, LONG{MAPI_MESSAGE})
             .set(PR_MESSAGE_SIZE, size)
             .set(PR_CREATION_TIME, time)
-            .set(PR_LAST_MODIFICATION_TIME, time)
+            .set(PR_LAST_MODIFICATION_TIME, modified)
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
             .set(PR_MESSAGE_FILE_A, (state_->folderPath(info_.dir) / file.relative).string());
         return bag;
@@ -928,10 +944,8 @@ public:
                     static_cast<LONG>(static_cast<ULONG>(row.number(PR_MESSAGE_FLAGS)) |
                                       MSGFLAG_HASATTACH));
         }
-        // Without a Date header the message counts as delivered when it
-        // was stored.
         if (row.find(PR_MESSAGE_DELIVERY_TIME) == nullptr) {
-            row.set(PR_MESSAGE_DELIVERY_TIME, row.find(PR_CREATION_TIME)->value);
+            row.set(PR_MESSAGE_DELIVERY_TIME, deliveryFallback(row)->value);
         }
     }
 

@@ -7,11 +7,13 @@ import java.io.PrintStream;
 import java.net.ConnectException;
 import java.net.HttpURLConnection;
 import java.net.InetAddress;
+import java.net.SocketException;
 import java.net.URL;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import orvane.standin.ClientSecret;
 import orvane.standin.ServerOptions;
 import orvane.standin.StandInMain;
 
@@ -126,12 +128,17 @@ public final class Tomcat {
             if (outcome == StopOutcome.STOPPED) {
                 return 0;
             }
-            boolean wait = outcome == StopOutcome.NOTHING_LISTENING && System.nanoTime() < deadline
-                           && serverStarting(home);
+            // A server that is still starting may listen before its secret is written.
+            boolean wait = (outcome == StopOutcome.NOTHING_LISTENING || outcome == StopOutcome.NOT_ANSWERED)
+                           && System.nanoTime() < deadline && serverStarting(home);
             if (!wait) {
                 if (outcome == StopOutcome.NOTHING_LISTENING) {
                     System.err.println("orvane-standin: no server to stop "
                                        + (port < 0 ? "in " + home : "on port " + port));
+                }
+                if (outcome == StopOutcome.NOT_ANSWERED) {
+                    System.err.println("orvane-standin: the server on port " + port
+                                       + " did not take the stop: it is not this user's, or its secret is not here");
                 }
                 return 1;
             }
@@ -212,7 +219,7 @@ public final class Tomcat {
         }
     }
 
-    enum StopOutcome { STOPPED, NOTHING_LISTENING, FAILED }
+    enum StopOutcome { STOPPED, NOTHING_LISTENING, NOT_ANSWERED, FAILED }
 
     /** Sends the interface's own shutdown call. */
     static StopOutcome stop(int port) {
@@ -226,6 +233,12 @@ public final class Tomcat {
             c.setDoOutput(true);
             c.setRequestMethod("POST");
             c.setRequestProperty("Content-Type", "text/xml");
+            // Without the secret a server closes the connection unanswered; with nothing listening
+            // the connection is refused, which tells the two apart.
+            String secret = ClientSecret.readFor(port);
+            if (secret != null) {
+                c.setRequestProperty(ClientSecret.HEADER, secret);
+            }
             try (OutputStream out = c.getOutputStream()) {
                 out.write(call.getBytes(StandardCharsets.UTF_8));
             }
@@ -239,6 +252,9 @@ public final class Tomcat {
             System.err.println("orvane-standin: the server refused to stop: " + reply);
         } catch (ConnectException e) {
             return StopOutcome.NOTHING_LISTENING;
+        } catch (SocketException e) {
+            // Closed unanswered: the secret was not the one of the server listening there.
+            return StopOutcome.NOT_ANSWERED;
         } catch (IOException e) {
             System.err.println("orvane-standin: no server to stop on port " + port + ": " + e.getMessage());
         }

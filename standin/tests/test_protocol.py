@@ -562,6 +562,25 @@ class LegendTest(StandInCase):
         for key in ("PeopleSignalBar", "MessageSignalBar", "FileSignalBar"):
             self.assertIsInstance(legend[key], float)
 
+    def test_each_row_says_how_it_is_related_to_the_active_noun(self):
+        me, you = person("me@x"), person("you@x")
+        self.v.addMailMessage(message(1), me, [you], [file_noun("/a.doc")], False)
+        old, new, pdf = file_noun("/plan.txt"), file_noun("/plan-2.txt"), file_noun("/plan.pdf")
+        self.v.establishRelation(old, new, "Revision")
+        self.v.establishRelation(old, pdf, "Rendition")
+        self.v.establishRelation(pdf, old, "SaveSync")
+
+        def how(active, legend):
+            self.v.setActiveNoun(active)
+            return {row["URL"]: row["HowRelated.tmp"] for row in self.ok(self.v.getFullLegendData())[legend]}
+
+        self.assertEqual(how(message(1), "Files"), {"file:///a.doc": "attachment of"})
+        self.assertEqual(how(message(1), "People"), {"mailto:me@x": "sender of", "mailto:you@x": "recipient of"})
+        self.assertEqual(how(me, "Messages"), {"outlook:/0001": "has sender"})
+        self.assertEqual(how(old, "Files"), {"file:///plan-2.txt": "revision of",
+                                             "file:///plan.pdf": "rendition of; has save sync"})
+        self.assertEqual(how(new, "Files"), {"file:///plan.txt": "has revision"})
+
     def test_a_long_legend_comes_in_parts_with_the_level_in_the_first(self):
         self.s.StandIn.reset({"LegendPartSize": 4})
         active = file_noun("/active")

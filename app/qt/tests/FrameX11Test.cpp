@@ -10,13 +10,16 @@
 #include "RegistryScope.h"
 #include "Screenshot.h"
 #include "orvane/app/KVRX_CRegistry.h"
+#include "orvane/app/qt/DMUI_CDocumentCombo.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -282,6 +285,34 @@ TEST_F(FrameX11Test, SlidesOutAboveAnotherWindowAndAwayAgain) {
         << pixelsShownOf(*handle, shot) << " pixels";
     const QImage away = testing::saveDisplayScreenshot(QStringLiteral("autohide-away-again-x11"));
     EXPECT_EQ(pixelsShownOf(*frame, away), 0) << "part of the hidden frame is on the screen";
+}
+
+// The frame made active shows no caret: the focus is in the shown legend's
+// list, not in the combo's edit field, whose caret would blink (and be
+// repainted twice a second) while nobody types. A click in the field gives
+// it the focus and its caret.
+TEST_F(FrameX11Test, AnActiveFrameHasNoCaretUntilItsTextFieldIsClicked) {
+    QCursor::setPos(0, QGuiApplication::primaryScreen()->geometry().bottom());
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    frame->showFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return placedOnDisplay(*frame) &&
+                   QGuiApplication::focusWindow() == frame->QWidget::windowHandle() &&
+                   QApplication::focusWidget() != nullptr;
+        },
+        10000))
+        << "the frame is not shown and active";
+    QWidget* focused = QApplication::focusWidget();
+    QLineEdit* field = frame->combo()->lineEdit();
+    // The combo hands its focus on to its edit field.
+    EXPECT_NE(focused, frame->combo()) << "the combo's edit field has the focus";
+    EXPECT_NE(focused, field);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(focused), nullptr) << "a text field has the focus";
+
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
 }
 
 } // namespace

@@ -292,6 +292,11 @@ seed("standin_request_fuzzer", "scalars", call(
     "m", "plain text", "<string>a&amp;b</string>", "<int>-2147483648</int>", "<i8>9</i8>",
     "<double>-1.5e3</double>", "<nil/>", "<base64>AAE=</base64>",
     "<dateTime.iso8601>20261214T08:57:00</dateTime.iso8601>"))
+seed("standin_request_head_fuzzer", "post", "POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:15153\r\n"
+     "User-Agent: XMLRPClib\r\nContent-Type: text/xml\r\nOrvane-Secret: " + "0" * 64 + "\r\n"
+     "Content-Length: 13\r\n\r\n<methodCall/>")
+seed("standin_request_head_fuzzer", "get", "GET /outlook/servlet/outlook/troll HTTP/1.0\nHost: localhost\n"
+     "Connection: keep-alive\n\n")
 seed("standin_request_fuzzer", "no-params", "<methodCall><methodName>x</methodName></methodCall>")
 
 

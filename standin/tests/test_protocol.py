@@ -122,6 +122,28 @@ class TransportTest(StandInCase):
                 self.assertNotIn(b"root:", reply)
         self.assertEqual(self.s.Echo.echo(1), [1])
 
+    def test_answers_carry_only_characters_xml_1_0_allows(self):
+        # XML 1.1 lets a request name control characters that no XML 1.0 answer can carry back.
+        cases = [
+            ("control character in XML 1.1", '<?xml version="1.1"?>', "a&#1;b"),
+            ("escape character in XML 1.1", '<?xml version="1.1"?>', "&#x1B;[31m"),
+            ("control character in XML 1.0", '<?xml version="1.0"?>', "a&#1;b"),
+            ("NUL in XML 1.0", "", "&#0;"),
+        ]
+        for name, declaration, text in cases:
+            with self.subTest(name):
+                body = (f"{declaration}<methodCall><methodName>Echo.echo</methodName><params><param><value>"
+                        f"<string>{text}</string></value></param></params></methodCall>").encode()
+                status, reply = self.raw("POST", "/XMLRPC/RPC", body)
+                self.assertEqual(status, 200)
+                self.assertFalse(any(b < 0x20 and b not in b"\t\n\r" for b in reply), reply)
+                with self.assertRaises(xmlrpc.client.Fault) as caught:
+                    xmlrpc.client.loads(reply)
+                self.assertEqual(caught.exception.faultCode, -32700)
+        # What XML 1.0 allows comes back as it went.
+        text = "tab\tline\n \u00e9 \ud7ff \ue000 \ufffd \U0001f600 <&>"
+        self.assertEqual(self.s.Echo.echo(text), [text])
+
     def test_the_deepest_value_a_call_may_hold_is_answered_back(self):
         deepest = 1
         for _ in range(63):

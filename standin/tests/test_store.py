@@ -217,6 +217,49 @@ class DamagedDatabaseTest(StoreCase):
                 again.stop()
 
 
+class FullDiskTest(StoreCase):
+    def test_a_full_disk_fails_writes_with_their_cause_and_they_work_again_once_there_is_room(self):
+        # The database's folder on a file system of its own, small enough to fill.
+        data = os.path.join(self.home, "data")
+        os.makedirs(data)
+        if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0700", "tmpfs", data],
+                                               capture_output=True).returncode != 0:
+            self.skipTest("needs root to mount a small file system")
+        self.addCleanup(subprocess.run, ["umount", "-l", data], check=False)
+        server = self.start()
+        echo = support.proxy(f"http://127.0.0.1:{server.port}/XMLRPC/RPC", server.env).Echo
+        server.v.addNoun(message(1), False)
+        filler = os.path.join(data, "filler")
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            while os.write(fd, bytes(65536)):
+                pass
+        except OSError:
+            pass  # the disk is full
+        finally:
+            os.close(fd)
+        text = "x" * 200000
+        faults = []
+        for n in range(2, 40):
+            answer = server.v.addNoun(message(n, Topic=text), False)
+            if "fault" in answer:
+                faults.append(answer["fault"])
+                break
+        self.assertEqual(len(faults), 1, "no write failed on a full disk")
+        self.assertEqual(faults[0]["id"], "errStoreFailed")
+        self.assertIn("full", faults[0]["parameter_list"]["cause"])
+        # Reads go on; the liveness answer says the store cannot write.
+        self.assertEqual(server.v.getNoun(message(1))["success"]["URL"], message(1)["URL"])
+        with self.assertRaisesRegex(xmlrpc.client.Fault, "cannot write"):
+            echo.echo(1)
+        os.remove(filler)
+        self.assertEqual(server.v.addNoun(message(99), False), {"success": True})
+        self.assertEqual(echo.echo(1), [1])
+        for n in (1, 99):
+            self.assertIs(server.v.doesNounExist(message(n))["success"], True)
+        server.stop()
+
+
 @unittest.skipUnless(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib",
                                                  "libBacktrail.so")), "the file agent's library is not built")
 class OpenTest(StoreCase):
@@ -230,12 +273,21 @@ class OpenTest(StoreCase):
         document = os.path.join(self.home, "plan -1.txt")
         with open(document, "w", encoding="utf-8") as f:
             f.write("plan\n")
+        # Names the path text cannot hold: their URLs, in the form the native side makes, keep the bytes.
+        latin = os.fsencode(self.home) + b"/caf\xe9.txt"
+        control = os.fsencode(self.home) + b"/tab\x01bell\x07.txt"
+        for name in (latin, control):
+            with open(name, "wb") as f:
+                f.write(b"plan\n")
         # No mail profile: the e-mail agent's library is not driving anything.
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    PATH=bin_folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
         server = self.start(mail="mailweir", env=env)
         cases = [
             (file_noun(document), None),
+            ({"Type": support.FILE, "URL": native_file_url(latin), "Name": "caf\ufffd.txt",
+              "Path": latin.decode("utf-8", "replace")}, None),
+            ({"Type": support.FILE, "URL": native_file_url(control), "Name": "tab"}, None),
             (file_noun(os.path.join(self.home, "missing.txt")),
              ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed")),
             # Without a mail profile no e-mail agent runs: its items cannot open, and the user is told.
@@ -253,9 +305,18 @@ class OpenTest(StoreCase):
                 else:
                     self.assertEqual((answer["fault"]["package"], answer["fault"]["id"]), error, answer)
         self.assertEqual(server.v.openNoun(file_noun("/never/added"))["fault"]["id"], "errNounNotFound")
-        with open(record, encoding="utf-8") as f:
-            self.assertEqual(f.read(), document + "\n")
+        with open(record, "rb") as f:
+            self.assertEqual(f.read(), b"".join(os.fsencode(p) + b"\n" for p in (document, latin, control)))
         server.stop()
+
+
+def native_file_url(path):
+    """A file noun's URL as the native side makes it: bytes escaped, then letters rotated by 13."""
+    plain = "".join(chr(b) if chr(b).isascii() and (chr(b).isalnum() or chr(b) in "/._-") else f"%{b:02X}"
+                    for b in path)
+    return "file://" + plain.translate(str.maketrans(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+        "NOPQRSTUVWXYZABCDEFGHIJKLMnopqrstuvwxyzabcdefghijklm"))
 
 
 def mail_text(n, sender="Ann Example <ann@example.org>"):

@@ -12,7 +12,8 @@ import java.util.stream.Stream;
 
 /**
  * Random-mutation fuzzing of the stand-in's readers of outside bytes: the XML-RPC request reader,
- * or with -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back. Takes the
+ * or with -Dorvane.fuzz.reader=head the reader of request heads (what any local program may send
+ * before it shows a secret), or with -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back. Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
  * and feeds mutated copies to the reader until the time is up. A request may
@@ -27,10 +28,13 @@ public final class RequestFuzzer {
         "<string>", "</string>", "<int>", "<i4>", "<i8>", "<boolean>", "<double>",
         "<dateTime.iso8601>", "<base64>", "<nil/>", "&amp;", "&#", "&#x", "<![CDATA[", "]]>",
         "<!--", "-->", "<?xml version=\"1.0\"?>", "<!DOCTYPE a [<!ENTITY e \"x\">]>", "&e;",
+        "POST /XMLRPC/RPC HTTP/1.1\r\n", "Host: 127.0.0.1:15153\r\n", "Content-Length: ", "\r\n\r\n",
+        "Connection: close, keep-alive\r\n", "Orvane-Secret: ", "HTTP/1.0", "%", "?x=1", "\n\n",
         "2147483648", "-0", "1e999", "NaN", "====", "\u00e9", "\uffff",
         "4294967296", "ffffffff", ":", "\n",
     };
     private static final boolean STORED = "stored".equals(System.getProperty("orvane.fuzz.reader"));
+    private static final boolean HEAD = "head".equals(System.getProperty("orvane.fuzz.reader"));
     private static final int MAX_LENGTH = 64 * 1024;
 
     private final Random random;
@@ -108,13 +112,20 @@ public final class RequestFuzzer {
 
     private static boolean survives(byte[] input, String artifactPrefix, PrintStream out) throws IOException {
         try {
-            if (STORED) {
+            if (HEAD) {
+                int end = RequestHead.end(input, input.length);
+                if (end >= 0) {
+                    RequestHead head = RequestHead.parse(input, end);
+                    head.keepsConnection();
+                    head.first("Content-Length");
+                }
+            } else if (STORED) {
                 StoredValue.decode(input);
             } else {
                 XmlRpcCodec.parseCall(input);
             }
             return true;
-        } catch (XmlRpcCodec.MalformedCall | StoredValue.Malformed refused) {
+        } catch (XmlRpcCodec.MalformedCall | StoredValue.Malformed | RequestHead.Malformed refused) {
             return true;
         } catch (Throwable failure) {
             Path artifact = Path.of(artifactPrefix + "crash-" + Integer.toHexString(java.util.Arrays.hashCode(input)));

@@ -310,6 +310,86 @@ class OpenTest(StoreCase):
         server.stop()
 
 
+@unittest.skipUnless(all(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib", lib))
+                         for lib in ("libBacktrail.so", "libMailweir.so")), "the agents' libraries are not built")
+class OpenMailTest(StoreCase):
+    """Opening with a mail profile: a message goes to the desktop as a private ".eml" copy, a person
+    as a new message to them, a file by its path; a desktop without the program says which."""
+
+    def recorder(self, folder, name, record):
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\nprintf '{name} %s\\n' \"$1\" >> '{record}'\n")
+        os.chmod(os.path.join(folder, name), 0o755)
+
+    def test_messages_people_and_files_open_or_say_which_program_is_missing(self):
+        maildir = os.path.join(self.home, "Maildir")
+        for sub in ("cur", "new", "tmp"):
+            os.makedirs(os.path.join(maildir, sub))
+        with open(os.path.join(maildir, "cur", "1765702800.M1P1.example:2,S"), "w", encoding="utf-8") as f:
+            f.write(mail_text(1))
+        config = os.path.join(self.home, "config", "orvane")
+        os.makedirs(config)
+        with open(os.path.join(config, "mail-profiles.conf"), "w", encoding="utf-8") as f:
+            f.write(f"[Mail]\ndefault = yes\nstore Mailbox = {maildir}\n")
+        document = os.path.join(self.home, "plan.txt")
+        with open(document, "w", encoding="utf-8") as f:
+            f.write("plan\n")
+        record = os.path.join(self.home, "opened.txt")
+        with_programs = os.path.join(self.home, "bin")
+        without = os.path.join(self.home, "empty-bin")
+        os.makedirs(with_programs)
+        os.makedirs(without)
+        for name in ("xdg-open", "xdg-email"):
+            self.recorder(with_programs, name, record)
+        temp = os.path.join(self.home, "tmp")
+        os.mkdir(temp, 0o700)
+        base = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"), TMPDIR=temp,
+                    XDG_DATA_HOME=os.path.join(self.home, "data"), XDG_CACHE_HOME=os.path.join(self.home, "cache"))
+        ann = {"Type": support.PERSON, "URL": "smtp:ann@example.org", "Name": "Ann Example",
+               "EmailAddress": "ann@example.org"}
+        missing = ("vestrel.com.orvane.OutlookAgent", "errNoDesktopProgram")
+        # (PATH, noun kind, what the desktop was asked for or the fault and the program it names)
+        cases = [
+            (with_programs, "message", "xdg-open"), (with_programs, "person", "xdg-email ann@example.org"),
+            (with_programs, "file", "xdg-open " + document),
+            (without, "message", (missing, "xdg-open")), (without, "person", (missing, "xdg-email")),
+        ]
+        for path in (with_programs, without):
+            server = self.start(mail="mailweir", env=dict(base, PATH=path))
+            server.v.setAgentTaskState(AGENT, "troll", 1)
+            eventually(lambda: CrawlTest.complete(server.v), "the crawl completes")
+            urls = CrawlTest.messages_of(server.v, "ann@example.org", "Ann Example")
+            self.assertEqual(len(urls), 1)
+            server.v.addNoun(file_noun(document), False)
+            nouns = {"message": {"URL": urls[0]}, "person": ann, "file": file_noun(document)}
+            for case_path, kind, expected in cases:
+                if case_path != path:
+                    continue
+                with self.subTest(programs=path == with_programs, kind=kind):
+                    if os.path.exists(record):
+                        os.remove(record)
+                    answer = server.v.openNoun(nouns[kind])
+                    if isinstance(expected, tuple):
+                        fault = answer["fault"]
+                        self.assertEqual((fault["package"], fault["id"]), expected[0], answer)
+                        self.assertEqual(fault["parameter_list"]["program"], expected[1])
+                        continue
+                    self.assertEqual(answer, {"success": True})
+                    eventually(lambda: os.path.exists(record), "the desktop is asked")
+                    with open(record, encoding="utf-8") as f:
+                        line = f.read().rstrip("\n")
+                    if kind != "message":
+                        self.assertEqual(line, expected)
+                        continue
+                    program, _, copy = line.partition(" ")
+                    self.assertEqual((program, os.path.basename(copy)), ("xdg-open", "message.eml"))
+                    self.assertEqual(os.path.dirname(os.path.dirname(copy)), temp)
+                    self.assertEqual(os.stat(os.path.dirname(copy)).st_mode & 0o077, 0)
+                    with open(copy, encoding="utf-8") as f:
+                        self.assertIn("Subject: message 1", f.read())
+            server.stop()
+
+
 def native_file_url(path):
     """A file noun's URL as the native side makes it: bytes escaped, then letters rotated by 13."""
     plain = "".join(chr(b) if chr(b).isascii() and (chr(b).isalnum() or chr(b) in "/._-") else f"%{b:02X}"

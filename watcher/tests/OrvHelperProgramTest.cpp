@@ -13,9 +13,11 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
@@ -248,6 +250,61 @@ TEST_F(OrvHelperProgramTest, OnADisplayAWindowThatVanishesMidReadChangesNothing)
     })) << ::testing::PrintToString(activeFields("Path"));
     const auto paths = activeFields("Path");
     EXPECT_EQ(std::count(paths.begin(), paths.end(), gone.string()), 0)
+        << ::testing::PrintToString(paths);
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+}
+
+// A window that claims another program's process (_NET_WM_PID) and is titled
+// after a file that program holds open does not make that file active: the
+// window's process is the one the X server speaks with, and that one holds
+// no such file, so the watcher finds none (it says so with ORVANE_DEBUG). A
+// window of the program itself then shows the watcher went on.
+TEST_F(OrvHelperProgramTest, OnADisplayAWindowClaimingAnotherProcessGetsNoneOfItsFiles) {
+    XDisplay display;
+    const fs::path documents = layout_.folder().path() / "home" / "Documents";
+    fs::create_directories(documents);
+    const auto secret = documents / "secret-plan.txt", next = documents / "Next.txt";
+    for (const auto& file : {secret, next}) {
+        std::ofstream(file) << "x";
+    }
+    // The watcher's standard error goes to a file the test reads.
+    const auto log = layout_.folder().path() / "orvhelper.log";
+    const ScopedVariable debug("ORVANE_DEBUG", "1");
+    const int saved = ::dup(STDERR_FILENO);
+    const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(logFd, 0);
+    ::dup2(logFd, STDERR_FILENO);
+    auto watcher = startOnDisplay(display);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(logFd);
+    const auto logged = [&](const std::string& text) {
+        std::ifstream in(log);
+        const std::string all{std::istreambuf_iterator<char>(in), {}};
+        return all.find(text) != std::string::npos;
+    };
+
+    auto editor = display.client(X11_WINDOW_PROGRAM);
+    auto spoofer = display.client(X11_WINDOW_PROGRAM);
+    ASSERT_EQ(editor.ask("open " + secret.string()), "ok");
+    ASSERT_EQ(editor.ask("open " + next.string()), "ok");
+    const auto spoof = windowIn(spoofer.ask("claim spoof Gedit " + std::to_string(editor.pid()) +
+                                            " secret-plan.txt - gedit"));
+    ASSERT_NE(spoof, 0u);
+    ASSERT_TRUE(display.activate(spoof));
+    EXPECT_TRUE(eventually([&] {
+        return logged("no file found for the document \"secret-plan.txt\"") ||
+               !activeFields("Path").empty();
+    }));
+    const auto own = windowIn(editor.ask("window own Gedit Next.txt - gedit"));
+    ASSERT_NE(own, 0u);
+    ASSERT_TRUE(display.activate(own));
+    EXPECT_TRUE(eventually([&] {
+        const auto paths = activeFields("Path");
+        return !paths.empty() && paths.back() == next.string();
+    })) << ::testing::PrintToString(activeFields("Path"));
+    const auto paths = activeFields("Path");
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), secret.string()), 0)
         << ::testing::PrintToString(paths);
     EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
 }

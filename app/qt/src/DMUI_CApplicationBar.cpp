@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWindow>
 #include <algorithm>
 
 namespace orvane::app {
@@ -73,6 +74,7 @@ void DMUI_CApplicationBar::expectMoveTo(QPoint frameTopLeft) {
 
 void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    fitUnframedSize();
     const QPoint at = frameGeometry().topLeft();
     if (hiddenAt_ && at != *hiddenAt_) {
         // The window manager's last correction of a place it no longer
@@ -178,6 +180,9 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
         hiddenAt_ = placed.topLeft();
     }
     expectMoveTo(QPoint(rect.left, rect.top));
+    if (placeUnframed(placed)) {
+        return;
+    }
     QRect frame = frameGeometry();
     QRect client = geometry();
     int extraWidth = frame.width() - client.width();
@@ -189,6 +194,32 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
     } else if (hiddenAt_) {
         x11WithdrawWindow(*this);
     }
+}
+
+bool DMUI_CApplicationBar::placeUnframed(const QRect& placed) {
+    QWindow* native = windowHandle();
+    if (isVisible() || native == nullptr || !native->frameMargins().isNull()) {
+        unframedSize_.reset();
+        return false;
+    }
+    // Before the window manager has framed the window its frame is not
+    // known: the window manager puts the frame's corner where it is asked
+    // to, and the size waits for the frame (fitUnframedSize).
+    native->setFramePosition(placed.topLeft());
+    resize(placed.size());
+    unframedSize_ = placed.size();
+    return true;
+}
+
+void DMUI_CApplicationBar::fitUnframedSize() {
+    const QWindow* native = windowHandle();
+    if (!unframedSize_ || native == nullptr || native->frameMargins().isNull()) {
+        return;
+    }
+    const QMargins m = native->frameMargins();
+    const QSize frame = *unframedSize_;
+    unframedSize_.reset();
+    resize(frame.width() - m.left() - m.right(), frame.height() - m.top() - m.bottom());
 }
 
 void DMUI_CApplicationBar::repaintTopLevels() {

@@ -87,18 +87,23 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     }
     const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
     if (own != expectedMoves_.end()) {
-        // Confirmed; the places asked for before it are past.
-        expectedMoves_.erase(expectedMoves_.begin(), own + 1);
+        // Confirmed; the places asked for before it are past. It stays
+        // expected itself: Qt reports the place asked for at once and the
+        // X server's confirmation after, with those of earlier places
+        // between.
+        expectedMoves_.erase(expectedMoves_.begin(), own);
         return;
     }
     if (dragging_ || !isVisible() || model_.isAnimating()) {
         return;
     }
-    if (!managerMoving_ && !shell_.isPrimaryButtonDown() && !pointerOnDecoration()) {
+    if (!managerMoving_ && !shell_.isPrimaryButtonDown() &&
+        (!pointerOnDecoration() || placeOnDisplay() != geometry().topLeft())) {
         // The window manager's own correction of a place the bar asked
-        // for (it keeps windows partly on the screen), not a drag. (The
-        // drop of a drag it did not see start leaves the pointer on the
-        // title bar.)
+        // for (it keeps windows partly on the screen), or the late report
+        // of a place the X server has since left, not a drag. (The drop of
+        // a drag it did not see start leaves the pointer on the title bar,
+        // and the window where the X server shows it.)
         return;
     }
     // Moved by the window manager, as by a drag of the title bar: the same

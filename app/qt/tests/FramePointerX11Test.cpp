@@ -56,12 +56,14 @@ protected:
         return settled() && frame->appBar().isShown() && placedOnDisplay(*frame) &&
                x11ClientTopLeft(*frame) == frame->geometry().topLeft();
     }
-    // The signal bar stands at its place beside the frame.
+    // The signal bar stands at its place beside the frame, as the X server
+    // shows it (where a click lands) and as the program knows it.
     bool signalBarBeside() const {
         const DMUI_CSignalBar* bar = frame->signalBar();
         const Point at = signalBarPosition(toRect(frame->frameGeometry()), frame->effectiveEdge(),
                                            bar->offsets());
-        return bar->isVisible() && bar->geometry().topLeft() == QPoint(at.x, at.y);
+        return bar->isVisible() && bar->geometry().topLeft() == QPoint(at.x, at.y) &&
+               x11ClientTopLeft(*bar) == QPoint(at.x, at.y);
     }
     // The middle of a signal bar's area on the screen.
     QPoint signalBarArea(int legend) const {
@@ -155,6 +157,7 @@ TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
     for (const Case& c : cases) {
         const QPoint from = titleBarPoint();
         const QPoint offset = from - shownAt().topLeft();
+        const QPoint heardBefore = frame->geometry().topLeft();
         ASSERT_TRUE(pointerTo(from)) << c.what;
         ASSERT_TRUE(xdotool({"mousedown", "1"})) << c.what;
         // Past the window manager's threshold, which starts the drag.
@@ -177,7 +180,10 @@ TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
             }
         }
         ASSERT_TRUE(xdotool({"mouseup", "1"})) << c.what;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return slidOut(); }, kPatience))
+        // The window manager tells the window of the drop only after it:
+        // the program has heard it once its window stands elsewhere.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return frame->geometry().topLeft() != heardBefore && slidOut(); }, kPatience))
             << c.what << ": the drop did not settle out on the screen";
         letTheTimerLook();
         const QRect placed = shownAt();

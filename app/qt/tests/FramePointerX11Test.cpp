@@ -13,11 +13,14 @@
 #include "orvane/app/qt/X11Window.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -240,7 +243,7 @@ TEST_F(FramePointerX11Test, TheSecondStartPutsTheWindowsWhereTheFirstLeftThem) {
 }
 
 // Left alone without auto-hide, the program's loop sleeps: over 30 seconds
-// it wakes only for the wait's own end.
+// it wakes to start the wait and to end it, and at most once between.
 TEST_F(FramePointerX11Test, AnIdleFloatingFrameDoesNotWake) {
     ASSERT_TRUE(pointerTo(QPoint(0, screen().bottom())));
     ASSERT_NO_FATAL_FAILURE(start(false));
@@ -250,26 +253,39 @@ TEST_F(FramePointerX11Test, AnIdleFloatingFrameDoesNotWake) {
             return placedOnDisplay(*frame) && placedOnDisplay(*frame->statusWindow()) && settled();
         },
         kPatience));
-    int wakeUps = 0;
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, frame,
-                     [&wakeUps] { ++wakeUps; });
+    // How often the program's loop wakes while it waits this long: its first
+    // pass and the wait's end are the wait's own.
+    constexpr int kWaitsOwn = 2;
+    const auto wakeUpsOver = [](std::chrono::milliseconds wait) {
+        int wakeUps = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                             [&wakeUps] { ++wakeUps; });
+        QEventLoop loop;
+        QTimer end;
+        end.setSingleShot(true);
+        QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+        end.start(wait);
+        loop.exec();
+        QObject::disconnect(counting);
+        return wakeUps - kWaitsOwn;
+    };
     // What showing the windows started (painting, the window manager's
-    // answers) is over once a whole second passes without a wake-up.
-    int quietSeconds = 0;
-    for (int round = 0; round < 60 && quietSeconds == 0; ++round) {
-        const int before = wakeUps;
-        QEventLoop second;
-        QTimer::singleShot(1000, &second, &QEventLoop::quit);
-        second.exec();
-        quietSeconds = wakeUps - before <= 1 ? 1 : 0; // the second's own end
+    // answers) is over once a whole second passes with no wake-up of its
+    // own.
+    bool rested = false;
+    for (int round = 0; round < 60 && !rested; ++round) {
+        rested = wakeUpsOver(std::chrono::seconds(1)) <= 0;
     }
-    ASSERT_EQ(quietSeconds, 1) << "the program never came to rest";
+    ASSERT_TRUE(rested) << "the program never came to rest";
     EXPECT_FALSE(frame->barTimerRunning());
-    const int before = wakeUps;
-    QEventLoop idle;
-    QTimer::singleShot(30000, &idle, &QEventLoop::quit);
-    idle.exec();
-    EXPECT_LE(wakeUps - before, 1) << "woke " << wakeUps - before << " times in 30 s";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr)
+        << "a text field nobody picked has the focus";
+    // Qt ages the pixmaps the painting cached once, half a minute after it;
+    // a timer of the program's own or a blinking caret wakes it dozens of
+    // times.
+    const int wakeUps = wakeUpsOver(std::chrono::seconds(30));
+    EXPECT_LE(wakeUps, 1) << "woke " << wakeUps << " times in 30 s";
 }
 
 } // namespace

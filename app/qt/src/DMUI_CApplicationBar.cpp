@@ -203,15 +203,23 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
 
 bool DMUI_CApplicationBar::placeUnframed(const QRect& placed) {
     QWindow* native = windowHandle();
-    if (isVisible() || native == nullptr || !native->frameMargins().isNull()) {
+    if (native == nullptr || !native->frameMargins().isNull()) {
         unframedSize_.reset();
+        return false;
+    }
+    if (isVisible()) {
+        // Shown, and not yet framed: the size still waits for the frame.
+        unframedSize_ = placed.size();
         return false;
     }
     // Before the window manager has framed the window its frame is not
     // known: the window manager puts the frame's corner where it is asked
-    // to, and the size waits for the frame (fitUnframedSize).
-    native->setFramePosition(placed.topLeft());
+    // to, and the size waits for the frame (fitUnframedSize). A window not
+    // shown keeps its platform window's size apart from the widget's: both
+    // are told.
     resize(placed.size());
+    native->resize(placed.size());
+    native->setFramePosition(placed.topLeft());
     unframedSize_ = placed.size();
     return true;
 }

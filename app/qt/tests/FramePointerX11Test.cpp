@@ -218,10 +218,14 @@ TEST_F(FramePointerX11Test, TheSecondStartPutsTheWindowsWhereTheFirstLeftThem) {
     ASSERT_TRUE(pointerTo(QPoint(0, screen().bottom())));
     std::optional<QRect> framePlace;
     std::optional<QRect> statusPlace;
+    // Shown apart, and the program has heard where the window manager
+    // shows them (what it stores).
     const auto shownApart = [&] {
         framePlace = placedOnDisplay(*frame);
         statusPlace = placedOnDisplay(*frame->statusWindow());
-        return framePlace && statusPlace && !framePlace->intersects(*statusPlace);
+        return framePlace && statusPlace && !framePlace->intersects(*statusPlace) &&
+               *framePlace == frame->frameGeometry() &&
+               *statusPlace == frame->statusWindow()->frameGeometry();
     };
     ASSERT_NO_FATAL_FAILURE(start(false));
     frame->showFrame();

@@ -187,6 +187,7 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
 
 vestrel::BaseError* MAPIFolder::sampleTime() {
     estimateMs = 0;
+    sampledMsPerMessage = -1;
     if (totalRows == 0) {
         return nullptr;
     }
@@ -195,7 +196,8 @@ vestrel::BaseError* MAPIFolder::sampleTime() {
     vestrel::BaseError* error = readBatch(kSampleRows);
     if (error == nullptr && before > remainingRows) {
         const double elapsed = static_cast<std::uint32_t>(tickCount() - start);
-        estimateMs = static_cast<std::int64_t>(elapsed / (before - remainingRows) * remainingRows);
+        sampledMsPerMessage = elapsed / (before - remainingRows);
+        estimateMs = static_cast<std::int64_t>(sampledMsPerMessage * remainingRows);
     }
     return error;
 }

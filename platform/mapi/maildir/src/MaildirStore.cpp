@@ -896,40 +896,44 @@ public:
                 [state = state_, info = info_](PropertyBag& row) {
                     FolderBackend(state, info).completeListed(row);
                 },
-                [state = state_, info = info_](const FILETIME* createdAfter) {
-                    return FolderBackend(state, info).listedRows(createdAfter);
+                [state = state_, info = info_](const FILETIME* createdAfter, bool countOnly) {
+                    return FolderBackend(state, info).listedRows(createdAfter, countOnly);
                 }};
     }
 
-    std::vector<PropertyBag> listedRows(const FILETIME* createdAfter) const {
+    // Rows to be counted alone come from the directories' entries without a
+    // look at each file.
+    std::vector<PropertyBag> listedRows(const FILETIME* createdAfter, bool countOnly) const {
         std::vector<PropertyBag> out;
         if (info_.kind != kFolderKind) {
             return out;
         }
         const std::int64_t after =
             createdAfter != nullptr ? unixSecondsFromFileTime(*createdAfter) : 0;
-        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir), true,
+        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir), !countOnly,
                                                     createdAfter != nullptr ? &after : nullptr);
         if (createdAfter == nullptr) {
             state_->rememberFiles(info_.dir, files);
         }
         out.reserve(files.size());
         for (const FileEntry& file : files) {
-            out.push_back(listedRow(file));
+            out.push_back(listedRow(file, !countOnly));
         }
         return out;
     }
 
-    // What the listing knows of a message: its identity, its file's time,
-    // whether it was read, and that it is mail (a report is known as one
-    // once read).
-    PropertyBag listedRow(const FileEntry& file) const {
+    // What the listing knows of a message: its identity, its file's time
+    // when timed, whether it was read, and that it is mail (a report is
+    // known as one once read).
+    PropertyBag listedRow(const FileEntry& file, bool timed) const {
         PropertyBag bag;
         bag.reserve(4);
         bag.set(PR_ENTRYID, state_->messageId(info_.dir, file.unique))
-            .set(PR_CREATION_TIME, fileTimeFromUnixSeconds(file.changed))
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
             .set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
+        if (timed) {
+            bag.set(PR_CREATION_TIME, fileTimeFromUnixSeconds(file.changed));
+        }
         return bag;
     }
 

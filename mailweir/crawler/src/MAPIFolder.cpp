@@ -191,6 +191,12 @@ vestrel::BaseError* MAPIFolder::sampleTime() {
     if (totalRows == 0) {
         return nullptr;
     }
+    // Seeking nowhere puts the folder in its order first, so that the
+    // clock times the messages alone, not the store's listing.
+    LONG sought = 0;
+    if (contents_ != nullptr) {
+        contents_->SeekRow(BOOKMARK_CURRENT, 0, &sought);
+    }
     const ULONG before = remainingRows;
     const std::uint32_t start = tickCount();
     vestrel::BaseError* error = readBatch(kSampleRows);

@@ -310,6 +310,11 @@ seed("standin_stored_value_fuzzer", "noun", b"m" + struct.pack(">i", 5)
      + stored_text(b"", "List") + b"a" + struct.pack(">i", 2) + b"d" + struct.pack(">d", 1.5)
      + b"b" + struct.pack(">i", 2) + b"\0\xff")
 
+# --- another process's environment block, as the stand-in's start and stop read it ---
+seed("standin_environment_fuzzer", "home-and-data",
+     b"HOME=/home/ann\0XDG_DATA_HOME=/home/ann/.data\0XDG_STATE_HOME=relative\0PATH=/usr/bin\0")
+seed("standin_environment_fuzzer", "no-home", b"PATH=/bin\0NOHOME\0=x\0")
+
 # --- the kernel's socket tables, as the stand-in reads them ------------------------
 TCP_HEADER = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
 seed("standin_socket_table_fuzzer", "tcp", TCP_HEADER

@@ -27,7 +27,10 @@ if [ -e "$profiles" ]; then
     echo "Mail: the profiles of $profiles"
 else
     if [ ! -e "$sample" ]; then
-        mkdir -p "$data/orvane"
+        # The data server keeps its store there too: the user's alone, or
+        # it refuses the folder.
+        mkdir -p "$data"
+        mkdir -p -m 700 "$data/orvane"
         "$generate" "$sample"
         echo "Generated sample mail in $sample"
     fi

@@ -16,7 +16,9 @@ import java.util.stream.Stream;
  * Random-mutation fuzzing of the stand-in's readers of outside bytes: the XML-RPC request reader,
  * or with -Dorvane.fuzz.reader=sockets the reader of the kernel's socket tables that finds who
  * owns a connection's other end (its rows name other users' sockets), or with
- * -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back. Takes the
+ * -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back, or with
+ * -Dorvane.fuzz.reader=environment the reader of another process's environment block that finds
+ * which user's store that process serves. Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
  * and feeds mutated copies to the reader until the time is up. A request may
@@ -36,11 +38,13 @@ public final class RequestFuzzer {
         "0100007F:1F90", "0100007F:3B9F", "0000000000000000FFFF00000100007F:1F90", " 0A ", " 01 ",
         "00000000:00000000 00:00000000 00000000  1000        0 4711 1 0000000000000000 20 4 30 10 -1\n",
         "4294967296", "ffffffff", ":", "\n",
+        "\0", "HOME=/home/a\0", "XDG_DATA_HOME=", "XDG_STATE_HOME=/s\0", "=", "relative/path",
     };
     private static final InetSocketAddress PEER = new InetSocketAddress(InetAddress.getLoopbackAddress(), 15263);
     private static final InetSocketAddress OURS = new InetSocketAddress(InetAddress.getLoopbackAddress(), 8080);
     private static final boolean SOCKETS = "sockets".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean STORED = "stored".equals(System.getProperty("orvane.fuzz.reader"));
+    private static final boolean ENVIRONMENT = "environment".equals(System.getProperty("orvane.fuzz.reader"));
     private static final int MAX_LENGTH = 64 * 1024;
 
     private final Random random;
@@ -124,6 +128,8 @@ public final class RequestFuzzer {
                 SocketOwners.ownerIn(input, PEER, OURS);
             } else if (STORED) {
                 StoredValue.decode(input);
+            } else if (ENVIRONMENT) {
+                storeOf(input);
             } else {
                 XmlRpcCodec.parseCall(input);
             }
@@ -137,6 +143,17 @@ public final class RequestFuzzer {
             failure.printStackTrace(out);
             out.println("SUMMARY: input written to " + artifact);
             return false;
+        }
+    }
+
+    /** The store an environment names; one that names no home for it is refused as malformed. */
+    private static void storeOf(byte[] input) {
+        try {
+            new UserFolders(ServerProcesses.environmentIn(input)).data();
+        } catch (IllegalArgumentException refused) {
+            if (!refused.getMessage().contains("names a folder")) {
+                throw refused;
+            }
         }
     }
 

@@ -107,8 +107,13 @@ final class Database implements AutoCloseable {
 
     /** Opens FOLDER/orvane.db, moving a file that cannot be read aside first. */
     static Database open(Path folder) throws IOException {
-        Files.createDirectories(folder);
+        PrivateFiles.folder(folder);
         Path file = folder.resolve(FILE_NAME);
+        // Private from its first byte; SQLite gives its -wal and -shm files the same mode.
+        PrivateFiles.file(file);
+        for (String companion : new String[] {"-wal", "-shm"}) {
+            PrivateFiles.checkIfPresent(file.resolveSibling(FILE_NAME + companion));
+        }
         try {
             return openFile(file);
         } catch (Damaged damaged) {
@@ -252,10 +257,8 @@ final class Database implements AutoCloseable {
                 // URL index and the relations of a busy legend while a crawl writes.
                 s.execute("PRAGMA cache_size=-" + CACHE_KIB);
             }
-            if (empty) {
-                createSchema(c);
-            }
-            Database db = new Database(prepare(c), empty);
+            boolean created = empty && createSchemaOnce(c);
+            Database db = new Database(prepare(c), created);
             c = null;
             return db;
         } catch (SQLException e) {
@@ -299,6 +302,32 @@ final class Database implements AutoCloseable {
             s.execute("PRAGMA user_version=" + SCHEMA_VERSION);
         }
         c.commit();
+    }
+
+    /**
+     * Creates the schema in one write transaction, taken before the store is looked at again: of
+     * two opens of one new file only the first creates it, and the other finds it made. True
+     * when this open created it.
+     */
+    private static boolean createSchemaOnce(Connection c) throws SQLException {
+        try (Statement s = c.createStatement()) {
+            s.execute("BEGIN IMMEDIATE");
+            try {
+                if (hasTables(c)) {
+                    s.execute("COMMIT");
+                    return false;
+                }
+                for (String sql : SCHEMA) {
+                    s.execute(sql);
+                }
+                s.execute("PRAGMA user_version=" + SCHEMA_VERSION);
+                s.execute("COMMIT");
+                return true;
+            } catch (SQLException e) {
+                s.execute("ROLLBACK");
+                throw e;
+            }
+        }
     }
 
     private static Connection prepare(Connection c) throws SQLException {

@@ -532,6 +532,7 @@ TEST(TwoUsersOfOneBuild, EachGetsTheirOwnFirstRunAndStore) {
     auto noun = vestrel::Ref<BaseNoun>::adopt(new FileInstance());
     noun->setURL(u"file:///home/first/only-mine.txt");
     noun->setName(u"only-mine.txt");
+    (void)noun->setStringProperty("Path", u"/home/first/only-mine.txt");
     {
         RunFolders first(Server::firstRun);
         whileTheWizardShows(first, [&] {
@@ -560,10 +561,16 @@ TEST(TwoUsersOfOneBuild, EachGetsTheirOwnFirstRunAndStore) {
         EXPECT_FALSE(exists) << "the first user's file is in the second one's store";
         server->detach(false);
     });
+    // The program's own files are in bin/, lib/ and res/; nothing else is a file there.
     const fs::path serverHome = fs::path(ORVANE_PROGRAM_FOLDER) / "server-home";
-    for (const char* folder : {"data", "logs", "work"}) {
-        EXPECT_FALSE(fs::exists(serverHome / folder)) << serverHome / folder;
+    std::vector<fs::path> userFiles;
+    for (const auto& entry : fs::recursive_directory_iterator(serverHome)) {
+        const auto top = *entry.path().lexically_relative(serverHome).begin();
+        if (entry.is_regular_file() && top != "bin" && top != "lib" && top != "res") {
+            userFiles.push_back(entry.path());
+        }
     }
+    EXPECT_EQ(userFiles, std::vector<fs::path>{});
 }
 
 // The program as the user starts it: its own main, a signal from outside.

@@ -121,6 +121,7 @@ final class Database implements AutoCloseable {
             System.err.println("orvane-standin: the database " + file + " cannot be read (" + damaged.getMessage()
                                + "); it is kept as " + aside + " and the server starts empty");
             try {
+                PrivateFiles.file(file);
                 return openFile(file);
             } catch (Damaged again) {
                 throw new IOException("cannot create the database " + file + ": " + again.getMessage());

@@ -28,8 +28,14 @@ public final class ServerLock implements AutoCloseable {
         this.lock = lock;
     }
 
-    /** Takes the lock of the data folder, or answers null when another process holds it. */
-    public static ServerLock tryTake(Path dataFolder) throws IOException {
+    /** Takes the lock of the data folder for this server, or answers null when another process holds it. */
+    public static ServerLock tryTake(Path dataFolder) throws IOException { return tryTake(dataFolder, true); }
+
+    /**
+     * Takes the lock; a server names itself in the file, a look whether one runs (which lets go
+     * at once) leaves the file as it is.
+     */
+    private static ServerLock tryTake(Path dataFolder, boolean named) throws IOException {
         Path file = dataFolder.resolve(FILE_NAME);
         FileChannel channel = FileChannel.open(
             file, EnumSet.of(StandardOpenOption.CREATE, StandardOpenOption.READ, StandardOpenOption.WRITE),
@@ -46,10 +52,12 @@ public final class ServerLock implements AutoCloseable {
                 channel.close();
                 return null;
             }
-            channel.truncate(0);
-            channel.write(ByteBuffer.wrap((ProcessHandle.current().pid() + "\n").getBytes(StandardCharsets.US_ASCII)),
-                          0);
-            channel.force(false);
+            if (named) {
+                channel.truncate(0);
+                channel.write(ByteBuffer.wrap((ProcessHandle.current().pid() + "\n").getBytes(StandardCharsets.US_ASCII)),
+                              0);
+                channel.force(false);
+            }
             return new ServerLock(channel, lock);
         } catch (IOException | RuntimeException e) {
             channel.close();
@@ -62,18 +70,27 @@ public final class ServerLock implements AutoCloseable {
         if (!Files.isRegularFile(dataFolder.resolve(FILE_NAME))) {
             return false;
         }
-        try (ServerLock probe = tryTake(dataFolder)) {
+        try (ServerLock probe = tryTake(dataFolder, false)) {
             return probe == null;
         }
     }
 
-    /** The process id the lock file names, or -1; the holder's while it holds the lock. */
+    /**
+     * The process id the lock file names, or -1: the server that holds the lock, or held it last.
+     * A look whether one runs holds the lock for a moment without naming itself.
+     */
     public static long holder(Path dataFolder) {
         try {
             return Long.parseLong(Files.readString(dataFolder.resolve(FILE_NAME), StandardCharsets.US_ASCII).trim());
         } catch (IOException | NumberFormatException e) {
             return -1;
         }
+    }
+
+    /** Whether the lock file names a process that runs now. */
+    public static boolean holderRuns(Path dataFolder) {
+        long pid = holder(dataFolder);
+        return pid > 0 && ProcessHandle.of(pid).map(ProcessHandle::isAlive).orElse(false);
     }
 
     @Override

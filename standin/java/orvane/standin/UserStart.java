@@ -93,8 +93,16 @@ public final class UserStart {
                 return lock;
             }
             // A stop that is still ending the running server (the launcher's stop and start
-            // run side by side): this start serves once that server has let go.
-            if (!stopRunning.getAsBoolean() || System.nanoTime() >= deadline) {
+            // run side by side): this start serves once that server has let go. A lock whose
+            // file names no running process is held for a moment by a look whether one runs,
+            // or by a server that has only just taken it and not yet named itself.
+            boolean waiting = stopRunning.getAsBoolean() || !ServerLock.holderRuns(data);
+            // The look for a stop takes a while, and a stop ends once its server let go.
+            lock = ServerLock.tryTake(data);
+            if (lock != null) {
+                return lock;
+            }
+            if (!waiting || System.nanoTime() >= deadline) {
                 String line = "orvane-standin: a server already runs for " + data + " (process "
                               + ServerLock.holder(data) + "); this start serves nothing";
                 System.err.println(line);

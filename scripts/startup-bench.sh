@@ -79,9 +79,11 @@ summary() {
 gather_once() {
     "$build/server-home/bin/startup" -start
     python3 - "$port" <<'EOF'
-import sys, time, xmlrpc.client
+import sys, time
+sys.path.insert(0, "standin/tests")
+import standin_support as support
 port = int(sys.argv[1])
-api = xmlrpc.client.ServerProxy(f"http://127.0.0.1:{port}/XMLRPC/RPC").VovavAroziRPCInterface
+api = support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC").VovavAroziRPCInterface
 deadline = time.monotonic() + 600
 def agents():
     try:

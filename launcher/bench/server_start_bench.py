@@ -28,6 +28,9 @@ import tempfile
 import time
 import xmlrpc.client
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "standin" / "tests"))
+import standin_support as support  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build" / "default").resolve()
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 9
@@ -93,7 +96,7 @@ def one_start(home, environment):
     pid = server_process(home)
     cpu = processor_seconds(pid) if pid else float("nan")
     port = int(port_file.read_text())
-    api = xmlrpc.client.ServerProxy(f"http://127.0.0.1:{port}/XMLRPC/RPC").VovavAroziRPCInterface
+    api = support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC", environment).VovavAroziRPCInterface
     call_start = time.monotonic()
     api.getEmailAgents()
     first_call = time.monotonic() - call_start

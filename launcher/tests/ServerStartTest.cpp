@@ -21,6 +21,7 @@
 #include <orvane/launcher/JavaRuntime.h>
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpRequest.h>
+#include <orvane/platform/http/ServerSecret.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -43,14 +44,18 @@ using vestrel::testing::TempFolder;
 // A cold Java runtime on a busy machine can take a while.
 constexpr auto serverDeadline = std::chrono::seconds(120);
 
-// The answer body of one Echo.echo call, or the failure's description.
-std::string echo(std::uint16_t port, const std::string& word) {
+// The answer body of one Echo.echo call to the server whose runtime folder
+// is given, or the failure's description.
+std::string echo(const std::filesystem::path& runtime, std::uint16_t port,
+                 const std::string& word) {
     platform::http::HttpRequest request;
     request.method = "POST";
     request.host = "127.0.0.1";
     request.port = port;
     request.target = "/XMLRPC/RPC";
     request.contentType = "text/xml";
+    request.secret =
+        platform::http::readServerSecret(platform::http::serverSecretFile(runtime, port));
     request.body = "<?xml version=\"1.0\"?><methodCall><methodName>Echo.echo</methodName><params>"
                    "<param><value><string>" +
                    word + "</string></value></param></params></methodCall>";
@@ -147,11 +152,11 @@ TEST_F(ServerStartTest, StartsTheServerThatAnnouncesItselfAndStopsIt) {
     expected << "POST " << hwnd << " " << platform::winmsg::registerWindowMessage("orvane") << " "
              << 0x1234 << " " << 0x4321;
     EXPECT_EQ(*line, expected.str());
-    EXPECT_NE(echo(port_, "hello").find("<string>hello</string>"), std::string::npos);
+    EXPECT_NE(echo(runtime(), port_, "hello").find("<string>hello</string>"), std::string::npos);
 
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
-    EXPECT_EQ(echo(port_, "hello").rfind("failed: ", 0), 0u);
+    EXPECT_EQ(echo(runtime(), port_, "hello").rfind("failed: ", 0), 0u);
 }
 
 // A stop that comes while the server is still starting (a start and a stop
@@ -163,7 +168,7 @@ TEST_F(ServerStartTest, AStopRightAfterTheStartEndsTheStartingServer) {
     home_.runStartup({"-start"}, slowStart);
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
-    EXPECT_EQ(echo(port_, "hello").rfind("failed: ", 0), 0u);
+    EXPECT_EQ(echo(runtime(), port_, "hello").rfind("failed: ", 0), 0u);
 }
 
 // A stop and a start right after it, as a restart does: the launcher waits
@@ -175,7 +180,7 @@ TEST_F(ServerStartTest, EveryStopThenStartLeavesExactlyOneNewServer) {
     const auto oneServer = [&](pid_t previous) {
         const auto running = tagged_.find();
         return running.size() == 1 && running[0] != previous &&
-               echo(port_, "hello").find("<string>hello</string>") != std::string::npos &&
+               echo(runtime(), port_, "hello").find("<string>hello</string>") != std::string::npos &&
                testing::readFile(home_.userState() / "standin.port") ==
                    std::to_string(port_) + "\n";
     };
@@ -209,7 +214,9 @@ TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) 
     std::filesystem::create_directories(archive.parent_path());
     std::filesystem::permissions(archive.parent_path(), std::filesystem::perms::owner_all);
     std::ofstream(archive, std::ios::binary) << std::string(4096, '\0');
-    const auto answers = [this] { return echo(port_, "hello").find("<string>hello</string>"); };
+    const auto answers = [this] {
+        return echo(this->runtime(), port_, "hello").find("<string>hello</string>");
+    };
 
     home_.runStartup({"-start"}, tagged());
     ASSERT_TRUE(eventually([&] { return answers() != std::string::npos; }, serverDeadline))

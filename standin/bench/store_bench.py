@@ -28,6 +28,8 @@ import xmlrpc.client
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build" / "default").resolve()
 HOME = BUILD / "server-home"
+sys.path.insert(0, str(ROOT / "standin" / "tests"))
+import standin_support as support  # noqa: E402
 AGENT = "agent:outlook"
 READY = b"orvane-standin ready port="
 HEAP = "-Xmx64m"
@@ -47,6 +49,7 @@ class Server:
         if data:
             command.append(f"--data={data}")
         start = time.monotonic()
+        self.env = env
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         line = b""
         while READY not in line:
@@ -55,7 +58,7 @@ class Server:
                 raise RuntimeError("the stand-in ended before it was ready")
         self.startup = time.monotonic() - start
         self.port = int(line.split(READY)[1].split()[0])
-        self.rpc = xmlrpc.client.ServerProxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC").VovavAroziRPCInterface
+        self.rpc = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC", env).VovavAroziRPCInterface
 
     def stop(self):
         self.rpc.shutdownVovavArozi(0)
@@ -65,12 +68,13 @@ class Server:
 class Raw:
     """One keep-alive connection sending prepared calls, as the clients do."""
 
-    def __init__(self, port):
+    def __init__(self, port, env=None):
         self.connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+        self.headers = {"Content-Type": "text/xml", **support.secret_headers(port, env)}
 
     def call(self, method, *params):
         body = xmlrpc.client.dumps(params, "VovavAroziRPCInterface." + method, allow_none=False).encode()
-        self.connection.request("POST", "/XMLRPC/RPC", body, {"Content-Type": "text/xml"})
+        self.connection.request("POST", "/XMLRPC/RPC", body, self.headers)
         return xmlrpc.client.loads(self.connection.getresponse().read())[0][0]
 
 
@@ -138,7 +142,7 @@ def crawl_and_fetch(work):
 
     # A gathered sender: the legend fetch of the same person on both servers, interleaved.
     person = {"Type": PERSON, "URL": "smtp:aliceexample@example.com", "Name": "Alice Example"}
-    raws = {"memory": Raw(memory.port), "disk": Raw(disk.port)}
+    raws = {"memory": Raw(memory.port, memory.env), "disk": Raw(disk.port, disk.env)}
     times = {"memory": [], "disk": []}
     for _ in range(20):
         for name in times:
@@ -191,7 +195,7 @@ def legend_at_scale(work):
         for w in workers:
             w.join()
         held = size
-        raw = Raw(server.port)
+        raw = Raw(server.port, server.env)
         for _ in range(20):
             legend_fetch(raw, target)
         times = [legend_fetch(raw, target) for _ in range(ROUNDS)]

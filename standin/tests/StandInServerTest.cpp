@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <orvane/platform/http/ServerSecret.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
@@ -33,8 +34,9 @@ std::string post(int port, const std::string& body) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         std::string request =
             "POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-            "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
-            std::to_string(body.size()) + "\r\n\r\n" + body;
+            "\r\nContent-Type: text/xml\r\nConnection: close\r\n" + platform::http::kSecretHeader +
+            ": " + platform::http::serverSecret(static_cast<std::uint16_t>(port)) +
+            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         char buffer[4096];
         for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {

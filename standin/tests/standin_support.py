@@ -48,6 +48,37 @@ def person(address, **extra):
     return {"Type": PERSON, "URL": "mailto:" + address, "Name": address, "EmailAddress": address, **extra}
 
 
+SECRET_HEADER = "Orvane-Secret"
+
+
+def runtime_folder(env=None):
+    """The runtime folder a server started with this environment uses, as the programs find it."""
+    env = os.environ if env is None else env
+    if env.get("ORVANE_RUNTIME_DIR"):
+        return env["ORVANE_RUNTIME_DIR"]
+    if env.get("XDG_RUNTIME_DIR", "").startswith("/"):
+        return os.path.join(env["XDG_RUNTIME_DIR"], "orvane")
+    return os.path.join(env.get("HOME") or os.path.expanduser("~"), ".orvane-runtime")
+
+
+def secret_for(port, env=None):
+    """The secret the server on this port wrote for its clients; empty when there is none."""
+    try:
+        with open(os.path.join(runtime_folder(env), f"server-{port}.secret"), encoding="ascii") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
+def secret_headers(port, env=None):
+    """The header that lets a request of this user through to the server on this port."""
+    return {SECRET_HEADER: secret_for(port, env)}
+
+
+def port_of(url):
+    return int(url.split("://", 1)[1].split("/", 1)[0].rsplit(":", 1)[1])
+
+
 class UserFolders:
     """A user's own folders in a folder of the test's: the home and the XDG base folders, so that
     a server started with `env()` keeps its store, logs and port file there and never in the real
@@ -88,8 +119,9 @@ class TimeoutTransport(xmlrpc.client.Transport):
         return connection
 
 
-def proxy(url):
-    return xmlrpc.client.ServerProxy(url, transport=TimeoutTransport())
+def proxy(url, env=None):
+    headers = list(secret_headers(port_of(url), env).items())
+    return xmlrpc.client.ServerProxy(url, transport=TimeoutTransport(headers=headers))
 
 
 def read_ready_line(process, timeout=START_TIMEOUT):
@@ -125,8 +157,9 @@ class StandIn:
         except Exception:
             self.close()
             raise
+        self.env = env
         self.url = f"http://127.0.0.1:{self.port}/XMLRPC/RPC"
-        self.server = proxy(self.url)
+        self.server = proxy(self.url, env)
 
     def close(self):
         if self.process.poll() is None:
@@ -174,6 +207,8 @@ class LaunchedStandIn:
             os.symlink(os.path.join(built, "lib", name), os.path.join(self.home, "lib", name))
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
+        # The file agent gathers the desktop's recent files (in the user's data folder): those of
+        # this folder, not the user's.
         self.env = dict(self.user.env(), XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
                         ORVANE_MACHINE_REGISTRY_DIR=os.path.join(self.folder, "machine"),
                         XDG_RUNTIME_DIR=runtime, ORVANE_STANDIN_PORT="0",
@@ -191,7 +226,7 @@ class LaunchedStandIn:
             self.close()
             raise
         self.url = f"http://127.0.0.1:{self.port}/XMLRPC/RPC"
-        self.server = proxy(self.url)
+        self.server = proxy(self.url, self.env)
 
     def _startup(self, command):
         subprocess.run([os.path.join(self.home, "bin", "startup"), command], env=self.env,

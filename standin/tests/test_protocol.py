@@ -12,7 +12,7 @@ import unittest
 import xmlrpc.client
 
 import standin_support as support
-from standin_support import FILE, GROUP, MAIL, PROJECT, THROWER, file_noun, message, person
+from standin_support import FILE, GROUP, MAIL, PERSON, PROJECT, THROWER, file_noun, message, person
 
 EMAIL_AGENT = "agent:outlook"
 FILE_AGENT = "agent:files"
@@ -57,12 +57,15 @@ class StandInCase(unittest.TestCase):
     def deliveries(self, method="FlarepostThrower.postMessage"):
         return [e["params"] for e in self.s.StandIn.callLog() if e["method"] == method]
 
-    def raw(self, method, path, body=b"", headers=None, host=True):
+    def raw(self, method, path, body=b"", headers=None, host=True, secret=True):
         """(status, body) of one request; with host=False the headers carry their own Host, or none."""
         connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=support.CALL_TIMEOUT)
         try:
             connection.putrequest(method, path, skip_host=not host, skip_accept_encoding=True)
-            for name, value in (headers or {"Content-Type": "text/xml"}).items():
+            headers = headers or {"Content-Type": "text/xml"}
+            if secret:
+                headers = {**support.secret_headers(server.port, server.env), **headers}
+            for name, value in headers.items():
                 connection.putheader(name, value)
             if method == "POST":
                 connection.putheader("Content-Length", str(len(body)))
@@ -149,6 +152,7 @@ class TransportTest(StandInCase):
         try:
             connection.putrequest("POST", "/XMLRPC/RPC")
             connection.putheader("Content-Type", "text/xml")
+            connection.putheader(support.SECRET_HEADER, support.secret_for(server.port, server.env))
             connection.putheader("Content-Length", str(1 << 30))
             connection.endheaders()
             response = connection.getresponse()
@@ -184,6 +188,7 @@ class TransportTest(StandInCase):
         body = xmlrpc.client.dumps((text,), "Echo.echo").encode()
         with socket.create_connection(("127.0.0.1", server.port), timeout=support.CALL_TIMEOUT) as stalled:
             stalled.sendall(f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\n"
+                            f"{support.SECRET_HEADER}: {support.secret_for(server.port, server.env)}\r\n"
                             f"Content-Type: text/xml\r\nContent-Length: {len(body)}\r\n\r\n".encode() + body[:4096])
             # Answered after the server took up the stalled call, so that one has its room.
             self.assertEqual(self.s.Echo.echo(1), [1])
@@ -266,17 +271,18 @@ class TransportTest(StandInCase):
             for _ in range(2):
                 self.assertEqual(self.call_as_nobody(other.port, call), "closed")
             self.assertEqual(other.server.Echo.echo(1), [1])
-        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
+        self.assertEqual(other.stderr.count("refused a connection without this server's secret"), 1, other.stderr)
 
     def test_another_user_taking_the_addresses_of_a_checked_connection_is_refused(self):
-        # Each connection's owner is read once. A connection that is reset leaves its addresses
-        # free at once (no TIME_WAIT), and another user may connect from the same port.
+        # A connection that is reset leaves its addresses free at once (no TIME_WAIT), and another
+        # user may connect from the same port.
         call = xmlrpc.client.dumps((1,), "Echo.echo")
         with support.started() as other:
             own = http.client.HTTPConnection("127.0.0.1", other.port, timeout=support.CALL_TIMEOUT,
                                              source_address=("127.0.0.1", 0))
             for _ in range(3):
-                own.request("POST", "/XMLRPC/RPC", call, {"Content-Type": "text/xml"})
+                own.request("POST", "/XMLRPC/RPC", call,
+                            {"Content-Type": "text/xml", **support.secret_headers(other.port, other.env)})
                 response = own.getresponse()
                 self.assertEqual((response.status, xmlrpc.client.loads(response.read())[0][0]), (200, [1]))
             port = own.sock.getsockname()[1]
@@ -284,7 +290,7 @@ class TransportTest(StandInCase):
             own.close()
             self.assertEqual(self.call_as_nobody(other.port, call, source_port=port), "closed")
             self.assertEqual(other.server.Echo.echo(2), [2])
-        self.assertEqual(other.stderr.count(f"refused the connections of uid {NOBODY} "), 1, other.stderr)
+        self.assertEqual(other.stderr.count("refused a connection without this server's secret"), 1, other.stderr)
 
     def test_slow_senders_are_cut_off_and_others_served_meanwhile(self):
         slow = []
@@ -316,7 +322,8 @@ class TransportTest(StandInCase):
         try:
             for path, body in [("/XMLRPC/RPC", xmlrpc.client.dumps((1,), "Echo.echo").encode()),
                                ("/XMLRPC/RPC", b"junk"), ("/outlook/servlet/outlook/troll", None)]:
-                connection.request("POST" if body else "GET", path, body=body, headers={"Content-Type": "text/xml"})
+                connection.request("POST" if body else "GET", path, body=body,
+                                   headers={"Content-Type": "text/xml", **support.secret_headers(server.port, server.env)})
                 response = connection.getresponse()
                 data = response.read()
                 self.assertIsNone(response.getheader("Transfer-Encoding"))
@@ -503,6 +510,37 @@ class LegendTest(StandInCase):
         self.assertEqual(active, message(1, BeenRead=True, Digest="d", **{"tmp.IsNewMessage": True}))
         self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], active)
 
+    def test_a_typed_name_makes_its_best_match_active(self):
+        day = lambda d: xmlrpc.client.DateTime(f"202612{d:02}T08:00:00")
+        stored = {
+            "alice": person("alice@example.org", Name="Alice Example"),
+            "alicia": person("alicia@example.org", Name="Alicia Other"),
+            "old report": message(1, Name="Quarterly report", Date=day(1)),
+            "new report": message(2, Name="Quarterly report", Date=day(9)),
+            "reports": message(3, Name="Quarterly reports due", Date=day(12)),
+            "plan": file_noun("/home/u/plan.odt", LastModified=day(3)),
+            "plan copy": file_noun("/home/u/old/plan.odt", LastModified=day(2)),
+        }
+        for noun in stored.values():
+            self.v.addNoun(noun, False)
+        # (typed, kind of the typed noun, what becomes active)
+        cases = [("Alice Example", PERSON, "alice"), ("ALICE@example.org", MAIL, "alice"),
+                 ("alic", FILE, "alicia"), ("  quarterly REPORT ", MAIL, "new report"),
+                 ("Quarterly rep", PERSON, "reports"), ("plan.odt", FILE, "plan"), ("plan", FILE, "plan")]
+        for typed, kind, expected in cases:
+            with self.subTest(typed):
+                active = self.ok(self.v.setActiveNoun({"Type": kind, "Name": typed}))
+                self.assertEqual(active, stored[expected])
+                self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], stored[expected])
+        for typed in ["Bob", "report", ""]:
+            with self.subTest(typed=typed):
+                before = self.ok(self.v.getFullLegendData())["ActiveNoun"]
+                fault = self.fault(self.v.setActiveNoun({"Type": MAIL, "Name": typed}),
+                                   "errNoNounNamed" if typed else "errNounWithoutUrl")
+                if typed:
+                    self.assertEqual(fault["parameter_list"], {"name": typed})
+                self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], before)
+
     def test_related_nouns_are_listed_by_kind_with_levels(self):
         me = person("me@x")
         self.v.addMailMessage(message(1), me, [person("you@x"), {"Type": GROUP, "URL": "mailto:g@x"}],
@@ -552,6 +590,36 @@ class LegendTest(StandInCase):
         second = self.ok(self.v.getMoreLegendData(first["HasMoreData"]))
         self.assertEqual(second["ActiveNoun"]["URL"], "file:///a")
         self.assertEqual([m["URL"] for m in second["Messages"]], [message(1)["URL"]])
+
+    def test_parts_keep_the_order_of_the_relations_and_a_part_may_be_asked_again(self):
+        self.s.StandIn.reset({"LegendPartSize": 3})
+        for n in range(10):
+            self.v.addNoun(message(n), False)
+        # Related in an order unlike the order in which the nouns were stored.
+        order = [7, 2, 9, 0, 5, 3, 8, 1, 6, 4]
+        for n in order:
+            self.v.establishRelation(file_noun("/a"), message(n), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        first = self.ok(self.v.getFullLegendData())
+        second = self.ok(self.v.getMoreLegendData(first["HasMoreData"]))
+        third = self.ok(self.v.getMoreLegendData(second["HasMoreData"]))
+        # Asked again, also after a later part, a part is the same.
+        self.assertEqual(self.ok(self.v.getMoreLegendData(first["HasMoreData"])), second)
+        self.assertEqual(self.ok(self.v.getMoreLegendData(second["HasMoreData"])), third)
+        parts = [first, second, third]
+        while parts[-1]["HasMoreData"]:
+            parts.append(self.ok(self.v.getMoreLegendData(parts[-1]["HasMoreData"])))
+        self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in order])
+
+    def test_only_the_newest_unfinished_fetches_are_kept(self):
+        self.s.StandIn.reset({"LegendPartSize": 1})
+        for n in range(2):
+            self.v.establishRelation(file_noun("/a"), message(n), "Revision")
+        self.v.setActiveNoun(file_noun("/a"))
+        requests = [self.ok(self.v.getFullLegendData())["HasMoreData"] for _ in range(40)]
+        self.fault(self.v.getMoreLegendData(requests[0]), "errUnknownLegendRequest")
+        newest = self.ok(self.v.getMoreLegendData(requests[-1]))
+        self.assertEqual([m["URL"] for m in newest["Messages"]], [message(1)["URL"]])
 
     def test_unknown_or_used_up_requests_are_faults(self):
         self.s.StandIn.reset({"LegendPartSize": 1})
@@ -667,7 +735,14 @@ class AgentTest(StandInCase):
                 break
             seen.append([(s["AgentUrl"], s["CurItemCount"], s["MaxItemCount"]) for s in status])
             self.assertLess(len(seen), 10)
-        self.assertEqual(seen, [[(EMAIL_AGENT, n, 3), (FILE_AGENT, n, 3)] for n in (1, 2, 3)])
+        mail = [[row for row in poll if row[0] == EMAIL_AGENT] for poll in seen]
+        files = [row for poll in seen for row in poll if row[0] == FILE_AGENT]
+        self.assertEqual(mail, [[(EMAIL_AGENT, n, 3)] for n in (1, 2, 3)])
+        if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
+            # The file agent's library gathers the recent files, of which this desktop has none.
+            self.assertTrue(all(row == (FILE_AGENT, 0, 0) for row in files), files)
+        else:
+            self.assertEqual(files, [(FILE_AGENT, n, 3) for n in (1, 2, 3)])
         for agent in (EMAIL_AGENT, FILE_AGENT):
             self.assertEqual(self.ok(self.v.getAgentProperty(agent, "TrollComplete")), {"TrollComplete": True})
 

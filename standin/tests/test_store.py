@@ -10,6 +10,7 @@ import signal
 import sqlite3
 import subprocess
 import tempfile
+import time
 import unittest
 import xmlrpc.client
 
@@ -49,14 +50,16 @@ class HomeServer:
         except Exception:
             self.close()
             raise
-        self.v = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC").VovavAroziRPCInterface
+        self.env = env
+        self.v = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC", env).VovavAroziRPCInterface
 
     def raw(self, method, *params):
         """The exact bytes of the answer to one call."""
         body = xmlrpc.client.dumps(params, "VovavAroziRPCInterface." + method).encode()
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=support.CALL_TIMEOUT)
         try:
-            connection.request("POST", "/XMLRPC/RPC", body, {"Content-Type": "text/xml"})
+            connection.request("POST", "/XMLRPC/RPC", body,
+                               {"Content-Type": "text/xml", **support.secret_headers(self.port, self.env)})
             return connection.getresponse().read()
         finally:
             connection.close()
@@ -359,11 +362,17 @@ class CrawlTest(StoreCase):
         return max(counts, default=0)
 
     def test_a_restarted_server_catches_up_on_only_the_mail_that_arrived_while_it_was_down(self):
-        # The quiet crawl stops at the stored folder time, which the store reads from the files'
-        # times: fixed ones make old and new mail apart by more than the record's second.
+        # The quiet crawl stops at the stored folder time, the later of each file's change and
+        # modification times. Old modification times leave the change times, which only the clock
+        # sets, to tell old mail from new.
         cur = os.path.join(self.maildir, "cur")
         for n, name in enumerate(sorted(os.listdir(cur))):
             os.utime(os.path.join(cur, name), (1765000000 + n, 1765000000 + n))
+        # A message filed elsewhere, older than all, that is moved in while the server is down.
+        elsewhere = os.path.join(self.home, "elsewhere.eml")
+        with open(elsewhere, "w", encoding="utf-8") as f:
+            f.write(mail_text(0, sender="Dana Example <dana@example.org>"))
+        os.utime(elsewhere, (1764000000, 1764000000))
         first = self.start()
         self.start_crawl(first.v)
         eventually(lambda: self.complete(first.v), "the first crawl completes")
@@ -371,21 +380,28 @@ class CrawlTest(StoreCase):
         # (Its first few messages are read to time the rest, outside the count.)
         self.assertGreaterEqual(self.most_trolled(first.log()), self.MESSAGES - 100, "the first crawl reads all")
 
+        # The stored time is to the second: what comes now must be a second later.
+        newest = max(os.stat(os.path.join(cur, name)).st_ctime for name in os.listdir(cur))
+        eventually(lambda: int(time.time()) > int(newest), "the clock passes the gathered mail's second")
         arrived = 150
         for n in range(arrived):
             name = f"1766000{n:03d}.M{n}P2.example"
             self.deliver("new", name, mail_text(n, sender="Carl Example <carl@example.org>"))
             os.utime(os.path.join(self.maildir, "new", name), (1766000000 + n, 1766000000 + n))
+        # mv keeps the modification time.
+        os.rename(elsewhere, os.path.join(cur, "1764000000.M1P3.example:2,S"))
 
         second = self.start()
         eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
-        # The crawl reads newest first and ends with the batch (of a hundred) that reaches the
-        # stored time: the new mail and at most one batch of the old, not the whole store again.
+        # The crawl reads only what came after the stored time: the new mail, none of the old
+        # added again.
         read = self.most_trolled(second.log())
         self.assertGreaterEqual(read, 100, second.log())
-        self.assertLessEqual(read, arrived + 100, second.log())
+        self.assertLessEqual(read, arrived, second.log())
         self.assertIs(second.v.getAgentProperty(AGENT, "TrollComplete")["success"]["TrollComplete"], True)
         self.assertEqual(len(set(self.messages_of(second.v, "carl@example.org", "Carl Example"))), arrived)
+        self.assertEqual(len(set(self.messages_of(second.v, "dana@example.org", "Dana Example"))), 1,
+                         "the moved message")
         self.assertEqual(len(set(self.messages_of(second.v, "ann@example.org", "Ann Example"))), self.MESSAGES)
         second.stop()
 

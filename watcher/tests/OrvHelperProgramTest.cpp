@@ -113,7 +113,9 @@ process::Process startWatcher(const ProgramLayout& layout,
 
 class OrvHelperProgramTest : public orvane::testing::StandInProxyFixture {
 protected:
-    OrvHelperProgramTest() : runtime_("ORVANE_RUNTIME_DIR", layout_.runtime().c_str()) {}
+    OrvHelperProgramTest() : runtime_("ORVANE_RUNTIME_DIR", layout_.runtime().c_str()) {
+        EXPECT_TRUE(shareSecretWith(layout_.runtime()));
+    }
 
     int port() const {
         const std::string url = serverUrl();

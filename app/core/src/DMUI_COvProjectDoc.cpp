@@ -3,12 +3,12 @@
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/DocumentFile.h"
 #include "orvane/app/DocumentFrame.h"
+#include "orvane/app/FileNoun.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/NounText.h"
 #include "orvane/app/PathFunctions.h"
 #include "orvane/app/ProgramStrings.h"
 
-#include <orvane/model/FileInstance.h>
 #include <orvane/model/Project.h>
 #include <vestrel/Ref.h>
 #include <vestrel/WideText.h>
@@ -34,9 +34,7 @@ vestrel::BaseError* DMUI_COvProjectDoc::open(const std::u16string& path) {
     if (!hasExtension(path, kStringProjectExtension) &&
         !hasExtension(path, kStringPersonExtension)) {
         // Not ours: the file itself becomes the active noun, unread.
-        auto file = vestrel::Ref<FileInstance>::adopt(new FileInstance());
-        file->setName(fileName);
-        frame_.activateNoun(*file, true);
+        frame_.activateNoun(*fileNounAt(path), true);
         return nullptr;
     }
     std::string text;

@@ -65,6 +65,10 @@ constexpr Entry kStrings[] = {
     {32859, u"Could not gather the data associated with the currently active item."},
     {32862, u"Unknown"},
     {32864, u"Unable to write to disk. Please free some space and repeat the operation."},
+    {32865, u"Orvane has gathered nothing named \"^name^\"."},
+    {32866, u"Type a person's name or e-mail address, the subject of a message or the name of a "
+            u"file as Orvane gathered it; a file not gathered yet becomes known when it is opened "
+            u"with File > Open."},
     {57666, u"&Details >>"},
     {57667, u"<< &Details"},
     {57668, u"Completed"},

@@ -2,6 +2,7 @@
 
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/LegendSignalCatcher.h"
+#include "orvane/app/ProgramStrings.h"
 
 #include <memory>
 #include <orvane/app/ConnectionHost.h>
@@ -17,6 +18,11 @@ constexpr int kActiveNounErrorId = 32824;
 constexpr int kSignalErrorId = 32847;
 constexpr int kDisconnectErrorId = 32848;
 constexpr int kEmailAgentsErrorId = 32849;
+constexpr int kNothingNamedErrorId = 32865;
+constexpr int kNothingNamedSolutionId = 32866;
+// The server's answer when no stored item has the name typed in place of one.
+constexpr std::u16string_view kServerPackage = u"com.vestrel.vovavarozi";
+constexpr std::u16string_view kNoNounNamed = u"errNoNounNamed";
 
 // Sets the flag while it lives; a nested one leaves it set.
 class FlagScope {
@@ -227,16 +233,43 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
         return false;
     }
     host_.setCurrentNoun(noun);
-    // The answer belongs to the thread's release pool and is not used.
-    BaseNoun* answer = nullptr;
+    // A typed name comes back as the item the server found for it; the
+    // answer is kept before the call's release pool lets it go.
+    vestrel::Ref<BaseNoun> active;
     vestrel::BaseError* error = nullptr;
-    host_.runServerCall([&] { error = proxy_->setActiveNoun(noun, answer); });
+    host_.runServerCall([&] {
+        BaseNoun* answer = nullptr;
+        error = proxy_->setActiveNoun(noun, answer);
+        active = vestrel::Ref<BaseNoun>::retain(answer);
+    });
     if (error != nullptr) {
-        host_.report(new DMUI_CError(kActiveNounErrorId, error));
-    } else if (showInCombo) {
+        host_.report(activeNounError(noun, error));
+        return true;
+    }
+    if (active && active->hasURL() && !noun->hasURL()) {
+        host_.setCurrentNoun(active.get());
+        noun = active.get();
+    }
+    if (showInCombo) {
         host_.showNounInCombo(noun, false);
     }
     return true;
+}
+
+vestrel::BaseError* ServerConnection::activeNounError(BaseNoun* noun, vestrel::BaseError* cause) {
+    // The transport wraps the server's answer in its own error.
+    bool nothingNamed = false;
+    for (const vestrel::BaseError* e = cause; e != nullptr && !nothingNamed;
+         e = e->getPreviousError()) {
+        nothingNamed = e->getPackage() == kServerPackage && e->getId() == kNoNounNamed;
+    }
+    if (!nothingNamed) {
+        return new DMUI_CError(kActiveNounErrorId, cause);
+    }
+    auto* error = new DMUI_CError(kNothingNamedErrorId, cause);
+    error->addParameter(u"name", noun->getName());
+    error->setDefaultSolution(loadString(kNothingNamedSolutionId));
+    return error;
 }
 
 } // namespace orvane::app

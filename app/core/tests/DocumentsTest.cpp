@@ -7,12 +7,16 @@
 #include "orvane/app/NounText.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <orvane/model/FileInstance.h>
 #include <orvane/xml/NounXml.h>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <vestrel/NounUrl.h>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/testing/TempFolder.h>
@@ -222,6 +226,46 @@ TEST(DocumentRoutingTest, AForeignFileIsNeverOpened) {
     EXPECT_EQ(d.frame.activations[0].noun->getName(), u"film.mp4");
     EXPECT_FALSE(d.manager.openDocumentFile(wide(d.folder.path() / "missing.ovn")));
     EXPECT_EQ(lastErrorId(d.reporter), u"Error_32842");
+}
+
+TEST(DocumentRoutingTest, AFileOpenedIsActiveWithItsUrlPathSizeAndDate) {
+    struct Case {
+        std::string name; // bytes
+        std::string contents;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"paper.pdf", "%PDF-1.4 twelve", true},
+        {"with space 100%.txt", "", true},
+        {std::string("caf\xe9.txt"), "latin-1 name", true},
+        {"gone.odt", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Documents d;
+        const std::filesystem::path file = d.folder.path() / c.name;
+        if (c.exists) {
+            writeAll(file, c.contents);
+            // 2026-03-04 05:06:07 UTC
+            const timespec times[2] = {{1772600767, 0}, {1772600767, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+        }
+        const std::u16string path = vestrel::pathText(file.string());
+        d.manager.openDocumentFile(path);
+        ASSERT_EQ(d.frame.activations.size(), 1u);
+        auto* noun = static_cast<FileInstance*>(d.frame.activations[0].noun.get());
+        ASSERT_TRUE(noun->isFileInstance());
+        EXPECT_TRUE(d.frame.activations[0].showInCombo);
+        EXPECT_EQ(vestrel::parseFileUrl(noun->getURL()), file.string()) << "the exact bytes";
+        EXPECT_EQ(noun->getPath(), vestrel::pathDisplayText(path));
+        EXPECT_EQ(noun->getName(), vestrel::pathDisplayText(vestrel::pathText(c.name)));
+        EXPECT_EQ(noun->hasSize(), c.exists);
+        EXPECT_EQ(noun->hasLastModified(), c.exists);
+        if (c.exists) {
+            EXPECT_EQ(noun->getSize(), static_cast<std::int64_t>(c.contents.size()));
+            EXPECT_EQ(noun->getLastModified(), vestrel::DateTime(2026, 3, 4, 5, 6, 7));
+        }
+    }
 }
 
 TEST(PersonDocumentTest, OnlyAFileOfExactlyOneNounChangesTheActiveNoun) {

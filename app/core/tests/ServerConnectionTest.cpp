@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <orvane/model/FileInstance.h>
+#include <orvane/model/Person.h>
 #include <orvane/model/VovavAroziSignalCatcher.h>
 #include <vestrel/PropertyValue.h>
 
@@ -202,6 +203,48 @@ TEST_F(ServerConnectionTest, ActivatingANounTellsTheServerAndTheFrame) {
     EXPECT_TRUE(connection.activateNoun(noun.get(), true));
     EXPECT_EQ(host.events, (Events{"current active"})) << "the noun is current nevertheless";
     EXPECT_EQ(host.reported.back()->getId(), u"Error_32824");
+}
+
+TEST_F(ServerConnectionTest, ATypedNameShowsTheItemFoundOrSaysHowToFindIt) {
+    seedWithoutAgents();
+    auto alice = vestrel::Ref<Person>::adopt(new Person);
+    alice->setURL(u"mailto:alice@example.org");
+    alice->setName(u"Alice Example");
+    alice->setEmailAddress(u"alice@example.org");
+    ASSERT_EQ(proxy->addNoun(alice.get(), false), nullptr);
+    ASSERT_EQ(connection.connectToServer(), nullptr);
+
+    struct Case {
+        const char16_t* typed;
+        Events events;
+        const char16_t* reportedId;
+    };
+    const Case cases[] = {
+        {u"alice example", {"current alice example", "current Alice Example", "combo"}, nullptr},
+        {u"ALICE@example.org",
+         {"current ALICE@example.org", "current Alice Example", "combo"},
+         nullptr},
+        {u"Bob", {"current Bob"}, u"Error_32865"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
+        host.events.clear();
+        host.reported.clear();
+        auto typed = vestrel::Ref<Person>::adopt(new Person);
+        typed->setName(c.typed);
+        EXPECT_TRUE(connection.activateNoun(typed.get(), true));
+        EXPECT_EQ(host.events, c.events);
+        if (c.reportedId == nullptr) {
+            EXPECT_TRUE(host.reported.empty());
+            continue;
+        }
+        ASSERT_EQ(host.reported.size(), 1u);
+        std::u16string solution;
+        EXPECT_EQ(host.reported[0]->getId(), c.reportedId);
+        EXPECT_EQ(host.reported[0]->getMessage(solution),
+                  u"Orvane has gathered nothing named \"" + std::u16string(c.typed) + u"\".");
+        EXPECT_NE(solution.find(u"e-mail address"), std::u16string::npos) << "never empty";
+    }
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 // read the panes), the watcher, the launcher and the data server with the
 // mail crawler run as the child processes they are, from a temporary copy of
 // the build's program folder, in temporary home and XDG folders, on a free
-// port. The wizard gathers generated mail; a gathered message made active
+// port. The wizard gathers generated mail from the folders it offers without
+// a click (the Inbox and the sent mail); a sender's name typed into the combo
+// shows their messages, and a file given to a second copy becomes active;
+// a gathered message made active
 // through the server shows its sender and attachment in the panes; a
 // document renamed in the watched folder reaches the server, and its
 // editor's window brought to the front on an X display (Xvfb with openbox)
@@ -21,15 +24,18 @@
 #include "TaggedProcesses.h"
 #include "XDisplay.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
+#include "orvane/app/qt/DMUI_CDocumentCombo.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -41,6 +47,7 @@
 #include <orvane/model/LegendData.h>
 #include <orvane/model/Person.h>
 #include <orvane/platform/mapi/sample/MaildirGenerator.h>
+#include <orvane/platform/process/Process.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/wizard/qt/TWIZ_CPPageFolders.h>
@@ -209,6 +216,7 @@ public:
         fs::permissions(data() / "orvane", fs::perms::owner_all);
         fs::create_directories(root_.path() / "machine");
         platform::mapi::generateMaildir(mail(), platform::mapi::kSampleMail);
+        writeSentMail();
         std::ofstream(config() / "orvane" / "mail-profiles.conf")
             << "[Sample]\ndefault = yes\nstore Sample mail = " << mail().string() << "\n";
     }
@@ -226,7 +234,27 @@ public:
     fs::path cache() const { return home() / ".cache"; }
     fs::path mail() const { return data() / "orvane" / "SampleMail"; }
 
+    // What the user sent: a few messages to one person, in the store's sent
+    // folder.
+    static constexpr int kSentCount = 3;
+    static constexpr const char16_t* kSentTo = u"Dana Sender";
+    static constexpr const char16_t* kSentToAddress = u"danasender@example.com";
+
 private:
+    void writeSentMail() const {
+        for (const char* sub : {"cur", "new", "tmp"}) {
+            fs::create_directories(mail() / ".Sent" / sub);
+        }
+        for (int n = 0; n < kSentCount; ++n) {
+            std::ofstream(mail() / ".Sent" / "cur" /
+                          ("1765700000.S" + std::to_string(n) + ".host:2,S"))
+                << "From: Sample User <user@example.com>\r\nTo: Dana Sender "
+                   "<danasender@example.com>\r\nSubject: Sent note "
+                << n << "\r\nDate: Mon, 14 Dec 2026 10:0" << n << ":00 +0000\r\nMessage-ID: <sent"
+                << n << "@example.com>\r\n\r\nSee you\r\n";
+        }
+    }
+
     // Socket paths must stay short: right below /tmp.
     TempFolder root_{"/tmp"};
 };
@@ -264,9 +292,10 @@ protected:
         return readFile(machine_.state() / "orvane" / "standin.log");
     }
 
-    // Steps through the wizard as a user does: every folder of the sample
-    // mail ticked, the gathering followed until the server reports it
-    // complete, then Finish. Runs inside the wizard's own modal loop.
+    // Steps through the wizard as a user does who clicks only Next: the
+    // folders the page offers ticked (the Inbox and the sent mail), the
+    // gathering followed until the server reports it complete, then Finish.
+    // Runs inside the wizard's own modal loop.
     void driveWizard(QWidget* modal) {
         auto* sheet = dynamic_cast<TWIZ_CPropertySheet*>(modal);
         ASSERT_NE(sheet, nullptr) << "a modal window other than the wizard: "
@@ -284,7 +313,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return tree->topLevelItemCount() > 0; }, kStepMs))
             << "the mail agent named no folders:\n"
             << serverLog();
-        sheet->foldersPage()->selectAll()->click();
+        QStringList ticked;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            if ((*it)->checkState(0) == Qt::Checked) {
+                ticked << (*it)->text(0);
+            }
+        }
+        EXPECT_EQ(ticked, (QStringList{QStringLiteral("Inbox"), QStringLiteral("Sent")}))
+            << "the crawler's own choice of folders is offered";
+        EXPECT_TRUE(sheet->button(QWizard::NextButton)->isEnabled());
         tree->expandAll();
         QTest::qWait(100);
         testing::saveScreenshot(*sheet, QStringLiteral("system-wizard-folders"));
@@ -500,6 +537,81 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
         << "messages: " << shownNames(frame->singlePane(kMessageLegend)).size();
     QTest::qWait(200);
     testing::saveScreenshot(*frame, QStringLiteral("system-main-window"));
+
+    // The mail the user sent was gathered too: the person it went to has
+    // their messages.
+    {
+        auto recipient = Ref<Person>::adopt(new Person);
+        recipient->setURL(vestrel::makeSmtpUrl(UserMachine::kSentToAddress));
+        recipient->setName(UserMachine::kSentTo);
+        recipient->setStringProperty("EmailAddress", UserMachine::kSentToAddress);
+        EXPECT_EQ(legendOf(*server, recipient.get())[kMessageLegend].size(),
+                  static_cast<std::size_t>(UserMachine::kSentCount))
+            << serverLog();
+    }
+
+    // The user types another sender's name into the combo and presses
+    // Enter: that person becomes active, their messages fill the legend.
+    {
+        auto other = Ref<Person>::adopt(new Person);
+        other->setURL(vestrel::makeSmtpUrl(u"carolsinger@example.com"));
+        other->setName(u"Carol Singer");
+        const auto carols = legendOf(*server, other.get())[kMessageLegend];
+        ASSERT_FALSE(carols.empty()) << serverLog();
+        ASSERT_TRUE(showInLegend(*server, message.get(), frame->singlePane(kMessageLegend),
+                                 message->getName()));
+        QLineEdit* edit = frame->combo()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("Carol Singer"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                BaseNoun* shown = frame->activeNoun();
+                return shown != nullptr && shown->getURL() == other->getURL() &&
+                       contains(shownNames(frame->singlePane(kMessageLegend)),
+                                carols.front()->getName()) &&
+                       frame->flow().progress() == 0;
+            },
+            kStepMs))
+            << "errors shown: " << display_.shown.size() << "\n"
+            << serverLog();
+        EXPECT_EQ(frame->combo()->currentText(), QStringLiteral("Carol Singer"));
+        EXPECT_EQ(display_.shown, std::vector<std::string>{});
+        QTest::qWait(200);
+        testing::saveScreenshot(*frame, QStringLiteral("system-typed-name"));
+    }
+
+    // A file given to a second copy of orvane is handed to this one, and
+    // becomes the active item with its address, size and date.
+    {
+        const fs::path paper = machine_.documents() / "paper draft.pdf";
+        std::ofstream(paper) << "%PDF-1.4 draft\n";
+        platform::process::Process second;
+        ASSERT_FALSE(
+            platform::process::Process::spawn(ORVANE_PROGRAM, {paper.string()}, {}, second));
+        std::optional<platform::process::ExitStatus> ended;
+        const auto paperUrl = vestrel::makeFileUrl(vestrel::pathText(paper.string()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!ended) {
+                    ended = second.waitFor(std::chrono::milliseconds(0));
+                }
+                BaseNoun* shown = frame->activeNoun();
+                return ended && shown != nullptr && shown->getURL() == paperUrl;
+            },
+            kStepMs))
+            << "the handed-over file is not active; errors shown: " << display_.shown.size();
+        // The second copy's start ends there, as one that opened no window.
+        EXPECT_EQ(*ended, (platform::process::ExitStatus{false, 1}));
+        auto probe = Ref<BaseNoun>::adopt(new BaseNoun);
+        probe->setURL(paperUrl);
+        BaseNoun* stored = nullptr;
+        ASSERT_EQ(server->getFullNoun(probe.get(), stored), nullptr);
+        EXPECT_EQ(stored->getInt64Property("Size"), 15);
+        EXPECT_TRUE(stored->hasProperty("LastModified"));
+        EXPECT_EQ(display_.shown, std::vector<std::string>{});
+    }
 
     // A document renamed in the watched folder: the watcher tells the
     // server, which then knows the file by its new name. The watcher's first

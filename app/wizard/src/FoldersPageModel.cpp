@@ -41,7 +41,6 @@ std::u16string replaceCount(std::u16string text, int count) {
 
 bool FoldersPageModel::activate() {
     folders_.clear();
-    untouched_ = false;
     if (sheet_.emailAgent() != nullptr && !checkMailClient()) {
         return false;
     }
@@ -87,7 +86,6 @@ bool FoldersPageModel::checkMailClient() {
 bool FoldersPageModel::load() {
     const bool loaded = fetchTree();
     loading_ = false;
-    untouched_ = true;
     if (!loaded) {
         folders_.clear();
         sheet_.end(WizardResult::kFailed);
@@ -180,7 +178,6 @@ std::vector<int> FoldersPageModel::expandedTopLevel() const {
 }
 
 void FoldersPageModel::setTicked(int index, bool ticked) {
-    untouched_ = false;
     if (index >= 0 && index < static_cast<int>(folders_.size())) {
         folders_[index].selected = ticked;
     }
@@ -191,7 +188,6 @@ void FoldersPageModel::tickAll(bool ticked) {
         sheet_.host().beep();
         return;
     }
-    untouched_ = false;
     for (EmailFolder& folder : folders_) {
         folder.selected = ticked;
     }
@@ -242,9 +238,8 @@ int FoldersPageModel::buttons() const {
     if (loading_) {
         return kNoButtons;
     }
-    // The loaded selection may go on as it is, even when it is empty; once
-    // the user changes a tick, Next needs a ticked folder.
-    if (!untouched_ && summary().kind == FolderSummary::Kind::kNone) {
+    // Gathering no folder at all would end at once and count as done.
+    if (summary().kind == FolderSummary::Kind::kNone) {
         return kBackButton;
     }
     return kBackButton | kNextButton;

@@ -286,9 +286,9 @@ void ProgressPageModel::updateSummary() {
                 longest = std::max(longest, task.timeRemaining);
             }
         }
-        const std::int64_t cur = std::max<std::int64_t>(task.curItemCount, 0);
-        const std::int64_t max = task.maxItemCount > 0 ? task.maxItemCount : 100;
-        sum += clampPercent(cur * 100 / max);
+        // What the row shows: a finished task is whole even when its last
+        // count fell short of its total.
+        sum += task.state == TaskState::kCompleted ? 100 : task.barPercent;
     }
     int value = 0;
     if (running > 0) {

@@ -86,11 +86,10 @@ TEST_F(FoldersTest, TicksDriveTheSummaryButtonsAndStoredFolders) {
     FoldersPageModel& page = sheet.foldersPage();
     ASSERT_TRUE(page.activate());
     ASSERT_TRUE(page.load());
-    // Nothing watched yet: Next is offered all the same until a tick
-    // changes.
+    // Nothing to gather: no way on until a folder is ticked.
     EXPECT_EQ(page.summary().text, u"No folders selected.");
     EXPECT_TRUE(page.expandedTopLevel().empty());
-    EXPECT_EQ(page.buttons(), kBackButton | kNextButton);
+    EXPECT_EQ(page.buttons(), kBackButton);
 
     page.setTicked(1, true);
     EXPECT_EQ(page.summary().text, u"One folder selected: Archive");

@@ -27,6 +27,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <orvane/platform/http/HttpRequest.h>
+#include <orvane/platform/http/ServerSecret.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/rpc/ServerInfo.h>
 #include <stdexcept>
@@ -290,6 +291,7 @@ std::string transportRequest(const char* method, xmlrpc_value* params) {
     request.target = info->path;
     request.userAgent = "XMLRPClib";
     request.contentType = "text/xml";
+    request.secret = platform::http::serverSecret(info->port);
     request.body.assign(static_cast<const char*>(xmlrpc_mem_block_contents(block)),
                         xmlrpc_mem_block_size(block));
     request.keepConnection = true;

@@ -26,6 +26,9 @@ import sys
 import time
 import xmlrpc.client
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[3] / "standin" / "tests"))
+import standin_support as support  # noqa: E402
+
 READY = "orvane-standin ready port="
 SECONDS_PER_CASE = 1.0
 WARM_UP_SECONDS = 3.0
@@ -81,7 +84,7 @@ def time_calls(call, seconds):
 
 def python_cases(port):
     url = f"http://127.0.0.1:{port}/XMLRPC/RPC"
-    api = xmlrpc.client.ServerProxy(url).VovavAroziRPCInterface
+    api = support.proxy(url).VovavAroziRPCInterface
     noun = api.getNoun({"URL": ACTIVE_URL})["success"]
     return {
         "SetActiveNoun_Python": lambda: api.setActiveNoun(noun),

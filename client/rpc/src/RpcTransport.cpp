@@ -13,6 +13,7 @@
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpConnectionPool.h>
 #include <orvane/platform/http/HttpRequest.h>
+#include <orvane/platform/http/ServerSecret.h>
 #include <orvane/rpc/RpcTransport.h>
 #include <string_view>
 
@@ -82,6 +83,7 @@ std::string postRequest(const ServerInfo& info, std::string body) {
     request.target = info.path;
     request.userAgent = "XMLRPClib";
     request.contentType = "text/xml";
+    request.secret = http::serverSecret(info.port);
     request.body = std::move(body);
     request.keepConnection = true;
     return request.bytes().value_or(std::string());

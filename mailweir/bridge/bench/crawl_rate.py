@@ -16,6 +16,9 @@ import time
 import xmlrpc.client
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
+sys.path.insert(0, str(ROOT / "standin" / "tests"))
+import standin_support as support  # noqa: E402
+
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build" / "default").resolve()
 AGENT = "agent:outlook"
 
@@ -46,7 +49,8 @@ def main():
             while not port_file.exists():
                 time.sleep(0.1)
             url = "http://127.0.0.1:%s/XMLRPC/RPC" % port_file.read_text().strip()
-            rpc = xmlrpc.client.ServerProxy(url, allow_none=True).VovavAroziRPCInterface
+            headers = list(support.secret_headers(support.port_of(url), env).items())
+            rpc = xmlrpc.client.ServerProxy(url, allow_none=True, headers=headers).VovavAroziRPCInterface
             # Every folder of the store, as the setup wizard would choose them.
             tops = prop(rpc, "FoldersOf:")
             children = prop(rpc, "FoldersOf:" + tops.split(";")[0])

@@ -15,6 +15,7 @@
 #include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/Eventually.h"
+#include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
 #include <arpa/inet.h>
@@ -147,6 +148,9 @@ protected:
 
     vestrel::ReleasePool pool_;
     TempFolder folder_;
+    // The test's own calls read the server's secret where the server wrote it.
+    vestrel::testing::ScopedVariable runtimeVariable_{"ORVANE_RUNTIME_DIR",
+                                                      (folder_.path() / "runtime").c_str()};
     RegistryFixture registry_;
     ServerHome home_;
     TaggedProcesses tagged_;

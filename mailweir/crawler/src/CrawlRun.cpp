@@ -16,6 +16,7 @@
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/PersonCache.h"
 
+#include <malloc.h>
 #include <memory>
 
 namespace orvane {
@@ -46,7 +47,10 @@ bool iteratorHasMore(const CrawlState& crawl) {
     return crawl.iterator && crawl.iterator->hasMore();
 }
 
-// Folds a batch's measured time into the window and the estimate.
+// Folds a batch's measured time into the window and the estimate. The
+// rate measured on this crawl's latest messages stands for every message
+// still to come, in this folder and in those not reached yet, whose own
+// estimates came from a few cold messages each.
 void measureBatch(detail::CrawlProgress& progress, MAPIFolder& folder, platform::mapi::ULONG before,
                   std::uint32_t batchStart) {
     const platform::mapi::ULONG after = folder.remainingRows;
@@ -60,10 +64,11 @@ void measureBatch(detail::CrawlProgress& progress, MAPIFolder& folder, platform:
         progress.estimateMs = 0;
         return;
     }
-    const auto estimate =
-        std::max<std::int64_t>(0, static_cast<std::int64_t>(progress.timeWindow.average() * after));
-    progress.estimateMs += estimate - folder.estimateMs;
-    folder.estimateMs = estimate;
+    const double perMessage = progress.timeWindow.average();
+    folder.estimateMs = std::max<std::int64_t>(0, static_cast<std::int64_t>(perMessage * after));
+    progress.estimateMs = std::max<std::int64_t>(
+        0, static_cast<std::int64_t>(perMessage *
+                                     static_cast<double>(progress.total - progress.done)));
 }
 
 bool cancelled(CrawlStatusReceiver* agent, const CrawlStatus& status) {
@@ -281,10 +286,15 @@ vestrel::BaseError* Mailweir::deinitTroll() {
             PersonCache::releaseShared();
             crawl.holdsPersonCache = false;
         }
-        std::lock_guard lock(globalLock());
-        if (CrawlerProxy* proxy = detail::existingProxy()) {
-            proxy->clearStringCache();
+        {
+            std::lock_guard lock(globalLock());
+            if (CrawlerProxy* proxy = detail::existingProxy()) {
+                proxy->clearStringCache();
+            }
         }
+        // A gathering's listings and messages leave the heap fragmented; the
+        // server lives on for days, so the pages go back to the system now.
+        ::malloc_trim(0);
         return nullptr;
     } catch (vestrel::BaseError* error) {
         return error;

@@ -71,10 +71,18 @@ vestrel::BaseError* MAPIFolder::openContents(bool quiet) {
     if (FAILED(hr = contents_->SetColumns(&columns, TBL_BATCH))) {
         return newMAPIError(hr, errBadMessageTableColumns, path_);
     }
-    if (FAILED(hr = restrictToIPMClasses(contents_))) {
+    // A catch-up reads only what came after the stored time: the store
+    // leaves older messages out without reading them.
+    hr = quiet && sinceTime != vestrel::DateTime()
+             ? restrictToIPMClassesAfter(contents_, localDateToFileTime(sinceTime))
+             : restrictToIPMClasses(contents_);
+    if (FAILED(hr)) {
         return newMAPIError(hr, cantRestrictTable, path_);
     }
-    const SSortOrder key{quiet ? PR_CREATION_TIME : PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND};
+    // Newest first by the time each message came into the store, which a
+    // store knows without reading every message, so that the first batch
+    // comes at once however large the folder.
+    const SSortOrder key{PR_CREATION_TIME, TABLE_SORT_DESCEND};
     const SSortOrderSet order{1, 0, 0, &key};
     sortedNewestFirst_ = SUCCEEDED(contents_->SortTable(&order, TBL_BATCH));
     if (!sortedNewestFirst_) {
@@ -111,7 +119,8 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         "%u Remaining Items in Folder %s. Query returned %u rows", remainingRows,
         vestrel::toNarrow(name_, vestrel::kEncodingUtf8).c_str(), set->cRows);
     vestrel::BaseError* rowTimeResult = nullptr;
-    for (ULONG i = 0; i < set->cRows; ++i) {
+    bool reachedStored = false;
+    for (ULONG i = 0; i < set->cRows && !reachedStored; ++i) {
         const SRow& row = set->aRow[i];
         rowTimeResult = nullptr;
         const SPropValue& created = row.lpProps[kCreationTimeColumn];
@@ -125,9 +134,12 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
             reportLesser(rowTimeResult);
             continue;
         }
+        // What is not newer than the stored time was gathered before: the
+        // folder ends here, and nothing of it is added again.
         if (quiet_ && sortedNewestFirst_ && sinceTime != vestrel::DateTime() &&
             !(sinceTime < rowTime)) {
-            remainingRows = set->cRows;
+            reachedStored = true;
+            continue;
         }
         vestrel::BaseError* error = builder.openFromRow(&row, folder_, entryIdHex_);
         if (error == nullptr) {
@@ -152,7 +164,11 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
             newestChanged = true;
         }
     }
-    remainingRows -= std::min(remainingRows, set->cRows);
+    remainingRows = reachedStored ? 0 : remainingRows - std::min(remainingRows, set->cRows);
+    if (remainingRows == 0) {
+        // A read folder gives its table back; the next crawl opens it again.
+        close();
+    }
     return rowTimeResult;
 }
 
@@ -194,7 +210,11 @@ FolderRecord MAPIFolder::makeRecord() const {
 
 // Message classes -------------------------------------------------------
 
-HRESULT restrictToIPMClasses(IMAPITable* table) {
+namespace {
+
+// Mail-like classes ("IPM..." and their reports "REPORT.IPM..."), and with
+// after set, only messages that came into the store later.
+HRESULT restrictClasses(IMAPITable* table, const FILETIME* after) {
     static char kIpm[] = "IPM";
     static char kReport[] = "REPORT.IPM";
     SPropValue ipm{};
@@ -208,10 +228,34 @@ HRESULT restrictToIPMClasses(IMAPITable* table) {
     either[0].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
     either[1].rt = RES_CONTENT;
     either[1].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &report};
+    SRestriction classes{};
+    classes.rt = RES_OR;
+    classes.res.resOr = {2, either};
+    if (after == nullptr) {
+        return table->Restrict(&classes, TBL_BATCH);
+    }
+    SPropValue since{};
+    since.ulPropTag = PR_CREATION_TIME;
+    since.Value.ft = *after;
+    // The time first: an older message is left out before its class is asked.
+    SRestriction both[2]{};
+    both[0].rt = RES_PROPERTY;
+    both[0].res.resProperty = {RELOP_GT, PR_CREATION_TIME, &since};
+    both[1] = classes;
     SRestriction restriction{};
-    restriction.rt = RES_OR;
-    restriction.res.resOr = {2, either};
+    restriction.rt = RES_AND;
+    restriction.res.resAnd = {2, both};
     return table->Restrict(&restriction, TBL_BATCH);
+}
+
+} // namespace
+
+HRESULT restrictToIPMClasses(IMAPITable* table) {
+    return restrictClasses(table, nullptr);
+}
+
+HRESULT restrictToIPMClassesAfter(IMAPITable* table, const FILETIME& after) {
+    return restrictClasses(table, &after);
 }
 
 bool isIPMClass(std::u16string_view messageClass) {

@@ -75,6 +75,18 @@ vestrel::BaseError* fileTimeToLocalDate(const FILETIME& time, vestrel::DateTime&
     return nullptr;
 }
 
+FILETIME localDateToFileTime(const vestrel::DateTime& date) {
+    std::tm local{};
+    local.tm_year = date.year - 1900;
+    local.tm_mon = date.month - 1;
+    local.tm_mday = date.day;
+    local.tm_hour = date.hour;
+    local.tm_min = date.minute;
+    local.tm_sec = date.second;
+    local.tm_isdst = -1;
+    return fileTimeFromUnixSeconds(std::mktime(&local));
+}
+
 vestrel::BaseError* readMessageBody(IMAPIProp* message, ULONG limit, std::u16string& text) {
     MapiRef<IStream> stream;
     HRESULT hr = message->OpenProperty(PR_BODY_A, &IID_IStream, 0, 0, stream.outAs<IUnknown>());

@@ -274,24 +274,33 @@ TEST_F(MAPIManagerTest, OnlyMailLikeClassesAreCrawled) {
     EXPECT_FALSE(isIPMClass(u"IP"));
 }
 
-TEST_F(MAPIManagerTest, AQuietCrawlStopsAfterTheBatchThatReachesTheStoredTime) {
+TEST_F(MAPIManagerTest, AQuietCrawlReadsOnlyWhatCameAfterTheStoredTime) {
     for (int i = 0; i < 300; ++i) {
         inbox_->addMessage("m" + std::to_string(i), 1000000000 + i * 60);
     }
     MAPIManager& manager = logOn();
     MAPIFolder& inbox = *manager.findFolderByPath(u"Mailbox/Inbox");
-    // Newer than the stored time: m250 to m299; the first batch reaches it.
+    // Newer than the stored time: m250 to m299, and nothing older is added again.
     ASSERT_EQ(fileTimeToLocalDate(fileTimeFromUnixSeconds(1000000000 + 249 * 60), inbox.sinceTime),
               nullptr);
     crawl(inbox, true);
-    EXPECT_EQ(proxy_->mails().size(), 100u);
+    std::vector<std::u16string> subjects = proxy_->subjects();
+    ASSERT_EQ(subjects.size(), 50u);
+    EXPECT_EQ(subjects.front(), u"m299");
+    EXPECT_EQ(subjects.back(), u"m250");
+    EXPECT_FALSE(inbox.hasMoreMessages());
 
-    // Read unsorted, the stop would cut the folder anywhere: it is not applied.
+    // Read unsorted, the store still leaves out what is not newer.
     provider_->faults()->fail("IMAPITable::SortTable", MAPI_E_TOO_COMPLEX, "contents:Inbox");
-    inbox.close();
     crawl(inbox, true);
-    EXPECT_EQ(proxy_->mails().size(), 400u);
+    EXPECT_EQ(proxy_->mails().size(), 100u);
     EXPECT_EQ(log_.count(u"Unable to sort table in descending order"), 1);
+
+    // With nothing newer, nothing is read.
+    ASSERT_EQ(fileTimeToLocalDate(fileTimeFromUnixSeconds(1000000000 + 299 * 60), inbox.sinceTime),
+              nullptr);
+    crawl(inbox, true);
+    EXPECT_EQ(proxy_->mails().size(), 100u);
 }
 
 TEST_F(MAPIManagerTest, ATableThatReturnsNoRowsEndsTheFolder) {

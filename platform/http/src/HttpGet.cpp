@@ -1,6 +1,7 @@
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpGet.h>
 #include <orvane/platform/http/HttpRequest.h>
+#include <orvane/platform/http/ServerSecret.h>
 
 namespace orvane::platform::http {
 
@@ -10,6 +11,7 @@ Outcome sendGet(const std::string& host, std::uint16_t port, std::string_view ta
     request.host = host;
     request.port = port;
     request.target = std::string(target);
+    request.secret = serverSecret(port);
     const auto bytes = request.bytes();
     if (!bytes) {
         return {Phase::connect, Failure::badRequest, 0};

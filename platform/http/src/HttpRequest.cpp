@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <orvane/platform/http/HttpRequest.h>
+#include <orvane/platform/http/ServerSecret.h>
 
 namespace orvane::platform::http {
 namespace {
@@ -33,7 +34,7 @@ std::optional<std::string> HttpRequest::bytes() const {
     if (!isToken(method) || !isToken(host) || !isToken(target) || target.front() != '/') {
         return std::nullopt;
     }
-    if (!isFieldValue(userAgent) || !isFieldValue(contentType)) {
+    if (!isFieldValue(userAgent) || !isFieldValue(contentType) || !isFieldValue(secret)) {
         return std::nullopt;
     }
 
@@ -44,6 +45,9 @@ std::optional<std::string> HttpRequest::bytes() const {
     }
     if (!contentType.empty()) {
         out += "Content-Type: " + contentType + "\r\n";
+    }
+    if (!secret.empty()) {
+        out += std::string(kSecretHeader) + ": " + secret + "\r\n";
     }
     if (method == "POST" || !body.empty()) {
         out += "Content-Length: " + std::to_string(body.size()) + "\r\n";

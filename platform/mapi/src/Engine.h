@@ -48,13 +48,21 @@ public:
     virtual HRESULT attachment(ULONG number, std::shared_ptr<AttachmentBackend>& out) = 0;
 };
 
+// Rows listed with only some of their properties, completed when needed:
+// listed names what every listed row holds; complete adds the rest to a row.
+struct RowCompletion {
+    std::vector<ULONG> listed;
+    std::function<void(PropertyBag&)> complete;
+};
+
 class FolderBackend {
 public:
     virtual ~FolderBackend() = default;
     virtual HRESULT properties(PropertyBag& out) = 0;
     virtual HRESULT children(std::vector<std::shared_ptr<FolderBackend>>& out) = 0;
-    // One row per message.
+    // One row per message, complete unless contentsCompletion says how.
     virtual HRESULT contents(std::vector<PropertyBag>& out) = 0;
+    virtual RowCompletion contentsCompletion() { return {}; }
 };
 
 struct OpenedEntry {
@@ -114,9 +122,13 @@ using Faults = std::shared_ptr<FaultInjector>;
 HRESULT checkFault(const Faults& faults, std::string_view call, std::string_view object,
                    const SPropTagArray* tags = nullptr);
 
-// A table over a snapshot of rows. Columns start as defaultColumns.
+// A table over a snapshot of rows. Columns start as defaultColumns. Rows
+// listed with only some properties (completion) are completed one by one as
+// they are handed out, and kept complete only when a restriction or sort
+// reads a property the listing lacks; a row that no longer matches the
+// restriction once complete is left out of the answer.
 IMAPITable* newTable(std::vector<PropertyBag> rows, std::vector<ULONG> defaultColumns,
-                     Faults faults, std::string label);
+                     Faults faults, std::string label, RowCompletion completion = {});
 
 // A read-only stream over bytes, or over a source that fills a buffer and
 // answers how many bytes it wrote (0 at the end, negative on failure). size

@@ -408,7 +408,7 @@ private:
             return hr;
         }
         *table = newTable(std::move(rows), {PR_ENTRYID, PR_SUBJECT_A, PR_MESSAGE_DELIVERY_TIME},
-                          faults(), "contents:" + label());
+                          faults(), "contents:" + label(), backend_->contentsCompletion());
         return S_OK;
     }
 

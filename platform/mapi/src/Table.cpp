@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/WideText.h>
 
@@ -112,33 +113,34 @@ struct Restriction {
     ULONG number = 0;
     std::optional<OwnedProp> value;
 
-    bool matches(const PropertyBag& row) const {
+    // lookup(tag) gives the row's value of a tag, or null.
+    template <typename Lookup> bool matches(const Lookup& lookup) const {
         switch (type) {
         case RES_AND:
             return std::all_of(children.begin(), children.end(),
-                               [&](const Restriction& r) { return r.matches(row); });
+                               [&](const Restriction& r) { return r.matches(lookup); });
         case RES_OR:
             return std::any_of(children.begin(), children.end(),
-                               [&](const Restriction& r) { return r.matches(row); });
+                               [&](const Restriction& r) { return r.matches(lookup); });
         case RES_NOT:
-            return !children.front().matches(row);
+            return !children.front().matches(lookup);
         case RES_CONTENT: {
-            const OwnedValue* v = valueOf(row, tag);
+            const OwnedValue* v = lookup(tag);
             return v != nullptr && contentMatches(*v, value->value, fuzzyOrRelop);
         }
         case RES_PROPERTY: {
-            const OwnedValue* v = valueOf(row, tag);
+            const OwnedValue* v = lookup(tag);
             auto order = v != nullptr ? compareOwnedValues(*v, value->value) : std::nullopt;
             return order && relationHolds(fuzzyOrRelop, *order);
         }
         case RES_COMPAREPROPS: {
-            const OwnedValue* a = valueOf(row, tag);
-            const OwnedValue* b = valueOf(row, tag2);
+            const OwnedValue* a = lookup(tag);
+            const OwnedValue* b = lookup(tag2);
             auto order = a && b ? compareOwnedValues(*a, *b) : std::nullopt;
             return order && relationHolds(fuzzyOrRelop, *order);
         }
         case RES_BITMASK: {
-            const OwnedValue* v = valueOf(row, tag);
+            const OwnedValue* v = lookup(tag);
             const auto* l = v != nullptr ? std::get_if<LONG>(v) : nullptr;
             if (l == nullptr) {
                 return false;
@@ -147,7 +149,7 @@ struct Restriction {
             return fuzzyOrRelop == BMR_EQZ ? zero : !zero;
         }
         case RES_SIZE: {
-            const OwnedValue* v = valueOf(row, tag);
+            const OwnedValue* v = lookup(tag);
             if (v == nullptr) {
                 return false;
             }
@@ -155,7 +157,7 @@ struct Restriction {
             return relationHolds(fuzzyOrRelop, size < number ? -1 : (size > number ? 1 : 0));
         }
         case RES_EXIST:
-            return valueOf(row, tag) != nullptr;
+            return lookup(tag) != nullptr;
         default:
             return false;
         }
@@ -230,9 +232,10 @@ HRESULT copyRestriction(const SRestriction& in, Restriction& out, int depth) {
 class Table : public ComObject<IMAPITable> {
 public:
     Table(std::vector<PropertyBag> rows, std::vector<ULONG> columns, Faults faults,
-          std::string label)
+          std::string label, RowCompletion completion)
         : rows_(std::move(rows)), columns_(std::move(columns)), faults_(std::move(faults)),
-          label_(std::move(label)) {
+          label_(std::move(label)), completion_(std::move(completion)),
+          complete_(rows_.size(), completion_.complete ? 0 : 1) {
         rebuildView();
     }
 
@@ -342,17 +345,32 @@ protected:
     }
 
 private:
+    bool listed(ULONG tag) const {
+        return std::any_of(completion_.listed.begin(), completion_.listed.end(),
+                           [tag](ULONG held) { return PROP_ID(held) == PROP_ID(tag); });
+    }
+
+    // The row's value, completing the row first when the listing lacks it.
+    const OwnedValue* valueIn(std::size_t row, ULONG tag) {
+        if (complete_[row] == 0 && !listed(tag)) {
+            completion_.complete(rows_[row]);
+            complete_[row] = 1;
+        }
+        return valueOf(rows_[row], tag);
+    }
+
     void rebuildView() {
         view_.clear();
         for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (!restriction_ || restriction_->matches(rows_[i])) {
+            if (!restriction_ ||
+                restriction_->matches([&](ULONG tag) { return valueIn(i, tag); })) {
                 view_.push_back(i);
             }
         }
         std::stable_sort(view_.begin(), view_.end(), [this](std::size_t a, std::size_t b) {
             for (const SSortOrder& key : sort_) {
-                const OwnedValue* va = valueOf(rows_[a], key.ulPropTag);
-                const OwnedValue* vb = valueOf(rows_[b], key.ulPropTag);
+                const OwnedValue* va = valueIn(a, key.ulPropTag);
+                const OwnedValue* vb = valueIn(b, key.ulPropTag);
                 int order = 0;
                 if (va == nullptr || vb == nullptr) {
                     order = (va != nullptr) - (vb != nullptr);
@@ -371,7 +389,7 @@ private:
         cursor_ = 0;
     }
 
-    HRESULT buildRows(std::size_t first, std::size_t last, SRowSet** out) const {
+    HRESULT buildRows(std::size_t first, std::size_t last, SRowSet** out) {
         std::size_t count = last - first;
         void* buffer = nullptr;
         HRESULT hr =
@@ -383,6 +401,18 @@ private:
         set->aRow = reinterpret_cast<SRow*>(set + 1);
         set->cRows = 0;
         for (std::size_t i = first; i < last; ++i) {
+            // A listed row is completed for this answer only, so the table
+            // keeps no more than the listing of rows already handed out.
+            std::optional<PropertyBag> completed;
+            if (complete_[view_[i]] == 0) {
+                completed = rows_[view_[i]];
+                completion_.complete(*completed);
+                const PropertyBag& full = *completed;
+                if (restriction_ &&
+                    !restriction_->matches([&](ULONG tag) { return valueOf(full, tag); })) {
+                    continue;
+                }
+            }
             SRow& row = set->aRow[set->cRows];
             void* props = nullptr;
             hr = MAPIAllocateBuffer(
@@ -396,7 +426,7 @@ private:
             row.cValues = static_cast<ULONG>(columns_.size());
             ++set->cRows;
             try {
-                fillRow(rows_[view_[i]], row);
+                fillRow(completed ? *completed : rows_[view_[i]], row);
             } catch (const std::bad_alloc&) {
                 FreeProws(set);
                 return MAPI_E_NOT_ENOUGH_MEMORY;
@@ -426,6 +456,9 @@ private:
     std::vector<ULONG> columns_;
     Faults faults_;
     std::string label_;
+    RowCompletion completion_;
+    // Per row: 1 once it holds every property.
+    std::vector<char> complete_;
     std::optional<Restriction> restriction_;
     std::vector<SSortOrder> sort_;
     std::vector<std::size_t> view_;
@@ -435,9 +468,9 @@ private:
 } // namespace
 
 IMAPITable* newTable(std::vector<PropertyBag> rows, std::vector<ULONG> defaultColumns,
-                     Faults faults, std::string label) {
+                     Faults faults, std::string label, RowCompletion completion) {
     return new Table(std::move(rows), std::move(defaultColumns), std::move(faults),
-                     std::move(label));
+                     std::move(label), std::move(completion));
 }
 
 } // namespace orvane::platform::mapi::engine

@@ -231,7 +231,9 @@ TEST_P(ContractTest, ContentsTableGivesTheCrawlColumnsNewestFirst) {
         EXPECT_EQ(text(row, PR_MESSAGE_CLASS_A), "IPM.Note");
         EXPECT_FALSE(binary(row, PR_ENTRYID).empty());
         EXPECT_EQ(unixSecondsFromFileTime(find(row, PR_MESSAGE_DELIVERY_TIME)->Value.ft), e.date);
-        EXPECT_EQ(unixSecondsFromFileTime(find(row, PR_CREATION_TIME)->Value.ft), e.date);
+        // When the message came into its folder: a Maildir file delivered
+        // (renamed into place) just now, however old its own time.
+        EXPECT_GE(unixSecondsFromFileTime(find(row, PR_CREATION_TIME)->Value.ft), e.date);
         if (e.body) {
             EXPECT_EQ(text(row, PR_BODY_A), *e.body);
         } else {

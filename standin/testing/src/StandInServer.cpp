@@ -1,5 +1,6 @@
 #include "orvane/standin/StandInServer.h"
 
+#include "orvane/platform/runtime/RuntimeFolder.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <orvane/platform/http/ServerSecret.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -96,6 +98,8 @@ StandInServer::StandInServer(StandInOptions options) : options_(std::move(option
     writeEnd.reset();
     try {
         waitForReady(readEnd.get());
+        secretFile_ = platform::http::serverSecretFile(platform::runtimeFolderPath(),
+                                                       static_cast<std::uint16_t>(port_));
     } catch (...) {
         stop();
         throw;
@@ -108,6 +112,18 @@ StandInServer::~StandInServer() {
 
 std::string StandInServer::url() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/XMLRPC/RPC";
+}
+
+bool StandInServer::shareSecretWith(const std::filesystem::path& runtimeFolder) const {
+    const std::string secret = platform::http::readServerSecret(secretFile_);
+    if (secret.empty() || !platform::ensurePrivateFolder(runtimeFolder)) {
+        return false;
+    }
+    const auto copy =
+        platform::http::serverSecretFile(runtimeFolder, static_cast<std::uint16_t>(port_));
+    UniqueFd fd(::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    return fd.get() >= 0 &&
+           ::write(fd.get(), secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
 }
 
 std::vector<std::string> StandInServer::command() const {

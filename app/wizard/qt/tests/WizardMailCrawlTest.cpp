@@ -8,6 +8,7 @@
 #include "orvane/model/Person.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "orvane/standin/StandInServer.h"
+#include "orvane/wizard/qt/TWIZ_CPPageProfile.h"
 #include "orvane/wizard/qt/TWIZ_CPPageTrollProgress.h"
 #include "vestrel/NounUrl.h"
 #include "vestrel/ReleasePool.h"
@@ -16,6 +17,7 @@
 #include "vestrel/testing/TempFolder.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -31,7 +33,9 @@ public:
     static constexpr int kInbox = 12;
     static constexpr int kArchive = 3;
 
-    MailProfile() {
+    // With work, a second profile "Work" (not the default) whose store's
+    // Inbox holds kWorkInbox messages from Wendy.
+    explicit MailProfile(bool work = false) {
         for (int i = 0; i < kInbox; ++i) {
             deliver(root(), i);
         }
@@ -39,20 +43,31 @@ public:
             deliver(root() / ".Archive", kInbox + i);
         }
         std::filesystem::create_directories(folder_.path() / "config" / "orvane");
-        std::ofstream(folder_.path() / "config" / "orvane" / "mail-profiles.conf")
-            << "[Mail]\ndefault = yes\nstore Mailbox = " << root().string() << "\n";
+        std::ofstream profiles(folder_.path() / "config" / "orvane" / "mail-profiles.conf");
+        profiles << "[Mail]\ndefault = yes\nstore Mailbox = " << root().string() << "\n";
+        if (work) {
+            for (int i = 0; i < kWorkInbox; ++i) {
+                deliver(workRoot(), 100 + i, "Wendy Work <wendy@example.org>");
+            }
+            profiles << "[Work]\nstore Work mail = " << workRoot().string() << "\n";
+        }
     }
 
+    static constexpr int kWorkInbox = 4;
+
     std::filesystem::path root() const { return folder_.path() / "Maildir"; }
+    std::filesystem::path workRoot() const { return folder_.path() / "WorkMaildir"; }
 
 private:
-    static void deliver(const std::filesystem::path& folder, int n) {
+    static void deliver(const std::filesystem::path& folder, int n,
+                        const char* sender = "Ann Example <ann@example.org>") {
         for (const char* sub : {"cur", "new", "tmp"}) {
             std::filesystem::create_directories(folder / sub);
         }
         const std::string id = std::to_string(n);
         std::ofstream(folder / "cur" / ("1765702800.M" + id + "P1.example:2,S"), std::ios::binary)
-            << "From: Ann Example <ann@example.org>\r\n"
+            << "From: " << sender
+            << "\r\n"
                "To: Bob Example <bob@example.org>\r\n"
                "Subject: Report "
             << id
@@ -64,6 +79,9 @@ private:
     vestrel::testing::TempFolder folder_;
     vestrel::testing::ScopedVariable config_{"XDG_CONFIG_HOME",
                                              (folder_.path() / "config").c_str()};
+    // The file agent gathers the desktop's recent files: none here.
+    vestrel::testing::ScopedVariable data_{"XDG_DATA_HOME", (folder_.path() / "data").c_str()};
+    vestrel::testing::ScopedVariable cache_{"XDG_CACHE_HOME", (folder_.path() / "cache").c_str()};
 };
 
 // How many messages the first part of a legend lists.
@@ -107,7 +125,20 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     }
     EXPECT_TRUE(names.contains(QStringLiteral("Archive"))) << names.join(u',').toStdString();
     ASSERT_NE(inbox, nullptr) << names.join(u',').toStdString();
+    // Before any choice the crawler's own stands: the receiving folder (the
+    // store has no sent folder), and nothing else.
+    QAbstractButton* next = sheet.button(QWizard::NextButton);
+    for (int i = 0; i < mailbox->childCount(); ++i) {
+        EXPECT_EQ(mailbox->child(i)->checkState(0),
+                  mailbox->child(i) == inbox ? Qt::Checked : Qt::Unchecked)
+            << mailbox->child(i)->text(0).toStdString();
+    }
+    EXPECT_TRUE(next->isEnabled());
+    // With nothing ticked there is nothing to gather, and no way on.
+    inbox->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(next->isEnabled());
     inbox->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(next->isEnabled());
     sheet.next();
     sheet.next();
     ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProgress));
@@ -143,10 +174,15 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
         }
         rest();
     };
+    // The folders' times are written just before the crawl's task ends: a
+    // poll between the two still sees it running.
     ASSERT_TRUE(vestrel::testing::eventually(
-        [&] { return crawl != nullptr || sheet.model().progressPage().finished(); },
+        [&] {
+            return (crawl != nullptr && crawl->state == TaskState::kCompleted) ||
+                   sheet.model().progressPage().finished();
+        },
         std::chrono::minutes(1), pollPage))
-        << "the page neither showed the crawl nor finished";
+        << "the page neither showed the crawl completed nor finished";
     ASSERT_NE(crawl, nullptr);
     EXPECT_EQ(crawl->taskName, u"Gathering email");
     EXPECT_EQ(crawl->state, TaskState::kCompleted);
@@ -178,6 +214,77 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     ASSERT_EQ(proxy->getFullLegendData(&legend), nullptr);
     EXPECT_EQ(legend.messages, static_cast<std::size_t>(MailProfile::kInbox));
 
+    sheet.next();
+    sheet.button(QWizard::FinishButton)->click();
+    EXPECT_EQ(sheet.model().result(), WizardResult::kCompleted);
+}
+
+// How many messages the person's legend lists, through the server.
+std::size_t messagesOf(VovavAroziRPCProxy& proxy, const char16_t* address, const char16_t* name) {
+    auto person = vestrel::Ref<Person>::adopt(new Person);
+    person->setURL(vestrel::makeSmtpUrl(address));
+    person->setName(name);
+    BaseNoun* active = nullptr;
+    EXPECT_EQ(proxy.setActiveNoun(person.get(), active), nullptr);
+    MessageCount legend;
+    EXPECT_EQ(proxy.getFullLegendData(&legend), nullptr);
+    return legend.messages;
+}
+
+TEST(WizardMailCrawlTest, TheProfileChosenIsTheOneListedAndGathered) {
+    vestrel::ReleasePool pool;
+    MailProfile mail(true);
+    standin::StandInOptions options;
+    options.mail = "mailweir";
+    options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
+    standin::StandInServer server(options);
+    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr);
+
+    TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
+    ASSERT_TRUE(sheet.model().hasPage(WizardPage::kProfile));
+    sheet.show();
+    sheet.next();
+    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProfile));
+    auto* profilePage = dynamic_cast<TWIZ_CPPageProfile*>(sheet.currentPage());
+    ASSERT_NE(profilePage, nullptr);
+    const int work = profilePage->combo()->findText(QStringLiteral("Work"));
+    ASSERT_GE(work, 0);
+    profilePage->combo()->setCurrentIndex(work);
+    sheet.next();
+    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kFolders));
+    TWIZ_CPPageFolders& folders = *sheet.foldersPage();
+    folders.loadFolders();
+    // The chosen profile's store, with its Inbox ticked as the crawler's own
+    // choice.
+    QTreeWidget* tree = folders.tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* store = tree->topLevelItem(0);
+    EXPECT_EQ(store->text(0), QStringLiteral("Work mail"));
+    ASSERT_EQ(store->childCount(), 1);
+    EXPECT_EQ(store->child(0)->checkState(0), Qt::Checked);
+    sheet.next();
+    sheet.next();
+    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProgress));
+
+    EmailAgent* agent = sheet.model().emailAgent();
+    ASSERT_NE(agent, nullptr);
+    const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
+    ASSERT_TRUE(vestrel::testing::eventually(
+        [&] { return sheet.model().progressPage().finished(); }, std::chrono::minutes(2),
+        [&] {
+            sheet.progressPage()->poll();
+            rest();
+        }))
+        << "the gathering did not finish";
+    EXPECT_EQ(messagesOf(*proxy, u"wendy@example.org", u"Wendy Work"),
+              static_cast<std::size_t>(MailProfile::kWorkInbox));
+    EXPECT_EQ(messagesOf(*proxy, u"ann@example.org", u"Ann Example"), 0u)
+        << "the default profile's mail was gathered";
+    std::vector<FolderRecord> stored;
+    ASSERT_EQ(agent->getTrollFolders(stored), nullptr);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].number, MailProfile::kWorkInbox);
     sheet.next();
     sheet.button(QWizard::FinishButton)->click();
     EXPECT_EQ(sheet.model().result(), WizardResult::kCompleted);

@@ -94,8 +94,8 @@ TEST_F(WizardPagesTest, TickingUpdatesSummaryAndButtons) {
     QTreeWidgetItem* mailbox = tree->topLevelItem(0);
     ASSERT_EQ(mailbox->childCount(), 2);
     EXPECT_EQ(page.summary()->text(), QStringLiteral("No folders selected."));
-    // Nothing was watched before: the loaded selection may go on as it is.
-    EXPECT_TRUE(nextEnabled());
+    // Nothing ticked: nothing to gather, and no way on.
+    EXPECT_FALSE(nextEnabled());
     EXPECT_TRUE(backEnabled());
 
     tree->expandAll();
@@ -105,7 +105,7 @@ TEST_F(WizardPagesTest, TickingUpdatesSummaryAndButtons) {
     EXPECT_EQ(page.summary()->text(), QStringLiteral("One folder selected: Inbox [Mailbox]"));
     EXPECT_TRUE(nextEnabled());
     EXPECT_TRUE(page.names()->isHidden());
-    // Once a tick changed, Next waits for a ticked folder.
+    // Without a ticked folder again, Next waits for one.
     type(Qt::Key_Space);
     EXPECT_FALSE(nextEnabled());
 

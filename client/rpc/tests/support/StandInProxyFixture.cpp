@@ -24,6 +24,10 @@ void StandInProxyFixture::TearDownTestSuite() {
     server_.reset();
 }
 
+bool StandInProxyFixture::shareSecretWith(const std::filesystem::path& runtimeFolder) {
+    return server_->shareSecretWith(runtimeFolder);
+}
+
 std::string StandInProxyFixture::serverUrl() {
     return server_->url();
 }

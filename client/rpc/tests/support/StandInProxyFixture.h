@@ -9,6 +9,7 @@
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ protected:
     void SetUp() override;
 
     static std::string serverUrl();
+    // Lets clients that run with another runtime folder reach the server.
+    static bool shareSecretWith(const std::filesystem::path& runtimeFolder);
     // A control call ("StandIn." + name) with the parameters built by the
     // xmlrpc-c format; its answer.
     XmlRpcValue control(const char* name, const char* format = "()", ...);

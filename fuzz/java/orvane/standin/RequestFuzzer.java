@@ -2,8 +2,6 @@ package orvane.standin;
 
 import java.io.IOException;
 import java.io.PrintStream;
-import java.net.InetAddress;
-import java.net.InetSocketAddress;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -14,8 +12,8 @@ import java.util.stream.Stream;
 
 /**
  * Random-mutation fuzzing of the stand-in's readers of outside bytes: the XML-RPC request reader,
- * or with -Dorvane.fuzz.reader=sockets the reader of the kernel's socket tables that finds who
- * owns a connection's other end (its rows name other users' sockets), or with
+ * or with -Dorvane.fuzz.reader=sockets the reader of the kernel's socket tables that finds the
+ * sockets listening on a port (its rows name other users' sockets), or with
  * -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back, or with
  * -Dorvane.fuzz.reader=environment the reader of another process's environment block that finds
  * which user's store that process serves. Takes the
@@ -34,14 +32,12 @@ public final class RequestFuzzer {
         "<dateTime.iso8601>", "<base64>", "<nil/>", "&amp;", "&#", "&#x", "<![CDATA[", "]]>",
         "<!--", "-->", "<?xml version=\"1.0\"?>", "<!DOCTYPE a [<!ENTITY e \"x\">]>", "&e;",
         "2147483648", "-0", "1e999", "NaN", "====", "\u00e9", "\uffff",
+        "4294967296", "ffffffff", ":", "\n",
         "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n",
         "0100007F:1F90", "0100007F:3B9F", "0000000000000000FFFF00000100007F:1F90", " 0A ", " 01 ",
         "00000000:00000000 00:00000000 00000000  1000        0 4711 1 0000000000000000 20 4 30 10 -1\n",
-        "4294967296", "ffffffff", ":", "\n",
         "\0", "HOME=/home/a\0", "XDG_DATA_HOME=", "XDG_STATE_HOME=/s\0", "=", "relative/path",
     };
-    private static final InetSocketAddress PEER = new InetSocketAddress(InetAddress.getLoopbackAddress(), 15263);
-    private static final InetSocketAddress OURS = new InetSocketAddress(InetAddress.getLoopbackAddress(), 8080);
     private static final boolean SOCKETS = "sockets".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean STORED = "stored".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean ENVIRONMENT = "environment".equals(System.getProperty("orvane.fuzz.reader"));
@@ -73,9 +69,7 @@ public final class RequestFuzzer {
             fuzzer.addSeeds(folder);
         }
         if (fuzzer.pool.isEmpty()) {
-            String first = SOCKETS ? "   0: 0100007F:3B9F 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000 0 1\n"
-                                  : "<methodCall><methodName>m</methodName></methodCall>";
-            fuzzer.pool.add(first.getBytes(StandardCharsets.UTF_8));
+            fuzzer.pool.add("<methodCall><methodName>m</methodName></methodCall>".getBytes(StandardCharsets.UTF_8));
         }
         System.exit(fuzzer.run(seconds, seed, artifactPrefix, System.out));
     }
@@ -125,7 +119,7 @@ public final class RequestFuzzer {
     private static boolean survives(byte[] input, String artifactPrefix, PrintStream out) throws IOException {
         try {
             if (SOCKETS) {
-                SocketOwners.ownerIn(input, PEER, OURS);
+                ServerProcesses.listeningInodes(input, 0x1F90);
             } else if (STORED) {
                 StoredValue.decode(input);
             } else if (ENVIRONMENT) {

@@ -701,6 +701,13 @@ private:
     PropertyBag row_;
 };
 
+// A message without a Date header counts as delivered when its file was
+// written, not when it was last moved.
+const OwnedProp* deliveryFallback(const PropertyBag& identity) {
+    const OwnedProp* modified = identity.find(PR_LAST_MODIFICATION_TIME);
+    return modified != nullptr ? modified : identity.find(PR_CREATION_TIME);
+}
+
 class MessageBackend : public engine::MessageBackend {
 public:
     MessageBackend(std::shared_ptr<MimeMessage> message, PropertyBag identity)
@@ -709,8 +716,8 @@ public:
     HRESULT properties(PropertyBag& out) override {
         out = identity_;
         message_->fillProperties(out, false);
-        if (out.find(PR_MESSAGE_DELIVERY_TIME) == nullptr && identity_.find(PR_CREATION_TIME)) {
-            out.set(PR_MESSAGE_DELIVERY_TIME, identity_.find(PR_CREATION_TIME)->value);
+        if (out.find(PR_MESSAGE_DELIVERY_TIME) == nullptr && deliveryFallback(identity_)) {
+            out.set(PR_MESSAGE_DELIVERY_TIME, deliveryFallback(identity_)->value);
         }
         return S_OK;
     }
@@ -762,14 +769,26 @@ HRESULT AttachmentBackend::embeddedMessage(std::shared_ptr<engine::MessageBacken
     return S_OK;
 }
 
-FILETIME modificationTime(int fd, LONG& size) {
+// When the message came into its folder: a move (mv, a mail client's
+// refile) keeps the file's modification time but sets its change time, so
+// the later of the two, which a catch-up crawl compares with the time it
+// stopped at.
+FILETIME storedTime(const struct stat& info) {
+    return fileTimeFromUnixSeconds(std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec));
+}
+
+// The time the message came into its folder; modified is the file's own
+// time, which a move keeps: when it was delivered.
+FILETIME storedTime(int fd, LONG& size, FILETIME& modified) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         size = 0;
-        return fileTimeFromUnixSeconds(0);
+        modified = fileTimeFromUnixSeconds(0);
+        return modified;
     }
     size = static_cast<LONG>(std::min<off_t>(info.st_size, 0x7FFFFFFF));
-    return fileTimeFromUnixSeconds(info.st_mtim.tv_sec);
+    modified = fileTimeFromUnixSeconds(info.st_mtim.tv_sec);
+    return storedTime(info);
 }
 
 class FolderBackend : public engine::FolderBackend {
@@ -811,30 +830,77 @@ public:
         return S_OK;
     }
 
+    // The listing reads names and file times only; a message is read when
+    // its row is handed out (completeListed), so a folder of any size opens
+    // at the cost of its directory.
     HRESULT contents(std::vector<PropertyBag>& out) override {
         if (info_.kind != kFolderKind) {
             return S_OK;
         }
-        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir));
+        const fs::path folder = state_->folderPath(info_.dir);
+        std::vector<FileEntry> files = listMessages(folder);
         state_->rememberFiles(info_.dir, files);
+        platform::UniqueFd dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dirFd) {
+            return S_OK; // gone since the listing
+        }
+        out.reserve(files.size());
         for (const FileEntry& file : files) {
-            platform::UniqueFd fd(::open((state_->folderPath(info_.dir) / file.relative).c_str(),
-                                         O_RDONLY | O_CLOEXEC));
-            if (!fd) {
+            struct stat info {};
+            if (::fstatat(dirFd.get(), file.relative.c_str(), &info, 0) != 0) {
                 continue; // gone since the listing
             }
-            PropertyBag row = identity(file, fd.get());
-            auto message = MimeMessage::fromFile(fd.release());
-            message->fillProperties(row, true);
-            completeRow(row, message->hasAttachments());
-            out.push_back(std::move(row));
+            out.push_back(listedRow(file, info));
         }
         return S_OK;
     }
 
+    engine::RowCompletion contentsCompletion() override {
+        return {{PR_ENTRYID, PR_CREATION_TIME, PR_MESSAGE_FLAGS, PR_MESSAGE_CLASS_A},
+                [state = state_, info = info_](PropertyBag& row) {
+                    FolderBackend(state, info).completeListed(row);
+                }};
+    }
+
+    // What the listing knows of a message: its identity, its file's time,
+    // whether it was read, and that it is mail (a report is known as one
+    // once read).
+    PropertyBag listedRow(const FileEntry& file, const struct stat& info) const {
+        PropertyBag bag;
+        bag.set(PR_ENTRYID, state_->messageId(info_.dir, file.unique))
+            .set(PR_CREATION_TIME, storedTime(info))
+            .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
+            .set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
+        return bag;
+    }
+
+    // The whole row of a listed message; one gone since the listing stays
+    // as listed, and opening it then finds nothing.
+    void completeListed(PropertyBag& row) const {
+        char kind = 0;
+        std::string payload;
+        const OwnedProp* id = row.find(PR_ENTRYID);
+        const auto* bytes = id != nullptr ? std::get_if<Bytes>(&id->value) : nullptr;
+        if (bytes == nullptr || !state_->decode(*bytes, kind, payload) || kind != kMessageKind) {
+            return;
+        }
+        const std::string unique = payload.substr(payload.rfind('/') + 1);
+        FileEntry file;
+        platform::UniqueFd fd;
+        if (FAILED(state_->openMessageFile(info_.dir, unique, file, fd))) {
+            return;
+        }
+        PropertyBag full = identity(file, fd.get());
+        auto message = MimeMessage::fromFile(fd.release());
+        message->fillProperties(full, true);
+        completeRow(full, message->hasAttachments());
+        row = std::move(full);
+    }
+
     PropertyBag identity(const FileEntry& file, int fd) const {
         LONG size = 0;
-        FILETIME time = modificationTime(fd, size);
+        FILETIME modified{};
+        FILETIME time = storedTime(fd, size, modified);
         Bytes id = state_->messageId(info_.dir, file.unique);
         PropertyBag bag;
         bag.set(PR_ENTRYID, id)
@@ -844,7 +910,7 @@ public:
             .set(PR_OBJECT_TYPE, LONG{MAPI_MESSAGE})
             .set(PR_MESSAGE_SIZE, size)
             .set(PR_CREATION_TIME, time)
-            .set(PR_LAST_MODIFICATION_TIME, time)
+            .set(PR_LAST_MODIFICATION_TIME, modified)
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
             .set(PR_MESSAGE_FILE_A, (state_->folderPath(info_.dir) / file.relative).string());
         return bag;
@@ -856,10 +922,8 @@ public:
                     static_cast<LONG>(static_cast<ULONG>(row.number(PR_MESSAGE_FLAGS)) |
                                       MSGFLAG_HASATTACH));
         }
-        // Without a Date header the message counts as delivered when it
-        // was stored.
         if (row.find(PR_MESSAGE_DELIVERY_TIME) == nullptr) {
-            row.set(PR_MESSAGE_DELIVERY_TIME, row.find(PR_CREATION_TIME)->value);
+            row.set(PR_MESSAGE_DELIVERY_TIME, deliveryFallback(row)->value);
         }
     }
 

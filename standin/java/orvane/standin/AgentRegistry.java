@@ -21,11 +21,18 @@ public final class AgentRegistry {
     private final Map<String, Agent> agents = new LinkedHashMap<>();
     /** The e-mail agent whose troll the mail agent's native library does, or null. */
     private MailAgent mailAgent;
+    /** What gathers the file agents' recent files, or null when their task is scripted. */
+    private FileGatherer fileGatherer;
 
     AgentRegistry(Database db) { this.db = db; }
 
     void attachMailAgent(MailAgent agent) {
         db.run(() -> mailAgent = agent);
+    }
+
+    /** The file agents' gathering is done by the file agent's library from now on. */
+    void attachFileGatherer(FileGatherer gatherer) {
+        db.run(() -> fileGatherer = gatherer);
     }
 
     MailAgent mailAgentFor(String url) {
@@ -121,7 +128,16 @@ public final class AgentRegistry {
                 answer.put(key, mail.storeProperty(key));
                 return answer;
             }
-            return Members.get(persistent ? a.persistentProperties : a.properties, key);
+            Map<String, Object> stored = Members.get(persistent ? a.persistentProperties : a.properties, key);
+            if (mail != null && !persistent && key.equals(MailAgent.TROLL_FOLDERS)
+                && !(stored.get(key) instanceof String text && !text.isEmpty())) {
+                // Until folders are chosen the crawler's own choice stands: the receiving and
+                // sent folders of the stores.
+                Map<String, Object> answer = new LinkedHashMap<>();
+                answer.put(key, mail.storeProperty(key));
+                return answer;
+            }
+            return stored;
         });
     }
 
@@ -214,13 +230,16 @@ public final class AgentRegistry {
             return;
         }
         MailAgent driver = mailAgentFor(a.url);
-        AgentTask task = driver != null && taskId.equals("troll") ? new AgentTask(a.url, taskId, a.taskName(taskId))
-                                                                 : new AgentTask(a.url, taskId, a.taskName(taskId),
-                                                                                 a.taskSteps);
+        FileGatherer files = a.kind == Agent.Kind.FILES ? fileGatherer : null;
+        boolean reported = taskId.equals("troll") && (driver != null || files != null);
+        AgentTask task = reported ? new AgentTask(a.url, taskId, a.taskName(taskId))
+                                  : new AgentTask(a.url, taskId, a.taskName(taskId), a.taskSteps);
         a.tasks.put(taskId, task);
         saveTask(a, task);
-        if (task.isReported()) {
+        if (reported && driver != null) {
             driver.startTroll();
+        } else if (reported) {
+            files.start(a.url);
         }
     }
 

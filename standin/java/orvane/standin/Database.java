@@ -10,16 +10,19 @@ import java.sql.DriverManager;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.sql.Savepoint;
 import java.sql.Statement;
 import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
 import java.util.HashMap;
 import java.util.Map;
+import java.util.concurrent.Callable;
 import java.util.concurrent.locks.ReentrantLock;
 
 /**
- * The server's embedded SQLite database: one connection, one lock, and one transaction per
- * server call however many stores the call touches. Without a folder the database lives in
+ * The server's embedded SQLite database: one connection, one fair lock, and one transaction per
+ * server call however many stores the call touches. A gathering's writes share transactions
+ * instead (see {@link #gathering}), so that it never holds the lock for longer than one message. Without a folder the database lives in
  * memory and is gone when the server stops; with one it is FOLDER/orvane.db in WAL mode, and a
  * file that cannot be read is moved aside (never written over) and the server starts empty.
  */
@@ -32,6 +35,12 @@ final class Database implements AutoCloseable {
     private static final int SQLITE_NOTADB = 26;
     private static final int BUSY_TIMEOUT_MILLIS = 10_000;
     private static final int CACHE_KIB = 32 * 1024;
+    /**
+     * A gathering commits its finished messages at the latest after this many, or this long after
+     * the first of them, when nobody asked for the lock meanwhile.
+     */
+    private static final int GATHERED_UNITS_PER_COMMIT = 200;
+    private static final long GATHERED_NANOS_PER_COMMIT = 250_000_000L;
 
     private static final String[] SCHEMA = {
         "CREATE TABLE nouns(id INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, legend INTEGER NOT NULL,"
@@ -62,11 +71,19 @@ final class Database implements AutoCloseable {
     }
 
     private final Connection connection;
-    private final ReentrantLock lock = new ReentrantLock();
+    /**
+     * Fair: a call that waits gets the lock before a gathering that releases it takes it again.
+     */
+    private final ReentrantLock lock = new ReentrantLock(true);
     private final Map<String, PreparedStatement> statements = new HashMap<>();
     /** True when the schema was created by this open: there is nothing stored yet. */
     private final boolean created;
     private int depth;
+    /** The thread whose calls are units of a shared transaction, or null. */
+    private volatile Thread gatherer;
+    /** Finished units of the gatherer not committed yet, and when the first of them finished. */
+    private int pendingUnits;
+    private long pendingSince;
 
     private Database(Connection connection, boolean created) {
         this.connection = connection;
@@ -134,11 +151,20 @@ final class Database implements AutoCloseable {
 
     /**
      * Runs the work under the lock; the outermost work of a thread is one transaction, committed
-     * when it returns and rolled back when it throws.
+     * when it returns and rolled back when it throws. The gatherer's outermost work is a unit of
+     * the shared transaction instead: rolled back alone when it throws, and committed with the
+     * units before it once another thread waits for the lock, or enough of them are pending.
      */
     <T> T call(Work<T> work) throws ServerFault {
         lock.lock();
         try {
+            boolean outer = depth == 0;
+            boolean unit = outer && gatherer == Thread.currentThread();
+            if (outer && !unit) {
+                // The gatherer's finished units are not undone by this call's rollback.
+                commitPending();
+            }
+            Savepoint start = unit ? savepoint() : null;
             ++depth;
             boolean done = false;
             try {
@@ -150,11 +176,35 @@ final class Database implements AutoCloseable {
             } finally {
                 --depth;
                 if (depth == 0) {
-                    finish(done);
+                    if (unit) {
+                        finishUnit(start, done);
+                    } else {
+                        finish(done);
+                    }
                 }
             }
         } finally {
             lock.unlock();
+        }
+    }
+
+    /**
+     * Runs the work outside the lock with this thread's calls as units of shared transactions;
+     * what it finished is committed when it returns or throws. A gathering that writes each
+     * message as it is read thus takes the lock message by message, yet commits a batch at once.
+     */
+    <T> T gathering(Callable<T> work) throws Exception {
+        gatherer = Thread.currentThread();
+        try {
+            return work.call();
+        } finally {
+            gatherer = null;
+            lock.lock();
+            try {
+                commitPending();
+            } finally {
+                lock.unlock();
+            }
         }
     }
 
@@ -197,10 +247,23 @@ final class Database implements AutoCloseable {
         }
     }
 
+    /** Gives the page cache SQLite filled while gathering back to the system. */
+    void releaseMemory() {
+        lock.lock();
+        try (Statement s = connection.createStatement()) {
+            s.execute("PRAGMA shrink_memory");
+        } catch (SQLException e) {
+            System.err.println("orvane-standin: releasing the database's memory: " + e.getMessage());
+        } finally {
+            lock.unlock();
+        }
+    }
+
     @Override
     public void close() {
         lock.lock();
         try {
+            commitPending();
             for (PreparedStatement s : statements.values()) {
                 s.close();
             }
@@ -211,6 +274,44 @@ final class Database implements AutoCloseable {
         } finally {
             lock.unlock();
         }
+    }
+
+    private Savepoint savepoint() {
+        try {
+            return connection.setSavepoint();
+        } catch (SQLException e) {
+            throw new Failure(e);
+        }
+    }
+
+    private void finishUnit(Savepoint start, boolean keep) {
+        try {
+            if (!keep) {
+                connection.rollback(start);
+            }
+            connection.releaseSavepoint(start);
+        } catch (SQLException e) {
+            throw new Failure(e);
+        }
+        if (!keep) {
+            return;
+        }
+        if (pendingUnits++ == 0) {
+            pendingSince = System.nanoTime();
+        }
+        if (lock.hasQueuedThreads() || pendingUnits >= GATHERED_UNITS_PER_COMMIT
+            || System.nanoTime() - pendingSince >= GATHERED_NANOS_PER_COMMIT) {
+            commitPending();
+        }
+    }
+
+    /** Commits the gatherer's finished units; the caller holds the lock. */
+    private void commitPending() {
+        if (pendingUnits == 0) {
+            return;
+        }
+        pendingUnits = 0;
+        finish(true);
     }
 
     private void finish(boolean commit) {

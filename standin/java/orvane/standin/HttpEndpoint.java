@@ -11,17 +11,13 @@ import java.net.InetSocketAddress;
 import java.net.URI;
 import java.net.URISyntaxException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Path;
 import java.util.List;
 import java.util.Locale;
-import java.util.OptionalInt;
-import java.util.Set;
-import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicBoolean;
 
 /**
  * The HTTP side: XML-RPC posts on "/XMLRPC/RPC" and the crawl trigger on
@@ -66,15 +62,14 @@ public final class HttpEndpoint {
     private final Dispatcher dispatcher;
     private final Runnable troll;
     private final MemoryBudget budget = new MemoryBudget(MEMORY_BUDGET_BYTES);
-    private final int ownUid;
-    private final Set<String> refusedOwners = ConcurrentHashMap.newKeySet();
-    private final SocketOwners owners = new SocketOwners();
+    private final ClientSecret secret;
+    private final AtomicBoolean refusalLogged = new AtomicBoolean();
     private final String loopbackAddress = InetAddress.getLoopbackAddress().getHostAddress();
 
-    public HttpEndpoint(int port, Dispatcher dispatcher, Runnable troll) throws IOException {
+    public HttpEndpoint(int port, Dispatcher dispatcher, Runnable troll, ClientSecret secret) throws IOException {
         this.dispatcher = dispatcher;
         this.troll = troll;
-        ownUid = (Integer) Files.getAttribute(Path.of("/proc/self"), "unix:uid");
+        this.secret = secret;
         // Headers and body leave in separate writes; without TCP_NODELAY every answer on a
         // kept-alive connection waits for the client's delayed acknowledgement.
         System.setProperty("sun.net.httpserver.nodelay", "true");
@@ -106,7 +101,7 @@ public final class HttpEndpoint {
             String path = exchange.getRequestURI().getPath();
             String method = exchange.getRequestMethod();
             if (!fromOwnUser(exchange)) {
-                return; // closed without an answer
+                return; // closed without an answer, its body unread
             }
             if (!fromLocalClient(exchange)) {
                 exchange.getResponseHeaders().set("Connection", "close");
@@ -127,18 +122,14 @@ public final class HttpEndpoint {
 
     /**
      * Any local user can reach a loopback port; only the programs of the user who runs the server
-     * may use it. The peer's socket owner comes from the kernel's socket tables, which every
-     * client passes without knowing, read once per connection. A refused uid is logged the first
-     * time only.
+     * can read its secret, and they send it with every request. The first refusal is logged.
      */
     private boolean fromOwnUser(HttpExchange exchange) {
-        OptionalInt owner = owners.ownerOf(exchange.getRemoteAddress(), exchange.getLocalAddress());
-        if (owner.isPresent() && owner.getAsInt() == ownUid) {
+        if (secret.matches(exchange.getRequestHeaders().getFirst(ClientSecret.HEADER))) {
             return true;
         }
-        String who = owner.isPresent() ? "uid " + Integer.toUnsignedString(owner.getAsInt()) : "an unknown owner";
-        if (refusedOwners.add(who)) {
-            System.err.println("orvane-standin: refused the connections of " + who + " (not this server's user)");
+        if (refusalLogged.compareAndSet(false, true)) {
+            System.err.println("orvane-standin: refused a connection without this server's secret");
         }
         return false;
     }

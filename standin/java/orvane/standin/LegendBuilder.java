@@ -15,21 +15,27 @@ public final class LegendBuilder {
     static final int FULL_LEVEL_COUNT = 10;
     /** Unfinished fetches kept at once; older request texts are forgotten. */
     static final int KEPT_FETCHES = 32;
+    /**
+     * Heap the unfinished fetches' ids may take together, whatever the legends' sizes: older
+     * fetches are forgotten first, the newest is always kept.
+     */
+    static final long KEPT_BYTES = 4L << 20;
     private static final String REQUEST_PREFIX = "legend-part:";
 
-    private record Fetch(Map<String, Object> active, NounStore.Related related) {}
+    private record Fetch(Map<String, Object> active, PackedIds messages, PackedIds files, PackedIds people) {
+        static Fetch of(Map<String, Object> active, NounStore.Related related) {
+            return new Fetch(active, PackedIds.of(related.messages()), PackedIds.of(related.files()),
+                             PackedIds.of(related.people()));
+        }
+
+        long heapBytes() { return messages.heapBytes() + files.heapBytes() + people.heapBytes(); }
+    }
 
     private final NounStore store;
     private int partSize;
     private long nextFetchId = 1;
-    private final Map<Long, Fetch> fetches = new LinkedHashMap<>(16, 0.75f, false) {
-        private static final long serialVersionUID = 1L;
-
-        @Override
-        protected boolean removeEldestEntry(Map.Entry<Long, Fetch> eldest) {
-            return size() > KEPT_FETCHES;
-        }
-    };
+    private final Map<Long, Fetch> fetches = new LinkedHashMap<>();
+    private long keptBytes;
 
     public LegendBuilder(NounStore store, int partSize) {
         this.store = store;
@@ -38,6 +44,7 @@ public final class LegendBuilder {
 
     public synchronized void reset(int newPartSize) {
         fetches.clear();
+        keptBytes = 0;
         partSize = newPartSize;
     }
 
@@ -48,9 +55,9 @@ public final class LegendBuilder {
             part.remove("ActiveNoun");
             return part;
         }
-        Fetch fetch = new Fetch(active, store.relatedTo(Nouns.url(active)));
+        Fetch fetch = Fetch.of(active, store.relatedTo(Nouns.url(active)));
         long id = nextFetchId++;
-        fetches.put(id, fetch);
+        keep(id, fetch);
         return part(id, fetch, 0);
     }
 
@@ -74,23 +81,40 @@ public final class LegendBuilder {
         return part(id, fetch, index);
     }
 
+    /** Keeps the fetch for its next parts, forgetting the oldest beyond the limits. */
+    private void keep(long id, Fetch fetch) {
+        fetches.put(id, fetch);
+        keptBytes += fetch.heapBytes();
+        var eldest = fetches.entrySet().iterator();
+        while (fetches.size() > 1 && (fetches.size() > KEPT_FETCHES || keptBytes > KEPT_BYTES)) {
+            keptBytes -= eldest.next().getValue().heapBytes();
+            eldest.remove();
+        }
+    }
+
+    private void forget(long id) {
+        Fetch fetch = fetches.remove(id);
+        if (fetch != null) {
+            keptBytes -= fetch.heapBytes();
+        }
+    }
+
     private Map<String, Object> part(long id, Fetch fetch, int index) {
-        NounStore.Related r = fetch.related();
         Map<String, Object> part = emptyPart();
         part.put("ActiveNoun", Nouns.copy(fetch.active()));
-        part.put("Messages", slice(r.messages(), index));
-        part.put("Files", slice(r.files(), index));
-        part.put("People", slice(r.people(), index));
+        part.put("Messages", slice(fetch.messages(), index));
+        part.put("Files", slice(fetch.files(), index));
+        part.put("People", slice(fetch.people(), index));
         if (index == 0) {
-            part.put("PeopleSignalBar", level(r.people()));
-            part.put("MessageSignalBar", level(r.messages()));
-            part.put("FileSignalBar", level(r.files()));
+            part.put("PeopleSignalBar", level(fetch.people()));
+            part.put("MessageSignalBar", level(fetch.messages()));
+            part.put("FileSignalBar", level(fetch.files()));
         }
-        int largest = Math.max(r.messages().length, Math.max(r.files().length, r.people().length));
+        int largest = Math.max(fetch.messages().size(), Math.max(fetch.files().size(), fetch.people().size()));
         if ((long) (index + 1) * partSize < largest) {
             part.put("HasMoreData", REQUEST_PREFIX + id + ":" + (index + 1));
         } else {
-            fetches.remove(id);
+            forget(id);
         }
         return part;
     }
@@ -109,14 +133,15 @@ public final class LegendBuilder {
     }
 
     /** The part's nouns are read now: a fetch holds row ids, not nouns. */
-    private List<Object> slice(long[] ids, int index) {
-        int from = (int) Math.min((long) index * partSize, ids.length);
-        int to = (int) Math.min((long) from + partSize, ids.length);
-        return store.nouns(ids, from, to);
+    private List<Object> slice(PackedIds ids, int index) {
+        int from = (int) Math.min((long) index * partSize, ids.size());
+        int to = (int) Math.min((long) from + partSize, ids.size());
+        long[] part = ids.slice(from, to);
+        return store.nouns(part, 0, part.length);
     }
 
-    private static Double level(long[] ids) {
-        return Math.min(1.0, ids.length / (double) FULL_LEVEL_COUNT);
+    private static Double level(PackedIds ids) {
+        return Math.min(1.0, ids.size() / (double) FULL_LEVEL_COUNT);
     }
 
     private static ServerFault unknownRequest(String request) {

@@ -13,6 +13,8 @@ import java.util.Map;
  */
 final class MailAgent extends OutlookAgent {
     static final long SYNC_INTERVAL_MILLIS = 2000;
+    static final String TROLL_FOLDERS = "TrollFolders";
+    static final String TROLL_PROFILE = "TrollProfile";
 
     private final ServerState state;
     /**
@@ -110,6 +112,31 @@ final class MailAgent extends OutlookAgent {
 
     void startTroll() { startCrawl(false); }
 
+    /**
+     * Re-opens the mail session on the chosen profile when another one is open, so that the
+     * folders listed and crawled are that profile's. A running crawl or sync ends its round
+     * first.
+     */
+    void useProfile(String profile) throws Exception {
+        synchronized (crawlOrSync) {
+            String open;
+            try {
+                open = getPropertyFromAgent("ActiveProfile");
+            } catch (Exception e) {
+                open = null; // no session is open
+            }
+            String wanted = profile.isEmpty() ? getPropertyFromAgent("DefaultProfile") : profile;
+            if (wanted == null || wanted.equals(open)) {
+                return;
+            }
+            setTrollProfile(profile);
+            deinitMAPI();
+            initMAPI();
+            checkOutlook(false);
+            System.err.println("orvane-standin: the mail session is open on the profile " + wanted);
+        }
+    }
+
     /** A gathering asked for during the quiet crawl runs after it; any other start while one runs is not needed. */
     private synchronized void startCrawl(boolean quiet) {
         if (troll != null && troll.isAlive() && !(trollQuiet && !quiet)) {
@@ -139,9 +166,9 @@ final class MailAgent extends OutlookAgent {
     private void runTroll(boolean quiet) {
         Map<String, Object> failure = null;
         try {
-            Object profile = state.agents.getProperty(getAgentUrl(), "TrollProfile", false).get("TrollProfile");
+            Object profile = state.agents.getProperty(getAgentUrl(), TROLL_PROFILE, false).get(TROLL_PROFILE);
             if (profile instanceof String name && !name.isEmpty()) {
-                setTrollProfile(name);
+                useProfile(name);
             }
             synchronized (crawlOrSync) {
                 crawl(quiet);
@@ -156,7 +183,11 @@ final class MailAgent extends OutlookAgent {
     }
 
     private void crawl(boolean quiet) throws Exception {
-        initTroll(quiet);
+        // Its sampled messages are stored as the steps' are.
+        state.db.gathering(() -> {
+            initTroll(quiet);
+            return null;
+        });
         try {
             while (!stopping && crawlStep()) {
                 // Each step hands at most one batch of messages to the server.
@@ -164,28 +195,18 @@ final class MailAgent extends OutlookAgent {
             updateTimestampOfFolders();
         } finally {
             deinitTroll();
+            state.db.releaseMemory();
         }
     }
 
     /**
-     * One step of the crawl in one transaction: a database on disk then writes a batch of
-     * messages at once instead of each message apart. What the step stored before a failure is
-     * kept, as it was when each message was its own transaction.
+     * One step of the crawl: each message it hands over is stored whole under the database's lock,
+     * taken message by message so that the window's calls get in between, and the step's messages
+     * share transactions, so a database on disk writes a batch at once instead of each message
+     * apart. What the step stored before a failure is kept.
      */
     private boolean crawlStep() throws Exception {
-        Exception[] failure = {null};
-        boolean more = state.db.call(() -> {
-            try {
-                return addMoreMessages();
-            } catch (Exception e) {
-                failure[0] = e;
-                return false;
-            }
-        });
-        if (failure[0] != null) {
-            throw failure[0];
-        }
-        return more;
+        return state.db.gathering(this::addMoreMessages);
     }
 
     /** Called by the library's sync (through the server's syncNoun) with the URLs to bring up to date. */

@@ -111,14 +111,23 @@ public final class NounStore {
         });
     }
 
-    /** Makes the noun active (adding it when unknown); answers the stored noun and whether it changed. */
+    /**
+     * Makes the noun active (adding it when unknown); answers the stored noun and whether it
+     * changed. A noun with a name and no URL is a name typed in place of an item: the best
+     * stored match becomes active, unchanged.
+     */
     public Map<String, Object> setActive(Map<String, Object> noun, boolean[] changed) throws ServerFault {
-        String url = Nouns.requireUrl(noun, "active noun");
+        String typed = Nouns.url(noun) == null && noun.get("Name") instanceof String name ? name : null;
+        NameMatch match = typed == null ? null : new NameMatch(typed);
+        if (match == null || match.isEmpty()) {
+            Nouns.requireUrl(noun, "active noun");
+        }
         return db.call(() -> {
-            Map<String, Object> stored = store(noun, true).noun();
+            Stored stored = match != null ? bestMatch(match, typed) : store(noun, true);
+            String url = Nouns.requireUrl(stored.noun(), "active noun");
             changed[0] = !url.equals(activeUrl);
             activeUrl = url;
-            return stored;
+            return stored.noun();
         });
     }
 
@@ -239,6 +248,36 @@ public final class NounStore {
             write(stored.id(), merged);
         }
         return stored;
+    }
+
+    /** The kinds are tried in their order; within one an exact match before a prefix, then the most recent. */
+    private Stored bestMatch(NameMatch match, String typed) throws ServerFault, SQLException {
+        for (Nouns.Legend legend : NameMatch.ORDER) {
+            Stored best = null;
+            int bestGrade = NameMatch.NONE;
+            String bestTime = "";
+            // Newest rows first, so that of equal matches without a time the one stored last wins.
+            String sql = "SELECT id, body FROM nouns WHERE legend = ? ORDER BY id DESC";
+            try (ResultSet r = db.bind(sql, legend.ordinal()).executeQuery()) {
+                while (r.next()) {
+                    Map<String, Object> noun = decode(r.getBytes(2));
+                    int grade = match.grade(legend, noun);
+                    if (grade == NameMatch.NONE || grade < bestGrade) {
+                        continue;
+                    }
+                    String time = NameMatch.recency(legend, noun);
+                    if (grade > bestGrade || time.compareTo(bestTime) > 0) {
+                        best = new Stored(r.getLong(1), noun);
+                        bestGrade = grade;
+                        bestTime = time;
+                    }
+                }
+            }
+            if (best != null) {
+                return best;
+            }
+        }
+        throw ServerFault.of("errNoNounNamed", "Nothing stored is named ^name^.", "name", typed);
     }
 
     private Stored find(String url) throws SQLException {

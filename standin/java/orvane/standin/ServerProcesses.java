@@ -19,6 +19,10 @@ import java.util.Set;
  */
 public final class ServerProcesses {
     public static final String ENTRY_CLASS = "org.apache.tomcat.startup.Tomcat";
+    /** The kernel's tables are read up to this size. */
+    static final int MAX_TABLE_BYTES = 16 << 20;
+    /** The state of a listening socket in the kernel's tables. */
+    static final String LISTENING = "0A";
 
     private ServerProcesses() {}
 
@@ -65,14 +69,9 @@ public final class ServerProcesses {
      */
     public static boolean listensOn(long pid, int port) {
         Set<Long> listening = new HashSet<>();
-        for (Path table : SocketOwners.TABLES) {
-            try (var in = Files.newInputStream(table)) {
-                for (SocketOwners.Row row : SocketOwners.rowsIn(in.readNBytes(SocketOwners.MAX_TABLE_BYTES))) {
-                    // A listening socket has no remote end.
-                    if (row.local().getPort() == port && row.remote().getPort() == 0) {
-                        listening.add(row.inode());
-                    }
-                }
+        for (String table : new String[] {"/proc/net/tcp", "/proc/net/tcp6"}) {
+            try (var in = Files.newInputStream(Path.of(table))) {
+                listening.addAll(listeningInodes(in.readNBytes(MAX_TABLE_BYTES), port));
             } catch (IOException e) {
                 // No such table (IPv6 off): the other one may list it.
             }
@@ -96,5 +95,29 @@ public final class ServerProcesses {
             // Ended meanwhile, or not this user's.
         }
         return false;
+    }
+
+    /**
+     * The inodes of the sockets a table of the kernel's lists as listening on the port. Each row
+     * is "sl: LOCAL REMOTE st ... uid timeout inode ...", the local address "HEX:PORT" with the
+     * port in hex and the state 0A for a listening socket; rows that do not read as such are
+     * skipped.
+     */
+    static Set<Long> listeningInodes(byte[] table, int port) {
+        Set<Long> inodes = new HashSet<>();
+        String portField = String.format(":%04X", port);
+        for (String line : new String(table, StandardCharsets.ISO_8859_1).split("\n")) {
+            String[] fields = line.trim().split("\\s+");
+            if (fields.length < 10 || !fields[0].endsWith(":") || !fields[1].endsWith(portField)
+                || !fields[3].equals(LISTENING)) {
+                continue;
+            }
+            try {
+                inodes.add(Long.parseLong(fields[9]));
+            } catch (NumberFormatException e) {
+                // not a row of the table
+            }
+        }
+        return inodes;
     }
 }

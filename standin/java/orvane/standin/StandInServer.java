@@ -13,6 +13,7 @@ public final class StandInServer {
 
     private final ServerState state;
     private final HttpEndpoint endpoint;
+    private final ClientSecret secret = ClientSecret.generate();
     private final CountDownLatch stopped = new CountDownLatch(1);
     private boolean stopping;
 
@@ -24,13 +25,21 @@ public final class StandInServer {
         VovavAroziMethods methods = new VovavAroziMethods(state, opener, this::requestStop);
         ControlMethods control = options.testControl ? new ControlMethods(state, seed) : null;
         try {
-            endpoint = new HttpEndpoint(options.port, new Dispatcher(state, methods, control), this::troll);
+            endpoint = new HttpEndpoint(options.port, new Dispatcher(state, methods, control), this::troll, secret);
         } catch (IOException e) {
+            state.close();
+            throw e;
+        }
+        try {
+            secret.writeFor(endpoint.port());
+        } catch (IOException e) {
+            endpoint.stop();
             state.close();
             throw e;
         }
         if (options.mail == ServerOptions.Mail.MAILWEIR) {
             startMailAgent();
+            state.agents.attachFileGatherer(new FileGatherer(state));
         }
     }
 
@@ -64,6 +73,8 @@ public final class StandInServer {
     /** Binds the port, announces that the server is up, and returns; {@link #awaitStop} waits. */
     public static StandInServer start(ServerOptions options) throws IOException, ServerFault {
         StandInServer s = new StandInServer(options);
+        // A server ended by a signal leaves no secret behind either.
+        Runtime.getRuntime().addShutdownHook(new Thread(s.secret::remove, "standin-secret"));
         s.endpoint.start();
         s.state.signals.announceReady();
         return s;
@@ -85,6 +96,8 @@ public final class StandInServer {
         if (agent != null) {
             agent.stop();
         }
+        // Gone while the port is still held, so a later server on the port never loses its file.
+        secret.remove();
         Thread t = new Thread(() -> {
             endpoint.stop();
             if (agent != null) {

@@ -178,6 +178,17 @@ public final class VovavAroziMethods {
     private Object setProperty(Params p, boolean persistent) throws ServerFault {
         p.expectCount(3);
         state.agents.setProperty(p.string(0), p.string(1), p.value(2), persistent);
+        MailAgent mail = state.agents.mailAgentFor(p.string(0));
+        if (mail != null && !persistent && p.string(1).equals(MailAgent.TROLL_PROFILE)
+            && p.value(2) instanceof String profile) {
+            // Outside the database's lock: the switch waits for a sync round that writes to it.
+            try {
+                mail.useProfile(profile);
+            } catch (Exception | UnsatisfiedLinkError e) {
+                throw ServerFault.of("errProfileNotOpened", "The mail profile ^profile^ cannot be opened: ^reason^.",
+                                     "profile", profile, "reason", String.valueOf(e.getMessage()));
+            }
+        }
         return true;
     }
 

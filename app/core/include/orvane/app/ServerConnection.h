@@ -66,6 +66,9 @@ public:
 private:
     vestrel::BaseError* attachAndSetUp();
     void reportDisconnectError(vestrel::BaseError* cause);
+    // A name the server found nothing for is said as such, with how to
+    // find the item; any other failure is the plain active-noun error.
+    static vestrel::BaseError* activeNounError(BaseNoun* noun, vestrel::BaseError* cause);
 
     ConnectionHost& host_;
     std::string url_;

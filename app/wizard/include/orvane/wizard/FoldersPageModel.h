@@ -73,8 +73,6 @@ private:
     std::u16string profileName_;
     std::vector<EmailFolder> folders_;
     bool loading_ = false;
-    // Loaded, and no tick changed since.
-    bool untouched_ = false;
 };
 
 } // namespace orvane::wizard

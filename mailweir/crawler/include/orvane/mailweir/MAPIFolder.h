@@ -78,6 +78,9 @@ private:
 
 // Keeps mail-like classes ("IPM..." and their reports "REPORT.IPM...").
 platform::mapi::HRESULT restrictToIPMClasses(platform::mapi::IMAPITable* table);
+// The same, of messages that came into the store after the given time.
+platform::mapi::HRESULT restrictToIPMClassesAfter(platform::mapi::IMAPITable* table,
+                                                  const platform::mapi::FILETIME& after);
 bool isIPMClass(std::u16string_view messageClass);
 
 } // namespace orvane

@@ -116,6 +116,8 @@ vestrel::BaseError* readMessageBody(platform::mapi::IMAPIProp* message, platform
                                     std::u16string& text);
 vestrel::BaseError* fileTimeToLocalDate(const platform::mapi::FILETIME& time,
                                         vestrel::DateTime& date);
+// The inverse, to the second.
+platform::mapi::FILETIME localDateToFileTime(const vestrel::DateTime& date);
 // True when the text has an "@" outside double quotes.
 bool looksLikeAddress(std::u16string_view text);
 

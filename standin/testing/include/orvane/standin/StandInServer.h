@@ -16,6 +16,7 @@
 //    running at the same time share it: do not reset it or script faults on it.
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -54,6 +55,12 @@ public:
     // "http://127.0.0.1:<port>/XMLRPC/RPC"
     std::string url() const;
     pid_t pid() const { return pid_; }
+    // The file its clients read its secret from: in the runtime folder of
+    // the environment it was started in.
+    const std::filesystem::path& secretFile() const { return secretFile_; }
+    // Puts a copy of the secret file into another runtime folder, for
+    // clients that run with that one. False when it cannot be copied.
+    bool shareSecretWith(const std::filesystem::path& runtimeFolder) const;
 
     // The shared fixture's URL, or an empty string when ORVANE_STANDIN_URL_FILE
     // is unset or its file can't be read.
@@ -72,6 +79,7 @@ private:
     StandInOptions options_;
     pid_t pid_ = -1;
     int port_ = 0;
+    std::filesystem::path secretFile_;
 };
 
 } // namespace orvane::standin

@@ -16,6 +16,7 @@ struct HttpRequest {
     std::string target;          // path and query, starting with "/"
     std::string userAgent;       // no User-Agent header when empty
     std::string contentType;     // no Content-Type header when empty
+    std::string secret;          // the data server's (ServerSecret.h); no header when empty
     std::string body;            // POST always carries a Content-Length, even for 0
     bool keepConnection = false; // HTTP/1.1's persistent connection instead of "close"
 

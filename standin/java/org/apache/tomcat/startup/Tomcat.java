@@ -6,10 +6,12 @@ import java.io.OutputStream;
 import java.net.ConnectException;
 import java.net.HttpURLConnection;
 import java.net.InetAddress;
+import java.net.SocketException;
 import java.net.URL;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import orvane.standin.ClientSecret;
 import orvane.standin.ServerLock;
 import orvane.standin.ServerOptions;
 import orvane.standin.ServerProcesses;
@@ -89,8 +91,9 @@ public final class Tomcat {
         Path data = user.folders().data();
         while (true) {
             Target target = target(options, user, data);
+            StopOutcome outcome = null;
             if (target.port >= 0) {
-                StopOutcome outcome = stop(target.port);
+                outcome = stop(target.port);
                 if (outcome == StopOutcome.STOPPED) {
                     return awaitEnd(data, target.pid, deadline) ? 0 : 1;
                 }
@@ -101,10 +104,16 @@ public final class Tomcat {
                 System.err.println("orvane-standin: " + target.problem);
                 return 1;
             }
+            // A server that is still starting may listen before its secret is written.
             boolean wait = System.nanoTime() < deadline
                            && (target.pid > 0 || ServerProcesses.running(false, data));
             if (!wait) {
-                System.err.println("orvane-standin: no server to stop for " + data);
+                if (outcome == StopOutcome.NOT_ANSWERED) {
+                    System.err.println("orvane-standin: the server on port " + target.port
+                                       + " did not take the stop: it is not this user's, or its secret is not here");
+                } else {
+                    System.err.println("orvane-standin: no server to stop for " + data);
+                }
                 return 1;
             }
             try {
@@ -198,7 +207,7 @@ public final class Tomcat {
         return o;
     }
 
-    enum StopOutcome { STOPPED, NOTHING_LISTENING, FAILED }
+    enum StopOutcome { STOPPED, NOTHING_LISTENING, NOT_ANSWERED, FAILED }
 
     /** Sends the interface's own shutdown call. */
     static StopOutcome stop(int port) {
@@ -212,6 +221,12 @@ public final class Tomcat {
             c.setDoOutput(true);
             c.setRequestMethod("POST");
             c.setRequestProperty("Content-Type", "text/xml");
+            // Without the secret a server closes the connection unanswered; with nothing listening
+            // the connection is refused, which tells the two apart.
+            String secret = ClientSecret.readFor(port);
+            if (secret != null) {
+                c.setRequestProperty(ClientSecret.HEADER, secret);
+            }
             try (OutputStream out = c.getOutputStream()) {
                 out.write(call.getBytes(StandardCharsets.UTF_8));
             }
@@ -225,6 +240,9 @@ public final class Tomcat {
             System.err.println("orvane-standin: the server refused to stop: " + reply);
         } catch (ConnectException e) {
             return StopOutcome.NOTHING_LISTENING;
+        } catch (SocketException e) {
+            // Closed unanswered: the secret was not the one of the server listening there.
+            return StopOutcome.NOT_ANSWERED;
         } catch (IOException e) {
             System.err.println("orvane-standin: no server to stop on port " + port + ": " + e.getMessage());
         }

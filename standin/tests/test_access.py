@@ -1,0 +1,195 @@
+"""Who may use the stand-in, and what others can do to it: every request must carry the secret
+that only the server's own user can read; other users, web pages, floods of connections and
+slow senders must neither get calls carried out nor keep the owner's calls from being answered."""
+import os
+import shutil
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+import xmlrpc.client
+
+import standin_support as support
+
+NOBODY = 65534
+# The launcher's heap: what floods must not exhaust.
+LAUNCHER_HEAP = ["-Xmx64m"]
+ECHO = xmlrpc.client.dumps((1,), "Echo.echo").encode()
+
+
+def request_bytes(port, body, secret=None, extra=""):
+    """One whole POST of body, with the secret header when one is given."""
+    head = f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nContent-Type: text/xml\r\n"
+    if secret is not None:
+        head += f"{support.SECRET_HEADER}: {secret}\r\n"
+    head += extra + f"Content-Length: {len(body)}\r\n\r\n"
+    return head.encode() + body
+
+
+def exchange(port, data):
+    """What a client sending data got back: the answer's bytes, b"" when closed unanswered."""
+    with socket.create_connection(("127.0.0.1", port), timeout=support.CALL_TIMEOUT) as s:
+        s.sendall(data)
+        received = b""
+        try:
+            while chunk := s.recv(65536):
+                received += chunk
+                if b"\r\n\r\n" in received:
+                    break
+        except ConnectionResetError:
+            pass
+        return received
+
+
+def as_nobody(script, *args):
+    """Runs a Python script as user nobody; its standard output."""
+    if os.geteuid() != 0 or shutil.which("setpriv") is None:
+        raise unittest.SkipTest("needs root and setpriv to act as another user")
+    result = subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                             sys.executable, "-c", script, *map(str, args)],
+                            capture_output=True, text=True, timeout=300, cwd="/")
+    if result.returncode != 0:
+        raise AssertionError(result.stderr)
+    return result.stdout.strip()
+
+
+def logged_methods(server):
+    """The calls the server carried out (not the signals it sent)."""
+    return [e["method"] for e in server.server.StandIn.callLog() if not e["method"].startswith("Glintcall.")]
+
+
+class SecretTest(unittest.TestCase):
+    def test_the_secret_lies_in_the_private_runtime_folder_while_the_server_runs(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            runtime = os.path.join(scratch, "runtime")
+            env = dict(os.environ, ORVANE_RUNTIME_DIR=runtime)
+            secrets = []
+            for _ in range(2):
+                with support.StandIn(env=env) as server:
+                    path = os.path.join(runtime, f"server-{server.port}.secret")
+                    self.assertEqual(stat.S_IMODE(os.stat(runtime).st_mode), 0o700)
+                    self.assertEqual(stat.S_IMODE(os.lstat(path).st_mode), 0o600)
+                    secret = support.secret_for(server.port, env)
+                    self.assertRegex(secret, "^[0-9a-f]{64}$")
+                    secrets.append(secret)
+                    self.assertEqual(server.server.Echo.echo(1), [1])
+                self.assertFalse(os.path.exists(path))
+            self.assertNotEqual(secrets[0], secrets[1])
+
+    def test_a_runtime_folder_others_can_enter_is_refused(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            os.chmod(scratch, 0o755)
+            with self.assertRaisesRegex(RuntimeError, "ended before it was ready"):
+                support.StandIn(env=dict(os.environ, ORVANE_RUNTIME_DIR=scratch)).close()
+
+    def test_requests_without_this_servers_secret_are_closed_unanswered(self):
+        with support.StandIn("--test-control") as server, support.StandIn() as other:
+            port = server.port
+            secret = support.secret_for(port)
+            wrong = ("0" if secret[0] != "0" else "1") + secret[1:]
+            call = xmlrpc.client.dumps((support.message(7),), "VovavAroziRPCInterface.addNoun").encode()
+            browser = "Origin: http://evil.example\r\nSec-Fetch-Site: cross-site\r\n"
+            cases = [
+                ("no secret", request_bytes(port, call)),
+                ("empty secret", request_bytes(port, call, "")),
+                ("wrong secret", request_bytes(port, call, wrong)),
+                ("secret cut short", request_bytes(port, call, secret[:-1])),
+                ("another server's secret", request_bytes(port, call, support.secret_for(other.port))),
+                ("secret and more", request_bytes(port, call, secret + "0")),
+                ("page of another site", request_bytes(port, call, None, browser)),
+                ("crawl trigger", f"GET /outlook/servlet/outlook/troll HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n"
+                 .encode()),
+            ]
+            for name, data in cases:
+                with self.subTest(name):
+                    self.assertEqual(exchange(port, data), b"")
+            self.assertEqual(logged_methods(server), [])
+            # A page of another site that somehow had the secret is still refused, with an answer.
+            refused = exchange(port, request_bytes(port, call, secret, browser))
+            self.assertTrue(refused.startswith(b"HTTP/1.1 403 "), refused)
+            self.assertEqual(logged_methods(server), [])
+            answered = exchange(port, request_bytes(port, ECHO, secret))
+            self.assertTrue(answered.startswith(b"HTTP/1.1 200 "), answered)
+
+
+class OtherUserTest(unittest.TestCase):
+    """Another local user, as user nobody: the server runs as root here, the only way to have two."""
+
+    def test_requests_sent_and_closed_at_once_are_never_carried_out(self):
+        # A request sent whole and closed before any answer leaves no socket behind to ask about.
+        script = ("import socket, sys\n"
+                  "port, count, data = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3].encode()\n"
+                  "for _ in range(count):\n"
+                  "    with socket.create_connection(('127.0.0.1', port), timeout=20) as s:\n"
+                  "        s.sendall(data)\n"
+                  "with socket.create_connection(('127.0.0.1', port), timeout=20) as s:\n"
+                  "    s.sendall(data)\n"
+                  "    print('answered' if s.recv(1) else 'closed')\n")
+        with support.StandIn("--test-control") as server:
+            server.server.VovavAroziRPCInterface.addNoun(support.message(1), False)
+            removal = request_bytes(server.port, xmlrpc.client.dumps((), "VovavAroziRPCInterface.removeAllNouns")
+                                    .encode()).decode()
+            self.assertEqual(as_nobody(script, server.port, 100, removal), "closed")
+            self.assertEqual(logged_methods(server), ["VovavAroziRPCInterface.addNoun"])
+            self.assertEqual(server.server.VovavAroziRPCInterface.getNoun(support.message(1))["success"]["URL"],
+                             support.message(1)["URL"])
+
+    def test_a_flood_of_another_users_closed_connections_leaves_the_owner_answered(self):
+        # Each connection closed first by its client lingers in TIME_WAIT, listed among every socket
+        # of the machine; the other user's own listener is all it takes.
+        script = ("import socket, sys\n"
+                  "count = int(sys.argv[1])\n"
+                  "listeners = []\n"
+                  "for _ in range(4):\n"
+                  "    l = socket.socket(); l.bind(('127.0.0.2', 0)); l.listen(512); listeners.append(l)\n"
+                  "for n in range(count):\n"
+                  "    l = listeners[n % len(listeners)]\n"
+                  "    c = socket.create_connection(l.getsockname())\n"
+                  "    a, _ = l.accept()\n"
+                  "    c.close(); a.close()\n"
+                  "print('done')\n")
+        with support.StandIn(jvm_args=LAUNCHER_HEAP) as server:
+            self.assertEqual(as_nobody(script, 40000), "done")
+            failures = []
+
+            def calls():
+                try:
+                    for n in range(20):
+                        # A new connection each time: the cost fell on every new connection.
+                        if support.proxy(server.url).Echo.echo(n) != [n]:
+                            failures.append(n)
+                except (OSError, xmlrpc.client.Error) as e:
+                    failures.append(e)
+
+            threads = [threading.Thread(target=calls) for _ in range(4)]
+            for thread in threads:
+                thread.start()
+            for thread in threads:
+                thread.join()
+            self.assertEqual(failures, [])
+            self.assertIsNone(server.process.poll())
+
+
+class FloodTest(unittest.TestCase):
+    def test_half_requests_opened_and_closed_leave_the_server_alive(self):
+        with support.StandIn(jvm_args=LAUNCHER_HEAP) as server:
+            head = f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\nContent-".encode()
+            for _ in range(3):
+                sockets = []
+                try:
+                    for _ in range(1000):
+                        s = socket.create_connection(("127.0.0.1", server.port), timeout=support.CALL_TIMEOUT)
+                        s.sendall(head)
+                        sockets.append(s)
+                finally:
+                    for s in sockets:
+                        s.close()
+                self.assertEqual(server.server.Echo.echo(2), [2])
+            self.assertIsNone(server.process.poll())
+
+
+if __name__ == "__main__":
+    unittest.main()

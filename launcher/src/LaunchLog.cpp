@@ -48,15 +48,14 @@ bool writeLaunchLog(const std::string& folder, std::string_view text) {
         return false;
     }
     // Never through a link, and never into a file that others could read.
-    const int fd = ::open(launchLogPath(folder).c_str(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(launchLogPath(folder).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return false;
     }
     struct stat info {};
-    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                   info.st_uid == ::geteuid() && (info.st_mode & 077) == 0 &&
-                   ::ftruncate(fd, 0) == 0;
+    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                   (info.st_mode & 077) == 0 && ::ftruncate(fd, 0) == 0;
     for (std::size_t done = 0; written && done < text.size();) {
         const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
         if (count < 0 && errno == EINTR) {

@@ -56,8 +56,9 @@ void ServerHome::runStartup(
     process::SpawnOptions options;
     options.environment = environment;
     for (auto& variable : userEnvironment()) {
-        const bool given = std::any_of(environment.begin(), environment.end(),
-                                       [&](const auto& set) { return set.first == variable.first; });
+        const bool given =
+            std::any_of(environment.begin(), environment.end(),
+                        [&](const auto& set) { return set.first == variable.first; });
         if (!given) {
             options.environment.push_back(std::move(variable));
         }

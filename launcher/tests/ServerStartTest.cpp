@@ -180,7 +180,8 @@ TEST_F(ServerStartTest, EveryStopThenStartLeavesExactlyOneNewServer) {
     const auto oneServer = [&](pid_t previous) {
         const auto running = tagged_.find();
         return running.size() == 1 && running[0] != previous &&
-               echo(runtime(), port_, "hello").find("<string>hello</string>") != std::string::npos &&
+               echo(runtime(), port_, "hello").find("<string>hello</string>") !=
+                   std::string::npos &&
                testing::readFile(home_.userState() / "standin.port") ==
                    std::to_string(port_) + "\n";
     };

@@ -263,7 +263,8 @@ TEST_F(StartupProgramTest, WritesTheLaunchLogPrivatelyAndNothingIntoTheProgramFo
     ASSERT_EQ(started.size(), 1u);
     namespace fs = std::filesystem;
     EXPECT_EQ(fs::status(home_.userState()).permissions(), fs::perms::owner_all);
-    EXPECT_EQ(fs::status(home_.log()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(home_.log()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
     std::vector<std::string> homeEntries;
     for (const auto& entry : fs::directory_iterator(home_.home())) {
         homeEntries.push_back(entry.path().filename().string());

@@ -109,7 +109,8 @@ class EntryTest(unittest.TestCase):
         try:
             ports = [support.read_ready_line(server)[0] for server in servers]
             for user, port in zip(users, ports):
-                self.assertEqual(support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC").Echo.echo(7), [7])
+                self.assertEqual(support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC", user.env()).Echo.echo(7),
+                                 [7])
                 with open(user.port_file, encoding="ascii") as f:
                     self.assertEqual(int(f.read()), port)
                 self.assertTrue(os.path.exists(os.path.join(user.data, "orvane.db")))
@@ -135,7 +136,7 @@ class EntryTest(unittest.TestCase):
             self.assertEqual(second.returncode, 0, said)
             self.assertIn("a server already runs for " + self.user.data, said)
             port, _ = support.read_ready_line(serving)
-            self.assertEqual(support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC").Echo.echo(7), [7])
+            self.assertEqual(support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC", self.env()).Echo.echo(7), [7])
             with sqlite3.connect(os.path.join(self.user.data, "orvane.db")) as db:
                 tables = [row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type='table'")]
             self.assertEqual(sorted(tables), ["agent_properties", "agents", "nouns", "relations", "tasks"])

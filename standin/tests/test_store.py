@@ -43,8 +43,8 @@ class HomeServer:
                    f"-Djava.library.path={server_lib()}", "-Dorvane.standin.port=0",
                    "-Dorvane.standin.delivery=record", f"-Dorvane.standin.mail={mail}", ENTRY, "-start"]
         self.stderr = open(os.path.join(home, "stderr.txt"), "wb")
-        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr,
-                                        env=self.user.env(env))
+        env = self.user.env(env)
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=env)
         try:
             self.port, _ = support.read_ready_line(self.process)
         except Exception:

@@ -712,8 +712,9 @@ TEST(OrvHelperServerHome, AProgramOpenedThroughTheServerOutlivesTheWatcher) {
     const fs::path desktop = layout.folder().path() / "desktop-bin";
     const fs::path record = desktop / "editor.pid";
     fs::create_directories(desktop);
-    std::ofstream(desktop / "xdg-open") << "#!/bin/sh\n\"$0.editor\" \"$1\" </dev/null >/dev/null 2>&1 &\n"
-                                           "exit 0\n";
+    std::ofstream(desktop / "xdg-open")
+        << "#!/bin/sh\n\"$0.editor\" \"$1\" </dev/null >/dev/null 2>&1 &\n"
+           "exit 0\n";
     std::ofstream(desktop / "xdg-open.editor")
         << "#!/bin/sh\necho $$ > '" << record.string() << ".tmp'\nmv '" << record.string()
         << ".tmp' '" << record.string() << "'\nexec sleep 600\n";

@@ -97,8 +97,8 @@ std::optional<ServerStartProblem> readServerStartProblem(const std::filesystem::
 std::string serverStartProblemText(const ServerStartProblem& problem,
                                    const std::filesystem::path& logFolder) {
     return "The Orvane database did not start: " + problem.reason + "\nThe reasons are in " +
-           (logFolder / kLaunchLogName).string() + " and " +
-           (logFolder / kServerLogName).string() + ".";
+           (logFolder / kLaunchLogName).string() + " and " + (logFolder / kServerLogName).string() +
+           ".";
 }
 
 } // namespace orvane::app

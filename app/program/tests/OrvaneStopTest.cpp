@@ -28,10 +28,10 @@
 #include <orvane/model/FileInstance.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProcessTable.h>
+#include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/server/VovavAroziProxy.h>
-#include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
 #include <string>
 #include <thread>
@@ -428,7 +428,8 @@ public:
     }
     bool editorRuns() const {
         const pid_t pid = editor();
-        return pid > 0 && process::programOf(pid).has_value() && !process::waitForProcessEnd(pid, 0ms);
+        return pid > 0 && process::programOf(pid).has_value() &&
+               !process::waitForProcessEnd(pid, 0ms);
     }
     fs::path editorFolder() const {
         std::error_code error;
@@ -549,7 +550,8 @@ TEST(TwoUsersOfOneBuild, EachGetsTheirOwnFirstRunAndStore) {
         for (const auto& folder : {data, state}) {
             EXPECT_EQ(modeOf(folder), fs::perms::owner_all) << folder;
         }
-        for (const auto& file : {data / "orvane.db", state / "standin.log", state / "startup.log"}) {
+        for (const auto& file :
+             {data / "orvane.db", state / "standin.log", state / "startup.log"}) {
             EXPECT_EQ(modeOf(file), fs::perms::owner_read | fs::perms::owner_write) << file;
         }
     }

@@ -288,9 +288,7 @@ protected:
         return legend.firstNouns;
     }
 
-    std::string serverLog() const {
-        return readFile(machine_.state() / "orvane" / "standin.log");
-    }
+    std::string serverLog() const { return readFile(machine_.state() / "orvane" / "standin.log"); }
 
     // Steps through the wizard as a user does who clicks only Next: the
     // folders the page offers ticked (the Inbox and the sent mail), the

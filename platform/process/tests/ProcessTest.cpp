@@ -1,6 +1,6 @@
 #include "orvane/platform/process/Process.h"
-#include "orvane/platform/process/UserProgram.h"
 
+#include "orvane/platform/process/UserProgram.h"
 #include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
@@ -273,9 +273,9 @@ TEST(Process, AUserProgramStartsInTheHomeFolderWithoutTheSystemsVariables) {
     ScopedVariable system("ORVANE_TEST_SYSTEM", "system");
     ScopedVariable users("USERPROGRAM_TEST_KEPT", "user");
 
-    Process process = spawnChild({"report", reportFile.string(), "ORVANE_TEST_SYSTEM",
-                                  "USERPROGRAM_TEST_KEPT"},
-                                 userProgramOptions());
+    Process process =
+        spawnChild({"report", reportFile.string(), "ORVANE_TEST_SYSTEM", "USERPROGRAM_TEST_KEPT"},
+                   userProgramOptions());
     ASSERT_EQ(process.wait(), (ExitStatus{false, 0}));
 
     auto report = readReport(reportFile);

@@ -49,7 +49,7 @@ std::string classArchiveFor(const std::optional<std::string>& program, bool stop
         return {};
     }
     const auto cache = platform::userCacheFolder();
-    const auto archive = classArchiveIn(cache.string());
+    auto archive = classArchiveIn(cache.string());
     if (archive.empty() || !platform::ensurePrivateFolderAndParents(cache)) {
         return {};
     }

@@ -247,6 +247,14 @@ MIXED = ("From: ann@example.org\nSubject: files\nMIME-Version: 1.0\n"
 seed("maildir_message_fuzzer", "plain", PLAIN)
 seed("maildir_message_fuzzer", "mixed", MIXED)
 seed("maildir_message_fuzzer", "headers-only", "Subject: x\n")
+# Bounds (field 16, block 48, 3 headers), pieces of 7 bytes, then the message.
+SCAN_BOUNDS = bytes([15, 31, 2, 6])
+seed("maildir_header_scan_fuzzer", "long-folded",
+     SCAN_BOUNDS + b"Subject: a\n b\n c\n d\n e\n f\n g h i j k\nTo: x\n\nbody\n")
+seed("maildir_header_scan_fuzzer", "many-headers",
+     SCAN_BOUNDS + b"A: 1\nB: 2\nC: 3\nD: 4\nE\x00: 5\n\nbody\x00\n")
+seed("maildir_header_scan_fuzzer", "part-headers",
+     SCAN_BOUNDS + MIXED.encode("utf-8"))
 
 # --- Maildir profile settings, vCards, folder names ---------------------------
 seed("maildir_settings_fuzzer", "two-profiles",
@@ -292,6 +300,11 @@ seed("standin_request_fuzzer", "scalars", call(
     "m", "plain text", "<string>a&amp;b</string>", "<int>-2147483648</int>", "<i8>9</i8>",
     "<double>-1.5e3</double>", "<nil/>", "<base64>AAE=</base64>",
     "<dateTime.iso8601>20261214T08:57:00</dateTime.iso8601>"))
+seed("standin_request_head_fuzzer", "post", "POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:15153\r\n"
+     "User-Agent: XMLRPClib\r\nContent-Type: text/xml\r\nOrvane-Secret: " + "0" * 64 + "\r\n"
+     "Content-Length: 13\r\n\r\n<methodCall/>")
+seed("standin_request_head_fuzzer", "get", "GET /outlook/servlet/outlook/troll HTTP/1.0\nHost: localhost\n"
+     "Connection: keep-alive\n\n")
 seed("standin_request_fuzzer", "no-params", "<methodCall><methodName>x</methodName></methodCall>")
 
 

@@ -107,39 +107,24 @@ scripts/first-run-default.sh "$build/platform/mapi/sample/generate_maildir"
 # Where scripts/run-prepare-bench.sh stops timing: what follows starts the system.
 [ -z "${ORVANE_RUN_PREPARE_ONLY:-}" ] || exit 0
 
-xvfb_pid=""
+# shellcheck source=scripts/virtual-display.sh
+. "$root/scripts/virtual-display.sh"
 wm_pid=""
 stop_xvfb() {
     if [ -n "$wm_pid" ]; then
         kill "$wm_pid" 2>/dev/null || true
         wait "$wm_pid" 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_virtual_display
 }
 trap stop_xvfb EXIT
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    display_file=$(mktemp)
-    # A session of its own: Ctrl-C in the terminal must not end the display
-    # before orvane has ended on it.
-    setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-    xvfb_pid=$!
-    # Xvfb writes its display number once it serves (or ends).
-    for _ in $(seq 300); do
-        if [ -s "$display_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-            break
-        fi
-        sleep 0.1
-    done
-    number=$(tr -d '[:space:]' <"$display_file")
-    rm -f "$display_file"
-    if [ -z "$number" ]; then
+    # Only this user's programs reach it: they are given its cookie
+    # (XAUTHORITY), in a file no one else can read.
+    if ! start_virtual_display 1280x800x24; then
         echo "No display, and Xvfb did not start; scripts/run.sh --headless runs offscreen." >&2
         exit 1
     fi
-    export DISPLAY=":$number"
     # A bare X server has no window manager: no title bars, no size limits.
     if command -v openbox >/dev/null; then
         setsid openbox >/dev/null 2>&1 &
@@ -148,7 +133,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
         echo "openbox is missing (scripts/setup.sh installs it); windows get no title bars." >&2
     fi
     echo "No display: Orvane runs on the virtual display $DISPLAY (Xvfb, with openbox)."
-    echo "To see it and use it: x11vnc -display $DISPLAY -localhost (Debian package x11vnc),"
+    echo "To see it and use it: x11vnc -display $DISPLAY -auth $XAUTHORITY -localhost (Debian package x11vnc),"
     echo "then a VNC viewer on localhost:5900."
 fi
 

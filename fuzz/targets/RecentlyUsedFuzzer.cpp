@@ -1,6 +1,6 @@
 // The desktop's recently-used list (recently-used.xbel) as any program on
 // the desktop may have left it.
-#include "orvane/watcher/RecentlyUsed.h"
+#include "orvane/platform/shell/RecentlyUsed.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string error;
-    const auto paths = orvane::watcher::parseRecentlyUsed(bytes, &error);
-    if (!paths) {
+    const auto files = orvane::platform::shell::parseRecentlyUsed(bytes, &error);
+    if (!files) {
         // A refused list always says why.
         if (error.empty()) {
             __builtin_trap();
@@ -18,9 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // Only local files, each an absolute path.
-    for (const auto& path : *paths) {
-        if (path.empty() || path.front() != '/') {
+    for (const auto& file : *files) {
+        if (file.path.empty() || file.path.front() != '/') {
             __builtin_trap();
+        }
+        // Programs are named, never blank.
+        for (const auto& program : file.programs) {
+            if (program.empty()) {
+                __builtin_trap();
+            }
         }
     }
     return 0;

@@ -1,6 +1,7 @@
 """Who may use the stand-in, and what others can do to it: every request must carry the secret
 that only the server's own user can read; other users, web pages, floods of connections and
 slow senders must neither get calls carried out nor keep the owner's calls from being answered."""
+import http.client
 import os
 import shutil
 import socket
@@ -15,6 +16,8 @@ import xmlrpc.client
 import standin_support as support
 
 NOBODY = 65534
+# The watcher gives up on a call after this long and restarts the server.
+WATCHER_DEADLINE = 2.0
 # The launcher's heap: what floods must not exhaust.
 LAUNCHER_HEAP = ["-Xmx64m"]
 ECHO = xmlrpc.client.dumps((1,), "Echo.echo").encode()
@@ -42,6 +45,19 @@ def exchange(port, data):
         except ConnectionResetError:
             pass
         return received
+
+
+def exchange_whole(port, data):
+    """The body of the answer to one request that asks to close its connection."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=support.CALL_TIMEOUT)
+    try:
+        connection.connect()
+        connection.sock.sendall(data)
+        response = http.client.HTTPResponse(connection.sock)
+        response.begin()
+        return response.read()
+    finally:
+        connection.close()
 
 
 def as_nobody(script, *args):
@@ -188,6 +204,65 @@ class FloodTest(unittest.TestCase):
                     for s in sockets:
                         s.close()
                 self.assertEqual(server.server.Echo.echo(2), [2])
+            self.assertIsNone(server.process.poll())
+
+
+    def test_slow_senders_leave_the_owner_answered_within_the_watchers_deadline(self):
+        with support.StandIn(jvm_args=LAUNCHER_HEAP) as server:
+            stop = threading.Event()
+            sockets = []
+
+            def trickle():
+                # One byte of a head at a time, for as long as the server keeps the connection.
+                head = f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\n".encode()
+                while not stop.wait(0.2):
+                    for s in list(sockets):
+                        try:
+                            s.send(head[:1])
+                        except OSError:
+                            sockets.remove(s)
+
+            for _ in range(1000):
+                s = socket.create_connection(("127.0.0.1", server.port), timeout=support.CALL_TIMEOUT)
+                s.setblocking(False)
+                s.send(b"P")
+                sockets.append(s)
+            sender = threading.Thread(target=trickle)
+            sender.start()
+            try:
+                owner = support.proxy(server.url)
+                for n in range(10):
+                    # The watcher's own limit: a call that takes longer fails here.
+                    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=WATCHER_DEADLINE)
+                    connection.request("POST", "/XMLRPC/RPC", xmlrpc.client.dumps((n,), "Echo.echo").encode(),
+                                       {"Content-Type": "text/xml", **support.secret_headers(server.port)})
+                    self.assertEqual(xmlrpc.client.loads(connection.getresponse().read())[0][0], [n])
+                    connection.close()
+                self.assertEqual(owner.Echo.echo(3), [3])
+            finally:
+                stop.set()
+                sender.join()
+                for s in sockets:
+                    s.close()
+
+
+
+class AnswerTest(unittest.TestCase):
+    def test_an_answer_that_does_not_fit_gets_the_busy_fault_and_the_server_lives(self):
+        # Each empty value of the request comes back several times larger.
+        empties = b"<value/>" * 520000
+        huge = (b"<?xml version='1.0'?><methodCall><methodName>Echo.echo</methodName><params><param><value>"
+                b"<array><data>" + empties + b"</data></array></value></param></params></methodCall>")
+        self.assertLessEqual(len(huge), 4 << 20)
+        large = "x" * (3 << 20)
+        with support.StandIn(jvm_args=LAUNCHER_HEAP) as server:
+            reply = exchange_whole(server.port, request_bytes(server.port, huge, support.secret_for(server.port)))
+            with self.assertRaises(xmlrpc.client.Fault) as caught:
+                xmlrpc.client.loads(reply)
+            self.assertEqual(caught.exception.faultCode, -32400)
+            self.assertIn("Server busy", caught.exception.faultString)
+            # A large answer that fits is still given whole.
+            self.assertEqual(server.server.Echo.echo(large), [large])
             self.assertIsNone(server.process.poll())
 
 

@@ -122,6 +122,28 @@ class TransportTest(StandInCase):
                 self.assertNotIn(b"root:", reply)
         self.assertEqual(self.s.Echo.echo(1), [1])
 
+    def test_answers_carry_only_characters_xml_1_0_allows(self):
+        # XML 1.1 lets a request name control characters that no XML 1.0 answer can carry back.
+        cases = [
+            ("control character in XML 1.1", '<?xml version="1.1"?>', "a&#1;b"),
+            ("escape character in XML 1.1", '<?xml version="1.1"?>', "&#x1B;[31m"),
+            ("control character in XML 1.0", '<?xml version="1.0"?>', "a&#1;b"),
+            ("NUL in XML 1.0", "", "&#0;"),
+        ]
+        for name, declaration, text in cases:
+            with self.subTest(name):
+                body = (f"{declaration}<methodCall><methodName>Echo.echo</methodName><params><param><value>"
+                        f"<string>{text}</string></value></param></params></methodCall>").encode()
+                status, reply = self.raw("POST", "/XMLRPC/RPC", body)
+                self.assertEqual(status, 200)
+                self.assertFalse(any(b < 0x20 and b not in b"\t\n\r" for b in reply), reply)
+                with self.assertRaises(xmlrpc.client.Fault) as caught:
+                    xmlrpc.client.loads(reply)
+                self.assertEqual(caught.exception.faultCode, -32700)
+        # What XML 1.0 allows comes back as it went.
+        text = "tab\tline\n \u00e9 \ud7ff \ue000 \ufffd \U0001f600 <&>"
+        self.assertEqual(self.s.Echo.echo(text), [text])
+
     def test_the_deepest_value_a_call_may_hold_is_answered_back(self):
         deepest = 1
         for _ in range(63):
@@ -561,6 +583,25 @@ class LegendTest(StandInCase):
         self.assertEqual([f["URL"] for f in legend["Files"]], ["file:///a.doc"])
         for key in ("PeopleSignalBar", "MessageSignalBar", "FileSignalBar"):
             self.assertIsInstance(legend[key], float)
+
+    def test_each_row_says_how_it_is_related_to_the_active_noun(self):
+        me, you = person("me@x"), person("you@x")
+        self.v.addMailMessage(message(1), me, [you], [file_noun("/a.doc")], False)
+        old, new, pdf = file_noun("/plan.txt"), file_noun("/plan-2.txt"), file_noun("/plan.pdf")
+        self.v.establishRelation(old, new, "Revision")
+        self.v.establishRelation(old, pdf, "Rendition")
+        self.v.establishRelation(pdf, old, "SaveSync")
+
+        def how(active, legend):
+            self.v.setActiveNoun(active)
+            return {row["URL"]: row["HowRelated.tmp"] for row in self.ok(self.v.getFullLegendData())[legend]}
+
+        self.assertEqual(how(message(1), "Files"), {"file:///a.doc": "attachment of"})
+        self.assertEqual(how(message(1), "People"), {"mailto:me@x": "sender of", "mailto:you@x": "recipient of"})
+        self.assertEqual(how(me, "Messages"), {"outlook:/0001": "has sender"})
+        self.assertEqual(how(old, "Files"), {"file:///plan-2.txt": "revision of",
+                                             "file:///plan.pdf": "rendition of; has save sync"})
+        self.assertEqual(how(new, "Files"), {"file:///plan.txt": "has revision"})
 
     def test_a_long_legend_comes_in_parts_with_the_level_in_the_first(self):
         self.s.StandIn.reset({"LegendPartSize": 4})

@@ -221,6 +221,49 @@ class DamagedDatabaseTest(StoreCase):
                 again.stop()
 
 
+class FullDiskTest(StoreCase):
+    def test_a_full_disk_fails_writes_with_their_cause_and_they_work_again_once_there_is_room(self):
+        # The database's folder on a file system of its own, small enough to fill.
+        data = os.path.join(self.home, "data")
+        os.makedirs(data)
+        if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0700", "tmpfs", data],
+                                               capture_output=True).returncode != 0:
+            self.skipTest("needs root to mount a small file system")
+        self.addCleanup(subprocess.run, ["umount", "-l", data], check=False)
+        server = self.start()
+        echo = support.proxy(f"http://127.0.0.1:{server.port}/XMLRPC/RPC", server.env).Echo
+        server.v.addNoun(message(1), False)
+        filler = os.path.join(data, "filler")
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            while os.write(fd, bytes(65536)):
+                pass
+        except OSError:
+            pass  # the disk is full
+        finally:
+            os.close(fd)
+        text = "x" * 200000
+        faults = []
+        for n in range(2, 40):
+            answer = server.v.addNoun(message(n, Topic=text), False)
+            if "fault" in answer:
+                faults.append(answer["fault"])
+                break
+        self.assertEqual(len(faults), 1, "no write failed on a full disk")
+        self.assertEqual(faults[0]["id"], "errStoreFailed")
+        self.assertIn("full", faults[0]["parameter_list"]["cause"])
+        # Reads go on; the liveness answer says the store cannot write.
+        self.assertEqual(server.v.getNoun(message(1))["success"]["URL"], message(1)["URL"])
+        with self.assertRaisesRegex(xmlrpc.client.Fault, "cannot write"):
+            echo.echo(1)
+        os.remove(filler)
+        self.assertEqual(server.v.addNoun(message(99), False), {"success": True})
+        self.assertEqual(echo.echo(1), [1])
+        for n in (1, 99):
+            self.assertIs(server.v.doesNounExist(message(n))["success"], True)
+        server.stop()
+
+
 @unittest.skipUnless(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib",
                                                  "libBacktrail.so")), "the file agent's library is not built")
 class OpenTest(StoreCase):
@@ -237,12 +280,21 @@ class OpenTest(StoreCase):
         document = os.path.join(self.home, "plan -1.txt")
         with open(document, "w", encoding="utf-8") as f:
             f.write("plan\n")
+        # Names the path text cannot hold: their URLs, in the form the native side makes, keep the bytes.
+        latin = os.fsencode(self.home) + b"/caf\xe9.txt"
+        control = os.fsencode(self.home) + b"/tab\x01bell\x07.txt"
+        for name in (latin, control):
+            with open(name, "wb") as f:
+                f.write(b"plan\n")
         # No mail profile: the e-mail agent's library is not driving anything.
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"), ORVANE_PROBE="system",
                    USER_PROBE="user", PATH=bin_folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
         server = self.start(mail="mailweir", env=env)
         cases = [
             (file_noun(document), None),
+            ({"Type": support.FILE, "URL": native_file_url(latin), "Name": "caf\ufffd.txt",
+              "Path": latin.decode("utf-8", "replace")}, None),
+            ({"Type": support.FILE, "URL": native_file_url(control), "Name": "tab"}, None),
             (file_noun(os.path.join(self.home, "missing.txt")),
              ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed")),
             # Without a mail profile no e-mail agent runs: its items cannot open, and the user is told.
@@ -260,9 +312,100 @@ class OpenTest(StoreCase):
                 else:
                     self.assertEqual((answer["fault"]["package"], answer["fault"]["id"]), error, answer)
         self.assertEqual(server.v.openNoun(file_noun("/never/added"))["fault"]["id"], "errNounNotFound")
-        with open(record, encoding="utf-8") as f:
-            self.assertEqual(f.read(), f"{document}|{server.user.env()['HOME']}|unset|user\n")
+        home = os.fsencode(server.user.env()["HOME"])
+        with open(record, "rb") as f:
+            self.assertEqual(f.read(), b"".join(os.fsencode(p) + b"|" + home + b"|unset|user\n"
+                                                for p in (document, latin, control)))
         server.stop()
+
+
+@unittest.skipUnless(all(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib", lib))
+                         for lib in ("libBacktrail.so", "libMailweir.so")), "the agents' libraries are not built")
+class OpenMailTest(StoreCase):
+    """Opening with a mail profile: a message goes to the desktop as a private ".eml" copy, a person
+    as a new message to them, a file by its path; a desktop without the program says which."""
+
+    def recorder(self, folder, name, record):
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\nprintf '{name} %s\\n' \"$1\" >> '{record}'\n")
+        os.chmod(os.path.join(folder, name), 0o755)
+
+    def test_messages_people_and_files_open_or_say_which_program_is_missing(self):
+        maildir = os.path.join(self.home, "Maildir")
+        for sub in ("cur", "new", "tmp"):
+            os.makedirs(os.path.join(maildir, sub))
+        with open(os.path.join(maildir, "cur", "1765702800.M1P1.example:2,S"), "w", encoding="utf-8") as f:
+            f.write(mail_text(1))
+        config = os.path.join(self.home, "config", "orvane")
+        os.makedirs(config)
+        with open(os.path.join(config, "mail-profiles.conf"), "w", encoding="utf-8") as f:
+            f.write(f"[Mail]\ndefault = yes\nstore Mailbox = {maildir}\n")
+        document = os.path.join(self.home, "plan.txt")
+        with open(document, "w", encoding="utf-8") as f:
+            f.write("plan\n")
+        record = os.path.join(self.home, "opened.txt")
+        with_programs = os.path.join(self.home, "bin")
+        without = os.path.join(self.home, "empty-bin")
+        os.makedirs(with_programs)
+        os.makedirs(without)
+        for name in ("xdg-open", "xdg-email"):
+            self.recorder(with_programs, name, record)
+        temp = os.path.join(self.home, "tmp")
+        os.mkdir(temp, 0o700)
+        base = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"), TMPDIR=temp,
+                    XDG_DATA_HOME=os.path.join(self.home, "data"), XDG_CACHE_HOME=os.path.join(self.home, "cache"))
+        ann = {"Type": support.PERSON, "URL": "smtp:ann@example.org", "Name": "Ann Example",
+               "EmailAddress": "ann@example.org"}
+        missing = ("vestrel.com.orvane.OutlookAgent", "errNoDesktopProgram")
+        # (PATH, noun kind, what the desktop was asked for or the fault and the program it names)
+        cases = [
+            (with_programs, "message", "xdg-open"), (with_programs, "person", "xdg-email ann@example.org"),
+            (with_programs, "file", "xdg-open " + document),
+            (without, "message", (missing, "xdg-open")), (without, "person", (missing, "xdg-email")),
+        ]
+        for path in (with_programs, without):
+            server = self.start(mail="mailweir", env=dict(base, PATH=path))
+            server.v.setAgentTaskState(AGENT, "troll", 1)
+            eventually(lambda: CrawlTest.complete(server.v), "the crawl completes")
+            urls = CrawlTest.messages_of(server.v, "ann@example.org", "Ann Example")
+            self.assertEqual(len(urls), 1)
+            server.v.addNoun(file_noun(document), False)
+            nouns = {"message": {"URL": urls[0]}, "person": ann, "file": file_noun(document)}
+            for case_path, kind, expected in cases:
+                if case_path != path:
+                    continue
+                with self.subTest(programs=path == with_programs, kind=kind):
+                    if os.path.exists(record):
+                        os.remove(record)
+                    answer = server.v.openNoun(nouns[kind])
+                    if isinstance(expected, tuple):
+                        fault = answer["fault"]
+                        self.assertEqual((fault["package"], fault["id"]), expected[0], answer)
+                        self.assertEqual(fault["parameter_list"]["program"], expected[1])
+                        continue
+                    self.assertEqual(answer, {"success": True})
+                    eventually(lambda: os.path.exists(record), "the desktop is asked")
+                    with open(record, encoding="utf-8") as f:
+                        line = f.read().rstrip("\n")
+                    if kind != "message":
+                        self.assertEqual(line, expected)
+                        continue
+                    program, _, copy = line.partition(" ")
+                    self.assertEqual((program, os.path.basename(copy)), ("xdg-open", "message.eml"))
+                    self.assertEqual(os.path.dirname(os.path.dirname(copy)), temp)
+                    self.assertEqual(os.stat(os.path.dirname(copy)).st_mode & 0o077, 0)
+                    with open(copy, encoding="utf-8") as f:
+                        self.assertIn("Subject: message 1", f.read())
+            server.stop()
+
+
+def native_file_url(path):
+    """A file noun's URL as the native side makes it: bytes escaped, then letters rotated by 13."""
+    plain = "".join(chr(b) if chr(b).isascii() and (chr(b).isalnum() or chr(b) in "/._-") else f"%{b:02X}"
+                    for b in path)
+    return "file://" + plain.translate(str.maketrans(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz",
+        "NOPQRSTUVWXYZABCDEFGHIJKLMnopqrstuvwxyzabcdefghijklm"))
 
 
 def mail_text(n, sender="Ann Example <ann@example.org>"):

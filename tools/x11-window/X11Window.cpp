@@ -5,6 +5,8 @@
 //   window NAME CLASS TITLE   maps a top-level window with its WM_CLASS,
 //                             _NET_WM_PID and title; answers its id
 //   nopid NAME CLASS TITLE    the same without _NET_WM_PID
+//   claim NAME CLASS PID TITLE the same with _NET_WM_PID set to PID, a
+//                             process the client is not
 //   dialog NAME OWNER TITLE   a dialog transient for the window OWNER
 //   title NAME TITLE          retitles (_NET_WM_NAME, UTF-8)
 //   rawtitle NAME HEX         WM_NAME as these bytes, typed STRING; no _NET_WM_NAME
@@ -17,6 +19,7 @@
 //
 // Answers: "ok ID" (decimal window id) or "ok", or "error TEXT".
 
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
@@ -46,8 +49,9 @@ struct Client {
                             title.size(), title.data());
     }
 
-    xcb_window_t map(const std::string& className, const std::string& title, bool withPid,
-                     xcb_window_t owner) {
+    // claimedPid 0: no _NET_WM_PID.
+    xcb_window_t map(const std::string& className, const std::string& title,
+                     std::uint32_t claimedPid, xcb_window_t owner) {
         const xcb_window_t window = xcb_generate_id(c);
         const std::uint32_t values[] = {screen->white_pixel};
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 320, 200, 1,
@@ -57,8 +61,8 @@ struct Client {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             wmClass.size(), wmClass.data());
         setTitle(window, title);
-        if (withPid) {
-            xcb_ewmh_set_wm_pid(&ewmh, window, static_cast<std::uint32_t>(::getpid()));
+        if (claimedPid != 0) {
+            xcb_ewmh_set_wm_pid(&ewmh, window, claimedPid);
         }
         if (owner != 0) {
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
@@ -78,10 +82,17 @@ struct Client {
         std::string rest;
         std::getline(in >> std::ws, rest);
         const auto known = windows.find(name);
-        if (command == "window" || command == "nopid" || command == "dialog") {
+        if (command == "window" || command == "nopid" || command == "dialog" ||
+            command == "claim") {
             std::istringstream words(rest);
             std::string second, title;
             words >> second;
+            auto pid = static_cast<std::uint32_t>(::getpid());
+            if (command == "claim") {
+                words >> pid;
+            } else if (command == "nopid") {
+                pid = 0;
+            }
             std::getline(words >> std::ws, title);
             xcb_window_t owner = 0;
             if (command == "dialog") {
@@ -90,8 +101,7 @@ struct Client {
                 }
                 owner = windows[second];
             }
-            const auto window =
-                map(command == "dialog" ? "Dialog" : second, title, command != "nopid", owner);
+            const auto window = map(command == "dialog" ? "Dialog" : second, title, pid, owner);
             windows[name] = window;
             return "ok " + std::to_string(window);
         }

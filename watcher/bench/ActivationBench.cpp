@@ -17,9 +17,11 @@
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
+#include <orvane/platform/http/ServerSecret.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/standin/StandInServer.h>
 #include <poll.h>
+#include <random>
 #include <sstream>
 #include <sys/socket.h>
 #include <system_error>
@@ -32,6 +34,7 @@ namespace orvane::watcher {
 namespace {
 
 namespace fs = std::filesystem;
+namespace http = platform::http;
 namespace process = platform::process;
 namespace x11 = platform::desktop::testing;
 using Clock = std::chrono::steady_clock;
@@ -179,8 +182,12 @@ public:
         });
     }
     ~ActiveWindowEvents() {
-        xcb_disconnect(c_); // ends the wait
+        // The reader is woken by the socket's end and has left the
+        // connection before it is freed: xcb_disconnect under a thread
+        // that waits on the same connection writes into freed memory.
+        ::shutdown(xcb_get_file_descriptor(c_), SHUT_RDWR);
         reading_.join();
+        xcb_disconnect(c_);
     }
     Moments changes;
 
@@ -213,6 +220,12 @@ struct DisplayRig {
             fs::create_directories(folder.path() / name);
         }
         fs::permissions(folder.path() / "runtime", fs::perms::owner_all);
+        // orvhelper calls the relay's port and shows the secret it finds for
+        // that port.
+        const fs::path secret = http::serverSecretFile(folder.path() / "runtime",
+                                                       static_cast<std::uint16_t>(relay.port()));
+        std::ofstream(secret) << http::readServerSecret(server.secretFile());
+        fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
         const fs::path plan = folder.path() / "home" / "Documents" / "Plan.odt";
         const fs::path notes = folder.path() / "home" / "Documents" / "Budget.odt";
         std::ofstream(plan) << "x";
@@ -262,27 +275,25 @@ struct DisplayRig {
     std::uint32_t windows[2] = {};
 };
 
-// Two document windows of one program, activated in turn. Each iteration's
-// time is from the activation request (xdotool) to the call at the server;
-// the counters give, in ms, the median and 95th percentile from the X
-// server's announcement of the new active window to the call at the server
-// (the watcher's own share), and the same from the request to the
-// announcement.
+// Two document windows of one program, activated in turn after gaps drawn
+// at random (a fixed seed, so runs compare) between 10 ms and 1.5 s: a
+// person's switching, quick and calm. Each iteration's time is from the
+// activation request (xdotool) to the call at the server. Counters, in ms:
+// from the X server's announcement of the new active window to the call at
+// the server (the watcher's share: median, 95th percentile, max), and the
+// floor, from the request to the announcement reaching another client.
 void BM_ActivationToSetActiveNoun(benchmark::State& state) {
     DisplayRig rig;
     if (!rig.started) {
         state.SkipWithError("orvhelper did not start");
         return;
     }
+    std::mt19937 random(48);
+    std::uniform_int_distribution<int> gapMs(10, 1500);
     std::vector<double> watcherShare, xShare;
     std::size_t round = 0;
     for (auto _ : state) {
-        // The watcher runs an idle pass at most every 500 ms, and the display
-        // reports idleness once more 600 ms after an activation: a switch
-        // that comes sooner than 500 ms after that second pass waits for
-        // the next report. These activations come after it, as a person's
-        // calm switching does.
-        std::this_thread::sleep_for(1300ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs(random)));
         const std::size_t callsBefore = rig.relay.calls.count();
         const std::size_t changesBefore = rig.events->changes.count();
         const auto start = Clock::now();
@@ -302,11 +313,13 @@ void BM_ActivationToSetActiveNoun(benchmark::State& state) {
     }
     state.counters["x_to_server_median_ms"] = percentile(watcherShare, 0.5);
     state.counters["x_to_server_p95_ms"] = percentile(watcherShare, 0.95);
-    state.counters["request_to_x_median_ms"] = percentile(xShare, 0.5);
+    state.counters["x_to_server_max_ms"] = percentile(watcherShare, 1.0);
+    state.counters["floor_request_to_x_median_ms"] = percentile(xShare, 0.5);
+    state.counters["floor_request_to_x_p95_ms"] = percentile(xShare, 0.95);
 }
 BENCHMARK(BM_ActivationToSetActiveNoun)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
+    ->Iterations(60)
     ->UseManualTime();
 
 // The CPU time (user and system, from /proc/PID/stat) orvhelper spends over

@@ -4,6 +4,7 @@
 #include "orvane/watcher/ShellUtilities.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <orvane/model/FileInstance.h>
@@ -76,6 +77,27 @@ Ref<FileInstance> fileAt(std::u16string_view path, std::u16string_view name) {
     file->setURL(vestrel::makeFileUrl(path));
     file->setPath(vestrel::pathDisplayText(path));
     return file;
+}
+
+// As fileAt, with what the file itself tells: its size and its times, as
+// the Files legend shows them.
+Ref<FileInstance> fileWithDetailsAt(std::u16string_view path) {
+    auto file = fileAt(path, fileNameOf(path));
+    if (const auto status = platform::shell::readFileStatus(vestrel::pathBytes(path))) {
+        if (status->created != 0) {
+            file->setCreationDate(fileTimeToDateTime(status->created));
+        }
+        file->setLastModified(fileTimeToDateTime(status->lastWrite));
+        file->setSize(static_cast<std::int64_t>(status->size));
+    }
+    return file;
+}
+
+// Said only when ORVANE_DEBUG is set: what the watcher chose not to do.
+void debugLine(const std::string& line) {
+    if (const char* debug = std::getenv("ORVANE_DEBUG"); debug != nullptr && debug[0] != 0) {
+        std::fprintf(stderr, "orvhelper: %s\n", line.c_str());
+    }
 }
 
 // The texts of the active-document events are names and paths as they
@@ -259,7 +281,7 @@ BaseError* ServerBridge::modifyFile(const char16_t* oldPath, const char16_t* new
     if (oldPath == nullptr || newPath == nullptr) {
         return nullptr;
     }
-    const auto file = fileAt(newPath, fileNameOf(newPath));
+    const auto file = fileWithDetailsAt(newPath);
     return proxy_->modifyNoun(vestrel::makeFileUrl(oldPath), file.get());
 }
 
@@ -276,14 +298,7 @@ BaseError* ServerBridge::addFile(const char16_t* path) {
     if (isEmpty(path)) {
         return nullptr;
     }
-    const auto file = fileAt(path, fileNameOf(path));
-    if (const auto status = platform::shell::readFileStatus(vestrel::pathBytes(view(path)))) {
-        if (status->created != 0) {
-            file->setCreationDate(fileTimeToDateTime(status->created));
-        }
-        file->setLastModified(fileTimeToDateTime(status->lastWrite));
-        file->setSize(static_cast<std::int64_t>(status->size));
-    }
+    const auto file = fileWithDetailsAt(path);
     return proxy_->addNoun(file.get(), false);
 }
 
@@ -306,21 +321,26 @@ BaseError* ServerBridge::setActive(BaseNoun* noun) {
     return error;
 }
 
+// A document known only by its name names no file the server could keep:
+// the item active before stays, and nothing is sent. A local file URL, such
+// as a browser's page, is that file.
 BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
     if (isEmpty(name)) {
         return nullptr;
     }
-    auto file = newFile();
-    file->setName(vestrel::pathDisplayText(documentText(name)));
-    return setActive(file.get());
+    if (vestrel::fileUrlPath(vestrel::pathBytes(view(name)))) {
+        return setActiveFileByPath(name);
+    }
+    debugLine("no file found for the document \"" +
+              vestrel::toNarrow(view(name), vestrel::kEncodingUtf8) + "\": the active item stays");
+    return nullptr;
 }
 
 BaseError* ServerBridge::setActiveFileByPath(const char16_t* path) {
     if (isEmpty(path)) {
         return nullptr;
     }
-    const std::u16string local = documentText(path);
-    const auto file = fileAt(local, fileNameOf(local));
+    const auto file = fileWithDetailsAt(documentText(path));
     return setActive(file.get());
 }
 

@@ -1,5 +1,7 @@
 #include "orvane/watcher/ShellUtilities.h"
 
+#include "orvane/watcher/TitleRules.h"
+
 #include <orvane/platform/shell/FileStatus.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
@@ -83,6 +85,9 @@ std::u16string nameFromTitle(std::u16string_view title, int applicationId) {
 }
 
 std::u16string documentNameFromTitle(std::u16string_view title, int applicationId) {
+    if (TitleRules::hasForms(applicationId)) {
+        return TitleRules::read(title, applicationId).name;
+    }
     if (applicationId == kWebEditorApplication) {
         return vestrel::urlUnescape(fileNameOf(title));
     }

@@ -4,9 +4,11 @@
 #include "orvane/watcher/OutlookAttachment.h"
 #include "orvane/watcher/ProcessFiles.h"
 #include "orvane/watcher/Properties.h"
+#include "orvane/watcher/TitleRules.h"
 #include "orvane/watcher/WindowText.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <orvane/platform/shell/FileStatus.h>
 #include <sys/stat.h>
 #include <vestrel/NounUrl.h>
@@ -62,6 +64,38 @@ bool isTemporaryFileName(std::u16string_view name) {
     const auto lower = vestrel::toLowerCopy(name);
     return lower.empty() || lower.front() == u'.' || lower.back() == u'~' ||
            lower.ends_with(u".tmp");
+}
+
+// The readings of a window title: the program's own title forms, else the
+// one name the general rules give.
+std::vector<ShownDocument> readingsOf(std::u16string_view title, int appId) {
+    if (TitleRules::hasForms(appId)) {
+        return TitleRules::readings(title, appId);
+    }
+    auto name = documentNameFromTitle(title, appId);
+    if (name.empty()) {
+        return {};
+    }
+    return {ShownDocument{std::move(name), {}}};
+}
+
+// The path of a file in a folder as a title shows it ("~" for the home
+// folder); empty when the home folder is not known.
+std::u16string pathIn(std::u16string_view folder, std::u16string_view name) {
+    std::u16string path;
+    if (folder.starts_with(u'~')) {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/') {
+            return {};
+        }
+        path = vestrel::pathText(home) + std::u16string(folder.substr(1));
+    } else {
+        path = folder;
+    }
+    if (!path.ends_with(u'/')) {
+        path.push_back(u'/');
+    }
+    return path + std::u16string(name);
 }
 
 bool isMailLike(std::int32_t itemClass) {
@@ -166,6 +200,7 @@ void WindowWatcher::onActivated(Hwnd window) {
         currentDialog_ = nullptr;
         setActiveDialogHook(0, 0);
         lastActivatedWindow_ = window;
+        activatedSincePass_ = true;
         AppTitle* application = applicationFor(window);
         if (currentApplication_ == nullptr ||
             currentApplication_->processId != application->processId) {
@@ -269,9 +304,10 @@ void WindowWatcher::onIdle() {
     if (DialogTitle* dialog = savingDialog(); dialog != nullptr && !dialog->writtenFiles.empty()) {
         relateSavedFile(*dialog, false);
     }
-    if (environment_.ticks() - lastTick_ <= kIdleInterval) {
+    if (!activatedSincePass_ && environment_.ticks() - lastTick_ <= kIdleInterval) {
         return;
     }
+    activatedSincePass_ = false;
     checkActiveDocument();
     lastTick_ = environment_.ticks();
 }
@@ -360,7 +396,7 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
         return document;
     }
     FileMatch match;
-    if (findDocumentFile(application, name, match)) {
+    if (findDocumentFile(application, readTitle(desktop_, window), match)) {
         if (WindowTitle* document = makeWindowTitle(application, window, match.path)) {
             return document;
         }
@@ -368,18 +404,35 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
     return makeWindowTitle(application, window, {});
 }
 
-// The file a program without automation shows under this name: from its
-// file history or the shell's opening it, else the one its process holds
-// open.
-bool WindowWatcher::findDocumentFile(const AppTitle& application, const std::u16string& name,
+// The file a program without automation shows in the window, for each
+// reading of its title in turn: where the title shows a folder, the file of
+// the name there and nowhere else; otherwise the one found by name.
+bool WindowWatcher::findDocumentFile(const AppTitle& application, std::u16string_view title,
                                      FileMatch& match) {
+    for (const auto& shown : readingsOf(title, application.appId)) {
+        if (shown.folder.empty() ? findNamedFile(application, shown.name, match)
+                                 : fileInfo(pathIn(shown.folder, shown.name), match)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file of this name a program shows: the one its process holds open,
+// else the one its file history or the shell's opening tells, else the one
+// it was started with or that lies in its working folder.
+bool WindowWatcher::findNamedFile(const AppTitle& application, const std::u16string& name,
+                                  FileMatch& match) {
+    if (findOpenFile(application.processId, name, match)) {
+        return true;
+    }
     FileQuery query;
     query.time = environment_.now();
     query.processId = application.processId;
     query.name = name;
     const bool fromHistory = lookUp(application.appId, query, match, LookupMode::nearestAccess);
     const bool fromShell = executedFiles_.find(query, match, fromHistory);
-    return fromHistory || fromShell || findOpenFile(application.processId, name, match);
+    return fromHistory || fromShell || findStartingFile(application.processId, name, match);
 }
 
 // A window whose title has come to name another document than its record
@@ -393,12 +446,13 @@ WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& ap
     if (document.usesAutomation || !document.attachmentFirst.empty()) {
         return &document;
     }
-    const auto shown = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
+    const auto title = readTitle(desktop_, document.window);
+    const auto shown = documentNameFromTitle(title, document.appId);
     if (shown.empty() || equalsIgnoringCase(shown, document.documentName)) {
         return &document;
     }
     FileMatch match;
-    if (!findDocumentFile(application, shown, match) ||
+    if (!findDocumentFile(application, title, match) ||
         equalsIgnoringCase(match.path, document.path)) {
         return &document;
     }

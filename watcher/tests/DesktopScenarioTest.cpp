@@ -17,6 +17,7 @@
 #include <thread>
 #include <vestrel/NounUrl.h>
 #include <vestrel/testing/Eventually.h>
+#include <vestrel/testing/TempFolder.h>
 
 namespace orvane::watcher::testing {
 namespace {
@@ -85,8 +86,7 @@ class DesktopScenarioTest : public orvane::testing::StandInProxyFixture,
 protected:
     void SetUp() override {
         StandInProxyFixture::SetUp();
-        section = std::make_unique<hooks::SharedSection>("/orvane-hooks-scenario-" +
-                                                         std::to_string(::getpid()));
+        section = std::make_unique<hooks::SharedSection>(sectionFolder.path() / "section");
         ASSERT_NE(section->state(), nullptr);
         // Every program's process is mapped before the watcher serves.
         for (const std::uint32_t process : {kHelperProcess, kWordProcess, kShellProcess}) {
@@ -104,7 +104,6 @@ protected:
             (void)winmsg::postThreadMessage(watcherWindow, kStopMessage, 0, 0);
             watcherThread.join();
         }
-        hooks::SharedSection::remove(section->name());
     }
 
     // orvhelper's thread: the window, set-up with the window watcher over
@@ -204,6 +203,7 @@ protected:
         return frame;
     }
 
+    vestrel::testing::TempFolder sectionFolder;
     std::unique_ptr<hooks::SharedSection> section;
     hooks::WinmsgHookSender sender;
     std::map<std::uint32_t, std::unique_ptr<hooks::WindowHooks>> processes;

@@ -3,6 +3,7 @@
 // a copy of the real launcher with the stand-in data server.
 
 #include "BuiltServer.h"
+#include "OrvHelperFixture.h"
 #include "StandInProxyFixture.h"
 #include "TaggedProcesses.h"
 #include "XDisplay.h"
@@ -12,9 +13,11 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
@@ -36,181 +39,6 @@
 
 namespace orvane::watcher {
 namespace {
-
-namespace fs = std::filesystem;
-namespace process = platform::process;
-namespace winmsg = platform::winmsg;
-using namespace std::chrono_literals;
-using vestrel::testing::ScopedVariable;
-using vestrel::testing::TempFolder;
-
-constexpr const char* kSetActive = "VovavAroziRPCInterface.setActiveNoun";
-constexpr auto kDeadline = 60s;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-using vestrel::testing::eventually;
-
-// A folder with orvhelper and a server home beside it, a private runtime
-// folder, home and data folders.
-class ProgramLayout {
-public:
-    ProgramLayout() {
-        fs::copy_file(ORVHELPER_PROGRAM, program());
-        fs::create_directories(bin());
-        for (const auto* name : {"runtime", "home", "data", "config", "state", "cache"}) {
-            fs::create_directory(folder_.path() / name);
-        }
-        fs::permissions(folder_.path() / "runtime", fs::perms::owner_all);
-    }
-
-    fs::path program() const { return folder_.path() / "orvhelper"; }
-    fs::path bin() const { return folder_.path() / "server-home" / "bin"; }
-    fs::path runtime() const { return folder_.path() / "runtime"; }
-    fs::path home() const { return folder_.path() / "home"; }
-    fs::path startupLog() const { return bin() / "startup.calls"; }
-
-    // A startup that only writes down its arguments.
-    void scriptedStartup() const {
-        const auto startup = bin() / "startup";
-        std::ofstream(startup) << "#!/bin/sh\necho \"$@\" >> \"" << startupLog().string() << "\"\n";
-        fs::permissions(startup, fs::perms::owner_all);
-    }
-
-    std::vector<std::pair<std::string, std::string>> environment(int port) const {
-        return {{"ORVANE_RUNTIME_DIR", runtime().string()},
-                {"HOME", (folder_.path() / "home").string()},
-                {"XDG_DATA_HOME", (folder_.path() / "data").string()},
-                {"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
-                {"XDG_STATE_HOME", (folder_.path() / "state").string()},
-                {"XDG_CACHE_HOME", (folder_.path() / "cache").string()},
-                {"ORVANE_STANDIN_PORT", std::to_string(port)}};
-    }
-
-    const TempFolder& folder() const { return folder_; }
-
-private:
-    // Socket paths must stay short: right below /tmp.
-    TempFolder folder_{"/tmp"};
-};
-
-process::Process startWatcher(const ProgramLayout& layout,
-                              std::vector<std::pair<std::string, std::string>> environment) {
-    process::SpawnOptions options;
-    options.environment = std::move(environment);
-    options.readinessSignal = true;
-    options.standardOutput = process::Stream::null;
-    process::Process watcher;
-    EXPECT_FALSE(process::Process::spawn(layout.program(), {}, options, watcher));
-    EXPECT_EQ(watcher.waitUntilIdle(kDeadline), process::IdleResult::idle);
-    return watcher;
-}
-
-class OrvHelperProgramTest : public orvane::testing::StandInProxyFixture {
-protected:
-    OrvHelperProgramTest() : runtime_("ORVANE_RUNTIME_DIR", layout_.runtime().c_str()) {
-        EXPECT_TRUE(shareSecretWith(layout_.runtime()));
-    }
-
-    int port() const {
-        const std::string url = serverUrl();
-        const auto colon = url.rfind(':');
-        return std::stoi(url.substr(colon + 1, url.find('/', colon) - colon - 1));
-    }
-
-    winmsg::Result<winmsg::LResult> sendName(winmsg::Hwnd hwnd, std::u16string_view name) {
-        const auto block = encodeTextBlock(name);
-        return winmsg::sendCopyData(hwnd, 0, 0x10, block);
-    }
-
-    int calls(const char* method) { return static_cast<int>(loggedParams(method).size()); }
-
-    // The names the server was asked to make active, in order.
-    std::vector<std::string> activeNames() {
-        std::vector<std::string> names;
-        for (const auto& params : loggedParams(kSetActive)) {
-            XmlRpcEnv env;
-            xmlrpc_value* noun = nullptr;
-            xmlrpc_array_read_item(env.get(), params.get(), 0, &noun);
-            const char* name = nullptr;
-            xmlrpc_decompose_value(env.get(), noun, "{s:s,*}", "Name", &name);
-            names.emplace_back(name != nullptr ? name : "?");
-            std::free(const_cast<char*>(name));
-            xmlrpc_DECREF(noun);
-        }
-        return names;
-    }
-
-    // The text under key of each noun the server was asked to make active.
-    std::vector<std::string> activeFields(const char* key) {
-        std::vector<std::string> values;
-        for (const auto& params : loggedParams(kSetActive)) {
-            XmlRpcEnv env;
-            xmlrpc_value* noun = nullptr;
-            xmlrpc_array_read_item(env.get(), params.get(), 0, &noun);
-            xmlrpc_value* field = nullptr;
-            xmlrpc_struct_find_value(env.get(), noun, key, &field);
-            const char* text = nullptr;
-            if (field != nullptr && xmlrpc_value_type(field) == XMLRPC_TYPE_STRING) {
-                xmlrpc_read_string(env.get(), field, &text);
-            }
-            values.emplace_back(text != nullptr ? text : "-");
-            std::free(const_cast<char*>(text));
-            if (field != nullptr) {
-                xmlrpc_DECREF(field);
-            }
-            xmlrpc_DECREF(noun);
-        }
-        return values;
-    }
-
-    // orvhelper on the display, its window library beside it.
-    process::Process startOnDisplay(const platform::desktop::testing::XDisplay& display) {
-        layout_.scriptedStartup();
-        fs::copy_file(ORV_WINDOWS_LIBRARY, layout_.program().parent_path() / "libOrvWindows.so");
-        auto environment = layout_.environment(port());
-        environment.emplace_back("DISPLAY", display.name());
-        return startWatcher(layout_, environment);
-    }
-
-    // The relations the server was asked to establish, in order: "TYPE FROM TO" (URLs).
-    std::vector<std::string> relations() {
-        std::vector<std::string> lines;
-        for (const auto& params : loggedParams("VovavAroziRPCInterface.establishRelation")) {
-            XmlRpcEnv env;
-            xmlrpc_value *source = nullptr, *destination = nullptr;
-            const char *from = nullptr, *to = nullptr, *type = nullptr;
-            xmlrpc_decompose_value(env.get(), params.get(), "(SSs*)", &source, &destination, &type);
-            xmlrpc_decompose_value(env.get(), source, "{s:s,*}", "URL", &from);
-            xmlrpc_decompose_value(env.get(), destination, "{s:s,*}", "URL", &to);
-            lines.push_back(std::string(type != nullptr ? type : "?") + " " +
-                            (from != nullptr ? from : "?") + " " + (to != nullptr ? to : "?"));
-            for (const char* text : {from, to, type}) {
-                std::free(const_cast<char*>(text));
-            }
-            if (source != nullptr) {
-                xmlrpc_DECREF(source);
-            }
-            if (destination != nullptr) {
-                xmlrpc_DECREF(destination);
-            }
-        }
-        return lines;
-    }
-
-    ProgramLayout layout_;
-    ScopedVariable runtime_;
-};
-
-std::string fileUrl(const fs::path& path) {
-    return vestrel::toNarrow(vestrel::makeFileUrl(vestrel::pathText(path.string())),
-                             vestrel::kEncodingUtf8);
-}
 
 using platform::desktop::testing::windowIn;
 using platform::desktop::testing::XDisplay;
@@ -424,6 +252,61 @@ TEST_F(OrvHelperProgramTest, OnADisplayAWindowThatVanishesMidReadChangesNothing)
     })) << ::testing::PrintToString(activeFields("Path"));
     const auto paths = activeFields("Path");
     EXPECT_EQ(std::count(paths.begin(), paths.end(), gone.string()), 0)
+        << ::testing::PrintToString(paths);
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+}
+
+// A window that claims another program's process (_NET_WM_PID) and is titled
+// after a file that program holds open does not make that file active: the
+// window's process is the one the X server speaks with, and that one holds
+// no such file, so the watcher finds none (it says so with ORVANE_DEBUG). A
+// window of the program itself then shows the watcher went on.
+TEST_F(OrvHelperProgramTest, OnADisplayAWindowClaimingAnotherProcessGetsNoneOfItsFiles) {
+    XDisplay display;
+    const fs::path documents = layout_.folder().path() / "home" / "Documents";
+    fs::create_directories(documents);
+    const auto secret = documents / "secret-plan.txt", next = documents / "Next.txt";
+    for (const auto& file : {secret, next}) {
+        std::ofstream(file) << "x";
+    }
+    // The watcher's standard error goes to a file the test reads.
+    const auto log = layout_.folder().path() / "orvhelper.log";
+    const ScopedVariable debug("ORVANE_DEBUG", "1");
+    const int saved = ::dup(STDERR_FILENO);
+    const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(logFd, 0);
+    ::dup2(logFd, STDERR_FILENO);
+    auto watcher = startOnDisplay(display);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(logFd);
+    const auto logged = [&](const std::string& text) {
+        std::ifstream in(log);
+        const std::string all{std::istreambuf_iterator<char>(in), {}};
+        return all.find(text) != std::string::npos;
+    };
+
+    auto editor = display.client(X11_WINDOW_PROGRAM);
+    auto spoofer = display.client(X11_WINDOW_PROGRAM);
+    ASSERT_EQ(editor.ask("open " + secret.string()), "ok");
+    ASSERT_EQ(editor.ask("open " + next.string()), "ok");
+    const auto spoof = windowIn(spoofer.ask("claim spoof Gedit " + std::to_string(editor.pid()) +
+                                            " secret-plan.txt - gedit"));
+    ASSERT_NE(spoof, 0u);
+    ASSERT_TRUE(display.activate(spoof));
+    EXPECT_TRUE(eventually([&] {
+        return logged("no file found for the document \"secret-plan.txt\"") ||
+               !activeFields("Path").empty();
+    }));
+    const auto own = windowIn(editor.ask("window own Gedit Next.txt - gedit"));
+    ASSERT_NE(own, 0u);
+    ASSERT_TRUE(display.activate(own));
+    EXPECT_TRUE(eventually([&] {
+        const auto paths = activeFields("Path");
+        return !paths.empty() && paths.back() == next.string();
+    })) << ::testing::PrintToString(activeFields("Path"));
+    const auto paths = activeFields("Path");
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), secret.string()), 0)
         << ::testing::PrintToString(paths);
     EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
 }

@@ -299,18 +299,28 @@ TEST_F(ServerBridgeTest, ALocalFileUrlStandsForItsPath) {
     EXPECT_EQ(vestrel::parseFileUrl(vestrel::fromNarrow(active("URL"), vestrel::kEncodingUtf8)),
               "/docs/Q3 plan\xFF.doc");
     raise(C::documentNamed, u"file:///docs/Q3%20plan.doc");
-    EXPECT_EQ(active("Name"), "/docs/Q3 plan.doc");
+    EXPECT_EQ(active("Path"), "/docs/Q3 plan.doc");
+    EXPECT_EQ(active("Name"), "Q3 plan.doc");
 }
 
 TEST_F(ServerBridgeTest, ActiveNounEvents) {
     auto bridge = readyBridge();
     const auto active = [&](const char* key) { return param(lastParams(kSetActive), 0, key); };
 
+    // A document known only by its name changes nothing on the server.
     raise(C::documentNamed, u"Q3%20plan.doc");
-    EXPECT_EQ(active("Name"), "Q3%20plan.doc"); // a name, not a URL: kept as it is
+    EXPECT_EQ(calls(kSetActive), 0);
     raise(C::fileActive, u"/docs/Q3%20plan.doc");
     EXPECT_EQ(active("Path"), "/docs/Q3%20plan.doc");
     EXPECT_EQ(active("Name"), "Q3%20plan.doc");
+    EXPECT_EQ(active("Size:long"), "-"); // no such file here
+    // A file that is there is made active with what the Files legend shows.
+    vestrel::testing::TempFolder folder;
+    const auto existing = folder.write("Plan de réunion.txt", "1234567").u16string();
+    raise(C::fileActive, existing.c_str());
+    EXPECT_EQ(active("Name"), "Plan de réunion.txt");
+    EXPECT_EQ(active("Size:long"), "7");
+    EXPECT_NE(active("LastModified"), "-");
 
     DocumentFileRecord record;
     record.location = u"/docs/My%20Report.doc";

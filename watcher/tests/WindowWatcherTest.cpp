@@ -31,19 +31,29 @@ protected:
     }
 };
 
-TEST_F(WindowWatcherTest, AnIdlePassRunsOnlyMoreThan500msAfterTheLast) {
+TEST_F(WindowWatcherTest, AnIdlePassRunsMoreThan500msAfterTheLastOrFirstAfterAnActivation) {
     const Hwnd frame =
         runWord(officeDocument(u"Report.doc", u"/docs/Report.doc"), u"Report.doc - Microsoft Word");
     activate(frame);
     idleAfter(501);
     EXPECT_EQ(takeEvents({C::fileActive}), std::vector<std::string>{"1029 /docs/Report.doc|-"});
+    // A pass over the document already announced asks Word for it once.
     const int asked = objects.attempts(u"Word.Application");
-    activate(frame); // the same document is announced again on the next pass
     idleAfter(500);
-    EXPECT_TRUE(takeEvents({C::fileActive}).empty());
     EXPECT_EQ(objects.attempts(u"Word.Application"), asked);
     idleAfter(1);
+    EXPECT_EQ(objects.attempts(u"Word.Application"), asked + 1);
+    // An activation is checked at the next report, however soon; the same
+    // document is announced again.
+    activate(frame);
+    idleAfter(1);
     EXPECT_EQ(takeEvents({C::fileActive}), std::vector<std::string>{"1029 /docs/Report.doc|-"});
+    idleAfter(1);
+    EXPECT_EQ(objects.attempts(u"Word.Application"), asked + 1);
+    // A dialog's activation is no switch of document.
+    activate(dialog(u"Save As", 20, frame));
+    idleAfter(1);
+    EXPECT_EQ(objects.attempts(u"Word.Application"), asked + 1);
 }
 
 TEST_F(WindowWatcherTest, OnlyAnotherProcessChangesTheApplication) {

@@ -726,15 +726,21 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     }
     ASSERT_TRUE(QTest::qWaitFor([] { return DMUI_CSplashScreen::current() == nullptr; }, kStepMs));
 
-    // A double-click opens the message: the desktop's viewer gets the
-    // message's file in the sample Maildir.
+    // A double-click opens the message: the desktop's opener gets a private
+    // copy of its file, named as a mail message.
     ASSERT_TRUE(doubleClickName(frame->singlePane(kMessageLegend), message->getName()));
     ASSERT_TRUE(openedItems(1));
     const fs::path messageFile = lines(opened())[0];
-    EXPECT_EQ(messageFile.string().rfind(machine_.mail().string(), 0), 0u) << messageFile;
+    EXPECT_EQ(messageFile.extension(), ".eml") << messageFile;
+    EXPECT_EQ(messageFile.parent_path().parent_path(), machine_.temp()) << messageFile;
+    EXPECT_EQ(fs::status(messageFile.parent_path()).permissions() &
+                  (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none)
+        << messageFile.parent_path();
     EXPECT_NE(readFile(messageFile).find("Subject: " + narrow(message->getName())),
               std::string::npos)
         << messageFile;
+    fs::remove_all(messageFile.parent_path());
 
     // The attachment is saved into a temporary folder of its own, then opened.
     frame->showLegend(kFileLegend);

@@ -1343,6 +1343,12 @@ void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
 
 void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
     DMUI_CApplicationBar::showEvent(event);
+    // Until the person picks a field, the shown legend's list has the focus
+    // when the window becomes active, not the first field in the tab order:
+    // the combo's edit field would blink its caret while nobody types.
+    if (focusWidget() == nullptr && current_ != nullptr) {
+        current_->listWidget()->setFocus(Qt::ActiveWindowFocusReason);
+    }
     // The signal bar goes with the auto-hiding frame; the status window
     // keeps the floating one company.
     if (signalBar_ && settings_.advancedUI != 0) {

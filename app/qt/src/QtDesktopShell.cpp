@@ -132,10 +132,22 @@ void QtDesktopShell::setWindowFlagInPlace(QWidget& w, Qt::WindowType flag, bool 
     if (w.windowFlags().testFlag(flag) == on) {
         return;
     }
-    // Changing a flag makes a new native window and hides it; it comes back
-    // at the same client rectangle (the frame's position alone would shift it
-    // by the frame while the new window's frame is unknown), without taking
-    // the focus.
+    Qt::WindowFlags flags = w.windowFlags();
+    flags.setFlag(flag, on);
+    // A window already on the screen is told in place (the window manager's
+    // state and hints): making it anew would give it a new id, and the
+    // window manager would hand the focus to another program's window
+    // meanwhile.
+    if (QWindow* native = w.windowHandle();
+        native != nullptr && w.testAttribute(Qt::WA_WState_Created)) {
+        w.overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
+    }
+    // A window not made yet keeps the flag for when it is made; one that is
+    // made anew comes back at the same client rectangle (the frame's position
+    // alone would shift it by the frame while the new window's frame is
+    // unknown), without taking the focus.
     const QRect place = w.geometry();
     const bool visible = w.isVisible();
     const bool noActivation = w.testAttribute(Qt::WA_ShowWithoutActivating);

@@ -10,17 +10,22 @@
 #include "RegistryScope.h"
 #include "Screenshot.h"
 #include "orvane/app/KVRX_CRegistry.h"
+#include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <orvane/app/ErrorDisplay.h>
@@ -282,6 +287,100 @@ TEST_F(FrameX11Test, SlidesOutAboveAnotherWindowAndAwayAgain) {
         << pixelsShownOf(*handle, shot) << " pixels";
     const QImage away = testing::saveDisplayScreenshot(QStringLiteral("autohide-away-again-x11"));
     EXPECT_EQ(pixelsShownOf(*frame, away), 0) << "part of the hidden frame is on the screen";
+}
+
+// The frame made active shows no caret: the focus is in the shown legend's
+// list, not in the combo's edit field, whose caret would blink (and be
+// repainted twice a second) while nobody types. A click in the field gives
+// it the focus and its caret.
+TEST_F(FrameX11Test, AnActiveFrameHasNoCaretUntilItsTextFieldIsClicked) {
+    QCursor::setPos(0, QGuiApplication::primaryScreen()->geometry().bottom());
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    frame->showFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return placedOnDisplay(*frame) &&
+                   QGuiApplication::focusWindow() == frame->QWidget::windowHandle() &&
+                   QApplication::focusWidget() != nullptr;
+        },
+        10000))
+        << "the frame is not shown and active";
+    QWidget* focused = QApplication::focusWidget();
+    QLineEdit* field = frame->combo()->lineEdit();
+    // The combo hands its focus on to its edit field.
+    EXPECT_NE(focused, frame->combo()) << "the combo's edit field has the focus";
+    EXPECT_NE(focused, field);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(focused), nullptr) << "a text field has the focus";
+
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));
+}
+
+// The window manager's state of the window names the atom.
+bool inWindowState(QWidget& window, const char* name) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWindow* native = window.windowHandle();
+    if (x11 == nullptr || native == nullptr) {
+        return false;
+    }
+    xcb_connection_t* c = x11->connection();
+    const auto atomOf = [&](const char* atomName) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atomName)), atomName),
+            nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_NONE;
+        std::free(reply);
+        return atom;
+    };
+    const xcb_atom_t wanted = atomOf(name);
+    xcb_get_property_reply_t* state =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, static_cast<xcb_window_t>(native->winId()),
+                                                atomOf("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                               nullptr);
+    bool found = false;
+    if (state != nullptr) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state));
+        for (int i = 0; i < xcb_get_property_value_length(state) / 4; ++i) {
+            found = found || atoms[i] == wanted;
+        }
+    }
+    std::free(state);
+    return found;
+}
+
+// Opening an item from a legend takes the bar off the top while the item's
+// program comes up, and puts it back: the frame keeps its window (no new one
+// is made, so the window manager hands the focus to no other program's
+// window, whose document the watcher would make active) and the focus.
+TEST_F(FrameX11Test, OpeningFromALegendKeepsTheFramesWindowAndTheFocus) {
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    frame->showFrame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return placedOnDisplay(*frame) &&
+                   QGuiApplication::focusWindow() == frame->QWidget::windowHandle() &&
+                   inWindowState(*frame, "_NET_WM_STATE_ABOVE");
+        },
+        10000))
+        << "the frame is not shown on top and active";
+    const WId before = frame->QWidget::windowHandle()->winId();
+
+    // What a double-click on a row runs (here without a server to open it:
+    // its error goes with the release pool).
+    static_cast<void>(frame->singlePane(kFileLegend)->pane().openSelectedNouns());
+    frame->setTopMost(false);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !inWindowState(*frame, "_NET_WM_STATE_ABOVE"); }, 10000));
+    frame->setTopMost(true);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return inWindowState(*frame, "_NET_WM_STATE_ABOVE"); }, 10000));
+    EXPECT_EQ(frame->QWidget::windowHandle()->winId(), before);
+    EXPECT_TRUE(mappedOnDisplay(*frame));
+    EXPECT_EQ(QGuiApplication::focusWindow(), frame->QWidget::windowHandle());
+    EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 } // namespace

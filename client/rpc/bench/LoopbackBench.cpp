@@ -5,7 +5,11 @@
 //   RawKeepAlivePost  a blocking socket that writes the bytes and reads the
 //                     answer, nothing else (the floor);
 //   CallServer        the transport: serialise, send over a kept connection,
-//                     read and parse the answer;
+//                     read and parse the answer; no secret file for the port,
+//                     so no header;
+//   CallServerWithSecret  the same with the data server's secret file in the
+//                     runtime folder, read anew for every call and sent in a
+//                     header, as the clients do against the data server;
 //   ProxySetActiveNoun  the proxy's call: the noun to a struct, the
 //                     transport, the answer back to a noun.
 
@@ -18,9 +22,13 @@
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
+#include <orvane/platform/http/ServerSecret.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <stdexcept>
 #include <string>
@@ -94,6 +102,21 @@ private:
     std::string firstRequest_;
 };
 
+// A runtime folder of the benchmark's own, where the server's secret file
+// is written or removed.
+std::filesystem::path runtimeFolder() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "loopback-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("no runtime folder");
+        }
+        ::setenv("ORVANE_RUNTIME_DIR", pattern.c_str(), 1);
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
 struct Setting {
     Answers answers;
     KeepAliveHttpServer server{[this](const std::string& request) { return answers(request); }};
@@ -114,6 +137,7 @@ void check(vestrel::BaseError* error, const char* what) {
 // which bytes to send: exactly those of the proxy's call.
 Setting& setting() {
     static Setting* s = [] {
+        runtimeFolder();
         auto* made = new Setting;
         made->active->setURL(vestrel::fromNarrow(kActiveUrl, 0));
         made->active->setName(u"active.odt");
@@ -169,8 +193,21 @@ void BM_RawKeepAlivePost(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_CallServer(benchmark::State& state) {
+// With the secret file there, every call reads it and sends it.
+void useSecret(const Setting& s, bool present) {
+    const auto file = platform::http::serverSecretFile(runtimeFolder(), s.server.port());
+    if (present) {
+        std::ofstream(file) << std::string(64, 'a') << '\n';
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
+    } else {
+        std::filesystem::remove(file);
+    }
+}
+
+void callServerCase(benchmark::State& state, bool secret) {
     Setting& s = setting();
+    useSecret(s, secret);
     XmlRpcEnv env;
     const auto info = newServerInfo(env.get(), s.url.c_str());
     for (auto _ : state) {
@@ -183,6 +220,15 @@ void BM_CallServer(benchmark::State& state) {
         xmlrpc_DECREF(result);
     }
     state.SetItemsProcessed(state.iterations());
+    useSecret(s, false);
+}
+
+void BM_CallServer(benchmark::State& state) {
+    callServerCase(state, false);
+}
+
+void BM_CallServerWithSecret(benchmark::State& state) {
+    callServerCase(state, true);
 }
 
 void BM_ProxySetActiveNoun(benchmark::State& state) {
@@ -198,6 +244,7 @@ void BM_ProxySetActiveNoun(benchmark::State& state) {
 
 BENCHMARK(BM_RawKeepAlivePost)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_CallServer)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_CallServerWithSecret)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_ProxySetActiveNoun)->MinTime(1.0)->UseRealTime();
 
 } // namespace

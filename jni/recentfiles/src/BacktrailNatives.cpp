@@ -7,6 +7,7 @@
 #include "orvane/jni/recentfiles/XdgFileOpener.h"
 #include "orvane/jni/recentfiles/XdgSpecialFolders.h"
 #include "vestrel/LocalizedError.h"
+#include "vestrel/NounUrl.h"
 #include "vestrel/TextEncoding.h"
 
 #include <optional>
@@ -30,6 +31,17 @@ std::optional<std::string> pathOf(JNIEnv* env, jstring path) {
                         static_cast<std::size_t>(env->GetStringLength(path)));
     env->ReleaseStringChars(path, chars);
     return vestrel::toNarrow(text, vestrel::kEncodingUtf8);
+}
+
+// The file a Java String names: a path, or a file noun's URL, whose escapes
+// keep the exact bytes of a name that is not UTF-8 or holds control
+// characters. A URL that names no local path names no file.
+std::optional<std::string> fileOf(JNIEnv* env, jstring pathOrUrl) {
+    std::optional<std::string> text = pathOf(env, pathOrUrl);
+    if (!text || !text->starts_with("file:")) {
+        return text;
+    }
+    return vestrel::parseFileUrl(vestrel::fromNarrow(*text, vestrel::kEncodingUtf8));
 }
 
 jstring javaString(JNIEnv* env, const std::string& utf8) {
@@ -140,7 +152,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_file_FileAgentWin_openFile(JNIEnv* env, 
         orvane::jni::XdgFileOpener opener;
         // A null path names no file, which the shell reports as not found.
         if (vestrel::BaseError* error =
-                orvane::jni::openFile(pathOf(env, path).value_or(""), opener)) {
+                orvane::jni::openFile(fileOf(env, path).value_or(""), opener)) {
             throw error;
         }
     });

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <memory>
+#include <orvane/platform/shell/RecentlyUsed.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -133,7 +134,37 @@ bool RecentShortcuts::isExcludedTarget(const std::string& target) const {
     return isInside(target, folder.substr(0, slash));
 }
 
+vestrel::BaseError* RecentShortcuts::readRecentlyUsed(const std::optional<timespec>& threshold,
+                                                      const FileReport& report) const {
+    const auto list = folders_.recentlyUsedList();
+    if (!list) {
+        return nullptr;
+    }
+    try {
+        const platform::shell::RecentlyUsedFile recentlyUsed(*list);
+        for (const auto& file : recentlyUsed.files()) {
+            // The list keeps whole seconds.
+            if (threshold && file.modified <= threshold->tv_sec) {
+                continue;
+            }
+            if (!isReportableTarget(file.path) || isExcludedTarget(file.path) ||
+                !reachesJava(*list, file.path)) {
+                continue;
+            }
+            report(*list, file.path);
+        }
+    } catch (const JavaCallbackFailed&) {
+        throw;
+    } catch (...) {
+        return scanFailed();
+    }
+    return nullptr;
+}
+
 void RecentShortcuts::reportBacktrail(const FolderReport& report) const {
+    readRecentlyUsed(std::nullopt, [&](const std::string&, const std::string& target) {
+        report(target.substr(0, target.rfind('/') + 1));
+    });
     auto recent = folders_.recentFolder();
     auto office = folders_.officeRecentFolder();
     if (!recent || !office) {
@@ -220,6 +251,9 @@ vestrel::BaseError* RecentShortcuts::scanFolders(const FolderScan& scan) const {
 
 vestrel::BaseError* RecentShortcuts::reportRecentFiles(const timespec& threshold,
                                                        const FileReport& report) const {
+    if (vestrel::BaseError* error = readRecentlyUsed(threshold, report)) {
+        return error;
+    }
     return scanFolders(
         [&](const std::string& folder) { return scanRecentShortcuts(folder, threshold, report); });
 }

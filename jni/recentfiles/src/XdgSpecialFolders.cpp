@@ -1,6 +1,7 @@
 #include "orvane/jni/recentfiles/XdgSpecialFolders.h"
 
 #include <cstdlib>
+#include <orvane/platform/shell/RecentlyUsed.h>
 
 namespace orvane::jni {
 namespace {
@@ -61,6 +62,14 @@ std::optional<std::string> XdgSpecialFolders::localAppDataFolder() const {
         return std::nullopt;
     }
     return *cache + "orvane/";
+}
+
+std::optional<std::string> XdgSpecialFolders::recentlyUsedList() const {
+    auto location = platform::shell::recentlyUsedLocation();
+    if (location.empty()) {
+        return std::nullopt;
+    }
+    return location.string();
 }
 
 } // namespace orvane::jni

@@ -78,6 +78,9 @@ protected:
     vestrel::testing::ScopedVariable recentVariable{"ORVANE_RECENT_FOLDER", recent.c_str()};
     vestrel::testing::ScopedVariable officeVariable{"ORVANE_OFFICE_RECENT_FOLDER", office.c_str()};
     vestrel::testing::ScopedVariable cacheVariable{"XDG_CACHE_HOME", cache.c_str()};
+    // The desktop's recently-used list is read from here: never the user's.
+    std::string data = root.slashed() + "data";
+    vestrel::testing::ScopedVariable dataVariable{"XDG_DATA_HOME", data.c_str()};
     LocalRef<jobject> agent;
 };
 
@@ -105,6 +108,26 @@ TEST_F(BacktrailNativesTest, GetRecentFilesHandsNewerShortcutsWithTheirTargetsTo
     EXPECT_FALSE(getRecentFiles(2023, 0, 2, 8, 0, 0));
     EXPECT_EQ(listField("recentFiles"),
               (std::vector<std::u16string>{wide(later), wide(documents + "/later.txt")}));
+}
+
+// The desktop's recently-used list reaches Java first, through both natives,
+// with no shortcut in either recent folder.
+TEST_F(BacktrailNativesTest, TheDesktopsRecentlyUsedListReachesJava) {
+    const std::string document = documents + "/memo.txt";
+    std::filesystem::create_directories(documents);
+    std::filesystem::create_directories(data);
+    std::ofstream(document) << "x";
+    const std::string list = data + "/recently-used.xbel";
+    std::ofstream(list) << "<?xml version=\"1.0\"?><xbel version=\"1.0\"><bookmark href=\"file://"
+                        << document
+                        << "\" added=\"2023-01-02T08:00:01Z\" modified=\"2023-01-02T08:00:01Z\" "
+                           "visited=\"2023-01-02T08:00:01Z\"/></xbel>\n";
+
+    EXPECT_FALSE(callVoid(agent.get(), "getBacktrail", "()V"));
+    EXPECT_EQ(listField("folders"), std::vector<std::u16string>{wide(documents + "/")});
+    vestrel::testing::ScopedVariable utc("TZ", "UTC");
+    EXPECT_FALSE(getRecentFiles(2023, 0, 2, 8, 0, 0));
+    EXPECT_EQ(listField("recentFiles"), (std::vector<std::u16string>{wide(list), wide(document)}));
 }
 
 // The first Java exception of a call back ends the native and reaches its

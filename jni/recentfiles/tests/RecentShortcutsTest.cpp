@@ -29,6 +29,26 @@ public:
     std::optional<std::string> recentFolder() const override { return recent + "/"; }
     std::optional<std::string> officeRecentFolder() const override { return office + "/"; }
     std::optional<std::string> localAppDataFolder() const override { return local + "/"; }
+    std::optional<std::string> recentlyUsedList() const override { return list; }
+
+    // The desktop's recently-used list: each file (URI-escaped path) with
+    // the moment the list last changed its entry.
+    void recentlyUsed(const std::vector<std::pair<std::string, std::string>>& files) const {
+        std::ofstream out(list);
+        out << "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n";
+        for (const auto& [path, modified] : files) {
+            out << "<bookmark href=\"file://" << path << "\" added=\"" << modified
+                << "\" modified=\"" << modified << "\" visited=\"" << modified << "\"/>\n";
+        }
+        out << "</xbel>\n";
+    }
+    // A document of the documents folder, made.
+    std::string document(const std::string& name) const {
+        const auto path = fs::path(documents) / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "text";
+        return path.string();
+    }
 
     // A document (made unless missing) and a shortcut to it in folder.
     std::string shortcut(const std::string& folder, const std::string& name,
@@ -49,6 +69,7 @@ public:
     std::string office = root.slashed() + "Office/Recent";
     std::string local = root.slashed() + "Local Settings/Application Data";
     std::string documents = root.slashed() + "Documents";
+    std::string list = root.slashed() + "recently-used.xbel";
 };
 
 std::vector<std::string> backtrail(const Scene& scene) {
@@ -217,6 +238,36 @@ TEST(RecentShortcuts, RecentFilesAreThoseWrittenAfterTheThreshold) {
         });
     EXPECT_EQ(error, nullptr);
     EXPECT_EQ(reported, expected);
+}
+
+// The desktop's programs record what they open in the recently-used list:
+// its usable files come first, most recently changed first, each with the
+// list as its shortcut, whether or not the recent folders hold shortcuts.
+TEST(RecentShortcuts, TheDesktopsRecentlyUsedListComesFirst) {
+    Scene scene;
+    const auto older = scene.document("Notes/plan de réunion.txt");
+    const auto newer = scene.document("Lettre.odt");
+    const auto cached = scene.root.slashed() + "Local Settings/Temp/t.txt";
+    fs::create_directories(fs::path(cached).parent_path());
+    std::ofstream(cached) << "x";
+    const auto program = scene.document("tool.EXE");
+    scene.recentlyUsed({{older, "2024-01-15T10:30:00Z"},
+                        {newer, "2024-01-15T10:30:01Z"},
+                        {cached, "2024-01-15T11:00:00Z"},
+                        {program, "2024-01-15T11:00:00Z"},
+                        {scene.documents + "/gone.txt", "2024-01-15T11:00:00Z"}});
+    EXPECT_EQ(backtrail(scene),
+              (std::vector<std::string>{scene.documents + "/", scene.documents + "/Notes/"}));
+
+    // Changed strictly after the threshold (2024-01-15 10:30:00 UTC).
+    std::vector<std::pair<std::string, std::string>> reported;
+    EXPECT_EQ(RecentShortcuts(scene).reportRecentFiles(
+                  {1705314600, 0},
+                  [&](const std::string& shortcut, const std::string& target) {
+                      reported.emplace_back(shortcut, target);
+                  }),
+              nullptr);
+    EXPECT_EQ(reported, (std::vector<std::pair<std::string, std::string>>{{scene.list, newer}}));
 }
 
 TEST(RecentShortcuts, RecentFilesReportTheirTargetsNormalised) {

@@ -213,12 +213,18 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*
         orvane::platform::mapi::IMAPISession* session = nullptr;
         orvane::MAPISessionManager::getSession(session);
         orvane::EntryIdBuffer entry;
+        // The person's card where the address book shows one, else what the
+        // mail client does for a person.
         if (session != nullptr &&
             orvane::AddressBookService(session).findEntryId(name, address, entry) >= 0) {
             orvane::runForeturn();
-            orvane::AddressBookService(session).showDetails(entry);
-        } else {
-            orvane::OutlookAutomation().displayContact(address, name);
+            if (orvane::platform::mapi::SUCCEEDED(
+                    orvane::AddressBookService(session).showDetails(entry))) {
+                return nullptr;
+            }
+        }
+        if (!orvane::OutlookAutomation().displayContact(address, name)) {
+            return new orvane::MailweirError(orvane::errJNIOpenContactFailed);
         }
         return nullptr;
     });

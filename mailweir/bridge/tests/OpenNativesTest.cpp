@@ -144,6 +144,12 @@ TEST_F(OpenNativesTest, PeopleShowTheirDetailsOrTheContactWindow) {
                 << row.what;
         }
     }
+    // A client that cannot show the person: the user is told.
+    client->showsContacts = false;
+    auto nobody = javaString(u"nobody@example.org");
+    auto name = javaString(u"Nobody");
+    Java_com_vestrel_outlook_OutlookAgent_openContact(env(), agent.get(), nobody.get(), name.get());
+    EXPECT_EQ(thrown(), u"vestrel.com.orvane.OutlookAgent errJNIOpenContactFailed");
 }
 
 TEST_F(OpenNativesTest, AttachmentsOpenFromAPrivateFolder) {

@@ -36,4 +36,9 @@ inline bool holds(const platform::mapi::SRow* row, platform::mapi::ULONG column,
 platform::mapi::ULONG keptRows(platform::mapi::ULONG count, platform::mapi::ULONG limit,
                                const char* what, const std::u16string& messageIdHex);
 
+// Cuts a text of the message that is longer than a header value may be
+// (MAPIMessage::kMaxHeaderValue UTF-16 units, never inside a surrogate pair);
+// the log says which text of which message.
+void boundHeaderValue(std::u16string& text, const char* what, const std::u16string& messageIdHex);
+
 } // namespace orvane::detail

@@ -2,8 +2,10 @@
 
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
+#include <cstdlib>
 #include <orvane/platform/mapi/IMessage.h>
 #include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
@@ -26,6 +28,36 @@ bool startWith(const std::filesystem::path& program, const std::string& argument
 
 std::optional<std::filesystem::path> opener() {
     return platform::process::findProgram("xdg-open");
+}
+
+// What the user is told when the desktop lacks the program that does it.
+MailweirError* noProgram(std::u16string does, std::u16string program) {
+    auto* error = new MailweirError(errNoDesktopProgram);
+    error->addParameter(u"does", std::move(does));
+    error->addParameter(u"program", std::move(program));
+    return error;
+}
+
+// A copy of the message's file that the desktop knows as a mail message by
+// its name (message/rfc822 is told by ".eml"), in a folder of its own that
+// only the user can read; nothing when it cannot be made.
+std::optional<std::filesystem::path> privateMessageCopy(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) {
+        return std::nullopt;
+    }
+    std::string pattern = (temp / "ovXXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return std::nullopt;
+    }
+    const std::filesystem::path copy = std::filesystem::path(pattern) / "message.eml";
+    if (!std::filesystem::copy_file(file, copy, error) || error) {
+        return std::nullopt;
+    }
+    std::filesystem::permissions(
+        copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+    return copy;
 }
 
 std::optional<std::filesystem::path> messageViewer() {
@@ -69,11 +101,21 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
         return false;
     }
     std::optional<std::filesystem::path> viewer = messageViewer();
-    return viewer && startWith(*viewer, file->Value.lpszA);
+    if (!viewer) {
+        throw noProgram(u"opens mail messages", u"xdg-open");
+    }
+    const std::optional<std::filesystem::path> copy = privateMessageCopy(file->Value.lpszA);
+    return copy && startWith(*viewer, copy->string());
 }
 
-void DesktopMailClient::displayContact(const std::u16string&, const std::u16string&) {
-    outlookAgentLogger().debug(u"No contact form on this desktop");
+bool DesktopMailClient::displayContact(const std::u16string& address, const std::u16string&) {
+    // No contact form here: a new message to the person instead.
+    const std::optional<std::filesystem::path> writer = platform::process::findProgram("xdg-email");
+    if (!writer) {
+        throw noProgram(u"writes mail", u"xdg-email");
+    }
+    return !address.empty() &&
+           startWith(*writer, vestrel::toNarrow(address, vestrel::kEncodingUtf8));
 }
 
 void DesktopMailClient::showFolder(const std::u16string&, const std::u16string&) {

@@ -22,6 +22,7 @@
 #include <vestrel/NumberText.h>
 #include <vestrel/Ref.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/Utf16.h>
 
 namespace orvane {
 
@@ -65,13 +66,23 @@ long long availableMemoryKb() {
 } // namespace
 
 vestrel::BaseError* fileTimeToLocalDate(const FILETIME& time, vestrel::DateTime& date) {
+    // A time with the top bit set is no time at all, as for the system's own
+    // conversion; a store may also give one that is a date only in some
+    // time zones. Neither has a local date the system can keep.
+    if ((time.dwHighDateTime & 0x80000000u) != 0) {
+        return new MailweirError(errNoTimeInfo);
+    }
     const std::time_t seconds = static_cast<std::time_t>(unixSecondsFromFileTime(time));
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr) {
         return new MailweirError(errNoTimeInfo);
     }
-    date = vestrel::DateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                             local.tm_min, local.tm_sec);
+    const long long year = static_cast<long long>(local.tm_year) + 1900;
+    if (year < kFirstLocalYear || year > kLastLocalYear) {
+        return new MailweirError(errNoTimeInfo);
+    }
+    date = vestrel::DateTime(static_cast<std::int32_t>(year), local.tm_mon + 1, local.tm_mday,
+                             local.tm_hour, local.tm_min, local.tm_sec);
     return nullptr;
 }
 
@@ -219,9 +230,15 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
         error = message_->setContainerURL(vestrel::makeMessageUrl(folderHex));
     }
     if (error == nullptr && detail::holds(row_, kDeliveryTimeColumn, PR_MESSAGE_DELIVERY_TIME)) {
+        // One message's impossible date must not cost the message, nor the
+        // gathering it is part of: it is kept without a date.
         vestrel::DateTime date;
-        error = fileTimeToLocalDate(row_->lpProps[kDeliveryTimeColumn].Value.ft, date);
-        if (error == nullptr) {
+        if (fileTimeToLocalDate(row_->lpProps[kDeliveryTimeColumn].Value.ft, date) != nullptr) {
+            outlookAgentLogger().warnf(
+                "The date of the message %s lies outside the years %d to %d; it is left empty.",
+                vestrel::toNarrow(messageIdHex_, vestrel::kEncodingUtf8).c_str(), kFirstLocalYear,
+                kLastLocalYear);
+        } else {
             error = message_->setDate(date);
         }
     }
@@ -255,8 +272,11 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
 
     std::u16string subject;
     if (detail::holds(row_, kSubjectColumn, PR_SUBJECT_A)) {
-        if ((error = getStringProp(row_->lpProps[kSubjectColumn], subject)) != nullptr ||
-            (error = message_->setSubject(subject)) != nullptr) {
+        if ((error = getStringProp(row_->lpProps[kSubjectColumn], subject)) != nullptr) {
+            return error;
+        }
+        detail::boundHeaderValue(subject, "subject", messageIdHex_);
+        if ((error = message_->setSubject(subject)) != nullptr) {
             return error;
         }
     } else if ((error = message_->setSubject(kNoSubject)) != nullptr) {
@@ -304,6 +324,21 @@ ULONG detail::keptRows(ULONG count, ULONG limit, const char* what,
                                static_cast<unsigned long>(count), what,
                                vestrel::toNarrow(messageIdHex, vestrel::kEncodingUtf8).c_str());
     return limit;
+}
+
+void detail::boundHeaderValue(std::u16string& text, const char* what,
+                              const std::u16string& messageIdHex) {
+    if (text.size() <= MAPIMessage::kMaxHeaderValue) {
+        return;
+    }
+    std::size_t kept = MAPIMessage::kMaxHeaderValue;
+    if (vestrel::utf16::isHighSurrogate(text[kept - 1])) {
+        --kept;
+    }
+    outlookAgentLogger().warnf("Cut the %s of the message %s from %zu to %zu characters.", what,
+                               vestrel::toNarrow(messageIdHex, vestrel::kEncodingUtf8).c_str(),
+                               text.size(), kept);
+    text.resize(kept);
 }
 
 vestrel::BaseError* MAPIMessage::initAttachments(IMessage* message) {

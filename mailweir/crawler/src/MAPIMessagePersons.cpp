@@ -86,6 +86,7 @@ vestrel::BaseError* MAPIMessage::initSender() {
     std::u16string name;
     if (detail::holds(row_, kSenderNameColumn, PR_SENDER_NAME_A)) {
         name = columnText(row_->lpProps[kSenderNameColumn], u"Failed to resolve Sender Name");
+        detail::boundHeaderValue(name, "sender's name", messageIdHex_);
     }
     const bool hasEntryId = detail::holds(row_, kSenderEntryIdColumn, PR_SENDER_ENTRYID);
     const SBinary entryId =

@@ -201,10 +201,7 @@ bool OutlookAutomation::displayMessage(const std::u16string& entryIdHex) {
 }
 
 bool OutlookAutomation::displayContact(const std::u16string& address, const std::u16string& name) {
-    if (launchOutlookApp(false)) {
-        mailClient()->displayContact(address, name);
-    }
-    return false;
+    return launchOutlookApp(false) && mailClient()->displayContact(address, name);
 }
 
 bool cleanFileName(const std::u16string& name, std::u16string& cleaned) {

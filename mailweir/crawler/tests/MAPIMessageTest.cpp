@@ -1,9 +1,12 @@
 #include "orvane/mailweir/MAPIMessage.h"
 
 #include "orvane/mailweir/CrawlClock.h"
+#include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "support/CrawlerFixture.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <orvane/platform/mapi/IMAPIFolder.h>
 #include <orvane/platform/mapi/IMAPITable.h>
 #include <orvane/platform/mapi/IUnknown.h>
@@ -109,6 +112,66 @@ TEST_F(MAPIMessageTest, TheMessageNounCarriesUrlsDateAndReadFlag) {
     EXPECT_EQ(noun->getDigest(), u"Short body");
     EXPECT_EQ(noun->getSize(), 10);
     EXPECT_EQ(noun->getSender(), u"");
+}
+
+// A time has a local date only within the years the system's dates hold,
+// and only as the local time zone sees it: the first instant a FILETIME
+// counts is still 1600 west of Greenwich, the last of 9999 already 10000
+// east of it. A message delivered at such a time keeps no date and is built.
+TEST_F(MAPIMessageTest, ATimeWithoutALocalDateInRangeLeavesTheMessageUndated) {
+    constexpr std::int64_t kLastSecondOf9999 = 253402300799;
+    const FILETIME first{0, 0};
+    const FILETIME lateIn9999 = fileTimeFromUnixSeconds(kLastSecondOf9999 - 3600);
+    const FILETIME in10000 = fileTimeFromUnixSeconds(kLastSecondOf9999 + 1);
+    const FILETIME topBit{0, 0x80000000u};
+    struct Case {
+        const char* zone;
+        FILETIME time;
+        int year; // 0: no local date
+    };
+    const Case cases[] = {
+        {"UTC0", first, 1601},      {"<-12>12", first, 0},         {"<+14>-14", first, 1601},
+        {"UTC0", lateIn9999, 9999}, {"<-12>12", lateIn9999, 9999}, {"<+14>-14", lateIn9999, 0},
+        {"UTC0", in10000, 0},       {"UTC0", topBit, 0},
+    };
+    const std::string savedZone = std::getenv("TZ") != nullptr ? std::getenv("TZ") : "";
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        vestrel::DateTime date;
+        vestrel::BaseError* error = fileTimeToLocalDate(c.time, date);
+        EXPECT_EQ(error == nullptr, c.year != 0) << c.zone << " " << c.time.dwHighDateTime;
+        if (error == nullptr) {
+            EXPECT_EQ(date.year, c.year) << c.zone;
+        } else {
+            EXPECT_EQ(error->getId(), u"errNoTimeInfo");
+        }
+    }
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    std::vector<std::u16string> warnings;
+    setLogSink([&](LogLevel level, std::string_view, std::u16string_view text) {
+        if (level == LogLevel::warn) {
+            warnings.emplace_back(text);
+        }
+    });
+    MemoryMessage& message = inbox_->addMessage("Far future", 0);
+    message.props().set(PR_MESSAGE_DELIVERY_TIME, in10000).set(PR_BODY_A, std::string("Text"));
+    const std::vector<RecordedMail> mails = crawlInbox();
+    setLogSink({});
+    if (savedZone.empty()) {
+        ::unsetenv("TZ");
+    } else {
+        ::setenv("TZ", savedZone.c_str(), 1);
+    }
+    ::tzset();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_FALSE(mails[0].message->hasProperty("Date"));
+    EXPECT_EQ(mails[0].get("Name"), u"Far future");
+    EXPECT_EQ(warnings,
+              std::vector<std::u16string>{u"The date of the message " + hexOf(message.entryId()) +
+                                          u" lies outside the years 1601 to 9999; it "
+                                          u"is left empty."});
 }
 
 TEST_F(MAPIMessageTest, SubjectTopicAndBodyRules) {

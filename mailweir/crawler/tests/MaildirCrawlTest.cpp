@@ -260,10 +260,108 @@ TEST_F(MaildirCrawlTest, AMessageWithAHundredThousandRecipientsIsGatheredBounded
     ASSERT_TRUE(bySubject.contains(u"Everyone"));
     const RecordedMail& everyone = bySubject.at(u"Everyone");
     EXPECT_EQ(everyone.recipients.size(), MAPIMessage::kMaxRecipients);
+    // The To header itself is cut first, so the store gives fewer than all
+    // of them; of those, the ones beyond the bound are left out.
     const std::u16string idHex = everyone.get("URL").substr(9);
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        u"Left out 99000 of the 100000 recipients of the message " + idHex + u"."),
+    EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
+                           [&](const std::u16string& line) {
+                               return line.starts_with(u"Left out ") &&
+                                      line.ends_with(u" recipients of the message " + idHex + u".");
+                           }),
               warnings.end());
+}
+
+// A message whose header is of megabytes is gathered with what a header may
+// hold: a subject of 8 MiB, folded over many lines, is cut and the cut
+// logged; of 200,000 headers the first are read and the rest left out.
+// Either way the message and those around it reach the server.
+TEST_F(MaildirCrawlTest, AMessageWithAHugeHeaderIsGatheredBounded) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a single-threaded bound, checked by the plain build";
+#endif
+    std::string folded = "Subject: Huge";
+    while (folded.size() < 8 * 1024 * 1024) {
+        folded += "\n subject words";
+    }
+    std::string many;
+    for (int i = 0; i < 200000; ++i) {
+        many += "X-Header-" + std::to_string(i) + ": value\n";
+    }
+    write("", "cur/1011.M1P1.host:2,S",
+          "From: Huge Sender <huge@example.org>\n" + folded + "\nTo: bob@example.org\n\nBody.\n");
+    write("", "cur/1012.M1P1.host:2,S",
+          "From: many@example.org\nSubject: Many headers\n" + many + "\nBody.\n");
+    std::vector<std::u16string> warnings;
+    setLogSink([&](LogLevel level, std::string_view, std::u16string_view text) {
+        if (level == LogLevel::warn) {
+            warnings.emplace_back(text);
+        }
+    });
+    const auto bySubject = crawl({u"Mailbox/Inbox"});
+    setLogSink({});
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(bySubject.size(), 5u);
+
+    const auto huge = std::find_if(bySubject.begin(), bySubject.end(), [](const auto& mail) {
+        return mail.first.starts_with(u"Huge");
+    });
+    ASSERT_NE(huge, bySubject.end());
+    EXPECT_EQ(huge->first.size(), MAPIMessage::kMaxHeaderValue);
+    EXPECT_EQ(huge->second.sender->email, u"huge@example.org");
+    ASSERT_EQ(huge->second.recipients.size(), 1u);
+    const std::u16string idHex = huge->second.get("URL").substr(9);
+    EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
+                           [&](const std::u16string& line) {
+                               return line.starts_with(u"Cut the subject of the message " + idHex +
+                                                       u" from ");
+                           }),
+              warnings.end())
+        << ::testing::PrintToString(warnings.size());
+
+    ASSERT_TRUE(bySubject.contains(u"Many headers"));
+    EXPECT_EQ(bySubject.at(u"Many headers").get("Digest"), u"Body.\n");
+}
+
+// A date no local calendar of the system holds leaves its message without
+// a date, says so, and costs neither the message nor the rest of the
+// gathering; the messages around it keep theirs.
+TEST_F(MaildirCrawlTest, ADateOutOfRangeIsLeftEmptyAndTheGatheringGoesOn) {
+    struct Case {
+        const char* subject;
+        const char* date;
+        bool dated;
+    };
+    const Case cases[] = {
+        {"Far future", "Sat, 31 Dec 9999 23:59:59 -1200", false},
+        {"Ordinary", "Tue, 15 Dec 2026 09:00:00 +0000", true},
+        {"Last day", "Thu, 30 Dec 9999 12:00:00 +0000", true},
+    };
+    int number = 3000;
+    for (const auto& c : cases) {
+        write("", "cur/" + std::to_string(++number) + ".M1P1.host:2,S",
+              std::string("From: ann@example.org\nSubject: ") + c.subject + "\nDate: " + c.date +
+                  "\n\nText.\n");
+    }
+    std::vector<std::u16string> warnings;
+    setLogSink([&](LogLevel level, std::string_view, std::u16string_view text) {
+        if (level == LogLevel::warn) {
+            warnings.emplace_back(text);
+        }
+    });
+    const auto bySubject = crawl({u"Mailbox/Inbox"});
+    setLogSink({});
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(bySubject.size(), 3u + std::size(cases));
+    for (const auto& c : cases) {
+        const auto subject = vestrel::fromNarrow(c.subject, vestrel::kEncodingUtf8);
+        ASSERT_TRUE(bySubject.contains(subject)) << c.subject;
+        const RecordedMail& mail = bySubject.at(subject);
+        EXPECT_EQ(mail.message->hasProperty("Date"), c.dated) << c.subject;
+        const std::u16string line = u"The date of the message " + mail.get("URL").substr(9) +
+                                    u" lies outside the years 1601 to 9999; it is left empty.";
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), line), c.dated ? 0 : 1) << c.subject;
+    }
+    EXPECT_TRUE(bySubject.at(u"Plans").message->hasProperty("Date"));
 }
 
 } // namespace

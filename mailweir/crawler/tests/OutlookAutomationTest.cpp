@@ -110,7 +110,7 @@ TEST_F(OutlookAutomationTest, AClientThatIsNotRunningIsStartedFirst) {
     EXPECT_EQ(client_->launches, 1);
     EXPECT_TRUE(client_->displayed.empty());
     client_->running = true;
-    EXPECT_FALSE(automation.displayContact(u"ann@example.org", u"Ann"));
+    EXPECT_TRUE(automation.displayContact(u"ann@example.org", u"Ann"));
     EXPECT_EQ(client_->contacts.size(), 1u);
 }
 

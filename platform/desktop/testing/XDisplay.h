@@ -3,7 +3,9 @@
 // A private X display for tests: Xvfb on a display number it picks itself
 // (-displayfd), with openbox as its window manager, and x11_window clients
 // driven line by line. Windows are activated with xdotool, as a person's
-// click would through the window manager.
+// click would through the window manager. Only clients with its cookie reach
+// it: the display sets XAUTHORITY for this process and its children to a
+// file only this user can read.
 
 #include <algorithm>
 #include <chrono>
@@ -15,10 +17,13 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <sys/random.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <vestrel/testing/Eventually.h>
+#include <vestrel/testing/TempFolder.h>
 #include <xcb/xcb.h>
 
 namespace orvane::platform::desktop::testing {
@@ -134,12 +139,14 @@ private:
 class XDisplay {
 public:
     XDisplay() {
+        writeAuthority();
+        ::setenv("XAUTHORITY", authority().c_str(), 1);
         int pipeFds[2];
         if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe");
         }
         server_ = Child({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                         "1024x768x24", "-nolisten", "tcp"},
+                         "1024x768x24", "-nolisten", "tcp", "-auth", authority()},
                         "", false, pipeFds[1]);
         ::close(pipeFds[1]);
         std::string number;
@@ -163,6 +170,8 @@ public:
     }
 
     const std::string& name() const { return name_; }
+    // The file of its cookie (XAUTHORITY).
+    std::string authority() const { return (authorityFolder_.path() / "Xauthority").string(); }
 
     // Activates the window through the window manager, and returns once it
     // is the active one.
@@ -175,6 +184,36 @@ public:
     Child client(const std::string& program) const { return Child({program}, name_, true); }
 
 private:
+    // One entry for any display (family "wild", no address, no number): the
+    // server takes every cookie of its file, clients match it whatever the
+    // display number Xvfb picks.
+    void writeAuthority() const {
+        unsigned char cookie[16];
+        if (::getrandom(cookie, sizeof(cookie), 0) != static_cast<ssize_t>(sizeof(cookie))) {
+            throw std::runtime_error("no random cookie");
+        }
+        std::string entry;
+        const auto field = [&entry](std::string_view bytes) {
+            entry.push_back(static_cast<char>(bytes.size() >> 8));
+            entry.push_back(static_cast<char>(bytes.size() & 0xFF));
+            entry.append(bytes);
+        };
+        entry.append("\xFF\xFF", 2);
+        field("");
+        field("");
+        field("MIT-MAGIC-COOKIE-1");
+        field(std::string_view(reinterpret_cast<const char*>(cookie), sizeof(cookie)));
+        const int fd = ::open(authority().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool written = fd >= 0 && ::write(fd, entry.data(), entry.size()) ==
+                                            static_cast<ssize_t>(entry.size());
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!written) {
+            throw std::runtime_error("cannot write the display's cookie");
+        }
+    }
+
     static xcb_atom_t atom(xcb_connection_t* c, const char* name) {
         auto* reply = xcb_intern_atom_reply(
             c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
@@ -239,6 +278,7 @@ private:
         return ready;
     }
 
+    vestrel::testing::TempFolder authorityFolder_;
     Child server_;
     Child windowManager_;
     std::string name_;

@@ -12,11 +12,12 @@ import java.util.stream.Stream;
 
 /**
  * Random-mutation fuzzing of the stand-in's readers of outside bytes: the XML-RPC request reader,
- * or with -Dorvane.fuzz.reader=sockets the reader of the kernel's socket tables that finds the
- * sockets listening on a port (its rows name other users' sockets), or with
- * -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back, or with
- * -Dorvane.fuzz.reader=environment the reader of another process's environment block that finds
- * which user's store that process serves. Takes the
+ * or with -Dorvane.fuzz.reader=head the reader of request heads (what any local program may send
+ * before it shows a secret), or with -Dorvane.fuzz.reader=sockets the reader of the kernel's
+ * socket tables that finds the sockets listening on a port (its rows name other users' sockets),
+ * or with -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives
+ * back, or with -Dorvane.fuzz.reader=environment the reader of another process's environment
+ * block that finds which user's store that process serves. Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
  * and feeds mutated copies to the reader until the time is up. A request may
@@ -31,6 +32,8 @@ public final class RequestFuzzer {
         "<string>", "</string>", "<int>", "<i4>", "<i8>", "<boolean>", "<double>",
         "<dateTime.iso8601>", "<base64>", "<nil/>", "&amp;", "&#", "&#x", "<![CDATA[", "]]>",
         "<!--", "-->", "<?xml version=\"1.0\"?>", "<!DOCTYPE a [<!ENTITY e \"x\">]>", "&e;",
+        "POST /XMLRPC/RPC HTTP/1.1\r\n", "Host: 127.0.0.1:15153\r\n", "Content-Length: ", "\r\n\r\n",
+        "Connection: close, keep-alive\r\n", "Orvane-Secret: ", "HTTP/1.0", "%", "?x=1", "\n\n",
         "2147483648", "-0", "1e999", "NaN", "====", "\u00e9", "\uffff",
         "4294967296", "ffffffff", ":", "\n",
         "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n",
@@ -41,6 +44,7 @@ public final class RequestFuzzer {
     private static final boolean SOCKETS = "sockets".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean STORED = "stored".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean ENVIRONMENT = "environment".equals(System.getProperty("orvane.fuzz.reader"));
+    private static final boolean HEAD = "head".equals(System.getProperty("orvane.fuzz.reader"));
     private static final int MAX_LENGTH = 64 * 1024;
 
     private final Random random;
@@ -118,7 +122,14 @@ public final class RequestFuzzer {
 
     private static boolean survives(byte[] input, String artifactPrefix, PrintStream out) throws IOException {
         try {
-            if (SOCKETS) {
+            if (HEAD) {
+                int end = RequestHead.end(input, input.length);
+                if (end >= 0) {
+                    RequestHead head = RequestHead.parse(input, end);
+                    head.keepsConnection();
+                    head.first("Content-Length");
+                }
+            } else if (SOCKETS) {
                 ServerProcesses.listeningInodes(input, 0x1F90);
             } else if (STORED) {
                 StoredValue.decode(input);
@@ -128,7 +139,7 @@ public final class RequestFuzzer {
                 XmlRpcCodec.parseCall(input);
             }
             return true;
-        } catch (XmlRpcCodec.MalformedCall | StoredValue.Malformed refused) {
+        } catch (XmlRpcCodec.MalformedCall | StoredValue.Malformed | RequestHead.Malformed refused) {
             return true;
         } catch (Throwable failure) {
             Path artifact = Path.of(artifactPrefix + "crash-" + Integer.toHexString(java.util.Arrays.hashCode(input)));

@@ -28,9 +28,10 @@ public:
         displayed.push_back({entryIdHex, storeIdHex});
         return storeIdHex.empty() ? findsWithoutStore : findsWithStore;
     }
-    void displayContact(const std::u16string& address, const std::u16string& name) override {
+    bool displayContact(const std::u16string& address, const std::u16string& name) override {
         std::lock_guard lock(mutex_);
         contacts.push_back({address, name});
+        return showsContacts;
     }
     void showFolder(const std::u16string& storeName, const std::u16string& folderPath) override {
         std::lock_guard lock(mutex_);
@@ -46,6 +47,7 @@ public:
     bool findsWithoutStore = true;
     bool findsWithStore = true;
     bool opens = true;
+    bool showsContacts = true;
     int launches = 0;
     std::vector<std::pair<std::u16string, std::u16string>> displayed;
     std::vector<std::pair<std::u16string, std::u16string>> contacts;

@@ -70,44 +70,69 @@ private:
 
 // What the stream and its substreams share: the message, how far it is
 // scanned, and the piece last read, from which the parser's reads are
-// served while they follow the scan.
+// served while they follow the scan. Offsets here are the parser's (see
+// HeaderScan), not the file's.
 class MendedSource {
 public:
     explicit MendedSource(int fd) : bytes_(fd) {}
     explicit MendedSource(std::string bytes) : bytes_(std::move(bytes)) {}
 
-    // Up to size mended bytes from at on; 0 at the end.
+    // Up to size of the parser's bytes from the output offset at on; 0 at
+    // the end.
     std::size_t read(std::size_t at, char* into, std::size_t size) {
         settle(at);
-        const std::size_t settled = scan_.settled();
+        const std::size_t settled = scan_.settledOutput();
         if (at >= settled) {
             return 0;
         }
-        std::size_t got = std::min(size, settled - at);
-        if (at >= windowAt_ && at + got <= windowAt_ + window_.size()) {
-            std::copy_n(window_.data() + (at - windowAt_), got, into);
-        } else {
-            got = bytes_.readAt(at, into, got);
+        const std::size_t wanted = std::min(size, settled - at);
+        std::size_t got = 0;
+        while (got < wanted) {
+            const HeaderScan::Run run = scan_.runAt(at + got);
+            if (run.lineEnd) {
+                into[got++] = '\n';
+                continue;
+            }
+            const std::size_t length = std::min(run.length, wanted - got);
+            const std::size_t read = readFile(run.file, into + got, length);
+            scan_.mend(run.file, into + got, read);
+            got += read;
+            if (read < length) {
+                break;
+            }
         }
-        scan_.mend(at, into, got);
         return got;
     }
 
     bool atEnd(std::size_t at) {
         settle(at);
-        return at >= scan_.settled();
+        return at >= scan_.settledOutput();
     }
 
-    std::size_t size() const { return bytes_.size(); }
+    // The length of the parser's bytes: known once the whole message is
+    // scanned.
+    std::size_t size() {
+        settle(static_cast<std::size_t>(-1));
+        return scan_.settledOutput();
+    }
 
 private:
-    // Scans on until the byte at offset is settled or the message ends.
-    void settle(std::size_t offset) {
-        while (!ended_ && scan_.settled() <= offset) {
-            // The reader is at offset: what lies before it is not served
-            // from the window again.
-            const std::size_t drop =
-                std::min(offset > windowAt_ ? offset - windowAt_ : 0, window_.size());
+    std::size_t readFile(std::size_t at, char* into, std::size_t size) const {
+        if (at >= windowAt_ && at + size <= windowAt_ + window_.size()) {
+            std::copy_n(window_.data() + (at - windowAt_), size, into);
+            return size;
+        }
+        return bytes_.readAt(at, into, size);
+    }
+
+    // Scans on until the byte at the output offset is settled or the
+    // message ends.
+    void settle(std::size_t output) {
+        while (!ended_ && scan_.settledOutput() <= output) {
+            // The reader is past every settled byte: what lies before the
+            // first unsettled one is not served from the window again.
+            const std::size_t drop = std::min(
+                scan_.settled() > windowAt_ ? scan_.settled() - windowAt_ : 0, window_.size());
             window_.erase(0, drop);
             windowAt_ += drop;
             const std::size_t held = window_.size();

@@ -71,6 +71,10 @@ final class Database implements AutoCloseable {
     }
 
     private final Connection connection;
+    /** Why the last write failed, until a write succeeds again; null while writes work. */
+    private volatile String cannotWrite;
+    /** Whether the transaction under way has written. */
+    private boolean wrote;
     /**
      * Fair: a call that waits gets the lock before a gathering that releases it takes it again.
      */
@@ -172,6 +176,9 @@ final class Database implements AutoCloseable {
                 done = true;
                 return result;
             } catch (SQLException e) {
+                if (wrote) {
+                    cannotWrite = e.getMessage();
+                }
                 throw new Failure(e);
             } finally {
                 --depth;
@@ -229,8 +236,15 @@ final class Database implements AutoCloseable {
 
     int update(String sql, Object... parameters) throws SQLException {
         PreparedStatement s = bind(sql, parameters);
+        wrote = true;
         return s.executeUpdate();
     }
+
+    /**
+     * Why the store cannot write (a full disk, say), until a write succeeds again; null while it
+     * can. Reads go on either way.
+     */
+    String writeFailure() { return cannotWrite; }
 
     PreparedStatement bind(String sql, Object... parameters) throws SQLException {
         PreparedStatement s = statement(sql);
@@ -291,6 +305,9 @@ final class Database implements AutoCloseable {
             }
             connection.releaseSavepoint(start);
         } catch (SQLException e) {
+            // SQLite may have ended the whole transaction itself: the units pending in it are gone.
+            pendingUnits = 0;
+            restart();
             throw new Failure(e);
         }
         if (!keep) {
@@ -315,17 +332,49 @@ final class Database implements AutoCloseable {
     }
 
     private void finish(boolean commit) {
+        boolean writing = wrote;
+        wrote = false;
         try {
             if (commit) {
                 connection.commit();
+                if (writing) {
+                    cannotWrite = null;
+                }
             } else {
                 connection.rollback();
             }
         } catch (SQLException e) {
+            restart();
             if (commit) {
+                if (writing) {
+                    cannotWrite = e.getMessage();
+                }
                 throw new Failure(e);
             }
             System.err.println("orvane-standin: rolling back: " + e.getMessage());
+        }
+    }
+
+    /**
+     * After a commit or rollback failed: a full disk, for one, makes SQLite roll the transaction
+     * back by itself, and the driver, not told, would begin no new one, so that every later call
+     * failed. Whatever is left of the transaction is rolled back and a new one begun.
+     */
+    private void restart() {
+        try (Statement s = connection.createStatement()) {
+            s.execute("ROLLBACK");
+        } catch (SQLException e) {
+            // no transaction was left
+        }
+        try {
+            connection.setAutoCommit(true);
+        } catch (SQLException e) {
+            // the driver's commit found no transaction; it counts as in auto-commit all the same
+        }
+        try {
+            connection.setAutoCommit(false);
+        } catch (SQLException e) {
+            System.err.println("orvane-standin: the database cannot begin a transaction: " + e.getMessage());
         }
     }
 

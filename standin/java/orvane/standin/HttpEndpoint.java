@@ -1,20 +1,17 @@
 package orvane.standin;
 
-import com.sun.net.httpserver.Headers;
-import com.sun.net.httpserver.HttpExchange;
-import com.sun.net.httpserver.HttpServer;
 import java.io.IOException;
 import java.io.InputStream;
-import java.io.OutputStream;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.net.URI;
 import java.net.URISyntaxException;
+import java.nio.channels.SocketChannel;
 import java.nio.charset.StandardCharsets;
 import java.util.List;
 import java.util.Locale;
-import java.util.concurrent.ExecutorService;
 import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicBoolean;
@@ -34,11 +31,19 @@ public final class HttpEndpoint {
      */
     static final long MAX_DISCARDED_BYTES = 64L << 20;
     /**
-     * Request bytes all workers may hold at once: one call of the largest size and many small ones.
-     * Each takes several times its size while it is parsed and answered, and the heap is 64 MiB.
+     * Larger answers are refused: a legend part, a noun or an echo of the largest request fits.
+     * An answer is written into chunks of the budget as it grows, and sent without being joined.
      */
-    static final int MEMORY_BUDGET_BYTES = MAX_REQUEST_BYTES + (2 << 20);
-    /** Seconds a request may take to arrive whole; a slower one is cut off. */
+    static final int MAX_ANSWER_BYTES = 8 << 20;
+    /**
+     * Request and answer bytes all workers may hold at once: one call of the largest size, one
+     * answer of the largest size and many small ones. A request takes several times its size while
+     * it is parsed, and the heap is 64 MiB.
+     */
+    static final int MEMORY_BUDGET_BYTES = MAX_REQUEST_BYTES + MAX_ANSWER_BYTES + (2 << 20);
+    /** How long, in all, an answer waits for room in the budget before it is given up. */
+    static final long ANSWER_WAIT_MILLIS = 1000;
+    /** Seconds a request may take to arrive whole, from its head's start; a slower one is cut off. */
     static final int REQUEST_SECONDS = 5;
     /**
      * How long a call waits for its share of the budget before it is answered with a fault. The
@@ -46,19 +51,17 @@ public final class HttpEndpoint {
      * are left for reading the body, so that a call that found no room gets its fault, not a reset.
      */
     static final long BUDGET_WAIT_MILLIS = REQUEST_SECONDS * 1000L / 2;
-    /** The fault of a call that found no room in the memory budget ("system error"). */
-    static final int FAULT_BUSY = -32400;
     /**
-     * Workers are started as requests come and end when idle. A worker waits while its request
-     * arrives, so there are many more than calls run at once: slow senders leave room for others.
+     * Workers are started as requests come and end when idle. A worker is taken only by a request
+     * whose head is in and carries the secret, so only the user's own programs wait for them.
      */
-    static final int WORKER_THREADS = 256;
+    static final int WORKER_THREADS = 64;
     static final int WORKER_IDLE_SECONDS = 30;
     /** Seconds that stopping waits for calls in progress, the shutdown call among them. */
     static final int STOP_GRACE_SECONDS = 2;
 
-    private final HttpServer server;
-    private final ExecutorService workers;
+    private final HeadGate gate;
+    private final ThreadPoolExecutor workers;
     private final Dispatcher dispatcher;
     private final Runnable troll;
     private final MemoryBudget budget = new MemoryBudget(MEMORY_BUDGET_BYTES);
@@ -70,53 +73,86 @@ public final class HttpEndpoint {
         this.dispatcher = dispatcher;
         this.troll = troll;
         this.secret = secret;
-        // Headers and body leave in separate writes; without TCP_NODELAY every answer on a
-        // kept-alive connection waits for the client's delayed acknowledgement.
-        System.setProperty("sun.net.httpserver.nodelay", "true");
-        System.setProperty("sun.net.httpserver.maxReqTime", Integer.toString(REQUEST_SECONDS));
-        server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 64);
-        ThreadPoolExecutor pool = new ThreadPoolExecutor(WORKER_THREADS, WORKER_THREADS, WORKER_IDLE_SECONDS,
-                                                         TimeUnit.SECONDS, new LinkedBlockingQueue<>(), r -> {
-                                                             Thread t = new Thread(r, "standin-http");
-                                                             t.setDaemon(true);
-                                                             return t;
-                                                         });
-        pool.allowCoreThreadTimeOut(true);
-        workers = pool;
-        server.setExecutor(workers);
-        server.createContext("/", this::handle);
+        workers = new ThreadPoolExecutor(WORKER_THREADS, WORKER_THREADS, WORKER_IDLE_SECONDS, TimeUnit.SECONDS,
+                                         new LinkedBlockingQueue<>(), r -> {
+                                             Thread t = new Thread(r, "standin-http");
+                                             t.setDaemon(true);
+                                             return t;
+                                         });
+        workers.allowCoreThreadTimeOut(true);
+        gate = new HeadGate(new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 64, this::fromOwnUser,
+                            this::take);
     }
 
-    public int port() { return server.getAddress().getPort(); }
+    public int port() { return gate.port(); }
 
-    public void start() { server.start(); }
+    public void start() { gate.start(); }
 
+    /** Closes the port at once; calls in progress, the shutdown call among them, get a while to end. */
     public void stop() {
-        server.stop(STOP_GRACE_SECONDS);
+        gate.stop();
         workers.shutdown();
+        try {
+            workers.awaitTermination(STOP_GRACE_SECONDS, TimeUnit.SECONDS);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
     }
 
-    private void handle(HttpExchange exchange) throws IOException {
-        try (exchange) {
-            String path = exchange.getRequestURI().getPath();
-            String method = exchange.getRequestMethod();
-            if (!fromOwnUser(exchange)) {
-                return; // closed without an answer, its body unread
-            }
-            if (!fromLocalClient(exchange)) {
-                exchange.getResponseHeaders().set("Connection", "close");
-                send(exchange, 403, "text/plain", new byte[0]);
-            } else if (path.equals(RPC_PATH) && method.equals("POST") && !isXml(exchange)) {
-                send(exchange, 415, "text/plain", new byte[0]);
-            } else if (path.equals(RPC_PATH) && method.equals("POST")) {
-                call(exchange);
-            } else if (path.equals(TROLL_PATH) && method.equals("GET")) {
-                troll.run();
-                send(exchange, 200, "text/html",
-                     "<html><body>Gathering started.</body></html>".getBytes(StandardCharsets.UTF_8));
-            } else {
-                send(exchange, path.equals(RPC_PATH) ? 405 : 404, "text/plain", new byte[0]);
-            }
+    /** A connection whose head passed the gate, to a worker. */
+    private void take(SocketChannel channel, RequestHead head, byte[] early, long startedNanos) {
+        try {
+            workers.execute(() -> serve(channel, head, early, startedNanos + REQUEST_SECONDS * 1_000_000_000L));
+        } catch (RejectedExecutionException e) {
+            close(channel);
+        }
+    }
+
+    private void serve(SocketChannel channel, RequestHead head, byte[] early, long deadlineNanos) {
+        boolean keep = false;
+        try {
+            Exchange exchange = new Exchange(channel, head, early, deadlineNanos);
+            handle(exchange);
+            keep = exchange.reusable();
+        } catch (IOException e) {
+            // the client went away, or was too slow: its connection ends
+        } catch (RuntimeException e) {
+            e.printStackTrace();
+        }
+        if (keep) {
+            gate.giveBack(channel);
+        } else {
+            close(channel);
+        }
+    }
+
+    private static void close(SocketChannel channel) {
+        try {
+            channel.close();
+        } catch (IOException e) {
+            // gone either way
+        }
+    }
+
+    private void handle(Exchange exchange) throws IOException {
+        RequestHead head = exchange.head();
+        String path = head.path;
+        String method = head.method;
+        if (!fromLocalClient(head)) {
+            send(exchange, 403, "text/plain", new byte[0], true);
+        } else if (head.has("Transfer-Encoding")) {
+            // The clients always declare their length.
+            send(exchange, 411, "text/plain", new byte[0], true);
+        } else if (path.equals(RPC_PATH) && method.equals("POST") && !isXml(head)) {
+            send(exchange, 415, "text/plain", new byte[0], false);
+        } else if (path.equals(RPC_PATH) && method.equals("POST")) {
+            call(exchange);
+        } else if (path.equals(TROLL_PATH) && method.equals("GET")) {
+            troll.run();
+            send(exchange, 200, "text/html",
+                 "<html><body>Gathering started.</body></html>".getBytes(StandardCharsets.UTF_8), false);
+        } else {
+            send(exchange, path.equals(RPC_PATH) ? 405 : 404, "text/plain", new byte[0], false);
         }
     }
 
@@ -124,8 +160,8 @@ public final class HttpEndpoint {
      * Any local user can reach a loopback port; only the programs of the user who runs the server
      * can read its secret, and they send it with every request. The first refusal is logged.
      */
-    private boolean fromOwnUser(HttpExchange exchange) {
-        if (secret.matches(exchange.getRequestHeaders().getFirst(ClientSecret.HEADER))) {
+    private boolean fromOwnUser(RequestHead head) {
+        if (secret.matches(head.first(ClientSecret.HEADER))) {
             return true;
         }
         if (refusalLogged.compareAndSet(false, true)) {
@@ -139,13 +175,12 @@ public final class HttpEndpoint {
      * cross-site requests with Origin, and a page reaching this port through a host name of its own
      * (DNS rebinding) names that host in Host; the clients send neither.
      */
-    private boolean fromLocalClient(HttpExchange exchange) {
-        Headers headers = exchange.getRequestHeaders();
-        if (headers.containsKey("Origin") || crossSiteFetch(headers) || foreignReferer(headers)) {
+    private boolean fromLocalClient(RequestHead head) {
+        if (head.has("Origin") || crossSiteFetch(head) || foreignReferer(head)) {
             return false;
         }
-        List<String> hosts = headers.get("Host");
-        if (hosts == null || hosts.size() != 1) {
+        List<String> hosts = head.all("Host");
+        if (hosts.size() != 1) {
             return false;
         }
         String host = hosts.get(0).trim().toLowerCase(Locale.ROOT);
@@ -160,12 +195,8 @@ public final class HttpEndpoint {
      * carries no Origin; the clients send none. Only a request of this server's own pages or one
      * the user typed may pass.
      */
-    private static boolean crossSiteFetch(Headers headers) {
-        List<String> sites = headers.get("Sec-Fetch-Site");
-        if (sites == null) {
-            return false;
-        }
-        for (String site : sites) {
+    private static boolean crossSiteFetch(RequestHead head) {
+        for (String site : head.all("Sec-Fetch-Site")) {
             String value = site.trim().toLowerCase(Locale.ROOT);
             if (!value.equals("same-origin") && !value.equals("none")) {
                 return true;
@@ -175,12 +206,8 @@ public final class HttpEndpoint {
     }
 
     /** A Referer naming a page of another origin (older browsers send no Sec-Fetch-Site). */
-    private boolean foreignReferer(Headers headers) {
-        List<String> referers = headers.get("Referer");
-        if (referers == null) {
-            return false;
-        }
-        for (String referer : referers) {
+    private boolean foreignReferer(RequestHead head) {
+        for (String referer : head.all("Referer")) {
             if (!ownOrigin(referer.trim())) {
                 return true;
             }
@@ -203,8 +230,8 @@ public final class HttpEndpoint {
     private boolean isLoopbackName(String name) { return name.equals("localhost") || name.equals(loopbackAddress); }
 
     /** The clients post text/xml; a browser form or script cannot without asking first. */
-    private static boolean isXml(HttpExchange exchange) {
-        String type = exchange.getRequestHeaders().getFirst("Content-Type");
+    private static boolean isXml(RequestHead head) {
+        String type = head.first("Content-Type");
         if (type == null) {
             return false;
         }
@@ -215,11 +242,12 @@ public final class HttpEndpoint {
 
     /**
      * Answers an XML-RPC post. Its body is read only once its size fits the memory budget, and the
-     * share is held until the answer is written, since parsing and answering take copies of it.
+     * share is held until the answer is written, since parsing and answering take copies of it; the
+     * answer takes its own room as it is written.
      */
-    private void call(HttpExchange exchange) throws IOException {
-        long length = declaredLength(exchange);
-        InputStream in = exchange.getRequestBody();
+    private void call(Exchange exchange) throws IOException {
+        long length = exchange.declaredLength();
+        InputStream in = exchange.body();
         if (length > MAX_DISCARDED_BYTES) {
             refuse(exchange, tooLarge());
             return;
@@ -232,7 +260,7 @@ public final class HttpEndpoint {
         try (MemoryBudget.Share share = budget.take(length < 0 ? MAX_REQUEST_BYTES : length, BUDGET_WAIT_MILLIS)) {
             if (share == null) {
                 discard(in, 0);
-                refuse(exchange, XmlRpcCodec.writeFault(FAULT_BUSY, "Server busy: too many large requests at once"));
+                refuse(exchange, XmlRpcCodec.writeFault(Dispatcher.FAULT_BUSY, "Server busy: too many large requests at once"));
                 return;
             }
             byte[] body = length < 0 ? readUndeclared(in) : in.readNBytes((int) length);
@@ -240,10 +268,11 @@ public final class HttpEndpoint {
                 refuse(exchange, tooLarge());
                 return;
             }
-            send(exchange, 200, "text/xml", dispatcher.dispatch(body));
+            try (AnswerRoom room = new AnswerRoom(budget, MAX_ANSWER_BYTES, ANSWER_WAIT_MILLIS)) {
+                exchange.answer(200, "text/xml", dispatcher.dispatch(body, room), false);
+            }
         } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            exchange.getResponseHeaders().set("Connection", "close");
+            Thread.currentThread().interrupt(); // closed without an answer
         }
     }
 
@@ -252,26 +281,11 @@ public final class HttpEndpoint {
     }
 
     /** A refused call's fault; the connection ends with it, since its body may not have been read. */
-    private static void refuse(HttpExchange exchange, byte[] fault) throws IOException {
-        exchange.getResponseHeaders().set("Connection", "close");
-        send(exchange, 200, "text/xml", fault);
+    private static void refuse(Exchange exchange, byte[] fault) throws IOException {
+        send(exchange, 200, "text/xml", fault, true);
     }
 
-    /** The declared body length; -1 when none is declared, more than the limit when it is not a number. */
-    private static long declaredLength(HttpExchange exchange) {
-        String declared = exchange.getRequestHeaders().getFirst("Content-Length");
-        if (declared == null) {
-            return -1;
-        }
-        try {
-            long length = Long.parseLong(declared.trim());
-            return length < 0 ? Long.MAX_VALUE : length;
-        } catch (NumberFormatException e) {
-            return Long.MAX_VALUE;
-        }
-    }
-
-    /** A body without a declared length (chunked), or null when it is larger than the limit. */
+    /** A body without a declared length (none), or null when it is larger than the limit. */
     private static byte[] readUndeclared(InputStream in) throws IOException {
         byte[] body = in.readNBytes(MAX_REQUEST_BYTES + 1);
         if (body.length > MAX_REQUEST_BYTES) {
@@ -290,11 +304,8 @@ public final class HttpEndpoint {
         }
     }
 
-    private static void send(HttpExchange exchange, int status, String type, byte[] body) throws IOException {
-        exchange.getResponseHeaders().set("Content-Type", type);
-        exchange.sendResponseHeaders(status, body.length == 0 ? -1 : body.length);
-        try (OutputStream out = exchange.getResponseBody()) {
-            out.write(body);
-        }
+    private static void send(Exchange exchange, int status, String type, byte[] body, boolean close)
+        throws IOException {
+        exchange.answer(status, type, body, close);
     }
 }

@@ -2,6 +2,8 @@ package orvane.standin;
 
 import com.vestrel.OrvaneException;
 import com.vestrel.file.FileAgentWin;
+import java.io.ByteArrayOutputStream;
+import java.nio.charset.StandardCharsets;
 import java.util.LinkedHashMap;
 import java.util.Map;
 
@@ -14,6 +16,7 @@ import java.util.Map;
 final class ItemOpener {
     static final String ATTACHMENT_SCHEME = "outlook_file:";
     static final String BODY_TEXT = "BodyText";
+    static final String FILE_SCHEME = "file://";
 
     private final ServerState state;
     private final boolean natives;
@@ -38,7 +41,7 @@ final class ItemOpener {
                 if (url.startsWith(ATTACHMENT_SCHEME)) {
                     mailAgent(url).openFile(url);
                 } else {
-                    fileAgent().openFile(noun.get("Path") instanceof String p ? p : "");
+                    fileAgent().openFile(fileToOpen(url, noun.get("Path") instanceof String p ? p : null));
                 }
             }
             case NONE -> {}
@@ -51,6 +54,63 @@ final class ItemOpener {
         } catch (Exception e) {
             throw fault(e);
         }
+    }
+
+    /**
+     * What the file agent opens: the noun's URL when it names the path, since its escapes keep the
+     * name's exact bytes where the path text has lost them (a name that is not UTF-8 reads with
+     * U+FFFD in it); else the path.
+     */
+    static String fileToOpen(String url, String path) {
+        byte[] bytes = fileUrlBytes(url);
+        if (bytes == null) {
+            return path == null ? "" : path;
+        }
+        return path == null || path.equals(new String(bytes, StandardCharsets.UTF_8)) ? url : path;
+    }
+
+    /**
+     * The path bytes of a file noun's URL in the form the native side makes: every ASCII letter
+     * after "file://" rotated by 13, and bytes other than plain ones escaped; null for another URL.
+     */
+    static byte[] fileUrlBytes(String url) {
+        if (url == null || !url.startsWith(FILE_SCHEME)) {
+            return null;
+        }
+        String rest = rotate13(url.substring(FILE_SCHEME.length()));
+        if (!rest.startsWith("/")) {
+            return null;
+        }
+        ByteArrayOutputStream out = new ByteArrayOutputStream(rest.length());
+        for (int i = 0; i < rest.length(); i++) {
+            char c = rest.charAt(i);
+            int high = i + 2 < rest.length() ? Character.digit(rest.charAt(i + 1), 16) : -1;
+            int low = i + 2 < rest.length() ? Character.digit(rest.charAt(i + 2), 16) : -1;
+            if (c == '%' && high >= 0 && low >= 0) {
+                if (high == 0 && low == 0) {
+                    return null; // no path holds a NUL
+                }
+                out.write(high * 16 + low);
+                i += 2;
+            } else {
+                out.writeBytes(String.valueOf(c).getBytes(StandardCharsets.UTF_8));
+            }
+        }
+        return out.toByteArray();
+    }
+
+    private static String rotate13(String text) {
+        StringBuilder out = new StringBuilder(text.length());
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c >= 'a' && c <= 'z') {
+                c = (char) ('a' + (c - 'a' + 13) % 26);
+            } else if (c >= 'A' && c <= 'Z') {
+                c = (char) ('A' + (c - 'A' + 13) % 26);
+            }
+            out.append(c);
+        }
+        return out.toString();
     }
 
     /**

@@ -5,7 +5,8 @@ import java.util.List;
 import java.util.Map;
 
 /**
- * The legend of the active noun, handed out in parts. The first part carries the signal-bar
+ * The legend of the active noun, handed out in parts, each noun saying how it is related to the
+ * active one ("HowRelated.tmp", the Files legend's Relationship column). The first part carries the signal-bar
  * levels; each further part lists the next nouns of each legend with levels 0, so that a client
  * adding up the parts' levels reaches the level of the whole legend. A part that leaves nouns
  * over hands out a request text for the next one.
@@ -22,10 +23,11 @@ public final class LegendBuilder {
     static final long KEPT_BYTES = 4L << 20;
     private static final String REQUEST_PREFIX = "legend-part:";
 
-    private record Fetch(Map<String, Object> active, PackedIds messages, PackedIds files, PackedIds people) {
+    private record Fetch(Map<String, Object> active, long self, PackedIds messages, PackedIds files,
+                         PackedIds people) {
         static Fetch of(Map<String, Object> active, NounStore.Related related) {
-            return new Fetch(active, PackedIds.of(related.messages()), PackedIds.of(related.files()),
-                             PackedIds.of(related.people()));
+            return new Fetch(active, related.self(), PackedIds.of(related.messages()),
+                             PackedIds.of(related.files()), PackedIds.of(related.people()));
         }
 
         long heapBytes() { return messages.heapBytes() + files.heapBytes() + people.heapBytes(); }
@@ -102,9 +104,9 @@ public final class LegendBuilder {
     private Map<String, Object> part(long id, Fetch fetch, int index) {
         Map<String, Object> part = emptyPart();
         part.put("ActiveNoun", Nouns.copy(fetch.active()));
-        part.put("Messages", slice(fetch.messages(), index));
-        part.put("Files", slice(fetch.files(), index));
-        part.put("People", slice(fetch.people(), index));
+        part.put("Messages", slice(fetch.self(), fetch.messages(), index));
+        part.put("Files", slice(fetch.self(), fetch.files(), index));
+        part.put("People", slice(fetch.self(), fetch.people(), index));
         if (index == 0) {
             part.put("PeopleSignalBar", level(fetch.people()));
             part.put("MessageSignalBar", level(fetch.messages()));
@@ -133,11 +135,11 @@ public final class LegendBuilder {
     }
 
     /** The part's nouns are read now: a fetch holds row ids, not nouns. */
-    private List<Object> slice(PackedIds ids, int index) {
+    private List<Object> slice(long self, PackedIds ids, int index) {
         int from = (int) Math.min((long) index * partSize, ids.size());
         int to = (int) Math.min((long) from + partSize, ids.size());
         long[] part = ids.slice(from, to);
-        return store.nouns(part, 0, part.length);
+        return store.nouns(self, part, 0, part.length);
     }
 
     private static Double level(PackedIds ids) {

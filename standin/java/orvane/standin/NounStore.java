@@ -17,7 +17,7 @@ public final class NounStore {
      * The nouns related to one noun, split by legend, in the order the relations were made, as
      * row ids: a legend's nouns are read part by part, never all at once.
      */
-    public record Related(long[] messages, long[] files, long[] people) {}
+    public record Related(long self, long[] messages, long[] files, long[] people) {}
 
     private record Stored(long id, Map<String, Object> noun) {}
 
@@ -167,7 +167,7 @@ public final class NounStore {
         return db.run(() -> {
             Stored self = find(url);
             if (self == null) {
-                return new Related(new long[0], new long[0], new long[0]);
+                return new Related(0, new long[0], new long[0], new long[0]);
             }
             LongList messages = new LongList();
             LongList files = new LongList();
@@ -188,23 +188,62 @@ public final class NounStore {
                     }
                 }
             }
-            return new Related(messages.toArray(), files.toArray(), people.toArray());
+            return new Related(self.id(), messages.toArray(), files.toArray(), people.toArray());
         });
     }
 
-    /** The nouns of ids[from, to) that are still stored, in that order. */
-    public List<Object> nouns(long[] ids, int from, int to) {
+    /**
+     * The nouns of ids[from, to) that are still stored, in that order, each with the relations
+     * that tie it to the noun self under "HowRelated.tmp".
+     */
+    public List<Object> nouns(long self, long[] ids, int from, int to) {
         return db.run(() -> {
             List<Object> nouns = new ArrayList<>(Math.max(0, to - from));
             for (int i = from; i < to; ++i) {
                 try (ResultSet r = db.bind("SELECT body FROM nouns WHERE id = ?", ids[i]).executeQuery()) {
                     if (r.next()) {
-                        nouns.add(decode(r.getBytes(1)));
+                        Map<String, Object> noun = decode(r.getBytes(1));
+                        noun.put("HowRelated.tmp", howRelated(self, ids[i]));
+                        nouns.add(noun);
                     }
                 }
             }
             return nouns;
         });
+    }
+
+    /**
+     * How a noun is related to the noun self, in the order the relations were made: "revision of"
+     * where it is the relation's destination (the revision of self), "has revision" where it is
+     * the source; several relations are parted by "; ".
+     */
+    private String howRelated(long self, long other) throws SQLException {
+        List<String> texts = new ArrayList<>();
+        String sql = "SELECT type, source = ?1 FROM relations WHERE (source = ?1 AND destination = ?2)"
+                     + " OR (source = ?2 AND destination = ?1) ORDER BY seq";
+        try (ResultSet r = db.bind(sql, self, other).executeQuery()) {
+            while (r.next()) {
+                String words = relationWords(r.getString(1));
+                String text = r.getBoolean(2) ? words + " of" : "has " + words;
+                if (!words.isEmpty() && !texts.contains(text)) {
+                    texts.add(text);
+                }
+            }
+        }
+        return String.join("; ", texts);
+    }
+
+    /** A relation type as words: "SaveSync" becomes "save sync". */
+    static String relationWords(String type) {
+        StringBuilder words = new StringBuilder();
+        for (int i = 0; type != null && i < type.length(); ++i) {
+            char c = type.charAt(i);
+            if (Character.isUpperCase(c) && i > 0) {
+                words.append(' ');
+            }
+            words.append(Character.toLowerCase(c));
+        }
+        return words.toString();
     }
 
     public void registerPlugin(Map<String, Object> plugin) throws ServerFault {

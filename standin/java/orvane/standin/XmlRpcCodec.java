@@ -47,7 +47,12 @@ public final class XmlRpcCodec {
     }
 
     public static MethodCall parseCall(byte[] body) throws MalformedCall {
-        Element root = parseDocument(body).getDocumentElement();
+        Document document = parseDocument(body);
+        // XML 1.1 lets a request carry control characters that no answer could carry back.
+        if (!"1.0".equals(document.getXmlVersion())) {
+            throw new MalformedCall("XML " + document.getXmlVersion() + " is not read, only XML 1.0");
+        }
+        Element root = document.getDocumentElement();
         if (!root.getTagName().equals("methodCall")) {
             throw new MalformedCall("root element is not methodCall");
         }
@@ -68,23 +73,29 @@ public final class XmlRpcCodec {
     }
 
     /** Throws IllegalArgumentException for a value that has no XML-RPC form or is nested too deeply. */
-    public static byte[] writeResponse(Object value) {
-        return writeMethodResponse("<params><param>", value, "</param></params>");
+    public static byte[] writeResponse(Object value) { return writeResponse(value, Answer.UNBOUNDED).bytes(); }
+
+    /**
+     * The answer written into the room it is given; throws Answer.NoRoom when it does not fit, and
+     * IllegalArgumentException as above or for a text that XML 1.0 cannot carry.
+     */
+    static Answer writeResponse(Object value, Answer.Room room) {
+        return writeMethodResponse("<params><param>", value, "</param></params>", room);
     }
 
     public static byte[] writeFault(int code, String text) {
         Map<String, Object> fault = new LinkedHashMap<>();
         fault.put("faultCode", code);
-        fault.put("faultString", text);
-        return writeMethodResponse("<fault>", fault, "</fault>");
+        fault.put("faultString", Answer.carryable(text));
+        return writeMethodResponse("<fault>", fault, "</fault>", Answer.UNBOUNDED).bytes();
     }
 
-    private static byte[] writeMethodResponse(String open, Object value, String close) {
-        StringBuilder out = new StringBuilder(256);
+    private static Answer writeMethodResponse(String open, Object value, String close, Answer.Room room) {
+        Answer out = new Answer(room);
         out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?><methodResponse>").append(open);
         writeValue(out, value, 0);
         out.append(close).append("</methodResponse>");
-        return out.toString().getBytes(StandardCharsets.UTF_8);
+        return out;
     }
 
     private static Document parseDocument(byte[] body) throws MalformedCall {
@@ -248,21 +259,19 @@ public final class XmlRpcCodec {
         }
     }
 
-    private static void writeValue(StringBuilder out, Object value, int depth) {
+    private static void writeValue(Answer out, Object value, int depth) {
         if (depth > MAX_DEPTH) {
             throw new IllegalArgumentException("value nested too deeply");
         }
         out.append("<value>");
         if (value instanceof Integer i) {
-            out.append("<int>").append(i).append("</int>");
+            out.append("<int>").append(Integer.toString(i)).append("</int>");
         } else if (value instanceof Boolean b) {
-            out.append("<boolean>").append(b ? '1' : '0').append("</boolean>");
+            out.append(b ? "<boolean>1</boolean>" : "<boolean>0</boolean>");
         } else if (value instanceof Double d) {
             out.append("<double>").append(BigDecimal.valueOf(d).toPlainString()).append("</double>");
         } else if (value instanceof String s) {
-            out.append("<string>");
-            escape(out, s);
-            out.append("</string>");
+            out.append("<string>").appendText(s).append("</string>");
         } else if (value instanceof XmlRpcDate d) {
             out.append("<dateTime.iso8601>").append(d.text()).append("</dateTime.iso8601>");
         } else if (value instanceof byte[] bytes) {
@@ -276,9 +285,7 @@ public final class XmlRpcCodec {
         } else if (value instanceof Map<?, ?> map) {
             out.append("<struct>");
             for (Map.Entry<?, ?> e : map.entrySet()) {
-                out.append("<member><name>");
-                escape(out, (String) e.getKey());
-                out.append("</name>");
+                out.append("<member><name>").appendText((String) e.getKey()).append("</name>");
                 writeValue(out, e.getValue(), depth + 1);
                 out.append("</member>");
             }
@@ -288,18 +295,5 @@ public final class XmlRpcCodec {
             throw new IllegalArgumentException("no XML-RPC form for " + type);
         }
         out.append("</value>");
-    }
-
-    private static void escape(StringBuilder out, String text) {
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            switch (c) {
-            case '&' -> out.append("&amp;");
-            case '<' -> out.append("&lt;");
-            case '>' -> out.append("&gt;");
-            case '\r' -> out.append("&#13;");
-            default -> out.append(c);
-            }
-        }
     }
 }

@@ -3,9 +3,10 @@
 // The mail client of this desktop: mail lives in Maildir stores, so the
 // client is always there; a message is shown by the viewer the user chose
 // (HKCU "Software\Vestrel\Orvane\Mailweir", value "MessageViewer", an
-// absolute program path; xdg-open when unset) on the message's file, and
-// files by xdg-open. Contact forms and folder views do not exist here and
-// are only logged.
+// absolute program path; xdg-open when unset) on a private copy of the
+// message's file named ".eml", and files by xdg-open. A person gets a new
+// message (xdg-email). Folder views do not exist here and are only logged.
+// A desktop without the program needed throws the error that names it.
 
 #include "orvane/mailweir/MailClientControl.h"
 
@@ -17,7 +18,7 @@ public:
     bool launch(bool) override { return true; }
     bool displayMessage(const std::u16string& entryIdHex,
                         const std::u16string& storeIdHex) override;
-    void displayContact(const std::u16string& address, const std::u16string& name) override;
+    bool displayContact(const std::u16string& address, const std::u16string& name) override;
     void showFolder(const std::u16string& storeName, const std::u16string& folderPath) override;
     bool openFile(const std::string& path) override;
 };

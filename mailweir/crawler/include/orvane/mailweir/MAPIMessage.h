@@ -44,6 +44,10 @@ public:
     // left out, and the log says how many.
     static constexpr platform::mapi::ULONG kMaxRecipients = 1000;
     static constexpr platform::mapi::ULONG kMaxAttachments = 200;
+    // The longest subject or sender's name kept, in UTF-16 units: a header
+    // of megabytes would otherwise travel whole to the server, and be
+    // handed out again with every legend that shows it.
+    static constexpr std::size_t kMaxHeaderValue = 64 * 1024;
 
     explicit MAPIMessage(std::int32_t accountKind) : accountKind_(accountKind) {}
     ~MAPIMessage() { clear(); }
@@ -114,6 +118,11 @@ private:
 // At most limit bytes of the body through a stream.
 vestrel::BaseError* readMessageBody(platform::mapi::IMAPIProp* message, platform::mapi::ULONG limit,
                                     std::u16string& text);
+// The years a local date may fall in: a FILETIME counts from 1601, and the
+// system's dates have four digits.
+inline constexpr int kFirstLocalYear = 1601;
+inline constexpr int kLastLocalYear = 9999;
+// errNoTimeInfo for a time without a local date in those years.
 vestrel::BaseError* fileTimeToLocalDate(const platform::mapi::FILETIME& time,
                                         vestrel::DateTime& date);
 // The inverse, to the second.

@@ -21,7 +21,8 @@ public:
     // not empty, names the store it is in. True when it was shown.
     virtual bool displayMessage(const std::u16string& entryIdHex,
                                 const std::u16string& storeIdHex) = 0;
-    virtual void displayContact(const std::u16string& address, const std::u16string& name) = 0;
+    // Shows the person (or starts a message to them); true when it did.
+    virtual bool displayContact(const std::u16string& address, const std::u16string& name) = 0;
     // Goes to the folder (path may be empty: the store itself).
     virtual void showFolder(const std::u16string& storeName, const std::u16string& folderPath) = 0;
     // Opens a saved file with the program the desktop associates with it.

@@ -17,7 +17,7 @@ public:
     // The message with this hex entry identifier; retried with its store's
     // identifier when the client cannot find it alone.
     bool displayMessage(const std::u16string& entryIdHex);
-    // Shows a new contact form; false in every case.
+    // Shows the person as the mail client can; true when it did.
     bool displayContact(const std::u16string& address, const std::u16string& name);
     // Saves the message's attachment of this name in a new private folder,
     // opens it and announces it; true when it was opened.

@@ -11,7 +11,8 @@ public class FileAgentWin {
         System.loadLibrary("Backtrail");
     }
 
-    public native void openFile(String path);
+    /** Opens a path, or the file a file noun's URL names, exactly as its escapes give its bytes. */
+    public native void openFile(String pathOrUrl);
 
     /** Reports, through {@link #addRecentFiles}, the recent documents used after the local time given (month from 0). */
     public native void getRecentFiles(int year, int month, int day, int hour, int minute, int second);

@@ -18,8 +18,9 @@ namespace orvane::jni {
 // once and the Java exception stays pending for the Java caller.
 struct JavaCallbackFailed {};
 
-// The documents the user opened recently, found through the shortcuts in the
-// recent folders.
+// The documents the user opened recently, found in the desktop's
+// recently-used list, where this desktop's programs record them, and through
+// the shortcuts in the recent folders.
 class RecentShortcuts {
 public:
     using FolderReport = std::function<void(const std::string& folder)>;
@@ -27,12 +28,16 @@ public:
 
     explicit RecentShortcuts(const SpecialFolders& folders) : folders_(folders) {}
 
-    // The folder (with its trailing '/') of every usable shortcut's target,
-    // once per shortcut, first the user's recent folder, then the office one;
-    // nothing unless both folders hold at least one shortcut.
+    // The folder (with its trailing '/') of every usable file of the
+    // recently-used list, once per file, most recent first; then that of
+    // every usable shortcut's target, once per shortcut, first the user's
+    // recent folder, then the office one, and only when both folders hold at
+    // least one shortcut.
     void reportBacktrail(const FolderReport& report) const;
 
-    // Every usable shortcut written strictly after threshold (UTC), with its
+    // Every usable file of the recently-used list changed there strictly
+    // after threshold (UTC), reported with the list as its shortcut; then
+    // every usable shortcut written strictly after threshold, with its
     // target; the office folder is read only when the user's folder was
     // read without error. Answers the first error, or null. Here and in
     // reportBacktrail a shortcut whose path or target is not valid UTF-8 is
@@ -55,6 +60,10 @@ public:
 
 private:
     const SpecialFolders& folders_;
+
+    // The list's usable files: each reported with the list's path.
+    vestrel::BaseError* readRecentlyUsed(const std::optional<timespec>& threshold,
+                                         const FileReport& report) const;
 
     using FolderScan = std::function<vestrel::BaseError*(const std::string& folder)>;
 

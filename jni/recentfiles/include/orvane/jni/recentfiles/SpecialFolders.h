@@ -17,6 +17,9 @@ public:
     // The per-user folder of local, non-roaming program data; targets under
     // its parent (caches and temporary files) are never reported.
     virtual std::optional<std::string> localAppDataFolder() const = 0;
+    // The desktop's list of recently used files, where the programs of this
+    // desktop record the documents they open and save; nullopt for none.
+    virtual std::optional<std::string> recentlyUsedList() const { return std::nullopt; }
 };
 
 } // namespace orvane::jni

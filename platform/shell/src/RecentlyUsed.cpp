@@ -1,15 +1,15 @@
-#include "orvane/watcher/RecentlyUsed.h"
+#include "orvane/platform/shell/RecentlyUsed.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <glib.h>
 #include <memory>
 #include <sys/stat.h>
-#include <vestrel/TextEncoding.h>
 
-namespace orvane::watcher {
+namespace orvane::platform::shell {
 
 namespace {
 
@@ -36,10 +36,44 @@ std::optional<std::string> localPath(const char* uri) {
     return std::string(path.get());
 }
 
+// The program a command starts: its first word, unquoted, without folder.
+std::string programOf(std::string_view command) {
+    gint count = 0;
+    gchar** words = nullptr;
+    std::string program;
+    if (g_shell_parse_argv(std::string(command).c_str(), &count, &words, nullptr) && count > 0) {
+        program = words[0];
+    }
+    g_strfreev(words);
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
+}
+
+// The names the programs that used the entry gave the list, each followed
+// by the program its command starts.
+std::vector<std::string> programsOf(GBookmarkFile* list, const char* uri) {
+    std::vector<std::string> programs;
+    gsize count = 0;
+    gchar** names = g_bookmark_file_get_applications(list, uri, &count, nullptr);
+    for (gsize i = 0; i < count; ++i) {
+        programs.emplace_back(names[i]);
+        gchar* exec = nullptr;
+        if (g_bookmark_file_get_application_info(list, uri, names[i], &exec, nullptr, nullptr,
+                                                 nullptr)) {
+            Text command(exec);
+            if (auto program = programOf(command.get()); !program.empty()) {
+                programs.push_back(std::move(program));
+            }
+        }
+    }
+    g_strfreev(names);
+    return programs;
+}
+
 } // namespace
 
-std::optional<std::vector<std::string>> parseRecentlyUsed(std::string_view bytes,
-                                                          std::string* error) {
+std::optional<std::vector<RecentFile>> parseRecentlyUsed(std::string_view bytes,
+                                                         std::string* error) {
     BookmarkFile list(g_bookmark_file_new());
     GError* failed = nullptr;
     if (!g_bookmark_file_load_from_data(list.get(), bytes.data(), bytes.size(), &failed)) {
@@ -49,11 +83,7 @@ std::optional<std::vector<std::string>> parseRecentlyUsed(std::string_view bytes
         }
         return std::nullopt;
     }
-    struct Entry {
-        std::string path;
-        std::int64_t modified;
-    };
-    std::vector<Entry> entries;
+    std::vector<RecentFile> files;
     gsize count = 0;
     gchar** uris = g_bookmark_file_get_uris(list.get(), &count);
     for (gsize i = 0; i < count; ++i) {
@@ -66,17 +96,13 @@ std::optional<std::vector<std::string>> parseRecentlyUsed(std::string_view bytes
         Error ignored(none);
         // The date belongs to the list.
         const std::int64_t modified = when != nullptr ? g_date_time_to_unix(when) : 0;
-        entries.push_back({std::move(*path), modified});
+        files.push_back({std::move(*path), modified, programsOf(list.get(), uris[i])});
     }
     g_strfreev(uris);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.modified > b.modified; });
-    std::vector<std::string> paths;
-    paths.reserve(entries.size());
-    for (auto& entry : entries) {
-        paths.push_back(std::move(entry.path));
-    }
-    return paths;
+    std::stable_sort(files.begin(), files.end(), [](const RecentFile& a, const RecentFile& b) {
+        return a.modified > b.modified;
+    });
+    return files;
 }
 
 std::filesystem::path recentlyUsedLocation() {
@@ -92,12 +118,12 @@ std::filesystem::path recentlyUsedLocation() {
 RecentlyUsedFile::RecentlyUsedFile(std::filesystem::path location)
     : location_(std::move(location)) {}
 
-const std::vector<std::u16string>& RecentlyUsedFile::paths() const {
+const std::vector<RecentFile>& RecentlyUsedFile::files() const {
     struct stat status {};
     if (location_.empty() || ::stat(location_.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         read_.reset();
-        paths_.clear();
-        return paths_;
+        files_.clear();
+        return files_;
     }
     const Version version{static_cast<std::uint64_t>(status.st_dev),
                           static_cast<std::uint64_t>(status.st_ino),
@@ -106,12 +132,12 @@ const std::vector<std::u16string>& RecentlyUsedFile::paths() const {
     if (read_ != version) {
         reload(version);
     }
-    return paths_;
+    return files_;
 }
 
 void RecentlyUsedFile::reload(const Version& version) const {
     read_ = version;
-    paths_.clear();
+    files_.clear();
     std::string why;
     if (version.size > kSizeLimit) {
         why = "larger than " + std::to_string(kSizeLimit >> 20) + " MiB";
@@ -120,15 +146,13 @@ void RecentlyUsedFile::reload(const Version& version) const {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
             why = "cannot be read";
-        } else if (const auto parsed = parseRecentlyUsed(bytes, &why)) {
-            for (const auto& path : *parsed) {
-                paths_.push_back(vestrel::pathText(path));
-            }
+        } else if (auto parsed = parseRecentlyUsed(bytes, &why)) {
+            files_ = std::move(*parsed);
             return;
         }
     }
-    std::fprintf(stderr, "orvhelper: the recent-file list %s is left out: %s\n", location_.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "%s: the recent-file list %s is left out: %s\n",
+                 program_invocation_short_name, location_.c_str(), why.c_str());
 }
 
-} // namespace orvane::watcher
+} // namespace orvane::platform::shell

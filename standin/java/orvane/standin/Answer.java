@@ -1,0 +1,171 @@
+package orvane.standin;
+
+import java.io.IOException;
+import java.nio.ByteBuffer;
+import java.nio.channels.GatheringByteChannel;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * An answer as it is written: UTF-8 bytes in chunks, each taken from the call's room before it is
+ * filled, so that an answer far larger than its call never has to be held in one piece, and one
+ * that does not fit is given up before it fills the heap. Only characters that XML 1.0 can carry
+ * are written.
+ */
+final class Answer {
+    static final int CHUNK_BYTES = 64 * 1024;
+
+    /** Where the memory for an answer comes from. */
+    interface Room {
+        /** Takes room for this many more bytes; false when there is none. */
+        boolean take(int bytes);
+    }
+
+    static final Room UNBOUNDED = bytes -> true;
+
+    /** The answer did not fit in its room. */
+    static final class NoRoom extends RuntimeException {
+        private static final long serialVersionUID = 1L;
+
+        NoRoom() { super("no room for the answer", null, false, false); }
+    }
+
+    private final Room room;
+    private final List<byte[]> chunks = new ArrayList<>();
+    private byte[] current = new byte[0];
+    private int at;
+    private long size;
+
+    Answer(Room room) { this.room = room; }
+
+    /** A short answer that is already written. */
+    static Answer of(byte[] bytes) {
+        Answer answer = new Answer(UNBOUNDED);
+        answer.chunks.add(bytes);
+        answer.current = bytes;
+        answer.at = bytes.length;
+        answer.size = bytes.length;
+        return answer;
+    }
+
+    long size() { return size; }
+
+    /** Markup and other text that is known to need no escaping. */
+    Answer append(String text) {
+        for (int i = 0; i < text.length(); i++) {
+            put(text.charAt(i), text, i);
+            if (Character.isHighSurrogate(text.charAt(i))) {
+                i++;
+            }
+        }
+        return this;
+    }
+
+    /** Text content: markup characters escaped; a character XML 1.0 cannot carry is refused. */
+    Answer appendText(String text) {
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            switch (c) {
+            case '&' -> append("&amp;");
+            case '<' -> append("&lt;");
+            case '>' -> append("&gt;");
+            case '\r' -> append("&#13;");
+            default -> {
+                if (!allowed(text, i)) {
+                    throw new IllegalArgumentException(
+                        String.format("a text holds U+%04X, which XML 1.0 cannot carry", text.codePointAt(i)));
+                }
+                put(c, text, i);
+                if (Character.isHighSurrogate(c)) {
+                    i++;
+                }
+            }
+            }
+        }
+        return this;
+    }
+
+    /** The text with each character XML 1.0 cannot carry replaced by U+FFFD, for texts of faults. */
+    static String carryable(String text) {
+        StringBuilder out = new StringBuilder(text.length());
+        for (int i = 0; i < text.length(); i++) {
+            boolean pair = Character.isHighSurrogate(text.charAt(i)) && allowed(text, i);
+            out.append(allowed(text, i) ? text.charAt(i) : '\ufffd');
+            if (pair) {
+                out.append(text.charAt(++i));
+            }
+        }
+        return out.toString();
+    }
+
+    /** Tab, line ends, and every character from the blank on but lone surrogates, U+FFFE and U+FFFF. */
+    private static boolean allowed(String text, int i) {
+        char c = text.charAt(i);
+        if (Character.isHighSurrogate(c)) {
+            return i + 1 < text.length() && Character.isLowSurrogate(text.charAt(i + 1));
+        }
+        if (Character.isLowSurrogate(c)) {
+            return false;
+        }
+        return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff);
+    }
+
+    private void put(char c, String text, int i) {
+        if (c < 0x80) {
+            putByte(c);
+        } else if (c < 0x800) {
+            putByte(0xc0 | (c >> 6));
+            putByte(0x80 | (c & 0x3f));
+        } else if (Character.isHighSurrogate(c) && i + 1 < text.length()
+                   && Character.isLowSurrogate(text.charAt(i + 1))) {
+            int cp = Character.toCodePoint(c, text.charAt(i + 1));
+            putByte(0xf0 | (cp >> 18));
+            putByte(0x80 | ((cp >> 12) & 0x3f));
+            putByte(0x80 | ((cp >> 6) & 0x3f));
+            putByte(0x80 | (cp & 0x3f));
+        } else {
+            putByte(0xe0 | (c >> 12));
+            putByte(0x80 | ((c >> 6) & 0x3f));
+            putByte(0x80 | (c & 0x3f));
+        }
+    }
+
+    private void putByte(int b) {
+        if (at == current.length) {
+            if (!room.take(CHUNK_BYTES)) {
+                throw new NoRoom();
+            }
+            current = new byte[CHUNK_BYTES];
+            chunks.add(current);
+            at = 0;
+        }
+        current[at++] = (byte) b;
+        size++;
+    }
+
+    /** The whole answer in one piece. */
+    byte[] bytes() {
+        byte[] all = new byte[(int) size];
+        int offset = 0;
+        for (int i = 0; i < chunks.size(); i++) {
+            byte[] chunk = chunks.get(i);
+            int length = i == chunks.size() - 1 ? at : chunk.length;
+            System.arraycopy(chunk, 0, all, offset, length);
+            offset += length;
+        }
+        return all;
+    }
+
+    /** Writes the answer after a head, without joining its chunks. */
+    void writeTo(GatheringByteChannel channel, byte[] head) throws IOException {
+        ByteBuffer[] parts = new ByteBuffer[chunks.size() + 1];
+        parts[0] = ByteBuffer.wrap(head);
+        for (int i = 0; i < chunks.size(); i++) {
+            parts[i + 1] = ByteBuffer.wrap(chunks.get(i), 0, i == chunks.size() - 1 ? at : chunks.get(i).length);
+        }
+        while (Arrays.stream(parts).anyMatch(ByteBuffer::hasRemaining)) {
+            channel.write(parts);
+        }
+    }
+}

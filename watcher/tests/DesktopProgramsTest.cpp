@@ -1,0 +1,370 @@
+// Debian's own programs on an X display (Xvfb with openbox), followed by the
+// real orvhelper: each opens documents under ~/Documents whose names hold a
+// space and a letter outside ASCII, and titles its windows its own way. The
+// stand-in's call log tells which file the watcher made active and which
+// relations it announced. The programs run in the test's temporary home,
+// their settings written there.
+
+#include "OrvHelperFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+namespace orvane::watcher {
+namespace {
+
+using platform::desktop::testing::Child;
+using platform::desktop::testing::XDisplay;
+using vestrel::testing::eventually;
+
+// Generous: a program's first start on a loaded machine.
+constexpr auto kProgramStart = 60s;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        if (::access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// The display's top-level windows as the window manager lists them, by
+// their class and title.
+class ClientWindows {
+public:
+    explicit ClientWindows(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
+        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        clientList_ = atom("_NET_CLIENT_LIST");
+        netName_ = atom("_NET_WM_NAME");
+        utf8_ = atom("UTF8_STRING");
+    }
+    ~ClientWindows() { xcb_disconnect(c_); }
+    ClientWindows(const ClientWindows&) = delete;
+    ClientWindows& operator=(const ClientWindows&) = delete;
+
+    // The first listed window of the class whose title fits; 0 when none.
+    template <class Fits> std::uint32_t find(const std::string& windowClass, Fits fits) {
+        for (const std::uint32_t window : listed()) {
+            const auto names = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+            const auto nul = names.find('\0');
+            const std::string className =
+                nul == std::string::npos ? "" : std::string(names.c_str() + nul + 1);
+            if (className == windowClass && fits(title(window))) {
+                return window;
+            }
+        }
+        return 0;
+    }
+    std::string title(std::uint32_t window) { return property(window, netName_, utf8_); }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                nullptr),
+            &std::free);
+        return reply ? reply->atom : XCB_NONE;
+    }
+    std::string property(std::uint32_t window, xcb_atom_t name, xcb_atom_t type) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, name, type, 0, 4096),
+                                   nullptr),
+            &std::free);
+        if (!reply) {
+            return {};
+        }
+        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        return std::string(bytes,
+                           static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    }
+    std::vector<std::uint32_t> listed() {
+        const auto bytes = property(screen_->root, clientList_, XCB_ATOM_WINDOW);
+        std::vector<std::uint32_t> windows(bytes.size() / 4);
+        std::memcpy(windows.data(), bytes.data(), windows.size() * 4);
+        return windows;
+    }
+
+    xcb_connection_t* c_;
+    xcb_screen_t* screen_ = nullptr;
+    xcb_atom_t clientList_ = XCB_NONE, netName_ = XCB_NONE, utf8_ = XCB_NONE;
+};
+
+class DesktopProgramsTest : public OrvHelperProgramTest {
+protected:
+    void SetUp() override {
+        OrvHelperProgramTest::SetUp();
+        for (const char* program : {"mousepad", "gedit", "abiword", "mupdf", "xdotool"}) {
+            ASSERT_TRUE(onPath(program))
+                << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
+        }
+        fs::create_directories(documents() / "Sub folder");
+        fs::create_directories(home() / ".cache");
+        // What the watcher says at debug level goes to a file of the test.
+        const int saved = ::dup(2);
+        const int log =
+            ::open(watcherLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(log, 0);
+        ::dup2(log, 2);
+        watcher_ = startOnDisplay(display_);
+        ::dup2(saved, 2);
+        ::close(saved);
+        ::close(log);
+    }
+    void TearDown() override {
+        programs_.clear();
+        watcher_.terminate();
+        if (HasFailure()) {
+            std::cerr << "orvhelper said:\n" << readFile(watcherLog());
+        }
+    }
+
+    fs::path watcherLog() const { return layout_.folder().path() / "orvhelper.log"; }
+
+    fs::path home() const { return layout_.folder().path() / "home"; }
+    fs::path documents() const { return home() / "Documents"; }
+    std::vector<std::string> folderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(documents())) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+    fs::path document(const std::string& name, const std::string& text = "x\n") const {
+        auto path = documents() / name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // A program of the display, started in the test's home with its own
+    // settings there; its windows' class is windowClass.
+    void start(const std::vector<std::string>& command) {
+        programs_.push_back(std::make_unique<Child>(command, display_.name(), false));
+    }
+    // Waits for the program's window whose title fits.
+    template <class Fits> std::uint32_t windowOf(const std::string& windowClass, Fits fits) {
+        std::uint32_t window = 0;
+        eventually([&] { return (window = windows_.find(windowClass, fits)) != 0; }, kProgramStart);
+        return window;
+    }
+    std::uint32_t windowNaming(const std::string& windowClass, const std::string& text) {
+        return windowOf(windowClass, [&](const std::string& title) {
+            return title.find(text) != std::string::npos;
+        });
+    }
+    // Keys and text typed into the focused window, as a person types them.
+    void keys(const std::string& combination) {
+        Child tool({"xdotool", "key", "--clearmodifiers", combination}, display_.name(), false);
+        EXPECT_EQ(tool.wait(), 0);
+    }
+    void type(const std::string& text) {
+        Child tool({"xdotool", "type", "--delay", "30", text}, display_.name(), false);
+        EXPECT_EQ(tool.wait(), 0);
+    }
+
+    // Activates the window and waits until the file is the one last made
+    // active: for a window just mapped, which the window manager may have
+    // brought to the front (and the watcher announced) already.
+    ::testing::AssertionResult activates(std::uint32_t window, const fs::path& file) {
+        if (window == 0 || !display_.activate(window)) {
+            return ::testing::AssertionFailure() << "no window to activate";
+        }
+        if (eventually([&] {
+                const auto paths = activeFields("Path");
+                return !paths.empty() && paths.back() == file.string();
+            })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << windows_.title(window)
+               << "; made active: " << ::testing::PrintToString(activeFields("Path"));
+    }
+    // Activates the window and waits until the watcher made the file active;
+    // true when the file is the last one it made active, and the only one
+    // since the window was activated.
+    ::testing::AssertionResult activatesExactly(std::uint32_t window, const fs::path& file) {
+        const auto before = activeFields("Path").size();
+        if (window == 0 || !display_.activate(window)) {
+            return ::testing::AssertionFailure() << "no window to activate";
+        }
+        return announcedExactly(before, file);
+    }
+    ::testing::AssertionResult announcedExactly(std::size_t before, const fs::path& file) {
+        const auto since = [&] {
+            const auto paths = activeFields("Path");
+            return std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(before),
+                                            paths.end());
+        };
+        eventually([&] {
+            const auto paths = since();
+            return !paths.empty() && paths.back() == file.string();
+        });
+        const auto paths = since();
+        if (paths.empty() || paths.back() != file.string() ||
+            std::any_of(paths.begin(), paths.end(),
+                        [&](const std::string& path) { return path != file.string(); })) {
+            return ::testing::AssertionFailure()
+                   << "made active since: " << ::testing::PrintToString(paths);
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    XDisplay display_;
+    ClientWindows windows_{display_.name()};
+    // The programs run in the test's home, with their settings in a key
+    // file there, and without a session bus, so each is a process of its own.
+    std::vector<std::unique_ptr<ScopedVariable>> environment_ = [this] {
+        std::vector<std::unique_ptr<ScopedVariable>> variables;
+        const auto set = [&](const char* name, const char* value) {
+            variables.push_back(std::make_unique<ScopedVariable>(name, value));
+        };
+        set("HOME", home().c_str());
+        set("XDG_CONFIG_HOME", (layout_.folder().path() / "config").c_str());
+        set("XDG_DATA_HOME", (layout_.folder().path() / "data").c_str());
+        set("XDG_CACHE_HOME", (home() / ".cache").c_str());
+        set("GSETTINGS_BACKEND", "keyfile");
+        set("NO_AT_BRIDGE", "1");
+        set("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        set("ORVANE_DEBUG", "1");
+        return variables;
+    }();
+    process::Process watcher_;
+    std::vector<std::unique_ptr<Child>> programs_;
+};
+
+// Mousepad shows the full path in its title as Debian sets it up, and the
+// name alone once its setting says so; either way its window makes exactly
+// its document active, and the tab brought forward moves it.
+TEST_F(DesktopProgramsTest, MousepadWithAndWithoutThePathInItsTitleAndTwoTabs) {
+    const auto settings = layout_.folder().path() / "config" / "glib-2.0" / "settings";
+    fs::create_directories(settings);
+    const auto plan = document("Plan de réunion.txt");
+    const auto note = documents() / "Sub folder" / "Note – été.txt";
+    std::ofstream(note) << "y\n";
+
+    std::ofstream(settings / "keyfile")
+        << "[org/xfce/mousepad/preferences/window]\npath-in-title=false\n";
+    start({"mousepad", plan.string()});
+    const auto nameOnly = windowOf("Mousepad", [](const std::string& title) {
+        return title == "Plan de réunion.txt - Mousepad";
+    });
+    EXPECT_TRUE(activates(nameOnly, plan));
+    programs_.clear();
+
+    std::ofstream(settings / "keyfile")
+        << "[org/xfce/mousepad/preferences/window]\npath-in-title=true\n";
+    start({"mousepad", plan.string(), note.string()});
+    // The last file opened is the tab in front.
+    const auto tabs = windowNaming("Mousepad", note.string());
+    ASSERT_NE(tabs, 0u) << "Mousepad shows no window titled with the path of " << note;
+    EXPECT_TRUE(activates(tabs, note));
+    auto before = activeFields("Path").size();
+    keys("ctrl+Page_Up");
+    EXPECT_TRUE(announcedExactly(before, plan)) << windows_.title(tabs);
+    before = activeFields("Path").size();
+    keys("ctrl+Page_Down");
+    EXPECT_TRUE(announcedExactly(before, note)) << windows_.title(tabs);
+}
+
+// Saved under a new name through Mousepad's Save As dialog, the document's
+// new file is its revision.
+TEST_F(DesktopProgramsTest, MousepadsSaveAsToANewNameGivesTheRevision) {
+    const auto plan = document("Plan de réunion.txt");
+    const auto saved = documents() / "Plan révisé.txt";
+    start({"mousepad", plan.string()});
+    const auto window = windowNaming("Mousepad", plan.string());
+    ASSERT_TRUE(activates(window, plan));
+
+    keys("ctrl+shift+s");
+    const auto dialog =
+        windowOf("Mousepad", [](const std::string& title) { return title == "Save As"; });
+    ASSERT_NE(dialog, 0u);
+    ASSERT_TRUE(eventually([&] { return display_.activate(dialog); }));
+    keys("ctrl+a");
+    type(saved.filename().string());
+    keys("Return");
+    ASSERT_TRUE(eventually([&] { return fs::exists(saved); }, kProgramStart))
+        << windows_.title(window) << "; the dialog: " << windows_.title(dialog) << "; "
+        << ::testing::PrintToString(folderNames());
+    const std::string expected = "Revision " + fileUrl(plan) + " " + fileUrl(saved);
+    EXPECT_TRUE(eventually([&] {
+        const auto found = relations();
+        return std::find(found.begin(), found.end(), expected) != found.end();
+    })) << ::testing::PrintToString(relations());
+    EXPECT_EQ(relations(), std::vector<std::string>{expected});
+}
+
+// gedit shows the folder beside the name, AbiWord the bare name, MuPDF the
+// name with the page; each window makes exactly its own document active.
+TEST_F(DesktopProgramsTest, GeditAbiWordAndMuPdfEachMakeTheirOwnDocumentActive) {
+    const auto notes = document("Compte rendu été.txt");
+    const auto letter = document("Lettre à Zoé.rtf", "{\\rtf1 Bonjour}\n");
+    const auto report = document("Rapport café.pdf",
+                                 "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                                 "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                                 "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                                 ">>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    start({"gedit", notes.string()});
+    start({"abiword", letter.string()});
+    start({"mupdf", report.string()});
+    const struct {
+        const char* what;
+        std::uint32_t window;
+        fs::path file;
+    } cases[] = {
+        {"gedit", windowNaming("Gedit", "Compte rendu été.txt (~/Documents) - gedit"), notes},
+        {"AbiWord", windowNaming("Abiword", "Lettre à Zoé.rtf"), letter},
+        {"MuPDF", windowNaming("MuPDF", "Rapport café.pdf - "), report},
+    };
+    // The window manager brings each new window to the front by itself: once
+    // every window was in front, each activation makes exactly its own
+    // document active, also when it comes back to a window.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(activates(c.window, c.file));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_TRUE(activatesExactly(c.window, c.file)) << windows_.title(c.window);
+        }
+    }
+}
+
+// A window titled after a file that does not exist (a document not saved
+// yet) changes nothing and sends nothing: once the watcher said so, the next
+// window's document is the next thing the server hears of.
+TEST_F(DesktopProgramsTest, ATitleNamingNoFileSendsNothing) {
+    const auto plan = document("Plan de réunion.txt");
+    const auto missing = documents() / "Pas encore là.txt";
+    start({"mousepad", plan.string()});
+    const auto known = windowNaming("Mousepad", plan.string());
+    ASSERT_TRUE(activates(known, plan));
+    start({"mousepad", missing.string()});
+    const auto unsaved = windowNaming("Mousepad", missing.string());
+    ASSERT_NE(unsaved, 0u);
+    const auto before = activeFields("Path").size();
+    ASSERT_TRUE(display_.activate(unsaved));
+    EXPECT_TRUE(eventually(
+        [&] { return readFile(watcherLog()).find("Pas encore là.txt") != std::string::npos; }));
+    EXPECT_EQ(activeFields("Path").size(), before);
+    EXPECT_TRUE(activatesExactly(known, plan));
+    EXPECT_TRUE(announcedExactly(before, plan));
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+} // namespace
+} // namespace orvane::watcher

@@ -19,6 +19,7 @@ constexpr int kIconColumnWidth = -24;
 LegendChildWndModel::~LegendChildWndModel() {
     if (header_ != nullptr && store_) {
         store_->save(columnsKey_, columns_, header_->widths());
+        store_->saveSort(columnsKey_, sortKey, sortDirection);
     }
 }
 
@@ -53,6 +54,7 @@ bool LegendChildWndModel::create(std::optional<ColumnWidthStore> store) {
     store_ = std::move(store);
     if (store_) {
         store_->load(columnsKey_, columns_);
+        store_->loadSort(columnsKey_, static_cast<int>(columns_.size()), sortKey, sortDirection);
     }
     for (const DMUI_CColumnInfo& column : columns_) {
         header_->addColumn(column.name, column.width);

@@ -279,6 +279,39 @@ TEST_F(LegendPaneTest, ColumnWidthsSurviveASaveAndLoad) {
     EXPECT_EQ(again->header()->widths(), (Widths{-24, 25, 34, 11, 28}));
 }
 
+TEST_F(LegendPaneTest, TheSortTheUserChoseSurvivesARestart) {
+    SortState chosen;
+    {
+        auto messages = makePane<MessageChildWndModel>();
+        const SortState builtIn = messages->sortState();
+        messages->sortClick(1);
+        messages->sortClick(1);
+        chosen = messages->sortState();
+        ASSERT_NE(chosen.sortKey, builtIn.sortKey);
+    }
+    auto again = makePane<MessageChildWndModel>();
+    EXPECT_EQ(again->sortState().sortKey, chosen.sortKey);
+    EXPECT_EQ(again->sortState().sortDirection, chosen.sortDirection);
+
+    // What cannot be a sort of this pane leaves the built-in one.
+    const SortState builtIn = makePane<MessageChildWndModel>(false)->sortState();
+    struct Case {
+        std::uint32_t column;
+        std::uint32_t direction;
+    };
+    for (const Case c : {Case{99, 1}, Case{1, 5}, Case{1, 0}}) {
+        reg::RegistryKey sort;
+        ASSERT_EQ(columnsKey(u"Message")
+                      .create(u"Sort", reg::KeyOptions::nonVolatile, reg::kKeyAllAccess, sort),
+                  reg::kErrorSuccess);
+        sort.setDword(u"Column", c.column);
+        sort.setDword(u"Direction", c.direction);
+        auto pane = makePane<MessageChildWndModel>();
+        EXPECT_EQ(pane->sortState().sortKey, builtIn.sortKey) << c.column << " " << c.direction;
+        EXPECT_EQ(pane->sortState().sortDirection, builtIn.sortDirection);
+    }
+}
+
 TEST_F(LegendPaneTest, StoredWidthsAreCheckedWhenLoaded) {
     reg::RegistryKey key = columnsKey(u"Message");
     key.setDword(u" ", 40);                                 // never applied

@@ -143,7 +143,8 @@ TEST_F(MainFrameServerTest, EnterInTheComboAsksTheServerForATypedMessage) {
     EXPECT_EQ(frame->flow().currentNoun()->getName(), u"Quarterly numbers");
     EXPECT_TRUE(frame->flow().currentNoun()->isMessage());
     EXPECT_TRUE(frame->flow().currentNoun()->getBoolProperty("IsUserEntered"));
-    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{u"Error_32824"});
+    // Nothing gathered has that name: the user is told so.
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{u"Error_32865"});
     EXPECT_EQ(frame->combo()->count(), 0) << "nothing is remembered";
 }
 

@@ -27,6 +27,12 @@ public:
     // silent: the widths are a convenience.
     void save(std::u16string_view columnsKey, const std::vector<DMUI_CColumnInfo>& columns,
               const std::vector<int>& widths) const;
+    // The column a pane is sorted by and the direction (1 or -1), kept
+    // beside its widths under "Sort" so that a restart shows the order the
+    // user chose; loadSort leaves both as they are when nothing usable is
+    // stored (a column beyond count, a direction other than 1 or -1).
+    void loadSort(std::u16string_view columnsKey, int count, int& key, int& direction) const;
+    void saveSort(std::u16string_view columnsKey, int key, int direction) const;
 
 private:
     platform::registry::RegistryKey root_;

@@ -27,6 +27,8 @@ for b in $(find build/default -type f -perm -u+x -name '*_bench' | sort); do
 done
 echo "== client/rpc/bench/proxy_bench.py"
 python3 client/rpc/bench/proxy_bench.py build/default
+echo "== standin/bench/gathering_bench.py (100,000 generated messages)"
+python3 standin/bench/gathering_bench.py build/default
 echo "== scripts/run-prepare-bench.sh"
 scripts/run-prepare-bench.sh
 echo "== scripts/startup-bench.sh"

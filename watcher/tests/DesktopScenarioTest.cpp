@@ -251,9 +251,9 @@ TEST_F(DesktopScenarioTest, SaveAsThroughTheDialogRelatesTheFiles) {
 TEST_F(DesktopScenarioTest, ANeverSavedDocumentGetsASaveSyncWhenSaved) {
     auto document = officeDocument(u"Document1");
     const Hwnd frame = startWord(document, u"Document1 - Microsoft Word");
-    waitForCall(kSetActive, [](const XmlRpcValue& params) {
-        return member(params, {"Name"}) == "Document1.doc";
-    });
+    // A document without a file is no item the server could keep: nothing
+    // is sent for it, and the item active before stays.
+    EXPECT_TRUE(loggedParams(kSetActive).empty());
     const auto saved = file("docs/Minutes.doc");
     document->set(u"Name", u"Minutes.doc").set(u"FullName", utf16(saved));
     desktop.setTitle(desktop.children(frame)[0], u"Minutes.doc - Microsoft Word");
@@ -284,8 +284,8 @@ TEST_F(DesktopScenarioTest, ASavedMailAttachmentIsARevisionOfTheAttachment) {
     const auto opened = file("attachments/Budget.doc");
     auto document = officeDocument(u"Budget.doc", utf16(opened));
     startWord(document, u"Budget.doc - Microsoft Word");
-    waitForCall(kSetActive,
-                [](const XmlRpcValue& params) { return member(params, {"Name"}) == "Budget.doc"; });
+    // Known by the attachment's name only until it is saved: nothing sent.
+    EXPECT_TRUE(loggedParams(kSetActive).empty());
     const auto saved = file("docs/Budget.doc");
     document->set(u"FullName", utf16(saved));
     idleLater();

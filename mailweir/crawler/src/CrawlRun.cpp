@@ -71,6 +71,21 @@ void measureBatch(detail::CrawlProgress& progress, MAPIFolder& folder, platform:
                                      static_cast<double>(progress.total - progress.done)));
 }
 
+// A folder counted and sampled while preparing was closed again, so that
+// the listings of folders not reached yet take no memory; it opens once
+// the crawl reaches it. One that cannot open again counts as done.
+void resume(MAPIFolder* folder) {
+    if (folder == nullptr || folder->notGathered || folder->remainingRows == 0 ||
+        folder->hasMoreMessages()) {
+        return;
+    }
+    if (vestrel::BaseError* error = folder->resumeContents()) {
+        error->report();
+        folder->remainingRows = 0;
+        folder->notGathered = true;
+    }
+}
+
 bool cancelled(CrawlStatusReceiver* agent, const CrawlStatus& status) {
     return agent != nullptr && agent->updateStatus(status) == CrawlStatusReceiver::kCancelCrawl;
 }
@@ -133,6 +148,7 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             }
             if (opened) {
                 crawl.progress.total += folder.remainingRows;
+                folder.close();
             }
             if (error != nullptr) {
                 if (error->getSeverity() > vestrel::kSeverityError) {
@@ -154,10 +170,14 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             return error;
         }
         crawl.current = nullptr;
+        // The listings counted are closed; their pages go back before the
+        // crawl lists its first folder again.
+        ::malloc_trim(0);
         if (iterator->hasMore()) {
             if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;
             }
+            resume(crawl.current);
         }
         emailCount = 0;
         return nullptr;
@@ -240,6 +260,7 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
             if ((held = crawl.iterator->next(crawl.current)) != nullptr) {
                 break;
             }
+            resume(crawl.current);
             if (quiet) {
                 continue;
             }

@@ -96,6 +96,19 @@ vestrel::BaseError* MAPIFolder::openContents(bool quiet) {
     return nullptr;
 }
 
+vestrel::BaseError* MAPIFolder::resumeContents() {
+    const ULONG read = totalRows - remainingRows;
+    if (vestrel::BaseError* error = openContents(quiet_)) {
+        return error;
+    }
+    LONG sought = 0;
+    if (read > 0 &&
+        SUCCEEDED(contents_->SeekRow(BOOKMARK_BEGINNING, static_cast<LONG>(read), &sought))) {
+        remainingRows -= std::min(remainingRows, static_cast<ULONG>(sought));
+    }
+    return nullptr;
+}
+
 vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
     if (remainingRows == 0) {
         return nullptr;

@@ -192,6 +192,35 @@ BENCHMARK(BM_ListAndParse)
     ->Iterations(3)
     ->UseRealTime();
 
+// A catch-up's listing: every folder's contents with nothing newer than
+// the stored time, so no message is read.
+void BM_CatchUpListing(benchmark::State& state) {
+    Session s;
+    std::int64_t messages = 0;
+    SPropValue since{PR_CREATION_TIME, 0, {}};
+    since.Value.ft = fileTimeFromUnixSeconds(4000000000);
+    SRestriction newer{};
+    newer.rt = RES_PROPERTY;
+    newer.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &since};
+    SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
+    SSortOrderSet sort{1, 0, 0, &newest};
+    for (auto _ : state) {
+        for (auto& folder : s.folders()) {
+            MapiRef<IMAPITable> table;
+            folder->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out());
+            SPropTagArray columns = contentsColumns();
+            table->SetColumns(&columns, TBL_BATCH);
+            table->Restrict(&newer, TBL_BATCH);
+            table->SortTable(&sort, TBL_BATCH);
+            ULONG count = 0;
+            table->GetRowCount(0, &count);
+            messages += count;
+        }
+    }
+    state.counters["newer"] = static_cast<double>(messages);
+}
+BENCHMARK(BM_CatchUpListing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The one large message listed (its file parsed for the row) and, with
 // open, opened with its attachment's size decoded.
 void BM_LargeMessage(benchmark::State& state) {

@@ -53,6 +53,11 @@ public:
 struct RowCompletion {
     std::vector<ULONG> listed;
     std::function<void(PropertyBag&)> complete;
+    // When set, the rows come from here once the table is first read, and
+    // again after each restriction; a restriction to rows created after a
+    // time passes the time on, so that a store may leave out unlisted what
+    // cannot be newer.
+    std::function<std::vector<PropertyBag>(const FILETIME* createdAfter)> list;
 };
 
 class FolderBackend {

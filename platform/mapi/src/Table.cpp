@@ -239,6 +239,18 @@ public:
         rebuildView();
     }
 
+    // The view, listing the rows first when the store lists them late.
+    std::vector<std::size_t>& view() {
+        if (completion_.list && !listed_) {
+            std::optional<FILETIME> after = createdAfter();
+            rows_ = completion_.list(after ? &*after : nullptr);
+            complete_.assign(rows_.size(), completion_.complete ? 0 : 1);
+            listed_ = true;
+            rebuildView();
+        }
+        return view_;
+    }
+
     HRESULT GetRowCount(ULONG, ULONG* count) override {
         if (HRESULT hr = checkFault(faults_, "IMAPITable::GetRowCount", label_); FAILED(hr)) {
             return hr;
@@ -246,7 +258,7 @@ public:
         if (count == nullptr) {
             return MAPI_E_INVALID_PARAMETER;
         }
-        *count = static_cast<ULONG>(view_.size());
+        *count = static_cast<ULONG>(view().size());
         return S_OK;
     }
 
@@ -280,6 +292,7 @@ public:
             }
             restriction_ = std::move(copy);
         }
+        listed_ = false;
         rebuildView();
         return S_OK;
     }
@@ -307,7 +320,7 @@ public:
         std::size_t first = cursor_;
         std::size_t last = cursor_;
         if (rowCount >= 0) {
-            last = std::min(view_.size(), cursor_ + static_cast<std::size_t>(rowCount));
+            last = std::min(view().size(), cursor_ + static_cast<std::size_t>(rowCount));
         } else {
             first = cursor_ - std::min(cursor_, static_cast<std::size_t>(-(long long)rowCount));
         }
@@ -326,11 +339,11 @@ public:
         if (origin == BOOKMARK_CURRENT) {
             start = static_cast<long long>(cursor_);
         } else if (origin == BOOKMARK_END) {
-            start = static_cast<long long>(view_.size());
+            start = static_cast<long long>(view().size());
         } else if (origin != BOOKMARK_BEGINNING) {
             return MAPI_E_INVALID_BOOKMARK;
         }
-        long long target = std::clamp(start + rowCount, 0LL, static_cast<long long>(view_.size()));
+        long long target = std::clamp(start + rowCount, 0LL, static_cast<long long>(view().size()));
         if (rowsSought != nullptr) {
             *rowsSought = static_cast<LONG>(target - start);
         }
@@ -345,6 +358,32 @@ protected:
     }
 
 private:
+    // The time of a restriction to rows created after it, alone or as a
+    // part of an AND at the top.
+    std::optional<FILETIME> createdAfter() const {
+        if (!restriction_) {
+            return std::nullopt;
+        }
+        auto after = [](const Restriction& r) -> std::optional<FILETIME> {
+            if (r.type == RES_PROPERTY && r.fuzzyOrRelop == RELOP_GT &&
+                PROP_ID(r.tag) == PROP_ID(PR_CREATION_TIME) && r.value) {
+                if (const auto* time = std::get_if<FILETIME>(&r.value->value)) {
+                    return *time;
+                }
+            }
+            return std::nullopt;
+        };
+        if (restriction_->type == RES_AND) {
+            for (const Restriction& part : restriction_->children) {
+                if (auto time = after(part)) {
+                    return time;
+                }
+            }
+            return std::nullopt;
+        }
+        return after(*restriction_);
+    }
+
     bool listed(ULONG tag) const {
         return std::any_of(completion_.listed.begin(), completion_.listed.end(),
                            [tag](ULONG held) { return PROP_ID(held) == PROP_ID(tag); });
@@ -457,6 +496,8 @@ private:
     Faults faults_;
     std::string label_;
     RowCompletion completion_;
+    // Whether the late-listed rows are there for the current restriction.
+    bool listed_ = false;
     // Per row: 1 once it holds every property.
     std::vector<char> complete_;
     std::optional<Restriction> restriction_;

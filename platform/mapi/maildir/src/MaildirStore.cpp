@@ -154,14 +154,27 @@ struct FileEntry {
     std::string unique;
     std::string relative; // "cur/<name>" or "new/<name>"
     bool read = false;
+    // When listed with times: the seconds of the later of the file's change
+    // and modification, when it came into its folder (see storedTime).
+    std::int64_t changed = 0;
 };
 
-std::vector<FileEntry> listMessages(const fs::path& folder) {
+// With times, each file's is read through its own directory, which costs a
+// lookup of its name alone. With changedAfter too, a directory whose
+// entries have not changed since then is not read: a message that arrives,
+// or is moved in, changes its directory's time.
+std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
+                                    const std::int64_t* changedAfter = nullptr) {
     std::vector<FileEntry> out;
     for (const char* sub : {"new", "cur"}) {
         platform::UniqueFd dirFd(
             ::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dirFd) {
+            continue;
+        }
+        struct stat dirInfo {};
+        if (changedAfter != nullptr && ::fstat(dirFd.get(), &dirInfo) == 0 &&
+            dirInfo.st_mtim.tv_sec <= *changedAfter) {
             continue;
         }
         DIR* dir = ::fdopendir(::dup(dirFd.get()));
@@ -173,6 +186,13 @@ std::vector<FileEntry> listMessages(const fs::path& folder) {
                 continue;
             }
             FileEntry file;
+            if (withTimes) {
+                struct stat info {};
+                if (::fstatat(dirFd.get(), entry->d_name, &info, 0) != 0) {
+                    continue; // gone since the directory was read
+                }
+                file.changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+            }
             std::string flags;
             splitFileName(entry->d_name, file.unique, flags);
             file.relative = std::string(sub) + "/" + entry->d_name;
@@ -772,13 +792,8 @@ HRESULT AttachmentBackend::embeddedMessage(std::shared_ptr<engine::MessageBacken
 // When the message came into its folder: a move (mv, a mail client's
 // refile) keeps the file's modification time but sets its change time, so
 // the later of the two, which a catch-up crawl compares with the time it
-// stopped at.
-FILETIME storedTime(const struct stat& info) {
-    return fileTimeFromUnixSeconds(std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec));
-}
-
-// The time the message came into its folder; modified is the file's own
-// time, which a move keeps: when it was delivered.
+// stopped at. modified is the file's own time, which a move keeps: when it
+// was delivered.
 FILETIME storedTime(int fd, LONG& size, FILETIME& modified) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -788,7 +803,7 @@ FILETIME storedTime(int fd, LONG& size, FILETIME& modified) {
     }
     size = static_cast<LONG>(std::min<off_t>(info.st_size, 0x7FFFFFFF));
     modified = fileTimeFromUnixSeconds(info.st_mtim.tv_sec);
-    return storedTime(info);
+    return fileTimeFromUnixSeconds(std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec));
 }
 
 class FolderBackend : public engine::FolderBackend {
@@ -830,45 +845,48 @@ public:
         return S_OK;
     }
 
-    // The listing reads names and file times only; a message is read when
-    // its row is handed out (completeListed), so a folder of any size opens
-    // at the cost of its directory.
-    HRESULT contents(std::vector<PropertyBag>& out) override {
-        if (info_.kind != kFolderKind) {
-            return S_OK;
-        }
-        const fs::path folder = state_->folderPath(info_.dir);
-        std::vector<FileEntry> files = listMessages(folder);
-        state_->rememberFiles(info_.dir, files);
-        platform::UniqueFd dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (!dirFd) {
-            return S_OK; // gone since the listing
-        }
-        out.reserve(files.size());
-        for (const FileEntry& file : files) {
-            struct stat info {};
-            if (::fstatat(dirFd.get(), file.relative.c_str(), &info, 0) != 0) {
-                continue; // gone since the listing
-            }
-            out.push_back(listedRow(file, info));
-        }
-        return S_OK;
-    }
+    // The listing reads names and file times only, when the table is first
+    // read; a message is read when its row is handed out (completeListed),
+    // so a folder of any size opens at the cost of its directories.
+    HRESULT contents(std::vector<PropertyBag>&) override { return S_OK; }
 
     engine::RowCompletion contentsCompletion() override {
         return {{PR_ENTRYID, PR_CREATION_TIME, PR_MESSAGE_FLAGS, PR_MESSAGE_CLASS_A},
                 [state = state_, info = info_](PropertyBag& row) {
                     FolderBackend(state, info).completeListed(row);
+                },
+                [state = state_, info = info_](const FILETIME* createdAfter) {
+                    return FolderBackend(state, info).listedRows(createdAfter);
                 }};
+    }
+
+    std::vector<PropertyBag> listedRows(const FILETIME* createdAfter) const {
+        std::vector<PropertyBag> out;
+        if (info_.kind != kFolderKind) {
+            return out;
+        }
+        const std::int64_t after =
+            createdAfter != nullptr ? unixSecondsFromFileTime(*createdAfter) : 0;
+        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir), true,
+                                                    createdAfter != nullptr ? &after : nullptr);
+        if (createdAfter == nullptr) {
+            state_->rememberFiles(info_.dir, files);
+        }
+        out.reserve(files.size());
+        for (const FileEntry& file : files) {
+            out.push_back(listedRow(file));
+        }
+        return out;
     }
 
     // What the listing knows of a message: its identity, its file's time,
     // whether it was read, and that it is mail (a report is known as one
     // once read).
-    PropertyBag listedRow(const FileEntry& file, const struct stat& info) const {
+    PropertyBag listedRow(const FileEntry& file) const {
         PropertyBag bag;
+        bag.reserve(4);
         bag.set(PR_ENTRYID, state_->messageId(info_.dir, file.unique))
-            .set(PR_CREATION_TIME, storedTime(info))
+            .set(PR_CREATION_TIME, fileTimeFromUnixSeconds(file.changed))
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
             .set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
         return bag;
@@ -891,6 +909,10 @@ public:
             return;
         }
         PropertyBag full = identity(file, fd.get());
+        // The time the table was restricted and sorted by stays the row's.
+        if (const OwnedProp* listed = row.find(PR_CREATION_TIME)) {
+            full.set(PR_CREATION_TIME, listed->value);
+        }
         auto message = MimeMessage::fromFile(fd.release());
         message->fillProperties(full, true);
         completeRow(full, message->hasAttachments());

@@ -200,6 +200,7 @@ LargeMailboxTotals generateLargeMailbox(const fs::path& root, const LargeMailbox
     for (const FolderShare& folder : kFolders) {
         paths.push_back(folderPath(root, folder.dir));
     }
+    std::vector<std::time_t> newest(paths.size(), 0);
     LargeMailboxTotals totals;
     std::int64_t receivedIndex = 0;
     std::int64_t otherIndex = 0;
@@ -248,10 +249,19 @@ LargeMailboxTotals generateLargeMailbox(const fs::path& root, const LargeMailbox
         const std::string name =
             std::to_string(letter.when) + ".M" + std::to_string(n) + "P1.large";
         const fs::path& dir = paths[static_cast<std::size_t>(folder)];
+        newest[static_cast<std::size_t>(folder)] =
+            std::max(newest[static_cast<std::size_t>(folder)], letter.when);
         writeFile(n % 50 == 0 ? dir / "new" / name : dir / "cur" / (name + ":2,S"), text,
                   letter.when);
         ++totals.messages;
         totals.bytes += text.size();
+    }
+    // A directory's time is that of the last message delivered into it.
+    for (std::size_t folder = 0; folder < paths.size(); ++folder) {
+        for (const char* sub : {"new", "cur"}) {
+            const timespec times[2] = {{newest[folder], 0}, {newest[folder], 0}};
+            ::utimensat(AT_FDCWD, (paths[folder] / sub).c_str(), times, 0);
+        }
     }
     return totals;
 }

@@ -34,7 +34,7 @@ final class Database implements AutoCloseable {
     private static final int SQLITE_CORRUPT = 11;
     private static final int SQLITE_NOTADB = 26;
     private static final int BUSY_TIMEOUT_MILLIS = 10_000;
-    private static final int CACHE_KIB = 32 * 1024;
+    private static final int CACHE_KIB = 16 * 1024;
     /**
      * A gathering commits its finished messages at the latest after this many, or this long after
      * the first of them, when nobody asked for the lock meanwhile.
@@ -404,8 +404,9 @@ final class Database implements AutoCloseable {
                 // In WAL mode a commit survives the server being killed; only a power cut may
                 // lose the last ones.
                 s.execute("PRAGMA synchronous=NORMAL");
-                // The page cache is native memory, not the Java heap: large enough to hold the
-                // URL index and the relations of a busy legend while a crawl writes.
+                // The page cache is native memory, not the Java heap: large enough for the URL
+                // index's upper levels and a busy legend's relations while a crawl writes, small
+                // enough that a large gathering keeps the server within its memory.
                 s.execute("PRAGMA cache_size=-" + CACHE_KIB);
             }
             boolean created = empty && createSchemaOnce(c);

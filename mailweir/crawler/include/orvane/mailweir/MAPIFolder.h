@@ -30,6 +30,8 @@ public:
     MAPIFolder& operator=(const MAPIFolder&) = delete;
 
     vestrel::BaseError* openContents(bool quiet);
+    // Opens a folder closed after its first rows again, past the rows read.
+    vestrel::BaseError* resumeContents();
     vestrel::BaseError* readBatch(platform::mapi::ULONG rows);
     vestrel::BaseError* addMoreMessages() { return readBatch(kBatchRows); }
     vestrel::BaseError* sampleTime();

@@ -38,6 +38,7 @@ public:
     // By identifier, whatever the type.
     const OwnedProp* find(ULONG tag) const;
     const std::vector<OwnedProp>& all() const { return props_; }
+    void reserve(std::size_t count) { props_.reserve(count); }
 
     // Convenience reads; the fallback when the property is missing or of
     // another kind.

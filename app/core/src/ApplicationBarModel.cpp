@@ -107,6 +107,7 @@ void ApplicationBarModel::setEdge(int edge) {
     }
     updateTopmost(edge);
     window_.onEdgeChanged(edge);
+    updateTimer();
 }
 
 void ApplicationBarModel::updateTopmost(int edge) {
@@ -253,7 +254,9 @@ void ApplicationBarModel::raiseAboveDock(Rect& rect) const {
 }
 
 void ApplicationBarModel::slide(bool show) {
-    if (settings_.advancedUI == 0) {
+    // A bar being moved stays where the pointer has it: hidden at the edge
+    // it is being dragged to, it would leave the pointer's hold.
+    if (settings_.advancedUI == 0 || pendingEdge_ != kEdgeNone) {
         return;
     }
     Rect rect = animating_ ? animationTo_ : window_.barWindowRect();
@@ -274,6 +277,7 @@ void ApplicationBarModel::animateTo(const Rect& rect) {
         animating_ = false;
         window_.placeBarWindow(rect);
         window_.repaintTopLevels();
+        updateTimer();
         return;
     }
     bool running = animating_;
@@ -288,6 +292,7 @@ void ApplicationBarModel::animateTo(const Rect& rect) {
     if (!running) {
         window_.startAnimationFrames();
     }
+    updateTimer();
 }
 
 bool ApplicationBarModel::animationFrame() {
@@ -299,6 +304,7 @@ bool ApplicationBarModel::animationFrame() {
         animating_ = false;
         window_.placeBarWindow(animationTo_);
         window_.repaintTopLevels();
+        updateTimer();
         return false;
     }
     const Rect& a = animationFrom_;
@@ -310,6 +316,12 @@ bool ApplicationBarModel::animationFrame() {
     window_.placeBarWindow(Rect{left, top, left + width, top + height});
     window_.repaintTopLevels();
     return true;
+}
+
+bool ApplicationBarModel::isOwn(WindowId window) const {
+    const WindowId bar = window_.barWindowId();
+    return window == bar ||
+           (window != 0 && (shell_.ownerOf(window) == bar || window_.isOwnWindow(window)));
 }
 
 bool ApplicationBarModel::forceForeground() {
@@ -341,11 +353,16 @@ bool ApplicationBarModel::isPointNearBar(Point screenPoint) const {
     return near.contains(screenPoint);
 }
 
+bool ApplicationBarModel::timerNeeded() const {
+    return animating_ || (settings_.advancedUI != 0 && isScreenEdge(effectiveEdge()));
+}
+
+void ApplicationBarModel::updateTimer() {
+    window_.runBarTimer(timerNeeded());
+}
+
 void ApplicationBarModel::onTimer() {
-    WindowId bar = window_.barWindowId();
-    WindowId active = shell_.foregroundWindow();
-    if (active == bar || (active != 0 && shell_.ownerOf(active) == bar) ||
-        !window_.barWindowVisible()) {
+    if (isOwn(shell_.foregroundWindow()) || !window_.barWindowVisible()) {
         return;
     }
     if (!isPointNearBar(shell_.cursorPos()) && !isPinned()) {
@@ -354,8 +371,8 @@ void ApplicationBarModel::onTimer() {
     updateTopmost(effectiveEdge());
 }
 
-void ApplicationBarModel::onActivate(bool active) {
-    if (!active && !isPinned()) {
+void ApplicationBarModel::onActivate(bool active, WindowId other) {
+    if (!active && !isPinned() && !isOwn(other)) {
         slide(false);
     }
 }
@@ -421,6 +438,13 @@ void ApplicationBarModel::onAppBarNotify(int code, std::intptr_t argument) {
         break;
     default:
         break;
+    }
+}
+
+void ApplicationBarModel::onAppBarFullScreenApp(bool open) {
+    fullScreenApp_ = open;
+    if (!timerNeeded()) {
+        updateTopmost(effectiveEdge());
     }
 }
 

@@ -3,18 +3,23 @@
 #include "orvane/app/KVRX_CRegistry.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace orvane::app {
 namespace {
 
 constexpr char16_t kCompany[] = u"Vestrel";
 constexpr char16_t kSettingsKey[] = u"Orvane\\Settings";
-constexpr int kSideMargin = 20;
-constexpr int kTopBottomMargin = 50;
+// Of a status window whose corner lies this far from a screen's right and
+// bottom edges, enough stays on that screen to take it by its title bar.
+constexpr int kRightReach = 20;
+constexpr int kBottomReach = 50;
 
-bool insideShrunkScreen(int x, int y, ScreenSize screen) {
-    return x >= kSideMargin && x < screen.width - kSideMargin && y >= kTopBottomMargin &&
-           y < screen.height - kTopBottomMargin;
+bool onSomeScreen(int x, int y, const std::vector<Rect>& screens) {
+    return std::any_of(screens.begin(), screens.end(), [x, y](const Rect& screen) {
+        return x >= screen.left && x < screen.right - kRightReach && y >= screen.top &&
+               y < screen.bottom - kBottomReach;
+    });
 }
 
 } // namespace
@@ -34,6 +39,24 @@ std::unique_ptr<DMUI_CSettings>& DMUI_CSettings::instance() {
 
 void DMUI_CSettings::setScreenSource(std::function<ScreenSize()> source) {
     screenSource() = std::move(source);
+}
+
+std::function<std::vector<Rect>()>& DMUI_CSettings::screensSource() {
+    static std::function<std::vector<Rect>()> source;
+    return source;
+}
+
+void DMUI_CSettings::setScreensSource(std::function<std::vector<Rect>()> source) {
+    screensSource() = std::move(source);
+}
+
+std::vector<Rect> DMUI_CSettings::screens() {
+    if (const auto& source = screensSource()) {
+        return source();
+    }
+    const auto& source = screenSource();
+    const ScreenSize primary = source ? source() : ScreenSize{};
+    return {Rect{0, 0, primary.width, primary.height}};
 }
 
 DMUI_CSettings& DMUI_CSettings::getInstance() {
@@ -59,8 +82,10 @@ void DMUI_CSettings::load() {
         advancedUI = registry.readDword(u"AdvancedUI", 0);
         const int x = registry.readDword(u"StatusBarX", statusBarX);
         const int y = registry.readDword(u"StatusBarY", statusBarY);
-        const auto& source = screenSource();
-        if (insideShrunkScreen(x, y, source ? source() : ScreenSize{})) {
+        // What the program stored itself (the status window kept clear of
+        // the frame's title bar, say) is taken back; only a place left off
+        // every screen, by a screen since removed or made smaller, is not.
+        if (onSomeScreen(x, y, screens())) {
             statusBarX = x;
             statusBarY = y;
         }

@@ -173,7 +173,8 @@ void MessageLegendFrameModel::saveProjectAs(const std::u16string& chosen) {
 }
 
 StartPlacement MessageLegendFrameModel::startPlacement(ScreenSize screen,
-                                                       const FrameMargins& margins) {
+                                                       const FrameMargins& margins,
+                                                       std::span<const Rect> screens) {
     KVRX_CRegistry registry;
     std::optional<std::vector<std::uint8_t>> stored;
     if (registry.open(kRegistryApplication, kRegistryCompany)) {
@@ -184,7 +185,7 @@ StartPlacement MessageLegendFrameModel::startPlacement(ScreenSize screen,
         bytes = std::span<const std::uint8_t>(*stored);
     }
     firstStart_ = !stored;
-    return app::startPlacement(bytes, screen, margins, settings_.advancedUI != 0);
+    return app::startPlacement(bytes, screen, margins, settings_.advancedUI != 0, screens);
 }
 
 void MessageLegendFrameModel::saveWindowState(AppBarState record) {

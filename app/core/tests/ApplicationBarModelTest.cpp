@@ -16,6 +16,9 @@ using testing::FakeDesktopShell;
 constexpr WindowId kBar = 1000;
 constexpr WindowId kOwnDialog = 1001;
 constexpr WindowId kOtherWindow = 2000;
+// The window beside the bar and the status window: the bar's own, though
+// neither is its child.
+constexpr WindowId kBesideWindow = 1002;
 
 struct FakeBarWindow : AppBarWindow {
     WindowId barWindowId() const override { return kBar; }
@@ -39,6 +42,8 @@ struct FakeBarWindow : AppBarWindow {
         edgesChanging.push_back(edge);
         return 0;
     }
+    bool isOwnWindow(WindowId w) const override { return w == kBesideWindow; }
+    void runBarTimer(bool needed) override { timerRunning = needed; }
 
     bool exists = true;
     bool visible = true;
@@ -52,6 +57,7 @@ struct FakeBarWindow : AppBarWindow {
     int focused = 0;
     std::vector<int> edgesChanged;
     std::vector<int> edgesChanging;
+    bool timerRunning = false;
 };
 
 class ApplicationBarModelTest : public ::testing::Test {
@@ -440,6 +446,116 @@ TEST_F(ApplicationBarModelTest, SlidesOnlyWithAdvancedUI) {
     bar.onActivate(false);
     finishAnimation();
     EXPECT_FALSE(bar.isShown());
+}
+
+// Activation leaving the slid-out bar hides it only when it goes to
+// another window than the bar's own.
+TEST_F(ApplicationBarModelTest, ActivationMovingToItsOwnWindowsKeepsTheBarOut) {
+    struct Case {
+        const char* what;
+        WindowId nowActive;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"another program", 0, true},
+        {"another window", kOtherWindow, true},
+        {"its own dialog", kOwnDialog, false},
+        {"the window beside it", kBesideWindow, false},
+    };
+    for (const Case& c : cases) {
+        bar.restoreState(docked(kEdgeRight));
+        bar.slide(true);
+        finishAnimation();
+        ASSERT_TRUE(bar.isShown()) << c.what;
+        shell.foreground = c.nowActive;
+        bar.onActivate(false, c.nowActive);
+        finishAnimation();
+        EXPECT_EQ(!bar.isShown(), c.hides) << c.what;
+        // Nor does the timer hide it while that window is active.
+        if (!c.hides) {
+            shell.cursor = Point{10, 10};
+            bar.onTimer();
+            finishAnimation();
+            EXPECT_TRUE(bar.isShown()) << c.what << ", at the tick";
+        }
+    }
+}
+
+// A bar being moved never slides: hidden at the edge it is dragged to, it
+// would leave the pointer's hold.
+TEST_F(ApplicationBarModelTest, NoSlideWhileTheBarIsMoved) {
+    bar.restoreState(docked(kEdgeRight));
+    bar.slide(true);
+    finishAnimation();
+    bar.onEnterSizeMove();
+    bar.onMoving(Point{1000, 300});
+    const Rect held = window.rect;
+    shell.foreground = kOtherWindow;
+    shell.cursor = Point{10, 10};
+    bar.onTimer();
+    bar.onActivate(false, kOtherWindow);
+    EXPECT_FALSE(bar.isAnimating());
+    EXPECT_EQ(window.rect, held);
+    EXPECT_TRUE(bar.isShown());
+}
+
+// The timer runs only while it has work: docked and hiding with AdvancedUI
+// on, or sliding. A floating bar, or any bar without AdvancedUI, never
+// wakes the program.
+TEST_F(ApplicationBarModelTest, TheTimerRunsOnlyWhileDockedOrSliding) {
+    struct Case {
+        const char* what;
+        int advancedUI;
+        int edge;
+        bool running;
+    };
+    const Case cases[] = {
+        {"floating without AdvancedUI", 0, kEdgeFloating, false},
+        {"docked record without AdvancedUI", 0, kEdgeRight, false},
+        {"floating with AdvancedUI", 1, kEdgeFloating, false},
+        {"docked right", 1, kEdgeRight, true},
+        {"docked left", 1, kEdgeLeft, true},
+    };
+    for (const Case& c : cases) {
+        settings.advancedUI = c.advancedUI;
+        window.timerRunning = !c.running;
+        bar.restoreState(docked(c.edge));
+        finishAnimation();
+        EXPECT_EQ(window.timerRunning, c.running) << c.what;
+        EXPECT_EQ(bar.timerNeeded(), c.running) << c.what;
+    }
+    // A slide from a floating place (the bar just dropped at an edge) runs
+    // it until the slide ends; docked, it goes on.
+    settings.advancedUI = 1;
+    bar.restoreState(docked(kEdgeFloating));
+    bar.onEnterSizeMove();
+    window.rect = Rect{800, 100, 1200, 400};
+    bar.onMoving(Point{1000, 200});
+    bar.onExitSizeMove();
+    EXPECT_TRUE(bar.isAnimating());
+    EXPECT_TRUE(window.timerRunning);
+    finishAnimation();
+    EXPECT_TRUE(window.timerRunning) << "docked at the right";
+    // Dragged back inside the work area, it floats and the timer stops.
+    bar.onEnterSizeMove();
+    window.rect = Rect{300, 100, 700, 400};
+    bar.onMoving(Point{500, 200});
+    bar.onExitSizeMove();
+    finishAnimation();
+    EXPECT_EQ(bar.state().edge, kEdgeFloating);
+    EXPECT_FALSE(window.timerRunning);
+}
+
+// Without a running timer, a full-screen program takes the floating bar's
+// topmost place at once.
+TEST_F(ApplicationBarModelTest, AFloatingBarLeavesTheTopAtOnceForAFullScreenApp) {
+    settings.alwaysOnTop = 1;
+    bar.restoreState(docked(kEdgeFloating));
+    ASSERT_TRUE(shell.isTopmost(kBar));
+    shell.bars.reportFullScreenApp(true);
+    EXPECT_FALSE(shell.isTopmost(kBar));
+    shell.bars.reportFullScreenApp(false);
+    EXPECT_TRUE(shell.isTopmost(kBar));
 }
 
 TEST_F(ApplicationBarModelTest, RaisesALowBarAboveTheDock) {

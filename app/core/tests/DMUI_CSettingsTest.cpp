@@ -79,15 +79,20 @@ TEST_F(DMUI_CSettingsTest, StoredValuesAreReadBack) {
     EXPECT_EQ(settings.statusTransparency, 85);
 }
 
-TEST_F(DMUI_CSettingsTest, PositionIsTakenOnlyInsideTheShrunkScreen) {
+// A place the program stored itself comes back at the next start (the
+// status window kept clear of the frame sits near the screen's top); only
+// one off every screen, or too close to its right or bottom edge to take
+// the window by its title bar, gives way to the default.
+TEST_F(DMUI_CSettingsTest, PositionIsTakenWhenItLiesOnAScreen) {
     struct Case {
         std::uint32_t x, y;
         bool taken;
     };
     const Case cases[] = {
-        {10, 10, false},   {30, 60, true},           {1004, 60, false}, {1003, 60, true},
-        {20, 50, true},    {19, 50, false},          {20, 49, false},   {500, 717, true},
-        {500, 718, false}, {0xFFFFFFF6u, 60, false},
+        {10, 10, true},           {30, 60, true},           {1004, 60, false}, {1003, 60, true},
+        {20, 50, true},           {19, 50, true},           {20, 49, true},    {500, 717, true},
+        {500, 718, false},        {0xFFFFFFF6u, 60, false}, {0, 0, true},      {964, 27, true},
+        {60, 0xFFFFFFF6u, false},
     };
     for (const auto& c : cases) {
         store({{u"StatusBarX", c.x}, {u"StatusBarY", c.y}});
@@ -101,6 +106,24 @@ TEST_F(DMUI_CSettingsTest, PositionIsTakenOnlyInsideTheShrunkScreen) {
             EXPECT_EQ(settings.statusBarY, 96);
         }
     }
+}
+
+// With a second screen left of the primary one, a place on it is taken;
+// once that screen is gone, the same place gives way to the default.
+TEST_F(DMUI_CSettingsTest, APlaceOnAnotherScreenLastsWhileThatScreenDoes) {
+    store({{u"StatusBarX", static_cast<std::uint32_t>(-700)}, {u"StatusBarY", 100}});
+    DMUI_CSettings::setScreensSource([] {
+        return std::vector<Rect>{Rect{-800, 0, 0, 600}, Rect{0, 0, 1024, 768}};
+    });
+    DMUI_CSettings twoScreens(kScreen);
+    twoScreens.load();
+    EXPECT_EQ(twoScreens.statusBarX, -700);
+    EXPECT_EQ(twoScreens.statusBarY, 100);
+    DMUI_CSettings::setScreensSource([] { return std::vector<Rect>{Rect{0, 0, 1024, 768}}; });
+    DMUI_CSettings oneScreen(kScreen);
+    oneScreen.load();
+    EXPECT_EQ(oneScreen.statusBarX, 964);
+    DMUI_CSettings::setScreensSource(nullptr);
 }
 
 TEST_F(DMUI_CSettingsTest, TransparencyIsKeptBetween20And100) {

@@ -133,6 +133,50 @@ TEST(FrameGeometryTest, StoredDockedEdgeMovesToItsRectangleAndFloatsWithoutAutoH
             .moveTo);
 }
 
+// A frame whose title bar is not on a screen (dropped half off it, or left
+// on a screen since removed) is moved wholly onto the nearest screen; one
+// whose title bar can be reached stays where it is.
+TEST(FrameGeometryTest, ATitleBarOffTheScreenBringsTheFrameOntoTheNearestScreen) {
+    const Rect primary{0, 0, 1024, 768};
+    const Rect leftScreen{-800, 0, 0, 600};
+    struct Case {
+        const char* name;
+        std::vector<Rect> screens;
+        Rect window;
+        std::optional<Rect> moved;
+    };
+    const Case cases[] = {
+        {"on the screen", {primary}, {100, 100, 500, 400}, std::nullopt},
+        {"only its side borders off", {primary}, {-4, 100, 1028, 400}, std::nullopt},
+        {"only its bottom below the screen", {primary}, {100, 600, 500, 900}, std::nullopt},
+        {"half off the right edge", {primary}, {824, 100, 1224, 400}, Rect{624, 100, 1024, 400}},
+        {"above the top", {primary}, {100, -10, 500, 290}, Rect{100, 0, 500, 300}},
+        {"title bar below the bottom", {primary}, {100, 760, 500, 1060}, Rect{100, 468, 500, 768}},
+        {"wholly off to the left", {primary}, {-900, 50, -500, 350}, Rect{0, 50, 400, 350}},
+        {"taller than the screen", {primary}, {-50, -50, 350, 950}, Rect{0, 0, 400, 1000}},
+        {"on a second screen", {leftScreen, primary}, {-700, 50, -300, 350}, std::nullopt},
+        {"across two screens, mostly left",
+         {leftScreen, primary},
+         {-300, 50, 100, 350},
+         Rect{-400, 50, 0, 350}},
+        {"nearest to the left screen, off both",
+         {leftScreen, primary},
+         {-700, 700, -300, 900},
+         Rect{-700, 400, -300, 600}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(titleBarOnScreen(c.window, kMargins, c.screens), c.moved) << c.name;
+    }
+    // At the start, a stored rectangle is brought back the same way.
+    AppBarState stored;
+    stored.edge = kEdgeFloating;
+    stored.floatingRect = Rect{824, 100, 1224, 400};
+    const auto record = encodeAppBarState(stored);
+    const StartPlacement placement =
+        startPlacement(std::span<const std::uint8_t>(record), kScreen, kMargins, true);
+    EXPECT_EQ(placement.state.floatingRect, (Rect{624, 100, 1024, 400}));
+}
+
 TEST(FrameGeometryTest, SizeLimitsAndPaneRows) {
     const MinMaxSizes sizes = frameMinMaxSizes(kScreen, kMargins);
     EXPECT_EQ(sizes.minTrackWidth, 368);

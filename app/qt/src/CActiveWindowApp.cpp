@@ -8,6 +8,7 @@
 #include "orvane/app/qt/DMUI_CErrorDisplay.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/ProgramIcon.h"
+#include "orvane/app/qt/QtGeometry.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 #include <vestrel/ReleasePool.h>
 
 namespace orvane::app {
@@ -121,6 +123,13 @@ bool CActiveWindowApp::initInstance(const QStringList& arguments) {
     DMUI_CSettings::setScreenSource([] {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         return ScreenSize{screen.width(), screen.height()};
+    });
+    DMUI_CSettings::setScreensSource([] {
+        std::vector<Rect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            screens.push_back(toRect(screen->geometry()));
+        }
+        return screens;
     });
     if (options_.addDocumentTemplates) {
         options_.addDocumentTemplates(docManager_);

@@ -5,6 +5,7 @@
 #include "orvane/app/qt/X11Window.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -26,19 +27,19 @@ DMUI_CApplicationBar::DMUI_CApplicationBar(DesktopShell& shell, DMUI_CSettings& 
                                            QWidget* parent)
     : QMainWindow(parent), shell_(shell), model_(*this, shell, settings) {
     model_.windowCreated();
+    // Started only while the bar docks or slides (runBarTimer).
     barTimer_.setInterval(kBarTimerInterval);
-    connect(&barTimer_, &QTimer::timeout, this, [this] { model_.onTimer(); });
-    barTimer_.start();
+    connect(&barTimer_, &QTimer::timeout, this, [this] {
+        ++barTimerTicks_;
+        if (!managerMoving_ && managerDragStarted()) {
+            beginManagerMove();
+        } else if (!managerMoving_) {
+            model_.onTimer();
+        }
+    });
     moveEnd_.setSingleShot(true);
     moveEnd_.setInterval(kMoveSettleMs);
-    connect(&moveEnd_, &QTimer::timeout, this, [this] {
-        if (shell_.isPrimaryButtonDown()) {
-            moveEnd_.start(); // still held: the move goes on
-            return;
-        }
-        managerMoving_ = false;
-        model_.onExitSizeMove();
-    });
+    connect(&moveEnd_, &QTimer::timeout, this, &DMUI_CApplicationBar::followManagerMove);
     frameTimer_.setInterval(kFrameInterval);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
         if (!model_.animationFrame()) {
@@ -91,20 +92,78 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     if (dragging_ || !isVisible() || model_.isAnimating()) {
         return;
     }
-    if (!managerMoving_ && !shell_.isPrimaryButtonDown()) {
+    if (!managerMoving_ && !shell_.isPrimaryButtonDown() && !pointerOnDecoration()) {
         // The window manager's own correction of a place the bar asked
-        // for (it keeps windows partly on the screen), not a drag.
+        // for (it keeps windows partly on the screen), not a drag. (The
+        // drop of a drag it did not see start leaves the pointer on the
+        // title bar.)
         return;
     }
     // Moved by the window manager, as by a drag of the title bar: the same
     // steps as a drag of the client area, the end read from the moves
     // stopping.
-    if (!managerMoving_) {
-        managerMoving_ = true;
-        model_.onEnterSizeMove();
-    }
+    beginManagerMove();
     model_.onMoving(shell_.cursorPos());
     moveEnd_.start();
+}
+
+bool DMUI_CApplicationBar::managerDragStarted() const {
+    if (dragging_ || !isVisible() || model_.isAnimating() || !shell_.isPrimaryButtonDown()) {
+        return false;
+    }
+    // The button held on the frame the window manager drew around the bar,
+    // or the bar standing elsewhere than the window manager last said.
+    if (pointerOnDecoration()) {
+        return true;
+    }
+    const std::optional<QPoint> at = x11ClientTopLeft(*this);
+    return at && *at != geometry().topLeft();
+}
+
+bool DMUI_CApplicationBar::pointerOnDecoration() const {
+    const QPoint cursor = QCursor::pos();
+    return frameGeometry().contains(cursor) && !geometry().contains(cursor);
+}
+
+void DMUI_CApplicationBar::beginManagerMove() {
+    if (managerMoving_) {
+        return;
+    }
+    managerMoving_ = true;
+    settleChecks_ = 0;
+    moveStart_ = placeOnDisplay();
+    model_.onEnterSizeMove();
+    moveEnd_.start();
+}
+
+QPoint DMUI_CApplicationBar::placeOnDisplay() const {
+    return x11ClientTopLeft(*this).value_or(geometry().topLeft());
+}
+
+void DMUI_CApplicationBar::followManagerMove() {
+    const QPoint at = placeOnDisplay();
+    // A button held elsewhere (a click on another window) moves nothing:
+    // the edge stays as it was.
+    const bool moved = at != moveStart_;
+    if (shell_.isPrimaryButtonDown()) {
+        // Still held: the move goes on, the edge follows the pointer.
+        if (moved) {
+            model_.onMoving(shell_.cursorPos());
+        }
+        moveEnd_.start();
+        return;
+    }
+    // Released: the window manager tells where it dropped the bar just
+    // after; the drop is judged from there.
+    if (at != geometry().topLeft() && ++settleChecks_ < kSettleChecks) {
+        moveEnd_.start();
+        return;
+    }
+    managerMoving_ = false;
+    if (moved) {
+        model_.onMoving(shell_.cursorPos());
+    }
+    model_.onExitSizeMove();
 }
 
 void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
@@ -144,6 +203,14 @@ void DMUI_CApplicationBar::startAnimationFrames() {
     frameTimer_.start();
 }
 
+void DMUI_CApplicationBar::runBarTimer(bool needed) {
+    if (!needed) {
+        barTimer_.stop();
+    } else if (!barTimer_.isActive()) {
+        barTimer_.start();
+    }
+}
+
 void DMUI_CApplicationBar::focusBarWindow() {
     activateWindow();
     setFocus();
@@ -151,9 +218,23 @@ void DMUI_CApplicationBar::focusBarWindow() {
 
 void DMUI_CApplicationBar::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange) {
-        model_.onActivate(isActiveWindow());
+    if (event->type() != QEvent::ActivationChange) {
+        return;
     }
+    // A press on the title bar gives the bar the focus, or the window
+    // manager takes it away while it holds the pointer for the drag: the
+    // start of a move, not the user leaving the bar. (Lost to a click on
+    // another program's window, the bar is not moved, and the timer hides
+    // it once the button is released.)
+    const bool lostWhileHeld = !isActiveWindow() && QApplication::activeWindow() == nullptr &&
+                               shell_.isPrimaryButtonDown();
+    if (managerMoving_ || lostWhileHeld || managerDragStarted()) {
+        beginManagerMove();
+        return;
+    }
+    // The window that is active now: the one activation went to when the
+    // bar lost it.
+    model_.onActivate(isActiveWindow(), QtDesktopShell::idOf(QApplication::activeWindow()));
 }
 
 void DMUI_CApplicationBar::enterEvent(QEnterEvent* event) {

@@ -344,7 +344,11 @@ void DMUI_CMessageLegendFrame::applySizeLimits() {
 }
 
 void DMUI_CMessageLegendFrame::placeAtStart() {
-    const StartPlacement placement = model_->startPlacement(screenSize(), frameMargins());
+    std::vector<Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens.push_back(toRect(screen->geometry()));
+    }
+    const StartPlacement placement = model_->startPlacement(screenSize(), frameMargins(), screens);
     if (placement.moveTo) {
         const FrameMargins m = frameMargins();
         const Rect& window = *placement.moveTo;
@@ -481,8 +485,28 @@ Rect DMUI_CMessageLegendFrame::besideBarRect() const {
 }
 
 void DMUI_CMessageLegendFrame::onEdgeChanged(int edge) {
-    // Docked, the frame has no minimise and maximise boxes.
-    QtDesktopShell::setWindowFlagInPlace(*this, Qt::WindowMinMaxButtonsHint, edge == kEdgeFloating);
+    // The boxes follow the edge once a move ends: the window manager may
+    // leave a drag of the title bar to decorate the window anew.
+    if (appBar().pendingEdge() != kEdgeNone) {
+        return;
+    }
+    // Docked, the frame has no minimise and maximise boxes. The window
+    // manager is told on the window it has: a new one would be shown anew,
+    // and lose the focus the bar has (and hide it).
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowMinMaxButtonsHint, edge == kEdgeFloating);
+    if (flags == windowFlags()) {
+        return;
+    }
+    overrideWindowFlags(flags);
+    if (QWindow* native = QWidget::windowHandle()) {
+        native->setFlags(flags);
+    }
+}
+
+bool DMUI_CMessageLegendFrame::isOwnWindow(WindowId window) const {
+    return window != 0 && (window == QtDesktopShell::idOf(signalBar_.get()) ||
+                           window == QtDesktopShell::idOf(statusWindow_.get()));
 }
 
 bool DMUI_CMessageLegendFrame::createLegendPanes() {

@@ -213,6 +213,8 @@ void DMUI_CSignalBar::mouseReleaseEvent(QMouseEvent* event) {
     int command = model_.click(toPoint(event->position().toPoint()));
     if (command != 0) {
         host_.commandTarget().sendCommand(command);
+        // The chosen legend is shown: a hidden frame slides out with it.
+        frame_.appBar().slide(true);
         frame_.setFocus();
     }
 }

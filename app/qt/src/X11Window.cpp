@@ -69,6 +69,22 @@ std::optional<bool> x11PrimaryButtonDown() {
     return down;
 }
 
+std::optional<QPoint> x11ClientTopLeft(const QWidget& window) {
+    xcb_connection_t* c = connection();
+    const std::optional<xcb_window_t> native = nativeOf(window);
+    if (c == nullptr || !native) {
+        return std::nullopt;
+    }
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, *native, rootOf(c), 0, 0), nullptr);
+    if (reply == nullptr) {
+        return std::nullopt;
+    }
+    const QPoint at(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    return at;
+}
+
 bool x11WithdrawWindow(QWidget& window) {
     xcb_connection_t* c = connection();
     const std::optional<xcb_window_t> native = nativeOf(window);

@@ -177,6 +177,38 @@ std::vector<int> FoldersPageModel::expandedTopLevel() const {
     return result;
 }
 
+void FoldersPageModel::setExpanded(int index, bool expanded) {
+    if (index < 0 || index >= static_cast<int>(folders_.size())) {
+        return;
+    }
+    if (!openedByUser_) {
+        // From the tree as the user saw it open.
+        for (int open : expandedTopLevel()) {
+            open_.insert(folders_[open].record.entryIdHex);
+        }
+        openedByUser_ = true;
+    }
+    const std::u16string& id = folders_[index].record.entryIdHex;
+    if (expanded) {
+        open_.insert(id);
+    } else {
+        open_.erase(id);
+    }
+}
+
+std::vector<int> FoldersPageModel::expandedFolders() const {
+    if (!openedByUser_) {
+        return expandedTopLevel();
+    }
+    std::vector<int> result;
+    for (int i = 0; i < static_cast<int>(folders_.size()); ++i) {
+        if (open_.count(folders_[i].record.entryIdHex) != 0) {
+            result.push_back(i);
+        }
+    }
+    return result;
+}
+
 void FoldersPageModel::setTicked(int index, bool ticked) {
     if (index >= 0 && index < static_cast<int>(folders_.size())) {
         folders_[index].selected = ticked;

@@ -81,6 +81,29 @@ TEST_F(FoldersTest, LoadsTheTreeLevelByLevelAndPreselects) {
     EXPECT_EQ(page.buttons(), kBackButton | kNextButton);
 }
 
+// Back and Next load the tree anew; the folders the user opened stay
+// open, those closed stay closed, also a top-level folder opened by
+// default for its tick.
+TEST_F(FoldersTest, OpenFoldersStayOpenAcrossVisits) {
+    server->setMail(u"TrollFolders", encodeFolderRecords({work}));
+    WizardSheetModel sheet(host, server.get(), true);
+    FoldersPageModel& page = sheet.foldersPage();
+    const auto visit = [&page] {
+        ASSERT_TRUE(page.activate());
+        ASSERT_TRUE(page.load());
+    };
+    visit();
+    EXPECT_EQ(page.expandedFolders(), std::vector<int>{0}) << "opened for its tick";
+    page.setExpanded(2, true); // Inbox, below Mailbox
+    page.setExpanded(1, true); // Archive
+    visit();
+    EXPECT_EQ(page.expandedFolders(), (std::vector<int>{0, 1, 2}));
+    page.setExpanded(0, false);
+    page.setExpanded(1, false);
+    visit();
+    EXPECT_EQ(page.expandedFolders(), std::vector<int>{2}) << "Inbox keeps its state within";
+}
+
 TEST_F(FoldersTest, TicksDriveTheSummaryButtonsAndStoredFolders) {
     WizardSheetModel sheet(host, server.get(), true);
     FoldersPageModel& page = sheet.foldersPage();

@@ -12,7 +12,7 @@ namespace {
 
 TEST(CrawlerErrorCatalogueTest, HoldsEveryDefinitionOnceWithItsOwnSpelling) {
     auto catalogue = crawlerErrorCatalogue();
-    EXPECT_EQ(catalogue.size(), 103u);
+    EXPECT_EQ(catalogue.size(), 105u);
     std::set<std::u16string_view> ids;
     for (const CrawlerErrorDefinition* definition : catalogue) {
         EXPECT_TRUE(ids.insert(definition->id).second) << "twice: " << definition->id.size();
@@ -49,6 +49,10 @@ TEST(CrawlerErrorCatalogueTest, HoldsEveryDefinitionOnceWithItsOwnSpelling) {
         {errBadMAPILogOn, u"errBadMAPILogOn", u"Failed to log on to MAPI session", 3},
         {errUnknownException_JNIInitSession, u"errUnknownException_JNIInitSession",
          u"An unrecognized exception has been caught in InitSession.", 3},
+        {errJNIOpenContactFailed, u"errJNIOpenContactFailed", u"Orvane failed to open the person.",
+         3},
+        {errNoDesktopProgram, u"errNoDesktopProgram",
+         u"No program on this desktop ^does^: ^program^ is not installed.", 3},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.definition.id, row.id);

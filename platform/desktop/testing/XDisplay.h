@@ -284,6 +284,17 @@ private:
     std::string name_;
 };
 
+// Runs xdotool on the display with these arguments. Its pointer moves and
+// button presses go through the X server's test extension, as a person's
+// do, so the window manager sees them as it sees the user's. True when it
+// succeeded.
+inline bool xdotool(const std::string& display, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    Child tool(argv, display, false);
+    return tool.wait() == 0;
+}
+
 // The window id in an "ok ID" answer, or 0.
 inline std::uint32_t windowIn(const std::string& answer) {
     return answer.rfind("ok ", 0) == 0 ? static_cast<std::uint32_t>(std::stoul(answer.substr(3)))

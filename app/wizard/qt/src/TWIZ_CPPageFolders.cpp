@@ -67,6 +67,10 @@ TWIZ_CPPageFolders::TWIZ_CPPageFolders(TWIZ_CPropertySheet& sheet)
     loadTimer_->setInterval(500);
     connect(loadTimer_, &QTimer::timeout, this, &TWIZ_CPPageFolders::loadFolders);
     connect(tree_, &QTreeWidget::itemChanged, this, &TWIZ_CPPageFolders::itemChanged);
+    connect(tree_, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { folderOpened(item, true); });
+    connect(tree_, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem* item) { folderOpened(item, false); });
     connect(selectAll_, &QPushButton::clicked, this, [this] { tickAll(true); });
     connect(clearAll_, &QPushButton::clicked, this, [this] { tickAll(false); });
     names_->hide();
@@ -109,8 +113,8 @@ void TWIZ_CPPageFolders::loadFolders() {
         items_.push_back(item);
     }
     showTicks();
-    for (int top : model_.expandedTopLevel()) {
-        items_[top]->setExpanded(true);
+    for (int open : model_.expandedFolders()) {
+        items_[open]->setExpanded(true);
     }
     if (tree_->topLevelItemCount() > 0) {
         tree_->setCurrentItem(tree_->topLevelItem(0));
@@ -140,6 +144,13 @@ void TWIZ_CPPageFolders::itemChanged(QTreeWidgetItem* item) {
     }
     model_.setTicked(item->data(0, Qt::UserRole).toInt(), item->checkState(0) == Qt::Checked);
     showSummary();
+}
+
+void TWIZ_CPPageFolders::folderOpened(QTreeWidgetItem* item, bool open) {
+    // The tree emptied and filled again on each visit is not the user's.
+    if (!filling_) {
+        model_.setExpanded(item->data(0, Qt::UserRole).toInt(), open);
+    }
 }
 
 void TWIZ_CPPageFolders::tickAll(bool ticked) {

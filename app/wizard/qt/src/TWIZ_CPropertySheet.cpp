@@ -1,9 +1,11 @@
 #include "orvane/wizard/qt/TWIZ_CPropertySheet.h"
 
+#include "orvane/app/FrameGeometry.h"
 #include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/DMUI_C32BitTgaBitmap.h"
 #include "orvane/app/qt/DMUI_CMessageBox.h"
 #include "orvane/app/qt/ProgramIcon.h"
+#include "orvane/app/qt/QtGeometry.h"
 #include "orvane/wizard/qt/TWIZ_CPPageDone.h"
 #include "orvane/wizard/qt/TWIZ_CPPageFolders.h"
 #include "orvane/wizard/qt/TWIZ_CPPageIntro.h"
@@ -17,9 +19,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
+#include <utility>
 
 namespace orvane::wizard {
 namespace {
@@ -264,9 +269,30 @@ void TWIZ_CPropertySheet::closeEvent(QCloseEvent* event) {
     }
 }
 
+void TWIZ_CPropertySheet::centreOnScreenOf(const QWidget* window) {
+    centreOn_ = window != nullptr ? window->screen() : nullptr;
+    if (centreOn_ == nullptr) {
+        centreOn_ = QGuiApplication::primaryScreen();
+    }
+}
+
+void TWIZ_CPropertySheet::showEvent(QShowEvent* event) {
+    QWizard::showEvent(event);
+    // At the size the wizard takes when it shows.
+    if (QScreen* screen = std::exchange(centreOn_, nullptr)) {
+        const app::Rect area = app::toRect(screen->availableGeometry());
+        const app::Rect at =
+            app::centredIn(area, frameGeometry().width(), frameGeometry().height());
+        move(at.left, at.top);
+    }
+}
+
 WizardResult runSetupWizard(QWidget* parent, VovavAroziProxy* proxy, bool setupPages) {
     vestrel::ReleasePool pool;
     TWIZ_CPropertySheet sheet(parent, proxy, setupPages);
+    // A dialog goes over the middle of its parent: the frame, hidden at
+    // the screen's edge or not shown yet, would put the wizard there.
+    sheet.centreOnScreenOf(parent);
     if (parent != nullptr) {
         parent->hide();
     }

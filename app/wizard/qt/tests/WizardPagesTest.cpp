@@ -9,12 +9,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -277,6 +279,12 @@ TEST_F(WizardPagesTest, ConclusionOffersFinishOnly) {
     EXPECT_FALSE(sheet.button(QWizard::CancelButton)->isVisible());
     EXPECT_TRUE(sheet.button(QWizard::FinishButton)->isVisible());
     EXPECT_TRUE(sheet.button(QWizard::FinishButton)->isEnabled());
+    // What comes after Finish, for the floating window of a first run.
+    const auto* next = sheet.findChild<QLabel*>(QStringLiteral("whatComesNext"));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_TRUE(next->text().contains(QStringLiteral("status window")))
+        << next->text().toStdString();
     shot(QStringLiteral("wizard-done"));
 
     // Escape asks nothing and leaves the wizard where it is.
@@ -294,6 +302,28 @@ TEST_F(WizardPagesTest, ConclusionOffersFinishOnly) {
     click(sheet.button(QWizard::FinishButton));
     EXPECT_EQ(sheet.model().result(), WizardResult::kCompleted);
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
+}
+
+// The frame that runs the wizard may be hidden beyond the screen's edge: the
+// wizard opens in the middle of the frame's screen, not over the frame.
+TEST_F(WizardPagesTest, TheWizardOpensInTheMiddleOfTheFramesScreen) {
+    sheet.hide();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget frame;
+    frame.setGeometry(screen.right() + 1, screen.top() + 100, 400, 300);
+    frame.show();
+    QRect opened;
+    app::testing::whenModalOpens([&opened](QWidget* modal) {
+        opened = modal->frameGeometry();
+        auto* wizard = qobject_cast<QWizard*>(modal);
+        ASSERT_NE(wizard, nullptr);
+        wizard->button(QWizard::FinishButton)->click();
+    });
+    EXPECT_EQ(runSetupWizard(&frame, server.get(), false), WizardResult::kCompleted);
+    ASSERT_FALSE(opened.isEmpty()) << "the wizard did not open";
+    EXPECT_LE((opened.center() - screen.center()).manhattanLength(), 2)
+        << "opened at " << opened.x() << "," << opened.y() << " " << opened.width() << "x"
+        << opened.height();
 }
 
 TEST_F(WizardPagesTest, WelcomeAndConclusionShowTheSidePictureAtFullHeight) {

@@ -43,6 +43,16 @@ public:
         return 0;
     }
     virtual void onAppBarWindowArrange(bool starting) { (void)starting; }
+    // A window of the bar's own that is not its child (a window beside it,
+    // a status window owned by the desktop): activation moving there keeps
+    // the bar out as its dialogs do.
+    virtual bool isOwnWindow(WindowId window) const {
+        (void)window;
+        return false;
+    }
+    // The bar's timer is needed (docked and hiding, or sliding) or not; a
+    // window runs it only while it is, so an idle floating bar never wakes.
+    virtual void runBarTimer(bool needed) { (void)needed; }
 };
 
 } // namespace orvane::app

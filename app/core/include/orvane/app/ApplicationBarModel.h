@@ -86,9 +86,17 @@ public:
     // window beside it.
     bool isPointNearBar(Point screenPoint) const;
 
+    // Whether the timer has anything to do: the bar is docked at an edge
+    // with "AdvancedUI" on (it hides there), or slides.
+    bool timerNeeded() const;
+
     // Window events.
     void onTimer();
-    void onActivate(bool active);
+    // other: the window that became active or stopped being active, 0 for
+    // another program's. Activation moving between the bar and its own
+    // windows (its dialogs, the window beside it, its status window) does
+    // not hide the bar.
+    void onActivate(bool active, WindowId other = 0);
     void onNonClientMouseMove();
     void onEnterSizeMove();
     void onMoving(Point cursor);
@@ -97,7 +105,8 @@ public:
     // dragged sides to match.
     void onSizing(int side, Rect& rect) const;
     void onAppBarNotify(int code, std::intptr_t argument);
-    void onAppBarFullScreenApp(bool open) { fullScreenApp_ = open; }
+    // A bar whose timer is off takes its new topmost place at once.
+    void onAppBarFullScreenApp(bool open);
     void onAppBarPosChanged();
 
     // The foreground window that refused to hand over the foreground last.
@@ -106,6 +115,9 @@ public:
 
 private:
     void register_();
+    // The bar itself or one of its own windows.
+    bool isOwn(WindowId window) const;
+    void updateTimer();
 
     AppBarWindow& window_;
     DesktopShell& shell_;

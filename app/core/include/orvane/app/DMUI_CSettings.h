@@ -1,8 +1,11 @@
 #pragma once
 
+#include "orvane/app/Geometry.h"
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvane::app {
 
@@ -41,11 +44,15 @@ public:
     static DMUI_CSettings& getInstance();
     static void destroyInstance();
     static void setScreenSource(std::function<ScreenSize()> source);
+    // Every screen of the desktop, in desktop coordinates; unset: the
+    // primary screen of setScreenSource alone.
+    static void setScreensSource(std::function<std::vector<Rect>()> source);
 
-    // Reads the five values; a saved position is taken only when it lies
-    // inside the screen less 20 pixels left and right and 50 at the top and
-    // bottom, the transparency is kept within 20..100. Marks the settings
-    // loaded even when the key cannot be opened.
+    // Reads the five values; a saved position is taken when it lies on a
+    // screen, at least 20 pixels from its right edge and 50 from its
+    // bottom, so that the status window can be taken by its title bar; the
+    // transparency is kept within 20..100. Marks the settings loaded even
+    // when the key cannot be opened.
     void load();
     // Writes the five values; false when not loaded or any write failed.
     bool save() const;
@@ -62,6 +69,8 @@ public:
 
 private:
     static std::function<ScreenSize()>& screenSource();
+    static std::function<std::vector<Rect>()>& screensSource();
+    static std::vector<Rect> screens();
     static std::unique_ptr<DMUI_CSettings>& instance();
 };
 

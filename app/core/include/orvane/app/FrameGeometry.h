@@ -40,9 +40,22 @@ struct StartPlacement {
 // stored: the "WindowState" bytes, none when the value could not be read;
 // any size but 36 counts as missing. With "AdvancedUI" off the bar only
 // floats, so a stored or default docked edge becomes floating and the
-// frame never starts hidden at an edge.
+// frame never starts hidden at an edge. A stored rectangle whose title bar
+// is not on a screen (screens: the desktop's, none: the primary screen) is
+// moved onto the nearest screen, as titleBarOnScreen does.
 StartPlacement startPlacement(std::optional<std::span<const std::uint8_t>> stored,
-                              ScreenSize screen, const FrameMargins& margins, bool advancedUI);
+                              ScreenSize screen, const FrameMargins& margins, bool advancedUI,
+                              std::span<const Rect> screens = {});
+
+// The decoration taken while the window manager's is not known yet.
+inline constexpr FrameMargins kAssumedFrameMargins{8, 24, 8, 8};
+// A window whose title bar (the top margins.top pixels of the window
+// rectangle, less the side borders) does not lie wholly on one screen,
+// moved wholly onto the screen it overlaps most (else the one nearest to
+// it), as far as it fits; none when the title bar is on a screen, or there
+// is no screen. Margins of all zero are not known yet.
+std::optional<Rect> titleBarOnScreen(const Rect& window, const FrameMargins& margins,
+                                     std::span<const Rect> screens);
 
 // The status window's place at first start, so the frame does not cover its
 // buttons: its own place (statusWindow, both window rectangles) when the
@@ -71,6 +84,9 @@ int viewAllRowHeight(int clientHeight, int toolbarHeight, int statusHeight);
 // top-left corner stays within the screen less 20 pixels left and right
 // and 50 above and below; otherwise near the right edge, an eighth down.
 std::optional<Point> statusWindowAfterDisplayChange(ScreenSize screen, Point topLeft);
+
+// A rectangle of the given size in the middle of the area.
+Rect centredIn(const Rect& area, int width, int height);
 
 // The centred frame when neither its top-left nor its bottom-right corner
 // lies on the desktop; none when it is (partly) visible.

@@ -88,7 +88,8 @@ public:
 
     // Where the bar starts, from the stored "WindowState"; a value that
     // cannot be read or is not exactly 36 bytes counts as missing.
-    StartPlacement startPlacement(ScreenSize screen, const FrameMargins& margins);
+    StartPlacement startPlacement(ScreenSize screen, const FrameMargins& margins,
+                                  std::span<const Rect> screens = {});
     // No window state was stored when the frame started.
     bool firstStart() const { return firstStart_; }
     // Registry failures are ignored.

@@ -6,6 +6,7 @@
 
 #include "orvane/server/FolderRecord.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ public:
     std::vector<int> topLevel() const;
     // Top-level folders with a tick at or below them.
     std::vector<int> expandedTopLevel() const;
+    // The user opened or closed a folder of the tree.
+    void setExpanded(int index, bool expanded);
+    // The folders to show open: once the user opened or closed one, those
+    // the user left open, also after Back and Next loaded the tree again;
+    // before, expandedTopLevel.
+    std::vector<int> expandedFolders() const;
 
     void setTicked(int index, bool ticked);
     // Select All / Clear All; beeps on an empty tree.
@@ -73,6 +80,10 @@ private:
     std::u16string profileName_;
     std::vector<EmailFolder> folders_;
     bool loading_ = false;
+    // The folders the user left open, by entry id: the tree is loaded anew
+    // on each visit of the page.
+    std::set<std::u16string> open_;
+    bool openedByUser_ = false;
 };
 
 } // namespace orvane::wizard

@@ -12,7 +12,8 @@
 namespace orvane::app {
 
 // A main window that floats or docks at a screen edge and hides there (see
-// ApplicationBarModel). It checks the cursor every 400 ms, slides in frames
+// ApplicationBarModel). While docked it checks the cursor every 400 ms (a
+// floating bar has no timer running), slides in frames
 // timed by the desktop's clock, slides out when the mouse enters it and
 // away when it loses the focus, and can be dragged by its client area;
 // where it is dropped decides its edge. A window built on it answers the
@@ -45,6 +46,10 @@ public:
     void repaintTopLevels() override;
     void startAnimationFrames() override;
     void focusBarWindow() override;
+    void runBarTimer(bool needed) override;
+    bool barTimerRunning() const { return barTimer_.isActive(); }
+    // How often the bar's timer has run out.
+    int barTimerTicks() const { return barTimerTicks_; }
     // The program itself puts the window's frame there: the move that
     // follows is not the user's.
     void expectMoveTo(QPoint frameTopLeft);
@@ -62,9 +67,26 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The window manager moves the bar by its title bar: it holds the
+    // pointer and tells the bar its place only at the drop, so the move is
+    // seen from the button held on the bar's frame, and followed by
+    // looking at the pointer until the button is released.
+    bool managerDragStarted() const;
+    // The pointer lies on the title bar or the borders.
+    bool pointerOnDecoration() const;
+    // Where the client area stands as the X server knows it (else as Qt
+    // does).
+    QPoint placeOnDisplay() const;
+    void beginManagerMove();
+    void followManagerMove();
+    // How often the end of a move waits for the window manager to tell
+    // where it dropped the bar.
+    static constexpr int kSettleChecks = 10;
+
     DesktopShell& shell_;
     ApplicationBarModel model_;
     QTimer barTimer_;
+    int barTimerTicks_ = 0;
     QTimer frameTimer_;
     bool dragging_ = false;
     QPoint dragOffset_;
@@ -74,6 +96,8 @@ private:
     // A move by the window manager is under way; it ends when moveEnd_ runs
     // out.
     bool managerMoving_ = false;
+    int settleChecks_ = 0;
+    QPoint moveStart_;
     QTimer moveEnd_;
     // Where the bar hides beyond the screen's edge, while it is withdrawn
     // from the window manager there.

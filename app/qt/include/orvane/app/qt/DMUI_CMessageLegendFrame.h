@@ -250,6 +250,8 @@ public:
     Rect besideBarRect() const override;
     void onEdgeChanged(int edge) override;
     int onEdgeChanging(int edge) override;
+    // The signal bar and the status window.
+    bool isOwnWindow(WindowId window) const override;
     DMUI_CSignalBar* signalBar() const { return signalBar_.get(); }
 
     // ErrorSink: errors reported while the frame builds itself.

@@ -3,6 +3,7 @@
 // What the program asks of the X server itself where Qt has no word for
 // it. Each does nothing (or answers nothing) on another platform.
 
+#include <QPoint>
 #include <optional>
 
 class QWidget;
@@ -13,6 +14,11 @@ namespace orvane::app {
 // it, also while the window manager holds the pointer for a drag of a
 // title bar (Qt sees no button then); none off X11.
 std::optional<bool> x11PrimaryButtonDown();
+
+// Where the top-level window's client area stands on the screen now, as the
+// X server knows it: while the window manager moves a window by its title
+// bar it tells the window only at the end. None off X11.
+std::optional<QPoint> x11ClientTopLeft(const QWidget& window);
 
 // Takes the top-level window off the screen (withdrawn, so the window
 // manager lets it go) or puts it back where it was placed, with the window

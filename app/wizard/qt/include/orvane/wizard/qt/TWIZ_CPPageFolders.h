@@ -35,6 +35,7 @@ public:
 
 private:
     void itemChanged(QTreeWidgetItem* item);
+    void folderOpened(QTreeWidgetItem* item, bool open);
     void tickAll(bool ticked);
     void showTicks();
     void showSummary();

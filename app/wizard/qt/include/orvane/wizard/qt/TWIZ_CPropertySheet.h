@@ -12,6 +12,7 @@
 #include <chrono>
 
 class QLabel;
+class QScreen;
 
 namespace orvane::wizard {
 
@@ -37,6 +38,9 @@ public:
     TWIZ_CPPageTrollProgress* progressPage() const { return progress_; }
     // The second between Stop and the folders page.
     QTimer& stopPause() { return stopPause_; }
+    // Shows in the middle of the screen the window is on (the primary
+    // screen without one), at the wizard's own size.
+    void centreOnScreenOf(const QWidget* window);
 
     void report(vestrel::BaseError* error) override;
     bool askForMailClient(bool oldSystem) override;
@@ -48,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -63,6 +68,7 @@ private:
     QTimer stopPause_;
     QLabel* sideLabel_ = nullptr;
     bool ending_ = false;
+    QScreen* centreOn_ = nullptr;
 };
 
 // Runs the wizard modally for the frame. For the setup run the mail agent's

@@ -1,0 +1,163 @@
+#pragma once
+
+// The frame on a private X display with openbox, started as the program
+// starts it, and what the X server shows of its windows.
+
+#include "ClosedPort.h"
+#include "FrameFactory.h"
+#include "RecordingDisplay.h"
+#include "RegistryScope.h"
+#include "Screenshot.h"
+#include "orvane/app/KVRX_CRegistry.h"
+#include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+#include "orvane/app/qt/DMUI_CSignalBar.h"
+#include "orvane/app/qt/DMUI_CSplashScreen.h"
+#include "orvane/app/qt/DMUI_CStatusBar.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <orvane/app/ErrorDisplay.h>
+#include <orvane/rpc/ServerAddress.h>
+#include <string>
+#include <vestrel/ReleasePool.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+#include <xcb/xcb.h>
+
+namespace orvane::app::testing {
+
+class FrameX11Test : public ::testing::Test {
+protected:
+    // The program's first start; with auto-hide the bar docks at the right
+    // edge, without it the frame floats with its status window.
+    void start(bool autoHide) {
+        KVRX_CRegistry settings;
+        ASSERT_TRUE(settings.open(u"Orvane\\Settings", u"Vestrel"));
+        ASSERT_TRUE(settings.writeDword(u"AdvancedUI", autoHide ? 1 : 0));
+        app = std::make_unique<CActiveWindowApp>(appOptionsWith(
+            [] {
+                DMUI_CMessageLegendFrame::Options frameOptions;
+                frameOptions.serverUrl = localServerUrl(closedPort());
+                frameOptions.helperHooks.helperWindowExists = [] { return true; };
+                frameOptions.pause = [](std::chrono::milliseconds) {};
+                return frameOptions;
+            },
+            frame, display, runtime.path()));
+        ASSERT_TRUE(app->initInstance({}));
+        ASSERT_NE(frame, nullptr);
+        DMUI_CSplashScreen::hideSplashScreen();
+    }
+    // The user closes the frame and the program ends, leaving its places
+    // and settings for the next start.
+    void stop() {
+        frame->close();
+        app->exitInstance();
+        app.reset();
+        frame = nullptr;
+    }
+    void TearDown() override {
+        if (app) {
+            app->exitInstance();
+        }
+    }
+
+    vestrel::testing::TempFolder runtime{"/tmp"};
+    vestrel::testing::ScopedVariable runtimeVariable{"ORVANE_RUNTIME_DIR", runtime.path().c_str()};
+    vestrel::testing::ScopedVariable portVariable{"ORVANE_STANDIN_PORT", nullptr};
+    RegistryScope registry;
+    vestrel::ReleasePool pool;
+    RecordingDisplay display;
+    std::unique_ptr<CActiveWindowApp> app;
+    DMUI_CMessageLegendFrame* frame = nullptr;
+};
+
+// The screen's pixels where the window is, against the window's own.
+inline int pixelsShownOf(QWidget& window, const QImage& screen) {
+    const QImage own = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = window.geometry().topLeft();
+    int same = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            const QPoint p = at + QPoint(x, y);
+            const bool inShape = window.mask().isEmpty() || window.mask().contains(QPoint(x, y));
+            if (screen.rect().contains(p) && inShape && screen.pixel(p) == own.pixel(x, y)) {
+                ++same;
+            }
+        }
+    }
+    return same;
+}
+
+// How many of the window's pixels lie on the screen, inside its shape.
+inline int pixelsOnScreenOf(QWidget& window, const QRect& screen) {
+    const QRect on = window.geometry().intersected(screen).translated(-window.geometry().topLeft());
+    if (window.mask().isEmpty()) {
+        return on.width() * on.height();
+    }
+    int inShape = 0;
+    for (const QRect& r : (window.mask() & QRegion(on))) {
+        inShape += r.width() * r.height();
+    }
+    return inShape;
+}
+
+// Whether the X server shows the window now.
+inline bool mappedOnDisplay(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWindow* native = window.windowHandle();
+    if (x11 == nullptr || native == nullptr) {
+        return false;
+    }
+    xcb_connection_t* c = x11->connection();
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(native->winId())), nullptr);
+    const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return mapped;
+}
+
+// The rectangle the window takes on the screen with what the window manager
+// put around it (its frame window, a child of the root), once the window is
+// shown there inside such a frame.
+inline std::optional<QRect> placedOnDisplay(QWidget& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWindow* native = window.windowHandle();
+    if (x11 == nullptr || native == nullptr || !mappedOnDisplay(window)) {
+        return std::nullopt;
+    }
+    xcb_connection_t* c = x11->connection();
+    auto top = static_cast<xcb_window_t>(native->winId());
+    for (bool framed = false;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (tree == nullptr) {
+            return std::nullopt;
+        }
+        const bool atRoot = tree->parent == tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (atRoot) {
+            if (!framed) {
+                return std::nullopt; // not yet taken in by the window manager
+            }
+            break;
+        }
+        top = parent;
+        framed = true;
+    }
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr);
+    if (g == nullptr) {
+        return std::nullopt;
+    }
+    const int border = 2 * g->border_width;
+    const QRect placed(g->x, g->y, g->width + border, g->height + border);
+    std::free(g);
+    return placed;
+}
+
+} // namespace orvane::app::testing

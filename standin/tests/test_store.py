@@ -224,8 +224,8 @@ class DamagedDatabaseTest(StoreCase):
 class FullDiskTest(StoreCase):
     def test_a_full_disk_fails_writes_with_their_cause_and_they_work_again_once_there_is_room(self):
         # The database's folder on a file system of its own, small enough to fill.
-        data = os.path.join(self.home, "data")
-        os.makedirs(data)
+        data = self.data
+        os.makedirs(data, 0o700)
         if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0700", "tmpfs", data],
                                                capture_output=True).returncode != 0:
             self.skipTest("needs root to mount a small file system")

@@ -776,7 +776,8 @@ class AgentTest(StandInCase):
                 break
             seen.append([(s["AgentUrl"], s["CurItemCount"], s["MaxItemCount"]) for s in status])
             self.assertLess(len(seen), 10)
-        mail = [[row for row in poll if row[0] == EMAIL_AGENT] for poll in seen]
+        # The file agent's real gathering may stay listed for polls after the mail task has left.
+        mail = [rows for rows in ([row for row in poll if row[0] == EMAIL_AGENT] for poll in seen) if rows]
         files = [row for poll in seen for row in poll if row[0] == FILE_AGENT]
         self.assertEqual(mail, [[(EMAIL_AGENT, n, 3)] for n in (1, 2, 3)])
         if os.environ.get("ORVANE_STANDIN_LAUNCHED"):

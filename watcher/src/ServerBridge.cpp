@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/HasRendition.h>
 #include <orvane/model/HasRevision.h>
@@ -31,8 +30,6 @@ using vestrel::Ref;
 namespace {
 
 constexpr std::size_t kMaxTopicLength = 255;
-constexpr std::int64_t kFileTimeTicksPerSecond = 10'000'000;
-constexpr std::int64_t kFileTimeToUnixSeconds = 11644473600;
 // The data server runs on this machine: an answer that has not come within a few seconds will
 // not come, and the watcher's one thread must stay free to end within its own stop time.
 constexpr platform::http::Timeouts kLocalServerTimeouts{.connect = std::chrono::seconds(2),
@@ -51,17 +48,6 @@ std::u16string_view view(const char16_t* text) {
 
 bool isZero(const vestrel::DateTime& date) {
     return date == vestrel::DateTime();
-}
-
-// A FILETIME as a calendar time in UTC, to the second.
-vestrel::DateTime fileTimeToDateTime(std::uint64_t fileTime) {
-    const std::time_t seconds = static_cast<std::time_t>(
-        static_cast<std::int64_t>(fileTime / kFileTimeTicksPerSecond) - kFileTimeToUnixSeconds);
-    std::tm utc{};
-    if (::gmtime_r(&seconds, &utc) == nullptr) {
-        return {};
-    }
-    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
 }
 
 Ref<FileInstance> newFile() {
@@ -85,9 +71,9 @@ Ref<FileInstance> fileWithDetailsAt(std::u16string_view path) {
     auto file = fileAt(path, fileNameOf(path));
     if (const auto status = platform::shell::readFileStatus(vestrel::pathBytes(path))) {
         if (status->created != 0) {
-            file->setCreationDate(fileTimeToDateTime(status->created));
+            file->setCreationDate(platform::shell::fileTimeToDateTime(status->created));
         }
-        file->setLastModified(fileTimeToDateTime(status->lastWrite));
+        file->setLastModified(platform::shell::fileTimeToDateTime(status->lastWrite));
         file->setSize(static_cast<std::int64_t>(status->size));
     }
     return file;

@@ -1,5 +1,6 @@
 #include "orvane/platform/shell/FileStatus.h"
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,16 @@ std::uint64_t fileTimeOf(const statx_timestamp& time) {
 
 std::uint64_t unixTimeToFileTime(std::int64_t seconds, std::uint32_t nanoseconds) {
     return static_cast<std::uint64_t>(seconds + kEpochDifference) * 10'000'000u + nanoseconds / 100;
+}
+
+vestrel::DateTime fileTimeToDateTime(std::uint64_t fileTime) {
+    const auto seconds = static_cast<std::time_t>(
+        static_cast<std::int64_t>(fileTime / 10'000'000u) - kEpochDifference);
+    std::tm utc{};
+    if (::gmtime_r(&seconds, &utc) == nullptr) {
+        return {};
+    }
+    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
 }
 
 std::optional<FileStatus> readFileStatus(const std::filesystem::path& path) {

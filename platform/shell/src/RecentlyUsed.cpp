@@ -56,7 +56,10 @@ std::vector<std::string> programsOf(GBookmarkFile* list, const char* uri) {
     gsize count = 0;
     gchar** names = g_bookmark_file_get_applications(list, uri, &count, nullptr);
     for (gsize i = 0; i < count; ++i) {
-        programs.emplace_back(names[i]);
+        // A blank name names no program; its command may still name one.
+        if (names[i][0] != '\0') {
+            programs.emplace_back(names[i]);
+        }
         gchar* exec = nullptr;
         if (g_bookmark_file_get_application_info(list, uri, names[i], &exec, nullptr, nullptr,
                                                  nullptr)) {

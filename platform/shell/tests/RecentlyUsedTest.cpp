@@ -84,20 +84,25 @@ TEST(RecentlyUsed, LocalFilesComeMostRecentlyChangedFirstAndOtherInputIsRefused)
 // list and by the program their command starts, so a document's own program
 // can be told from the others.
 TEST(RecentlyUsed, EachFileNamesTheProgramsThatUsedIt) {
-    const auto files =
-        parseRecentlyUsed(xbel({{"file:///d/a.txt", "2026-01-01T10:00:00Z", kMousepad + kGedit},
-                                {"file:///d/b.txt", "2026-01-01T09:00:00Z", ""},
-                                {"file:///d/c.txt", "2026-01-01T08:00:00Z",
-                                 "<bookmark:application name=\"odd\" exec=\"&apos;unclosed\" "
-                                 "modified=\"2026-01-01T10:00:00Z\" count=\"1\"/>"}}));
+    const auto files = parseRecentlyUsed(
+        xbel({{"file:///d/a.txt", "2026-01-01T10:00:00Z", kMousepad + kGedit},
+              {"file:///d/b.txt", "2026-01-01T09:00:00Z", ""},
+              {"file:///d/c.txt", "2026-01-01T08:00:00Z",
+               "<bookmark:application name=\"odd\" exec=\"&apos;unclosed\" "
+               "modified=\"2026-01-01T10:00:00Z\" count=\"1\"/>"},
+              {"file:///d/d.txt", "2026-01-01T07:00:00Z",
+               "<bookmark:application name=\"\" exec=\"&apos;/usr/bin/xed %u&apos;\" "
+               "modified=\"2026-01-01T07:00:00Z\" count=\"1\"/>"}}));
     ASSERT_TRUE(files);
-    ASSERT_EQ(files->size(), 3u);
+    ASSERT_EQ(files->size(), 4u);
     EXPECT_EQ((*files)[0].programs,
               (std::vector<std::string>{"Mousepad", "mousepad", "gedit", "gedit"}));
     EXPECT_EQ((*files)[0].modified, 1767261600);
     EXPECT_TRUE((*files)[1].programs.empty());
     // A command that cannot be read leaves the name alone.
     EXPECT_EQ((*files)[2].programs, std::vector<std::string>{"odd"});
+    // A blank name names no program; the command still does.
+    EXPECT_EQ((*files)[3].programs, std::vector<std::string>{"xed"});
 }
 
 } // namespace

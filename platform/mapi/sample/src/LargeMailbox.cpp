@@ -1,5 +1,7 @@
 #include "orvane/platform/mapi/sample/LargeMailbox.h"
 
+#include "orvane/platform/mapi/sample/MaildirGenerator.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -53,20 +55,6 @@ const char* const kWords[] = {"budget", "plan",  "review", "meeting", "draft",
 // Whether item i of n is one of the k spread evenly among them.
 bool spread(std::int64_t i, std::int64_t n, std::int64_t k) {
     return n > 0 && (i + 1) * k / n != i * k / n;
-}
-
-std::string mailDate(std::time_t when) {
-    std::tm parts{};
-    ::gmtime_r(&when, &parts);
-    // Names spelled out: a mail date is never in the reader's language.
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char text[64];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[parts.tm_wday],
-                  parts.tm_mday, kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour,
-                  parts.tm_min, parts.tm_sec);
-    return text;
 }
 
 std::string senderAddress(int sender) {

@@ -16,18 +16,7 @@ namespace {
 // One message an hour going back from a fixed day, in the form of a mail
 // header's date.
 std::string dateOf(int n) {
-    const std::time_t when = 1797238800 - static_cast<std::time_t>(n) * 3600;
-    std::tm parts{};
-    ::gmtime_r(&when, &parts);
-    // Names spelled out: a mail date is never in the reader's language.
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char text[64];
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[parts.tm_wday],
-                  parts.tm_mday, kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour,
-                  parts.tm_min, parts.tm_sec);
-    return text;
+    return mailDate(1797238800 - static_cast<std::time_t>(n) * 3600);
 }
 
 std::string messageText(int n, std::mt19937& random) {
@@ -99,6 +88,20 @@ void generateMaildir(const fs::path& root, GeneratedMailCounts counts) {
             std::ofstream(file, std::ios::binary) << messageText(n, random);
         }
     }
+}
+
+std::string mailDate(std::time_t when) {
+    std::tm parts{};
+    ::gmtime_r(&when, &parts);
+    // Names spelled out: a mail date is never in the reader's language.
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[parts.tm_wday],
+                  parts.tm_mday, kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour,
+                  parts.tm_min, parts.tm_sec);
+    return text;
 }
 
 } // namespace orvane::platform::mapi

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vestrel/DateTime.h>
 
 namespace orvane::platform::shell {
 
@@ -29,5 +30,9 @@ std::optional<FileStatus> readFileStatus(const std::filesystem::path& path);
 
 // Seconds and nanoseconds since 1970 as a FILETIME.
 std::uint64_t unixTimeToFileTime(std::int64_t seconds, std::uint32_t nanoseconds);
+
+// A FILETIME as a calendar time in UTC, to the second; the zero date when the
+// calendar cannot hold it.
+vestrel::DateTime fileTimeToDateTime(std::uint64_t fileTime);
 
 } // namespace orvane::platform::shell

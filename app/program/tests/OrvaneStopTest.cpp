@@ -500,9 +500,20 @@ vestrel::Ref<VovavAroziRPCProxy> serverOf(const RunFolders& run) {
     return proxy;
 }
 
+// A signal taken while the wizard shows ends every loop before the main one
+// has run, and the main loop, which would clear that ending at its start and
+// at its end, never runs: a later program in this process would find its
+// dialogs ended at once. One turn of the main loop clears it, as the next
+// program's start would in a process of its own.
+void clearEndedLoops() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+}
+
 // Runs the program of a first run until the wizard shows, then `act`, then
 // ends it with a signal.
 void whileTheWizardShows(RunFolders& run, const std::function<void()>& act) {
+    clearEndedLoops();
     const std::vector<Step> steps = {endWith([&](OrvaneProgram&) {
         if (shownWizard() == nullptr) {
             return false;

@@ -50,6 +50,13 @@ else
     fi
 fi
 
+# Earlier versions made the folder open to others (0755); the data server
+# now keeps the store there and refuses such a folder. Only the user's own
+# folder is narrowed, never one reached through a link.
+if [ -d "$data/orvane" ] && [ ! -L "$data/orvane" ] && [ -O "$data/orvane" ]; then
+    chmod go-rwx "$data/orvane"
+fi
+
 # The watched documents: the desktop's Documents folder.
 documents=""
 if command -v xdg-user-dir >/dev/null; then

@@ -38,6 +38,7 @@ private:
     std::string workingFolder_;
     bool nullStream_[3] = {false, false, false};
     int keepFd_ = -1;
+    bool ownSession_ = false;
     int fdLimit_ = 0;
     bool invalidEnvironment_ = false;
 };

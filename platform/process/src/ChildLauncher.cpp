@@ -118,8 +118,9 @@ int openFileLimit() {
 
 ChildLauncher::ChildLauncher(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments, const SpawnOptions& options,
-                             int keepFd)
-    : program_(program.string()), workingFolder_(options.workingFolder.string()), keepFd_(keepFd) {
+                             int keepFd, int outputFd)
+    : program_(program.string()), workingFolder_(options.workingFolder.string()), keepFd_(keepFd),
+      outputFd_(outputFd) {
     argumentText_.push_back(program_);
     argumentText_.insert(argumentText_.end(), arguments.begin(), arguments.end());
 
@@ -148,6 +149,10 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
     nullStream_[0] = options.standardInput == Stream::null;
     nullStream_[1] = options.standardOutput == Stream::null;
     nullStream_[2] = options.standardError == Stream::null;
+    // Only standard output can be a pipe, and only with its end given.
+    pipeWithoutEnd_ = options.standardInput == Stream::pipe ||
+                      options.standardError == Stream::pipe ||
+                      (options.standardOutput == Stream::pipe) != (outputFd_ >= 0);
 
     for (auto& text : argumentText_) {
         argv_.push_back(text.data());
@@ -165,7 +170,8 @@ std::error_code ChildLauncher::validate() const {
     if (program_.empty() || program_.front() != '/' || hasNul(program_) || hasNul(workingFolder_)) {
         return invalid;
     }
-    if (invalidEnvironment_ || std::any_of(argumentText_.begin(), argumentText_.end(), hasNul)) {
+    if (invalidEnvironment_ || pipeWithoutEnd_ ||
+        std::any_of(argumentText_.begin(), argumentText_.end(), hasNul)) {
         return invalid;
     }
     return {};
@@ -241,6 +247,11 @@ void ChildLauncher::execProgram(int reportFd) const {
                 failChild(reportFd, errno);
             }
         }
+    }
+    // The pipe's end never has a standard stream's number, so dup2 gives the
+    // child a copy without close-on-exec.
+    if (outputFd_ >= 0 && ::dup2(outputFd_, STDOUT_FILENO) < 0) {
+        failChild(reportFd, errno);
     }
     markCloseOnExecFrom(3, fdLimit_);
     if (keepFd_ >= 0 && ::fcntl(keepFd_, F_SETFD, 0) != 0) {

@@ -1,0 +1,33 @@
+#include "ContactCard.h"
+
+#include <optional>
+#include <orvane/platform/process/Process.h>
+#include <orvane/platform/shell/DesktopHandover.h>
+#include <orvane/platform/shell/TypeOpener.h>
+
+namespace orvane::platform::mapi::maildir {
+
+HRESULT showContactCard(const std::string& card) {
+    const shell::TypeOpener desktop = shell::typeOpener(shell::kContactCardType);
+    switch (desktop.state) {
+    case shell::TypeOpener::State::noOpener:
+        return E_FILE_NOT_FOUND;
+    case shell::TypeOpener::State::noProgramForType:
+        return E_NO_ASSOCIATION;
+    case shell::TypeOpener::State::ready:
+        break;
+    }
+    const std::optional<std::filesystem::path> copy =
+        shell::privateHandoverFile("contact.vcf", card);
+    if (!copy) {
+        return MAPI_E_CALL_FAILED;
+    }
+    process::SpawnOptions options;
+    options.standardInput = process::Stream::null;
+    options.standardOutput = process::Stream::null;
+    options.standardError = process::Stream::null;
+    return process::startDetached(desktop.opener, {copy->string()}, options) ? MAPI_E_CALL_FAILED
+                                                                             : S_OK;
+}
+
+} // namespace orvane::platform::mapi::maildir

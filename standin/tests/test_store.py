@@ -31,17 +31,19 @@ def eventually(condition, what):
 
 
 class HomeServer:
-    """The stand-in started as the launcher starts it, in a server home of its own; its messages
-    go to logs/standin.log there (and stderr to a file, so a chatty server never blocks)."""
+    """The stand-in started as the launcher starts it, in a server home of its own, for a user whose
+    folders lie there too; its messages go to standin.log in that user's state folder (and stderr
+    to a file, so a chatty server never blocks)."""
 
     def __init__(self, home, mail="scripted", env=None):
         self.home = home
-        os.makedirs(os.path.join(home, "logs"), exist_ok=True)
+        self.user = support.UserFolders(os.path.join(home, "user"))
         jar = os.path.join(server_lib(), "orvane-standin.jar")
         command = [support.java(), *support.JVM_OPTIONS, "-cp", jar, f"-Dtomcat.home={home}",
                    f"-Djava.library.path={server_lib()}", "-Dorvane.standin.port=0",
                    "-Dorvane.standin.delivery=record", f"-Dorvane.standin.mail={mail}", ENTRY, "-start"]
         self.stderr = open(os.path.join(home, "stderr.txt"), "wb")
+        env = self.user.env(env)
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=env)
         try:
             self.port, _ = support.read_ready_line(self.process)
@@ -79,7 +81,7 @@ class HomeServer:
         self.stderr.close()
 
     def log(self):
-        with open(os.path.join(self.home, "logs", "standin.log"), encoding="utf-8", errors="replace") as f:
+        with open(self.user.log_file, encoding="utf-8", errors="replace") as f:
             return f.read()
 
 
@@ -87,7 +89,8 @@ class StoreCase(unittest.TestCase):
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="orvane-store-")
         self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
-        self.db = os.path.join(self.home, "data", "orvane.db")
+        self.data = support.UserFolders(os.path.join(self.home, "user")).data
+        self.db = os.path.join(self.data, "orvane.db")
 
     def start(self, **kwargs):
         server = HomeServer(self.home, **kwargs)
@@ -194,9 +197,10 @@ class DamagedDatabaseTest(StoreCase):
     def test_a_file_that_cannot_be_read_is_set_aside_and_the_server_starts_empty(self):
         for name, make in self.CASES:
             with self.subTest(name):
-                shutil.rmtree(os.path.join(self.home, "data"), ignore_errors=True)
-                os.makedirs(os.path.join(self.home, "data"))
+                shutil.rmtree(self.data, ignore_errors=True)
+                os.makedirs(self.data, 0o700)
                 make(self.db)
+                os.chmod(self.db, 0o600)
                 with open(self.db, "rb") as f:
                     original = f.read()
                 server = self.start()
@@ -204,9 +208,9 @@ class DamagedDatabaseTest(StoreCase):
                 self.assertIs(server.v.doesNounExist(message(1))["success"], False)
                 server.v.addNoun(message(1), False)
                 server.stop()
-                aside = [f for f in os.listdir(os.path.join(self.home, "data")) if ".damaged-" in f]
+                aside = [f for f in os.listdir(self.data) if ".damaged-" in f]
                 self.assertEqual(len(aside), 1, aside)
-                with open(os.path.join(self.home, "data", aside[0]), "rb") as f:
+                with open(os.path.join(self.data, aside[0]), "rb") as f:
                     self.assertEqual(f.read(), original, "the damaged file was written to")
                 log = server.log()
                 self.assertIn("cannot be read", log)
@@ -220,8 +224,8 @@ class DamagedDatabaseTest(StoreCase):
 class FullDiskTest(StoreCase):
     def test_a_full_disk_fails_writes_with_their_cause_and_they_work_again_once_there_is_room(self):
         # The database's folder on a file system of its own, small enough to fill.
-        data = os.path.join(self.home, "data")
-        os.makedirs(data)
+        data = self.data
+        os.makedirs(data, 0o700)
         if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0700", "tmpfs", data],
                                                capture_output=True).returncode != 0:
             self.skipTest("needs root to mount a small file system")
@@ -268,7 +272,10 @@ class OpenTest(StoreCase):
         os.makedirs(bin_folder)
         record = os.path.join(self.home, "opened.txt")
         with open(os.path.join(bin_folder, "xdg-open"), "w", encoding="utf-8") as f:
-            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{record}'\n")
+            # What the opened program gets: the user's home as its folder, the user's variables,
+            # none of the system's.
+            f.write(f"#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$(pwd)\" \"${{ORVANE_PROBE-unset}}\" "
+                    f"\"${{USER_PROBE-unset}}\" >> '{record}'\n")
         os.chmod(os.path.join(bin_folder, "xdg-open"), 0o755)
         document = os.path.join(self.home, "plan -1.txt")
         with open(document, "w", encoding="utf-8") as f:
@@ -280,8 +287,8 @@ class OpenTest(StoreCase):
             with open(name, "wb") as f:
                 f.write(b"plan\n")
         # No mail profile: the e-mail agent's library is not driving anything.
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
-                   PATH=bin_folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"), ORVANE_PROBE="system",
+                   USER_PROBE="user", PATH=bin_folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
         server = self.start(mail="mailweir", env=env)
         cases = [
             (file_noun(document), None),
@@ -305,8 +312,10 @@ class OpenTest(StoreCase):
                 else:
                     self.assertEqual((answer["fault"]["package"], answer["fault"]["id"]), error, answer)
         self.assertEqual(server.v.openNoun(file_noun("/never/added"))["fault"]["id"], "errNounNotFound")
+        home = os.fsencode(server.user.env()["HOME"])
         with open(record, "rb") as f:
-            self.assertEqual(f.read(), b"".join(os.fsencode(p) + b"\n" for p in (document, latin, control)))
+            self.assertEqual(f.read(), b"".join(os.fsencode(p) + b"|" + home + b"|unset|user\n"
+                                                for p in (document, latin, control)))
         server.stop()
 
 
@@ -359,7 +368,8 @@ class OpenMailTest(StoreCase):
             self.recorder(with_programs, name, record)
         temp = os.path.join(self.home, "tmp")
         os.mkdir(temp, 0o700)
-        data = os.path.join(self.home, "data")
+        # The server's user keeps their XDG data folder in the server home.
+        data = support.UserFolders(os.path.join(self.home, "user")).env()["XDG_DATA_HOME"]
         system = os.path.join(self.home, "system")
         os.makedirs(os.path.join(data, "applications"))
         os.makedirs(system)
@@ -369,8 +379,7 @@ class OpenMailTest(StoreCase):
         base = {k: v for k, v in os.environ.items()
                 if k not in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
                              "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID")}
-        base.update(XDG_CONFIG_HOME=os.path.join(self.home, "config"), TMPDIR=temp, XDG_DATA_HOME=data,
-                    XDG_CACHE_HOME=os.path.join(self.home, "cache"), XDG_DATA_DIRS=system,
+        base.update(XDG_CONFIG_HOME=os.path.join(self.home, "config"), TMPDIR=temp, XDG_DATA_DIRS=system,
                     XDG_CONFIG_DIRS=system)
         ann = {"Type": support.PERSON, "URL": "smtp:ann@example.org", "Name": "Ann Example",
                "EmailAddress": "ann@example.org"}

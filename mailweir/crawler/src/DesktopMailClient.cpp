@@ -9,8 +9,8 @@
 #include <orvane/platform/mapi/IMessage.h>
 #include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
-#include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
+#include <orvane/platform/process/UserProgram.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/shell/DesktopHandover.h>
 #include <orvane/platform/shell/TypeOpener.h>
@@ -22,13 +22,10 @@ using namespace platform::mapi;
 
 namespace {
 
-// Started from an argument vector, on its own, with no terminal streams.
+// Started from an argument vector as the user's own program: it outlives
+// the data server and everything else of the system.
 bool startWith(const std::filesystem::path& program, const std::string& argument) {
-    platform::process::SpawnOptions options;
-    options.standardInput = platform::process::Stream::null;
-    options.standardOutput = platform::process::Stream::null;
-    options.standardError = platform::process::Stream::null;
-    return !platform::process::startDetached(program, {argument}, options);
+    return !platform::process::startUserProgram(program, {argument});
 }
 
 std::optional<std::filesystem::path> opener() {

@@ -120,7 +120,7 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments, const SpawnOptions& options,
                              int keepFd, int outputFd)
     : program_(program.string()), workingFolder_(options.workingFolder.string()), keepFd_(keepFd),
-      outputFd_(outputFd) {
+      outputFd_(outputFd), ownSession_(options.ownSession) {
     argumentText_.push_back(program_);
     argumentText_.insert(argumentText_.end(), arguments.begin(), arguments.end());
 
@@ -133,9 +133,15 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
             invalidEnvironment_ = true;
         }
     }
+    const auto leftOut = [&](const std::string& name) {
+        return std::any_of(options.variablePrefixesLeftOut.begin(),
+                           options.variablePrefixesLeftOut.end(),
+                           [&](const std::string& prefix) { return name.starts_with(prefix); });
+    };
     for (char** entry = environ; entry && *entry; ++entry) {
         std::string text(*entry);
-        if (std::find(replaced.begin(), replaced.end(), variableName(text)) == replaced.end()) {
+        const std::string name = variableName(text);
+        if (std::find(replaced.begin(), replaced.end(), name) == replaced.end() && !leftOut(name)) {
             environmentText_.push_back(std::move(text));
         }
     }
@@ -215,6 +221,9 @@ std::error_code ChildLauncher::launch(bool detached, pid_t& started) const {
 
 void ChildLauncher::runChild(int reportFd, bool detached) const {
     resetSignalDispositions();
+    if (ownSession_ && !detached) {
+        ::setsid();
+    }
     if (detached) {
         ::setsid();
         pid_t program = ::fork();

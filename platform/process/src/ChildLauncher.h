@@ -41,6 +41,7 @@ private:
     int keepFd_ = -1;
     int outputFd_ = -1;
     bool pipeWithoutEnd_ = false;
+    bool ownSession_ = false;
     int fdLimit_ = 0;
     bool invalidEnvironment_ = false;
 };

@@ -42,6 +42,7 @@ int report(int argc, char** argv) {
     }
     std::ofstream out(argv[2]);
     out << "cwd=" << std::filesystem::current_path().string() << "\n";
+    out << "session=" << (::getsid(0) == ::getpid() ? "own" : "starter's") << "\n";
     for (int stream = 0; stream < 3; ++stream) {
         out << "stream" << stream << "=" << linkTarget("/proc/self/fd/" + std::to_string(stream))
             << "\n";

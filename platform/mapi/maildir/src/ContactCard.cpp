@@ -1,7 +1,7 @@
 #include "ContactCard.h"
 
 #include <optional>
-#include <orvane/platform/process/Process.h>
+#include <orvane/platform/process/UserProgram.h>
 #include <orvane/platform/shell/DesktopHandover.h>
 #include <orvane/platform/shell/TypeOpener.h>
 
@@ -22,12 +22,7 @@ HRESULT showContactCard(const std::string& card) {
     if (!copy) {
         return MAPI_E_CALL_FAILED;
     }
-    process::SpawnOptions options;
-    options.standardInput = process::Stream::null;
-    options.standardOutput = process::Stream::null;
-    options.standardError = process::Stream::null;
-    return process::startDetached(desktop.opener, {copy->string()}, options) ? MAPI_E_CALL_FAILED
-                                                                             : S_OK;
+    return process::startUserProgram(desktop.opener, {copy->string()}) ? MAPI_E_CALL_FAILED : S_OK;
 }
 
 } // namespace orvane::platform::mapi::maildir

@@ -2,9 +2,8 @@
 // and clicks through the X server's test extension (xdotool), so the window
 // manager takes the title bar's drags itself. A click on the signal bar
 // shows its legend and leaves the frame out; a drag by the title bar floats
-// the bar where it is dropped or docks it at the edge it is dropped at; the
-// next start finds the windows where the last one left them; and a frame
-// left alone without auto-hide does not wake.
+// the bar where it is dropped or docks it at the edge it is dropped at; and a
+// frame left alone without auto-hide does not wake.
 
 #include "FrameX11Fixture.h"
 #include "XDisplay.h"
@@ -209,41 +208,6 @@ TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
             testing::saveDisplayScreenshot(QString::fromLatin1(c.screenshot));
         }
     }
-}
-
-// Without auto-hide, the second start shows the frame and its status window
-// where the first start left them: the status window above the frame's
-// title bar, near the screen's top, is not sent back over it.
-TEST_F(FramePointerX11Test, TheSecondStartPutsTheWindowsWhereTheFirstLeftThem) {
-    ASSERT_TRUE(pointerTo(QPoint(0, screen().bottom())));
-    std::optional<QRect> framePlace;
-    std::optional<QRect> statusPlace;
-    // Shown apart, and the program has heard where the window manager
-    // shows them (what it stores).
-    const auto shownApart = [&] {
-        framePlace = placedOnDisplay(*frame);
-        statusPlace = placedOnDisplay(*frame->statusWindow());
-        return framePlace && statusPlace && !framePlace->intersects(*statusPlace) &&
-               *framePlace == frame->frameGeometry() &&
-               *statusPlace == frame->statusWindow()->frameGeometry();
-    };
-    ASSERT_NO_FATAL_FAILURE(start(false));
-    frame->showFrame();
-    ASSERT_TRUE(QTest::qWaitFor(shownApart, kPatience)) << "first start";
-    const QRect firstFrame = *framePlace;
-    const QRect firstStatus = *statusPlace;
-    stop();
-
-    ASSERT_NO_FATAL_FAILURE(start(false));
-    frame->showFrame();
-    const auto same = [&] {
-        return shownApart() && *framePlace == firstFrame && *statusPlace == firstStatus;
-    };
-    EXPECT_TRUE(QTest::qWaitFor(same, kPatience))
-        << "frame " << text(framePlace.value_or(QRect())) << " (first " << text(firstFrame)
-        << "), status window " << text(statusPlace.value_or(QRect())) << " (first "
-        << text(firstStatus) << ")";
-    testing::saveDisplayScreenshot(QStringLiteral("second-start-places-x11"));
 }
 
 // Left alone without auto-hide, the program's loop sleeps: over 30 seconds

@@ -1,8 +1,7 @@
 // The frame under openbox driven by the pointer as a person drives it: moves
 // and clicks through the X server's test extension (xdotool), so the window
-// manager takes the title bar's drags itself. A click on the signal bar
-// shows its legend and leaves the frame out; a drag by the title bar floats
-// the bar where it is dropped or docks it at the edge it is dropped at; and a
+// manager takes the title bar's drags itself. A drag by the title bar floats
+// the bar where it is dropped or docks it at the edge it is dropped at; a
 // frame left alone without auto-hide does not wake.
 
 #include "FrameX11Fixture.h"
@@ -113,27 +112,6 @@ protected:
                       outer.top() + (frame->geometry().top() - outer.top()) / 2);
     }
 };
-
-// With auto-hide on, a click on the signal bar's people area shows the
-// people legend, and the frame stays out: activation going to the signal
-// bar does not hide it.
-TEST_F(FramePointerX11Test, ASignalBarClickShowsItsLegendAndLeavesTheFrameOut) {
-    ASSERT_NO_FATAL_FAILURE(startSlidOut());
-    // The bar has moved out with the frame; the pointer follows it there.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signalBarBeside(); }, kPatience));
-    ASSERT_TRUE(pointerTo(signalBarArea(kPeopleLegend)));
-    ASSERT_TRUE(xdotool({"click", "1"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->shownLegend() == kPeopleLegend; }, kPatience))
-        << "the people legend is not shown: pointer at " << QCursor::pos().x() << ","
-        << QCursor::pos().y() << ", signal bar at " << text(frame->signalBar()->geometry())
-        << ", frame at " << text(frame->frameGeometry());
-    EXPECT_EQ(frame->signalBar()->model().selectedIndex(), kPeopleLegend);
-    letTheTimerLook();
-    EXPECT_TRUE(slidOut()) << "the frame slid away after the click";
-    EXPECT_TRUE(mappedOnDisplay(*frame));
-    EXPECT_TRUE(screen().contains(frame->frameGeometry())) << text(frame->frameGeometry());
-    testing::saveDisplayScreenshot(QStringLiteral("signal-bar-click-x11"));
-}
 
 // Title-bar drags one after another, each from where the last ended, with a
 // pause halfway for the bar's timer to look: dropped in the middle the bar

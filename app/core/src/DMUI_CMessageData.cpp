@@ -42,4 +42,8 @@ std::u16string DMUI_CMessageData::getDateText() const {
     return ItemDateFormatter::shared().format(date);
 }
 
+std::u16string DMUI_CMessageData::typeAheadKey() const {
+    return removeReplyMarks(lowerAscii(subject));
+}
+
 } // namespace orvane::app

@@ -470,13 +470,10 @@ void LegendListCtrlModel::typeAhead(char16_t c) {
     auto search = [&](int from, int to) {
         for (int row = from; row < to && exact == -1; ++row) {
             const DMUI_CLegendListData* item = itemOfRow(row);
-            if (item == nullptr || item->noun() == nullptr) {
+            if (item == nullptr) {
                 continue;
             }
-            std::u16string key = lowerAscii(item->noun()->getName());
-            if (item->noun()->isMessage()) {
-                key = removeReplyMarks(key);
-            }
+            const std::u16string key = item->typeAheadKey();
             if (key.empty()) {
                 continue;
             }

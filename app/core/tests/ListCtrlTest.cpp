@@ -221,10 +221,17 @@ TEST_F(PeopleListTest, SelectedNounsComeInRowOrderWithAReference) {
     NounVector nouns;
     list.getSelectedNouns(nouns);
     ASSERT_EQ(nouns.size(), 2u);
-    EXPECT_EQ(nouns[0], b.get());
-    EXPECT_EQ(a->referenceCount(), 3);
+    // The list holds its nouns packed: it hands out equal nouns, made
+    // again, each held by the row and by the caller.
+    EXPECT_EQ(nouns[0]->getURL(), b->getURL());
+    EXPECT_EQ(nouns[1]->getName(), u"a");
+    EXPECT_TRUE(nouns[1]->isClass(Person::kClassName));
+    BaseNoun* handed = nouns[1];
+    const int held = handed->referenceCount();
     BaseNoun::releaseAll(nouns);
-    EXPECT_EQ(a->referenceCount(), 2);
+    EXPECT_EQ(handed->referenceCount(), held - 1);
+    EXPECT_EQ(list.itemOfRow(1)->noun(), handed) << "the row keeps the noun it made";
+    EXPECT_EQ(a->referenceCount(), 1);
 }
 
 TEST_F(PeopleListTest, TypeAheadLooksAtTheFirstCharacterAndWrapsAround) {

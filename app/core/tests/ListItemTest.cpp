@@ -80,21 +80,24 @@ TEST_F(ListItemTest, FileWithEmptyNameGetsNoIcon) {
     EXPECT_TRUE(icons.asked.empty());
 }
 
-TEST_F(ListItemTest, CopyKeepsEveryFieldAndTakesAReference) {
+TEST_F(ListItemTest, CopyKeepsEveryFieldAndSharesTheNoun) {
     auto noun = makeFile(u"a.txt", 5, {2021, 1, 2, 3, 4, 5});
-    DMUI_CFileData item(noun.get());
-    item.needsMeasure = false;
-    item.nameWidth = 40;
-    auto copy = item.clone();
+    auto item = std::make_unique<DMUI_CFileData>(noun.get());
+    item->needsMeasure = false;
+    item->nameWidth = 40;
+    auto copy = item->clone();
     auto* file = static_cast<DMUI_CFileData*>(copy.get());
     EXPECT_FALSE(file->needsMeasure);
     EXPECT_EQ(file->nameWidth, 40);
     EXPECT_TRUE(file->hasSize);
     EXPECT_TRUE(file->hasDate);
     EXPECT_EQ(file->noun(), noun.get());
-    EXPECT_EQ(noun->referenceCount(), 3);
-    copy.reset();
     EXPECT_EQ(noun->referenceCount(), 2);
+    // The copy keeps the noun once the original has gone.
+    item.reset();
+    EXPECT_EQ(file->noun(), noun.get());
+    copy.reset();
+    EXPECT_EQ(noun->referenceCount(), 1);
 }
 
 TEST_F(ListItemTest, PeopleItemReadsNameAndAddress) {

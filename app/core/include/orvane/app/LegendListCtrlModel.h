@@ -156,6 +156,7 @@ protected:
             return -1;
         }
         items_.push_back(std::make_unique<Item>(noun));
+        items_.back()->packNoun();
         return itemCount() - 1;
     }
     const TextFitter& fitter() const { return *fitter_; }

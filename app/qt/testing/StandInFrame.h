@@ -41,7 +41,10 @@ class StandInFrame {
 public:
     using FrameOptions = DMUI_CMessageLegendFrame::Options;
 
-    StandInFrame() : server_(serverOptions()) {}
+    // dataFolder: the server's database folder, e.g. a gathered store;
+    // empty keeps everything in memory.
+    explicit StandInFrame(const std::string& dataFolder = {})
+        : server_(serverOptions(dataFolder)) {}
     ~StandInFrame() {
         if (app_) {
             app_->exitInstance();
@@ -83,6 +86,7 @@ public:
     }
 
     DMUI_CMessageLegendFrame* frame() const { return frame_; }
+    std::string serverUrl() const { return server_.url(); }
     // The ids of the errors the program would have shown, in turn.
     const std::vector<std::u16string>& errors() const { return display_.shown; }
 
@@ -101,8 +105,9 @@ private:
         EmailAgent* emailAgent() override { return nullptr; }
     };
 
-    static standin::StandInOptions serverOptions() {
+    static standin::StandInOptions serverOptions(const std::string& dataFolder) {
         standin::StandInOptions options;
+        options.dataFolder = dataFolder;
         options.delivery = "jni";
         options.javaLibraryPath = ORVANE_FLAREPOST_FOLDER;
         return options;

@@ -1,5 +1,7 @@
 #include "orvane/app/DMUI_CLegendListData.h"
 
+#include "orvane/model/WireText.h"
+
 namespace orvane::app {
 
 void DMUI_CLegendListData::setNoun(BaseNoun* noun) {
@@ -21,6 +23,17 @@ BaseNoun* DMUI_CLegendListData::noun() const {
         }
     }
     return held_->noun.get();
+}
+
+std::u16string DMUI_CLegendListData::nounString(const char* key) const {
+    if (!held_) {
+        return {};
+    }
+    if (held_->noun || !held_->packed) {
+        return held_->noun ? held_->noun->getStringProperty(key) : std::u16string();
+    }
+    const std::optional<std::string> bytes = held_->packed->stringMember(key);
+    return bytes ? fromCarriedUtf8(*bytes) : std::u16string();
 }
 
 void DMUI_CLegendListData::packNoun() {

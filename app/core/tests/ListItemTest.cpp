@@ -54,13 +54,16 @@ TEST_F(ListItemTest, FileWithoutSizeOrDateShowsUnknown) {
 }
 
 TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
-    auto noun = makeMessage(u"Hello", u"ann", {}, u"a\r\n\r\n\r\nb\t", 300);
+    auto noun = makeMessage(u"Hello", u"ann", {}, u"a\r\n\r\n\r\nb\t\U0001F600", 300);
     static_cast<Message*>(noun.get())->setBodyText(u"\tbody\n");
     DMUI_CMessageData item(noun.get());
     EXPECT_EQ(item.getDateText(), u"");
-    EXPECT_EQ(item.digest, u"a\r\n\r\nb\r\n");
+    EXPECT_EQ(item.getDigest(), u"a\r\n\r\nb    \U0001F600\r\n");
     EXPECT_EQ(item.bodyText, u"body\r\n");
-    EXPECT_EQ(item.getPreviewSource(), item.digest);
+    EXPECT_EQ(item.getPreviewSource(), item.getDigest());
+    // Packed, the noun still gives the digest.
+    item.packNoun();
+    EXPECT_EQ(item.getPreviewSource(), u"a\r\n\r\nb    \U0001F600\r\n");
     EXPECT_EQ(item.size, 300);
 
     item.fullTextLoaded = true;

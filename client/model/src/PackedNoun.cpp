@@ -225,8 +225,12 @@ public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
     XmlRpcValue value(xmlrpc_env* env);
+    // The top-level struct's string member of that name.
+    std::optional<std::string> stringMember(std::string_view key);
 
 private:
+    // Passes over one value; false when the bytes end first.
+    bool skip();
     std::uint64_t number() {
         std::uint64_t value = 0;
         for (int shift = 0; at_ < bytes_.size() && shift < 64; shift += 7) {
@@ -303,6 +307,72 @@ XmlRpcValue Reader::value(xmlrpc_env* env) {
     }
 }
 
+bool Reader::skip() {
+    if (at_ >= bytes_.size()) {
+        return false;
+    }
+    switch (static_cast<xmlrpc_type>(bytes_[at_++])) {
+    case XMLRPC_TYPE_INT:
+    case XMLRPC_TYPE_I8:
+    case XMLRPC_TYPE_BOOL:
+        number();
+        break;
+    case XMLRPC_TYPE_DOUBLE:
+        at_ += sizeof(double);
+        break;
+    case XMLRPC_TYPE_DATETIME:
+        for (int field = 0; field < 7; ++field) {
+            number();
+        }
+        break;
+    case XMLRPC_TYPE_STRING:
+    case XMLRPC_TYPE_BASE64:
+        text();
+        break;
+    case XMLRPC_TYPE_NIL:
+        break;
+    case XMLRPC_TYPE_ARRAY:
+        for (std::uint64_t i = number(); i > 0; --i) {
+            if (!skip()) {
+                return false;
+            }
+        }
+        break;
+    case XMLRPC_TYPE_STRUCT:
+        for (std::uint64_t i = number(); i > 0; --i) {
+            if (number() == 0) {
+                text();
+            }
+            if (!skip()) {
+                return false;
+            }
+        }
+        break;
+    default:
+        return false;
+    }
+    return at_ <= bytes_.size();
+}
+
+std::optional<std::string> Reader::stringMember(std::string_view key) {
+    if (at_ >= bytes_.size() || static_cast<xmlrpc_type>(bytes_[at_++]) != XMLRPC_TYPE_STRUCT) {
+        return std::nullopt;
+    }
+    for (std::uint64_t i = number(); i > 0 && at_ < bytes_.size(); --i) {
+        const std::uint64_t listed = number();
+        const std::string_view name = listed == 0 ? text() : listedName(listed);
+        if (name == key && at_ < bytes_.size() &&
+            static_cast<xmlrpc_type>(bytes_[at_]) == XMLRPC_TYPE_STRING) {
+            ++at_;
+            return std::string(text());
+        }
+        if (!skip()) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 XmlRpcValue Reader::array(xmlrpc_env* env) {
     XmlRpcValue made = XmlRpcValue::adopt(xmlrpc_array_new(env));
     const std::uint64_t size = number();
@@ -344,6 +414,10 @@ std::optional<PackedNoun> PackedNoun::pack(BaseNoun& noun) {
     }
     writer.bytes.shrink_to_fit();
     return PackedNoun(std::move(writer.bytes));
+}
+
+std::optional<std::string> PackedNoun::stringMember(std::string_view key) const {
+    return Reader(bytes_).stringMember(key);
 }
 
 vestrel::BaseError* PackedNoun::unpack(BaseNoun*& noun) const {

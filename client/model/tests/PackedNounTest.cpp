@@ -2,6 +2,7 @@
 
 #include "orvane/model/Message.h"
 #include "orvane/model/Person.h"
+#include "orvane/model/WireText.h"
 #include "vestrel/Ref.h"
 #include "vestrel/ReleasePool.h"
 
@@ -65,6 +66,23 @@ TEST(PackedNounTest, UnpacksToTheSameClassAndEveryMemberInOrder) {
     EXPECT_TRUE(unpacked->isMessage());
     EXPECT_EQ(structXml(*unpacked), structXml(*message));
     EXPECT_EQ(static_cast<Message*>(unpacked)->getSubject(), u"Re: line\rend \U0001F600");
+
+    // String members read in place, past members of every kind.
+    const struct {
+        const char* key;
+        std::optional<std::string> bytes;
+    } members[] = {
+        {"Raw", raw},
+        {"Digest", std::string(300, 'x')},
+        {"Name", toCarriedUtf8(u"Re: line\rend \U0001F600")},
+        {"Level", std::nullopt},
+        {"Nested", std::nullopt},
+        {"Missing", std::nullopt},
+    };
+    for (const auto& member : members) {
+        EXPECT_EQ(packed->stringMember(member.key), member.bytes) << member.key;
+    }
+    EXPECT_EQ(packed->stringMember(std::string(100, 'k')), "long name");
 }
 
 TEST(PackedNounTest, ANounWithoutAStructDoesNotPack) {

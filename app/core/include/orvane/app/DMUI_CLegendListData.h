@@ -34,6 +34,9 @@ public:
     // Holds the noun packed and lets go of it; copies share it, packed or
     // made again. A noun that does not pack is kept as it is.
     void packNoun();
+    // A string property of the noun, read from its packed form while the
+    // noun has not been made again; empty without one.
+    std::u16string nounString(const char* key) const;
     // The text type-ahead matches, lowered: the row's first column.
     virtual std::u16string typeAheadKey() const = 0;
 

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -23,6 +24,11 @@ public:
     // A new noun whose one reference is in the thread's release pool, as
     // the registry makes it.
     vestrel::BaseError* unpack(BaseNoun*& noun) const;
+
+    // The string member's bytes as the struct holds them (the carried form
+    // of WireText.h), read without unpacking; nothing when there is no
+    // string member of that name.
+    std::optional<std::string> stringMember(std::string_view key) const;
 
     std::size_t size() const { return bytes_.size(); }
 

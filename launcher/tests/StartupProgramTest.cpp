@@ -6,6 +6,7 @@
 #include "TaggedProcesses.h"
 #include "vestrel/testing/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct JavaRecord {
 class StartupProgramTest : public ::testing::Test {
 protected:
     explicit StartupProgramTest(const std::string& homeName = "server")
-        : home_(true, homeName), tagged_(folder_.path().string()) {
+        : home_(homeName), tagged_(folder_.path().string()) {
         std::filesystem::create_directory(records());
         writeFakeJava(fakeJavaHome() / "bin" / "java");
         std::filesystem::create_directory(emptyFolder());
@@ -253,14 +254,23 @@ TEST_F(StartupInAColonHomeTest, NamesLibRelativeToTheHome) {
     EXPECT_TRUE(std::filesystem::exists(home_.log())) << "a start says what it runs";
 }
 
-TEST(StartupWithoutLogs, StartsWithoutWritingTheLog) {
-    TempFolder folder;
-    RegistryFixture registry;
-    ServerHome home(false);
-    auto environment = registry.environment();
-    environment.emplace_back("PATH", folder.path().string());
-    home.runStartup({"-start", "-echo"}, environment);
-    EXPECT_FALSE(std::filesystem::exists(home.home() / "logs"));
+// What a start writes is the user's, in the user's state folder, private
+// from the start; the program folder gets nothing.
+TEST_F(StartupProgramTest, WritesTheLaunchLogPrivatelyAndNothingIntoTheProgramFolder) {
+    home_.addEmptyJar("server.jar");
+    installFakeJava();
+    const auto started = run({"-start", "-echo"}, emptyFolder().string());
+    ASSERT_EQ(started.size(), 1u);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(home_.userState()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home_.log()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> homeEntries;
+    for (const auto& entry : fs::directory_iterator(home_.home())) {
+        homeEntries.push_back(entry.path().filename().string());
+    }
+    std::sort(homeEntries.begin(), homeEntries.end());
+    EXPECT_EQ(homeEntries, (std::vector<std::string>{"bin", "lib"}));
 }
 
 } // namespace

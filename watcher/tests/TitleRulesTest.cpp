@@ -17,10 +17,11 @@ constexpr int kAbiWord = 105, kGnumeric = 106, kWords = 107, kOnlyOffice = 108;
 constexpr int kEvince = 120, kOkular = 121, kAtril = 122, kZathura = 123, kQpdfview = 124;
 constexpr int kMuPdf = 125, kXreader = 126;
 constexpr int kGedit = 130, kMousepad = 131, kPluma = 132, kKate = 133, kKWrite = 134;
-constexpr int kXed = 135, kTextEditor = 136, kGeany = 137, kLeafpad = 138;
+constexpr int kXed = 135, kTextEditor = 136, kGeany = 137, kLeafpad = 138, kFeatherPad = 139;
 
-// Titles as the programs show them; where the program is at hand, copied
-// off its window.
+// Titles as the programs show them; where the program is at hand (every
+// one but LibreOffice, Calligra Words, ONLYOFFICE, Okular, Xreader, xed and
+// Leafpad), copied off its window.
 TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
     const struct {
         const char* what;
@@ -47,17 +48,31 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         {"gedit, outside the home folder", kGedit, u"hosts (/etc) - gedit", u"hosts", u"/etc"},
         {"gedit, a new document", kGedit, u"Untitled Document 1 - gedit", u"Untitled Document 1",
          u""},
-        {"Pluma", kPluma, u"plan.txt (~/Documents) - Pluma", u"plan.txt", u"~/Documents"},
+        {"Pluma", kPluma, u"Compte rendu été.txt (~/Documents) - Pluma", u"Compte rendu été.txt",
+         u"~/Documents"},
+        {"Pluma, modified", kPluma, u"*Compte rendu été.txt (~/Documents) - Pluma",
+         u"Compte rendu été.txt", u"~/Documents"},
         {"xed", kXed, u"plan.txt (~/Documents) - xed", u"plan.txt", u"~/Documents"},
-        {"Text Editor", kTextEditor, u"plan.txt (~/Documents) - Text Editor", u"plan.txt",
-         u"~/Documents"},
-        {"Geany", kGeany, u"plan.txt - /home/me/Documents - Geany", u"plan.txt",
-         u"/home/me/Documents"},
-        {"Geany, modified", kGeany, u"*plan.txt - ~/Documents - Geany", u"plan.txt",
-         u"~/Documents"},
-        {"Kate", kKate, u"plan.txt — Kate", u"plan.txt", u""},
-        {"Kate, modified", kKate, u"plan.txt * — Kate", u"plan.txt", u""},
-        {"KWrite, modified", kKWrite, u"plan.txt [modified] — KWrite", u"plan.txt", u""},
+        {"Text Editor", kTextEditor, u"Compte rendu été.txt (~/Documents) - Text Editor",
+         u"Compte rendu été.txt", u"~/Documents"},
+        {"Geany", kGeany, u"Compte rendu été.txt - /home/me/Documents - Geany",
+         u"Compte rendu été.txt", u"/home/me/Documents"},
+        {"Geany, modified", kGeany, u"*Compte rendu été.txt - /home/me/Documents - Geany",
+         u"Compte rendu été.txt", u"/home/me/Documents"},
+        {"Geany, a second instance", kGeany,
+         u"Compte rendu été.txt - /home/me/Documents - Geany (new instance)",
+         u"Compte rendu été.txt", u"/home/me/Documents"},
+        {"FeatherPad", kFeatherPad, u"/home/me/Documents/Compte rendu été.txt",
+         u"Compte rendu été.txt", u"/home/me/Documents"},
+        {"FeatherPad, modified", kFeatherPad, u"*/home/me/Documents/Compte rendu été.txt",
+         u"Compte rendu été.txt", u"/home/me/Documents"},
+        {"Kate", kKate, u"Compte rendu été.txt  — Kate", u"Compte rendu été.txt", u""},
+        {"Kate, modified", kKate, u"Compte rendu été.txt * — Kate", u"Compte rendu été.txt", u""},
+        {"KWrite", kKWrite, u"Compte rendu été.txt  — KWrite", u"Compte rendu été.txt", u""},
+        {"KWrite, modified", kKWrite, u"Compte rendu été.txt * — KWrite", u"Compte rendu été.txt",
+         u""},
+        {"KWrite, one space, modified in words", kKWrite, u"plan.txt [modified] — KWrite",
+         u"plan.txt", u""},
         {"Leafpad", kLeafpad, u"*plan.txt - Leafpad", u"plan.txt", u""},
         {"LibreOffice Writer", kWriter, u"Budget.odt - LibreOffice Writer", u"Budget.odt", u""},
         {"LibreOffice Calc", kCalc, u"Budget.ods - LibreOffice Calc", u"Budget.ods", u""},
@@ -68,7 +83,7 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         {"AbiWord", kAbiWord, u"Lettre à Zoé.rtf", u"Lettre à Zoé.rtf", u""},
         {"AbiWord, modified", kAbiWord, u"*Lettre à Zoé.rtf", u"Lettre à Zoé.rtf", u""},
         {"AbiWord, named after itself", kAbiWord, u"Lettre.abw - AbiWord", u"Lettre.abw", u""},
-        {"Gnumeric", kGnumeric, u"Budget.gnumeric : Gnumeric", u"Budget.gnumeric", u""},
+        {"Gnumeric", kGnumeric, u"Budget été.csv - Gnumeric", u"Budget été.csv", u""},
         {"Calligra Words", kWords, u"Plan.odt — Calligra Words", u"Plan.odt", u""},
         {"ONLYOFFICE", kOnlyOffice, u"Plan.docx - ONLYOFFICE", u"Plan.docx", u""},
         {"MuPDF", kMuPdf, u"Rapport café.pdf - 1/2 (100 dpi)", u"Rapport café.pdf", u""},
@@ -77,11 +92,17 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         {"Evince, a document with a title", kEvince, u"Rapport café.pdf — Quarterly figures",
          u"Rapport café.pdf", u""},
         {"Evince, a document without one", kEvince, u"Sans titre.pdf", u"Sans titre.pdf", u""},
-        {"Atril", kAtril, u"report.pdf — Annual report", u"report.pdf", u""},
+        {"Atril, a document with a title", kAtril, u"Rapport café.pdf — Quarterly figures",
+         u"Rapport café.pdf", u""},
+        {"Atril, a document without one", kAtril, u"Sans titre été.pdf", u"Sans titre été.pdf",
+         u""},
         {"Xreader", kXreader, u"report.pdf — Annual report", u"report.pdf", u""},
         {"Okular", kOkular, u"report.pdf — Okular", u"report.pdf", u""},
-        {"Zathura, a path", kZathura, u"~/Documents/report.pdf", u"report.pdf", u"~/Documents"},
-        {"qpdfview", kQpdfview, u"report.pdf - qpdfview", u"report.pdf", u""},
+        {"Zathura", kZathura, u"/home/me/Documents/Rapport café.pdf", u"Rapport café.pdf",
+         u"/home/me/Documents"},
+        {"qpdfview, a document without a title", kQpdfview, u"Sans titre été - qpdfview",
+         u"Sans titre été.pdf", u""},
+        {"qpdfview, a name with dots", kQpdfview, u"v1.2 notes - qpdfview", u"v1.2 notes.pdf", u""},
         {"separators in the file name", kMousepad, u"Minutes - May - draft.txt - Mousepad",
          u"Minutes - May - draft.txt", u""},
         {"parentheses in the file name", kGedit, u"Plan (old) (~/Documents) - gedit", u"Plan (old)",

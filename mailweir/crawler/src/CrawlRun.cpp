@@ -132,6 +132,11 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
         if (!quiet) {
             logger().debug(u"\n\nBegin sampling email folders to estimate completion time\n");
         }
+        // The first folder with messages is sampled; the others are counted
+        // alone, and their estimates come from its time per message, so
+        // that no folder but the first needs its order before the first
+        // status.
+        double sampledMsPerMessage = -1;
         while (iterator->hasMore()) {
             if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;
@@ -140,11 +145,16 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             vestrel::BaseError* error = folder.openContents(quiet);
             const bool opened = error == nullptr;
             folder.notGathered = !opened;
-            if (opened && !quiet) {
+            if (opened && !quiet && sampledMsPerMessage < 0) {
                 error = folder.sampleTime();
                 if (error == nullptr) {
                     crawl.progress.estimateMs += folder.estimateMs;
+                    sampledMsPerMessage = folder.sampledMsPerMessage;
                 }
+            } else if (opened && !quiet) {
+                folder.estimateMs =
+                    static_cast<std::int64_t>(sampledMsPerMessage * folder.remainingRows);
+                crawl.progress.estimateMs += folder.estimateMs;
             }
             if (opened) {
                 crawl.progress.total += folder.remainingRows;

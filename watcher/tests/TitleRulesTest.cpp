@@ -21,7 +21,7 @@ constexpr int kXed = 135, kTextEditor = 136, kGeany = 137, kLeafpad = 138, kFeat
 
 // Titles as the programs show them; where the program is at hand (every
 // one but LibreOffice Calc, Impress and Draw, Calligra Words, ONLYOFFICE,
-// Okular, Xreader, xed and Leafpad), copied off its window.
+// Xreader, xed and Leafpad), copied off its window.
 TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
     const struct {
         const char* what;
@@ -98,7 +98,8 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         {"Atril, a document without one", kAtril, u"Sans titre été.pdf", u"Sans titre été.pdf",
          u""},
         {"Xreader", kXreader, u"report.pdf — Annual report", u"report.pdf", u""},
-        {"Okular", kOkular, u"report.pdf — Okular", u"report.pdf", u""},
+        {"Okular", kOkular, u"Sans titre été.pdf  — Okular", u"Sans titre été.pdf", u""},
+        {"Okular, one space", kOkular, u"report.pdf — Okular", u"report.pdf", u""},
         {"Zathura", kZathura, u"/home/me/Documents/Rapport café.pdf", u"Rapport café.pdf",
          u"/home/me/Documents"},
         {"qpdfview, a document without a title", kQpdfview, u"Sans titre été - qpdfview",

@@ -124,7 +124,8 @@ void OwnerLegend(benchmark::State& state) {
                             "(run app/qt/bench/big_legend_bench.py)");
         return;
     }
-    testing::StandInFrame standIn(data);
+    testing::StandInFrame standIn(
+        [data](standin::StandInOptions& options) { options.dataFolder = data; });
     if (const std::string problem = standIn.start(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;

@@ -41,10 +41,9 @@ class StandInFrame {
 public:
     using FrameOptions = DMUI_CMessageLegendFrame::Options;
 
-    // dataFolder: the server's database folder, e.g. a gathered store;
-    // empty keeps everything in memory.
-    explicit StandInFrame(const std::string& dataFolder = {})
-        : server_(serverOptions(dataFolder)) {}
+    // adjustServer may change the server's options (its own agents, say).
+    explicit StandInFrame(const std::function<void(standin::StandInOptions&)>& adjustServer = {})
+        : server_(serverOptions(adjustServer)) {}
     ~StandInFrame() {
         if (app_) {
             app_->exitInstance();
@@ -87,6 +86,8 @@ public:
 
     DMUI_CMessageLegendFrame* frame() const { return frame_; }
     std::string serverUrl() const { return server_.url(); }
+    // The port other clients of the server (the watcher) reach it on.
+    int serverPort() const { return server_.port(); }
     // The ids of the errors the program would have shown, in turn.
     const std::vector<std::u16string>& errors() const { return display_.shown; }
 
@@ -105,11 +106,14 @@ private:
         EmailAgent* emailAgent() override { return nullptr; }
     };
 
-    static standin::StandInOptions serverOptions(const std::string& dataFolder) {
+    static standin::StandInOptions
+    serverOptions(const std::function<void(standin::StandInOptions&)>& adjust) {
         standin::StandInOptions options;
-        options.dataFolder = dataFolder;
         options.delivery = "jni";
         options.javaLibraryPath = ORVANE_FLAREPOST_FOLDER;
+        if (adjust) {
+            adjust(options);
+        }
         return options;
     }
 

@@ -27,6 +27,10 @@
 #include <orvane/model/LegendDataProcessor.h>
 #include <orvane/model/Person.h>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vestrel/ReleasePool.h>
 #include <xcb/xcb.h>
 
 namespace orvane::app {
@@ -38,6 +42,8 @@ using testing::makeNoun;
 using vestrel::Ref;
 
 constexpr auto kDeadline = std::chrono::minutes(10);
+// The niceness of the window's legend fetches.
+constexpr int kSeekerNice = 5;
 
 // Waits until the display's server has handled every request sent so far
 // (the window's pixels among them).
@@ -162,11 +168,18 @@ void OwnerLegend(benchmark::State& state) {
         const double peak = statusMiB("VmHWM");
         const int rows = round.rows();
         // The server's active noun is the owner's still: the same parts
-        // without a window.
-        NullProcessor processor;
-        const auto fetchStart = Clock::now();
-        const bool fetched = fetcher->getFullLegendData(&processor) == nullptr;
-        const double fetchOnly = Milliseconds(Clock::now() - fetchStart).count();
+        // without a window, on a thread as far below the window thread as
+        // the window's fetch runs.
+        bool fetched = false;
+        double fetchOnly = 0;
+        std::thread([&] {
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSeekerNice);
+            vestrel::ReleasePool pool;
+            NullProcessor processor;
+            const auto fetchStart = Clock::now();
+            fetched = fetcher->getFullLegendData(&processor) == nullptr;
+            fetchOnly = Milliseconds(Clock::now() - fetchStart).count();
+        }).join();
         const auto [smallFirst, smallSettled] = round.show(sender.get());
         if (!fetched || smallSettled < 0) {
             state.SkipWithError("the small legend did not arrive");

@@ -2,7 +2,8 @@
 // most messages of a gathered store, shown in the program's frame on an X
 // display against a data server on that store (the folder named by
 // ORVANE_BENCH_STANDIN_DATA; app/qt/bench/big_legend_bench.py generates and
-// gathers it). Each round, from a legend of nothing:
+// gathers it). After one showing of the owner's legend, each round, from a
+// legend of nothing:
 //  - the owner's legend: its first rows painted on the display and the
 //    whole legend settled (every part taken, the progress run out),
 //    beside the first rows of a sender's small legend and every part of the
@@ -151,6 +152,12 @@ void OwnerLegend(benchmark::State& state) {
         return;
     }
     Round round(frame);
+    // Once before: the server's caches and compiled code are then as warm
+    // for the window's fetch as for the floor's, which comes after it.
+    if (round.show(owner.get()).second < 0) {
+        state.SkipWithError("the owner's legend did not arrive");
+        return;
+    }
     for (auto _ : state) {
         if (round.show(nothing.get()).second < 0) {
             state.SkipWithError("the empty legend did not arrive");

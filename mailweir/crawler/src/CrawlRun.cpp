@@ -86,6 +86,19 @@ void resume(MAPIFolder* folder) {
     }
 }
 
+// A gathering frees much amid what it keeps (each batch's messages, and
+// the runtime around it its own work), and the allocator keeps such pages
+// unless asked: about once a second they go back to the system, so that
+// what the process holds stays near what it uses.
+void trimNowAndThen(detail::CrawlProgress& progress) {
+    constexpr std::uint32_t kTrimEveryMs = 1000;
+    const std::uint32_t now = tickCount();
+    if (static_cast<std::uint32_t>(now - progress.trimTick) >= kTrimEveryMs) {
+        ::malloc_trim(0);
+        progress.trimTick = now;
+    }
+}
+
 bool cancelled(CrawlStatusReceiver* agent, const CrawlStatus& status) {
     return agent != nullptr && agent->updateStatus(status) == CrawlStatusReceiver::kCancelCrawl;
 }
@@ -261,6 +274,7 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
                     folder.emailAddressRecipients - recipients[0];
                 crawl.progress.mapiIdRecipients += folder.mapiIdRecipients - recipients[1];
             }
+            trimNowAndThen(crawl.progress);
             more = folder.hasMoreMessages() || iteratorHasMore(crawl);
             stopped = true;
         } else {

@@ -150,9 +150,14 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
         // that no folder but the first needs its order before the first
         // status.
         double sampledMsPerMessage = -1;
+        // The folder the crawl starts with stays open, in its order.
+        MAPIFolder* first = nullptr;
         while (iterator->hasMore()) {
             if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;
+            }
+            if (first == nullptr) {
+                first = crawl.current;
             }
             MAPIFolder& folder = *crawl.current;
             vestrel::BaseError* error = folder.openContents(quiet);
@@ -171,7 +176,9 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             }
             if (opened) {
                 crawl.progress.total += folder.remainingRows;
-                folder.close();
+                if (&folder != first) {
+                    folder.close();
+                }
             }
             if (error != nullptr) {
                 if (error->getSeverity() > vestrel::kSeverityError) {

@@ -380,6 +380,11 @@ seed("desktop_shortcut_fuzzer", "relative",
 seed("desktop_shortcut_fuzzer", "application",
      "[Desktop Entry]\nType=Application\nExec=editor %f\n[Other]\nType=Link\n")
 
+# --- xdg-mime's answer for a type's default program ---------------------------------
+seed("type_opener_answer_fuzzer", "program", "org.xfce.mousepad.desktop\n")
+seed("type_opener_answer_fuzzer", "none", "\n")
+seed("type_opener_answer_fuzzer", "spaced", " \t\r\nmousepad-mail.desktop;other.desktop\n\n")
+
 # --- X window properties ------------------------------------------------------------
 # First byte: the text type (mod 3) and, with 0x10, the 32-bit format.
 seed("x11_properties_fuzzer", "utf8-title", b"\x00Bericht \xc3\xbc.odt - LibreOffice Writer")

@@ -416,7 +416,9 @@ protected:
     }
 
     // The desktop's opener, as a test sees it: xdg-open on PATH is a script
-    // that writes the path it was given to a file.
+    // that writes the path it was given to a file. The user's desktop has a
+    // program for mail messages (Debian's Mousepad, as xdg-mime is told by a
+    // desktop file), so a message is handed to the opener.
     fs::path bin() const { return machine_.root() / "bin"; }
     fs::path opened() const { return machine_.root() / "opened.txt"; }
     bool recorderReady_ = [this] {
@@ -424,6 +426,10 @@ protected:
         std::ofstream(bin() / "xdg-open")
             << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n";
         fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
+        fs::create_directories(machine_.data() / "applications");
+        std::ofstream(machine_.data() / "applications" / "mousepad-mail.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Mousepad\nExec=mousepad %F\n"
+               "MimeType=message/rfc822;\n";
         return true;
     }();
 

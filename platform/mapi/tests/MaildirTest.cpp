@@ -682,7 +682,7 @@ TEST(MaildirSettingsTest, ProfilesStoresAndProblemsAreRead) {
                                         "line 12: a profile heading is \"[name]\""}));
 }
 
-TEST(VCardTest, ContactsGetTheirNamesAndPreferredAddressFirst) {
+TEST(VCardTest, ContactsGetTheirNamesPreferredAddressFirstAndTheirOwnCard) {
     auto contacts = maildir::parseVCards(
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n  Maria\r\nEMAIL:anna@work.example\r\n"
         "EMAIL;TYPE=INTERNET,PREF:anna@home.example\r\nEND:VCARD\r\n"
@@ -696,6 +696,12 @@ TEST(VCardTest, ContactsGetTheirNamesAndPreferredAddressFirst) {
     EXPECT_EQ(contacts[1].name, "John Doe");
     EXPECT_EQ(contacts[1].addresses, std::vector<std::string>{"john@example.com"});
     EXPECT_EQ(contacts[2].name, "Comma, Inc.");
+    // Each person's card is their own, its folded lines joined.
+    EXPECT_EQ(contacts[0].card, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Maria\r\n"
+                                "EMAIL:anna@work.example\r\nEMAIL;TYPE=INTERNET,PREF:anna@home."
+                                "example\r\nEND:VCARD\r\n");
+    EXPECT_EQ(contacts[1].card, "BEGIN:VCARD\r\nN:Doe;John;;;\r\nitem1.EMAIL:mailto:john@"
+                                "example.com\r\nEND:VCARD\r\n");
 }
 
 } // namespace

@@ -118,9 +118,9 @@ int openFileLimit() {
 
 ChildLauncher::ChildLauncher(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments, const SpawnOptions& options,
-                             int keepFd)
+                             int keepFd, int outputFd)
     : program_(program.string()), workingFolder_(options.workingFolder.string()), keepFd_(keepFd),
-      ownSession_(options.ownSession) {
+      outputFd_(outputFd), ownSession_(options.ownSession) {
     argumentText_.push_back(program_);
     argumentText_.insert(argumentText_.end(), arguments.begin(), arguments.end());
 
@@ -155,6 +155,10 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
     nullStream_[0] = options.standardInput == Stream::null;
     nullStream_[1] = options.standardOutput == Stream::null;
     nullStream_[2] = options.standardError == Stream::null;
+    // Only standard output can be a pipe, and only with its end given.
+    pipeWithoutEnd_ = options.standardInput == Stream::pipe ||
+                      options.standardError == Stream::pipe ||
+                      (options.standardOutput == Stream::pipe) != (outputFd_ >= 0);
 
     for (auto& text : argumentText_) {
         argv_.push_back(text.data());
@@ -172,7 +176,8 @@ std::error_code ChildLauncher::validate() const {
     if (program_.empty() || program_.front() != '/' || hasNul(program_) || hasNul(workingFolder_)) {
         return invalid;
     }
-    if (invalidEnvironment_ || std::any_of(argumentText_.begin(), argumentText_.end(), hasNul)) {
+    if (invalidEnvironment_ || pipeWithoutEnd_ ||
+        std::any_of(argumentText_.begin(), argumentText_.end(), hasNul)) {
         return invalid;
     }
     return {};
@@ -251,6 +256,11 @@ void ChildLauncher::execProgram(int reportFd) const {
                 failChild(reportFd, errno);
             }
         }
+    }
+    // The pipe's end never has a standard stream's number, so dup2 gives the
+    // child a copy without close-on-exec.
+    if (outputFd_ >= 0 && ::dup2(outputFd_, STDOUT_FILENO) < 0) {
+        failChild(reportFd, errno);
     }
     markCloseOnExecFrom(3, fdLimit_);
     if (keepFd_ >= 0 && ::fcntl(keepFd_, F_SETFD, 0) != 0) {

@@ -105,6 +105,16 @@ int main(int argc, char** argv) {
         readiness.signal();
         waitForSignal();
     }
+    if (mode == "write" && argc > 4) {
+        // TEXT written COUNT times on standard output, then exit CODE.
+        std::string text = argv[2];
+        for (int i = std::atoi(argv[3]); i > 0; --i) {
+            if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) {
+                return 3;
+            }
+        }
+        return std::atoi(argv[4]);
+    }
     if (mode == "announce" && argc > 2) {
         return announce(argv[2]);
     }

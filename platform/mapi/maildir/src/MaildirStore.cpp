@@ -1011,7 +1011,11 @@ public:
             .set(PR_OBJECT_TYPE, LONG{MAPI_STORE})
             .set(PR_DEFAULT_STORE, state_->isDefault())
             .set(PR_IPM_SUBTREE_ENTRYID, state_->entryId(kTopKind));
-        if (auto sent = state_->specialDir(kSentNames, std::size(kSentNames))) {
+        // Mail is received into and sent from the profile's default store;
+        // the others are archives, whose Inbox and Sent are folders like
+        // any other.
+        if (auto sent = state_->specialDir(kSentNames, std::size(kSentNames));
+            sent && state_->isDefault()) {
             out.set(PR_IPM_SENTMAIL_ENTRYID, state_->folderIdOfDir(*sent));
         }
         if (auto trash = state_->specialDir(kTrashNames, std::size(kTrashNames))) {
@@ -1059,6 +1063,9 @@ public:
     }
 
     HRESULT receiveFolder(const std::string&, Bytes& entryId) override {
+        if (!state_->isDefault()) {
+            return MAPI_E_NOT_FOUND;
+        }
         entryId = state_->folderIdOfDir("");
         return S_OK;
     }

@@ -11,6 +11,8 @@ namespace orvane::platform::process {
 enum class Stream {
     inherit, // the parent's own stream
     null,    // /dev/null
+    pipe,    // a pipe whose other end the parent reads (standard output of a
+             // Process only: Process::takeStandardOutput)
 };
 
 struct SpawnOptions {

@@ -2,7 +2,8 @@
 // most messages of a gathered store, shown in the program's frame on an X
 // display against a data server on that store (the folder named by
 // ORVANE_BENCH_STANDIN_DATA; app/qt/bench/big_legend_bench.py generates and
-// gathers it). Each round, from a legend of nothing:
+// gathers it). After one showing of the owner's legend, each round, from a
+// legend of nothing:
 //  - the owner's legend: its first rows painted on the display and the
 //    whole legend settled (every part taken, the progress run out),
 //    beside the first rows of a sender's small legend and every part of the
@@ -27,6 +28,10 @@
 #include <orvane/model/LegendDataProcessor.h>
 #include <orvane/model/Person.h>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+#include <vestrel/ReleasePool.h>
 #include <xcb/xcb.h>
 
 namespace orvane::app {
@@ -38,6 +43,8 @@ using testing::makeNoun;
 using vestrel::Ref;
 
 constexpr auto kDeadline = std::chrono::minutes(10);
+// The niceness of the window's legend fetches.
+constexpr int kSeekerNice = 5;
 
 // Waits until the display's server has handled every request sent so far
 // (the window's pixels among them).
@@ -145,6 +152,12 @@ void OwnerLegend(benchmark::State& state) {
         return;
     }
     Round round(frame);
+    // Once before: the server's caches and compiled code are then as warm
+    // for the window's fetch as for the floor's, which comes after it.
+    if (round.show(owner.get()).second < 0) {
+        state.SkipWithError("the owner's legend did not arrive");
+        return;
+    }
     for (auto _ : state) {
         if (round.show(nothing.get()).second < 0) {
             state.SkipWithError("the empty legend did not arrive");
@@ -162,11 +175,18 @@ void OwnerLegend(benchmark::State& state) {
         const double peak = statusMiB("VmHWM");
         const int rows = round.rows();
         // The server's active noun is the owner's still: the same parts
-        // without a window.
-        NullProcessor processor;
-        const auto fetchStart = Clock::now();
-        const bool fetched = fetcher->getFullLegendData(&processor) == nullptr;
-        const double fetchOnly = Milliseconds(Clock::now() - fetchStart).count();
+        // without a window, on a thread as far below the window thread as
+        // the window's fetch runs.
+        bool fetched = false;
+        double fetchOnly = 0;
+        std::thread([&] {
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSeekerNice);
+            vestrel::ReleasePool pool;
+            NullProcessor processor;
+            const auto fetchStart = Clock::now();
+            fetched = fetcher->getFullLegendData(&processor) == nullptr;
+            fetchOnly = Milliseconds(Clock::now() - fetchStart).count();
+        }).join();
         const auto [smallFirst, smallSettled] = round.show(sender.get());
         if (!fetched || smallSettled < 0) {
             state.SkipWithError("the small legend did not arrive");

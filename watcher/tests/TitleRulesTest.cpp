@@ -20,8 +20,8 @@ constexpr int kGedit = 130, kMousepad = 131, kPluma = 132, kKate = 133, kKWrite 
 constexpr int kXed = 135, kTextEditor = 136, kGeany = 137, kLeafpad = 138, kFeatherPad = 139;
 
 // Titles as the programs show them; where the program is at hand (every
-// one but LibreOffice, Calligra Words, ONLYOFFICE, Okular, Xreader, xed and
-// Leafpad), copied off its window.
+// one but LibreOffice Calc, Impress and Draw, Calligra Words, ONLYOFFICE,
+// Xreader, xed and Leafpad), copied off its window.
 TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
     const struct {
         const char* what;
@@ -74,7 +74,8 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         {"KWrite, one space, modified in words", kKWrite, u"plan.txt [modified] — KWrite",
          u"plan.txt", u""},
         {"Leafpad", kLeafpad, u"*plan.txt - Leafpad", u"plan.txt", u""},
-        {"LibreOffice Writer", kWriter, u"Budget.odt - LibreOffice Writer", u"Budget.odt", u""},
+        {"LibreOffice Writer", kWriter, u"Lettre à Zoé.odt - LibreOffice Writer",
+         u"Lettre à Zoé.odt", u""},
         {"LibreOffice Calc", kCalc, u"Budget.ods - LibreOffice Calc", u"Budget.ods", u""},
         {"LibreOffice Impress", kImpress, u"Talk.odp - LibreOffice Impress", u"Talk.odp", u""},
         {"LibreOffice Draw", kDraw, u"Map.odg - LibreOffice Draw", u"Map.odg", u""},
@@ -97,7 +98,8 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         {"Atril, a document without one", kAtril, u"Sans titre été.pdf", u"Sans titre été.pdf",
          u""},
         {"Xreader", kXreader, u"report.pdf — Annual report", u"report.pdf", u""},
-        {"Okular", kOkular, u"report.pdf — Okular", u"report.pdf", u""},
+        {"Okular", kOkular, u"Sans titre été.pdf  — Okular", u"Sans titre été.pdf", u""},
+        {"Okular, one space", kOkular, u"report.pdf — Okular", u"report.pdf", u""},
         {"Zathura", kZathura, u"/home/me/Documents/Rapport café.pdf", u"Rapport café.pdf",
          u"/home/me/Documents"},
         {"qpdfview, a document without a title", kQpdfview, u"Sans titre été - qpdfview",

@@ -22,13 +22,16 @@ endfunction()
 
 # orvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TSAN]
 #                  [PROPERTIES <gtest_discover_tests options>] [ENVIRONMENT ...]
-#                  [FIXTURES ...] [TEST_PREFIX prefix])
+#                  [FIXTURES ...] [TEST_PREFIX prefix] [TIMEOUT seconds])
 # Builds a GoogleTest executable and registers each test case with ctest,
 # its name preceded by TEST_PREFIX when given.
 # TSAN marks threaded tests that the tsan preset builds and runs. FIXTURES
 # names the ctest fixtures every test case needs (FIXTURES_REQUIRED).
+# TIMEOUT is each test case's own limit in place of the preset's; it is not
+# among PROPERTIES, where gtest_discover_tests would take it for the
+# discovery's limit.
 function(orvane_add_gtest name)
-  cmake_parse_arguments(arg "TSAN" "TEST_PREFIX" "SOURCES;LIBS;LABELS;PROPERTIES;ENVIRONMENT;FIXTURES" ${ARGN})
+  cmake_parse_arguments(arg "TSAN" "TEST_PREFIX;TIMEOUT" "SOURCES;LIBS;LABELS;PROPERTIES;ENVIRONMENT;FIXTURES" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # A test's own sources keep line tables only: a failed assertion, a
@@ -55,13 +58,16 @@ function(orvane_add_gtest name)
   # gtest_discover_tests flattens list-valued properties, so labels and the
   # environment are set by a script that runs after the discovered tests
   # are included.
-  set(fixtures "")
+  set(more "")
   if(arg_FIXTURES)
-    set(fixtures " FIXTURES_REQUIRED \"${arg_FIXTURES}\"")
+    set(more " FIXTURES_REQUIRED \"${arg_FIXTURES}\"")
+  endif()
+  if(arg_TIMEOUT)
+    string(APPEND more " TIMEOUT ${arg_TIMEOUT}")
   endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_props.cmake)
   file(CONFIGURE OUTPUT ${props_file} CONTENT
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"@labels@\" ENVIRONMENT \"@env@\"@fixtures@)\nendif()\n"
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"@labels@\" ENVIRONMENT \"@env@\"@more@)\nendif()\n"
     @ONLY)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()

@@ -1,5 +1,6 @@
 # orvane_add_qt_test(<name> SOURCES ... [LIBS ...] [TSAN] [FIXTURES ...] [LABELS ...]
-#                    [PROPERTIES ...] [ENVIRONMENT ...] [TEST_PREFIX prefix])
+#                    [PROPERTIES ...] [ENVIRONMENT ...] [TEST_PREFIX prefix]
+#                    [TIMEOUT seconds])
 # A GoogleTest executable for widgets. Its main (orvane_qt_test_main) makes
 # the QApplication on the offscreen platform with the fixed 1024x768 screen
 # of app/qt/testing/offscreen-screen.json and the DejaVu fonts, so tests
@@ -10,7 +11,7 @@ set(ORVANE_QT_TEST_PLATFORM
   "offscreen:configfile=${PROJECT_SOURCE_DIR}/app/qt/testing/offscreen-screen.json")
 
 function(orvane_add_qt_test name)
-  cmake_parse_arguments(arg "TSAN" "TEST_PREFIX" "SOURCES;LIBS;FIXTURES;LABELS;PROPERTIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(arg "TSAN" "TEST_PREFIX;TIMEOUT" "SOURCES;LIBS;FIXTURES;LABELS;PROPERTIES;ENVIRONMENT" ${ARGN})
   set(tsan "")
   if(arg_TSAN)
     set(tsan TSAN)
@@ -26,6 +27,9 @@ function(orvane_add_qt_test name)
   set(prefix "")
   if(arg_TEST_PREFIX)
     set(prefix TEST_PREFIX ${arg_TEST_PREFIX})
+  endif()
+  if(arg_TIMEOUT)
+    list(APPEND prefix TIMEOUT ${arg_TIMEOUT})
   endif()
   set(properties "")
   if(arg_PROPERTIES)

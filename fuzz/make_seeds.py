@@ -323,6 +323,21 @@ seed("standin_stored_value_fuzzer", "noun", b"m" + struct.pack(">i", 5)
      + stored_text(b"", "List") + b"a" + struct.pack(">i", 2) + b"d" + struct.pack(">d", 1.5)
      + b"b" + struct.pack(">i", 2) + b"\0\xff")
 
+# --- another process's environment block, as the stand-in's start and stop read it ---
+seed("standin_environment_fuzzer", "home-and-data",
+     b"HOME=/home/ann\0XDG_DATA_HOME=/home/ann/.data\0XDG_STATE_HOME=relative\0PATH=/usr/bin\0")
+seed("standin_environment_fuzzer", "no-home", b"PATH=/bin\0NOHOME\0=x\0")
+
+# --- the kernel's socket tables, as the stand-in reads them ------------------------
+TCP_HEADER = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+seed("standin_socket_table_fuzzer", "tcp", TCP_HEADER
+     + "   0: 0100007F:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 4711 1\n"
+     + "   1: 0100007F:3B9F 0100007F:1F90 01 00000000:00000000 00:00000000 00000000  1000        0 4712 1\n"
+     + "   2: 0100007F:1F90 0100007F:3B9F 01 00000000:00000000 00:00000000 00000000     0        0 4713 1\n")
+seed("standin_socket_table_fuzzer", "tcp6", TCP_HEADER
+     + "   0: 0000000000000000FFFF00000100007F:3B9F 0000000000000000FFFF00000100007F:1F90 01 "
+       "00000000:00000000 00:00000000 00000000 65534        0 4714 1\n")
+
 # --- the watcher's copy-data records -------------------------------------------
 seed("watcher_records_fuzzer", "text", "C:\\plan.odt\0".encode("utf-16-le"))
 seed("watcher_records_fuzzer", "item", struct.pack("<ii", 1, 43)
@@ -364,6 +379,11 @@ seed("desktop_shortcut_fuzzer", "relative",
      "[Desktop Entry]\r\nType=Link\r\nURL=file://../up/../x\r\n")
 seed("desktop_shortcut_fuzzer", "application",
      "[Desktop Entry]\nType=Application\nExec=editor %f\n[Other]\nType=Link\n")
+
+# --- xdg-mime's answer for a type's default program ---------------------------------
+seed("type_opener_answer_fuzzer", "program", "org.xfce.mousepad.desktop\n")
+seed("type_opener_answer_fuzzer", "none", "\n")
+seed("type_opener_answer_fuzzer", "spaced", " \t\r\nmousepad-mail.desktop;other.desktop\n\n")
 
 # --- X window properties ------------------------------------------------------------
 # First byte: the text type (mod 3) and, with 0x10, the 32-bit format.

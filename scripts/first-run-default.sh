@@ -27,7 +27,10 @@ if [ -e "$profiles" ]; then
     echo "Mail: the profiles of $profiles"
 else
     if [ ! -e "$sample" ]; then
-        mkdir -p "$data/orvane"
+        # The data server keeps its store there too: the user's alone, or
+        # it refuses the folder.
+        mkdir -p "$data"
+        mkdir -p -m 700 "$data/orvane"
         "$generate" "$sample"
         echo "Generated sample mail in $sample"
     fi
@@ -45,6 +48,13 @@ else
     ) 2>/dev/null; then
         echo "Mail: the sample mail, through the profile $profiles"
     fi
+fi
+
+# Earlier versions made the folder open to others (0755); the data server
+# now keeps the store there and refuses such a folder. Only the user's own
+# folder is narrowed, never one reached through a link.
+if [ -d "$data/orvane" ] && [ ! -L "$data/orvane" ] && [ -O "$data/orvane" ]; then
+    chmod go-rwx "$data/orvane"
 fi
 
 # The watched documents: the desktop's Documents folder.

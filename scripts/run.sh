@@ -141,7 +141,9 @@ fi
 orvane_pid=$!
 echo "Orvane runs (process $orvane_pid). Closing its window or Ctrl-C ends it."
 echo "When its window stays behind the start-up picture, the data server did not come up:"
-echo "see $home/logs/startup.log (lines starting with startup:) and $home/logs/standin.log."
+state_home=${XDG_STATE_HOME:-}
+case $state_home in /*) ;; *) state_home="$HOME/.local/state" ;; esac
+echo "see $state_home/orvane/startup.log (lines starting with startup:) and $state_home/orvane/standin.log."
 forward_stop() {
     echo "Ending Orvane"
     kill -TERM "$orvane_pid" 2>/dev/null || true

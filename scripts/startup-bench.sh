@@ -23,7 +23,6 @@ cd "$(dirname "$0")/.."
 rounds=${1:-5}
 build=build/default
 own_waits_ms=3000
-port_file=$build/server-home/logs/standin.port
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -51,7 +50,8 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/home/runtime"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME WAYLAND_DISPLAY
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 export ORVANE_STANDIN_PORT=$port
-export JAVA_TOOL_OPTIONS="-Dorvane.standin.data=$work/server-data"
+# The store, the logs and the port file go to the private home's folders.
+port_file=$work/home/.local/state/orvane/standin.port
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!

@@ -1,6 +1,7 @@
 // The data server's start logs as the main program reads them to tell the
 // user why the server did not come up: their text is written by the
-// launcher, the Java runtime and whatever else wrote into the server home.
+// launcher, the Java runtime and whatever else wrote into the user's state
+// folder.
 #include "orvane/app/ServerStartProblem.h"
 
 #include <cstddef>

@@ -44,16 +44,21 @@ def free_port():
         return s.getsockname()[1]
 
 
-def make_home(folder, archived):
+def make_home(folder, archived, environment):
+    """A copy of the server home and a user of its own (store, logs, cache); the home and the
+    environment its starts run with."""
     home = folder / ("archived" if archived else "floor")
-    (home / "logs").mkdir(parents=True)
     shutil.copytree(BUILD / "server-home" / "bin", home / "bin")
     shutil.copytree(BUILD / "server-home" / "lib", home / "lib")
     shutil.copytree(BUILD / "server-home" / "res", home / "res")
+    user = home / "user"
+    for sub in ("data", "state", "cache"):
+        (user / sub).mkdir(parents=True, mode=0o700)
     if not archived:
-        # Where the working folder would be: startup cannot make it.
-        (home / "work").write_text("")
-    return home
+        # Where the archive's folder would be: startup cannot make it.
+        (user / "cache" / "orvane").write_text("")
+    return home, dict(environment, XDG_DATA_HOME=str(user / "data"), XDG_STATE_HOME=str(user / "state"),
+                      XDG_CACHE_HOME=str(user / "cache"))
 
 
 def server_process(home):
@@ -83,7 +88,7 @@ def wait_for(condition, what):
 
 
 def one_start(home, environment):
-    port_file = home / "logs" / "standin.port"
+    port_file = pathlib.Path(environment["XDG_STATE_HOME"]) / "orvane" / "standin.port"
     start = time.monotonic()
     subprocess.run([home / "bin" / "startup", "-start"], env=environment, check=True)
     wait_for(port_file.exists, f"no server bound its port in {home}")
@@ -112,20 +117,19 @@ def main():
         runtime.mkdir(mode=0o700)
         # A private home: register_java writes the user's registry there.
         environment = dict(os.environ, HOME=str(folder), XDG_CONFIG_HOME=str(folder / ".config"),
-                           ORVANE_STANDIN_PORT=str(free_port()), XDG_RUNTIME_DIR=str(runtime),
-                           JAVA_TOOL_OPTIONS=f"-Dorvane.standin.data={folder / 'data'}")
+                           ORVANE_STANDIN_PORT=str(free_port()), XDG_RUNTIME_DIR=str(runtime))
         for variable in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "ORVANE_RUNTIME_DIR"):
             environment.pop(variable, None)
         subprocess.run([BUILD / "launcher" / "register_java"], env=environment, check=True,
                        stdout=subprocess.DEVNULL)
-        homes = {archived: make_home(folder, archived) for archived in (True, False)}
+        homes = {archived: make_home(folder, archived, environment) for archived in (True, False)}
         # The first start on the archived home writes the archive when it ends.
-        one_start(homes[True], environment)
+        one_start(*homes[True])
         results = {True: [], False: []}
         for _ in range(ROUNDS):
             for archived in random.sample([True, False], 2):
-                results[archived].append(one_start(homes[archived], environment))
-        log = (homes[True] / "logs" / "startup.log").read_text().splitlines()
+                results[archived].append(one_start(*homes[archived]))
+        log = (pathlib.Path(homes[True][1]["XDG_STATE_HOME"]) / "orvane" / "startup.log").read_text().splitlines()
         print(f"runtime: {log[0].split(None, 2)[-1] if log else 'unknown'}")
         for column, name in enumerate(["port bound", "processor time until bound", "first call"]):
             print(f"{name:28} with the archive {summary(r[column] for r in results[True])}, "

@@ -7,6 +7,13 @@
 
 namespace orvane::launcher {
 
+std::string classArchiveIn(const std::string& cacheFolder) {
+    if (cacheFolder.empty() || cacheFolder.find(':') != std::string::npos) {
+        return {};
+    }
+    return cacheFolder + "/classes.jsa";
+}
+
 bool startsAsClassArchive(std::string_view bytes) {
     std::uint32_t mark = 0;
     if (bytes.size() < sizeof(mark)) {

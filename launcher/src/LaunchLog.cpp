@@ -1,7 +1,10 @@
 #include "orvane/launcher/LaunchLog.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane::launcher {
 
@@ -36,18 +39,32 @@ std::string launchProblemsText(const vestrel::DateTime& time, std::string_view e
     return text;
 }
 
-std::string launchLogPath(const std::string& home) {
-    return home + "/logs/startup.log";
+std::string launchLogPath(const std::string& folder) {
+    return folder + "/startup.log";
 }
 
-bool writeLaunchLog(const std::string& home, std::string_view text) {
-    std::ofstream log(launchLogPath(home), std::ios::binary | std::ios::trunc);
-    if (!log) {
+bool writeLaunchLog(const std::string& folder, std::string_view text) {
+    if (folder.empty()) {
         return false;
     }
-    log.write(text.data(), static_cast<std::streamsize>(text.size()));
-    log.flush();
-    return static_cast<bool>(log);
+    // Never through a link, and never into a file that others could read.
+    const int fd =
+        ::open(launchLogPath(folder).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                   (info.st_mode & 077) == 0 && ::ftruncate(fd, 0) == 0;
+    for (std::size_t done = 0; written && done < text.size();) {
+        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        written = count > 0;
+        done += written ? static_cast<std::size_t>(count) : 0;
+    }
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace orvane::launcher

@@ -6,10 +6,10 @@
 #include "orvane/launcher/LaunchLog.h"
 #include "orvane/launcher/ServerLayout.h"
 
-#include <filesystem>
 #include <optional>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
+#include <orvane/platform/runtime/UserFolders.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,24 +38,30 @@ std::optional<std::string> getModuleDirectory() {
 // third less processor time to the bound port.
 constexpr int selfUpdatingArchiveRelease = 19;
 
-// The archive for a start on this runtime; none for a stop, for an older
-// runtime or when the working folder cannot be made.
-std::string classArchiveFor(const ServerLayout& layout, const std::optional<std::string>& program,
-                            bool stop) {
-    if (stop || !program || layout.work.empty()) {
+// The archive for a start on this runtime, in the user's cache folder; none
+// for a stop, for an older runtime or when the folder is not the user's own.
+std::string classArchiveFor(const std::optional<std::string>& program, bool stop) {
+    if (stop || !program) {
         return {};
     }
     const auto release = runtimeFeatureRelease(*program);
     if (!release || *release < selfUpdatingArchiveRelease) {
         return {};
     }
-    std::error_code error;
-    std::filesystem::create_directory(layout.work, error);
-    if (error) {
+    const auto cache = platform::userCacheFolder();
+    auto archive = classArchiveIn(cache.string());
+    if (archive.empty() || !platform::ensurePrivateFolderAndParents(cache)) {
         return {};
     }
-    removeDamagedClassArchive(layout.classArchive());
-    return layout.classArchiveForOptions();
+    removeDamagedClassArchive(archive);
+    return archive;
+}
+
+// The user's state folder, made private when missing; empty when it cannot
+// be used, and then no launch log is written.
+std::string launchLogFolder() {
+    const auto state = platform::userStateFolder();
+    return platform::ensurePrivateFolderAndParents(state) ? state.string() : std::string();
 }
 
 // Starts the Java runtime; the problem that kept it from starting, if any.
@@ -97,7 +103,7 @@ void launchServer(const LaunchOptions& options) {
         .classPath = buildClassPath(pathListLib, jars),
         .home = layout.home,
         .lib = pathListLib,
-        .classArchive = classArchiveFor(layout, program, options.stop),
+        .classArchive = classArchiveFor(program, options.stop),
         .stop = options.stop,
     });
     vestrel::DateTime now;
@@ -118,9 +124,9 @@ void launchServer(const LaunchOptions& options) {
     // The log is written after the start so that it can say whether Java ran;
     // the runtime it started does not read it.
     if (!problems.empty()) {
-        writeLaunchLog(layout.home, launchProblemsText(now, echoText, problems));
+        writeLaunchLog(launchLogFolder(), launchProblemsText(now, echoText, problems));
     } else if (logsCommand) {
-        writeLaunchLog(layout.home, echoText);
+        writeLaunchLog(launchLogFolder(), echoText);
     }
 }
 

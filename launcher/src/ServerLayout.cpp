@@ -11,7 +11,6 @@ namespace {
 
 constexpr char classPathSeparator = ':';
 constexpr std::string_view jarSuffix = ".jar";
-constexpr const char* classArchiveName = "classes.jsa";
 
 bool isJarName(std::string_view name) {
     if (name.size() < jarSuffix.size() || name.find(classPathSeparator) != std::string_view::npos) {
@@ -31,27 +30,11 @@ ServerLayout ServerLayout::getServerHome(std::string_view programFolder) {
     ServerLayout layout;
     layout.home = cutBeforeLastComponent(programFolder);
     layout.lib = layout.home + "/lib";
-    if (!layout.home.empty()) {
-        layout.work = layout.home + "/work";
-    }
     return layout;
 }
 
 std::string ServerLayout::libForPathLists() const {
     return lib.find(classPathSeparator) == std::string::npos ? lib : "lib";
-}
-
-std::string ServerLayout::classArchive() const {
-    return work.empty() ? std::string() : work + "/" + classArchiveName;
-}
-
-std::string ServerLayout::classArchiveForOptions() const {
-    if (work.empty()) {
-        return {};
-    }
-    return work.find(classPathSeparator) == std::string::npos
-               ? classArchive()
-               : std::string("work/") + classArchiveName;
 }
 
 std::vector<std::string> listJarFiles(const std::string& lib) {

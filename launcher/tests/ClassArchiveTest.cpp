@@ -67,5 +67,13 @@ TEST(DamagedClassArchive, OnlyAFileWithoutTheMarkIsRemoved) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing.jsa"));
 }
 
+// The runtime's option splits at ":", so a cache folder holding one gets no
+// archive rather than one the runtime would look for elsewhere.
+TEST(ClassArchivePlace, LiesInTheUsersCacheFolder) {
+    EXPECT_EQ(classArchiveIn("/home/a/.cache/orvane"), "/home/a/.cache/orvane/classes.jsa");
+    EXPECT_EQ(classArchiveIn("/home/a:b/.cache/orvane"), "");
+    EXPECT_EQ(classArchiveIn(""), "");
+}
+
 } // namespace
 } // namespace orvane::launcher

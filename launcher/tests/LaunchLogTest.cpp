@@ -44,18 +44,35 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(LaunchLogFile, ReplacesAnEarlierLog) {
-    TempFolder home;
-    std::filesystem::create_directory(home.path() / "logs");
-    ASSERT_TRUE(writeLaunchLog(home.path().string(), "a much longer first launch log"));
-    ASSERT_TRUE(writeLaunchLog(home.path().string(), "second"));
-    EXPECT_EQ(readFile(home.path() / "logs" / "startup.log"), "second");
+TEST(LaunchLogFile, ReplacesAnEarlierLogWithAPrivateFile) {
+    TempFolder state;
+    ASSERT_TRUE(writeLaunchLog(state.path().string(), "a much longer first launch log"));
+    ASSERT_TRUE(writeLaunchLog(state.path().string(), "second"));
+    const auto log = state.path() / "startup.log";
+    EXPECT_EQ(readFile(log), "second");
+    EXPECT_EQ(std::filesystem::status(log).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-TEST(LaunchLogFile, IsNotWrittenWithoutALogsFolder) {
-    TempFolder home;
-    EXPECT_FALSE(writeLaunchLog(home.path().string(), "text"));
-    EXPECT_FALSE(std::filesystem::exists(home.path() / "logs"));
+// A log that is not this user's private file is left as it is, never
+// written through: a missing folder, a link to elsewhere, a file that others
+// can read.
+TEST(LaunchLogFile, IsNotWrittenWhereOthersCouldReadIt) {
+    TempFolder state;
+    const auto log = state.path() / "startup.log";
+    EXPECT_FALSE(writeLaunchLog((state.path() / "missing").string(), "text"));
+
+    std::ofstream(state.path() / "elsewhere") << "kept";
+    std::filesystem::create_symlink(state.path() / "elsewhere", log);
+    EXPECT_FALSE(writeLaunchLog(state.path().string(), "text"));
+    EXPECT_EQ(readFile(state.path() / "elsewhere"), "kept");
+
+    std::filesystem::remove(log);
+    std::ofstream(log) << "open";
+    std::filesystem::permissions(log, std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::add);
+    EXPECT_FALSE(writeLaunchLog(state.path().string(), "text"));
+    EXPECT_EQ(readFile(log), "open");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ServerHome.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -25,14 +26,20 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-ServerHome::ServerHome(bool withLogs, const std::string& name) {
+ServerHome::ServerHome(const std::string& name) {
     home_ = std::filesystem::canonical(folder_.path()) / name;
+    user_ = std::filesystem::canonical(folder_.path()) / "user";
     std::filesystem::create_directories(home_ / "bin");
     std::filesystem::create_directories(home_ / "lib");
-    if (withLogs) {
-        std::filesystem::create_directories(home_ / "logs");
-    }
+    std::filesystem::create_directories(user_ / "home");
     std::filesystem::copy_file(builtStartup(), program());
+}
+
+std::vector<std::pair<std::string, std::string>> ServerHome::userEnvironment() const {
+    return {{"HOME", (user_ / "home").string()},
+            {"XDG_DATA_HOME", (user_ / "data").string()},
+            {"XDG_STATE_HOME", (user_ / "state").string()},
+            {"XDG_CACHE_HOME", (user_ / "cache").string()}};
 }
 
 void ServerHome::addToLib(const std::filesystem::path& file) const {
@@ -48,6 +55,14 @@ void ServerHome::runStartup(
     const std::vector<std::pair<std::string, std::string>>& environment) const {
     process::SpawnOptions options;
     options.environment = environment;
+    for (auto& variable : userEnvironment()) {
+        const bool given =
+            std::any_of(environment.begin(), environment.end(),
+                        [&](const auto& set) { return set.first == variable.first; });
+        if (!given) {
+            options.environment.push_back(std::move(variable));
+        }
+    }
     options.standardInput = process::Stream::null;
     process::Process startup;
     ASSERT_FALSE(process::Process::spawn(program(), arguments, options, startup));

@@ -10,17 +10,26 @@
 namespace orvane::launcher::testing {
 
 // A server home in a temporary folder: bin/startup (a copy of the built
-// program, since startup finds its home from its own file), lib/ and,
-// unless told otherwise, logs/. The home folder is called name.
+// program, since startup finds its home from its own file) and lib/; the
+// home folder is called name. Beside it, the user's own folders (home, data,
+// state, cache) that every run of startup is given, so that no test touches
+// the real user's and no two tests share a store.
 class ServerHome {
 public:
-    explicit ServerHome(bool withLogs = true, const std::string& name = "server");
+    explicit ServerHome(const std::string& name = "server");
 
     // Canonical paths, as startup sees them.
     const std::filesystem::path& home() const { return home_; }
     std::filesystem::path lib() const { return home_ / "lib"; }
     std::filesystem::path program() const { return home_ / "bin" / "startup"; }
-    std::filesystem::path log() const { return home_ / "logs" / "startup.log"; }
+    // The user's folders of the system: the store, the logs, the class archive.
+    std::filesystem::path userData() const { return user_ / "data" / "orvane"; }
+    std::filesystem::path userState() const { return user_ / "state" / "orvane"; }
+    std::filesystem::path userCache() const { return user_ / "cache" / "orvane"; }
+    std::filesystem::path log() const { return userState() / "startup.log"; }
+    std::filesystem::path serverLog() const { return userState() / "standin.log"; }
+    // HOME and the XDG base folders for those folders.
+    std::vector<std::pair<std::string, std::string>> userEnvironment() const;
 
     // Copies a file into lib/.
     void addToLib(const std::filesystem::path& file) const;
@@ -34,6 +43,7 @@ public:
 private:
     vestrel::testing::TempFolder folder_;
     std::filesystem::path home_;
+    std::filesystem::path user_;
 };
 
 // The startup program that the build made.

@@ -16,9 +16,6 @@ struct LayoutCase {
     const char* programFolder;
     const char* home;
     const char* lib;
-    const char* work;
-    const char* classArchive;
-    const char* classArchiveOption;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) {
@@ -31,21 +28,13 @@ TEST_P(ServerLayoutTest, FindsHomeAndLibFromTheProgramFolder) {
     const auto layout = ServerLayout::getServerHome(GetParam().programFolder);
     EXPECT_EQ(layout.home, GetParam().home);
     EXPECT_EQ(layout.lib, GetParam().lib);
-    EXPECT_EQ(layout.work, GetParam().work);
-    EXPECT_EQ(layout.classArchive(), GetParam().classArchive);
-    EXPECT_EQ(layout.classArchiveForOptions(), GetParam().classArchiveOption);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ServerLayoutTest,
-    ::testing::Values(LayoutCase{"/srv/server/bin", "/srv/server", "/srv/server/lib",
-                                 "/srv/server/work", "/srv/server/work/classes.jsa",
-                                 "/srv/server/work/classes.jsa"},
-                      // The runtime's option splits at ":": named from the home.
-                      LayoutCase{"/a b/c:d/bin", "/a b/c:d", "/a b/c:d/lib", "/a b/c:d/work",
-                                 "/a b/c:d/work/classes.jsa", "work/classes.jsa"},
-                      LayoutCase{"/bin", "", "/lib", "", "", ""},
-                      LayoutCase{"", "", "/lib", "", "", ""}));
+    ::testing::Values(LayoutCase{"/srv/server/bin", "/srv/server", "/srv/server/lib"},
+                      LayoutCase{"/a b/c:d/bin", "/a b/c:d", "/a b/c:d/lib"},
+                      LayoutCase{"/bin", "", "/lib"}, LayoutCase{"", "", "/lib"}));
 
 void touch(const std::filesystem::path& file) {
     std::ofstream(file) << "x";

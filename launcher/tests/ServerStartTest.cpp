@@ -171,6 +171,34 @@ TEST_F(ServerStartTest, AStopRightAfterTheStartEndsTheStartingServer) {
     EXPECT_EQ(echo(runtime(), port_, "hello").rfind("failed: ", 0), 0u);
 }
 
+// A stop and a start right after it, as a restart does: the launcher waits
+// for neither runtime, so they run side by side. Every stop ends the server
+// it found, and every start leaves exactly one server, which answers; the
+// store's lock and the port file are never taken by the server that ends.
+TEST_F(ServerStartTest, EveryStopThenStartLeavesExactlyOneNewServer) {
+    home_.runStartup({"-start"}, tagged());
+    const auto oneServer = [&](pid_t previous) {
+        const auto running = tagged_.find();
+        return running.size() == 1 && running[0] != previous &&
+               echo(runtime(), port_, "hello").find("<string>hello</string>") !=
+                   std::string::npos &&
+               testing::readFile(home_.userState() / "standin.port") ==
+                   std::to_string(port_) + "\n";
+    };
+    ASSERT_TRUE(eventually([&] { return oneServer(0); }, serverDeadline))
+        << testing::readFile(home_.serverLog());
+    for (int round = 0; round < 20; ++round) {
+        const pid_t previous = tagged_.find().front();
+        home_.runStartup({"-stop"}, tagged());
+        home_.runStartup({"-start"}, tagged());
+        ASSERT_TRUE(eventually([&] { return oneServer(previous); }, serverDeadline))
+            << "round " << round << ": " << tagged_.find().size() << " processes\n"
+            << testing::readFile(home_.serverLog());
+    }
+    home_.runStartup({"-stop"}, tagged());
+    EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+}
+
 // A runtime that keeps the archive by itself writes it when the server ends
 // and maps it when the server starts again; the stop leaves it alone. What a
 // write cut short left behind is not kept: given it, the runtime would map
@@ -183,8 +211,9 @@ TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) 
     // The highest version is taken over the fixture's "17".
     registry_.install(RootKey::currentUser,
                       {{runtime->version, std::filesystem::path(runtime->javaHome).u16string()}});
-    const auto archive = home_.home() / "work" / "classes.jsa";
-    std::filesystem::create_directory(archive.parent_path());
+    const auto archive = home_.userCache() / "classes.jsa";
+    std::filesystem::create_directories(archive.parent_path());
+    std::filesystem::permissions(archive.parent_path(), std::filesystem::perms::owner_all);
     std::ofstream(archive, std::ios::binary) << std::string(4096, '\0');
     const auto answers = [this] {
         return echo(this->runtime(), port_, "hello").find("<string>hello</string>");

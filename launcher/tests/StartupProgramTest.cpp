@@ -6,6 +6,7 @@
 #include "TaggedProcesses.h"
 #include "vestrel/testing/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ struct JavaRecord {
 class StartupProgramTest : public ::testing::Test {
 protected:
     explicit StartupProgramTest(const std::string& homeName = "server")
-        : home_(true, homeName), tagged_(folder_.path().string()) {
+        : home_(homeName), tagged_(folder_.path().string()) {
         std::filesystem::create_directory(records());
         writeFakeJava(fakeJavaHome() / "bin" / "java");
         std::filesystem::create_directory(emptyFolder());
@@ -86,7 +87,8 @@ protected:
     std::vector<std::string> expectedArguments(bool stop, bool withJar = true) const {
         const std::string home = home_.home().string();
         const std::string lib = home_.lib().string();
-        std::vector<std::string> arguments{"-Xmx64m", "-XX:+ExitOnOutOfMemoryError"};
+        std::vector<std::string> arguments{"-Xmx64m", "-XX:+UseSerialGC",
+                                           "-XX:+ExitOnOutOfMemoryError"};
         if (withJar) {
             arguments.insert(arguments.end(), {"-cp", lib + "/server.jar"});
         }
@@ -102,7 +104,7 @@ protected:
     std::string expectedText(bool stop) const {
         const std::string home = home_.home().string();
         const std::string lib = home_.lib().string();
-        return "-Xmx64m -XX:+ExitOnOutOfMemoryError -cp \"" + lib +
+        return "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError -cp \"" + lib +
                "/server.jar\" -Dtomcat.home=\"" + home + "\" -Daltlogging=" + (stop ? "0" : "1") +
                " -Djava.library.path=\"" + lib + "\" org.apache.tomcat.startup.Tomcat" +
                (stop ? " -stop" : "");
@@ -245,22 +247,31 @@ TEST_F(StartupInAColonHomeTest, NamesLibRelativeToTheHome) {
     const auto started = run({"-start"}, emptyFolder().string());
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].workingFolder, home_.home().string());
-    EXPECT_EQ(
-        started[0].arguments,
-        (std::vector<std::string>{"-Xmx64m", "-XX:+ExitOnOutOfMemoryError", "-cp", "lib/server.jar",
-                                  "-Dtomcat.home=" + home_.home().string(), "-Daltlogging=1",
-                                  "-Djava.library.path=lib", "org.apache.tomcat.startup.Tomcat"}));
+    EXPECT_EQ(started[0].arguments,
+              (std::vector<std::string>{
+                  "-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError", "-cp",
+                  "lib/server.jar", "-Dtomcat.home=" + home_.home().string(), "-Daltlogging=1",
+                  "-Djava.library.path=lib", "org.apache.tomcat.startup.Tomcat"}));
     EXPECT_TRUE(std::filesystem::exists(home_.log())) << "a start says what it runs";
 }
 
-TEST(StartupWithoutLogs, StartsWithoutWritingTheLog) {
-    TempFolder folder;
-    RegistryFixture registry;
-    ServerHome home(false);
-    auto environment = registry.environment();
-    environment.emplace_back("PATH", folder.path().string());
-    home.runStartup({"-start", "-echo"}, environment);
-    EXPECT_FALSE(std::filesystem::exists(home.home() / "logs"));
+// What a start writes is the user's, in the user's state folder, private
+// from the start; the program folder gets nothing.
+TEST_F(StartupProgramTest, WritesTheLaunchLogPrivatelyAndNothingIntoTheProgramFolder) {
+    home_.addEmptyJar("server.jar");
+    installFakeJava();
+    const auto started = run({"-start", "-echo"}, emptyFolder().string());
+    ASSERT_EQ(started.size(), 1u);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(home_.userState()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home_.log()).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> homeEntries;
+    for (const auto& entry : fs::directory_iterator(home_.home())) {
+        homeEntries.push_back(entry.path().filename().string());
+    }
+    std::sort(homeEntries.begin(), homeEntries.end());
+    EXPECT_EQ(homeEntries, (std::vector<std::string>{"bin", "lib"}));
 }
 
 } // namespace

@@ -53,6 +53,23 @@ class FirstRunDefaultTest(unittest.TestCase):
                 self.assertEqual(profile.read_bytes(), before)
                 self.assertEqual(len(self.messages(sample)), 300)
 
+    def test_the_data_folder_an_earlier_version_left_open_is_made_private(self):
+        data = self.home / ".local/share/orvane"
+        (data / "SampleMail").mkdir(parents=True)
+        data.chmod(0o755)
+        self.run_script()
+        self.assertEqual(data.stat().st_mode & 0o777, 0o700)
+        # A link is not followed: what it leads to keeps its mode.
+        elsewhere = self.home / "elsewhere"
+        elsewhere.mkdir(mode=0o755)
+        elsewhere.chmod(0o755)
+        (elsewhere / "SampleMail").mkdir()
+        (data / "SampleMail").rmdir()
+        data.rmdir()
+        data.symlink_to(elsewhere)
+        self.run_script()
+        self.assertEqual(elsewhere.stat().st_mode & 0o777, 0o755)
+
     def test_what_the_user_has_is_used_as_it_is(self):
         profile = "config/orvane/mail-profiles.conf"
         sample = "data/orvane/SampleMail"

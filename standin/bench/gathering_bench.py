@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A large mailbox through the data server as the system runs it (database on disk, the
-launcher's 64 MiB heap, the crawler in libMailweir.so), each figure beside its floor in the
+launcher's 64 MiB heap and collector, the crawler in libMailweir.so), each figure beside its floor in the
 same run:
 
 1. a cheap call (an agent property) every half second during the first gathering: median,
@@ -12,10 +12,12 @@ same run:
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
    messages, beside the processor time of the same server starting without a mail agent.
 
-    standin/bench/gathering_bench.py [BUILD_DIR] [MESSAGES]
+    standin/bench/gathering_bench.py [BUILD_DIR] [MESSAGES] [MAILDIR]
 
-MESSAGES defaults to 100000 (1.5 GB of mail written to a temporary folder); use a few
-thousand while developing.
+MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
+thousand while developing. With MAILDIR, the mailbox there is used, written first when it
+does not exist, and kept: a rerun spares the writing (the 100 new messages are taken out
+again at the end).
 """
 import http.client
 import os
@@ -34,12 +36,15 @@ import standin_support as support  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build" / "default").resolve()
 MESSAGES = int(sys.argv[2]) if len(sys.argv) > 2 else 100_000
+KEPT_MAILDIR = pathlib.Path(sys.argv[3]).resolve() if len(sys.argv) > 3 else None
+NEW_MAIL_TAG = "bench"
 HOME = BUILD / "server-home"
 GENERATE = BUILD / "platform" / "mapi" / "sample" / "generate_maildir"
 AGENT = "agent:outlook"
 READY = b"orvane-standin ready port="
 ENDED = "orvane-standin: the mail crawl ended"
-HEAP = "-Xmx64m"
+# As the launcher starts the server.
+JAVA_OPTIONS = ["-Xmx64m", "-XX:+UseSerialGC"]
 TICKS = os.sysconf("SC_CLK_TCK")
 CALL_GAP = 0.5
 
@@ -50,7 +55,7 @@ class Server:
     def __init__(self, data, env, mail="mailweir"):
         self.log_path = data.parent / f"{data.name}-{time.monotonic_ns()}.log"
         self.log_file = open(self.log_path, "wb")
-        command = ["java", HEAP, f"-Djava.library.path={HOME / 'lib'}", "-jar",
+        command = ["java", *JAVA_OPTIONS, f"-Djava.library.path={HOME / 'lib'}", "-jar",
                    str(HOME / "lib" / "orvane-standin.jar"), "--port=0", f"--mail={mail}", f"--data={data}"]
         self.env = env
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=self.log_file)
@@ -216,20 +221,33 @@ def catch_up(data, env, label):
           f"floor (the server without mail over as long) {floor_cpu:.2f} s")
 
 
+def take_out_new_mail(maildir):
+    for sub in ("new", "cur"):
+        for message in (maildir / sub).glob(f"*.{NEW_MAIL_TAG}*"):
+            message.unlink()
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         work = pathlib.Path(work)
-        maildir = work / "Maildir"
-        print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
-                             capture_output=True, text=True).stdout.strip())
+        maildir = KEPT_MAILDIR or work / "Maildir"
+        if maildir.exists():
+            take_out_new_mail(maildir)
+            print(f"the mailbox in {maildir}")
+        else:
+            print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
+                                 capture_output=True, text=True).stdout.strip())
         config = work / "config" / "orvane"
         config.mkdir(parents=True)
         (config / "mail-profiles.conf").write_text(f"[Bench]\ndefault = yes\nstore Bench = {maildir}\n")
         env = dict(os.environ, XDG_CONFIG_HOME=str(work / "config"))
         data = gathering(work, maildir, env)
         catch_up(data, env, "nothing new")
-        subprocess.run([str(GENERATE), "--new-mail", "100", "bench", str(maildir)], check=True)
-        catch_up(data, env, "100 new messages")
+        subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)
+        try:
+            catch_up(data, env, "100 new messages")
+        finally:
+            take_out_new_mail(maildir)
 
 
 if __name__ == "__main__":

@@ -79,6 +79,39 @@ def port_of(url):
     return int(url.split("://", 1)[1].split("/", 1)[0].rsplit(":", 1)[1])
 
 
+class UserFolders:
+    """A user's own folders in a folder of the test's: the home and the XDG base folders, so that
+    a server started with `env()` keeps its store, logs and port file there and never in the real
+    user's folders; tests that share none of them never share a store."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        for sub in ("home", "data", "state", "cache"):
+            os.makedirs(os.path.join(folder, sub), mode=0o700, exist_ok=True)
+
+    def env(self, base=None):
+        return dict(os.environ if base is None else base, HOME=os.path.join(self.folder, "home"),
+                    XDG_DATA_HOME=os.path.join(self.folder, "data"),
+                    XDG_STATE_HOME=os.path.join(self.folder, "state"),
+                    XDG_CACHE_HOME=os.path.join(self.folder, "cache"))
+
+    @property
+    def data(self):
+        return os.path.join(self.folder, "data", "orvane")
+
+    @property
+    def state(self):
+        return os.path.join(self.folder, "state", "orvane")
+
+    @property
+    def port_file(self):
+        return os.path.join(self.state, "standin.port")
+
+    @property
+    def log_file(self):
+        return os.path.join(self.state, "standin.log")
+
+
 class TimeoutTransport(xmlrpc.client.Transport):
     def make_connection(self, host):
         connection = super().make_connection(host)
@@ -166,22 +199,22 @@ class LaunchedStandIn:
         built = os.environ["ORVANE_SERVER_HOME"]
         self.folder = tempfile.mkdtemp(prefix="orvane-launched-")
         self.home = os.path.join(self.folder, "server")
-        for sub in ("bin", "lib", "logs"):
+        for sub in ("bin", "lib"):
             os.makedirs(os.path.join(self.home, sub))
+        self.user = UserFolders(os.path.join(self.folder, "user"))
         shutil.copy2(os.path.join(built, "bin", "startup"), os.path.join(self.home, "bin", "startup"))
         for name in os.listdir(os.path.join(built, "lib")):
             os.symlink(os.path.join(built, "lib", name), os.path.join(self.home, "lib", name))
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
-        # The file agent gathers the desktop's recent files: those of this folder, not the user's.
-        self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
-                        XDG_DATA_HOME=os.path.join(self.folder, "data"),
-                        XDG_CACHE_HOME=os.path.join(self.folder, "cache"),
+        # The file agent gathers the desktop's recent files (in the user's data folder): those of
+        # this folder, not the user's.
+        self.env = dict(self.user.env(), XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
                         ORVANE_MACHINE_REGISTRY_DIR=os.path.join(self.folder, "machine"),
                         XDG_RUNTIME_DIR=runtime, ORVANE_STANDIN_PORT="0",
                         PATH=os.path.dirname(os.path.realpath(java())) + os.pathsep + os.environ["PATH"],
                         JAVA_TOOL_OPTIONS=" ".join(properties))
-        self.port_file = os.path.join(self.home, "logs", "standin.port")
+        self.port_file = self.user.port_file
         self.pid = None
         try:
             self._startup("-start")
@@ -238,7 +271,7 @@ class LaunchedStandIn:
             except (subprocess.SubprocessError, RuntimeError):
                 os.kill(self.pid, signal.SIGKILL)
         self.stderr = ""
-        log = os.path.join(self.home, "logs", "standin.log")
+        log = self.user.log_file
         if os.path.exists(log):
             with open(log, encoding="utf-8", errors="replace") as f:
                 self.stderr = f.read()

@@ -31,17 +31,19 @@ def eventually(condition, what):
 
 
 class HomeServer:
-    """The stand-in started as the launcher starts it, in a server home of its own; its messages
-    go to logs/standin.log there (and stderr to a file, so a chatty server never blocks)."""
+    """The stand-in started as the launcher starts it, in a server home of its own, for a user whose
+    folders lie there too; its messages go to standin.log in that user's state folder (and stderr
+    to a file, so a chatty server never blocks)."""
 
     def __init__(self, home, mail="scripted", env=None):
         self.home = home
-        os.makedirs(os.path.join(home, "logs"), exist_ok=True)
+        self.user = support.UserFolders(os.path.join(home, "user"))
         jar = os.path.join(server_lib(), "orvane-standin.jar")
         command = [support.java(), *support.JVM_OPTIONS, "-cp", jar, f"-Dtomcat.home={home}",
                    f"-Djava.library.path={server_lib()}", "-Dorvane.standin.port=0",
                    "-Dorvane.standin.delivery=record", f"-Dorvane.standin.mail={mail}", ENTRY, "-start"]
         self.stderr = open(os.path.join(home, "stderr.txt"), "wb")
+        env = self.user.env(env)
         self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.stderr, env=env)
         try:
             self.port, _ = support.read_ready_line(self.process)
@@ -79,7 +81,7 @@ class HomeServer:
         self.stderr.close()
 
     def log(self):
-        with open(os.path.join(self.home, "logs", "standin.log"), encoding="utf-8", errors="replace") as f:
+        with open(self.user.log_file, encoding="utf-8", errors="replace") as f:
             return f.read()
 
 
@@ -87,7 +89,8 @@ class StoreCase(unittest.TestCase):
     def setUp(self):
         self.home = tempfile.mkdtemp(prefix="orvane-store-")
         self.addCleanup(shutil.rmtree, self.home, ignore_errors=True)
-        self.db = os.path.join(self.home, "data", "orvane.db")
+        self.data = support.UserFolders(os.path.join(self.home, "user")).data
+        self.db = os.path.join(self.data, "orvane.db")
 
     def start(self, **kwargs):
         server = HomeServer(self.home, **kwargs)
@@ -194,9 +197,10 @@ class DamagedDatabaseTest(StoreCase):
     def test_a_file_that_cannot_be_read_is_set_aside_and_the_server_starts_empty(self):
         for name, make in self.CASES:
             with self.subTest(name):
-                shutil.rmtree(os.path.join(self.home, "data"), ignore_errors=True)
-                os.makedirs(os.path.join(self.home, "data"))
+                shutil.rmtree(self.data, ignore_errors=True)
+                os.makedirs(self.data, 0o700)
                 make(self.db)
+                os.chmod(self.db, 0o600)
                 with open(self.db, "rb") as f:
                     original = f.read()
                 server = self.start()
@@ -204,9 +208,9 @@ class DamagedDatabaseTest(StoreCase):
                 self.assertIs(server.v.doesNounExist(message(1))["success"], False)
                 server.v.addNoun(message(1), False)
                 server.stop()
-                aside = [f for f in os.listdir(os.path.join(self.home, "data")) if ".damaged-" in f]
+                aside = [f for f in os.listdir(self.data) if ".damaged-" in f]
                 self.assertEqual(len(aside), 1, aside)
-                with open(os.path.join(self.home, "data", aside[0]), "rb") as f:
+                with open(os.path.join(self.data, aside[0]), "rb") as f:
                     self.assertEqual(f.read(), original, "the damaged file was written to")
                 log = server.log()
                 self.assertIn("cannot be read", log)
@@ -220,8 +224,8 @@ class DamagedDatabaseTest(StoreCase):
 class FullDiskTest(StoreCase):
     def test_a_full_disk_fails_writes_with_their_cause_and_they_work_again_once_there_is_room(self):
         # The database's folder on a file system of its own, small enough to fill.
-        data = os.path.join(self.home, "data")
-        os.makedirs(data)
+        data = self.data
+        os.makedirs(data, 0o700)
         if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0700", "tmpfs", data],
                                                capture_output=True).returncode != 0:
             self.skipTest("needs root to mount a small file system")
@@ -268,7 +272,10 @@ class OpenTest(StoreCase):
         os.makedirs(bin_folder)
         record = os.path.join(self.home, "opened.txt")
         with open(os.path.join(bin_folder, "xdg-open"), "w", encoding="utf-8") as f:
-            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{record}'\n")
+            # What the opened program gets: the user's home as its folder, the user's variables,
+            # none of the system's.
+            f.write(f"#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$(pwd)\" \"${{ORVANE_PROBE-unset}}\" "
+                    f"\"${{USER_PROBE-unset}}\" >> '{record}'\n")
         os.chmod(os.path.join(bin_folder, "xdg-open"), 0o755)
         document = os.path.join(self.home, "plan -1.txt")
         with open(document, "w", encoding="utf-8") as f:
@@ -280,8 +287,8 @@ class OpenTest(StoreCase):
             with open(name, "wb") as f:
                 f.write(b"plan\n")
         # No mail profile: the e-mail agent's library is not driving anything.
-        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"),
-                   PATH=bin_folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"), ORVANE_PROBE="system",
+                   USER_PROBE="user", PATH=bin_folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"))
         server = self.start(mail="mailweir", env=env)
         cases = [
             (file_noun(document), None),
@@ -305,21 +312,34 @@ class OpenTest(StoreCase):
                 else:
                     self.assertEqual((answer["fault"]["package"], answer["fault"]["id"]), error, answer)
         self.assertEqual(server.v.openNoun(file_noun("/never/added"))["fault"]["id"], "errNounNotFound")
+        home = os.fsencode(server.user.env()["HOME"])
         with open(record, "rb") as f:
-            self.assertEqual(f.read(), b"".join(os.fsencode(p) + b"\n" for p in (document, latin, control)))
+            self.assertEqual(f.read(), b"".join(os.fsencode(p) + b"|" + home + b"|unset|user\n"
+                                                for p in (document, latin, control)))
         server.stop()
 
 
 @unittest.skipUnless(all(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib", lib))
                          for lib in ("libBacktrail.so", "libMailweir.so")), "the agents' libraries are not built")
 class OpenMailTest(StoreCase):
-    """Opening with a mail profile: a message goes to the desktop as a private ".eml" copy, a person
-    as a new message to them, a file by its path; a desktop without the program says which."""
+    """Opening with a mail profile: a message goes to the desktop as a private ".eml" copy, a person of
+    the address book as a private copy of their card, another person as a new message to them, a file
+    by its path; a desktop without the program, or whose xdg-mime names none for the type, says which."""
 
     def recorder(self, folder, name, record):
         with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
             f.write(f"#!/bin/sh\nprintf '{name} %s\\n' \"$1\" >> '{record}'\n")
         os.chmod(os.path.join(folder, name), 0o755)
+
+    def private_copy(self, line, temp, name):
+        """The file a recorded "xdg-open FILE" line names: NAME, alone in a private folder of TMPDIR."""
+        program, _, copy = line.partition(" ")
+        self.assertEqual((program, os.path.basename(copy)), ("xdg-open", name))
+        self.assertEqual(os.path.dirname(os.path.dirname(copy)), temp)
+        self.assertEqual(os.stat(os.path.dirname(copy)).st_mode & 0o077, 0)
+        self.assertEqual(os.stat(copy).st_mode & 0o077, 0)
+        with open(copy, encoding="utf-8", newline="") as f:
+            return f.read()
 
     def test_messages_people_and_files_open_or_say_which_program_is_missing(self):
         maildir = os.path.join(self.home, "Maildir")
@@ -327,10 +347,15 @@ class OpenMailTest(StoreCase):
             os.makedirs(os.path.join(maildir, sub))
         with open(os.path.join(maildir, "cur", "1765702800.M1P1.example:2,S"), "w", encoding="utf-8") as f:
             f.write(mail_text(1))
+        card = ("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Example\r\nEMAIL;TYPE=work:ann@example.org\r\n"
+                "TEL:+1 555 0100\r\nEND:VCARD\r\n")
+        contacts = os.path.join(self.home, "contacts.vcf")
+        with open(contacts, "w", encoding="utf-8", newline="") as f:
+            f.write(card)
         config = os.path.join(self.home, "config", "orvane")
         os.makedirs(config)
         with open(os.path.join(config, "mail-profiles.conf"), "w", encoding="utf-8") as f:
-            f.write(f"[Mail]\ndefault = yes\nstore Mailbox = {maildir}\n")
+            f.write(f"[Mail]\ndefault = yes\nstore Mailbox = {maildir}\naddress book = {contacts}\n")
         document = os.path.join(self.home, "plan.txt")
         with open(document, "w", encoding="utf-8") as f:
             f.write("plan\n")
@@ -343,50 +368,86 @@ class OpenMailTest(StoreCase):
             self.recorder(with_programs, name, record)
         temp = os.path.join(self.home, "tmp")
         os.mkdir(temp, 0o700)
-        base = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"), TMPDIR=temp,
-                    XDG_DATA_HOME=os.path.join(self.home, "data"), XDG_CACHE_HOME=os.path.join(self.home, "cache"))
+        # The server's user keeps their XDG data folder in the server home.
+        data = support.UserFolders(os.path.join(self.home, "user")).env()["XDG_DATA_HOME"]
+        system = os.path.join(self.home, "system")
+        os.makedirs(os.path.join(data, "applications"))
+        os.makedirs(system)
+        # The desktop's own xdg-mime over private settings: the only program it knows is Debian's
+        # mousepad, when this desktop file is there.
+        handler = os.path.join(data, "applications", "mousepad-mail.desktop")
+        base = {k: v for k, v in os.environ.items()
+                if k not in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID")}
+        base.update(XDG_CONFIG_HOME=os.path.join(self.home, "config"), TMPDIR=temp, XDG_DATA_DIRS=system,
+                    XDG_CONFIG_DIRS=system)
         ann = {"Type": support.PERSON, "URL": "smtp:ann@example.org", "Name": "Ann Example",
                "EmailAddress": "ann@example.org"}
-        missing = ("vestrel.com.orvane.OutlookAgent", "errNoDesktopProgram")
-        # (PATH, noun kind, what the desktop was asked for or the fault and the program it names)
+        carl = {"Type": support.PERSON, "URL": "smtp:carl@example.org", "Name": "Carl Other",
+                "EmailAddress": "carl@example.org"}
+        package = "vestrel.com.orvane.OutlookAgent"
+
+        def missing(program, does):
+            return ("errNoDesktopProgram", {"program": program, "does": does})
+
+        def no_program_for(kind, does):
+            return ("errNoDesktopProgramForType", {"program": "xdg-open", "type": kind, "does": does})
+
+        # The desktops: programs that record what they were asked (no xdg-mime to ask), none at all,
+        # and the recording ones before the machine's own, whose xdg-mime is asked.
+        desktops = {"recording": with_programs, "none": without,
+                    "asked": os.pathsep.join((with_programs, "/usr/bin", "/bin"))}
+        # (desktop, a program for mail and cards in the desktop's settings, noun, what the desktop was
+        # asked for, or the fault with its parameters)
         cases = [
-            (with_programs, "message", "xdg-open"), (with_programs, "person", "xdg-email ann@example.org"),
-            (with_programs, "file", "xdg-open " + document),
-            (without, "message", (missing, "xdg-open")), (without, "person", (missing, "xdg-email")),
+            ("recording", False, "message", "message.eml"), ("recording", False, "card", "contact.vcf"),
+            ("recording", False, "person", "xdg-email carl@example.org"),
+            ("recording", False, "file", "xdg-open " + document),
+            ("none", False, "message", missing("xdg-open", "opens mail messages")),
+            ("none", False, "card", missing("xdg-open", "shows contact cards")),
+            ("none", False, "person", missing("xdg-email", "writes mail")),
+            ("asked", True, "message", "message.eml"), ("asked", True, "card", "contact.vcf"),
+            ("asked", False, "message", no_program_for("message/rfc822", "opens mail messages")),
+            ("asked", False, "card", no_program_for("text/vcard", "shows contact cards")),
+            ("asked", False, "person", "xdg-email carl@example.org"),
         ]
-        for path in (with_programs, without):
+        for desktop, path in desktops.items():
             server = self.start(mail="mailweir", env=dict(base, PATH=path))
             server.v.setAgentTaskState(AGENT, "troll", 1)
             eventually(lambda: CrawlTest.complete(server.v), "the crawl completes")
             urls = CrawlTest.messages_of(server.v, "ann@example.org", "Ann Example")
             self.assertEqual(len(urls), 1)
             server.v.addNoun(file_noun(document), False)
-            nouns = {"message": {"URL": urls[0]}, "person": ann, "file": file_noun(document)}
-            for case_path, kind, expected in cases:
-                if case_path != path:
+            server.v.addNoun(carl, False)
+            nouns = {"message": {"URL": urls[0]}, "card": ann, "person": carl, "file": file_noun(document)}
+            for case_desktop, handled, kind, expected in cases:
+                if case_desktop != desktop:
                     continue
-                with self.subTest(programs=path == with_programs, kind=kind):
+                with self.subTest(desktop=desktop, handled=handled, kind=kind):
+                    if handled:
+                        with open(handler, "w", encoding="utf-8") as f:
+                            f.write("[Desktop Entry]\nType=Application\nName=Mousepad\nExec=mousepad %F\n"
+                                    "MimeType=message/rfc822;text/vcard;\n")
+                    elif os.path.exists(handler):
+                        os.remove(handler)
                     if os.path.exists(record):
                         os.remove(record)
                     answer = server.v.openNoun(nouns[kind])
                     if isinstance(expected, tuple):
                         fault = answer["fault"]
-                        self.assertEqual((fault["package"], fault["id"]), expected[0], answer)
-                        self.assertEqual(fault["parameter_list"]["program"], expected[1])
+                        self.assertEqual((fault["package"], fault["id"]), (package, expected[0]), answer)
+                        self.assertEqual({k: fault["parameter_list"].get(k) for k in expected[1]}, expected[1])
                         continue
                     self.assertEqual(answer, {"success": True})
                     eventually(lambda: os.path.exists(record), "the desktop is asked")
                     with open(record, encoding="utf-8") as f:
                         line = f.read().rstrip("\n")
-                    if kind != "message":
+                    if kind == "message":
+                        self.assertIn("Subject: message 1", self.private_copy(line, temp, expected))
+                    elif kind == "card":
+                        self.assertEqual(self.private_copy(line, temp, expected), card)
+                    else:
                         self.assertEqual(line, expected)
-                        continue
-                    program, _, copy = line.partition(" ")
-                    self.assertEqual((program, os.path.basename(copy)), ("xdg-open", "message.eml"))
-                    self.assertEqual(os.path.dirname(os.path.dirname(copy)), temp)
-                    self.assertEqual(os.stat(os.path.dirname(copy)).st_mode & 0o077, 0)
-                    with open(copy, encoding="utf-8") as f:
-                        self.assertIn("Subject: message 1", f.read())
             server.stop()
 
 

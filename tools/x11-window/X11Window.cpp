@@ -12,6 +12,10 @@
 //   rawtitle NAME HEX         WM_NAME as these bytes, typed STRING; no _NET_WM_NAME
 //   fullscreen NAME           asks the window manager for full-screen
 //   destroy NAME              destroys the window
+//   focus NAME                gives the keyboard to the window itself, as a
+//                             program may without the window manager
+//   clientlist NAME...        lists these windows as the root's client list,
+//                             as a window manager does (for a display without one)
 //   open PATH                 opens the file and keeps it open (PATH: the rest of the line)
 //   create PATH               writes a new file and closes it
 //   hold PATH                 writes a new file and keeps it open, as a program
@@ -105,6 +109,20 @@ struct Client {
             windows[name] = window;
             return "ok " + std::to_string(window);
         }
+        if (command == "clientlist") {
+            std::vector<xcb_window_t> listed;
+            std::istringstream names(line.substr(command.size()));
+            for (std::string each; names >> each;) {
+                if (windows.count(each) == 0) {
+                    return "error no window " + each;
+                }
+                listed.push_back(windows[each]);
+            }
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, ewmh._NET_CLIENT_LIST,
+                                XCB_ATOM_WINDOW, 32, listed.size(), listed.data());
+            sync();
+            return "ok";
+        }
         // A path is the whole rest of the line: file names hold spaces.
         const std::string path = rest.empty() ? name : name + " " + rest;
         if (command == "open") {
@@ -150,6 +168,8 @@ struct Client {
             xcb_ewmh_request_change_wm_state(&ewmh, 0, window, XCB_EWMH_WM_STATE_ADD,
                                              ewmh._NET_WM_STATE_FULLSCREEN, 0,
                                              XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        } else if (command == "focus") {
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         } else if (command == "destroy") {
             xcb_destroy_window(c, window);
             windows.erase(known);

@@ -27,6 +27,12 @@ using vestrel::testing::eventually;
 // Generous: a program's first start on a loaded machine.
 constexpr auto kProgramStart = 60s;
 
+// A PDF of one blank page, without a title of its own.
+constexpr const char* kOnePagePdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                                    "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                                    "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                                    ">>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string folders = path != nullptr ? path : "/usr/bin:/bin";
@@ -107,7 +113,9 @@ class DesktopProgramsTest : public OrvHelperProgramTest {
 protected:
     void SetUp() override {
         OrvHelperProgramTest::SetUp();
-        for (const char* program : {"mousepad", "gedit", "abiword", "mupdf", "xdotool"}) {
+        for (const char* program :
+             {"mousepad", "gedit", "abiword", "mupdf", "geany", "pluma", "gnome-text-editor",
+              "featherpad", "zathura", "qpdfview", "gnumeric", "xdotool"}) {
             ASSERT_TRUE(onPath(program))
                 << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
         }
@@ -312,11 +320,7 @@ TEST_F(DesktopProgramsTest, MousepadsSaveAsToANewNameGivesTheRevision) {
 TEST_F(DesktopProgramsTest, GeditAbiWordAndMuPdfEachMakeTheirOwnDocumentActive) {
     const auto notes = document("Compte rendu été.txt");
     const auto letter = document("Lettre à Zoé.rtf", "{\\rtf1 Bonjour}\n");
-    const auto report = document("Rapport café.pdf",
-                                 "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-                                 "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
-                                 "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
-                                 ">>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    const auto report = document("Rapport café.pdf", kOnePagePdf);
     start({"gedit", notes.string()});
     start({"abiword", letter.string()});
     start({"mupdf", report.string()});
@@ -341,6 +345,70 @@ TEST_F(DesktopProgramsTest, GeditAbiWordAndMuPdfEachMakeTheirOwnDocumentActive) 
             SCOPED_TRACE(c.what);
             EXPECT_TRUE(activatesExactly(c.window, c.file)) << windows_.title(c.window);
         }
+    }
+}
+
+// More of Debian's editors and viewers, each titling its window its own
+// way: Geany with the folder after the name, Pluma and GNOME Text Editor
+// with the folder in parentheses, FeatherPad and Zathura with the full
+// path, qpdfview with the name without its extension, Gnumeric with the
+// bare name. Each window makes exactly its own document active.
+TEST_F(DesktopProgramsTest, EditorsAndViewersEachMakeTheirOwnDocumentActive) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> command;
+        const char* windowClass;
+        std::string titled;
+        fs::path file;
+    };
+    const auto text = [&](const std::string& name) { return document(name); };
+    std::vector<Case> cases = {
+        {"Geany", {"geany"}, "Geany", "Note à Zoé.txt - ", text("Note à Zoé.txt")},
+        {"Pluma",
+         {"pluma"},
+         "Pluma",
+         "Carnet été.txt (~/Documents) - Pluma",
+         text("Carnet été.txt")},
+        {"GNOME Text Editor",
+         {"gnome-text-editor", "--standalone"},
+         "gnome-text-editor",
+         "Liste café.txt (~/Documents) - Text Editor",
+         text("Liste café.txt")},
+        {"FeatherPad",
+         {"featherpad", "--standalone"},
+         "FeatherPad",
+         "Brouillon né.txt",
+         text("Brouillon né.txt")},
+        {"Zathura",
+         {"zathura"},
+         "Zathura",
+         "Relevé août.pdf",
+         document("Relevé août.pdf", kOnePagePdf)},
+        {"qpdfview",
+         {"qpdfview"},
+         "qpdfview",
+         "Facture reçue - qpdfview",
+         document("Facture reçue.pdf", kOnePagePdf)},
+        {"Gnumeric",
+         {"gnumeric"},
+         "Gnumeric",
+         "Budget été.csv - Gnumeric",
+         document("Budget été.csv", "a,b\n1,2\n")},
+    };
+    // One program after the other: a program still starting may bring its
+    // window to the front any time.
+    std::vector<std::uint32_t> windows;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.command.push_back(c.file.string());
+        start(c.command);
+        windows.push_back(windowNaming(c.windowClass, c.titled));
+        ASSERT_NE(windows.back(), 0u) << "no window titled " << c.titled;
+        ASSERT_TRUE(activates(windows.back(), c.file));
+    }
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(cases[n].what);
+        EXPECT_TRUE(activatesExactly(windows[n], cases[n].file)) << windows_.title(windows[n]);
     }
 }
 

@@ -52,7 +52,7 @@ public:
     ProgramLayout() {
         fs::copy_file(ORVHELPER_PROGRAM, program());
         fs::create_directories(bin());
-        for (const auto* name : {"runtime", "home", "data", "config"}) {
+        for (const auto* name : {"runtime", "home", "data", "config", "state", "cache"}) {
             fs::create_directory(folder_.path() / name);
         }
         fs::permissions(folder_.path() / "runtime", fs::perms::owner_all);
@@ -61,6 +61,7 @@ public:
     fs::path program() const { return folder_.path() / "orvhelper"; }
     fs::path bin() const { return folder_.path() / "server-home" / "bin"; }
     fs::path runtime() const { return folder_.path() / "runtime"; }
+    fs::path home() const { return folder_.path() / "home"; }
     fs::path startupLog() const { return bin() / "startup.calls"; }
 
     // A startup that only writes down its arguments.
@@ -75,6 +76,8 @@ public:
                 {"HOME", (folder_.path() / "home").string()},
                 {"XDG_DATA_HOME", (folder_.path() / "data").string()},
                 {"XDG_CONFIG_HOME", (folder_.path() / "config").string()},
+                {"XDG_STATE_HOME", (folder_.path() / "state").string()},
+                {"XDG_CACHE_HOME", (folder_.path() / "cache").string()},
                 {"ORVANE_STANDIN_PORT", std::to_string(port)}};
     }
 

@@ -21,7 +21,9 @@
 #include <map>
 #include <memory>
 #include <netinet/in.h>
+#include <orvane/model/FileInstance.h>
 #include <orvane/platform/process/Process.h>
+#include <orvane/platform/process/ProcessTable.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
@@ -550,7 +552,6 @@ TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
     ProgramLayout layout;
     const fs::path home = layout.bin().parent_path();
     fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
-    fs::create_directories(home / "logs");
     fs::copy(launcher::testing::builtServerLibraries(), home / "lib");
     ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
 
@@ -581,15 +582,81 @@ TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
     tagged.killAll();
 }
 
+// A program the user opened through the server (the desktop's xdg-open hands
+// the file to an "editor" that stays) is the user's: the watcher's end stops
+// the server and leaves nothing of the system, but never ends that program,
+// which runs in the user's home folder and does not keep the watcher waiting.
+TEST(OrvHelperServerHome, AProgramOpenedThroughTheServerOutlivesTheWatcher) {
+    ProgramLayout layout;
+    const fs::path home = layout.bin().parent_path();
+    fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
+    fs::copy(launcher::testing::builtServerLibraries(), home / "lib");
+    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
+    const fs::path desktop = layout.folder().path() / "desktop-bin";
+    const fs::path record = desktop / "editor.pid";
+    fs::create_directories(desktop);
+    std::ofstream(desktop / "xdg-open")
+        << "#!/bin/sh\n\"$0.editor\" \"$1\" </dev/null >/dev/null 2>&1 &\n"
+           "exit 0\n";
+    std::ofstream(desktop / "xdg-open.editor")
+        << "#!/bin/sh\necho $$ > '" << record.string() << ".tmp'\nmv '" << record.string()
+        << ".tmp' '" << record.string() << "'\nexec sleep 600\n";
+    fs::permissions(desktop / "xdg-open", fs::perms::owner_all);
+    fs::permissions(desktop / "xdg-open.editor", fs::perms::owner_all);
+
+    int port = 0;
+    {
+        orvane::standin::StandInServer probe;
+        port = probe.port();
+    }
+    launcher::testing::TaggedProcesses tagged(layout.folder().path().string());
+    auto environment = layout.environment(port);
+    const auto java = launcher::testing::builtJavaExecutable().parent_path();
+    environment.emplace_back("PATH", desktop.string() + ":" + java.string() + ":/usr/bin:/bin");
+    environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
+
+    auto watcher = startWatcher(layout, environment);
+    vestrel::Ref<VovavAroziRPCProxy> client =
+        vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/XMLRPC/RPC";
+    ASSERT_TRUE(eventually([&] { return client->attachToInterface(url.c_str()) == nullptr; }, 120s))
+        << "no server came up";
+    const fs::path file = layout.home() / "plans.txt";
+    std::ofstream(file) << "plans\n";
+    auto noun = vestrel::Ref<BaseNoun>::adopt(new FileInstance());
+    noun->setURL(u"file://" + file.u16string());
+    noun->setName(u"plans.txt");
+    (void)noun->setStringProperty("Path", file.u16string());
+    EXPECT_EQ(client->addNoun(noun.get(), false), nullptr);
+    EXPECT_EQ(client->openNoun(noun.get()), nullptr);
+    client->detach(false);
+    ASSERT_TRUE(eventually([&] { return fs::exists(record); })) << "the editor never started";
+    pid_t editor = 0;
+    std::ifstream(record) >> editor;
+    ASSERT_GT(editor, 0);
+
+    EXPECT_EQ(watcher.terminate(120s), (process::ExitStatus{false, 0}));
+    EXPECT_EQ(tagged.find(), std::vector<pid_t>{}) << "the server outlived the watcher";
+    EXPECT_TRUE(process::programOf(editor).has_value()) << "the user's program was ended";
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(editor) + "/cwd", error),
+              fs::canonical(layout.home()));
+    ::kill(editor, SIGKILL);
+    (void)process::waitForProcessEnd(editor, kDeadline);
+    tagged.killAll();
+}
+
 // A server that ignores both the stop and SIGTERM is killed once the wait
 // for its end is over: nothing of it outlives the watcher.
 TEST(OrvHelperServerHome, AServerThatDoesNotStopIsKilledAfterTheWait) {
     ProgramLayout layout;
     const auto startup = layout.bin() / "startup";
     // Its "server" is left to the watcher, as the launcher leaves the Java
-    // runtime; "-stop" changes nothing.
+    // runtime, and names the server's entry class as that runtime does;
+    // "-stop" changes nothing.
     std::ofstream(startup) << "#!/bin/sh\n"
-                              "[ \"$1\" = -start ] && sh -c 'trap \"\" TERM; exec sleep 600' "
+                              "[ \"$1\" = -start ] && bash -c 'trap \"\" TERM; exec -a "
+                              "org.apache.tomcat.startup.Tomcat sleep 600' "
                               "</dev/null >/dev/null 2>&1 &\n"
                               "exit 0\n";
     fs::permissions(startup, fs::perms::owner_all);

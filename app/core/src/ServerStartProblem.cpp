@@ -1,7 +1,9 @@
 #include "orvane/app/ServerStartProblem.h"
 
 #include <fstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace orvane::app {
 namespace {
@@ -25,6 +27,16 @@ std::string readTail(const std::filesystem::path& path) {
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(file.gcount()));
     return text;
+}
+
+// Whether the folder is there but a link, another user's, or reachable by
+// others; a missing folder is made private by the next start.
+bool openToOthers(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        return false;
+    }
+    return !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0;
 }
 
 bool writtenSince(const std::filesystem::path& path, std::filesystem::file_time_type since) {
@@ -60,12 +72,18 @@ std::optional<std::string> findProblemLine(std::string_view logText, std::string
     return std::nullopt;
 }
 
-std::optional<ServerStartProblem> readServerStartProblem(const std::filesystem::path& serverHome,
+std::optional<ServerStartProblem> readServerStartProblem(const std::filesystem::path& logFolder,
                                                          std::filesystem::file_time_type since) {
+    if (openToOthers(logFolder)) {
+        return ServerStartProblem{"the folder " + logFolder.string() +
+                                      " is open to other users or not this user's own, so the "
+                                      "server refuses it: make it private (chmod 700)",
+                                  logFolder};
+    }
     const std::pair<const char*, std::string_view> logs[] = {{kLaunchLogName, kLaunchPrefix},
                                                              {kServerLogName, kServerPrefix}};
     for (const auto& [name, prefix] : logs) {
-        const auto path = serverHome / name;
+        const auto path = logFolder / name;
         if (!writtenSince(path, since)) {
             continue;
         }
@@ -77,10 +95,10 @@ std::optional<ServerStartProblem> readServerStartProblem(const std::filesystem::
 }
 
 std::string serverStartProblemText(const ServerStartProblem& problem,
-                                   const std::filesystem::path& serverHome) {
+                                   const std::filesystem::path& logFolder) {
     return "The Orvane database did not start: " + problem.reason + "\nThe reasons are in " +
-           (serverHome / kLaunchLogName).string() + " and " +
-           (serverHome / kServerLogName).string() + ".";
+           (logFolder / kLaunchLogName).string() + " and " + (logFolder / kServerLogName).string() +
+           ".";
 }
 
 } // namespace orvane::app

@@ -1,5 +1,5 @@
 // Why the data server did not start, read from the logs its start leaves in
-// the server home.
+// the user's state folder.
 
 #include "orvane/app/ServerStartProblem.h"
 
@@ -30,7 +30,6 @@ class ServerStartProblemTest : public ::testing::TestWithParam<LogCase> {};
 TEST_P(ServerStartProblemTest, TheReasonComesFromTheLogThatHoldsIt) {
     const LogCase& c = GetParam();
     vestrel::testing::TempFolder home;
-    fs::create_directory(home.path() / "logs");
     const auto since = fs::file_time_type::clock::now() - 1s;
     if (c.launchLog != nullptr) {
         std::ofstream(home.path() / kLaunchLogName) << c.launchLog;
@@ -74,7 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerStartProblem, ALogLeftFromAnEarlierStartIsNotRead) {
     vestrel::testing::TempFolder home;
-    fs::create_directory(home.path() / "logs");
     std::ofstream(home.path() / kServerLogName) << kBindFailure << "\n";
     fs::last_write_time(home.path() / kServerLogName, fs::file_time_type::clock::now() - 1h);
     EXPECT_FALSE(readServerStartProblem(home.path(), fs::file_time_type::clock::now() - 1min));
@@ -85,7 +83,6 @@ TEST(ServerStartProblem, AReasonIsCutAndOnlyALogsEndIsRead) {
     EXPECT_EQ(findProblemLine(longLine, "startup: ")->size(), kProblemReasonLimit);
 
     vestrel::testing::TempFolder home;
-    fs::create_directory(home.path() / "logs");
     // A reason further back than the read tail is not found; one in it is.
     std::ofstream(home.path() / kServerLogName)
         << "orvane-standin: cannot serve: early\n"
@@ -94,6 +91,22 @@ TEST(ServerStartProblem, AReasonIsCutAndOnlyALogsEndIsRead) {
         readServerStartProblem(home.path(), fs::file_time_type::clock::now() - 1min);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->reason, "orvane-standin: cannot serve: late");
+}
+
+// Neither the launcher nor the server writes into a log folder that others
+// could reach, so the folder itself is the reason then.
+TEST(ServerStartProblem, ALogFolderOpenToOthersIsTheReason) {
+    vestrel::testing::TempFolder home;
+    const auto logs = home.path() / "state";
+    fs::create_directory(logs);
+    fs::permissions(logs, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    const auto problem = readServerStartProblem(logs, fs::file_time_type::clock::now() - 1min);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->reason.find(logs.string() + " is open to other users"), std::string::npos)
+        << problem->reason;
+    fs::permissions(logs, fs::perms::owner_all);
+    EXPECT_FALSE(readServerStartProblem(logs, fs::file_time_type::clock::now() - 1min));
+    EXPECT_FALSE(readServerStartProblem(home.path() / "missing", fs::file_time_type::clock::now()));
 }
 
 } // namespace

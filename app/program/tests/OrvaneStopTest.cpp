@@ -29,6 +29,9 @@
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProcessTable.h>
 #include <orvane/platform/winmsg/Messaging.h>
+#include <orvane/rpc/ServerAddress.h>
+#include <orvane/rpc/VovavAroziRPCProxy.h>
+#include <orvane/server/VovavAroziProxy.h>
 #include <orvane/wizard/qt/TWIZ_CPropertySheet.h>
 #include <string>
 #include <thread>
@@ -82,13 +85,19 @@ public:
           runtime_("ORVANE_RUNTIME_DIR", made("run", fs::perms::owner_all).c_str()),
           home_("HOME", made("home").c_str()), config_("XDG_CONFIG_HOME", made("config").c_str()),
           data_("XDG_DATA_HOME", made("data").c_str()),
+          state_("XDG_STATE_HOME", made("state").c_str()),
+          cache_("XDG_CACHE_HOME", made("cache").c_str()),
           machine_("ORVANE_MACHINE_REGISTRY_DIR", made("machine").c_str()),
-          port_("ORVANE_STANDIN_PORT", std::to_string(testing::closedPort()).c_str()),
+          portNumber_(testing::closedPort()),
+          port_("ORVANE_STANDIN_PORT", std::to_string(portNumber_).c_str()),
           tag_(TaggedProcesses::variable, tagged_.tag().c_str()),
           path_("PATH", searchPath().c_str()),
           java_("JAVA_TOOL_OPTIONS", javaOptions(server).c_str()) {}
 
     const TaggedProcesses& tagged() const { return tagged_; }
+    fs::path folder() const { return folder_.path(); }
+    fs::path home() const { return folder_.path() / "home"; }
+    std::uint16_t port() const { return portNumber_; }
 
 private:
     std::string made(const char* name, fs::perms perms = fs::perms::owner_all) {
@@ -106,15 +115,15 @@ private:
     }
 
     // The server home is the build folder's, which every run shares: each run
-    // keeps what its server stores in a folder of its own.
+    // keeps what its server stores in its own user folders.
     std::string javaOptions(Server server) {
-        std::string options = "-Dorvane.standin.data=" + (folder_.path() / "server-data").string();
+        std::string options;
         if (server == Server::firstRun) {
             return options;
         }
         const auto fixture = folder_.path() / "agents.xml";
         std::ofstream(fixture) << kFileAgentOnly;
-        options += " -Dorvane.standin.fixture=" + fixture.string();
+        options += "-Dorvane.standin.fixture=" + fixture.string();
         if (server == Server::slowSetUp) {
             options += " -Dorvane.standin.startDelayMillis=15000";
         } else if (server == Server::lateSetUp) {
@@ -126,7 +135,9 @@ private:
     // Window endpoints need short paths: right below /tmp.
     TempFolder folder_{"/tmp"};
     TaggedProcesses tagged_;
-    ScopedVariable runtime_, home_, config_, data_, machine_, port_, tag_, path_, java_;
+    ScopedVariable runtime_, home_, config_, data_, state_, cache_, machine_;
+    std::uint16_t portNumber_;
+    ScopedVariable port_, tag_, path_, java_;
 };
 
 // The program's frame options for the build folder, where the helper and the
@@ -381,6 +392,199 @@ const std::vector<Case> kCases = {
 
 INSTANTIATE_TEST_SUITE_P(States, OrvaneStopTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop as a test sees it: xdg-open on PATH hands the file to an
+// "editor" that stays open, as the user's programs do, and writes down its
+// process. Neither carries the run's tag unless the system passes on its
+// own variables.
+class UserDesktop {
+public:
+    explicit UserDesktop(const fs::path& folder)
+        : bin_(folder / "desktop-bin"),
+          path_("PATH", (bin_.string() + ":" + std::getenv("PATH")).c_str()) {
+        fs::create_directories(bin_);
+        std::ofstream(bin_ / "xdg-open")
+            << "#!/bin/sh\n\"$0.editor\" \"$1\" </dev/null >/dev/null 2>&1 &\nexit 0\n";
+        std::ofstream(bin_ / "xdg-open.editor")
+            << "#!/bin/sh\necho $$ > '" << record().string() << ".tmp'\nmv '" << record().string()
+            << ".tmp' '" << record().string() << "'\nexec sleep 600\n";
+        fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
+        fs::permissions(bin_ / "xdg-open.editor", fs::perms::owner_all);
+    }
+    ~UserDesktop() {
+        // The test's own editor, by the process it wrote down.
+        if (const pid_t pid = editor(); pid > 0) {
+            ::kill(pid, SIGKILL);
+            (void)process::waitForProcessEnd(pid, kEndDeadline);
+            process::reapEndedChildren();
+        }
+    }
+
+    fs::path record() const { return bin_ / "editor.pid"; }
+    pid_t editor() const {
+        std::ifstream in(record());
+        pid_t pid = 0;
+        return in >> pid ? pid : 0;
+    }
+    bool editorRuns() const {
+        const pid_t pid = editor();
+        return pid > 0 && process::programOf(pid).has_value() &&
+               !process::waitForProcessEnd(pid, 0ms);
+    }
+    fs::path editorFolder() const {
+        std::error_code error;
+        return fs::read_symlink("/proc/" + std::to_string(editor()) + "/cwd", error);
+    }
+
+private:
+    fs::path bin_;
+    ScopedVariable path_;
+};
+
+// Opens a file through the server as a double-click in the legend does.
+void openThroughTheServer(OrvaneProgram& program, const fs::path& file) {
+    std::ofstream(file) << "plans\n";
+    auto noun = vestrel::Ref<BaseNoun>::adopt(new FileInstance());
+    noun->setURL(u"file://" + file.u16string());
+    noun->setName(file.filename().u16string());
+    (void)noun->setStringProperty("Path", file.u16string());
+    VovavAroziProxy* proxy = program.frame()->proxy();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->addNoun(noun.get(), false), nullptr);
+    EXPECT_EQ(proxy->openNoun(noun.get()), nullptr);
+}
+
+struct OpenedCase {
+    const char* name;
+    std::function<void(OrvaneProgram&)> end;
+};
+
+class OpenedProgramTest : public ::testing::TestWithParam<OpenedCase> {};
+
+// What the user opened through the system is theirs: closing the program or
+// a signal to it ends the system, but never the program the user opened,
+// which runs in the user's home folder; nothing of the system is left.
+TEST_P(OpenedProgramTest, OutlivesTheSystemAndRunsInTheUsersHome) {
+    RunFolders run(Server::setUp);
+    UserDesktop desktop(run.folder());
+    const std::vector<Step> steps = {
+        {mainWindowUp,
+         [&](OrvaneProgram& p) { openThroughTheServer(p, run.home() / "plans.txt"); }},
+        {[&](OrvaneProgram&) { return desktop.editorRuns(); }, GetParam().end},
+    };
+    {
+        Watchdog watchdog(run.tagged());
+        TerminationSignal termination;
+        OrvaneProgram program(frameOptions());
+        Driver driver(program, steps);
+        EXPECT_EQ(program.app().run({}), CActiveWindowApp::kExitCode);
+        EXPECT_TRUE(driver.done()) << "the program ended before the file was open";
+    }
+    EXPECT_TRUE(run.tagged().waitUntilGone(kEndDeadline)) << "processes of the run are left";
+    EXPECT_TRUE(desktop.editorRuns()) << "the user's program was ended with the system";
+    EXPECT_EQ(desktop.editorFolder(), fs::canonical(run.home()));
+    run.tagged().killAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, OpenedProgramTest,
+    ::testing::Values(OpenedCase{"MainWindowClosed", [](OrvaneProgram& p) { p.frame()->close(); }},
+                      OpenedCase{"Sigterm", [](OrvaneProgram&) { raiseSignal(SIGTERM); }},
+                      OpenedCase{"Sigint", [](OrvaneProgram&) { raiseSignal(SIGINT); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A client of the run's data server, as any other program of the user.
+vestrel::Ref<VovavAroziRPCProxy> serverOf(const RunFolders& run) {
+    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    EXPECT_EQ(proxy->attachToInterface(localServerUrl(run.port()).c_str()), nullptr);
+    return proxy;
+}
+
+// A signal taken while the wizard shows ends every loop before the main one
+// has run, and the main loop, which would clear that ending at its start and
+// at its end, never runs: a later program in this process would find its
+// dialogs ended at once. One turn of the main loop clears it, as the next
+// program's start would in a process of its own.
+void clearEndedLoops() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
+}
+
+// Runs the program of a first run until the wizard shows, then `act`, then
+// ends it with a signal.
+void whileTheWizardShows(RunFolders& run, const std::function<void()>& act) {
+    clearEndedLoops();
+    const std::vector<Step> steps = {endWith([&](OrvaneProgram&) {
+        if (shownWizard() == nullptr) {
+            return false;
+        }
+        act();
+        return true;
+    })};
+    Watchdog watchdog(run.tagged());
+    TerminationSignal termination;
+    OrvaneProgram program(frameOptions());
+    Driver driver(program, steps);
+    EXPECT_EQ(program.app().run({}), CActiveWindowApp::kExitCode);
+    EXPECT_TRUE(driver.done()) << "the wizard never showed";
+    EXPECT_TRUE(run.tagged().waitUntilGone(kEndDeadline)) << "processes of the run are left";
+    run.tagged().killAll();
+}
+
+fs::perms modeOf(const fs::path& path) {
+    return fs::symlink_status(path).permissions();
+}
+
+// Two users of one build: what the first one's data server keeps (here a
+// gathering marked complete, which would spare the wizard, and a file) is in
+// that user's own folders, private, and never the second one's, who gets a
+// first run of their own with an empty store. The build's server home holds
+// nothing of either.
+TEST(TwoUsersOfOneBuild, EachGetsTheirOwnFirstRunAndStore) {
+    auto noun = vestrel::Ref<BaseNoun>::adopt(new FileInstance());
+    noun->setURL(u"file:///home/first/only-mine.txt");
+    noun->setName(u"only-mine.txt");
+    (void)noun->setStringProperty("Path", u"/home/first/only-mine.txt");
+    {
+        RunFolders first(Server::firstRun);
+        whileTheWizardShows(first, [&] {
+            auto server = serverOf(first);
+            vestrel::PropertyValue complete;
+            complete.setBool(true);
+            EXPECT_EQ(server->setAgentProperty(u"agent:outlook", u"TrollComplete", complete),
+                      nullptr);
+            EXPECT_EQ(server->addNoun(noun.get(), false), nullptr);
+            server->detach(false);
+        });
+        const auto data = first.folder() / "data" / "orvane";
+        const auto state = first.folder() / "state" / "orvane";
+        for (const auto& folder : {data, state}) {
+            EXPECT_EQ(modeOf(folder), fs::perms::owner_all) << folder;
+        }
+        for (const auto& file :
+             {data / "orvane.db", state / "standin.log", state / "startup.log"}) {
+            EXPECT_EQ(modeOf(file), fs::perms::owner_read | fs::perms::owner_write) << file;
+        }
+    }
+    RunFolders second(Server::firstRun);
+    whileTheWizardShows(second, [&] {
+        auto server = serverOf(second);
+        bool exists = true;
+        EXPECT_EQ(server->doesNounExist(noun.get(), exists), nullptr);
+        EXPECT_FALSE(exists) << "the first user's file is in the second one's store";
+        server->detach(false);
+    });
+    // The program's own files are in bin/, lib/ and res/; nothing else is a file there.
+    const fs::path serverHome = fs::path(ORVANE_PROGRAM_FOLDER) / "server-home";
+    std::vector<fs::path> userFiles;
+    for (const auto& entry : fs::recursive_directory_iterator(serverHome)) {
+        const auto top = *entry.path().lexically_relative(serverHome).begin();
+        if (entry.is_regular_file() && top != "bin" && top != "lib" && top != "res") {
+            userFiles.push_back(entry.path());
+        }
+    }
+    EXPECT_EQ(userFiles, std::vector<fs::path>{});
+}
 
 // The program as the user starts it: its own main, a signal from outside.
 TEST(OrvaneProgramEnd, ASignalEndsTheProgramTheHelperAndTheServer) {

@@ -200,7 +200,6 @@ public:
     UserMachine() {
         const fs::path built = ORVANE_SERVER_HOME;
         fs::create_directories(serverHome() / "bin");
-        fs::create_directories(serverHome() / "logs");
         fs::copy_file(ORVHELPER_PROGRAM, program() / "orvhelper");
         fs::copy_file(ORV_WINDOWS_LIBRARY, program() / "libOrvWindows.so");
         fs::copy_file(STARTUP_PROGRAM, serverHome() / "bin" / "startup");
@@ -212,6 +211,9 @@ public:
         }
         fs::permissions(runtime(), fs::perms::owner_all);
         fs::permissions(temp(), fs::perms::owner_all);
+        // As the first run's script makes it: the user's own, private.
+        fs::create_directories(data() / "orvane");
+        fs::permissions(data() / "orvane", fs::perms::owner_all);
         fs::create_directories(root_.path() / "machine");
         platform::mapi::generateMaildir(mail(), platform::mapi::kSampleMail);
         writeSentMail();
@@ -228,6 +230,8 @@ public:
     fs::path documents() const { return home() / "Documents"; }
     fs::path config() const { return home() / ".config"; }
     fs::path data() const { return home() / ".local" / "share"; }
+    fs::path state() const { return home() / ".local" / "state"; }
+    fs::path cache() const { return home() / ".cache"; }
     fs::path mail() const { return data() / "orvane" / "SampleMail"; }
 
     // What the user sent: a few messages to one person, in the store's sent
@@ -284,9 +288,7 @@ protected:
         return legend.firstNouns;
     }
 
-    std::string serverLog() const {
-        return readFile(machine_.serverHome() / "logs" / "standin.log");
-    }
+    std::string serverLog() const { return readFile(machine_.state() / "orvane" / "standin.log"); }
 
     // Steps through the wizard as a user does who clicks only Next: the
     // folders the page offers ticked (the Inbox and the sent mail), the
@@ -376,6 +378,8 @@ protected:
         set("HOME", machine_.home().string());
         set("XDG_CONFIG_HOME", machine_.config().string());
         set("XDG_DATA_HOME", machine_.data().string());
+        set("XDG_STATE_HOME", machine_.state().string());
+        set("XDG_CACHE_HOME", machine_.cache().string());
         set("ORVANE_RUNTIME_DIR", machine_.runtime().string());
         set("TMPDIR", machine_.temp().string());
         set("ORVANE_MACHINE_REGISTRY_DIR", (machine_.root() / "machine").string());
@@ -412,7 +416,9 @@ protected:
     }
 
     // The desktop's opener, as a test sees it: xdg-open on PATH is a script
-    // that writes the path it was given to a file.
+    // that writes the path it was given to a file. The user's desktop has a
+    // program for mail messages (Debian's Mousepad, as xdg-mime is told by a
+    // desktop file), so a message is handed to the opener.
     fs::path bin() const { return machine_.root() / "bin"; }
     fs::path opened() const { return machine_.root() / "opened.txt"; }
     bool recorderReady_ = [this] {
@@ -420,6 +426,10 @@ protected:
         std::ofstream(bin() / "xdg-open")
             << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n";
         fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
+        fs::create_directories(machine_.data() / "applications");
+        std::ofstream(machine_.data() / "applications" / "mousepad-mail.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Mousepad\nExec=mousepad %F\n"
+               "MimeType=message/rfc822;\n";
         return true;
     }();
 
@@ -455,7 +465,7 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     ASSERT_TRUE(QTest::qWaitFor([&] { return wizardFinished_ && frame->isVisible(); }, kStepMs))
         << "the wizard did not complete; errors shown: " << display_.shown.size() << "\n"
         << serverLog();
-    EXPECT_TRUE(fs::exists(machine_.root() / "program" / "server-home" / "logs" / "standin.port"));
+    EXPECT_TRUE(fs::exists(machine_.state() / "orvane" / "standin.port"));
 
     // A gathered message with an attachment, found the way any client of
     // the server would: from the legend of one of the generated senders.
@@ -804,7 +814,7 @@ TEST_F(SystemEndToEndTest, APortHeldByAnotherProgramIsToldAndCancelEndsEveryProc
     // The dialog and the terminal both tell why, and which logs say more.
     const std::size_t printedAt = printed.find("orvane: The Orvane database did not start: ");
     EXPECT_NE(printedAt, std::string::npos) << printed;
-    const std::string logs = (machine_.serverHome() / "logs").string();
+    const std::string logs = (machine_.state() / "orvane").string();
     for (const std::string& part : {std::string("java.net.BindException: Address already in use"),
                                     logs + "/standin.log", logs + "/startup.log"}) {
         EXPECT_NE(told.indexOf(QString::fromStdString(part)), -1)

@@ -47,6 +47,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <orvane/platform/runtime/UserFolders.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <thread>
 
@@ -1122,13 +1123,13 @@ void DMUI_CMessageLegendFrame::lookForServerProblem() {
         problemTimer_->stop();
         return;
     }
-    const auto home = options_.programFolder / "server-home";
-    const auto problem = readServerStartProblem(home, startedAt_);
+    const auto logs = platform::userStateFolder();
+    const auto problem = readServerStartProblem(logs, startedAt_);
     if (!problem) {
         return;
     }
     problemTimer_->stop();
-    const std::string text = serverStartProblemText(*problem, home);
+    const std::string text = serverStartProblemText(*problem, logs);
     // Whoever started the program from a terminal reads it there too.
     std::fprintf(stderr, "orvane: %s\n", text.c_str());
     serverProblem_ = QString::fromStdString(text);

@@ -41,7 +41,9 @@ class StandInFrame {
 public:
     using FrameOptions = DMUI_CMessageLegendFrame::Options;
 
-    StandInFrame() : server_(serverOptions()) {}
+    // adjustServer may change the server's options (its own agents, say).
+    explicit StandInFrame(const std::function<void(standin::StandInOptions&)>& adjustServer = {})
+        : server_(serverOptions(adjustServer)) {}
     ~StandInFrame() {
         if (app_) {
             app_->exitInstance();
@@ -83,6 +85,9 @@ public:
     }
 
     DMUI_CMessageLegendFrame* frame() const { return frame_; }
+    std::string serverUrl() const { return server_.url(); }
+    // The port other clients of the server (the watcher) reach it on.
+    int serverPort() const { return server_.port(); }
     // The ids of the errors the program would have shown, in turn.
     const std::vector<std::u16string>& errors() const { return display_.shown; }
 
@@ -101,10 +106,14 @@ private:
         EmailAgent* emailAgent() override { return nullptr; }
     };
 
-    static standin::StandInOptions serverOptions() {
+    static standin::StandInOptions
+    serverOptions(const std::function<void(standin::StandInOptions&)>& adjust) {
         standin::StandInOptions options;
         options.delivery = "jni";
         options.javaLibraryPath = ORVANE_FLAREPOST_FOLDER;
+        if (adjust) {
+            adjust(options);
+        }
         return options;
     }
 

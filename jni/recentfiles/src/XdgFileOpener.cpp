@@ -2,6 +2,7 @@
 
 #include "orvane/platform/process/Process.h"
 #include "orvane/platform/process/ProgramLocation.h"
+#include "orvane/platform/process/UserProgram.h"
 
 #include <chrono>
 #include <string>
@@ -48,8 +49,11 @@ std::uint32_t XdgFileOpener::open(const std::string& path) {
     }
     // A relative path that starts with '-' would be read as an option.
     std::string argument = path.front() == '-' ? "./" + path : path;
+    // The user's own program: xdg-open stays a child only so that its exit
+    // code tells whether anything could open the file; in a session of its
+    // own, what it starts outlives the data server and the watcher.
     process::Process opener;
-    if (process::Process::spawn(*program, {argument}, {}, opener)) {
+    if (process::Process::spawn(*program, {argument}, process::userProgramOptions(), opener)) {
         return kOpenNoAssociation;
     }
     auto status = opener.waitFor(kOpenerDeadline);

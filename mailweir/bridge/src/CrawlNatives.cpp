@@ -5,6 +5,7 @@
 #include "orvane/bridge/NativeSupport.h"
 #include "orvane/bridge/StatusSender.h"
 #include "orvane/mailweir/AddressBookService.h"
+#include "orvane/mailweir/DesktopProgramError.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPISessionManager.h"
@@ -214,13 +215,18 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*
         orvane::MAPISessionManager::getSession(session);
         orvane::EntryIdBuffer entry;
         // The person's card where the address book shows one, else what the
-        // mail client does for a person.
+        // mail client does for a person. A card the desktop has no program
+        // for is said so, rather than turned into something else.
         if (session != nullptr &&
             orvane::AddressBookService(session).findEntryId(name, address, entry) >= 0) {
             orvane::runForeturn();
-            if (orvane::platform::mapi::SUCCEEDED(
-                    orvane::AddressBookService(session).showDetails(entry))) {
+            const orvane::platform::mapi::HRESULT shown =
+                orvane::AddressBookService(session).showDetails(entry);
+            if (orvane::platform::mapi::SUCCEEDED(shown)) {
                 return nullptr;
+            }
+            if (orvane::MailweirError* missing = orvane::noCardProgram(shown)) {
+                return missing;
             }
         }
         if (!orvane::OutlookAutomation().displayContact(address, name)) {

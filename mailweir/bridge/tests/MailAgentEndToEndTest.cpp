@@ -204,7 +204,7 @@ TEST_F(MailAgentEndToEndTest, CrawledAndNewMailReachTheLegend) {
         },
         kDeadline, kServerRest))
         << "the crawl did not complete:\n"
-        << launcher::testing::readFile(home_.home() / "logs" / "standin.log");
+        << launcher::testing::readFile(home_.serverLog());
 
     auto ann = vestrel::Ref<Person>::adopt(new Person);
     ann->setURL(vestrel::makeSmtpUrl(u"ann@example.org"));

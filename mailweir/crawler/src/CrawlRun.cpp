@@ -86,6 +86,19 @@ void resume(MAPIFolder* folder) {
     }
 }
 
+// A gathering frees much amid what it keeps (each batch's messages, and
+// the runtime around it its own work), and the allocator keeps such pages
+// unless asked: about once a second they go back to the system, so that
+// what the process holds stays near what it uses.
+void trimNowAndThen(detail::CrawlProgress& progress) {
+    constexpr std::uint32_t kTrimEveryMs = 1000;
+    const std::uint32_t now = tickCount();
+    if (static_cast<std::uint32_t>(now - progress.trimTick) >= kTrimEveryMs) {
+        ::malloc_trim(0);
+        progress.trimTick = now;
+    }
+}
+
 bool cancelled(CrawlStatusReceiver* agent, const CrawlStatus& status) {
     return agent != nullptr && agent->updateStatus(status) == CrawlStatusReceiver::kCancelCrawl;
 }
@@ -132,23 +145,40 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
         if (!quiet) {
             logger().debug(u"\n\nBegin sampling email folders to estimate completion time\n");
         }
+        // The first folder with messages is sampled; the others are counted
+        // alone, and their estimates come from its time per message, so
+        // that no folder but the first needs its order before the first
+        // status.
+        double sampledMsPerMessage = -1;
+        // The folder the crawl starts with stays open, in its order.
+        MAPIFolder* first = nullptr;
         while (iterator->hasMore()) {
             if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;
+            }
+            if (first == nullptr) {
+                first = crawl.current;
             }
             MAPIFolder& folder = *crawl.current;
             vestrel::BaseError* error = folder.openContents(quiet);
             const bool opened = error == nullptr;
             folder.notGathered = !opened;
-            if (opened && !quiet) {
+            if (opened && !quiet && sampledMsPerMessage < 0) {
                 error = folder.sampleTime();
                 if (error == nullptr) {
                     crawl.progress.estimateMs += folder.estimateMs;
+                    sampledMsPerMessage = folder.sampledMsPerMessage;
                 }
+            } else if (opened && !quiet) {
+                folder.estimateMs =
+                    static_cast<std::int64_t>(sampledMsPerMessage * folder.remainingRows);
+                crawl.progress.estimateMs += folder.estimateMs;
             }
             if (opened) {
                 crawl.progress.total += folder.remainingRows;
-                folder.close();
+                if (&folder != first) {
+                    folder.close();
+                }
             }
             if (error != nullptr) {
                 if (error->getSeverity() > vestrel::kSeverityError) {
@@ -251,6 +281,7 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
                     folder.emailAddressRecipients - recipients[0];
                 crawl.progress.mapiIdRecipients += folder.mapiIdRecipients - recipients[1];
             }
+            trimNowAndThen(crawl.progress);
             more = folder.hasMoreMessages() || iteratorHasMore(crawl);
             stopped = true;
         } else {

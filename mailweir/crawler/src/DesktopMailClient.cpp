@@ -1,17 +1,19 @@
 #include "orvane/mailweir/DesktopMailClient.h"
 
+#include "orvane/mailweir/DesktopProgramError.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 
-#include <cstdlib>
 #include <orvane/platform/mapi/IMessage.h>
 #include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
-#include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
+#include <orvane/platform/process/UserProgram.h>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/platform/shell/DesktopHandover.h>
+#include <orvane/platform/shell/TypeOpener.h>
 #include <vestrel/TextEncoding.h>
 
 namespace orvane {
@@ -20,41 +22,26 @@ using namespace platform::mapi;
 
 namespace {
 
-// Started from an argument vector, on its own, with no terminal streams.
+// Started from an argument vector as the user's own program: it outlives
+// the data server and everything else of the system.
 bool startWith(const std::filesystem::path& program, const std::string& argument) {
-    platform::process::SpawnOptions options;
-    options.standardInput = platform::process::Stream::null;
-    options.standardOutput = platform::process::Stream::null;
-    options.standardError = platform::process::Stream::null;
-    return !platform::process::startDetached(program, {argument}, options);
+    return !platform::process::startUserProgram(program, {argument});
 }
 
 std::optional<std::filesystem::path> opener() {
-    return platform::process::findProgram("xdg-open");
-}
-
-// What the user is told when the desktop lacks the program that does it.
-MailweirError* noProgram(std::u16string does, std::u16string program) {
-    auto* error = new MailweirError(errNoDesktopProgram);
-    error->addParameter(u"does", std::move(does));
-    error->addParameter(u"program", std::move(program));
-    return error;
+    return platform::process::findProgram(platform::shell::kDesktopOpener);
 }
 
 // A copy of the message's file that the desktop knows as a mail message by
 // its name (message/rfc822 is told by ".eml"), in a folder of its own that
 // only the user can read; nothing when it cannot be made.
 std::optional<std::filesystem::path> privateMessageCopy(const std::filesystem::path& file) {
+    const std::optional<std::filesystem::path> folder = platform::shell::privateHandoverFolder();
+    if (!folder) {
+        return std::nullopt;
+    }
     std::error_code error;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-    if (error) {
-        return std::nullopt;
-    }
-    std::string pattern = (temp / "ovXXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return std::nullopt;
-    }
-    const std::filesystem::path copy = std::filesystem::path(pattern) / "message.eml";
+    const std::filesystem::path copy = *folder / "message.eml";
     if (!std::filesystem::copy_file(file, copy, error) || error) {
         return std::nullopt;
     }
@@ -63,7 +50,9 @@ std::optional<std::filesystem::path> privateMessageCopy(const std::filesystem::p
     return copy;
 }
 
-std::optional<std::filesystem::path> messageViewer() {
+// The viewer the user chose, else the desktop's opener when the desktop has
+// a program for mail messages.
+std::filesystem::path messageViewer() {
     namespace registry = platform::registry;
     registry::RegistryKey key;
     std::u16string viewer;
@@ -78,7 +67,18 @@ std::optional<std::filesystem::path> messageViewer() {
             return program;
         }
     }
-    return opener();
+    constexpr std::u16string_view opensMessages = u"opens mail messages";
+    const platform::shell::TypeOpener desktop =
+        platform::shell::typeOpener(platform::shell::kMessageType);
+    switch (desktop.state) {
+    case platform::shell::TypeOpener::State::noOpener:
+        throw noDesktopProgram(std::u16string(opensMessages), u"xdg-open");
+    case platform::shell::TypeOpener::State::noProgramForType:
+        throw noDesktopProgramForType(std::u16string(opensMessages), u"message/rfc822");
+    case platform::shell::TypeOpener::State::ready:
+        break;
+    }
+    return desktop.opener;
 }
 
 } // namespace
@@ -103,19 +103,17 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
         file->ulPropTag != PR_MESSAGE_FILE_A) {
         return false;
     }
-    std::optional<std::filesystem::path> viewer = messageViewer();
-    if (!viewer) {
-        throw noProgram(u"opens mail messages", u"xdg-open");
-    }
+    const std::filesystem::path viewer = messageViewer();
     const std::optional<std::filesystem::path> copy = privateMessageCopy(file->Value.lpszA);
-    return copy && startWith(*viewer, copy->string());
+    return copy && startWith(viewer, copy->string());
 }
 
 bool DesktopMailClient::displayContact(const std::u16string& address, const std::u16string&) {
-    // No contact form here: a new message to the person instead.
+    // No contact form here (a person's card is the address book's): a new
+    // message to the person instead.
     const std::optional<std::filesystem::path> writer = platform::process::findProgram("xdg-email");
     if (!writer) {
-        throw noProgram(u"writes mail", u"xdg-email");
+        throw noDesktopProgram(u"writes mail", u"xdg-email");
     }
     return !address.empty() &&
            startWith(*writer, vestrel::toNarrow(address, vestrel::kEncodingUtf8));

@@ -187,15 +187,23 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
 
 vestrel::BaseError* MAPIFolder::sampleTime() {
     estimateMs = 0;
+    sampledMsPerMessage = -1;
     if (totalRows == 0) {
         return nullptr;
+    }
+    // Seeking nowhere puts the folder in its order first, so that the
+    // clock times the messages alone, not the store's listing.
+    LONG sought = 0;
+    if (contents_ != nullptr) {
+        contents_->SeekRow(BOOKMARK_CURRENT, 0, &sought);
     }
     const ULONG before = remainingRows;
     const std::uint32_t start = tickCount();
     vestrel::BaseError* error = readBatch(kSampleRows);
     if (error == nullptr && before > remainingRows) {
         const double elapsed = static_cast<std::uint32_t>(tickCount() - start);
-        estimateMs = static_cast<std::int64_t>(elapsed / (before - remainingRows) * remainingRows);
+        sampledMsPerMessage = elapsed / (before - remainingRows);
+        estimateMs = static_cast<std::int64_t>(sampledMsPerMessage * remainingRows);
     }
     return error;
 }

@@ -231,7 +231,9 @@ bool makeAttachmentFolder(std::filesystem::path& folder) {
     if (error) {
         return false;
     }
-    std::string pattern = (temp / "ovXXXXXX").string();
+    // The data server removes the folders of this name that a day went by
+    // without touching, so none is left for ever.
+    std::string pattern = (temp / "orvane-attachment-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return false;
     }

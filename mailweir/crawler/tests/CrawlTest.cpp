@@ -221,10 +221,11 @@ TEST_F(CrawlTest, ACrawlIsASequenceOfBatchesWithStatus) {
     ASSERT_EQ(Mailweir::initMAPI(), nullptr);
     RecordingAgent agent;
     ASSERT_EQ(Mailweir::initTroll(false), nullptr);
-    // Sampling crawled five of each folder already.
-    EXPECT_EQ(proxy_->mails().size(), 10u);
+    // Sampling crawled five of the first folder already; the other was
+    // counted alone.
+    EXPECT_EQ(proxy_->mails().size(), 5u);
     CrawlStatus first = Mailweir::initialStatus();
-    EXPECT_EQ(first.maximum, 260);
+    EXPECT_EQ(first.maximum, 265);
     EXPECT_EQ(first.current, 0);
     std::vector<std::size_t> sizes;
     bool more = true;
@@ -232,7 +233,7 @@ TEST_F(CrawlTest, ACrawlIsASequenceOfBatchesWithStatus) {
         ASSERT_EQ(Mailweir::addMoreMessages(&agent, more), nullptr);
         sizes.push_back(proxy_->mails().size());
     }
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{110, 210, 235, 270}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{105, 205, 230, 270}));
     // Per step: the folder being examined, then the step's summary.
     ASSERT_EQ(agent.statuses.size(), 8u);
     EXPECT_EQ(agent.statuses[0].itemLabel, u"Examining Folder: ");
@@ -242,7 +243,7 @@ TEST_F(CrawlTest, ACrawlIsASequenceOfBatchesWithStatus) {
     EXPECT_EQ(agent.statuses[1].current, 100);
     // At the last folder the total is corrected, so the end reaches it.
     EXPECT_EQ(agent.statuses[7].current, agent.statuses[7].maximum);
-    EXPECT_EQ(agent.statuses[7].maximum, 260);
+    EXPECT_EQ(agent.statuses[7].maximum, 265);
 
     ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
     EXPECT_EQ(log_.countStarting(u"Sender and Recipient statistics..."), 1);

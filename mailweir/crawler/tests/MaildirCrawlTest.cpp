@@ -186,6 +186,33 @@ TEST_F(MaildirCrawlTest, ACrawlAndTheMailThatFollowsReachTheServer) {
     EXPECT_EQ(opened, (std::multiset<std::u16string>{u"Fresh", u"Plans"}));
 }
 
+// A first crawl's folders are the Inbox and Sent of the profile's default
+// store only: a second store is an archive, its Inbox and Sent folders like
+// any other.
+TEST_F(MaildirCrawlTest, TheDefaultFoldersAreTheInboxAndSentOfTheDefaultStore) {
+    const fs::path archive = temp_.path() / "Old mail";
+    for (const char* folder : {"", ".Sent"}) {
+        for (const char* sub : {"cur", "new", "tmp"}) {
+            fs::create_directories(archive / folder / sub);
+        }
+    }
+    installProvider(std::make_shared<maildir::MaildirProvider>(
+        maildir::parseProfileSettings("[Work]\ndefault = yes\nstore Mailbox = " + root_.string() +
+                                      "\nstore Old mail = " + archive.string() + "\n")));
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    ASSERT_EQ(Mailweir::startSession(), nullptr);
+    MAPIManager* manager = nullptr;
+    ASSERT_EQ(MAPIManager::getInstance(manager), nullptr);
+    std::vector<FolderRecord> defaults;
+    ASSERT_EQ(manager->collectTrollFolderRecords(defaults), nullptr);
+    std::vector<std::u16string> paths;
+    for (const FolderRecord& record : defaults) {
+        paths.push_back(record.path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::u16string>{u"Mailbox/Inbox", u"Mailbox/Sent"}));
+    EXPECT_NE(manager->findFolderByPath(u"Old mail/Sent"), nullptr);
+}
+
 // Odd mail on disk reaches the server whole: the text of HTML-only mail, a
 // subject with a NUL in it, and an attached message without a file name,
 // which then opens by the name it was given.

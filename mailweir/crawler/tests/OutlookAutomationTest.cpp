@@ -151,7 +151,7 @@ TEST_F(OutlookAutomationTest, AnAttachmentIsSavedPrivatelyOpenedAndAnnounced) {
     const std::filesystem::path saved = client_->opened[0];
     EXPECT_EQ(saved.filename(), "report.pdf");
     EXPECT_EQ(saved.parent_path().parent_path(), temp_.path());
-    EXPECT_TRUE(saved.parent_path().filename().string().starts_with("ov"));
+    EXPECT_TRUE(saved.parent_path().filename().string().starts_with("orvane-attachment-"));
     EXPECT_EQ(contents(saved), "first pdf"); // the first in table order
     struct stat info {};
     ASSERT_EQ(::stat(saved.parent_path().c_str(), &info), 0);

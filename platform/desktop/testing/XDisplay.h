@@ -136,9 +136,13 @@ private:
     FILE* out_ = nullptr;
 };
 
+// The display's window manager: openbox, or none, where a test plays the
+// part itself.
+enum class WindowManager { openbox, none };
+
 class XDisplay {
 public:
-    XDisplay() {
+    explicit XDisplay(WindowManager manager = WindowManager::openbox) {
         writeAuthority();
         ::setenv("XAUTHORITY", authority().c_str(), 1);
         int pipeFds[2];
@@ -159,6 +163,9 @@ public:
             throw std::runtime_error("Xvfb gave no display");
         }
         name_ = ":" + number;
+        if (manager == WindowManager::none) {
+            return;
+        }
         windowManager_ = Child({"openbox", "--sm-disable"}, name_, false);
         if (!waitForWindowManager()) {
             throw std::runtime_error("openbox did not come up");

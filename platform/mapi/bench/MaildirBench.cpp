@@ -221,6 +221,44 @@ void BM_CatchUpListing(benchmark::State& state) {
 }
 BENCHMARK(BM_CatchUpListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Mail only, as the crawler restricts its tables: classes starting "IPM".
+void restrictToMail(IMAPITable* table) {
+    static char kIpm[] = "IPM";
+    SPropValue ipm{};
+    ipm.ulPropTag = PR_MESSAGE_CLASS_A;
+    ipm.Value.lpszA = kIpm;
+    SRestriction mail{};
+    mail.rt = RES_CONTENT;
+    mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+    table->Restrict(&mail, TBL_BATCH);
+}
+
+// A first gathering's preparing: every folder's contents restricted to
+// mail, sorted newest first and counted, as the crawler counts them
+// before its first status.
+void BM_FirstCount(benchmark::State& state) {
+    Session s;
+    std::int64_t messages = 0;
+    SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
+    SSortOrderSet sort{1, 0, 0, &newest};
+    for (auto _ : state) {
+        for (auto& folder : s.folders()) {
+            MapiRef<IMAPITable> table;
+            folder->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out());
+            SPropTagArray columns = contentsColumns();
+            table->SetColumns(&columns, TBL_BATCH);
+            restrictToMail(table.get());
+            table->SortTable(&sort, TBL_BATCH);
+            ULONG count = 0;
+            table->GetRowCount(0, &count);
+            messages += count;
+        }
+    }
+    state.counters["messages"] =
+        static_cast<double>(messages) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FirstCount)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The one large message listed (its file parsed for the row) and, with
 // open, opened with its attachment's size decoded.
 void BM_LargeMessage(benchmark::State& state) {

@@ -56,8 +56,11 @@ struct RowCompletion {
     // When set, the rows come from here once the table is first read, and
     // again after each restriction; a restriction to rows created after a
     // time passes the time on, so that a store may leave out unlisted what
-    // cannot be newer.
-    std::function<std::vector<PropertyBag>(const FILETIME* createdAfter)> list;
+    // cannot be newer. Rows only counted, by a restriction that does not
+    // read PR_CREATION_TIME, are asked for with countOnly: a store may then
+    // leave out that time when it costs a look at each message, and the
+    // rows are listed again with it once they are read or sought.
+    std::function<std::vector<PropertyBag>(const FILETIME* createdAfter, bool countOnly)> list;
 };
 
 class FolderBackend {

@@ -113,6 +113,13 @@ struct Restriction {
     ULONG number = 0;
     std::optional<OwnedProp> value;
 
+    // Whether any part of it reads the property.
+    bool reads(ULONG wanted) const {
+        return PROP_ID(tag) == PROP_ID(wanted) || PROP_ID(tag2) == PROP_ID(wanted) ||
+               std::any_of(children.begin(), children.end(),
+                           [&](const Restriction& r) { return r.reads(wanted); });
+    }
+
     // lookup(tag) gives the row's value of a tag, or null.
     template <typename Lookup> bool matches(const Lookup& lookup) const {
         switch (type) {
@@ -239,11 +246,14 @@ public:
         rebuildView();
     }
 
-    // The view, listing the rows first when the store lists them late.
-    std::vector<std::size_t>& view() {
-        if (completion_.list && !listed_) {
+    // The view, listing the rows first when the store lists them late;
+    // rows listed for counting alone are listed again once their order
+    // counts.
+    std::vector<std::size_t>& view(bool counting = false) {
+        if (completion_.list && (!listed_ || (countOnly_ && !counting))) {
             std::optional<FILETIME> after = createdAfter();
-            rows_ = completion_.list(after ? &*after : nullptr);
+            countOnly_ = counting && !(restriction_ && restriction_->reads(PR_CREATION_TIME));
+            rows_ = completion_.list(after ? &*after : nullptr, countOnly_);
             complete_.assign(rows_.size(), completion_.complete ? 0 : 1);
             listed_ = true;
             rebuildView();
@@ -258,7 +268,7 @@ public:
         if (count == nullptr) {
             return MAPI_E_INVALID_PARAMETER;
         }
-        *count = static_cast<ULONG>(view().size());
+        *count = static_cast<ULONG>(view(true).size());
         return S_OK;
     }
 
@@ -317,6 +327,7 @@ public:
         if (rows == nullptr) {
             return MAPI_E_INVALID_PARAMETER;
         }
+        view();
         std::size_t first = cursor_;
         std::size_t last = cursor_;
         if (rowCount >= 0) {
@@ -335,6 +346,7 @@ public:
         if (HRESULT hr = checkFault(faults_, "IMAPITable::SeekRow", label_); FAILED(hr)) {
             return hr;
         }
+        view();
         long long start = 0;
         if (origin == BOOKMARK_CURRENT) {
             start = static_cast<long long>(cursor_);
@@ -405,6 +417,9 @@ private:
                 restriction_->matches([&](ULONG tag) { return valueIn(i, tag); })) {
                 view_.push_back(i);
             }
+        }
+        if (countOnly_) {
+            return; // no order to keep
         }
         std::stable_sort(view_.begin(), view_.end(), [this](std::size_t a, std::size_t b) {
             for (const SSortOrder& key : sort_) {
@@ -496,8 +511,10 @@ private:
     Faults faults_;
     std::string label_;
     RowCompletion completion_;
-    // Whether the late-listed rows are there for the current restriction.
+    // Whether the late-listed rows are there for the current restriction,
+    // and whether they were listed to be counted alone.
     bool listed_ = false;
+    bool countOnly_ = false;
     // Per row: 1 once it holds every property.
     std::vector<char> complete_;
     std::optional<Restriction> restriction_;

@@ -432,6 +432,36 @@ TEST_F(MaildirTest, AFolderIsListedFromItsFilesAndEachMessageReadWhenHandedOut) 
               MAPI_E_NOT_FOUND);
 }
 
+// Counting a folder looks at no file of it; the rows read after are in
+// the order of the times the files give, not the names.
+TEST_F(MaildirTest, AFolderCountedBeforeItIsReadGivesItsRowsNewestFirst) {
+    const std::int64_t now = ::time(nullptr);
+    write("a", "Subject: A\n\nx\n", now + 3000);
+    write("b", "Subject: B\n\nx\n", now + 1000);
+    write("c", "Subject: C\n\nx\n", now + 2000);
+    start();
+    auto inbox = openFolder(store_.get(), "Inbox");
+    MapiRef<IMAPITable> table;
+    ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
+    SPropTagArray columns = contentsColumns();
+    ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+    SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
+    SSortOrderSet sort{1, 0, 0, &newest};
+    ASSERT_EQ(table->SortTable(&sort, TBL_BATCH), S_OK);
+    ULONG count = 0;
+    ASSERT_EQ(table->GetRowCount(0, &count), S_OK);
+    EXPECT_EQ(count, 3u);
+
+    SRowSet* batch = nullptr;
+    ASSERT_EQ(table->QueryRows(10, 0, &batch), S_OK);
+    Rows rows(batch);
+    std::vector<std::string> subjects;
+    for (ULONG i = 0; i < rows->cRows; ++i) {
+        subjects.push_back(text(rows->aRow[i], PR_SUBJECT_A));
+    }
+    EXPECT_EQ(subjects, (std::vector<std::string>{"A", "C", "B"}));
+}
+
 TEST_F(MaildirTest, MessageDeletedAfterListingIsNotFound) {
     fs::path file = write("doomed", "Subject: Doomed\n\nx\n");
     start();
@@ -652,7 +682,7 @@ TEST(MaildirSettingsTest, ProfilesStoresAndProblemsAreRead) {
                                         "line 12: a profile heading is \"[name]\""}));
 }
 
-TEST(VCardTest, ContactsGetTheirNamesAndPreferredAddressFirst) {
+TEST(VCardTest, ContactsGetTheirNamesPreferredAddressFirstAndTheirOwnCard) {
     auto contacts = maildir::parseVCards(
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n  Maria\r\nEMAIL:anna@work.example\r\n"
         "EMAIL;TYPE=INTERNET,PREF:anna@home.example\r\nEND:VCARD\r\n"
@@ -666,6 +696,12 @@ TEST(VCardTest, ContactsGetTheirNamesAndPreferredAddressFirst) {
     EXPECT_EQ(contacts[1].name, "John Doe");
     EXPECT_EQ(contacts[1].addresses, std::vector<std::string>{"john@example.com"});
     EXPECT_EQ(contacts[2].name, "Comma, Inc.");
+    // Each person's card is their own, its folded lines joined.
+    EXPECT_EQ(contacts[0].card, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Maria\r\n"
+                                "EMAIL:anna@work.example\r\nEMAIL;TYPE=INTERNET,PREF:anna@home."
+                                "example\r\nEND:VCARD\r\n");
+    EXPECT_EQ(contacts[1].card, "BEGIN:VCARD\r\nN:Doe;John;;;\r\nitem1.EMAIL:mailto:john@"
+                                "example.com\r\nEND:VCARD\r\n");
 }
 
 } // namespace

@@ -118,8 +118,9 @@ int openFileLimit() {
 
 ChildLauncher::ChildLauncher(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments, const SpawnOptions& options,
-                             int keepFd)
-    : program_(program.string()), workingFolder_(options.workingFolder.string()), keepFd_(keepFd) {
+                             int keepFd, int outputFd)
+    : program_(program.string()), workingFolder_(options.workingFolder.string()), keepFd_(keepFd),
+      outputFd_(outputFd), ownSession_(options.ownSession) {
     argumentText_.push_back(program_);
     argumentText_.insert(argumentText_.end(), arguments.begin(), arguments.end());
 
@@ -132,9 +133,15 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
             invalidEnvironment_ = true;
         }
     }
+    const auto leftOut = [&](const std::string& name) {
+        return std::any_of(options.variablePrefixesLeftOut.begin(),
+                           options.variablePrefixesLeftOut.end(),
+                           [&](const std::string& prefix) { return name.starts_with(prefix); });
+    };
     for (char** entry = environ; entry && *entry; ++entry) {
         std::string text(*entry);
-        if (std::find(replaced.begin(), replaced.end(), variableName(text)) == replaced.end()) {
+        const std::string name = variableName(text);
+        if (std::find(replaced.begin(), replaced.end(), name) == replaced.end() && !leftOut(name)) {
             environmentText_.push_back(std::move(text));
         }
     }
@@ -148,6 +155,10 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
     nullStream_[0] = options.standardInput == Stream::null;
     nullStream_[1] = options.standardOutput == Stream::null;
     nullStream_[2] = options.standardError == Stream::null;
+    // Only standard output can be a pipe, and only with its end given.
+    pipeWithoutEnd_ = options.standardInput == Stream::pipe ||
+                      options.standardError == Stream::pipe ||
+                      (options.standardOutput == Stream::pipe) != (outputFd_ >= 0);
 
     for (auto& text : argumentText_) {
         argv_.push_back(text.data());
@@ -165,7 +176,8 @@ std::error_code ChildLauncher::validate() const {
     if (program_.empty() || program_.front() != '/' || hasNul(program_) || hasNul(workingFolder_)) {
         return invalid;
     }
-    if (invalidEnvironment_ || std::any_of(argumentText_.begin(), argumentText_.end(), hasNul)) {
+    if (invalidEnvironment_ || pipeWithoutEnd_ ||
+        std::any_of(argumentText_.begin(), argumentText_.end(), hasNul)) {
         return invalid;
     }
     return {};
@@ -209,6 +221,9 @@ std::error_code ChildLauncher::launch(bool detached, pid_t& started) const {
 
 void ChildLauncher::runChild(int reportFd, bool detached) const {
     resetSignalDispositions();
+    if (ownSession_ && !detached) {
+        ::setsid();
+    }
     if (detached) {
         ::setsid();
         pid_t program = ::fork();
@@ -241,6 +256,11 @@ void ChildLauncher::execProgram(int reportFd) const {
                 failChild(reportFd, errno);
             }
         }
+    }
+    // The pipe's end never has a standard stream's number, so dup2 gives the
+    // child a copy without close-on-exec.
+    if (outputFd_ >= 0 && ::dup2(outputFd_, STDOUT_FILENO) < 0) {
+        failChild(reportFd, errno);
     }
     markCloseOnExecFrom(3, fdLimit_);
     if (keepFd_ >= 0 && ::fcntl(keepFd_, F_SETFD, 0) != 0) {

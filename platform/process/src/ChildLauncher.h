@@ -14,9 +14,10 @@ namespace orvane::platform::process {
 // child runs only async-signal-safe calls up to execve.
 class ChildLauncher {
 public:
-    // keepFd is a descriptor the child inherits under its own number (-1: none).
+    // keepFd is a descriptor the child inherits under its own number (-1: none);
+    // outputFd becomes its standard output when that is a pipe (-1: none).
     ChildLauncher(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                  const SpawnOptions& options, int keepFd);
+                  const SpawnOptions& options, int keepFd, int outputFd = -1);
 
     // Invalid program path or argument text, found before anything starts.
     std::error_code validate() const;
@@ -38,6 +39,9 @@ private:
     std::string workingFolder_;
     bool nullStream_[3] = {false, false, false};
     int keepFd_ = -1;
+    int outputFd_ = -1;
+    bool pipeWithoutEnd_ = false;
+    bool ownSession_ = false;
     int fdLimit_ = 0;
     bool invalidEnvironment_ = false;
 };

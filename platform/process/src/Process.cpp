@@ -36,8 +36,9 @@ Process::~Process() {
 
 Process::Process(Process&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)), exitFd_(std::move(other.exitFd_)),
-      readinessFd_(std::move(other.readinessFd_)), readinessExpected_(other.readinessExpected_),
-      idleSeen_(other.idleSeen_), status_(std::exchange(other.status_, std::nullopt)) {}
+      readinessFd_(std::move(other.readinessFd_)), output_(std::move(other.output_)),
+      readinessExpected_(other.readinessExpected_), idleSeen_(other.idleSeen_),
+      status_(std::exchange(other.status_, std::nullopt)) {}
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this == &other) {
@@ -47,6 +48,7 @@ Process& Process::operator=(Process&& other) noexcept {
     pid_ = std::exchange(other.pid_, -1);
     exitFd_ = std::move(other.exitFd_);
     readinessFd_ = std::move(other.readinessFd_);
+    output_ = std::move(other.output_);
     readinessExpected_ = other.readinessExpected_;
     idleSeen_ = other.idleSeen_;
     status_ = std::exchange(other.status_, std::nullopt);
@@ -63,7 +65,13 @@ std::error_code Process::spawn(const std::filesystem::path& program,
         }
         ::fcntl(readinessRead.get(), F_SETFL, O_NONBLOCK);
     }
-    ChildLauncher launcher(program, arguments, options, readinessWrite.get());
+    UniqueFd outputRead, outputWrite;
+    if (options.standardOutput == Stream::pipe) {
+        if (auto error = openPipe(outputRead, outputWrite)) {
+            return error;
+        }
+    }
+    ChildLauncher launcher(program, arguments, options, readinessWrite.get(), outputWrite.get());
     if (auto error = launcher.validate()) {
         return error;
     }
@@ -71,13 +79,16 @@ std::error_code Process::spawn(const std::filesystem::path& program,
     if (auto error = launcher.launch(false, pid)) {
         return error;
     }
-    // Only the child may keep the write end, or its exit would not end the wait.
+    // Only the child may keep the write ends, or its exit would not end the
+    // wait or the reading.
     readinessWrite.reset();
+    outputWrite.reset();
 
     Process process;
     process.pid_ = pid;
     process.exitFd_.reset(openExitFd(pid));
     process.readinessFd_ = std::move(readinessRead);
+    process.output_ = std::move(outputRead);
     process.readinessExpected_ = options.readinessSignal;
     started = std::move(process);
     return {};
@@ -233,6 +244,7 @@ void Process::killAndReap() noexcept {
 void Process::reset() noexcept {
     exitFd_.reset();
     readinessFd_.reset();
+    output_.reset();
 }
 
 } // namespace orvane::platform::process

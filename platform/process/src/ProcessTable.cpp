@@ -57,11 +57,18 @@ bool waitForAnyEnd(const std::vector<pid_t>& pids, SteadyClock::time_point deadl
     return ready > 0;
 }
 
-// Reaps children as they end until none is left; false at the deadline.
-bool waitForChildren(SteadyClock::time_point deadline) {
+std::vector<pid_t> ourChildren(const ChildFilter& ours) {
+    auto children = childProcesses();
+    std::erase_if(children, [&](pid_t pid) { return !ours(pid); });
+    return children;
+}
+
+// Reaps children as they end until none of ours is left; false at the
+// deadline.
+bool waitForChildren(SteadyClock::time_point deadline, const ChildFilter& ours) {
     while (true) {
         reapEndedChildren();
-        const auto children = childProcesses();
+        const auto children = ourChildren(ours);
         if (children.empty()) {
             return true;
         }
@@ -71,8 +78,8 @@ bool waitForChildren(SteadyClock::time_point deadline) {
     }
 }
 
-void signalChildren(int signal) {
-    for (const pid_t pid : childProcesses()) {
+void signalChildren(int signal, const ChildFilter& ours) {
+    for (const pid_t pid : ourChildren(ours)) {
         ::kill(pid, signal);
     }
 }
@@ -142,6 +149,15 @@ bool waitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout) {
     return ready > 0;
 }
 
+std::vector<std::string> commandLineOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');) {
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
 bool adoptOrphanedDescendants() {
     return ::prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L) == 0;
 }
@@ -169,14 +185,15 @@ void reapEndedChildren() {
     }
 }
 
-bool endChildProcesses(std::chrono::milliseconds wait, std::chrono::milliseconds grace) {
-    if (waitForChildren(deadlineAfter(wait))) {
+bool endChildProcesses(std::chrono::milliseconds wait, std::chrono::milliseconds grace,
+                       const ChildFilter& ours) {
+    if (waitForChildren(deadlineAfter(wait), ours)) {
         return true;
     }
-    signalChildren(SIGTERM);
-    if (!waitForChildren(deadlineAfter(grace))) {
-        signalChildren(SIGKILL);
-        (void)waitForChildren(deadlineAfter(kKilledDeadline));
+    signalChildren(SIGTERM, ours);
+    if (!waitForChildren(deadlineAfter(grace), ours)) {
+        signalChildren(SIGKILL, ours);
+        (void)waitForChildren(deadlineAfter(kKilledDeadline), ours);
     }
     return false;
 }

@@ -30,10 +30,12 @@ pid_t startOrphan(const std::string& mode) {
     return pid;
 }
 
+const ChildFilter everyChild = [](pid_t) { return true; };
+
 class ProcessTableTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(adoptOrphanedDescendants()); }
-    void TearDown() override { endChildProcesses(0ms, 0ms); }
+    void TearDown() override { endChildProcesses(0ms, 0ms, everyChild); }
 };
 
 struct Lingering {
@@ -51,7 +53,8 @@ TEST_P(EndChildren, NoneIsLeftAndOnlyThoseThatEndedByThemselvesCountAsOrderly) {
     const auto children = childProcesses();
     EXPECT_NE(std::find(children.begin(), children.end(), orphan), children.end());
 
-    const bool orderly = endChildProcesses(GetParam().endsByItself ? kDeadline : 200ms, 2s);
+    const bool orderly =
+        endChildProcesses(GetParam().endsByItself ? kDeadline : 200ms, 2s, everyChild);
     EXPECT_EQ(orderly, GetParam().endsByItself);
     EXPECT_TRUE(childProcesses().empty());
 }
@@ -61,6 +64,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndChildren,
                                            Lingering{"EndsOnTerm", "never-idle", false},
                                            Lingering{"IgnoresTerm", "ignore-term", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An adopted process that is not ours (a program the user opened through the
+// system) is neither waited for nor ended; ours next to it is.
+TEST_F(ProcessTableTest, OnlyTheChildrenTheFilterAcceptsAreEnded) {
+    const pid_t ours = startOrphan("never-idle");
+    const pid_t adopted = startOrphan("never-idle");
+    ASSERT_TRUE(ours > 0 && adopted > 0);
+
+    EXPECT_FALSE(endChildProcesses(100ms, 2s, [&](pid_t pid) { return pid == ours; }));
+    EXPECT_FALSE(programOf(ours)) << "ours still runs";
+    EXPECT_TRUE(programOf(adopted)) << "the adopted process was ended";
+    const auto children = childProcesses();
+    EXPECT_EQ(children, std::vector<pid_t>{adopted});
+}
+
+TEST_F(ProcessTableTest, AChildsCommandLineIsItsArguments) {
+    const pid_t orphan = startOrphan("never-idle");
+    EXPECT_EQ(commandLineOf(orphan), (std::vector<std::string>{child.string(), "never-idle"}));
+    EXPECT_EQ(commandLineOf(-1), std::vector<std::string>{});
+}
 
 TEST_F(ProcessTableTest, WaitsForTheEndOfAProcessItDidNotStartItself) {
     const pid_t orphan = startOrphan("never-idle");

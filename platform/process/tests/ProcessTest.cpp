@@ -1,5 +1,6 @@
 #include "orvane/platform/process/Process.h"
 
+#include "orvane/platform/process/UserProgram.h"
 #include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
@@ -238,6 +239,7 @@ TEST(Process, ChildGetsTheRequestedFolderEnvironmentAndStreamsAndNoOtherDescript
 
         auto report = readReport(reportFile);
         EXPECT_EQ(report["cwd"], std::vector<std::string>{fs::canonical(temp.path()).string()});
+        EXPECT_EQ(report["session"], std::vector<std::string>{"starter's"});
         EXPECT_EQ(report["stream0"], std::vector<std::string>{"/dev/null"});
         EXPECT_EQ(report["stream1"], std::vector<std::string>{"/dev/null"});
         EXPECT_EQ(report["stream2"], std::vector<std::string>{fs::read_symlink("/proc/self/fd/2")});
@@ -258,6 +260,32 @@ TEST(Process, ChildGetsTheRequestedFolderEnvironmentAndStreamsAndNoOtherDescript
     ::close(leaked);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
+}
+
+// A program the user opens through the system runs as the user would start
+// it: in their home folder and a session of its own, without the system's
+// variables (the user's own are kept).
+TEST(Process, AUserProgramStartsInTheHomeFolderWithoutTheSystemsVariables) {
+    TempFolder temp;
+    const fs::path home = fs::canonical(temp.path());
+    fs::path reportFile = temp.path() / "report.txt";
+    ScopedVariable homeVariable("HOME", home.c_str());
+    ScopedVariable system("ORVANE_TEST_SYSTEM", "system");
+    ScopedVariable users("USERPROGRAM_TEST_KEPT", "user");
+
+    Process process =
+        spawnChild({"report", reportFile.string(), "ORVANE_TEST_SYSTEM", "USERPROGRAM_TEST_KEPT"},
+                   userProgramOptions());
+    ASSERT_EQ(process.wait(), (ExitStatus{false, 0}));
+
+    auto report = readReport(reportFile);
+    EXPECT_EQ(report["cwd"], std::vector<std::string>{home.string()});
+    EXPECT_EQ(report["session"], std::vector<std::string>{"own"});
+    EXPECT_EQ(report["env:ORVANE_TEST_SYSTEM"], std::vector<std::string>{"<unset>"});
+    EXPECT_EQ(report["env:USERPROGRAM_TEST_KEPT"], std::vector<std::string>{"user"});
+    for (const char* stream : {"stream0", "stream1", "stream2"}) {
+        EXPECT_EQ(report[stream], std::vector<std::string>{"/dev/null"}) << stream;
+    }
 }
 
 TEST(Process, AParentWithoutStandardStreamsStillGetsReportsAndSignals) {

@@ -42,6 +42,7 @@ int report(int argc, char** argv) {
     }
     std::ofstream out(argv[2]);
     out << "cwd=" << std::filesystem::current_path().string() << "\n";
+    out << "session=" << (::getsid(0) == ::getpid() ? "own" : "starter's") << "\n";
     for (int stream = 0; stream < 3; ++stream) {
         out << "stream" << stream << "=" << linkTarget("/proc/self/fd/" + std::to_string(stream))
             << "\n";
@@ -103,6 +104,16 @@ int main(int argc, char** argv) {
         ::signal(SIGTERM, SIG_IGN);
         readiness.signal();
         waitForSignal();
+    }
+    if (mode == "write" && argc > 4) {
+        // TEXT written COUNT times on standard output, then exit CODE.
+        std::string text = argv[2];
+        for (int i = std::atoi(argv[3]); i > 0; --i) {
+            if (::write(STDOUT_FILENO, text.data(), text.size()) < 0) {
+                return 3;
+            }
+        }
+        return std::atoi(argv[4]);
     }
     if (mode == "announce" && argc > 2) {
         return announce(argv[2]);

@@ -1,34 +1,15 @@
 #include "orvane/platform/runtime/RuntimeFolder.h"
 
+#include "orvane/platform/runtime/UserFolders.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace orvane::platform {
-namespace {
-
-// $HOME, else the user database's home of the effective user; empty when neither is absolute.
-std::filesystem::path homeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home == '/') {
-        return home;
-    }
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-        return found->pw_dir;
-    }
-    return {};
-}
-
-} // namespace
 
 std::filesystem::path runtimeFolderPath() {
     const char* own = std::getenv("ORVANE_RUNTIME_DIR");

@@ -13,7 +13,11 @@ import java.util.stream.Stream;
 /**
  * Random-mutation fuzzing of the stand-in's readers of outside bytes: the XML-RPC request reader,
  * or with -Dorvane.fuzz.reader=head the reader of request heads (what any local program may send
- * before it shows a secret), or with -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives back. Takes the
+ * before it shows a secret), or with -Dorvane.fuzz.reader=sockets the reader of the kernel's
+ * socket tables that finds the sockets listening on a port (its rows name other users' sockets),
+ * or with -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives
+ * back, or with -Dorvane.fuzz.reader=environment the reader of another process's environment
+ * block that finds which user's store that process serves. Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
  * and feeds mutated copies to the reader until the time is up. A request may
@@ -32,8 +36,14 @@ public final class RequestFuzzer {
         "Connection: close, keep-alive\r\n", "Orvane-Secret: ", "HTTP/1.0", "%", "?x=1", "\n\n",
         "2147483648", "-0", "1e999", "NaN", "====", "\u00e9", "\uffff",
         "4294967296", "ffffffff", ":", "\n",
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n",
+        "0100007F:1F90", "0100007F:3B9F", "0000000000000000FFFF00000100007F:1F90", " 0A ", " 01 ",
+        "00000000:00000000 00:00000000 00000000  1000        0 4711 1 0000000000000000 20 4 30 10 -1\n",
+        "\0", "HOME=/home/a\0", "XDG_DATA_HOME=", "XDG_STATE_HOME=/s\0", "=", "relative/path",
     };
+    private static final boolean SOCKETS = "sockets".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean STORED = "stored".equals(System.getProperty("orvane.fuzz.reader"));
+    private static final boolean ENVIRONMENT = "environment".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean HEAD = "head".equals(System.getProperty("orvane.fuzz.reader"));
     private static final int MAX_LENGTH = 64 * 1024;
 
@@ -119,8 +129,12 @@ public final class RequestFuzzer {
                     head.keepsConnection();
                     head.first("Content-Length");
                 }
+            } else if (SOCKETS) {
+                ServerProcesses.listeningInodes(input, 0x1F90);
             } else if (STORED) {
                 StoredValue.decode(input);
+            } else if (ENVIRONMENT) {
+                storeOf(input);
             } else {
                 XmlRpcCodec.parseCall(input);
             }
@@ -134,6 +148,17 @@ public final class RequestFuzzer {
             failure.printStackTrace(out);
             out.println("SUMMARY: input written to " + artifact);
             return false;
+        }
+    }
+
+    /** The store an environment names; one that names no home for it is refused as malformed. */
+    private static void storeOf(byte[] input) {
+        try {
+            new UserFolders(ServerProcesses.environmentIn(input)).data();
+        } catch (IllegalArgumentException refused) {
+            if (!refused.getMessage().contains("names a folder")) {
+                throw refused;
+            }
         }
     }
 

@@ -12,6 +12,10 @@ namespace orvane::launcher {
 // zeros.
 inline constexpr std::uint32_t classArchiveMark = 0xf00baba8;
 
+// The archive in the user's cache folder; empty when there is no folder, or
+// when its path holds a ":", at which the runtime's option would split it.
+std::string classArchiveIn(const std::string& cacheFolder);
+
 // Whether bytes, the start of a file, begin with the mark.
 bool startsAsClassArchive(std::string_view bytes);
 

@@ -20,11 +20,13 @@ std::string launchLogText(const vestrel::DateTime& time, std::string_view javaPr
 std::string launchProblemsText(const vestrel::DateTime& time, std::string_view echoText,
                                const std::vector<std::string>& problems);
 
-// home + "/logs/startup.log"
-std::string launchLogPath(const std::string& home);
+// folder + "/startup.log"; the folder is the user's state folder.
+std::string launchLogPath(const std::string& folder);
 
-// Replaces the launch log with text. The "logs" folder is not created: when it
-// is missing, or the file cannot be written, false and nothing is written.
-bool writeLaunchLog(const std::string& home, std::string_view text);
+// Replaces the launch log in folder with text, a file only its user can read
+// (mode 0600). The folder is not created: when it is missing, the log is a
+// link or a file that others could read, or it cannot be written, false and
+// nothing is written.
+bool writeLaunchLog(const std::string& folder, std::string_view text);
 
 } // namespace orvane::launcher

@@ -12,9 +12,6 @@ namespace orvane::launcher {
 struct ServerLayout {
     std::string home;
     std::string lib;
-    // The container's working folder, for what the server keeps only to
-    // start faster (the class-data archive); empty without a home.
-    std::string work;
 
     // programFolder is the folder of startup's own file; home is that cut
     // before its last "/" (a text without one leaves an empty home).
@@ -24,13 +21,6 @@ struct ServerLayout {
     // splits both at ":", so a home whose path holds one is named relative
     // to the home, which is the Java runtime's working folder.
     std::string libForPathLists() const;
-
-    // The class-data archive in the working folder; empty without one.
-    std::string classArchive() const;
-
-    // The same named as the runtime's option takes it: the option splits at
-    // ":" too, so a home holding one has it named relative to the home.
-    std::string classArchiveForOptions() const;
 };
 
 // The text before the last "/" (empty when there is none).

@@ -1,5 +1,6 @@
 #include "orvane/platform/mapi/maildir/MaildirProvider.h"
 
+#include "ContactCard.h"
 #include "Engine.h"
 #include "MaildirStore.h"
 #include "MemoryAddressBookBackend.h"
@@ -40,11 +41,12 @@ bool readFile(const std::filesystem::path& path, std::uintmax_t limit, std::stri
     return static_cast<bool>(in) || in.eof();
 }
 
-// Entries met in messages open as directory entries of their own.
+// Entries met in messages open as directory entries of their own; those of
+// the vCard file show their cards.
 class AddressBook : public engine::AddressBookBackend {
 public:
-    explicit AddressBook(std::shared_ptr<memory::MemoryAddressBook> contacts)
-        : contacts_(memory::makeAddressBookBackend(std::move(contacts))) {}
+    explicit AddressBook(std::shared_ptr<const VCardBook> contacts)
+        : cards_(std::move(contacts)), contacts_(memory::makeAddressBookBackend(cards_->book)) {}
 
     HRESULT open(const Bytes& entryId, engine::OpenedAddress& out) override {
         std::string name;
@@ -65,10 +67,14 @@ public:
     HRESULT resolve(const std::string& displayName, PropertyBag& out) override {
         return contacts_->resolve(displayName, out);
     }
-    // There is no details dialog here.
-    HRESULT details(const Bytes&) override { return MAPI_E_NO_SUPPORT; }
+    // A person met only in mail has no card to show.
+    HRESULT details(const Bytes& entryId) override {
+        const auto card = cards_->cards.find(entryId);
+        return card == cards_->cards.end() ? MAPI_E_NO_SUPPORT : showContactCard(card->second);
+    }
 
 private:
+    std::shared_ptr<const VCardBook> cards_;
     std::shared_ptr<engine::AddressBookBackend> contacts_;
 };
 
@@ -76,16 +82,16 @@ struct Profile {
     ProfileSetting setting;
     std::vector<std::shared_ptr<StoreState>> stores;
     std::once_flag bookOnce;
-    std::shared_ptr<memory::MemoryAddressBook> book;
+    std::shared_ptr<const VCardBook> book;
 
-    std::shared_ptr<memory::MemoryAddressBook> addressBook() {
+    std::shared_ptr<const VCardBook> addressBook() {
         std::call_once(bookOnce, [this] {
             std::string text;
             if (!setting.addressBook.empty() &&
                 readFile(setting.addressBook, kLargestAddressBook, text)) {
-                book = addressBookFromContacts(parseVCards(text));
+                book = std::make_shared<VCardBook>(addressBookFromContacts(parseVCards(text)));
             } else {
-                book = addressBookFromContacts({});
+                book = std::make_shared<VCardBook>(addressBookFromContacts({}));
             }
         });
         return book;

@@ -1,5 +1,6 @@
 #include "MaildirStore.h"
 
+#include "FolderFiles.h"
 #include "MimeMessage.h"
 #include "orvane/platform/mapi/IMAPIAdviseSink.h"
 #include "orvane/platform/mapi/IStream.h"
@@ -65,19 +66,8 @@ bool validUnique(const std::string& unique) {
 
 // "1700000000.M1P2.host:2,RS" -> unique "1700000000.M1P2.host", flags "RS".
 void splitFileName(const std::string& name, std::string& unique, std::string& flags) {
-    std::size_t colon = name.rfind(':');
-    if (colon != std::string::npos && name.compare(colon, 3, ":2,") == 0) {
-        unique = name.substr(0, colon);
-        flags = name.substr(colon + 3);
-        return;
-    }
-    if (colon != std::string::npos && name.compare(colon, 3, ":1,") == 0) {
-        unique = name.substr(0, colon);
-        flags.clear();
-        return;
-    }
-    unique = name;
-    flags.clear();
+    unique = FolderFiles::uniqueOf(name);
+    flags = name.compare(unique.size(), 3, ":2,") == 0 ? name.substr(unique.size() + 3) : "";
 }
 
 int base64Value(char c) {
@@ -159,6 +149,26 @@ struct FileEntry {
     std::int64_t changed = 0;
 };
 
+// A message seen in cur/ with the flag S was read.
+FileEntry fileAt(const std::string& relative) {
+    FileEntry file;
+    const std::size_t slash = relative.find('/');
+    std::string flags;
+    splitFileName(relative.substr(slash + 1), file.unique, flags);
+    file.relative = relative;
+    file.read = relative.compare(0, slash, "cur") == 0 && flags.find('S') != std::string::npos;
+    return file;
+}
+
+FolderFiles filesOf(const std::vector<FileEntry>& listing) {
+    std::vector<std::string> places;
+    places.reserve(listing.size());
+    for (const FileEntry& file : listing) {
+        places.push_back(file.relative);
+    }
+    return FolderFiles(places);
+}
+
 // With times, each file's is read through its own directory, which costs a
 // lookup of its name alone. With changedAfter too, a directory whose
 // entries have not changed since then is not read: a message that arrives,
@@ -185,19 +195,16 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
             if (entry->d_name[0] == '.' || !isRegularFile(dirFd.get(), *entry)) {
                 continue;
             }
-            FileEntry file;
+            std::int64_t changed = 0;
             if (withTimes) {
                 struct stat info {};
                 if (::fstatat(dirFd.get(), entry->d_name, &info, 0) != 0) {
                     continue; // gone since the directory was read
                 }
-                file.changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+                changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
             }
-            std::string flags;
-            splitFileName(entry->d_name, file.unique, flags);
-            file.relative = std::string(sub) + "/" + entry->d_name;
-            file.read = std::strcmp(sub, "cur") == 0 && flags.find('S') != std::string::npos;
-            out.push_back(std::move(file));
+            out.push_back(fileAt(std::string(sub) + "/" + entry->d_name));
+            out.back().changed = changed;
         }
         ::closedir(dir);
     }
@@ -340,37 +347,46 @@ public:
         return std::nullopt;
     }
 
+    // Where the listing found a folder's messages. While the folders are
+    // watched, the watching thread keeps that up to date instead: a listing
+    // that saw a change before its event came would make the change look
+    // reported already.
     void rememberFiles(const std::string& dir, const std::vector<FileEntry>& files) {
-        std::lock_guard lock(indexLock_);
-        auto& index = index_[dir];
-        index.clear();
-        for (const FileEntry& file : files) {
-            index[file.unique] = file;
+        {
+            std::lock_guard lock(filesLock_);
+            if (watching_) {
+                return;
+            }
+        }
+        FolderFiles listed = filesOf(files);
+        std::lock_guard lock(filesLock_);
+        if (!watching_) {
+            files_[dir] = std::move(listed);
         }
     }
 
-    // Opens the file of a message; a file renamed since the last listing
+    // Opens the file of a message; a file renamed since it was last seen
     // is found by listing again.
     HRESULT openMessageFile(const std::string& dir, const std::string& unique, FileEntry& found,
                             platform::UniqueFd& fd) {
+        std::string place = placeOf(dir, unique);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1) {
-                rememberFiles(dir, listMessages(folderPath(dir)));
-            }
-            {
-                std::lock_guard lock(indexLock_);
-                auto folder = index_.find(dir);
-                if (folder == index_.end()) {
-                    continue;
+                std::vector<FileEntry> listing = listMessages(folderPath(dir));
+                rememberFiles(dir, listing);
+                place.clear();
+                for (const FileEntry& file : listing) {
+                    if (file.unique == unique) {
+                        place = file.relative;
+                    }
                 }
-                auto file = folder->second.find(unique);
-                if (file == folder->second.end()) {
-                    continue;
-                }
-                found = file->second;
             }
-            fd.reset(::open((folderPath(dir) / found.relative).c_str(), O_RDONLY | O_CLOEXEC));
+            if (place.empty()) {
+                continue;
+            }
+            fd.reset(::open((folderPath(dir) / place).c_str(), O_RDONLY | O_CLOEXEC));
             if (fd) {
+                found = fileAt(place);
                 return S_OK;
             }
         }
@@ -403,6 +419,8 @@ private:
     };
     void handle(const platform::shell::FolderEvent& event);
     void rescan();
+    static void differences(const FolderFiles& before, const FolderFiles& now,
+                            std::vector<std::pair<ULONG, std::string>>& changes);
     bool messageOf(int watch, const std::string& path, bool isFolder, Place& place) const;
     ULONG arrive(const Place& place);
     bool leave(const Place& place);
@@ -414,8 +432,17 @@ private:
     bool isDefault_;
     std::uint64_t hash_ = 0;
 
-    std::mutex indexLock_;
-    std::map<std::string, std::map<std::string, FileEntry>> index_;
+    std::string placeOf(const std::string& dir, const std::string& unique) {
+        std::lock_guard lock(filesLock_);
+        const auto folder = files_.find(dir);
+        return folder == files_.end() ? std::string() : folder->second.find(unique);
+    }
+
+    // The messages of each folder as last listed or, while the folders are
+    // watched, as last reported to the sinks: dir -> where each lies.
+    std::mutex filesLock_;
+    std::map<std::string, FolderFiles> files_;
+    bool watching_ = false;
 
     std::mutex connectionLock_;
     std::map<ULONG, Connection> connections_;
@@ -428,9 +455,6 @@ private:
     std::unique_ptr<platform::shell::InotifyReader> inotify_;
     platform::UniqueFd stop_;
     std::map<int, std::string> watchedDirs_; // watch descriptor -> folder dir
-    // The messages of the watched folders as last reported: dir -> unique
-    // -> where it lies. Only the watching thread touches it once it runs.
-    std::map<std::string, std::map<std::string, std::string>> known_;
 
     friend platform::shell::InotifyReader* watchReaderOf(StoreState& state);
 };
@@ -510,6 +534,10 @@ void StoreState::stopWatching() {
 }
 
 void StoreState::addWatches() {
+    {
+        std::lock_guard lock(filesLock_);
+        watching_ = true;
+    }
     for (const FolderInfo& folder : scanFolders()) {
         for (const char* sub : {"new", "cur"}) {
             const fs::path path = folderPath(folder.dir) / sub;
@@ -520,9 +548,9 @@ void StoreState::addWatches() {
             }
         }
         // Read once watched, so nothing made in between goes unseen.
-        for (const FileEntry& file : listMessages(folderPath(folder.dir))) {
-            known_[folder.dir][file.unique] = file.relative;
-        }
+        FolderFiles listed = filesOf(listMessages(folderPath(folder.dir)));
+        std::lock_guard lock(filesLock_);
+        files_[folder.dir] = std::move(listed);
     }
 }
 
@@ -565,31 +593,20 @@ bool StoreState::messageOf(int watch, const std::string& path, bool isFolder, Pl
 // new, the same message under another name, or (0) already reported by a
 // reading of the folders.
 ULONG StoreState::arrive(const Place& place) {
-    auto& folder = known_[place.dir];
-    const auto [it, added] = folder.try_emplace(place.unique, place.relative);
-    if (added) {
+    std::lock_guard lock(filesLock_);
+    const std::string before = files_[place.dir].put(place.relative);
+    if (before.empty()) {
         return fnevObjectCreated;
     }
-    if (it->second == place.relative) {
-        return 0;
-    }
-    it->second = place.relative;
-    return fnevObjectModified;
+    return before == place.relative ? 0 : fnevObjectModified;
 }
 
 // Forgets a message file that went; false when that file was not the
 // message's (a copy gone, or gone already by a reading of the folders).
 bool StoreState::leave(const Place& place) {
-    auto folder = known_.find(place.dir);
-    if (folder == known_.end()) {
-        return false;
-    }
-    auto it = folder->second.find(place.unique);
-    if (it == folder->second.end() || it->second != place.relative) {
-        return false;
-    }
-    folder->second.erase(it);
-    return true;
+    std::lock_guard lock(filesLock_);
+    auto folder = files_.find(place.dir);
+    return folder != files_.end() && folder->second.erase(place.relative);
 }
 
 void StoreState::handle(const platform::shell::FolderEvent& event) {
@@ -648,26 +665,50 @@ void StoreState::rescan() {
         dirs.insert(dir);
     }
     for (const std::string& dir : dirs) {
-        std::map<std::string, std::string> now;
-        for (const FileEntry& file : listMessages(folderPath(dir))) {
-            now[file.unique] = file.relative;
+        FolderFiles now = filesOf(listMessages(folderPath(dir)));
+        std::vector<std::pair<ULONG, std::string>> changes;
+        {
+            std::lock_guard lock(filesLock_);
+            FolderFiles& before = files_[dir];
+            differences(before, now, changes);
+            before = std::move(now);
         }
-        std::map<std::string, std::string>& before = known_[dir];
-        for (const auto& [unique, relative] : before) {
-            if (now.find(unique) == now.end()) {
-                deliver(fnevObjectDeleted, dir, unique);
-            }
+        for (const auto& [eventType, unique] : changes) {
+            deliver(eventType, dir, unique);
         }
-        for (const auto& [unique, relative] : now) {
-            const auto old = before.find(unique);
-            if (old == before.end()) {
-                deliver(fnevObjectCreated, dir, unique);
-            } else if (old->second != relative) {
-                deliver(fnevObjectModified, dir, unique);
-            }
-        }
-        before = std::move(now);
     }
+}
+
+// What tells before's messages into now's, as notices: the messages gone
+// first, then those new or under another name.
+void StoreState::differences(const FolderFiles& before, const FolderFiles& now,
+                             std::vector<std::pair<ULONG, std::string>>& changes) {
+    const std::vector<std::string_view> old = before.places();
+    const std::vector<std::string_view> current = now.places();
+    const auto uniqueOf = [](std::string_view place) {
+        return std::string(FolderFiles::uniqueOf(place.substr(place.find('/') + 1)));
+    };
+    std::vector<std::pair<ULONG, std::string>> arrivals;
+    std::size_t i = 0;
+    std::size_t k = 0;
+    while (i < old.size() || k < current.size()) {
+        const std::string was = i < old.size() ? uniqueOf(old[i]) : std::string();
+        const std::string is = k < current.size() ? uniqueOf(current[k]) : std::string();
+        if (k == current.size() || (i < old.size() && was < is)) {
+            changes.emplace_back(fnevObjectDeleted, was);
+            ++i;
+        } else if (i == old.size() || is < was) {
+            arrivals.emplace_back(fnevObjectCreated, is);
+            ++k;
+        } else {
+            if (old[i] != current[k]) {
+                arrivals.emplace_back(fnevObjectModified, is);
+            }
+            ++i;
+            ++k;
+        }
+    }
+    changes.insert(changes.end(), arrivals.begin(), arrivals.end());
 }
 
 void StoreState::deliver(ULONG eventType, const std::string& dir, const std::string& unique,
@@ -855,40 +896,44 @@ public:
                 [state = state_, info = info_](PropertyBag& row) {
                     FolderBackend(state, info).completeListed(row);
                 },
-                [state = state_, info = info_](const FILETIME* createdAfter) {
-                    return FolderBackend(state, info).listedRows(createdAfter);
+                [state = state_, info = info_](const FILETIME* createdAfter, bool countOnly) {
+                    return FolderBackend(state, info).listedRows(createdAfter, countOnly);
                 }};
     }
 
-    std::vector<PropertyBag> listedRows(const FILETIME* createdAfter) const {
+    // Rows to be counted alone come from the directories' entries without a
+    // look at each file.
+    std::vector<PropertyBag> listedRows(const FILETIME* createdAfter, bool countOnly) const {
         std::vector<PropertyBag> out;
         if (info_.kind != kFolderKind) {
             return out;
         }
         const std::int64_t after =
             createdAfter != nullptr ? unixSecondsFromFileTime(*createdAfter) : 0;
-        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir), true,
+        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir), !countOnly,
                                                     createdAfter != nullptr ? &after : nullptr);
         if (createdAfter == nullptr) {
             state_->rememberFiles(info_.dir, files);
         }
         out.reserve(files.size());
         for (const FileEntry& file : files) {
-            out.push_back(listedRow(file));
+            out.push_back(listedRow(file, !countOnly));
         }
         return out;
     }
 
-    // What the listing knows of a message: its identity, its file's time,
-    // whether it was read, and that it is mail (a report is known as one
-    // once read).
-    PropertyBag listedRow(const FileEntry& file) const {
+    // What the listing knows of a message: its identity, its file's time
+    // when timed, whether it was read, and that it is mail (a report is
+    // known as one once read).
+    PropertyBag listedRow(const FileEntry& file, bool timed) const {
         PropertyBag bag;
         bag.reserve(4);
         bag.set(PR_ENTRYID, state_->messageId(info_.dir, file.unique))
-            .set(PR_CREATION_TIME, fileTimeFromUnixSeconds(file.changed))
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
             .set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
+        if (timed) {
+            bag.set(PR_CREATION_TIME, fileTimeFromUnixSeconds(file.changed));
+        }
         return bag;
     }
 
@@ -966,7 +1011,11 @@ public:
             .set(PR_OBJECT_TYPE, LONG{MAPI_STORE})
             .set(PR_DEFAULT_STORE, state_->isDefault())
             .set(PR_IPM_SUBTREE_ENTRYID, state_->entryId(kTopKind));
-        if (auto sent = state_->specialDir(kSentNames, std::size(kSentNames))) {
+        // Mail is received into and sent from the profile's default store;
+        // the others are archives, whose Inbox and Sent are folders like
+        // any other.
+        if (auto sent = state_->specialDir(kSentNames, std::size(kSentNames));
+            sent && state_->isDefault()) {
             out.set(PR_IPM_SENTMAIL_ENTRYID, state_->folderIdOfDir(*sent));
         }
         if (auto trash = state_->specialDir(kTrashNames, std::size(kTrashNames))) {
@@ -1014,6 +1063,9 @@ public:
     }
 
     HRESULT receiveFolder(const std::string&, Bytes& entryId) override {
+        if (!state_->isDefault()) {
+            return MAPI_E_NOT_FOUND;
+        }
         entryId = state_->folderIdOfDir("");
         return S_OK;
     }

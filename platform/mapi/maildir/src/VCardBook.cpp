@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kMostContacts = 100000;
 constexpr std::size_t kLongestLine = 64 * 1024;
+constexpr std::size_t kLongestCard = 1024 * 1024;
 
 std::string upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -83,9 +84,14 @@ std::vector<VCardContact> parseVCards(const std::string& text) {
             card = VCardContact{};
             structuredName.clear();
             inCard = true;
-            continue;
         }
         if (!inCard) {
+            continue;
+        }
+        if (card.card.size() < kLongestCard) {
+            card.card += line + "\r\n";
+        }
+        if (property == "BEGIN") {
             continue;
         }
         if (property == "END") {
@@ -121,9 +127,9 @@ std::vector<VCardContact> parseVCards(const std::string& text) {
     return contacts;
 }
 
-std::shared_ptr<memory::MemoryAddressBook>
-addressBookFromContacts(const std::vector<VCardContact>& contacts) {
-    auto book = std::make_shared<memory::MemoryAddressBook>();
+VCardBook addressBookFromContacts(const std::vector<VCardContact>& contacts) {
+    VCardBook made{std::make_shared<memory::MemoryAddressBook>(), {}};
+    auto& book = made.book;
     auto& container = book->addContainer(book->root(), "Contacts", DT_NOT_SPECIFIC);
     for (const VCardContact& contact : contacts) {
         std::vector<std::string> proxies;
@@ -131,10 +137,12 @@ addressBookFromContacts(const std::vector<VCardContact>& contacts) {
             proxies.push_back((i == 0 ? "SMTP:" : "smtp:") + contact.addresses[i]);
         }
         std::string name = contact.name.empty() ? contact.addresses.front() : contact.name;
-        book->addUser(container, name, contact.addresses.front(), std::move(proxies),
-                      name + " (" + contact.addresses.front() + ")");
+        const PropertyBag& user =
+            book->addUser(container, name, contact.addresses.front(), std::move(proxies),
+                          name + " (" + contact.addresses.front() + ")");
+        made.cards.emplace(user.binary(PR_ENTRYID), contact.card);
     }
-    return book;
+    return made;
 }
 
 } // namespace orvane::platform::mapi::maildir

@@ -128,8 +128,13 @@ final class Database implements AutoCloseable {
 
     /** Opens FOLDER/orvane.db, moving a file that cannot be read aside first. */
     static Database open(Path folder) throws IOException {
-        Files.createDirectories(folder);
+        PrivateFiles.folder(folder);
         Path file = folder.resolve(FILE_NAME);
+        // Private from its first byte; SQLite gives its -wal and -shm files the same mode.
+        PrivateFiles.file(file);
+        for (String companion : new String[] {"-wal", "-shm"}) {
+            PrivateFiles.checkIfPresent(file.resolveSibling(FILE_NAME + companion));
+        }
         try {
             return openFile(file);
         } catch (Damaged damaged) {
@@ -137,6 +142,7 @@ final class Database implements AutoCloseable {
             System.err.println("orvane-standin: the database " + file + " cannot be read (" + damaged.getMessage()
                                + "); it is kept as " + aside + " and the server starts empty");
             try {
+                PrivateFiles.file(file);
                 return openFile(file);
             } catch (Damaged again) {
                 throw new IOException("cannot create the database " + file + ": " + again.getMessage());
@@ -403,10 +409,8 @@ final class Database implements AutoCloseable {
                 // enough that a large gathering keeps the server within its memory.
                 s.execute("PRAGMA cache_size=-" + CACHE_KIB);
             }
-            if (empty) {
-                createSchema(c);
-            }
-            Database db = new Database(prepare(c), empty);
+            boolean created = empty && createSchemaOnce(c);
+            Database db = new Database(prepare(c), created);
             c = null;
             return db;
         } catch (SQLException e) {
@@ -450,6 +454,32 @@ final class Database implements AutoCloseable {
             s.execute("PRAGMA user_version=" + SCHEMA_VERSION);
         }
         c.commit();
+    }
+
+    /**
+     * Creates the schema in one write transaction, taken before the store is looked at again: of
+     * two opens of one new file only the first creates it, and the other finds it made. True
+     * when this open created it.
+     */
+    private static boolean createSchemaOnce(Connection c) throws SQLException {
+        try (Statement s = c.createStatement()) {
+            s.execute("BEGIN IMMEDIATE");
+            try {
+                if (hasTables(c)) {
+                    s.execute("COMMIT");
+                    return false;
+                }
+                for (String sql : SCHEMA) {
+                    s.execute(sql);
+                }
+                s.execute("PRAGMA user_version=" + SCHEMA_VERSION);
+                s.execute("COMMIT");
+                return true;
+            } catch (SQLException e) {
+                s.execute("ROLLBACK");
+                throw e;
+            }
+        }
     }
 
     private static Connection prepare(Connection c) throws SQLException {

@@ -28,24 +28,43 @@ public final class StandInMain {
             System.exit(EXIT_USAGE);
             return;
         }
-        System.exit(run(options));
+        System.exit(options.dataFolder == null ? run(options) : runLocked(options));
+    }
+
+    /** One server per store: a store that another server holds is refused. */
+    private static int runLocked(ServerOptions options) {
+        try {
+            PrivateFiles.folder(options.dataFolder);
+            try (ServerLock lock = ServerLock.tryTake(options.dataFolder)) {
+                if (lock == null) {
+                    System.err.println("orvane-standin: a server already runs for " + options.dataFolder + " (process "
+                                       + ServerLock.holder(options.dataFolder) + ")");
+                    return EXIT_FAILED;
+                }
+                return run(options);
+            }
+        } catch (IOException e) {
+            System.err.println("orvane-standin: cannot serve: " + e.getMessage());
+            return EXIT_FAILED;
+        }
     }
 
     /** Serves until shut down; the exit status. */
     public static int run(ServerOptions options) {
         try {
             StandInServer server = StandInServer.start(options);
+            String written = null;
             try {
                 if (options.portFile != null) {
-                    writePortFile(options.portFile, server.port());
+                    written = writePortFile(options.portFile, server.port());
                 }
                 System.out.println("orvane-standin ready port=" + server.port() + " delivery=" + server.deliveryName());
                 System.out.flush();
                 server.awaitStop();
             } finally {
                 server.requestStop();
-                if (options.portFile != null) {
-                    Files.deleteIfExists(options.portFile);
+                if (written != null) {
+                    removePortFile(options.portFile, written);
                 }
             }
             return 0;
@@ -61,13 +80,29 @@ public final class StandInMain {
      * theirs at the same moment, and with one name for all, one would rename away the file another
      * was about to rename, and that one would end.
      */
-    private static void writePortFile(Path file, int port) throws IOException {
+    private static String writePortFile(Path file, int port) throws IOException {
+        String text = port + "\n";
         Path tmp = Files.createTempFile(file.getParent(), file.getFileName() + ".", ".tmp");
         try {
-            Files.writeString(tmp, port + "\n", StandardCharsets.US_ASCII);
+            Files.writeString(tmp, text, StandardCharsets.US_ASCII);
             Files.move(tmp, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
         } finally {
             Files.deleteIfExists(tmp);
+        }
+        return text;
+    }
+
+    /**
+     * Only while the file still names this server: a server that started after this one began
+     * to end has written its own there, and taking that away would leave it unreachable.
+     */
+    private static void removePortFile(Path file, String written) {
+        try {
+            if (Files.readString(file, StandardCharsets.US_ASCII).equals(written)) {
+                Files.delete(file);
+            }
+        } catch (IOException e) {
+            // Gone already, or replaced by a file this server cannot read: not this server's.
         }
     }
 }

@@ -3,10 +3,11 @@
 // The mail client of this desktop: mail lives in Maildir stores, so the
 // client is always there; a message is shown by the viewer the user chose
 // (HKCU "Software\Vestrel\Orvane\Mailweir", value "MessageViewer", an
-// absolute program path; xdg-open when unset) on a private copy of the
-// message's file named ".eml", and files by xdg-open. A person gets a new
-// message (xdg-email). Folder views do not exist here and are only logged.
-// A desktop without the program needed throws the error that names it.
+// absolute program path; when unset xdg-open, if the desktop has a program
+// for message/rfc822) on a private copy of the message's file named ".eml",
+// and files by xdg-open. A person without a card gets a new message
+// (xdg-email). Folder views do not exist here and are only logged. A
+// desktop without the program needed throws the error that names it.
 
 #include "orvane/mailweir/MailClientControl.h"
 

@@ -57,6 +57,8 @@ public:
     platform::mapi::ULONG remainingRows = 0;
     platform::mapi::ULONG totalRows = 0;
     std::int64_t estimateMs = 0;
+    // Milliseconds a sampled message took; negative when no message was.
+    double sampledMsPerMessage = -1;
     // Senders and recipients of the current pass, found by e-mail address
     // and by entry identifier.
     std::int32_t emailAddressSenders = 0;

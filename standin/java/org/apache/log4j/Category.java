@@ -4,8 +4,8 @@ import java.util.concurrent.ConcurrentHashMap;
 
 /**
  * The logging categories the mail agent's native library writes to. The stand-in keeps no log
- * configuration: lines at info and above go to standard error (which a server home copies to
- * logs/standin.log); debug lines are dropped.
+ * configuration: lines at info and above go to standard error (which a server the launcher
+ * starts copies to standin.log in the user's state folder); debug lines are dropped.
  */
 public class Category {
     private static final ConcurrentHashMap<String, Category> categories = new ConcurrentHashMap<>();

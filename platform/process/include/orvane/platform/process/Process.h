@@ -47,6 +47,7 @@ public:
     // Starts program (an absolute path) with arguments after argv[0], which is
     // the program path. A program that cannot be run (missing, not
     // executable, bad working folder) is reported here with its errno value.
+    // Only standard output may be Stream::pipe; a pipe elsewhere is invalid.
     static std::error_code spawn(const std::filesystem::path& program,
                                  const std::vector<std::string>& arguments,
                                  const SpawnOptions& options, Process& started);
@@ -56,6 +57,9 @@ public:
     bool running() const { return pid_ > 0 && !status_; }
     // How the child ended, once it was reaped.
     std::optional<ExitStatus> exitStatus() const { return status_; }
+    // The read end of the child's standard output when that is a pipe; the
+    // caller then owns it (a second call gives nothing).
+    UniqueFd takeStandardOutput() { return std::move(output_); }
 
     // Blocks until the child ends.
     ExitStatus wait();
@@ -78,6 +82,7 @@ private:
     pid_t pid_ = -1;
     UniqueFd exitFd_;      // pidfd of the child, readable once it ended
     UniqueFd readinessFd_; // read end of the readiness pipe
+    UniqueFd output_;      // read end of the standard output pipe
     bool readinessExpected_ = false;
     bool idleSeen_ = false;
     std::optional<ExitStatus> status_;

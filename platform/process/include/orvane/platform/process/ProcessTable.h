@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -26,17 +28,28 @@ bool waitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout);
 // that it can wait for them and end them. False when the system refuses.
 bool adoptOrphanedDescendants();
 
+// The arguments the process was started with, its program name first; empty
+// when it has ended or belongs to someone else.
+std::vector<std::string> commandLineOf(pid_t pid);
+
 // The processes whose parent is this one now.
 std::vector<pid_t> childProcesses();
+
+// Which of the children a program may wait for and end: those it started,
+// never a process it merely adopted.
+using ChildFilter = std::function<bool(pid_t)>;
 
 // Collects the exit status of every child that has ended. Only for programs
 // that hold no Process handle across the call: the handle would lose its
 // child's status.
 void reapEndedChildren();
 
-// Waits until no child is left, reaping them as they end, at most wait;
-// then sends SIGTERM to those still running, waits at most grace, and sends
-// SIGKILL to the rest. True when all had ended by themselves within wait.
-bool endChildProcesses(std::chrono::milliseconds wait, std::chrono::milliseconds grace);
+// Waits until no child that `ours` accepts is left, reaping every child as
+// it ends, at most wait; then sends SIGTERM to those of them still running,
+// waits at most grace, and sends SIGKILL to the rest. The other children are
+// never signalled nor waited for. True when all had ended by themselves
+// within wait.
+bool endChildProcesses(std::chrono::milliseconds wait, std::chrono::milliseconds grace,
+                       const ChildFilter& ours);
 
 } // namespace orvane::platform::process

@@ -11,6 +11,8 @@ namespace orvane::platform::process {
 enum class Stream {
     inherit, // the parent's own stream
     null,    // /dev/null
+    pipe,    // a pipe whose other end the parent reads (standard output of a
+             // Process only: Process::takeStandardOutput)
 };
 
 struct SpawnOptions {
@@ -19,6 +21,8 @@ struct SpawnOptions {
     // Variables added to the parent's environment; a name the parent already
     // has is replaced.
     std::vector<std::pair<std::string, std::string>> environment;
+    // Name prefixes of the parent's variables that the child does not get.
+    std::vector<std::string> variablePrefixesLeftOut;
     Stream standardInput = Stream::inherit;
     Stream standardOutput = Stream::inherit;
     Stream standardError = Stream::inherit;
@@ -26,6 +30,9 @@ struct SpawnOptions {
     // ORVANE_IDLE_FD) so that Process::waitUntilIdle can wait for it. Only for
     // processes waited on; a detached start ignores it.
     bool readinessSignal = false;
+    // Starts the child in a session of its own, apart from its starter's
+    // terminal, session and process group. A detached start always does.
+    bool ownSession = false;
 };
 
 } // namespace orvane::platform::process

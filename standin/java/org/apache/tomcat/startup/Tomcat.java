@@ -3,7 +3,6 @@ package org.apache.tomcat.startup;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
-import java.io.PrintStream;
 import java.net.ConnectException;
 import java.net.HttpURLConnection;
 import java.net.InetAddress;
@@ -12,31 +11,28 @@ import java.net.URL;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.List;
 import orvane.standin.ClientSecret;
+import orvane.standin.ServerLock;
 import orvane.standin.ServerOptions;
-import orvane.standin.StandInMain;
+import orvane.standin.ServerProcesses;
+import orvane.standin.UserStart;
 
 /**
  * The entry the server launcher starts: no option or "-start" runs the data server, "-stop" asks
  * the running one to shut down and returns. Settings come from system properties:
  * orvane.standin.port (else the environment variable ORVANE_STANDIN_PORT, else 15153),
  * orvane.standin.testControl=true, orvane.standin.fixture=FILE, orvane.standin.delivery
- * (jni, the default here, or record) and, for tests, orvane.standin.startDelayMillis. With tomcat.home set, the bound port is written to
- * logs/standin.port there while the server runs, so whoever started it without seeing its
- * output (the launcher sends it nowhere) can find it, and its messages go to logs/standin.log
- * there too; "-stop" without a port setting stops the server named there, and waits for one of
- * the same home that is still starting. What the server stores between runs is kept in data/
- * there.
+ * (jni, the default here, or record) and, for tests, orvane.standin.startDelayMillis. What the
+ * server keeps is the user's own: the store in $XDG_DATA_HOME/orvane, the log and the bound port
+ * (standin.log, standin.port) in $XDG_STATE_HOME/orvane, never in the server home. "-stop"
+ * without a port setting stops the server named there, and waits for one of the same user that
+ * is still starting.
  */
 public final class Tomcat {
     static final int TIMEOUT_MILLIS = 5000;
-    /** How long a stop waits for a server of the same home that is still starting. */
+    /** How long a stop waits for a server of the same user that is still starting, or ending. */
     static final long STARTING_WAIT_MILLIS = 60_000;
     static final long STARTING_POLL_MILLIS = 100;
-    static final String LOG_FILE = "standin.log";
-    /** The server home's folder that holds what the server stores between runs. */
-    static final String DATA_FOLDER = "data";
 
     private Tomcat() {}
 
@@ -50,19 +46,24 @@ public final class Tomcat {
             }
         }
         ServerOptions options;
+        UserStart user;
         try {
             options = options();
+            user = new UserStart(System.getenv());
+            user.folders().data();
         } catch (IllegalArgumentException e) {
             System.err.println("orvane-standin: " + e.getMessage());
             System.exit(2);
             return;
         }
         if (stop) {
-            System.exit(stopServer(options));
+            System.exit(stopServer(options, user));
         }
-        logToHome(options);
         delayStart();
-        System.exit(StandInMain.run(options));
+        String home = System.getProperty("tomcat.home");
+        Path data = user.folders().data();
+        System.exit(user.run(options, home == null || home.isEmpty() ? null : Path.of(home),
+                             () -> ServerProcesses.running(true, data)));
     }
 
     /** Tests widen the time between a start and the bound port with orvane.standin.startDelayMillis. */
@@ -79,66 +80,39 @@ public final class Tomcat {
     }
 
     /**
-     * The launcher sends the server's output nowhere, so with a server home its messages are also
-     * written to logs/standin.log there, where the run command and the user can read why it did
-     * not start.
+     * Stops this user's server and waits until it has ended; when none runs yet but one is still
+     * starting (a stop sent right after a start), waits for it, at most STARTING_WAIT_MILLIS. A
+     * port file is acted on only while the server that holds the store's lock listens on the
+     * port it names: a damaged file, or one left by a server that was killed (its port maybe
+     * taken by another program since), is reported, never sent a stop.
      */
-    private static void logToHome(ServerOptions options) {
-        if (options.portFile == null) {
-            return;
-        }
-        Path log = options.portFile.resolveSibling(LOG_FILE);
-        try {
-            OutputStream file = Files.newOutputStream(log);
-            PrintStream console = System.err;
-            System.setErr(new PrintStream(new OutputStream() {
-                @Override
-                public void write(int b) throws IOException {
-                    console.write(b);
-                    file.write(b);
-                }
-
-                @Override
-                public void write(byte[] bytes, int offset, int length) throws IOException {
-                    console.write(bytes, offset, length);
-                    file.write(bytes, offset, length);
-                }
-
-                @Override
-                public void flush() throws IOException {
-                    console.flush();
-                    file.flush();
-                }
-            }, true, StandardCharsets.UTF_8));
-        } catch (IOException e) {
-            System.err.println("orvane-standin: cannot write " + log + ": " + e.getMessage());
-        }
-    }
-
-    /**
-     * Stops the server; when none answers yet but one for the same home is still starting (a stop
-     * sent right after a start), waits for it, at most STARTING_WAIT_MILLIS.
-     */
-    static int stopServer(ServerOptions options) {
+    static int stopServer(ServerOptions options, UserStart user) {
         long deadline = System.nanoTime() + STARTING_WAIT_MILLIS * 1_000_000L;
-        String home = System.getProperty("tomcat.home");
+        Path data = user.folders().data();
         while (true) {
-            int port = portToStop(options);
-            StopOutcome outcome = port < 0 ? StopOutcome.NOTHING_LISTENING : stop(port);
-            if (outcome == StopOutcome.STOPPED) {
-                return 0;
+            Target target = target(options, user, data);
+            StopOutcome outcome = null;
+            if (target.port >= 0) {
+                outcome = stop(target.port);
+                if (outcome == StopOutcome.STOPPED) {
+                    return awaitEnd(data, target.pid, deadline) ? 0 : 1;
+                }
+                if (outcome == StopOutcome.FAILED) {
+                    return 1;
+                }
+            } else if (target.problem != null) {
+                System.err.println("orvane-standin: " + target.problem);
+                return 1;
             }
             // A server that is still starting may listen before its secret is written.
-            boolean wait = (outcome == StopOutcome.NOTHING_LISTENING || outcome == StopOutcome.NOT_ANSWERED)
-                           && System.nanoTime() < deadline && serverStarting(home);
+            boolean wait = System.nanoTime() < deadline
+                           && (target.pid > 0 || ServerProcesses.running(false, data));
             if (!wait) {
-                if (outcome == StopOutcome.NOTHING_LISTENING) {
-                    System.err.println("orvane-standin: no server to stop "
-                                       + (port < 0 ? "in " + home : "on port " + port));
-                }
                 if (outcome == StopOutcome.NOT_ANSWERED) {
-                    System.err.println("orvane-standin: the server on port " + port
+                    System.err.println("orvane-standin: the server on port " + target.port
                                        + " did not take the stop: it is not this user's, or its secret is not here");
+                } else {
+                    System.err.println("orvane-standin: no server to stop for " + data);
                 }
                 return 1;
             }
@@ -152,21 +126,69 @@ public final class Tomcat {
         }
     }
 
-    /** Whether another Java process runs this entry to start a server for the same home. */
-    private static boolean serverStarting(String home) {
-        if (home == null || home.isEmpty()) {
+    /** The server to stop: its port when it can be sent a stop, its process while it holds the store. */
+    private record Target(int port, long pid, String problem) {}
+
+    private static Target target(ServerOptions options, UserStart user, Path data) {
+        long pid;
+        try {
+            pid = ServerLock.held(data) ? ServerLock.holder(data) : -1;
+        } catch (IOException e) {
+            return new Target(-1, -1, "cannot read the lock of " + data + ": " + e.getMessage());
+        }
+        if (pid <= 0) {
+            return new Target(-1, -1, null);
+        }
+        // The server writes its port file once it listens: until then it is still starting.
+        Path file = user.portFile();
+        if (!Files.isRegularFile(file)) {
+            return new Target(-1, pid, null);
+        }
+        boolean portGiven = System.getProperty("orvane.standin.port") != null
+                            || System.getenv("ORVANE_STANDIN_PORT") != null;
+        int port;
+        if (portGiven && options.port != 0) {
+            port = options.port;
+        } else {
+            // Port 0 asked for any free port; which one the server got is only in its port file.
+            try {
+                port = ServerOptions.parsePort(Files.readString(file, StandardCharsets.US_ASCII));
+            } catch (IOException | IllegalArgumentException e) {
+                return new Target(-1, pid, "the port file " + file + " names no port (" + e.getMessage()
+                                           + "); nothing was sent a stop");
+            }
+        }
+        // A start removes a port file left by a server that was killed: a port the holder does
+        // not listen on is someone else's.
+        if (!ServerProcesses.listensOn(pid, port)) {
+            return new Target(-1, pid, "port " + port + " is not the running server's (process " + pid
+                                           + " does not listen there); nothing was sent a stop");
+        }
+        return new Target(port, pid, null);
+    }
+
+    /**
+     * Waits until the server that was sent the stop has let go of the store, which it does last,
+     * as it ends (its process may linger a while until its parent collects it); false at the
+     * deadline.
+     */
+    private static boolean awaitEnd(Path data, long pid, long deadline) {
+        try {
+            while (ServerLock.held(data)) {
+                if (System.nanoTime() >= deadline) {
+                    System.err.println("orvane-standin: the server " + pid + " was sent a stop and still runs");
+                    return false;
+                }
+                Thread.sleep(STARTING_POLL_MILLIS);
+            }
+            return true;
+        } catch (IOException e) {
+            System.err.println("orvane-standin: cannot read the lock of " + data + ": " + e.getMessage());
+            return false;
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
             return false;
         }
-        String homeOption = "-Dtomcat.home=" + home;
-        long self = ProcessHandle.current().pid();
-        return ProcessHandle.allProcesses().anyMatch(p -> {
-            if (p.pid() == self) {
-                return false;
-            }
-            List<String> arguments = p.info().arguments().map(List::of).orElse(List.of());
-            return arguments.contains(Tomcat.class.getName()) && arguments.contains(homeOption)
-                && arguments.stream().noneMatch(a -> a.equalsIgnoreCase("-stop"));
-        });
     }
 
     static ServerOptions options() {
@@ -182,41 +204,7 @@ public final class Tomcat {
         }
         o.delivery = ServerOptions.parseDelivery(System.getProperty("orvane.standin.delivery", "jni"));
         o.mail = ServerOptions.parseMail(System.getProperty("orvane.standin.mail", "mailweir"));
-        String home = System.getProperty("tomcat.home");
-        if (home != null && !home.isEmpty() && Files.isDirectory(Path.of(home, "logs"))) {
-            o.portFile = Path.of(home, "logs", "standin.port");
-        }
-        // A home's data folder is the default; a run that shares its home with
-        // others (the tests of a build folder) names a folder of its own.
-        String data = System.getProperty("orvane.standin.data");
-        if (data != null && !data.isEmpty()) {
-            o.dataFolder = Path.of(data);
-        } else if (home != null && !home.isEmpty()) {
-            o.dataFolder = Path.of(home, DATA_FOLDER);
-        }
         return o;
-    }
-
-    /**
-     * The port of the server to stop, or -1 when its home has none written: a server of that home
-     * writes its port there once it is up, so whatever listens on the default port is not it.
-     */
-    private static int portToStop(ServerOptions options) {
-        boolean portGiven = System.getProperty("orvane.standin.port") != null
-                            || System.getenv("ORVANE_STANDIN_PORT") != null;
-        // Port 0 asked for any free port; which one the server got is only in its home.
-        if ((portGiven && options.port != 0) || options.portFile == null) {
-            return options.port;
-        }
-        if (!Files.isRegularFile(options.portFile)) {
-            return -1;
-        }
-        try {
-            return ServerOptions.parsePort(Files.readString(options.portFile, StandardCharsets.US_ASCII));
-        } catch (IOException | IllegalArgumentException e) {
-            // A damaged file names no server to send a stop to.
-            return -1;
-        }
     }
 
     enum StopOutcome { STOPPED, NOTHING_LISTENING, NOT_ANSWERED, FAILED }

@@ -2,7 +2,9 @@
 
 // Real mail on disk: every profile of a small settings file names one or
 // more Maildir++ folders as its message stores and, optionally, a vCard
-// file as its address book.
+// file as its address book. The first store is the profile's default store,
+// the one mail is received into (its Inbox) and sent from (its Sent folder);
+// the others are archives.
 //
 //   # comment
 //   [Work]

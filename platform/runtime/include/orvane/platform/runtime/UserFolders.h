@@ -1,0 +1,28 @@
+#pragma once
+
+// The user's own folders for what the system keeps about them, after the
+// desktop's base-folder rules: each is the base folder's "orvane" folder.
+// A variable that is unset, empty or not an absolute path counts as unset;
+// the base then lies in the user's home. Empty when there is no home either.
+
+#include "orvane/platform/runtime/RuntimeFolder.h"
+
+#include <filesystem>
+
+namespace orvane::platform {
+
+// $HOME, else the user database's home of the effective user; empty when
+// neither is an absolute path.
+std::filesystem::path homeFolder();
+
+// $XDG_DATA_HOME/orvane, else ~/.local/share/orvane: the data server's store.
+std::filesystem::path userDataFolder();
+// $XDG_STATE_HOME/orvane, else ~/.local/state/orvane: the logs.
+std::filesystem::path userStateFolder();
+// $XDG_CACHE_HOME/orvane, else ~/.cache/orvane: what only makes starts faster.
+std::filesystem::path userCacheFolder();
+
+// Makes the missing parents of folder, then ensurePrivateFolder(folder).
+FolderCheck ensurePrivateFolderAndParents(const std::filesystem::path& folder);
+
+} // namespace orvane::platform

@@ -1,0 +1,68 @@
+#include "orvane/platform/runtime/UserFolders.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace orvane::platform {
+namespace {
+
+constexpr const char* kOwnFolder = "orvane";
+
+std::filesystem::path baseFolder(const char* variable, const char* underHome) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value == '/') {
+        return value;
+    }
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? std::filesystem::path() : home / underHome;
+}
+
+std::filesystem::path ownFolderIn(const std::filesystem::path& base) {
+    return base.empty() ? base : base / kOwnFolder;
+}
+
+} // namespace
+
+std::filesystem::path homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home == '/') {
+        return home;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+std::filesystem::path userDataFolder() {
+    return ownFolderIn(baseFolder("XDG_DATA_HOME", ".local/share"));
+}
+
+std::filesystem::path userStateFolder() {
+    return ownFolderIn(baseFolder("XDG_STATE_HOME", ".local/state"));
+}
+
+std::filesystem::path userCacheFolder() {
+    return ownFolderIn(baseFolder("XDG_CACHE_HOME", ".cache"));
+}
+
+FolderCheck ensurePrivateFolderAndParents(const std::filesystem::path& folder) {
+    if (folder.empty() || !folder.is_absolute()) {
+        return {EINVAL};
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder.parent_path(), error);
+    if (error) {
+        return {error.value()};
+    }
+    return ensurePrivateFolder(folder);
+}
+
+} // namespace orvane::platform

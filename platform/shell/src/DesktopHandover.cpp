@@ -1,0 +1,52 @@
+#include "orvane/platform/shell/DesktopHandover.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orvane::platform::shell {
+
+std::optional<std::filesystem::path> privateHandoverFolder() {
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    if (error) {
+        return std::nullopt;
+    }
+    std::string pattern = (temp / "ovXXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(pattern);
+}
+
+std::optional<std::filesystem::path> privateHandoverFile(const std::string& name,
+                                                         const std::string& text) {
+    const std::optional<std::filesystem::path> folder = privateHandoverFolder();
+    if (!folder) {
+        return std::nullopt;
+    }
+    const std::filesystem::path file = *folder / name;
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t done = ::write(fd, text.data() + written, text.size() - written);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(done);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (written != text.size() || !closed) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+} // namespace orvane::platform::shell

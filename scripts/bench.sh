@@ -14,8 +14,9 @@ interleaved=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=tr
     --benchmark_report_aggregates_only=true)
 for b in $(find build/default -type f -perm -u+x -name '*_bench' | sort); do
     name=$(basename "$b")
-    # proxy_bench runs below, against a stand-in that is warm.
-    [ "$name" != proxy_bench ] || continue
+    # proxy_bench runs below, against a stand-in that is warm;
+    # big_legend_bench below, on the store its script gathers.
+    [ "$name" != proxy_bench ] && [ "$name" != big_legend_bench ] || continue
     echo "== $b"
     case "$name" in
     process_bench | winmsg_bench | release_pool_bench | text_conversion_bench | \
@@ -29,6 +30,8 @@ echo "== client/rpc/bench/proxy_bench.py"
 python3 client/rpc/bench/proxy_bench.py build/default
 echo "== standin/bench/gathering_bench.py (100,000 generated messages)"
 python3 standin/bench/gathering_bench.py build/default
+echo "== app/qt/bench/big_legend_bench.py (the owner's legend of 100,000 generated messages)"
+python3 app/qt/bench/big_legend_bench.py build/default
 echo "== scripts/run-prepare-bench.sh"
 scripts/run-prepare-bench.sh
 echo "== scripts/startup-bench.sh"

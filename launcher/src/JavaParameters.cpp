@@ -7,6 +7,10 @@ namespace orvane::launcher {
 namespace {
 
 constexpr int maxHeapMegabytes = 64;
+// The serial collector's bookkeeping for a heap this small is a fraction of a
+// megabyte; the default collector's is tens of megabytes of the server's
+// resident memory, which a large mailbox's gathering needs.
+constexpr const char* serialCollector = "-XX:+UseSerialGC";
 constexpr const char* exitOnOutOfMemory = "-XX:+ExitOnOutOfMemoryError";
 // The runtime maps the archive when it matches the runtime and the class
 // path, and otherwise runs without it and writes it anew when it ends.
@@ -21,7 +25,7 @@ std::string quoted(const std::string& text) {
 JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
     JavaParameters p;
     const std::string heap = "-Xmx" + std::to_string(maxHeapMegabytes) + "m";
-    p.add({heap}, heap);
+    p.add({heap, serialCollector}, heap + " " + serialCollector);
     // A server out of heap may live on with no thread left to answer; ended, it is restarted by
     // the watcher's liveness check instead.
     p.add({exitOnOutOfMemory}, std::string(" ") + exitOnOutOfMemory);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A large mailbox through the data server as the system runs it (database on disk, the
-launcher's 64 MiB heap, the crawler in libMailweir.so), each figure beside its floor in the
+launcher's 64 MiB heap and collector, the crawler in libMailweir.so), each figure beside its floor in the
 same run:
 
 1. a cheap call (an agent property) every half second during the first gathering: median,
@@ -43,7 +43,8 @@ GENERATE = BUILD / "platform" / "mapi" / "sample" / "generate_maildir"
 AGENT = "agent:outlook"
 READY = b"orvane-standin ready port="
 ENDED = "orvane-standin: the mail crawl ended"
-HEAP = "-Xmx64m"
+# As the launcher starts the server.
+JAVA_OPTIONS = ["-Xmx64m", "-XX:+UseSerialGC"]
 TICKS = os.sysconf("SC_CLK_TCK")
 CALL_GAP = 0.5
 
@@ -54,7 +55,7 @@ class Server:
     def __init__(self, data, env, mail="mailweir"):
         self.log_path = data.parent / f"{data.name}-{time.monotonic_ns()}.log"
         self.log_file = open(self.log_path, "wb")
-        command = ["java", HEAP, f"-Djava.library.path={HOME / 'lib'}", "-jar",
+        command = ["java", *JAVA_OPTIONS, f"-Djava.library.path={HOME / 'lib'}", "-jar",
                    str(HOME / "lib" / "orvane-standin.jar"), "--port=0", f"--mail={mail}", f"--data={data}"]
         self.env = env
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=self.log_file)

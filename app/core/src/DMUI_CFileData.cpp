@@ -46,4 +46,8 @@ std::u16string DMUI_CFileData::getSizeText() const {
     return formatFileSize(size);
 }
 
+std::u16string DMUI_CFileData::typeAheadKey() const {
+    return lowerAscii(name);
+}
+
 } // namespace orvane::app

@@ -25,21 +25,28 @@ void DMUI_CMessageData::setNoun(BaseNoun* noun) {
     subject = message->getSubject();
     sender = message->getSender();
     bodyText = cleanPreviewText(message->getBodyText());
-    digest = cleanPreviewText(message->getDigest());
     size = static_cast<std::int32_t>(message->getSize());
     date = message->getDate();
 }
 
-const std::u16string& DMUI_CMessageData::getPreviewSource() const {
-    return fullTextLoaded ? bodyText : digest;
+std::u16string DMUI_CMessageData::getDigest() const {
+    return cleanPreviewText(nounString("Digest"));
+}
+
+std::u16string DMUI_CMessageData::getPreviewSource() const {
+    return fullTextLoaded ? bodyText : getDigest();
 }
 
 void DMUI_CMessageData::setPreviewSource(std::u16string_view text) {
-    (fullTextLoaded ? bodyText : digest) = cleanPreviewText(text);
+    bodyText = cleanPreviewText(text);
 }
 
 std::u16string DMUI_CMessageData::getDateText() const {
     return ItemDateFormatter::shared().format(date);
+}
+
+std::u16string DMUI_CMessageData::typeAheadKey() const {
+    return removeReplyMarks(lowerAscii(subject));
 }
 
 } // namespace orvane::app

@@ -1,5 +1,6 @@
 #include "orvane/app/DMUI_CPeopleData.h"
 
+#include "orvane/app/ListText.h"
 #include "orvane/model/Person.h"
 
 namespace orvane::app {
@@ -20,6 +21,10 @@ void DMUI_CPeopleData::setNoun(BaseNoun* noun) {
     const auto* person = static_cast<const Person*>(noun);
     name = person->getName();
     emailAddress = person->getEmailAddress();
+}
+
+std::u16string DMUI_CPeopleData::typeAheadKey() const {
+    return lowerAscii(name);
 }
 
 } // namespace orvane::app

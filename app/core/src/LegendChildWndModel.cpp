@@ -101,9 +101,12 @@ vestrel::BaseError* LegendChildWndModel::showMoreLegendData() {
         return error;
     }
     if (const LegendNounList* nouns = legendList(frame_->moreData())) {
+        // A part's rows are sorted among themselves and merged in at once.
+        const int first = list_->itemCount();
         for (BaseNoun* noun : nouns->nouns()) {
-            list_->appendItem(list_->addNoun(noun));
+            list_->addNoun(noun);
         }
+        list_->appendItems(first);
         level_ = std::min(level_ + nouns->level, 1.0f);
     }
     reportLevel(paneIndex_, static_cast<int>(level_ * 100));

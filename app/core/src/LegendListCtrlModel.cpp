@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
+#include <numeric>
 
 namespace orvane::app {
 
@@ -79,54 +81,117 @@ int LegendListCtrlModel::compareRows(int a, int b) const {
     return sort.secondaryDirection * compareItems(sort.secondaryKey, a, b);
 }
 
-int LegendListCtrlModel::insertRow(int dataIndex) {
-    // After every row that sorts equal, so equal items keep the order in
-    // which they were added.
-    auto place = std::upper_bound(rows_.begin(), rows_.end(), dataIndex,
-                                  [this](int a, int b) { return compareRows(a, b) < 0; });
-    const auto row = place - rows_.begin();
-    rows_.insert(place, dataIndex);
-    selected_.insert(selected_.begin() + row, false);
-    if (anchorRow_ >= row) {
-        ++anchorRow_;
+int LegendListCtrlModel::steadyRow() const {
+    if (isRowSelected(caretRow_) && caretRow_ >= topRow_ &&
+        rowRect(caretRow_).top < clientRect().height()) {
+        return caretRow_;
     }
-    if (caretRow_ >= row) {
-        ++caretRow_;
+    // A list at its head shows the head as it grows.
+    return topRow_ > 0 ? topRow_ : -1;
+}
+
+void LegendListCtrlModel::mergeRows(std::vector<int> added) {
+    const auto before = [this](int a, int b) { return compareRows(a, b) < 0; };
+    std::stable_sort(added.begin(), added.end(), before);
+    // Each new row goes after every old row that sorts equal; the new rows
+    // are in order, so each search starts where the last one ended.
+    std::vector<std::size_t> places(added.size());
+    auto from = rows_.begin();
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        from = std::upper_bound(from, rows_.end(), added[i], before);
+        places[i] = static_cast<std::size_t>(from - rows_.begin());
     }
-    return static_cast<int>(row);
+    const auto moved = [&places](int oldRow) {
+        if (oldRow < 0) {
+            return oldRow;
+        }
+        const auto ahead =
+            std::upper_bound(places.begin(), places.end(), static_cast<std::size_t>(oldRow)) -
+            places.begin();
+        return oldRow + static_cast<int>(ahead);
+    };
+    const int steady = steadyRow();
+    const int steadyOffset = steady - topRow_;
+    std::vector<int> rows;
+    std::vector<bool> selected;
+    rows.reserve(rows_.size() + added.size());
+    selected.reserve(rows.capacity());
+    std::size_t next = 0;
+    for (std::size_t row = 0; row <= rows_.size(); ++row) {
+        for (; next < added.size() && places[next] == row; ++next) {
+            rows.push_back(added[next]);
+            selected.push_back(false);
+        }
+        if (row < rows_.size()) {
+            rows.push_back(rows_[row]);
+            selected.push_back(selected_[row]);
+        }
+    }
+    rows_.swap(rows);
+    selected_.swap(selected);
+    anchorRow_ = moved(anchorRow_);
+    caretRow_ = moved(caretRow_);
+    if (steady >= 0) {
+        topRow_ = std::clamp(moved(steady) - steadyOffset, 0, lastTopRow());
+    }
+}
+
+void LegendListCtrlModel::reportColumnWidths(int dataIndex) {
+    std::vector<unsigned> widths;
+    if (measureColumns(dataIndex, widths) && pane_ != nullptr) {
+        pane_->noteContentWidths(widths);
+    }
 }
 
 int LegendListCtrlModel::appendItem(int dataIndex) {
     if (itemAt(dataIndex) == nullptr) {
         return 1;
     }
-    insertRow(dataIndex);
-    std::vector<unsigned> widths;
-    if (measureColumns(dataIndex, widths) && pane_ != nullptr) {
-        pane_->noteContentWidths(widths);
-    }
+    mergeRows({dataIndex});
+    reportColumnWidths(dataIndex);
     return 1;
 }
 
+void LegendListCtrlModel::appendItems(int first) {
+    first = std::max(first, 0);
+    if (first >= itemCount()) {
+        return;
+    }
+    std::vector<int> added(static_cast<std::size_t>(itemCount() - first));
+    std::iota(added.begin(), added.end(), first);
+    mergeRows(std::move(added));
+    for (int i = first; i < itemCount(); ++i) {
+        reportColumnWidths(i);
+    }
+}
+
 void LegendListCtrlModel::refill(bool keepSelection) {
-    std::vector<int> kept;
+    std::vector<bool> kept;
     if (keepSelection) {
+        kept.assign(items_.size(), false);
         for (int row = 0; row < rowCount(); ++row) {
-            if (selected_[row]) {
-                kept.push_back(rows_[row]);
+            if (selected_[row] && itemAt(rows_[row]) != nullptr) {
+                kept[rows_[row]] = true;
             }
         }
     }
-    rows_.clear();
-    selected_.clear();
+    // Sorted once; equal items keep the order in which they were added, as
+    // adding them one by one after their equals would.
+    rows_.resize(items_.size());
+    std::iota(rows_.begin(), rows_.end(), 0);
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [this](int a, int b) { return compareRows(a, b) < 0; });
+    selected_.assign(rows_.size(), false);
+    if (keepSelection) {
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            selected_[row] = kept[rows_[row]];
+        }
+    }
     anchorRow_ = -1;
     caretRow_ = -1;
     topRow_ = 0;
     for (int i = 0; i < itemCount(); ++i) {
-        appendItem(i);
-    }
-    for (int dataIndex : kept) {
-        setRowSelected(findRow(dataIndex), true);
+        reportColumnWidths(i);
     }
     if (view_ != nullptr) {
         view_->invalidate();
@@ -142,8 +207,22 @@ int LegendListCtrlModel::clearList() {
     while (!items_.empty()) {
         items_.pop_back();
     }
+    releaseStorage();
     hidePreview();
     return 1;
+}
+
+void LegendListCtrlModel::releaseStorage() {
+    // A legend of many thousand rows leaves its nouns' many small blocks
+    // freed amid the heap, where the allocator keeps them unless asked.
+    constexpr std::size_t kLargeList = 4096;
+    const bool large = items_.capacity() >= kLargeList;
+    std::vector<int>().swap(rows_);
+    std::vector<bool>().swap(selected_);
+    decltype(items_)().swap(items_);
+    if (large) {
+        ::malloc_trim(0);
+    }
 }
 
 void LegendListCtrlModel::hidePreview() const {
@@ -160,14 +239,17 @@ void LegendListCtrlModel::removeSelected() {
         }
     }
     if (!selectedRows.empty()) {
-        std::vector<int> doomed;
+        std::vector<bool> doomed(items_.size(), false);
         for (int row : selectedRows) {
-            doomed.push_back(rows_[row]);
+            doomed[rows_[row]] = true;
         }
-        std::sort(doomed.rbegin(), doomed.rend());
-        for (int dataIndex : doomed) {
-            items_.erase(items_.begin() + dataIndex);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            if (!doomed[i]) {
+                items_[kept++] = std::move(items_[i]);
+            }
         }
+        items_.resize(kept);
         refill(false);
         if (rowCount() > 0) {
             setRowSelected(std::min(selectedRows.front(), rowCount() - 1), true);
@@ -183,10 +265,16 @@ int LegendListCtrlModel::copyFrom(const LegendListCtrlModel& other) {
         items_.push_back(item->clone());
     }
     refill(false);
+    // Data indices match by position.
+    std::vector<bool> chosen(items_.size(), false);
     for (int row = 0; row < other.rowCount(); ++row) {
-        if (other.isRowSelected(row)) {
-            setRowSelected(findRow(other.dataIndexOfRow(row)), true);
+        const int dataIndex = other.dataIndexOfRow(row);
+        if (other.isRowSelected(row) && itemAt(dataIndex) != nullptr) {
+            chosen[dataIndex] = true;
         }
+    }
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        selected_[row] = chosen[rows_[row]];
     }
     return 1;
 }
@@ -382,13 +470,10 @@ void LegendListCtrlModel::typeAhead(char16_t c) {
     auto search = [&](int from, int to) {
         for (int row = from; row < to && exact == -1; ++row) {
             const DMUI_CLegendListData* item = itemOfRow(row);
-            if (item == nullptr || item->noun() == nullptr) {
+            if (item == nullptr) {
                 continue;
             }
-            std::u16string key = lowerAscii(item->noun()->getName());
-            if (item->noun()->isMessage()) {
-                key = removeReplyMarks(key);
-            }
+            const std::u16string key = item->typeAheadKey();
             if (key.empty()) {
                 continue;
             }

@@ -75,6 +75,103 @@ TEST_F(PeopleListTest, AppendedRowsReportTheirColumnWidths) {
     EXPECT_EQ(pane.contentWidths[0], (std::vector<unsigned>{24, 3 * 6 + 12, 5 * 6 + 18}));
 }
 
+// Adds the nouns as a pane adds a further part of the legend.
+void appendPart(LegendListCtrlModel& list, const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
+    const int first = list.itemCount();
+    for (const auto& noun : nouns) {
+        list.addNoun(noun.get());
+    }
+    list.appendItems(first);
+}
+
+std::vector<int> dataRows(const LegendListCtrlModel& list) {
+    std::vector<int> rows;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        rows.push_back(list.dataIndexOfRow(row));
+    }
+    return rows;
+}
+
+TEST_F(PeopleListTest, AFurtherPartTakesTheOrderOfOneWholeSort) {
+    // Items 0-3 come first, 4-7 in a further part; "bo" ties within the
+    // first part, within the further part and across both.
+    const struct {
+        SortState sort;
+        std::vector<int> rows;
+    } cases[] = {
+        {{1, -1, -1, 1}, {4, 0, 2, 5, 7, 6, 1, 3}},
+        {{1, 1, -1, 1}, {3, 1, 6, 0, 2, 5, 7, 4}},
+        {{0, 1, -1, 1}, {7, 6, 5, 4, 3, 2, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        list.clearList();
+        pane.sort = c.sort;
+        show({makePerson(u"bo"), makePerson(u"di"), makePerson(u"bo"), makePerson(u"ed")});
+        pane.contentWidths.clear();
+        appendPart(list,
+                   {makePerson(u"al"), makePerson(u"bo"), makePerson(u"cy"), makePerson(u"bo")});
+        EXPECT_EQ(dataRows(list), c.rows) << c.sort.sortKey << " " << c.sort.sortDirection;
+        // Each new row reports its widths once.
+        EXPECT_EQ(pane.contentWidths.size(), 4u);
+        list.refill(false);
+        EXPECT_EQ(dataRows(list), c.rows) << "one whole sort";
+    }
+}
+
+TEST_F(PeopleListTest, RowsInViewStayPutWhileAPartComesIn) {
+    pane.sort = SortState{1, -1, -1, 1};
+    // Rows of 18 pixels in a client area of 300: rows top..top+16 in view.
+    const struct {
+        int top;
+        int selected;
+        const char16_t* topAfter;
+    } cases[] = {
+        // At the head, nothing selected: the head shows what sorts first.
+        {0, -1, u"a0"},
+        // Scrolled: the top row stays the top row.
+        {10, -1, u"m10"},
+        // A selected row in view keeps its place on screen.
+        {0, 5, u"m01"},
+        {10, 12, u"m10"},
+        // A selected row out of view leaves the top row steady.
+        {10, 30, u"m10"},
+    };
+    for (const auto& c : cases) {
+        list.clearList();
+        std::vector<vestrel::Ref<BaseNoun>> first;
+        for (int i = 0; i < 40; ++i) {
+            const std::u16string number{static_cast<char16_t>(u'0' + i / 10),
+                                        static_cast<char16_t>(u'0' + i % 10)};
+            first.push_back(makePerson(u"m" + number));
+        }
+        show(first);
+        if (c.selected >= 0) {
+            list.selectRowAlone(c.selected);
+        }
+        list.setTopRow(c.top);
+        const std::u16string selectedName =
+            c.selected >= 0 ? list.itemOfRow(c.selected)->noun()->getName() : u"";
+        const int selectedTop = c.selected >= 0 ? list.rowRect(c.selected).top : 0;
+
+        appendPart(list,
+                   {makePerson(u"z0"), makePerson(u"a0"), makePerson(u"m02x"), makePerson(u"a1")});
+        EXPECT_EQ(list.itemOfRow(list.topRow())->noun()->getName(), c.topAfter) << c.top;
+        if (c.selected < 0) {
+            EXPECT_EQ(list.selectedCount(), 0);
+            continue;
+        }
+        const std::vector<int> selected = selectedRows();
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(list.itemOfRow(selected[0])->noun()->getName(), selectedName);
+        if (c.selected < c.top + 16 && c.selected >= c.top) {
+            EXPECT_EQ(list.rowRect(selected[0]).top, selectedTop) << c.selected;
+        }
+        // The keyboard goes on from the selected row.
+        list.stepSelection(1);
+        EXPECT_EQ(selectedRows(), (std::vector<int>{selected[0] + 1}));
+    }
+}
+
 TEST_F(PeopleListTest, RemoveSelectedRemovesExactlyThoseItems) {
     // Data order a..e, rows sorted Z to A.
     pane.sort = SortState{1, 1, -1, 1};
@@ -124,10 +221,17 @@ TEST_F(PeopleListTest, SelectedNounsComeInRowOrderWithAReference) {
     NounVector nouns;
     list.getSelectedNouns(nouns);
     ASSERT_EQ(nouns.size(), 2u);
-    EXPECT_EQ(nouns[0], b.get());
-    EXPECT_EQ(a->referenceCount(), 3);
+    // The list holds its nouns packed: it hands out equal nouns, made
+    // again, each held by the row and by the caller.
+    EXPECT_EQ(nouns[0]->getURL(), b->getURL());
+    EXPECT_EQ(nouns[1]->getName(), u"a");
+    EXPECT_TRUE(nouns[1]->isClass(Person::kClassName));
+    BaseNoun* handed = nouns[1];
+    const int held = handed->referenceCount();
     BaseNoun::releaseAll(nouns);
-    EXPECT_EQ(a->referenceCount(), 2);
+    EXPECT_EQ(handed->referenceCount(), held - 1);
+    EXPECT_EQ(list.itemOfRow(1)->noun(), handed) << "the row keeps the noun it made";
+    EXPECT_EQ(a->referenceCount(), 1);
 }
 
 TEST_F(PeopleListTest, TypeAheadLooksAtTheFirstCharacterAndWrapsAround) {

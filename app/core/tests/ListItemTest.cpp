@@ -54,13 +54,16 @@ TEST_F(ListItemTest, FileWithoutSizeOrDateShowsUnknown) {
 }
 
 TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
-    auto noun = makeMessage(u"Hello", u"ann", {}, u"a\r\n\r\n\r\nb\t", 300);
+    auto noun = makeMessage(u"Hello", u"ann", {}, u"a\r\n\r\n\r\nb\t\U0001F600", 300);
     static_cast<Message*>(noun.get())->setBodyText(u"\tbody\n");
     DMUI_CMessageData item(noun.get());
     EXPECT_EQ(item.getDateText(), u"");
-    EXPECT_EQ(item.digest, u"a\r\n\r\nb\r\n");
+    EXPECT_EQ(item.getDigest(), u"a\r\n\r\nb    \U0001F600\r\n");
     EXPECT_EQ(item.bodyText, u"body\r\n");
-    EXPECT_EQ(item.getPreviewSource(), item.digest);
+    EXPECT_EQ(item.getPreviewSource(), item.getDigest());
+    // Packed, the noun still gives the digest.
+    item.packNoun();
+    EXPECT_EQ(item.getPreviewSource(), u"a\r\n\r\nb    \U0001F600\r\n");
     EXPECT_EQ(item.size, 300);
 
     item.fullTextLoaded = true;
@@ -80,21 +83,24 @@ TEST_F(ListItemTest, FileWithEmptyNameGetsNoIcon) {
     EXPECT_TRUE(icons.asked.empty());
 }
 
-TEST_F(ListItemTest, CopyKeepsEveryFieldAndTakesAReference) {
+TEST_F(ListItemTest, CopyKeepsEveryFieldAndSharesTheNoun) {
     auto noun = makeFile(u"a.txt", 5, {2021, 1, 2, 3, 4, 5});
-    DMUI_CFileData item(noun.get());
-    item.needsMeasure = false;
-    item.nameWidth = 40;
-    auto copy = item.clone();
+    auto item = std::make_unique<DMUI_CFileData>(noun.get());
+    item->needsMeasure = false;
+    item->nameWidth = 40;
+    auto copy = item->clone();
     auto* file = static_cast<DMUI_CFileData*>(copy.get());
     EXPECT_FALSE(file->needsMeasure);
     EXPECT_EQ(file->nameWidth, 40);
     EXPECT_TRUE(file->hasSize);
     EXPECT_TRUE(file->hasDate);
     EXPECT_EQ(file->noun(), noun.get());
-    EXPECT_EQ(noun->referenceCount(), 3);
-    copy.reset();
     EXPECT_EQ(noun->referenceCount(), 2);
+    // The copy keeps the noun once the original has gone.
+    item.reset();
+    EXPECT_EQ(file->noun(), noun.get());
+    copy.reset();
+    EXPECT_EQ(noun->referenceCount(), 1);
 }
 
 TEST_F(ListItemTest, PeopleItemReadsNameAndAddress) {

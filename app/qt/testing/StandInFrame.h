@@ -85,6 +85,7 @@ public:
     }
 
     DMUI_CMessageLegendFrame* frame() const { return frame_; }
+    std::string serverUrl() const { return server_.url(); }
     // The port other clients of the server (the watcher) reach it on.
     int serverPort() const { return server_.port(); }
     // The ids of the errors the program would have shown, in turn.

@@ -9,6 +9,7 @@
 #include "orvane/rpc/RpcValueConversion.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/LocalizedError.h"
+#include "vestrel/ReleasePool.h"
 
 #include <algorithm>
 #include <array>
@@ -117,7 +118,18 @@ BaseError* VovavAroziRPCProxy::fetchLegend(LegendDataProcessor* processor, Legen
     std::u16string request = first.getActiveNoun() != nullptr ? first.continuation : u"";
     while (!request.empty()) {
         stop = false;
-        if (BaseError* error = getMoreLegendData(stop, processor, request)) {
+        BaseError* error = nullptr;
+        {
+            // A part's nouns go once the processor has taken what it keeps:
+            // a legend of many parts does not hold every noun until its end.
+            vestrel::ReleasePool partPool;
+            error = getMoreLegendData(stop, processor, request);
+            if (error != nullptr) {
+                error->addReference();
+            }
+        }
+        if (error != nullptr) {
+            error->autorelease();
             return error;
         }
         if (stop) {

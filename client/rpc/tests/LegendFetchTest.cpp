@@ -89,6 +89,35 @@ TEST_F(LegendFetchTest, SeveralPartsFollowTheRequestTexts) {
     EXPECT_EQ(processor.calls[2].substr(processor.calls[2].find(" m=")), " m=1 f=0 p=0 more=");
 }
 
+// Keeps the first message of each further part; at the next part, notes
+// how many hold the one kept last.
+class KeepingProcessor : public LegendDataProcessor {
+public:
+    BaseError* processMoreLegendData(bool& stop, LegendData& data) override {
+        stop = false;
+        if (!kept.empty()) {
+            holders.push_back(kept.back()->referenceCount());
+        }
+        kept.push_back(Ref<BaseNoun>::retain(data.lists[kMessageLegend].nouns().front()));
+        return nullptr;
+    }
+
+    std::vector<Ref<BaseNoun>> kept;
+    std::vector<int> holders;
+};
+
+TEST_F(LegendFetchTest, AHandedOverPartIsHeldOnlyByWhatTheProcessorKept) {
+    control("reset", "({s:i})", "LegendPartSize", 1);
+    Ref<BaseNoun> active = activate(u"file:///parts");
+    relateMany(active.get(), "message", 4);
+    KeepingProcessor keeping;
+    ASSERT_EQ(proxy->getFullLegendData(&keeping), nullptr);
+    ASSERT_EQ(keeping.kept.size(), 3u);
+    // Nothing of the fetch itself holds a part it has handed over until
+    // the fetch ends.
+    EXPECT_EQ(keeping.holders, (std::vector<int>{1, 1}));
+}
+
 TEST_F(LegendFetchTest, NoActiveNounGivesAnEmptyPartAndLeavesTheRecentList) {
     ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
     EXPECT_EQ(processor.calls, (Calls{"first active=- m=0 f=0 p=0 more=", "finish"}));

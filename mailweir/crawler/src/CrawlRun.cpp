@@ -86,6 +86,19 @@ void resume(MAPIFolder* folder) {
     }
 }
 
+// A gathering frees much amid what it keeps (each batch's messages, and
+// the runtime around it its own work), and the allocator keeps such pages
+// unless asked: about once a second they go back to the system, so that
+// what the process holds stays near what it uses.
+void trimNowAndThen(detail::CrawlProgress& progress) {
+    constexpr std::uint32_t kTrimEveryMs = 1000;
+    const std::uint32_t now = tickCount();
+    if (static_cast<std::uint32_t>(now - progress.trimTick) >= kTrimEveryMs) {
+        ::malloc_trim(0);
+        progress.trimTick = now;
+    }
+}
+
 bool cancelled(CrawlStatusReceiver* agent, const CrawlStatus& status) {
     return agent != nullptr && agent->updateStatus(status) == CrawlStatusReceiver::kCancelCrawl;
 }
@@ -137,9 +150,14 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
         // that no folder but the first needs its order before the first
         // status.
         double sampledMsPerMessage = -1;
+        // The folder the crawl starts with stays open, in its order.
+        MAPIFolder* first = nullptr;
         while (iterator->hasMore()) {
             if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;
+            }
+            if (first == nullptr) {
+                first = crawl.current;
             }
             MAPIFolder& folder = *crawl.current;
             vestrel::BaseError* error = folder.openContents(quiet);
@@ -158,7 +176,9 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             }
             if (opened) {
                 crawl.progress.total += folder.remainingRows;
-                folder.close();
+                if (&folder != first) {
+                    folder.close();
+                }
             }
             if (error != nullptr) {
                 if (error->getSeverity() > vestrel::kSeverityError) {
@@ -261,6 +281,7 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
                     folder.emailAddressRecipients - recipients[0];
                 crawl.progress.mapiIdRecipients += folder.mapiIdRecipients - recipients[1];
             }
+            trimNowAndThen(crawl.progress);
             more = folder.hasMoreMessages() || iteratorHasMore(crawl);
             stopped = true;
         } else {

@@ -29,6 +29,8 @@ struct CrawlProgress {
     std::int32_t mapiIdSenders = 0;
     std::int32_t emailAddressRecipients = 0;
     std::int32_t mapiIdRecipients = 0;
+    // When the heap's free pages last went back to the system.
+    std::uint32_t trimTick = 0;
 };
 
 // The crawl from initTroll to deinitTroll.

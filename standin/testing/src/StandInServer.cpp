@@ -140,6 +140,9 @@ std::vector<std::string> StandInServer::command() const {
     if (!options_.fixtureFile.empty()) {
         args.push_back("--fixture=" + options_.fixtureFile);
     }
+    if (!options_.dataFolder.empty()) {
+        args.push_back("--data=" + options_.dataFolder);
+    }
     return args;
 }
 

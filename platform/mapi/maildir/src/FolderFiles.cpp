@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+#include <utility>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -29,24 +29,22 @@ std::string_view FolderFiles::uniqueOf(std::string_view name) {
 }
 
 FolderFiles::FolderFiles(const std::vector<std::string>& places) {
-    std::vector<std::uint32_t> order(places.size());
-    std::iota(order.begin(), order.end(), 0U);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return uniqueOfPlace(places[a]) < uniqueOfPlace(places[b]);
-    });
+    std::vector<std::pair<std::string_view, std::uint32_t>> order;
+    order.reserve(places.size());
     std::size_t bytes = 0;
-    for (const std::string& place : places) {
-        bytes += place.size() + 1;
+    for (std::uint32_t i = 0; i < places.size(); ++i) {
+        order.emplace_back(uniqueOfPlace(places[i]), i);
+        bytes += places[i].size() + 1;
     }
+    std::sort(order.begin(), order.end());
     text_.reserve(bytes);
     starts_.reserve(places.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::string& place = places[order[i]];
-        const bool laterTwin =
-            i + 1 < order.size() && uniqueOfPlace(places[order[i + 1]]) == uniqueOfPlace(place);
-        if (laterTwin) {
+        // Of two places of one message the later listed is kept.
+        if (i + 1 < order.size() && order[i + 1].first == order[i].first) {
             continue;
         }
+        const std::string& place = places[order[i].second];
         starts_.push_back(static_cast<std::uint32_t>(text_.size()));
         text_.append(place);
         text_.push_back('\0');

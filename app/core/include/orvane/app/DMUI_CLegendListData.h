@@ -1,20 +1,25 @@
 #pragma once
 
-// One row's item of a legend list: a reference to the shown noun, the texts
-// the row draws (read from the noun once, when the item is made), and the
-// bookkeeping of the row.
+// One row's item of a legend list: the shown noun, the texts the row draws
+// (read from the noun once, when the item is made), and the bookkeeping of
+// the row. A list of many rows packs its items' nouns (packNoun): a row
+// then holds a few hundred bytes of the noun, which is made again when
+// asked for and kept from then on.
 
 #include "orvane/model/BaseNoun.h"
+#include "orvane/model/PackedNoun.h"
 #include "vestrel/Ref.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace orvane::app {
 
 class DMUI_CLegendListData {
 public:
     DMUI_CLegendListData() = default;
-    // Every field, and one more reference to the noun.
+    // Every field; the copy shares the noun (packed or not).
     DMUI_CLegendListData(const DMUI_CLegendListData&) = default;
     DMUI_CLegendListData& operator=(const DMUI_CLegendListData&) = delete;
     virtual ~DMUI_CLegendListData() = default;
@@ -24,7 +29,16 @@ public:
     // Holds the new noun (null allowed) and lets go of the old one; the
     // kinds read their texts afterwards.
     virtual void setNoun(BaseNoun* noun);
-    BaseNoun* noun() const { return noun_.get(); }
+    // Null without a noun, or when a packed noun cannot be made again.
+    BaseNoun* noun() const;
+    // Holds the noun packed and lets go of it; copies share it, packed or
+    // made again. A noun that does not pack is kept as it is.
+    void packNoun();
+    // A string property of the noun, read from its packed form while the
+    // noun has not been made again; empty without one.
+    std::u16string nounString(const char* key) const;
+    // The text type-ahead matches, lowered: the row's first column.
+    virtual std::u16string typeAheadKey() const = 0;
 
     // The row shows its whole text.
     bool expanded = false;
@@ -37,7 +51,11 @@ public:
     bool needsMeasure = true;
 
 private:
-    vestrel::Ref<BaseNoun> noun_;
+    struct Held {
+        std::optional<PackedNoun> packed;
+        vestrel::Ref<BaseNoun> noun;
+    };
+    std::shared_ptr<Held> held_;
 };
 
 } // namespace orvane::app

@@ -18,14 +18,18 @@ public:
 
     std::unique_ptr<DMUI_CLegendListData> clone() const override;
     void setNoun(BaseNoun* noun) override;
+    std::u16string typeAheadKey() const override;
 
     const std::u16string& getSubject() const { return subject; }
     const std::u16string& getSender() const { return sender; }
     const std::u16string& getDisplayText() const { return displayText; }
     void setDisplayText(std::u16string text) { displayText = std::move(text); }
+    // The noun's digest, cleaned; read from the noun when asked (only rows
+    // on screen ask), so that a row does not hold it twice.
+    std::u16string getDigest() const;
     // The body text once the full text is loaded, else the digest.
-    const std::u16string& getPreviewSource() const;
-    // Cleans the text and stores it where getPreviewSource reads.
+    std::u16string getPreviewSource() const;
+    // Cleans the text and stores it as the full text.
     void setPreviewSource(std::u16string_view text);
     // Empty when the date has no month or day.
     std::u16string getDateText() const;
@@ -40,7 +44,6 @@ public:
     std::u16string subject;
     std::u16string sender;
     std::u16string bodyText;
-    std::u16string digest;
     // The low 32 bits of the noun's size (-1 without one), replaced by the
     // length of the fetched text.
     std::int32_t size = 0;

@@ -15,6 +15,7 @@ public:
 
     std::unique_ptr<DMUI_CLegendListData> clone() const override;
     void setNoun(BaseNoun* noun) override;
+    std::u16string typeAheadKey() const override;
 
     const std::u16string& getName() const { return name; }
     const std::u16string& getEmailAddress() const { return emailAddress; }

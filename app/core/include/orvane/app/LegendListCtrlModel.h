@@ -71,6 +71,11 @@ public:
     // Adds a row for the item at its sorted place (after equal rows) and
     // reports its column widths; an index that names no item adds nothing.
     virtual int appendItem(int dataIndex);
+    // The same for every item from first on, sorted among themselves once
+    // and merged into the rows in one pass. The rows the user looks at
+    // stay where they are on screen: the selected row when it is in view,
+    // else the top row once the list is scrolled.
+    void appendItems(int first);
     // Copies other's items and selection into this (empty) list.
     virtual int copyFrom(const LegendListCtrlModel& other);
     virtual int compareItems(int key, int dataIndexA, int dataIndexB) const;
@@ -151,6 +156,7 @@ protected:
             return -1;
         }
         items_.push_back(std::make_unique<Item>(noun));
+        items_.back()->packNoun();
         return itemCount() - 1;
     }
     const TextFitter& fitter() const { return *fitter_; }
@@ -178,7 +184,12 @@ protected:
     std::vector<std::unique_ptr<DMUI_CLegendListData>> items_;
 
 private:
-    int insertRow(int dataIndex);
+    void mergeRows(std::vector<int> added);
+    // The row whose place on screen must not change as rows come in, or -1.
+    int steadyRow() const;
+    void reportColumnWidths(int dataIndex);
+    // Gives the rows' and items' storage back once a large list is gone.
+    void releaseStorage();
 
     bool initialized_ = false;
     ListPane* pane_ = nullptr;

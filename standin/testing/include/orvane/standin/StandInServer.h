@@ -36,6 +36,9 @@ struct StandInOptions {
     // agent's native library, which javaLibraryPath must hold; the stores
     // come from the mail profile settings under the child's XDG_CONFIG_HOME).
     std::string mail = "scripted";
+    // The folder of the server's database (kept when the server stops), or
+    // empty: everything in memory.
+    std::string dataFolder;
     std::chrono::milliseconds startTimeout{30000};
     std::chrono::milliseconds stopTimeout{10000};
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+// A noun's struct packed into one block of bytes, for lists that hold many
+// nouns and show a few: a message's struct takes several thousand bytes in
+// the value library's cells, its packed form a few hundred. Unpacking makes
+// a noun of the same class whose struct has the same members, in order,
+// with the same types and contents.
+
+#include "orvane/model/BaseNoun.h"
+#include "vestrel/BaseError.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+class PackedNoun {
+public:
+    // Nothing when the noun has no struct or holds a value that has no
+    // content to pack (a C pointer) or nests too deeply.
+    static std::optional<PackedNoun> pack(BaseNoun& noun);
+
+    // A new noun whose one reference is in the thread's release pool, as
+    // the registry makes it.
+    vestrel::BaseError* unpack(BaseNoun*& noun) const;
+
+    // The string member's bytes as the struct holds them (the carried form
+    // of WireText.h), read without unpacking; nothing when there is no
+    // string member of that name.
+    std::optional<std::string> stringMember(std::string_view key) const;
+
+    std::size_t size() const { return bytes_.size(); }
+
+private:
+    explicit PackedNoun(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    std::string bytes_;
+};
+
+} // namespace orvane

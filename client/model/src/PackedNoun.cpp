@@ -1,0 +1,452 @@
+#include "orvane/model/PackedNoun.h"
+
+#include "MemberNames.h"
+#include "orvane/model/NounPrototypeRegistry.h"
+#include "orvane/model/RpcError.h"
+#include "orvane/model/XmlRpcCopy.h"
+#include "vestrel/TextEncoding.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
+namespace orvane {
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+// Member names are written as a number into a table that every packed noun
+// shares (nouns of a kind have the same few names); a name too long or past
+// the table's size is written out as 0 and its bytes.
+constexpr std::size_t kMaxNames = 1024;
+constexpr std::size_t kMaxNameLength = 64;
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
+};
+
+struct NameTable {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> numbers;
+    // Stable addresses: names are read without the lock once listed.
+    std::deque<std::string> names;
+};
+
+NameTable& nameTable() {
+    static NameTable* const table = new NameTable();
+    return *table;
+}
+
+// The name's number (from 1), or 0 when it is not listed.
+std::uint32_t nameNumber(std::string_view name) {
+    NameTable& table = nameTable();
+    std::lock_guard guard(table.mutex);
+    if (auto found = table.numbers.find(name); found != table.numbers.end()) {
+        return found->second;
+    }
+    if (name.size() > kMaxNameLength || table.names.size() >= kMaxNames) {
+        return 0;
+    }
+    table.names.emplace_back(name);
+    const auto number = static_cast<std::uint32_t>(table.names.size());
+    table.numbers.emplace(std::string(name), number);
+    return number;
+}
+
+// Empty when the number names nothing.
+std::string_view listedName(std::uint64_t number) {
+    NameTable& table = nameTable();
+    std::lock_guard guard(table.mutex);
+    if (number == 0 || number > table.names.size()) {
+        return {};
+    }
+    return table.names[number - 1];
+}
+
+struct FreeDeleter {
+    void operator()(const void* block) const { std::free(const_cast<void*>(block)); }
+};
+
+class Writer {
+public:
+    void number(std::uint64_t value) {
+        while (value >= 0x80) {
+            bytes.push_back(static_cast<char>((value & 0x7f) | 0x80));
+            value >>= 7;
+        }
+        bytes.push_back(static_cast<char>(value));
+    }
+    void signedNumber(std::int64_t value) {
+        // Zig-zag: small negative numbers stay short.
+        number((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
+    }
+    void text(std::string_view value) {
+        number(value.size());
+        bytes.append(value);
+    }
+    void raw(const void* data, std::size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+    }
+
+    // False when the value cannot be packed.
+    bool value(xmlrpc_env* env, xmlrpc_value* value, int depth);
+
+    std::string bytes;
+
+private:
+    bool array(xmlrpc_env* env, xmlrpc_value* array, int depth);
+    bool strct(xmlrpc_env* env, xmlrpc_value* strct, int depth);
+};
+
+bool Writer::value(xmlrpc_env* env, xmlrpc_value* value, int depth) {
+    if (depth > kMaxDepth) {
+        return false;
+    }
+    const xmlrpc_type type = xmlrpc_value_type(value);
+    bytes.push_back(static_cast<char>(type));
+    switch (type) {
+    case XMLRPC_TYPE_INT: {
+        int n = 0;
+        xmlrpc_read_int(env, value, &n);
+        signedNumber(n);
+        break;
+    }
+    case XMLRPC_TYPE_I8: {
+        xmlrpc_int64 n = 0;
+        xmlrpc_read_i8(env, value, &n);
+        signedNumber(n);
+        break;
+    }
+    case XMLRPC_TYPE_BOOL: {
+        xmlrpc_bool flag = 0;
+        xmlrpc_read_bool(env, value, &flag);
+        number(flag != 0 ? 1 : 0);
+        break;
+    }
+    case XMLRPC_TYPE_DOUBLE: {
+        double n = 0;
+        xmlrpc_read_double(env, value, &n);
+        raw(&n, sizeof n);
+        break;
+    }
+    case XMLRPC_TYPE_DATETIME: {
+        xmlrpc_datetime date{};
+        xmlrpc_read_datetime(env, value, &date);
+        for (const unsigned field : {date.Y, date.M, date.D, date.h, date.m, date.s, date.u}) {
+            number(field);
+        }
+        break;
+    }
+    case XMLRPC_TYPE_STRING:
+        text(readXmlRpcBytes(env, value));
+        break;
+    case XMLRPC_TYPE_BASE64: {
+        std::size_t length = 0;
+        const unsigned char* data = nullptr;
+        xmlrpc_read_base64(env, value, &length, &data);
+        const std::unique_ptr<const unsigned char, FreeDeleter> owned(data);
+        if (!env->fault_occurred) {
+            text(std::string_view(reinterpret_cast<const char*>(data), length));
+        }
+        break;
+    }
+    case XMLRPC_TYPE_NIL:
+        break;
+    case XMLRPC_TYPE_ARRAY:
+        return array(env, value, depth);
+    case XMLRPC_TYPE_STRUCT:
+        return strct(env, value, depth);
+    default:
+        return false;
+    }
+    return !env->fault_occurred;
+}
+
+bool Writer::array(xmlrpc_env* env, xmlrpc_value* array, int depth) {
+    const int size = xmlrpc_array_size(env, array);
+    if (env->fault_occurred) {
+        return false;
+    }
+    number(static_cast<std::uint64_t>(size));
+    for (int i = 0; i < size; ++i) {
+        xmlrpc_value* item = nullptr;
+        xmlrpc_array_read_item(env, array, static_cast<unsigned>(i), &item);
+        if (env->fault_occurred) {
+            return false;
+        }
+        const XmlRpcValue owned = XmlRpcValue::adopt(item);
+        if (!value(env, item, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Writer::strct(xmlrpc_env* env, xmlrpc_value* strct, int depth) {
+    const int size = xmlrpc_struct_size(env, strct);
+    if (env->fault_occurred) {
+        return false;
+    }
+    number(static_cast<std::uint64_t>(size));
+    for (int i = 0; i < size; ++i) {
+        xmlrpc_value* key = nullptr;
+        xmlrpc_value* member = nullptr;
+        xmlrpc_struct_get_key_and_value(env, strct, i, &key, &member);
+        if (env->fault_occurred) {
+            return false;
+        }
+        const std::string name = readXmlRpcBytes(env, key);
+        if (env->fault_occurred) {
+            return false;
+        }
+        const std::uint32_t listed = nameNumber(name);
+        number(listed);
+        if (listed == 0) {
+            text(name);
+        }
+        if (!value(env, member, depth + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+
+    XmlRpcValue value(xmlrpc_env* env);
+    // The top-level struct's string member of that name.
+    std::optional<std::string> stringMember(std::string_view key);
+
+private:
+    // Passes over one value; false when the bytes end first.
+    bool skip();
+    std::uint64_t number() {
+        std::uint64_t value = 0;
+        for (int shift = 0; at_ < bytes_.size() && shift < 64; shift += 7) {
+            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+            value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
+            if ((byte & 0x80) == 0) {
+                break;
+            }
+        }
+        return value;
+    }
+    std::int64_t signedNumber() {
+        const std::uint64_t n = number();
+        return static_cast<std::int64_t>(n >> 1) ^ -static_cast<std::int64_t>(n & 1);
+    }
+    std::string_view text() {
+        const std::uint64_t length = std::min<std::uint64_t>(number(), bytes_.size() - at_);
+        const std::string_view read = bytes_.substr(at_, length);
+        at_ += length;
+        return read;
+    }
+    XmlRpcValue array(xmlrpc_env* env);
+    XmlRpcValue strct(xmlrpc_env* env);
+
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+XmlRpcValue Reader::value(xmlrpc_env* env) {
+    if (at_ >= bytes_.size()) {
+        xmlrpc_env_set_fault(env, XMLRPC_PARSE_ERROR, "packed noun cut short");
+        return {};
+    }
+    switch (static_cast<xmlrpc_type>(bytes_[at_++])) {
+    case XMLRPC_TYPE_INT:
+        return XmlRpcValue::adopt(xmlrpc_int_new(env, static_cast<int>(signedNumber())));
+    case XMLRPC_TYPE_I8:
+        return XmlRpcValue::adopt(xmlrpc_i8_new(env, signedNumber()));
+    case XMLRPC_TYPE_BOOL:
+        return XmlRpcValue::adopt(xmlrpc_bool_new(env, number() != 0 ? 1 : 0));
+    case XMLRPC_TYPE_DOUBLE: {
+        double n = 0;
+        const std::string_view read = bytes_.substr(at_, sizeof n);
+        std::memcpy(&n, read.data(), read.size());
+        at_ += read.size();
+        return XmlRpcValue::adopt(xmlrpc_double_new(env, n));
+    }
+    case XMLRPC_TYPE_DATETIME: {
+        xmlrpc_datetime date{};
+        for (unsigned* field : {&date.Y, &date.M, &date.D, &date.h, &date.m, &date.s, &date.u}) {
+            *field = static_cast<unsigned>(number());
+        }
+        return XmlRpcValue::adopt(xmlrpc_datetime_new(env, date));
+    }
+    case XMLRPC_TYPE_STRING: {
+        const std::string_view read = text();
+        // The _cr form keeps every CR as it is.
+        return XmlRpcValue::adopt(xmlrpc_string_new_lp_cr(env, read.size(), read.data()));
+    }
+    case XMLRPC_TYPE_BASE64: {
+        const std::string_view read = text();
+        return XmlRpcValue::adopt(xmlrpc_base64_new(
+            env, read.size(), reinterpret_cast<const unsigned char*>(read.data())));
+    }
+    case XMLRPC_TYPE_NIL:
+        return XmlRpcValue::adopt(xmlrpc_nil_new(env));
+    case XMLRPC_TYPE_ARRAY:
+        return array(env);
+    case XMLRPC_TYPE_STRUCT:
+        return strct(env);
+    default:
+        xmlrpc_env_set_fault(env, XMLRPC_PARSE_ERROR, "packed noun holds an unknown type");
+        return {};
+    }
+}
+
+bool Reader::skip() {
+    if (at_ >= bytes_.size()) {
+        return false;
+    }
+    switch (static_cast<xmlrpc_type>(bytes_[at_++])) {
+    case XMLRPC_TYPE_INT:
+    case XMLRPC_TYPE_I8:
+    case XMLRPC_TYPE_BOOL:
+        number();
+        break;
+    case XMLRPC_TYPE_DOUBLE:
+        at_ += sizeof(double);
+        break;
+    case XMLRPC_TYPE_DATETIME:
+        for (int field = 0; field < 7; ++field) {
+            number();
+        }
+        break;
+    case XMLRPC_TYPE_STRING:
+    case XMLRPC_TYPE_BASE64:
+        text();
+        break;
+    case XMLRPC_TYPE_NIL:
+        break;
+    case XMLRPC_TYPE_ARRAY:
+        for (std::uint64_t i = number(); i > 0; --i) {
+            if (!skip()) {
+                return false;
+            }
+        }
+        break;
+    case XMLRPC_TYPE_STRUCT:
+        for (std::uint64_t i = number(); i > 0; --i) {
+            if (number() == 0) {
+                text();
+            }
+            if (!skip()) {
+                return false;
+            }
+        }
+        break;
+    default:
+        return false;
+    }
+    return at_ <= bytes_.size();
+}
+
+std::optional<std::string> Reader::stringMember(std::string_view key) {
+    if (at_ >= bytes_.size() || static_cast<xmlrpc_type>(bytes_[at_++]) != XMLRPC_TYPE_STRUCT) {
+        return std::nullopt;
+    }
+    for (std::uint64_t i = number(); i > 0 && at_ < bytes_.size(); --i) {
+        const std::uint64_t listed = number();
+        const std::string_view name = listed == 0 ? text() : listedName(listed);
+        if (name == key && at_ < bytes_.size() &&
+            static_cast<xmlrpc_type>(bytes_[at_]) == XMLRPC_TYPE_STRING) {
+            ++at_;
+            return std::string(text());
+        }
+        if (!skip()) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+XmlRpcValue Reader::array(xmlrpc_env* env) {
+    XmlRpcValue made = XmlRpcValue::adopt(xmlrpc_array_new(env));
+    const std::uint64_t size = number();
+    for (std::uint64_t i = 0; i < size && !env->fault_occurred; ++i) {
+        const XmlRpcValue item = value(env);
+        if (!env->fault_occurred) {
+            xmlrpc_array_append_item(env, made.get(), item.get());
+        }
+    }
+    return env->fault_occurred ? XmlRpcValue() : made;
+}
+
+XmlRpcValue Reader::strct(xmlrpc_env* env) {
+    XmlRpcValue made = XmlRpcValue::adopt(xmlrpc_struct_new(env));
+    const std::uint64_t size = number();
+    for (std::uint64_t i = 0; i < size && !env->fault_occurred; ++i) {
+        const std::uint64_t listed = number();
+        const std::string_view name = listed == 0 ? text() : listedName(listed);
+        const XmlRpcValue key = memberNameValue(env, name);
+        const XmlRpcValue member = env->fault_occurred ? XmlRpcValue() : value(env);
+        if (!env->fault_occurred) {
+            xmlrpc_struct_set_value_v(env, made.get(), key.get(), member.get());
+        }
+    }
+    return env->fault_occurred ? XmlRpcValue() : made;
+}
+
+} // namespace
+
+std::optional<PackedNoun> PackedNoun::pack(BaseNoun& noun) {
+    XmlRpcValue strct;
+    if (!noun.holdsStruct() || noun.getStruct(strct) != nullptr) {
+        return std::nullopt;
+    }
+    XmlRpcEnv env;
+    Writer writer;
+    if (!writer.value(env.get(), strct.get(), 0)) {
+        return std::nullopt;
+    }
+    writer.bytes.shrink_to_fit();
+    return PackedNoun(std::move(writer.bytes));
+}
+
+std::optional<std::string> PackedNoun::stringMember(std::string_view key) const {
+    return Reader(bytes_).stringMember(key);
+}
+
+vestrel::BaseError* PackedNoun::unpack(BaseNoun*& noun) const {
+    XmlRpcEnv env;
+    Reader reader(bytes_);
+    const XmlRpcValue strct = reader.value(env.get());
+    if (env.faultOccurred()) {
+        return makeGetValueError(env.get());
+    }
+    std::u16string type;
+    {
+        xmlrpc_value* member = nullptr;
+        if (vestrel::BaseError* error = RPCInterface::getProperty(strct.get(), kTypeKey, member)) {
+            return error;
+        }
+        type = vestrel::fromNarrow(readXmlRpcBytes(env.get(), member), vestrel::kEncodingUtf8);
+        if (env.faultOccurred()) {
+            return makeGetValueError(env.get());
+        }
+    }
+    BaseNoun* made = nullptr;
+    if (vestrel::BaseError* error = NounPrototypeRegistry::instance()->createNoun(type, made)) {
+        return error;
+    }
+    if (vestrel::BaseError* error = made->setStruct(strct.get())) {
+        return error;
+    }
+    noun = made;
+    return nullptr;
+}
+
+} // namespace orvane

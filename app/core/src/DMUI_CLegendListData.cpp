@@ -25,6 +25,17 @@ BaseNoun* DMUI_CLegendListData::noun() const {
     return held_->noun.get();
 }
 
+vestrel::Ref<BaseNoun> DMUI_CLegendListData::handOutNoun() const {
+    if (!held_ || held_->noun || !held_->packed) {
+        return vestrel::Ref<BaseNoun>::retain(held_ ? held_->noun.get() : nullptr);
+    }
+    BaseNoun* made = nullptr;
+    if (held_->packed->unpack(made) != nullptr) {
+        return {};
+    }
+    return vestrel::Ref<BaseNoun>::retain(made);
+}
+
 std::u16string DMUI_CLegendListData::nounString(const char* key) const {
     if (!held_) {
         return {};

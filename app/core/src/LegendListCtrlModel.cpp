@@ -309,9 +309,11 @@ void LegendListCtrlModel::selectAll() {
 void LegendListCtrlModel::getSelectedNouns(NounVector& nouns) const {
     for (int row = 0; row < rowCount(); ++row) {
         const DMUI_CLegendListData* item = itemOfRow(row);
-        if (selected_[row] && item != nullptr && item->noun() != nullptr) {
-            item->noun()->addReference();
-            nouns.push_back(item->noun());
+        if (!selected_[row] || item == nullptr) {
+            continue;
+        }
+        if (vestrel::Ref<BaseNoun> noun = item->handOutNoun()) {
+            nouns.push_back(noun.release());
         }
     }
 }

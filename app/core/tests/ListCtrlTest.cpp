@@ -222,7 +222,7 @@ TEST_F(PeopleListTest, SelectedNounsComeInRowOrderWithAReference) {
     list.getSelectedNouns(nouns);
     ASSERT_EQ(nouns.size(), 2u);
     // The list holds its nouns packed: it hands out equal nouns, made
-    // again, each held by the row and by the caller.
+    // again for the caller alone; the rows stay packed.
     EXPECT_EQ(nouns[0]->getURL(), b->getURL());
     EXPECT_EQ(nouns[1]->getName(), u"a");
     EXPECT_TRUE(nouns[1]->isClass(Person::kClassName));
@@ -230,7 +230,7 @@ TEST_F(PeopleListTest, SelectedNounsComeInRowOrderWithAReference) {
     const int held = handed->referenceCount();
     BaseNoun::releaseAll(nouns);
     EXPECT_EQ(handed->referenceCount(), held - 1);
-    EXPECT_EQ(list.itemOfRow(1)->noun(), handed) << "the row keeps the noun it made";
+    EXPECT_NE(list.itemOfRow(1)->noun(), handed);
     EXPECT_EQ(a->referenceCount(), 1);
 }
 

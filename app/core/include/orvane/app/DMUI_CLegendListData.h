@@ -31,6 +31,10 @@ public:
     virtual void setNoun(BaseNoun* noun);
     // Null without a noun, or when a packed noun cannot be made again.
     BaseNoun* noun() const;
+    // The noun for a caller that keeps it: the one the row holds, else one
+    // made again that the row does not keep, so that handing out many rows
+    // (a whole selection) leaves them packed. Null as noun() is.
+    vestrel::Ref<BaseNoun> handOutNoun() const;
     // Holds the noun packed and lets go of it; copies share it, packed or
     // made again. A noun that does not pack is kept as it is.
     void packNoun();

@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWindow>
 #include <algorithm>
 
 namespace orvane::app {
@@ -73,6 +74,7 @@ void DMUI_CApplicationBar::expectMoveTo(QPoint frameTopLeft) {
 
 void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    fitUnframedSize();
     const QPoint at = frameGeometry().topLeft();
     if (hiddenAt_ && at != *hiddenAt_) {
         // The window manager's last correction of a place it no longer
@@ -85,18 +87,23 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     }
     const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
     if (own != expectedMoves_.end()) {
-        // Confirmed; the places asked for before it are past.
-        expectedMoves_.erase(expectedMoves_.begin(), own + 1);
+        // Confirmed; the places asked for before it are past. It stays
+        // expected itself: Qt reports the place asked for at once and the
+        // X server's confirmation after, with those of earlier places
+        // between.
+        expectedMoves_.erase(expectedMoves_.begin(), own);
         return;
     }
     if (dragging_ || !isVisible() || model_.isAnimating()) {
         return;
     }
-    if (!managerMoving_ && !shell_.isPrimaryButtonDown() && !pointerOnDecoration()) {
+    if (!managerMoving_ && !shell_.isPrimaryButtonDown() &&
+        (!pointerOnDecoration() || placeOnDisplay() != geometry().topLeft())) {
         // The window manager's own correction of a place the bar asked
-        // for (it keeps windows partly on the screen), not a drag. (The
-        // drop of a drag it did not see start leaves the pointer on the
-        // title bar.)
+        // for (it keeps windows partly on the screen), or the late report
+        // of a place the X server has since left, not a drag. (The drop of
+        // a drag it did not see start leaves the pointer on the title bar,
+        // and the window where the X server shows it.)
         return;
     }
     // Moved by the window manager, as by a drag of the title bar: the same
@@ -178,6 +185,9 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
         hiddenAt_ = placed.topLeft();
     }
     expectMoveTo(QPoint(rect.left, rect.top));
+    if (placeUnframed(placed)) {
+        return;
+    }
     QRect frame = frameGeometry();
     QRect client = geometry();
     int extraWidth = frame.width() - client.width();
@@ -189,6 +199,40 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
     } else if (hiddenAt_) {
         x11WithdrawWindow(*this);
     }
+}
+
+bool DMUI_CApplicationBar::placeUnframed(const QRect& placed) {
+    QWindow* native = windowHandle();
+    if (native == nullptr || !native->frameMargins().isNull()) {
+        unframedSize_.reset();
+        return false;
+    }
+    if (isVisible()) {
+        // Shown, and not yet framed: the size still waits for the frame.
+        unframedSize_ = placed.size();
+        return false;
+    }
+    // Before the window manager has framed the window its frame is not
+    // known: the window manager puts the frame's corner where it is asked
+    // to, and the size waits for the frame (fitUnframedSize). A window not
+    // shown keeps its platform window's size apart from the widget's: both
+    // are told.
+    resize(placed.size());
+    native->resize(placed.size());
+    native->setFramePosition(placed.topLeft());
+    unframedSize_ = placed.size();
+    return true;
+}
+
+void DMUI_CApplicationBar::fitUnframedSize() {
+    const QWindow* native = windowHandle();
+    if (!unframedSize_ || native == nullptr || native->frameMargins().isNull()) {
+        return;
+    }
+    const QMargins m = native->frameMargins();
+    const QSize frame = *unframedSize_;
+    unframedSize_.reset();
+    resize(frame.width() - m.left() - m.right(), frame.height() - m.top() - m.bottom());
 }
 
 void DMUI_CApplicationBar::repaintTopLevels() {

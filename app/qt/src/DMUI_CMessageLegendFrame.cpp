@@ -596,11 +596,17 @@ void DMUI_CMessageLegendFrame::showLegend(int legend) {
     if (viewAll_ || legend < kMessageLegend || legend > kPeopleLegend) {
         return;
     }
+    // A list with the focus that is hidden hands it on to the next field
+    // in the tab order, the combo's: the shown legend's list takes it.
+    const bool listFocused = current_ != nullptr && current_->isAncestorOf(focusWidget());
     for (int other = kMessageLegend; other <= kPeopleLegend; ++other) {
         single_[other]->setVisible(other == legend);
     }
     splitter_->hide();
     current_ = single_[legend];
+    if (listFocused) {
+        current_->listWidget()->setFocus(Qt::OtherFocusReason);
+    }
     setSelectedLegend(legend);
     updateStatusText();
 }
@@ -1343,6 +1349,10 @@ void DMUI_CMessageLegendFrame::closeEvent(QCloseEvent* event) {
 
 void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
     DMUI_CApplicationBar::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Told before Qt gives the focus to the window's first field.
+        focusShownList();
+    }
     if (event->type() == QEvent::PaletteChange) {
         // New system colours: the signal bar redraws its shape and finds its
         // place again; the status window repaints with them.
@@ -1365,14 +1375,20 @@ void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
     }
 }
 
-void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
-    DMUI_CApplicationBar::showEvent(event);
+void DMUI_CMessageLegendFrame::focusShownList() {
     // Until the person picks a field, the shown legend's list has the focus
     // when the window becomes active, not the first field in the tab order:
-    // the combo's edit field would blink its caret while nobody types.
-    if (focusWidget() == nullptr && current_ != nullptr) {
+    // the combo's edit field would blink its caret while nobody types. (The
+    // list that had it loses it when another legend takes its place.)
+    const QWidget* focused = focusWidget();
+    if ((focused == nullptr || !focused->isVisible()) && current_ != nullptr) {
         current_->listWidget()->setFocus(Qt::ActiveWindowFocusReason);
     }
+}
+
+void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
+    DMUI_CApplicationBar::showEvent(event);
+    focusShownList();
     // The signal bar goes with the auto-hiding frame; the status window
     // keeps the floating one company.
     if (signalBar_ && settings_.advancedUI != 0) {

@@ -162,27 +162,43 @@ TEST_F(FrameX11Test, SlidesOutAboveAnotherWindowAndAwayAgain) {
 
 // The frame made active shows no caret: the focus is in the shown legend's
 // list, not in the combo's edit field, whose caret would blink (and be
-// repainted twice a second) while nobody types. A click in the field gives
-// it the focus and its caret.
+// repainted twice a second) while nobody types. So also when it becomes
+// active again after another legend took the place of the one whose list
+// had the focus. A click in the field gives it the focus and its caret.
 TEST_F(FrameX11Test, AnActiveFrameHasNoCaretUntilItsTextFieldIsClicked) {
     QCursor::setPos(0, QGuiApplication::primaryScreen()->geometry().bottom());
     ASSERT_NO_FATAL_FAILURE(start(false));
     frame->showFrame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return placedOnDisplay(*frame) &&
-                   QGuiApplication::focusWindow() == frame->QWidget::windowHandle() &&
-                   QApplication::focusWidget() != nullptr;
-        },
-        10000))
-        << "the frame is not shown and active";
-    QWidget* focused = QApplication::focusWidget();
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Another program"));
+    other.setGeometry(20, 400, 300, 200);
     QLineEdit* field = frame->combo()->lineEdit();
-    // The combo hands its focus on to its edit field.
-    EXPECT_NE(focused, frame->combo()) << "the combo's edit field has the focus";
-    EXPECT_NE(focused, field);
-    EXPECT_EQ(qobject_cast<QLineEdit*>(focused), nullptr) << "a text field has the focus";
+    const auto activeWithoutCaret = [&](const char* what) {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return placedOnDisplay(*frame) &&
+                       QGuiApplication::focusWindow() == frame->QWidget::windowHandle() &&
+                       QApplication::focusWidget() != nullptr;
+            },
+            10000))
+            << what << ": the frame is not shown and active";
+        QWidget* focused = QApplication::focusWidget();
+        // The combo hands its focus on to its edit field.
+        EXPECT_NE(focused, frame->combo()) << what << ": the combo's edit field has the focus";
+        EXPECT_NE(focused, field) << what;
+        EXPECT_EQ(qobject_cast<QLineEdit*>(focused), nullptr)
+            << what << ": a text field has the focus";
+    };
+    ASSERT_NO_FATAL_FAILURE(activeWithoutCaret("first shown"));
+
+    frame->showLegend(kPeopleLegend);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QGuiApplication::focusWindow() == other.windowHandle(); }, 10000))
+        << "the other window does not become active";
+    ASSERT_NO_FATAL_FAILURE(activeWithoutCaret("active again with another legend"));
 
     QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 5000));

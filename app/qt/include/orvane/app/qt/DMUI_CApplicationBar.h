@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QSize>
 #include <QTimer>
 #include <deque>
 #include <optional>
@@ -77,6 +78,10 @@ private:
     // Where the client area stands as the X server knows it (else as Qt
     // does).
     QPoint placeOnDisplay() const;
+    // Places a window the window manager has not yet framed, by its frame.
+    bool placeUnframed(const QRect& placed);
+    // Once framed, the window takes the size asked for with its frame.
+    void fitUnframedSize();
     void beginManagerMove();
     void followManagerMove();
     // How often the end of a move waits for the window manager to tell
@@ -102,6 +107,8 @@ private:
     // Where the bar hides beyond the screen's edge, while it is withdrawn
     // from the window manager there.
     std::optional<QPoint> hiddenAt_;
+    // The frame's size asked for before the window manager framed it.
+    std::optional<QSize> unframedSize_;
 };
 
 } // namespace orvane::app

@@ -271,6 +271,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Gives the shown legend's list the focus unless a field has it.
+    void focusShownList();
     bool createLegendPanes();
     void createMenus();
     void createStatusBar();

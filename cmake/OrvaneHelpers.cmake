@@ -34,6 +34,11 @@ function(orvane_add_gtest name)
   cmake_parse_arguments(arg "TSAN" "TEST_PREFIX;TIMEOUT" "SOURCES;LIBS;LABELS;PROPERTIES;ENVIRONMENT;FIXTURES" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # A test's own sources keep line tables only: a failed assertion, a
+  # sanitizer report or a backtrace still names the file and line, and the
+  # full debug information of the expanded assertions was a quarter of their
+  # compile time. The code under test keeps the build type's flags.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   orvane_folder_label(folder)
   set(labels ${folder} ${arg_LABELS})
   string(REGEX REPLACE "/.*$" "" top "${folder}")

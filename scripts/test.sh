@@ -35,8 +35,9 @@ cmake --build --preset default -j "$jobs"
 start_suite default
 # Every file of the tree the default build compiles, with the headers of the
 # tree it includes, passes the checks of .clang-tidy; generated sources
-# (build/) are left out.
-run-clang-tidy -quiet -j "$jobs" -p build/default "^$PWD/(?!build/)" || failed=1
+# (build/) are left out, and a file two targets compile is checked once.
+scripts/tidy_database.py build/default build/default/tidy
+run-clang-tidy -quiet -j "$jobs" -p build/default/tidy "^$PWD/(?!build/)" || failed=1
 end_suite default || failed=1
 (( failed == 0 )) || exit 1
 

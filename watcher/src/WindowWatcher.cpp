@@ -308,8 +308,10 @@ void WindowWatcher::onIdle() {
         return;
     }
     activatedSincePass_ = false;
-    checkActiveDocument();
+    // Timed from the pass's start: a pass slowed by a program starting cold
+    // must not hold back the report that follows a retitle made meanwhile.
     lastTick_ = environment_.ticks();
+    checkActiveDocument();
 }
 
 void WindowWatcher::checkActiveDocument() {

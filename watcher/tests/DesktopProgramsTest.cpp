@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -115,7 +116,7 @@ protected:
         OrvHelperProgramTest::SetUp();
         for (const char* program :
              {"mousepad", "gedit", "abiword", "mupdf", "geany", "pluma", "gnome-text-editor",
-              "featherpad", "zathura", "qpdfview", "gnumeric", "xdotool"}) {
+              "featherpad", "zathura", "qpdfview", "gnumeric", "xdotool", "xmodmap"}) {
             ASSERT_TRUE(onPath(program))
                 << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
         }
@@ -181,6 +182,17 @@ protected:
     void type(const std::string& text) {
         Child tool({"xdotool", "type", "--delay", "30", text}, display_.name(), false);
         EXPECT_EQ(tool.wait(), 0);
+    }
+    // A letter the keyboard map lacks is typed by xdotool through a key it
+    // binds for the moment and unbinds at once; a program that reads the map
+    // only after that (a slow one, on a loaded machine) loses the letter. A
+    // person's keyboard has its letters on keys of their own: so do these.
+    void keepOnKeys(std::initializer_list<const char*> keysyms) {
+        for (const char* keysym : keysyms) {
+            Child tool({"xmodmap", "-e", std::string("keycode any = ") + keysym}, display_.name(),
+                       false);
+            EXPECT_EQ(tool.wait(), 0) << keysym;
+        }
     }
 
     // Activates the window and waits until the file is the one last made
@@ -292,6 +304,7 @@ TEST_F(DesktopProgramsTest, MousepadWithAndWithoutThePathInItsTitleAndTwoTabs) {
 TEST_F(DesktopProgramsTest, MousepadsSaveAsToANewNameGivesTheRevision) {
     const auto plan = document("Plan de réunion.txt");
     const auto saved = documents() / "Plan révisé.txt";
+    keepOnKeys({"eacute"});
     start({"mousepad", plan.string()});
     const auto window = windowNaming("Mousepad", plan.string());
     ASSERT_TRUE(activates(window, plan));

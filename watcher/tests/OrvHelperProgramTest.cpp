@@ -10,6 +10,7 @@
 #include "orvane/watchrecords/CopyDataRecords.h"
 #include "orvane/watchrecords/HookMessages.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -666,7 +667,19 @@ TEST(OrvHelperServerHome, AServerThatDoesNotStopIsKilledAfterTheWait) {
     environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
 
     auto watcher = startWatcher(layout, environment);
-    EXPECT_TRUE(eventually([&] { return tagged.find().size() >= 2; })) << "no server started";
+    // The shell that execs the server is tagged before the exec names the
+    // server's class; only the named runtime is the watcher's to wait for.
+    const auto serverRuns = [&] {
+        for (const pid_t pid : tagged.find()) {
+            const auto arguments = process::commandLineOf(pid);
+            if (std::find(arguments.begin(), arguments.end(), "org.apache.tomcat.startup.Tomcat") !=
+                arguments.end()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(eventually(serverRuns)) << "no server started";
     EXPECT_EQ(watcher.terminate(120s), (process::ExitStatus{false, 0}));
     EXPECT_EQ(tagged.find(), std::vector<pid_t>{}) << "the server outlived the watcher";
     tagged.killAll();

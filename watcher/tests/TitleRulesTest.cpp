@@ -20,8 +20,7 @@ constexpr int kGedit = 130, kMousepad = 131, kPluma = 132, kKate = 133, kKWrite 
 constexpr int kXed = 135, kTextEditor = 136, kGeany = 137, kLeafpad = 138, kFeatherPad = 139;
 
 // Titles as the programs show them; where the program is at hand (every
-// one but LibreOffice Calc, Impress and Draw, Calligra Words, ONLYOFFICE,
-// Xreader, xed and Leafpad), copied off its window.
+// one but ONLYOFFICE, Xreader, xed and Leafpad), copied off its window.
 TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
     const struct {
         const char* what;
@@ -76,16 +75,20 @@ TEST(TitleRules, EachProgramsTitleFormsGiveTheFileAndTheFolderShown) {
         {"Leafpad", kLeafpad, u"*plan.txt - Leafpad", u"plan.txt", u""},
         {"LibreOffice Writer", kWriter, u"Lettre à Zoé.odt - LibreOffice Writer",
          u"Lettre à Zoé.odt", u""},
-        {"LibreOffice Calc", kCalc, u"Budget.ods - LibreOffice Calc", u"Budget.ods", u""},
-        {"LibreOffice Impress", kImpress, u"Talk.odp - LibreOffice Impress", u"Talk.odp", u""},
-        {"LibreOffice Draw", kDraw, u"Map.odg - LibreOffice Draw", u"Map.odg", u""},
+        {"LibreOffice Calc", kCalc, u"Budget été.ods - LibreOffice Calc", u"Budget été.ods", u""},
+        {"LibreOffice Impress", kImpress, u"Exposé final.odp - LibreOffice Impress",
+         u"Exposé final.odp", u""},
+        {"LibreOffice Draw", kDraw, u"Plan à main.odg - LibreOffice Draw", u"Plan à main.odg", u""},
         {"LibreOffice's own window", kSuite, u"Budget.odt - LibreOffice Writer", u"Budget.odt",
          u""},
         {"AbiWord", kAbiWord, u"Lettre à Zoé.rtf", u"Lettre à Zoé.rtf", u""},
         {"AbiWord, modified", kAbiWord, u"*Lettre à Zoé.rtf", u"Lettre à Zoé.rtf", u""},
         {"AbiWord, named after itself", kAbiWord, u"Lettre.abw - AbiWord", u"Lettre.abw", u""},
         {"Gnumeric", kGnumeric, u"Budget été.csv - Gnumeric", u"Budget été.csv", u""},
-        {"Calligra Words", kWords, u"Plan.odt — Calligra Words", u"Plan.odt", u""},
+        {"Calligra Words", kWords, u"Lettre à Zoé.odt  — Calligra Words", u"Lettre à Zoé.odt", u""},
+        {"Calligra Words, modified", kWords, u"Lettre à Zoé.odt * — Calligra Words",
+         u"Lettre à Zoé.odt", u""},
+        {"Calligra Words, one space", kWords, u"Plan.odt — Calligra Words", u"Plan.odt", u""},
         {"ONLYOFFICE", kOnlyOffice, u"Plan.docx - ONLYOFFICE", u"Plan.docx", u""},
         {"MuPDF", kMuPdf, u"Rapport café.pdf - 1/2 (100 dpi)", u"Rapport café.pdf", u""},
         {"MuPDF, a name with a dash", kMuPdf, u"Q3 - final.pdf - 12/30 (96 dpi)", u"Q3 - final.pdf",

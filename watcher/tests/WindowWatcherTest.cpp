@@ -56,6 +56,36 @@ TEST_F(WindowWatcherTest, AnIdlePassRunsMoreThan500msAfterTheLastOrFirstAfterAnA
     EXPECT_EQ(objects.attempts(u"Word.Application"), asked + 1);
 }
 
+// A program starting cold titles its window after a document of its own
+// and retitles it once the file is loaded, while the watcher is still in the
+// slow pass over the first title. The next passes are timed from the start
+// of that pass, so the desktop's repeated report after the retitle is not
+// held back, and the file is made active.
+TEST_F(WindowWatcherTest, ARetitleDuringASlowPassIsFollowedAtTheNextReport) {
+    const auto letter = file("Documents/Lettre à Zoé.txt");
+    const auto folder = utf16(std::filesystem::path(letter).parent_path().string());
+    const Hwnd editor = program(u"Gedit", u"abiword.abw (" + folder + u") - gedit", 30);
+    now = fileTimeAt(0) + 4'000'000'000'000'000'000ULL; // the letter was written long before
+    // The pass over the first title takes 400 ms; 100 ms into it the
+    // program retitles its window, and the desktop reports it idle then and
+    // once more 600 ms later.
+    recorder.also = [&](const EventHookMsg& message) {
+        if (message.code == C::documentNamed) {
+            ticks += 100;
+            desktop.setTitle(editor, u"Lettre à Zoé.txt (" + folder + u") - gedit");
+            ticks += 300;
+        }
+    };
+    activate(editor);
+    idleAfter(1);
+    ASSERT_EQ(takeEvents({C::documentNamed}).size(), 1u);
+    recorder.also = nullptr;
+    idleAfter(0);
+    EXPECT_EQ(takeEvents({C::fileActive}), std::vector<std::string>{});
+    idleAfter(300);
+    EXPECT_EQ(takeEvents({C::fileActive}), std::vector<std::string>{"1029 " + letter + "|-"});
+}
+
 TEST_F(WindowWatcherTest, OnlyAnotherProcessChangesTheApplication) {
     const Hwnd first = program(u"Notepad", u"a.txt - Notepad", 30);
     const Hwnd second = program(u"Notepad", u"b.txt - Notepad", 30);

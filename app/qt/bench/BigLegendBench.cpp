@@ -12,6 +12,7 @@
 //    peak, and after a switch to the small legend, beside the same window
 //    showing a legend of nothing before.
 
+#include "DisplaySync.h"
 #include "StandInFrame.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
@@ -32,11 +32,11 @@
 #include <thread>
 #include <unistd.h>
 #include <vestrel/ReleasePool.h>
-#include <xcb/xcb.h>
 
 namespace orvane::app {
 namespace {
 
+using bench::syncWithDisplay;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 using testing::makeNoun;
@@ -45,17 +45,6 @@ using vestrel::Ref;
 constexpr auto kDeadline = std::chrono::minutes(10);
 // The niceness of the window's legend fetches.
 constexpr int kSeekerNice = 5;
-
-// Waits until the display's server has handled every request sent so far
-// (the window's pixels among them).
-void syncWithDisplay() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
 
 void paintNow() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);

@@ -9,6 +9,7 @@
 // same run, are the floor: the call, the signal, one empty part and the
 // window's own work. After a warm-up, the median and the 95th percentile.
 
+#include "DisplaySync.h"
 #include "ReportSpread.h"
 #include "StandInFrame.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -29,12 +29,12 @@
 #include <orvane/model/Person.h>
 #include <string>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace orvane::app {
 namespace {
 
 using bench::reportSpread;
+using bench::syncWithDisplay;
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -44,17 +44,6 @@ using vestrel::Ref;
 constexpr int kSwitches = 50;
 constexpr int kWarmUp = 30;
 constexpr auto kDeadline = std::chrono::seconds(30);
-
-// Waits until the display's server has handled every request sent so far
-// (the window's pixels among them).
-void syncWithDisplay() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-}
 
 // The program's window against its own stand-in, on the private display.
 class RealWindow {

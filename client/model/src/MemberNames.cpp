@@ -8,21 +8,9 @@
 namespace orvane {
 namespace {
 
-// Names come from outside too (structs the server sends are copied): the
-// table stops growing at this size, and longer names are never kept.
-constexpr std::size_t kMaxNames = 1024;
-constexpr std::size_t kMaxNameLength = 64;
-
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-        return std::hash<std::string_view>{}(name);
-    }
-};
-
 struct Names {
     std::mutex mutex;
-    std::unordered_map<std::string, XmlRpcValue, NameHash, std::equal_to<>> values;
+    std::unordered_map<std::string, XmlRpcValue, KeptNameHash, std::equal_to<>> values;
 };
 
 Names& names() {
@@ -40,7 +28,7 @@ XmlRpcValue memberNameValue(xmlrpc_env* env, std::string_view name) {
     if (auto found = kept.values.find(name); found != kept.values.end()) {
         return found->second;
     }
-    const bool keep = name.size() <= kMaxNameLength && kept.values.size() < kMaxNames;
+    const bool keep = name.size() <= kMaxKeptNameLength && kept.values.size() < kMaxKeptNames;
     if (!keep) {
         guard.unlock();
     }

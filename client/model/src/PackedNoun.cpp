@@ -24,19 +24,9 @@ constexpr int kMaxDepth = 64;
 // Member names are written as a number into a table that every packed noun
 // shares (nouns of a kind have the same few names); a name too long or past
 // the table's size is written out as 0 and its bytes.
-constexpr std::size_t kMaxNames = 1024;
-constexpr std::size_t kMaxNameLength = 64;
-
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-        return std::hash<std::string_view>{}(name);
-    }
-};
-
 struct NameTable {
     std::mutex mutex;
-    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> numbers;
+    std::unordered_map<std::string, std::uint32_t, KeptNameHash, std::equal_to<>> numbers;
     // Stable addresses: names are read without the lock once listed.
     std::deque<std::string> names;
 };
@@ -53,7 +43,7 @@ std::uint32_t nameNumber(std::string_view name) {
     if (auto found = table.numbers.find(name); found != table.numbers.end()) {
         return found->second;
     }
-    if (name.size() > kMaxNameLength || table.names.size() >= kMaxNames) {
+    if (name.size() > kMaxKeptNameLength || table.names.size() >= kMaxKeptNames) {
         return 0;
     }
     table.names.emplace_back(name);

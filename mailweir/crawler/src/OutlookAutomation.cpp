@@ -21,6 +21,7 @@
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/runtime/UniqueFd.h>
+#include <orvane/platform/shell/DesktopHandover.h>
 #include <unistd.h>
 #include <vestrel/TextEncoding.h>
 
@@ -226,18 +227,11 @@ bool cleanFileName(const std::u16string& name, std::u16string& cleaned) {
 }
 
 bool makeAttachmentFolder(std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-    if (error) {
+    const std::optional<std::filesystem::path> made = platform::shell::privateHandoverFolder();
+    if (!made) {
         return false;
     }
-    // The data server removes the folders of this name that a day went by
-    // without touching, so none is left for ever.
-    std::string pattern = (temp / "orvane-attachment-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        return false;
-    }
-    folder = pattern;
+    folder = *made;
     return true;
 }
 

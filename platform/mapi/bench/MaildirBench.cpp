@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -192,6 +193,26 @@ BENCHMARK(BM_ListAndParse)
     ->Iterations(3)
     ->UseRealTime();
 
+// Every folder's contents in the crawler's columns, restricted as it says,
+// sorted newest first and counted, as the crawler asks for them.
+std::int64_t countNewestFirst(Session& s, const std::function<void(IMAPITable*)>& restrict) {
+    SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
+    SSortOrderSet sort{1, 0, 0, &newest};
+    std::int64_t messages = 0;
+    for (auto& folder : s.folders()) {
+        MapiRef<IMAPITable> table;
+        folder->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out());
+        SPropTagArray columns = contentsColumns();
+        table->SetColumns(&columns, TBL_BATCH);
+        restrict(table.get());
+        table->SortTable(&sort, TBL_BATCH);
+        ULONG count = 0;
+        table->GetRowCount(0, &count);
+        messages += count;
+    }
+    return messages;
+}
+
 // A catch-up's listing: every folder's contents with nothing newer than
 // the stored time, so no message is read.
 void BM_CatchUpListing(benchmark::State& state) {
@@ -202,20 +223,9 @@ void BM_CatchUpListing(benchmark::State& state) {
     SRestriction newer{};
     newer.rt = RES_PROPERTY;
     newer.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &since};
-    SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
-    SSortOrderSet sort{1, 0, 0, &newest};
     for (auto _ : state) {
-        for (auto& folder : s.folders()) {
-            MapiRef<IMAPITable> table;
-            folder->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out());
-            SPropTagArray columns = contentsColumns();
-            table->SetColumns(&columns, TBL_BATCH);
-            table->Restrict(&newer, TBL_BATCH);
-            table->SortTable(&sort, TBL_BATCH);
-            ULONG count = 0;
-            table->GetRowCount(0, &count);
-            messages += count;
-        }
+        messages +=
+            countNewestFirst(s, [&](IMAPITable* table) { table->Restrict(&newer, TBL_BATCH); });
     }
     state.counters["newer"] = static_cast<double>(messages);
 }
@@ -239,20 +249,8 @@ void restrictToMail(IMAPITable* table) {
 void BM_FirstCount(benchmark::State& state) {
     Session s;
     std::int64_t messages = 0;
-    SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
-    SSortOrderSet sort{1, 0, 0, &newest};
     for (auto _ : state) {
-        for (auto& folder : s.folders()) {
-            MapiRef<IMAPITable> table;
-            folder->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out());
-            SPropTagArray columns = contentsColumns();
-            table->SetColumns(&columns, TBL_BATCH);
-            restrictToMail(table.get());
-            table->SortTable(&sort, TBL_BATCH);
-            ULONG count = 0;
-            table->GetRowCount(0, &count);
-            messages += count;
-        }
+        messages += countNewestFirst(s, restrictToMail);
     }
     state.counters["messages"] =
         static_cast<double>(messages) / static_cast<double>(state.iterations());

@@ -13,7 +13,9 @@ std::optional<std::filesystem::path> privateHandoverFolder() {
     if (error) {
         return std::nullopt;
     }
-    std::string pattern = (temp / "ovXXXXXX").string();
+    // The data server removes the folders of this name that a day went by
+    // without touching, so none is left for ever.
+    std::string pattern = (temp / "orvane-attachment-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return std::nullopt;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Files handed to a desktop program are copies in a folder of their own
-// that only the user can read, in the temporary folder (TMPDIR); the
-// program may read them at any time after it started, so they stay.
+// Files handed to a desktop program (opened attachments, message and card
+// copies) are copies in a folder of their own that only the user can read,
+// in the temporary folder (TMPDIR); the program may read them at any time
+// after it started, so they stay until the data server's start removes
+// the folders nobody touched for a day.
 
 #include <filesystem>
 #include <optional>

@@ -76,16 +76,22 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     fitUnframedSize();
     const QPoint at = frameGeometry().topLeft();
+    const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
+    // Qt reports a place the bar asks for at once and the X server's
+    // confirmations of earlier places after it: those are out of date, as
+    // is a place the X server has since left.
+    placeCurrent_ = own != expectedMoves_.end() ? at == expectedMoves_.back()
+                                                : placeOnDisplay() == geometry().topLeft();
     if (hiddenAt_ && at != *hiddenAt_) {
         // The window manager's last correction of a place it no longer
         // holds (it keeps part of every window it manages on the screen, and
         // gives a withdrawn window back where it had corrected it to): the
         // hidden bar goes back beyond the edge, where nothing redirects it.
+        placeCurrent_ = false;
         expectMoveTo(*hiddenAt_);
         move(*hiddenAt_);
         return;
     }
-    const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
     if (own != expectedMoves_.end()) {
         // Confirmed; the places asked for before it are past. It stays
         // expected itself: Qt reports the place asked for at once and the
@@ -98,7 +104,7 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
         return;
     }
     if (!managerMoving_ && !shell_.isPrimaryButtonDown() &&
-        (!pointerOnDecoration() || placeOnDisplay() != geometry().topLeft())) {
+        (!pointerOnDecoration() || !placeCurrent_)) {
         // The window manager's own correction of a place the bar asked
         // for (it keeps windows partly on the screen), or the late report
         // of a place the X server has since left, not a drag. (The drop of
@@ -186,14 +192,17 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
     }
     expectMoveTo(QPoint(rect.left, rect.top));
     if (placeUnframed(placed)) {
-        return;
+        if (!isVisible()) {
+            return;
+        }
+    } else {
+        QRect frame = frameGeometry();
+        QRect client = geometry();
+        int extraWidth = frame.width() - client.width();
+        int extraHeight = frame.height() - client.height();
+        move(rect.left, rect.top);
+        resize(rect.width() - extraWidth, rect.height() - extraHeight);
     }
-    QRect frame = frameGeometry();
-    QRect client = geometry();
-    int extraWidth = frame.width() - client.width();
-    int extraHeight = frame.height() - client.height();
-    move(rect.left, rect.top);
-    resize(rect.width() - extraWidth, rect.height() - extraHeight);
     if (onScreen) {
         x11RestoreWindow(*this);
     } else if (hiddenAt_) {
@@ -207,16 +216,12 @@ bool DMUI_CApplicationBar::placeUnframed(const QRect& placed) {
         unframedSize_.reset();
         return false;
     }
-    if (isVisible()) {
-        // Shown, and not yet framed: the size still waits for the frame.
-        unframedSize_ = placed.size();
-        return false;
-    }
     // Before the window manager has framed the window its frame is not
     // known: the window manager puts the frame's corner where it is asked
-    // to, and the size waits for the frame (fitUnframedSize). A window not
-    // shown keeps its platform window's size apart from the widget's: both
-    // are told.
+    // to, and the size waits for the frame (fitUnframedSize). (A plain
+    // move would put the client there, also while the window is shown and
+    // the window manager has not yet framed it.) A window not shown keeps
+    // its platform window's size apart from the widget's: both are told.
     resize(placed.size());
     native->resize(placed.size());
     native->setFramePosition(placed.topLeft());

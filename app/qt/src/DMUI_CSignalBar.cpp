@@ -2,6 +2,7 @@
 
 #include "orvane/app/qt/DMUI_CApplicationBar.h"
 #include "orvane/app/qt/QtGeometry.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -253,7 +254,10 @@ void DMUI_CSignalBar::Timers::invalidate() {
 
 void DMUI_CSignalBar::timerRanOut(int id) {
     Point cursor = frame_.shell().cursorPos();
-    QPoint local = mapFromGlobal(QPoint(cursor.x, cursor.y));
+    // Against the bar's place as the X server shows it: the bar follows the
+    // frame, and reports of places it has since left reach Qt late.
+    const QPoint at = x11ClientTopLeft(*this).value_or(geometry().topLeft());
+    QPoint local = QPoint(cursor.x, cursor.y) - at;
     if (model_.onTimer(id, toPoint(local))) {
         frame_.appBar().slide(true);
     }

@@ -107,11 +107,12 @@ protected:
             << "the bar's timer does not run";
     }
     // A point of the title bar the window manager drew, away from its
-    // buttons.
+    // buttons, where the X server shows it (Qt may yet hear late reports of
+    // places the frame has left).
     QPoint titleBarPoint() const {
-        const QRect outer = frame->frameGeometry();
-        return QPoint(outer.center().x(),
-                      outer.top() + (frame->geometry().top() - outer.top()) / 2);
+        const QRect outer = placedOnDisplay(*frame).value_or(frame->frameGeometry());
+        const int clientTop = x11ClientTopLeft(*frame).value_or(frame->geometry().topLeft()).y();
+        return QPoint(outer.center().x(), outer.top() + (clientTop - outer.top()) / 2);
     }
 };
 

@@ -60,6 +60,9 @@ public:
     static constexpr int kMoveSettleMs = 300;
 
 protected:
+    // The last move reported the window's place as it stands now, not the
+    // late report of a place it has since left.
+    bool placeCurrent() const { return placeCurrent_; }
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -109,6 +112,7 @@ private:
     std::optional<QPoint> hiddenAt_;
     // The frame's size asked for before the window manager framed it.
     std::optional<QSize> unframedSize_;
+    bool placeCurrent_ = true;
 };
 
 } // namespace orvane::app

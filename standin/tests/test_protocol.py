@@ -624,12 +624,12 @@ class LegendTest(StandInCase):
     def test_unseeded_parts_grow_and_keep_the_order(self):
         self.s.StandIn.reset({})
         active = file_noun("/grow")
-        for n in range(200):
+        for n in range(700):
             self.v.establishRelation(active, message(n), "Revision")
         self.v.setActiveNoun(active)
         parts = self.legend_parts()
-        self.assertEqual([len(p["Messages"]) for p in parts], [25, 50, 100, 25])
-        self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in range(200)])
+        self.assertEqual([len(p["Messages"]) for p in parts], [25, 50, 100, 200, 250, 75])
+        self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in range(700)])
 
     def test_nouns_related_after_the_head_come_later_with_the_level_they_add(self):
         # The first part reads the active noun's first 1,024 relations only.

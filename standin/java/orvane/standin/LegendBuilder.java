@@ -29,10 +29,11 @@ public final class LegendBuilder {
     /** Relations the first part reads at most; a legend of more is read whole for the second. */
     static final int HEAD_ROWS = 1024;
     /**
-     * The largest growing part, nouns of each legend: a part of messages then takes about 1 MB
-     * as XML, far below the largest answer, and a few MB of the heap while it is built.
+     * The largest growing part, nouns of each legend: a part of messages takes about 350 KB as
+     * XML. Larger parts cost the client more memory while it reads one (a window showing 86,000
+     * messages peaked at 168 MiB with parts of 1,000, 134 MiB with 250) and save little time.
      */
-    static final int LARGEST_PART = 1000;
+    static final int LARGEST_PART = 250;
     private static final String REQUEST_PREFIX = "legend-part:";
     /** The part's lists, in the order of the legends. */
     private static final String[] LIST_NAMES = {"Messages", "Files", "People"};

@@ -70,6 +70,10 @@ void DMUI_CApplicationBar::expectMoveTo(QPoint frameTopLeft) {
     if (expectedMoves_.size() > kExpectedMoves) {
         expectedMoves_.pop_front();
     }
+    askedPlaces_.push_back(frameTopLeft);
+    if (askedPlaces_.size() > kExpectedMoves) {
+        askedPlaces_.pop_front();
+    }
 }
 
 void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
@@ -77,11 +81,14 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     fitUnframedSize();
     const QPoint at = frameGeometry().topLeft();
     const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
-    // Qt reports a place the bar asks for at once and the X server's
-    // confirmations of earlier places after it: those are out of date, as
-    // is a place the X server has since left.
-    placeCurrent_ = own != expectedMoves_.end() ? at == expectedMoves_.back()
-                                                : placeOnDisplay() == geometry().topLeft();
+    // Qt reports a place the bar asks for at once and the window manager's
+    // confirmations of earlier places after it, each when it gets to it:
+    // those are out of date, even while the X server shows the window there
+    // (the later places are yet to come), as is a place of another's the X
+    // server has since left.
+    const bool asked =
+        std::find(askedPlaces_.begin(), askedPlaces_.end(), at) != askedPlaces_.end();
+    placeCurrent_ = asked ? at == askedPlaces_.back() : placeOnDisplay() == geometry().topLeft();
     if (hiddenAt_ && at != *hiddenAt_) {
         // The window manager's last correction of a place it no longer
         // holds (it keeps part of every window it manages on the screen, and
@@ -104,7 +111,7 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
         return;
     }
     if (!managerMoving_ && !shell_.isPrimaryButtonDown() &&
-        (!pointerOnDecoration() || !placeCurrent_)) {
+        (!pointerOnDecoration() || placeOnDisplay() != geometry().topLeft())) {
         // The window manager's own correction of a place the bar asked
         // for (it keeps windows partly on the screen), or the late report
         // of a place the X server has since left, not a drag. (The drop of

@@ -5,6 +5,7 @@
 #include "orvane/app/qt/X11Window.h"
 
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -200,6 +201,15 @@ void DMUI_CSignalBar::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     model_.trackHover(toPoint(event->position().toPoint()));
+}
+
+void DMUI_CSignalBar::enterEvent(QEnterEvent* event) {
+    // The bar may come to a pointer at rest (it follows the frame): that
+    // reveals the frame as a pointer moved onto it does.
+    QWidget::enterEvent(event);
+    if (!dragging_) {
+        model_.trackHover(toPoint(event->position().toPoint()));
+    }
 }
 
 void DMUI_CSignalBar::mouseReleaseEvent(QMouseEvent* event) {

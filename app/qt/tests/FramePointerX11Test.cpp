@@ -68,6 +68,14 @@ protected:
         return bar->isVisible() && bar->geometry().topLeft() == QPoint(at.x, at.y) &&
                x11ClientTopLeft(*bar) == QPoint(at.x, at.y);
     }
+    // The signal bar stands across the screen's right edge, where the
+    // program has it and the X server shows it.
+    bool signalBarAtTheEdge() const {
+        DMUI_CSignalBar* bar = frame->signalBar();
+        const QRect at = bar->geometry();
+        return bar->isVisible() && mappedOnDisplay(*bar) && at.left() < screen().right() &&
+               at.right() >= screen().right() && x11ClientTopLeft(*bar) == at.topLeft();
+    }
     // The middle of a signal bar's area on the screen.
     QPoint signalBarArea(int legend) const {
         const DMUI_CSignalBar* bar = frame->signalBar();
@@ -86,8 +94,11 @@ protected:
             },
             kPatience))
             << "hidden at first start";
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return signalBarBeside() && mappedOnDisplay(*frame->signalBar()); }, kPatience));
+        // The hidden frame is withdrawn: what Qt hears of its place then is
+        // the bare window's, not the place the bar stands beside.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signalBarAtTheEdge(); }, kPatience))
+            << "the signal bar is not at the edge: at " << text(frame->signalBar()->geometry())
+            << (mappedOnDisplay(*frame->signalBar()) ? ", mapped" : ", not mapped");
         // Onto the bar, and on within it: the bar sees the pointer move there.
         ASSERT_TRUE(pointerTo(signalBarArea(kMessageLegend) - QPoint(0, 4)));
         ASSERT_TRUE(pointerTo(signalBarArea(kMessageLegend)));

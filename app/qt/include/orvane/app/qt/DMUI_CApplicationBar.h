@@ -101,6 +101,9 @@ private:
     // The places the program asked for lately; the desktop confirms them
     // later, one after another.
     std::deque<QPoint> expectedMoves_;
+    // The places the program asked for lately, all of them: the window
+    // manager's reports of one but the last come after the bar has left it.
+    std::deque<QPoint> askedPlaces_;
     // A move by the window manager is under way; it ends when moveEnd_ runs
     // out.
     bool managerMoving_ = false;

@@ -265,6 +265,15 @@ class AnswerTest(unittest.TestCase):
             self.assertEqual(server.server.Echo.echo(large), [large])
             self.assertIsNone(server.process.poll())
 
+    def test_large_answers_written_by_many_workers_all_arrive(self):
+        # Every worker that writes a large answer keeps what it wrote the answer through; together
+        # the workers must stay within the memory the launcher's heap allows besides the heap.
+        large = "x" * (3 << 20)
+        with support.StandIn(jvm_args=LAUNCHER_HEAP) as server:
+            for n in range(32):
+                self.assertEqual(support.proxy(server.url).Echo.echo(large), [large], f"answer {n}")
+            self.assertIsNone(server.process.poll())
+
 
 if __name__ == "__main__":
     unittest.main()

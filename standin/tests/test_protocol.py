@@ -621,6 +621,36 @@ class LegendTest(StandInCase):
         urls = [m["URL"] for p in parts for m in p["Messages"]]
         self.assertEqual(urls, [message(n)["URL"] for n in range(11)])
 
+    def test_unseeded_parts_grow_and_keep_the_order(self):
+        self.s.StandIn.reset({})
+        active = file_noun("/grow")
+        for n in range(700):
+            self.v.establishRelation(active, message(n), "Revision")
+        self.v.setActiveNoun(active)
+        parts = self.legend_parts()
+        self.assertEqual([len(p["Messages"]) for p in parts], [25, 50, 100, 200, 250, 75])
+        self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in range(700)])
+
+    def test_nouns_related_after_the_head_come_later_with_the_level_they_add(self):
+        # The first part reads the active noun's first 1,024 relations only.
+        self.s.StandIn.reset({"LegendPartSize": 300})
+        active = person("many@x")
+        for n in range(1030):
+            self.v.establishRelation(message(n), active, "Sender")
+        # Related again after the head: it stays where its first relation put it.
+        self.v.establishRelation(active, message(5), "Reply")
+        for n in range(3):
+            self.v.establishRelation(active, file_noun(f"/late{n}"), "Attachment")
+        self.v.setActiveNoun(active)
+        parts = self.legend_parts()
+        self.assertEqual([len(p["Messages"]) for p in parts], [300, 300, 300, 130])
+        self.assertEqual([len(p["Files"]) for p in parts], [0, 3, 0, 0])
+        self.assertEqual([p["MessageSignalBar"] for p in parts], [1.0, 0.0, 0.0, 0.0])
+        self.assertEqual([p["FileSignalBar"] for p in parts], [0.0, 0.3, 0.0, 0.0])
+        self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in range(1030)])
+        self.assertEqual(parts[0]["Messages"][5]["HowRelated.tmp"], "has sender; reply of")
+        self.assertEqual([f["URL"] for p in parts for f in p["Files"]], [file_noun(f"/late{n}")["URL"] for n in range(3)])
+
     def test_a_fetch_keeps_its_nouns_when_the_active_noun_changes(self):
         self.s.StandIn.reset({"LegendPartSize": 1})
         for n in range(2):

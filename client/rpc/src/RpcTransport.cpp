@@ -5,6 +5,7 @@
 #include "orvane/model/WireText.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -223,7 +224,13 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
     xmlrpc_value* result = nullptr;
     int faultCode = 0;
     const char* faultString = nullptr;
+    // The wire's numbers and times are read in the C locale, whatever the
+    // program's: xmlrpc-c reads them through the C library, and in a
+    // multibyte locale each dateTime's pattern costs it twice as much.
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t previous = ::uselocale(cLocale);
     xmlrpc_parse_response2(env, xml.data(), xml.size(), &result, &faultCode, &faultString);
+    ::uselocale(previous);
     if (env->fault_occurred) {
         setMalformedUtf8Fault(env, body);
         return nullptr;

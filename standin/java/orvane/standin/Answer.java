@@ -2,9 +2,8 @@ package orvane.standin;
 
 import java.io.IOException;
 import java.nio.ByteBuffer;
-import java.nio.channels.GatheringByteChannel;
+import java.nio.channels.WritableByteChannel;
 import java.util.ArrayList;
-import java.util.Arrays;
 import java.util.List;
 
 /**
@@ -15,6 +14,8 @@ import java.util.List;
  */
 final class Answer {
     static final int CHUNK_BYTES = 64 * 1024;
+    private static final ThreadLocal<ByteBuffer> OUT =
+        ThreadLocal.withInitial(() -> ByteBuffer.allocateDirect(CHUNK_BYTES));
 
     /** Where the memory for an answer comes from. */
     interface Room {
@@ -157,15 +158,39 @@ final class Answer {
         return all;
     }
 
-    /** Writes the answer after a head, without joining its chunks. */
-    void writeTo(GatheringByteChannel channel, byte[] head) throws IOException {
-        ByteBuffer[] parts = new ByteBuffer[chunks.size() + 1];
-        parts[0] = ByteBuffer.wrap(head);
+    /**
+     * Writes the answer after a head, without joining its chunks, through one direct buffer of the
+     * writing thread. A heap buffer written to a socket is copied into a temporary direct buffer
+     * that the thread then keeps, one for each buffer of a gathering write: the chunks written at
+     * once would hold each worker's largest answer outside the heap for the worker's life.
+     */
+    void writeTo(WritableByteChannel channel, byte[] head) throws IOException {
+        ByteBuffer out = OUT.get();
+        out.clear();
+        put(channel, out, head, head.length);
         for (int i = 0; i < chunks.size(); i++) {
-            parts[i + 1] = ByteBuffer.wrap(chunks.get(i), 0, i == chunks.size() - 1 ? at : chunks.get(i).length);
+            put(channel, out, chunks.get(i), i == chunks.size() - 1 ? at : chunks.get(i).length);
         }
-        while (Arrays.stream(parts).anyMatch(ByteBuffer::hasRemaining)) {
-            channel.write(parts);
+        flush(channel, out);
+    }
+
+    private static void put(WritableByteChannel channel, ByteBuffer out, byte[] bytes, int length) throws IOException {
+        int offset = 0;
+        while (offset < length) {
+            if (!out.hasRemaining()) {
+                flush(channel, out);
+            }
+            int n = Math.min(length - offset, out.remaining());
+            out.put(bytes, offset, n);
+            offset += n;
         }
+    }
+
+    private static void flush(WritableByteChannel channel, ByteBuffer out) throws IOException {
+        out.flip();
+        while (out.hasRemaining()) {
+            channel.write(out);
+        }
+        out.clear();
     }
 }

@@ -3,9 +3,12 @@ package orvane.standin;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.HashSet;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 
 /**
  * Nouns by URL and the relations between them, in the server's database; the active noun and
@@ -18,6 +21,9 @@ public final class NounStore {
      * row ids: a legend's nouns are read part by part, never all at once.
      */
     public record Related(long self, long[] messages, long[] files, long[] people) {}
+
+    /** The first nouns of a legend; complete when they are all of it. */
+    public record Head(long self, long[] messages, long[] files, long[] people, boolean complete) {}
 
     private record Stored(long id, Map<String, Object> noun) {}
 
@@ -177,12 +183,7 @@ public final class NounStore {
                          + " JOIN nouns n ON n.id = r.other WHERE n.id <> ?1 GROUP BY n.id ORDER BY min(r.seq)";
             try (ResultSet r = db.bind(sql, self.id()).executeQuery()) {
                 while (r.next()) {
-                    LongList into = switch (Nouns.Legend.values()[r.getInt(2)]) {
-                    case MESSAGES -> messages;
-                    case FILES -> files;
-                    case PEOPLE -> people;
-                    case NONE -> null;
-                    };
+                    LongList into = listOf(r.getInt(2), messages, files, people);
                     if (into != null) {
                         into.add(r.getLong(1));
                     }
@@ -193,44 +194,121 @@ public final class NounStore {
     }
 
     /**
-     * The nouns of ids[from, to) that are still stored, in that order, each with the relations
-     * that tie it to the noun self under "HowRelated.tmp".
+     * The nouns related to the noun at url through its first rows relations, in the order of
+     * relatedTo: each legend's list begins with them, so a long legend's head is found without
+     * reading every related noun. Complete when the relations ran out before the limit.
      */
-    public List<Object> nouns(long self, long[] ids, int from, int to) {
+    public Head head(String url, int rows) {
         return db.run(() -> {
-            List<Object> nouns = new ArrayList<>(Math.max(0, to - from));
-            for (int i = from; i < to; ++i) {
-                try (ResultSet r = db.bind("SELECT body FROM nouns WHERE id = ?", ids[i]).executeQuery()) {
-                    if (r.next()) {
-                        Map<String, Object> noun = decode(r.getBytes(1));
-                        noun.put("HowRelated.tmp", howRelated(self, ids[i]));
-                        nouns.add(noun);
+            Stored self = find(url);
+            if (self == null) {
+                return new Head(0, new long[0], new long[0], new long[0], true);
+            }
+            LongList messages = new LongList();
+            LongList files = new LongList();
+            LongList people = new LongList();
+            Set<Long> seen = new HashSet<>();
+            // Each side comes in the order the relations were made; the two are merged by it.
+            String asDestination = "SELECT r.source, r.seq, n.legend FROM relations r JOIN nouns n ON n.id = r.source"
+                                   + " WHERE r.destination = ?1 ORDER BY r.seq LIMIT ?2";
+            String asSource = "SELECT r.destination, r.seq, n.legend FROM relations r JOIN nouns n"
+                              + " ON n.id = r.destination WHERE r.source = ?1 ORDER BY r.seq LIMIT ?2";
+            int read = 0;
+            try (ResultSet in = db.bind(asDestination, self.id(), rows + 1).executeQuery();
+                 ResultSet out = db.bind(asSource, self.id(), rows + 1).executeQuery()) {
+                boolean moreIn = in.next();
+                boolean moreOut = out.next();
+                while ((moreIn || moreOut) && read < rows) {
+                    boolean takeIn = moreIn && (!moreOut || in.getLong(2) < out.getLong(2));
+                    ResultSet r = takeIn ? in : out;
+                    long other = r.getLong(1);
+                    LongList into = listOf(r.getInt(3), messages, files, people);
+                    if (into != null && other != self.id() && seen.add(other)) {
+                        into.add(other);
+                    }
+                    ++read;
+                    if (takeIn) {
+                        moreIn = in.next();
+                    } else {
+                        moreOut = out.next();
                     }
                 }
+                return new Head(self.id(), messages.toArray(), files.toArray(), people.toArray(), !moreIn && !moreOut);
+            }
+        });
+    }
+
+    /**
+     * The stored nouns of ids, in that order, each with the relations that tie it to the noun self
+     * under "HowRelated.tmp"; null in place of an id no longer stored. Two queries, however many.
+     */
+    public List<Map<String, Object>> nouns(long self, long[] ids) {
+        if (ids.length == 0) {
+            return new ArrayList<>();
+        }
+        return db.run(() -> {
+            String list = idList(ids);
+            Map<Long, Map<String, Object>> found = new HashMap<>();
+            try (ResultSet r = db.bind("SELECT id, body FROM nouns WHERE id IN (SELECT value FROM json_each(?))", list)
+                                   .executeQuery()) {
+                while (r.next()) {
+                    found.put(r.getLong(1), decode(r.getBytes(2)));
+                }
+            }
+            Map<Long, String> how = howRelated(self, list);
+            List<Map<String, Object>> nouns = new ArrayList<>(ids.length);
+            for (long id : ids) {
+                Map<String, Object> noun = found.get(id);
+                if (noun != null) {
+                    noun.put("HowRelated.tmp", how.getOrDefault(id, ""));
+                }
+                nouns.add(noun);
             }
             return nouns;
         });
     }
 
     /**
-     * How a noun is related to the noun self, in the order the relations were made: "revision of"
-     * where it is the relation's destination (the revision of self), "has revision" where it is
-     * the source; several relations are parted by "; ".
+     * How each noun of the list is related to the noun self, in the order the relations were made:
+     * "revision of" where it is the relation's destination (the revision of self), "has revision"
+     * where it is the source; several relations are parted by "; ".
      */
-    private String howRelated(long self, long other) throws SQLException {
-        List<String> texts = new ArrayList<>();
-        String sql = "SELECT type, source = ?1 FROM relations WHERE (source = ?1 AND destination = ?2)"
-                     + " OR (source = ?2 AND destination = ?1) ORDER BY seq";
-        try (ResultSet r = db.bind(sql, self, other).executeQuery()) {
+    private Map<Long, String> howRelated(long self, String list) throws SQLException {
+        Map<Long, List<String>> texts = new HashMap<>();
+        String sql = "SELECT CASE WHEN source = ?1 THEN destination ELSE source END, type, source = ?1 FROM relations"
+                     + " WHERE (source = ?1 AND destination IN (SELECT value FROM json_each(?2)))"
+                     + " OR (destination = ?1 AND source IN (SELECT value FROM json_each(?2))) ORDER BY seq";
+        try (ResultSet r = db.bind(sql, self, list).executeQuery()) {
             while (r.next()) {
-                String words = relationWords(r.getString(1));
-                String text = r.getBoolean(2) ? words + " of" : "has " + words;
-                if (!words.isEmpty() && !texts.contains(text)) {
-                    texts.add(text);
+                String words = relationWords(r.getString(2));
+                String text = r.getBoolean(3) ? words + " of" : "has " + words;
+                List<String> own = texts.computeIfAbsent(r.getLong(1), k -> new ArrayList<>());
+                if (!words.isEmpty() && !own.contains(text)) {
+                    own.add(text);
                 }
             }
         }
-        return String.join("; ", texts);
+        Map<Long, String> joined = new HashMap<>();
+        texts.forEach((id, own) -> joined.put(id, String.join("; ", own)));
+        return joined;
+    }
+
+    /** The ids as a JSON array, which one statement takes whatever their number. */
+    private static String idList(long[] ids) {
+        StringBuilder list = new StringBuilder(ids.length * 7 + 2).append('[');
+        for (int i = 0; i < ids.length; ++i) {
+            list.append(i == 0 ? "" : ",").append(ids[i]);
+        }
+        return list.append(']').toString();
+    }
+
+    private static LongList listOf(int legend, LongList messages, LongList files, LongList people) {
+        return switch (Nouns.Legend.values()[legend]) {
+        case MESSAGES -> messages;
+        case FILES -> files;
+        case PEOPLE -> people;
+        case NONE -> null;
+        };
     }
 
     /** A relation type as words: "SaveSync" becomes "save sync". */

@@ -9,7 +9,9 @@ import java.util.Map;
  * What the server holds after start and after a reset: an e-mail agent and a file agent, so the
  * clients have something to list, unless a seed struct says otherwise. The seed struct is
  * {"Agents": [{"URL", "Kind" ("email" or "file"), "Properties", "PersistentProperties",
- * "TaskSteps"}], "LegendPartSize", "TaskSteps"}; every member may be left out.
+ * "TaskSteps"}], "LegendPartSize", "TaskSteps"}; every member may be left out. A seeded
+ * "LegendPartSize" is the size of every legend part; without it the first part holds 25 nouns of
+ * each legend and the further parts grow.
  */
 final class Seed {
     static final int DEFAULT_LEGEND_PART_SIZE = 25;
@@ -19,10 +21,13 @@ final class Seed {
 
     final List<Agent> agents;
     final int legendPartSize;
+    /** Without a seeded size, each further legend part is larger than the one before. */
+    final boolean legendPartsGrow;
 
-    private Seed(List<Agent> agents, int legendPartSize) {
+    private Seed(List<Agent> agents, int legendPartSize, boolean legendPartsGrow) {
         this.agents = agents;
         this.legendPartSize = legendPartSize;
+        this.legendPartsGrow = legendPartsGrow;
     }
 
     static Seed standard() {
@@ -35,9 +40,10 @@ final class Seed {
 
     static Seed fromStruct(Map<String, Object> seed) throws ServerFault {
         int partSize = intMember(seed, "LegendPartSize", DEFAULT_LEGEND_PART_SIZE, 1);
+        boolean grow = !seed.containsKey("LegendPartSize");
         int steps = intMember(seed, "TaskSteps", DEFAULT_TASK_STEPS, 0);
         if (!seed.containsKey("Agents")) {
-            return new Seed(List.of(standardEmailAgent(steps), standardFileAgent(steps)), partSize);
+            return new Seed(List.of(standardEmailAgent(steps), standardFileAgent(steps)), partSize, grow);
         }
         List<Agent> agents = new ArrayList<>();
         for (Object entry : new Params(List.of(seed.get("Agents"))).array(0)) {
@@ -46,7 +52,7 @@ final class Seed {
             }
             agents.add(agent(castStruct(entry), steps));
         }
-        return new Seed(agents, partSize);
+        return new Seed(agents, partSize, grow);
     }
 
     private static Agent agent(Map<String, Object> spec, int defaultSteps) throws ServerFault {

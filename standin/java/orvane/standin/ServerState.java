@@ -21,7 +21,7 @@ public final class ServerState implements AutoCloseable {
         log = new CallLog(keepCallLog);
         nouns = new NounStore(db);
         agents = new AgentRegistry(db);
-        legend = new LegendBuilder(nouns, seed.legendPartSize);
+        legend = new LegendBuilder(nouns, seed.legendPartSize, seed.legendPartsGrow);
         signals = new SignalHub(delivery, log);
         agents.load(seed.agents);
     }
@@ -39,7 +39,7 @@ public final class ServerState implements AutoCloseable {
 
     void reset(Seed seed) {
         nouns.clear();
-        legend.reset(seed.legendPartSize);
+        legend.reset(seed.legendPartSize, seed.legendPartsGrow);
         agents.reset(seed.agents);
         signals.clear();
         if (signals.delivery() instanceof RecordingDelivery recording) {

@@ -84,8 +84,8 @@ TEST(LegendSignalDeliveryTest, AKindOneSignalBringsTheLegendIntoTheWindow) {
         ASSERT_TRUE(rig.emitSignal(kind));
     }
     ASSERT_TRUE(rig.emitSignal(1));
-    ASSERT_TRUE(rig.runUntil(
-        [&] { return !rig.view.events.empty() && rig.view.events.back() == "hide"; }));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return !rig.view.events.empty() && rig.view.events.back() == "hide"; }));
 
     EXPECT_EQ(rig.view.shown(), (std::vector<std::string>{
                                     "first file:///signalled m=2:message0 f=1:file0 p=2:person0",

@@ -12,6 +12,10 @@ if(ORVANE_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
                         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    # A report names function, file and line from the line tables alone;
+    # full debug information made the heaviest sources a tenth slower to
+    # compile.
+    add_compile_options(-gline-tables-only)
   else()
     message(WARNING "ORVANE_FUZZ needs clang (CC=clang CXX=clang++); no fuzz targets are built")
   endif()

@@ -14,8 +14,11 @@ import time
 import xmlrpc.client
 
 CALL_TIMEOUT = 20.0
-START_TIMEOUT = 30.0
-STOP_TIMEOUT = 15.0
+# A start or a stop only fails once these have passed: beside a moderate load the Java runtime
+# takes a quarter of a minute to come up and a server on disk seconds to close its store, and
+# builds beside the suite make both slower still.
+START_TIMEOUT = 120.0
+STOP_TIMEOUT = 60.0
 READY_PREFIX = "orvane-standin ready port="
 JVM_OPTIONS = ["-Xmx128m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1"]
 

@@ -642,7 +642,11 @@ class LegendTest(StandInCase):
         for n in range(3):
             self.v.establishRelation(active, file_noun(f"/late{n}"), "Attachment")
         self.v.setActiveNoun(active)
-        parts = self.legend_parts()
+        parts = [self.ok(self.v.getFullLegendData())]
+        # Renamed before the rest is read: the fetch goes on with the same noun.
+        self.ok(self.v.modifyNoun(active["URL"], person("renamed@x")))
+        while parts[-1]["HasMoreData"]:
+            parts.append(self.ok(self.v.getMoreLegendData(parts[-1]["HasMoreData"])))
         self.assertEqual([len(p["Messages"]) for p in parts], [300, 300, 300, 130])
         self.assertEqual([len(p["Files"]) for p in parts], [0, 3, 0, 0])
         self.assertEqual([p["MessageSignalBar"] for p in parts], [1.0, 0.0, 0.0, 0.0])

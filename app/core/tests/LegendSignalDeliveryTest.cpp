@@ -61,7 +61,7 @@ TEST(LegendSignalDeliveryTest, ServerSignalsArriveAsMessage1026WithTheirKind) {
         ASSERT_EQ(control->callMethodArray("StandIn.emitSignal", params.get(), answer), nullptr);
     }
 
-    vestrel::testing::eventually([&] { return received.size() >= 2; }, 20s,
+    vestrel::testing::eventually([&] { return received.size() >= 2; }, 60s,
                                  [&] {
                                      pollfd ready{loop.value->fd(), POLLIN, 0};
                                      ::poll(&ready, 1, 100);
@@ -84,8 +84,8 @@ TEST(LegendSignalDeliveryTest, AKindOneSignalBringsTheLegendIntoTheWindow) {
         ASSERT_TRUE(rig.emitSignal(kind));
     }
     ASSERT_TRUE(rig.emitSignal(1));
-    ASSERT_TRUE(rig.runUntil(
-        [&] { return !rig.view.events.empty() && rig.view.events.back() == "hide"; }, 30s));
+    ASSERT_TRUE(
+        rig.runUntil([&] { return !rig.view.events.empty() && rig.view.events.back() == "hide"; }));
 
     EXPECT_EQ(rig.view.shown(), (std::vector<std::string>{
                                     "first file:///signalled m=2:message0 f=1:file0 p=2:person0",

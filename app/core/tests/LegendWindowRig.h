@@ -50,8 +50,10 @@ public:
                                     int files, int people);
     // The server signals every catcher; true once its posts are done.
     bool emitSignal(int kind);
-    // Handles the window's messages until done() or the time is up.
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds wait);
+    // Handles the window's messages until done(); false once the wait has
+    // passed (a hang, as eventually's patience).
+    bool runUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds wait = std::chrono::seconds(60));
 
     FakeLegendView view;
     // Called on the window thread after the model handled a message.

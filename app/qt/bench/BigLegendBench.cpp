@@ -7,7 +7,8 @@
 //  - the owner's legend: its first rows painted on the display and the
 //    whole legend settled (every part taken, the progress run out),
 //    beside the first rows of a sender's small legend and every part of the
-//    owner's legend fetched and read by a proxy with no window;
+//    owner's legend fetched and read by a proxy with no window (its wall
+//    time and its thread's processor time);
 //  - the process's resident memory while the owner's legend shows, its
 //    peak, and after a switch to the small legend, beside the same window
 //    showing a legend of nothing before.
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/LegendDataProcessor.h>
@@ -61,6 +63,14 @@ double statusMiB(const std::string& field) {
         }
     }
     return 0.0;
+}
+
+// The processor time of the calling thread: the fetch's own cost, which
+// a loaded machine stretches less than its wall time.
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // The peak (VmHWM) starts again from the present size.
@@ -168,12 +178,15 @@ void OwnerLegend(benchmark::State& state) {
         // the window's fetch runs.
         bool fetched = false;
         double fetchOnly = 0;
+        double fetchOnlyCpu = 0;
         std::thread([&] {
             ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSeekerNice);
             vestrel::ReleasePool pool;
             NullProcessor processor;
             const auto fetchStart = Clock::now();
+            const double cpuStart = threadCpuMs();
             fetched = fetcher->getFullLegendData(&processor) == nullptr;
+            fetchOnlyCpu = threadCpuMs() - cpuStart;
             fetchOnly = Milliseconds(Clock::now() - fetchStart).count();
         }).join();
         const auto [smallFirst, smallSettled] = round.show(sender.get());
@@ -187,6 +200,7 @@ void OwnerLegend(benchmark::State& state) {
         state.counters["floor_small_first_rows_ms"] = smallFirst;
         state.counters["settled_ms"] = settled;
         state.counters["floor_fetch_only_ms"] = fetchOnly;
+        state.counters["floor_fetch_only_cpu_ms"] = fetchOnlyCpu;
         state.counters["rss_shown_MiB"] = shown;
         state.counters["rss_peak_MiB"] = peak;
         state.counters["rss_after_switch_MiB"] = statusMiB("VmRSS");

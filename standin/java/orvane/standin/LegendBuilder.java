@@ -98,7 +98,7 @@ public final class LegendBuilder {
         PackedIds[] ids = null;
         if (head.complete() || (lists[0].length == 0 && lists[1].length == 0 && lists[2].length == 0)) {
             // A short legend is whole already; a head with nothing to show would give levels of 0.
-            NounStore.Related related = head.complete() ? null : store.relatedTo(url);
+            NounStore.Related related = head.complete() ? null : store.relatedTo(head.self());
             lists = related == null ? lists : new long[][] {related.messages(), related.files(), related.people()};
             ids = packed(lists);
         }
@@ -137,7 +137,8 @@ public final class LegendBuilder {
             throw unknownRequest(request);
         }
         if (fetch.ids == null) {
-            NounStore.Related related = store.relatedTo(Nouns.url(fetch.active));
+            // By row: the active noun may have been renamed since the first part.
+            NounStore.Related related = store.relatedTo(fetch.self);
             fetch.ids = packed(new long[][] {related.messages(), related.files(), related.people()});
             // Kept as the newest now that it holds its ids: it is the fetch being read.
             forget(id);

@@ -172,25 +172,31 @@ public final class NounStore {
     public Related relatedTo(String url) {
         return db.run(() -> {
             Stored self = find(url);
-            if (self == null) {
-                return new Related(0, new long[0], new long[0], new long[0]);
-            }
-            LongList messages = new LongList();
-            LongList files = new LongList();
-            LongList people = new LongList();
-            String sql = "SELECT n.id, n.legend FROM (SELECT destination AS other, seq FROM relations WHERE source = ?1"
-                         + " UNION ALL SELECT source AS other, seq FROM relations WHERE destination = ?1) r"
-                         + " JOIN nouns n ON n.id = r.other WHERE n.id <> ?1 GROUP BY n.id ORDER BY min(r.seq)";
-            try (ResultSet r = db.bind(sql, self.id()).executeQuery()) {
-                while (r.next()) {
-                    LongList into = listOf(r.getInt(2), messages, files, people);
-                    if (into != null) {
-                        into.add(r.getLong(1));
-                    }
+            return self == null ? new Related(0, new long[0], new long[0], new long[0]) : related(self.id());
+        });
+    }
+
+    /** The same for the noun of row self, whatever its URL is now. */
+    public Related relatedTo(long self) {
+        return db.run(() -> related(self));
+    }
+
+    private Related related(long self) throws SQLException {
+        LongList messages = new LongList();
+        LongList files = new LongList();
+        LongList people = new LongList();
+        String sql = "SELECT n.id, n.legend FROM (SELECT destination AS other, seq FROM relations WHERE source = ?1"
+                     + " UNION ALL SELECT source AS other, seq FROM relations WHERE destination = ?1) r"
+                     + " JOIN nouns n ON n.id = r.other WHERE n.id <> ?1 GROUP BY n.id ORDER BY min(r.seq)";
+        try (ResultSet r = db.bind(sql, self).executeQuery()) {
+            while (r.next()) {
+                LongList into = listOf(r.getInt(2), messages, files, people);
+                if (into != null) {
+                    into.add(r.getLong(1));
                 }
             }
-            return new Related(self.id(), messages.toArray(), files.toArray(), people.toArray());
-        });
+        }
+        return new Related(self, messages.toArray(), files.toArray(), people.toArray());
     }
 
     /**

@@ -39,7 +39,10 @@ struct StandInOptions {
     // The folder of the server's database (kept when the server stops), or
     // empty: everything in memory.
     std::string dataFolder;
-    std::chrono::milliseconds startTimeout{30000};
+    // Only turns a hang into a failure: the Java runtime takes a quarter of
+    // a minute to come up beside a moderate load, and longer when builds
+    // run beside the suite.
+    std::chrono::milliseconds startTimeout{120000};
     std::chrono::milliseconds stopTimeout{10000};
 };
 

@@ -218,8 +218,11 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
 }
 
 bool DMUI_CApplicationBar::placeUnframed(const QRect& placed) {
+    // The widget learns its frame only once framed; its platform window may
+    // know the frame's size before (and a place given the widget meanwhile
+    // is the client's).
     QWindow* native = windowHandle();
-    if (native == nullptr || !native->frameMargins().isNull()) {
+    if (native == nullptr || frameGeometry() != geometry()) {
         unframedSize_.reset();
         return false;
     }

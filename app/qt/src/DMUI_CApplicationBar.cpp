@@ -70,22 +70,35 @@ void DMUI_CApplicationBar::expectMoveTo(QPoint frameTopLeft) {
     if (expectedMoves_.size() > kExpectedMoves) {
         expectedMoves_.pop_front();
     }
+    askedPlaces_.push_back(frameTopLeft);
+    if (askedPlaces_.size() > kExpectedMoves) {
+        askedPlaces_.pop_front();
+    }
 }
 
 void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     fitUnframedSize();
     const QPoint at = frameGeometry().topLeft();
+    const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
+    // Qt reports a place the bar asks for at once and the window manager's
+    // confirmations of earlier places after it, each when it gets to it:
+    // those are out of date, even while the X server shows the window there
+    // (the later places are yet to come), as is a place of another's the X
+    // server has since left.
+    const bool asked =
+        std::find(askedPlaces_.begin(), askedPlaces_.end(), at) != askedPlaces_.end();
+    placeCurrent_ = asked ? at == askedPlaces_.back() : placeOnDisplay() == geometry().topLeft();
     if (hiddenAt_ && at != *hiddenAt_) {
         // The window manager's last correction of a place it no longer
         // holds (it keeps part of every window it manages on the screen, and
         // gives a withdrawn window back where it had corrected it to): the
         // hidden bar goes back beyond the edge, where nothing redirects it.
+        placeCurrent_ = false;
         expectMoveTo(*hiddenAt_);
         move(*hiddenAt_);
         return;
     }
-    const auto own = std::find(expectedMoves_.begin(), expectedMoves_.end(), at);
     if (own != expectedMoves_.end()) {
         // Confirmed; the places asked for before it are past. It stays
         // expected itself: Qt reports the place asked for at once and the
@@ -186,14 +199,17 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
     }
     expectMoveTo(QPoint(rect.left, rect.top));
     if (placeUnframed(placed)) {
-        return;
+        if (!isVisible()) {
+            return;
+        }
+    } else {
+        QRect frame = frameGeometry();
+        QRect client = geometry();
+        int extraWidth = frame.width() - client.width();
+        int extraHeight = frame.height() - client.height();
+        move(rect.left, rect.top);
+        resize(rect.width() - extraWidth, rect.height() - extraHeight);
     }
-    QRect frame = frameGeometry();
-    QRect client = geometry();
-    int extraWidth = frame.width() - client.width();
-    int extraHeight = frame.height() - client.height();
-    move(rect.left, rect.top);
-    resize(rect.width() - extraWidth, rect.height() - extraHeight);
     if (onScreen) {
         x11RestoreWindow(*this);
     } else if (hiddenAt_) {
@@ -207,16 +223,12 @@ bool DMUI_CApplicationBar::placeUnframed(const QRect& placed) {
         unframedSize_.reset();
         return false;
     }
-    if (isVisible()) {
-        // Shown, and not yet framed: the size still waits for the frame.
-        unframedSize_ = placed.size();
-        return false;
-    }
     // Before the window manager has framed the window its frame is not
     // known: the window manager puts the frame's corner where it is asked
-    // to, and the size waits for the frame (fitUnframedSize). A window not
-    // shown keeps its platform window's size apart from the widget's: both
-    // are told.
+    // to, and the size waits for the frame (fitUnframedSize). (A plain
+    // move would put the client there, also while the window is shown and
+    // the window manager has not yet framed it.) A window not shown keeps
+    // its platform window's size apart from the widget's: both are told.
     resize(placed.size());
     native->resize(placed.size());
     native->setFramePosition(placed.topLeft());

@@ -465,7 +465,9 @@ void DMUI_CMessageLegendFrame::hideEvent(QHideEvent* event) {
 
 void DMUI_CMessageLegendFrame::moveEvent(QMoveEvent* event) {
     DMUI_CApplicationBar::moveEvent(event);
-    if (signalBar_) {
+    // The signal bar stays beside the frame's place, not beside places
+    // reported after the frame has left them.
+    if (signalBar_ && placeCurrent()) {
         signalBar_->positionBar(true);
     }
 }

@@ -2,8 +2,10 @@
 
 #include "orvane/app/qt/DMUI_CApplicationBar.h"
 #include "orvane/app/qt/QtGeometry.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QCloseEvent>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -201,6 +203,15 @@ void DMUI_CSignalBar::mouseMoveEvent(QMouseEvent* event) {
     model_.trackHover(toPoint(event->position().toPoint()));
 }
 
+void DMUI_CSignalBar::enterEvent(QEnterEvent* event) {
+    // The bar may come to a pointer at rest (it follows the frame): that
+    // reveals the frame as a pointer moved onto it does.
+    QWidget::enterEvent(event);
+    if (!dragging_) {
+        model_.trackHover(toPoint(event->position().toPoint()));
+    }
+}
+
 void DMUI_CSignalBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
@@ -253,7 +264,10 @@ void DMUI_CSignalBar::Timers::invalidate() {
 
 void DMUI_CSignalBar::timerRanOut(int id) {
     Point cursor = frame_.shell().cursorPos();
-    QPoint local = mapFromGlobal(QPoint(cursor.x, cursor.y));
+    // Against the bar's place as the X server shows it: the bar follows the
+    // frame, and reports of places it has since left reach Qt late.
+    const QPoint at = x11ClientTopLeft(*this).value_or(geometry().topLeft());
+    QPoint local = QPoint(cursor.x, cursor.y) - at;
     if (model_.onTimer(id, toPoint(local))) {
         frame_.appBar().slide(true);
     }

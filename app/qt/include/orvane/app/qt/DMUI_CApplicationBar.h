@@ -60,6 +60,9 @@ public:
     static constexpr int kMoveSettleMs = 300;
 
 protected:
+    // The last move reported the window's place as it stands now, not the
+    // late report of a place it has since left.
+    bool placeCurrent() const { return placeCurrent_; }
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -98,6 +101,9 @@ private:
     // The places the program asked for lately; the desktop confirms them
     // later, one after another.
     std::deque<QPoint> expectedMoves_;
+    // The places the program asked for lately, all of them: the window
+    // manager's reports of one but the last come after the bar has left it.
+    std::deque<QPoint> askedPlaces_;
     // A move by the window manager is under way; it ends when moveEnd_ runs
     // out.
     bool managerMoving_ = false;
@@ -109,6 +115,7 @@ private:
     std::optional<QPoint> hiddenAt_;
     // The frame's size asked for before the window manager framed it.
     std::optional<QSize> unframedSize_;
+    bool placeCurrent_ = true;
 };
 
 } // namespace orvane::app

@@ -16,8 +16,9 @@ import xmlrpc.client
 import standin_support as support
 
 NOBODY = 65534
-# The watcher gives up on a call after this long and restarts the server.
-WATCHER_DEADLINE = 2.0
+# The watcher waits this long for the first byte of an answer (its header time-out), then gives
+# up on the call and restarts the server.
+WATCHER_DEADLINE = 5.0
 # The launcher's heap: what floods must not exhaust.
 LAUNCHER_HEAP = ["-Xmx64m"]
 ECHO = xmlrpc.client.dumps((1,), "Echo.echo").encode()

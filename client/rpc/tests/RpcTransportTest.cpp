@@ -19,6 +19,9 @@ using platform::http::Timeouts;
 
 constexpr Timeouts kQuick{2s, 300ms, 300ms, 300ms};
 constexpr Timeouts kGenerous{10s, 10s, 10s, 10s};
+// The header comes, however long a loaded machine keeps the server from
+// writing it; only the body, which stalls, is waited for briefly.
+constexpr Timeouts kQuickBody{10s, 10s, 10s, 300ms};
 constexpr Timeouts kShortTotal{10s, 10s, 10s, 10s, 1s};
 
 struct Env {
@@ -185,7 +188,7 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
          {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<?xml"), holdOpen()},
          XMLRPC_NETWORK_ERROR,
          kNoData,
-         kQuick},
+         kQuickBody},
         {"Content-Length with letters",
          {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n"), holdOpen()},
          XMLRPC_NETWORK_ERROR,

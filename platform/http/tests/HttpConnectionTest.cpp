@@ -15,6 +15,9 @@ using namespace testing;
 // out use the generous set.
 constexpr Timeouts kQuick{2s, 300ms, 300ms, 300ms};
 constexpr Timeouts kGenerous{10s, 10s, 10s, 10s};
+// The header comes, however long a loaded machine keeps the server from
+// writing it; only the body, which stalls, is waited for briefly.
+constexpr Timeouts kQuickBody{10s, 10s, 10s, 300ms};
 // Every phase generous, the exchange as a whole short.
 constexpr Timeouts kShortTotal{10s, 10s, 10s, 10s, 1s};
 
@@ -133,7 +136,7 @@ TEST(HttpConnectionTest, EachPhaseReportsItsOwnOutcome) {
          Phase::body,
          Failure::timedOut,
          {},
-         kQuick},
+         kQuickBody},
         {"length with letters",
          {readRequest(), write(kOkHead + "Content-Length: 12abc\r\n\r\nabc"), holdOpen()},
          Phase::body,

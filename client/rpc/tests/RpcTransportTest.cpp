@@ -22,7 +22,11 @@ constexpr Timeouts kGenerous{10s, 10s, 10s, 10s};
 // The header comes, however long a loaded machine keeps the server from
 // writing it; only the body, which stalls, is waited for briefly.
 constexpr Timeouts kQuickBody{10s, 10s, 10s, 300ms};
-constexpr Timeouts kShortTotal{10s, 10s, 10s, 10s, 1s};
+// Every phase generous, the exchange as a whole short: long enough for a
+// loaded machine to begin the answer, far shorter than a drip (below).
+constexpr Timeouts kShortTotal{10s, 10s, 10s, 10s, 5s};
+// A drip of this many bytes lasts at least 20 s.
+constexpr std::size_t kLongDrip = 1000;
 
 struct Env {
     xmlrpc_env env;
@@ -218,14 +222,14 @@ TEST_F(RpcTransportTest, EveryFailureMapsToItsFault) {
          0,
          "lf"},
         {"header dripping past the total time-out",
-         {readRequest(), write("HTTP/1.1 200 OK\r\nX-Slow: "), drip(std::string(200, 'x')),
+         {readRequest(), write("HTTP/1.1 200 OK\r\nX-Slow: "), drip(std::string(kLongDrip, 'x')),
           write("\r\n\r\n"), holdOpen()},
          XMLRPC_INTERNAL_ERROR,
          kCouldNotStart,
          kShortTotal},
         {"body dripping past the total time-out",
-         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 200\r\n\r\n"),
-          drip(std::string(200, ' ')), holdOpen()},
+         {readRequest(), write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n"),
+          drip(std::string(kLongDrip, ' ')), holdOpen()},
          XMLRPC_NETWORK_ERROR,
          kNoData,
          kShortTotal},

@@ -18,8 +18,11 @@ constexpr Timeouts kGenerous{10s, 10s, 10s, 10s};
 // The header comes, however long a loaded machine keeps the server from
 // writing it; only the body, which stalls, is waited for briefly.
 constexpr Timeouts kQuickBody{10s, 10s, 10s, 300ms};
-// Every phase generous, the exchange as a whole short.
-constexpr Timeouts kShortTotal{10s, 10s, 10s, 10s, 1s};
+// Every phase generous, the exchange as a whole short: long enough for a
+// loaded machine to begin the answer, far shorter than a drip (below).
+constexpr Timeouts kShortTotal{10s, 10s, 10s, 10s, 5s};
+// A drip of this many bytes lasts at least 20 s.
+constexpr std::size_t kLongDrip = 1000;
 
 std::string request(std::uint16_t port, std::size_t bodySize = 5) {
     HttpRequest r;
@@ -171,15 +174,15 @@ TEST(HttpConnectionTest, EachPhaseReportsItsOwnOutcome) {
          Failure::none,
          "ok"},
         {"a server dripping its header runs into the total time-out",
-         {readRequest(), write(kOkHead + "X-Slow: "), drip(std::string(200, 'x')),
+         {readRequest(), write(kOkHead + "X-Slow: "), drip(std::string(kLongDrip, 'x')),
           write("\r\nContent-Length: 2\r\n\r\nok"), holdOpen()},
          Phase::header,
          Failure::timedOut,
          {},
          kShortTotal},
         {"a server dripping its body runs into the total time-out",
-         {readRequest(), write(kOkHead + "Content-Length: 200\r\n\r\n"),
-          drip(std::string(200, 'x')), holdOpen()},
+         {readRequest(), write(kOkHead + "Content-Length: 1000\r\n\r\n"),
+          drip(std::string(kLongDrip, 'x')), holdOpen()},
          Phase::body,
          Failure::timedOut,
          {},

@@ -21,6 +21,63 @@ std::string answerBody(std::size_t size) {
            std::string(size, 'v') + "</string></value></param></params></methodResponse>";
 }
 
+std::string member(const std::string& name, const std::string& value) {
+    return "<member><name>" + name + "</name><value>" + value + "</value></member>";
+}
+
+std::string stringValue(const std::string& text) {
+    return "<string>" + text + "</string>";
+}
+
+// A message noun as a legend part carries it: ten members, one of them a
+// dateTime.
+std::string messageStruct(int n) {
+    const std::string number = std::to_string(n);
+    const std::string sender = std::to_string(n % 50);
+    return "<value><struct>" +
+           member("Type", stringValue("com.vestrel.orvane.nouns.MailMessage;"
+                                      "com.vestrel.orvane.nouns.BaseNoun")) +
+           member("URL", stringValue("maildir:/home/u/Mail/INBOX/cur/17000" + number + ".M" +
+                                     number + "P4000.host:2,S")) +
+           member("Name", stringValue("Re: quarterly plans &amp; numbers &lt;" + number +
+                                      "&gt; for the team")) +
+           member("Topic", stringValue("quarterly plans")) +
+           member("Date", "<dateTime.iso8601>20260" + std::to_string(1 + n % 9) + "1" +
+                              std::to_string(n % 10) + "T10:" + std::to_string(10 + n % 50) +
+                              ":33</dateTime.iso8601>") +
+           member("Size", "<i8>" + std::to_string(1000 + n * 37) + "</i8>") +
+           member("Read", "<boolean>1</boolean>") +
+           member("Score", "<double>0." + number + "</double>") +
+           member("Sender",
+                  stringValue("Person " + sender + " &lt;p" + sender + "@example.org&gt;")) +
+           member("HowRelated.tmp", stringValue("From")) + "</struct></value>";
+}
+
+// A whole legend part of the given number of messages, as the data server
+// answers getMoreLegendData.
+std::string legendPartBody(int messages) {
+    std::string list;
+    for (int n = 0; n < messages; ++n) {
+        list += messageStruct(n);
+    }
+    const std::string active = "<struct>" +
+                               member("Type", stringValue("com.vestrel.orvane.nouns.Person;"
+                                                          "com.vestrel.orvane.nouns.BaseNoun")) +
+                               member("URL", stringValue("mailto:me@example.org")) +
+                               member("Name", stringValue("me@example.org")) + "</struct>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><methodResponse><params><param><value>"
+           "<struct>" +
+           member("ActiveNoun", active) +
+           member("Messages", "<array><data>" + list + "</data></array>") +
+           member("Files", "<array><data></data></array>") +
+           member("People", "<array><data></data></array>") +
+           member("MessageSignalBar", "<double>1.0</double>") +
+           member("FileSignalBar", "<double>0.0</double>") +
+           member("PeopleSignalBar", "<double>0.0</double>") +
+           member("HasMoreData", stringValue("legend-part:3:7")) +
+           "</struct></value></param></params></methodResponse>";
+}
+
 std::string withHeader(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -29,9 +86,8 @@ std::string withHeader(const std::string& body) {
 // of the given size and parse it. The iterations are fixed so that one
 // server can be scripted for all of them: a server per call would leave a
 // port in TIME_WAIT per call and run the machine out of ports.
-void BM_CallServer(benchmark::State& state) {
+void callServerWith(benchmark::State& state, const std::string& body) {
     orvane::startTransport(0, "OrvaneVovavAroziProxy", "1.01");
-    const std::string body = answerBody(static_cast<std::size_t>(state.range(0)));
     ScriptedHttpServer server({readRequest(), write(withHeader(body))},
                               static_cast<int>(state.max_iterations));
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/XMLRPC/RPC";
@@ -50,6 +106,16 @@ void BM_CallServer(benchmark::State& state) {
     xmlrpc_DECREF(params);
     xmlrpc_env_clean(&env);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+
+void BM_CallServer(benchmark::State& state) {
+    callServerWith(state, answerBody(static_cast<std::size_t>(state.range(0))));
+}
+
+// A legend part of that many messages: what one further part of a big
+// legend costs the proxy's thread before its nouns are made.
+void BM_CallServerLegendPart(benchmark::State& state) {
+    callServerWith(state, legendPartBody(static_cast<int>(state.range(0))));
 }
 
 // The floor of the same call, in two halves measured apart: the bytes over
@@ -111,6 +177,7 @@ void BM_FloorParseOnly(benchmark::State& state) {
 BENCHMARK(BM_CallServer)->Arg(100)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallServer)->Arg(1 << 20)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallServer)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CallServerLegendPart)->Arg(250)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRawPostAndRead)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorParseOnly)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -237,7 +237,7 @@ AnswerReader::Value AnswerReader::value() {
         }
     }
     if (!result) {
-        const std::string& text = scanner_.text().text();
+        const std::string_view text = scanner_.text().text();
         return made(xmlrpc_string_new_lp(&env_, text.size(), text.data()));
     }
     return result;
@@ -264,7 +264,7 @@ AnswerReader::Value AnswerReader::scalar(std::string_view type) {
         return nullptr;
     }
     AnswerFault fault;
-    const std::string& text = scanner_.text().text();
+    const std::string_view text = scanner_.text().text();
     Value result = made(WireScalar::make(&env_, type, text, fault));
     if (fault.code != 0) {
         refuse(std::move(fault.text));
@@ -334,7 +334,7 @@ std::optional<std::string> AnswerReader::memberName() {
     if (!endsHere("<name> element has 1 children.  Should have none.")) {
         return std::nullopt;
     }
-    return scanner_.text().text();
+    return std::string(scanner_.text().text());
 }
 
 AnswerReader::Value AnswerReader::array() {

@@ -1,6 +1,7 @@
 #include "AnswerScanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <xmlrpc-c/base.h>
@@ -14,12 +15,25 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Names are read in ASCII: no element or attribute of an answer has
+// another letter in its name.
+enum NameClass : unsigned char { kNone, kStart, kFollow };
+constexpr std::array<NameClass, 256> kNameClass = [] {
+    std::array<NameClass, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+        const bool follow = (c >= '0' && c <= '9') || c == '.' || c == '-';
+        table[c] = start ? kStart : follow ? kFollow : kNone;
+    }
+    return table;
+}();
+
 bool isNameStart(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    return kNameClass[static_cast<unsigned char>(c)] == kStart;
 }
 
 bool isNameChar(char c) {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    return kNameClass[static_cast<unsigned char>(c)] != kNone;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -47,53 +47,76 @@ bool AnswerText::refuse(std::string_view what, std::string_view data, std::size_
     return false;
 }
 
-bool AnswerText::appendData(std::string_view data) {
+// How much of the data stands as it is: up to the first byte that needs
+// decoding or is refused. Characters beyond ASCII are checked on the way.
+std::size_t AnswerText::plainLength(std::string_view data) {
     std::size_t at = 0;
     while (at < data.size()) {
-        std::size_t run = at;
-        while (run < data.size() && !kSpecial[static_cast<unsigned char>(data[run])]) {
-            ++run;
-        }
-        text_.append(data, at, run - at);
-        at = run;
-        if (at == data.size()) {
+        const auto c = static_cast<unsigned char>(data[at]);
+        if (!kSpecial[c] || (c == ']' && data.substr(at, 3) != "]]>")) {
+            ++at;
+        } else if (c < 0x80 || !checkWide(data, at)) {
             break;
         }
+    }
+    return at;
+}
+
+void AnswerText::own() {
+    if (view_.data() != text_.data()) {
+        text_.assign(view_);
+    }
+}
+
+bool AnswerText::appendData(std::string_view data) {
+    std::size_t at = plainLength(data);
+    if (fault_.code != 0) {
+        return false;
+    }
+    if (at == data.size() && view_.empty()) {
+        view_ = data;
+        return true;
+    }
+    own();
+    text_.append(data, 0, at);
+    while (at < data.size()) {
         const char c = data[at];
         if (c == '&') {
             if (!appendReference(data, at)) {
                 return false;
             }
         } else if (c == ']') {
-            if (data.substr(at, 3) == "]]>") {
-                return refuse("\"]]>\" in text", data, at);
-            }
-            text_ += c;
-            ++at;
+            return refuse("\"]]>\" in text", data, at);
         } else if (c == '\r') {
             text_ += '\n';
             at += data.substr(at, 2) == "\r\n" ? 2 : 1;
         } else if (c == '<') {
             return refuse("markup in text", data, at);
-        } else if (static_cast<unsigned char>(c) >= 0x80) {
-            if (!appendWide(data, at)) {
-                return false;
-            }
         } else {
             return refuse("control character", data, at);
         }
+        const std::size_t plain = plainLength(data.substr(at));
+        if (fault_.code != 0) {
+            return false;
+        }
+        text_.append(data, at, plain);
+        at += plain;
     }
+    view_ = text_;
     return true;
 }
 
 bool AnswerText::appendCdata(std::string_view data) {
+    own();
     std::size_t at = 0;
     while (at < data.size()) {
         const auto c = static_cast<unsigned char>(data[at]);
         if (c >= 0x80) {
-            if (!appendWide(data, at)) {
+            const std::size_t start = at;
+            if (!checkWide(data, at)) {
                 return false;
             }
+            text_.append(data, start, at - start);
         } else if (c == '\r') {
             text_ += '\n';
             at += data.substr(at, 2) == "\r\n" ? 2 : 1;
@@ -104,10 +127,11 @@ bool AnswerText::appendCdata(std::string_view data) {
             ++at;
         }
     }
+    view_ = text_;
     return true;
 }
 
-bool AnswerText::appendWide(std::string_view data, std::size_t& at) {
+bool AnswerText::checkWide(std::string_view data, std::size_t& at) {
     const std::size_t start = at;
     char32_t c = 0;
     if (!vestrel::decodeUtf8Strict(data, at, c)) {
@@ -121,7 +145,6 @@ bool AnswerText::appendWide(std::string_view data, std::size_t& at) {
     if (!isXmlCharacter(c)) {
         return refuse("character XML does not allow", data, start);
     }
-    text_.append(data, start, at - start);
     return true;
 }
 

@@ -19,17 +19,26 @@ public:
     // Appends the content of a CDATA section.
     bool appendCdata(std::string_view data);
 
-    std::string& text() { return text_; }
-    void clear() { text_.clear(); }
+    // What was appended since the last clear(). A single piece of data
+    // that needed no decoding is not copied: the text then lies in the
+    // answer itself.
+    std::string_view text() const { return view_; }
+    void clear() {
+        text_.clear();
+        view_ = {};
+    }
     const AnswerFault& fault() const { return fault_; }
 
 private:
+    std::size_t plainLength(std::string_view data);
+    void own();
     bool appendReference(std::string_view data, std::size_t& at);
     bool appendCharacterReference(std::string_view digits, bool hex);
-    bool appendWide(std::string_view data, std::size_t& at);
+    bool checkWide(std::string_view data, std::size_t& at);
     bool refuse(std::string_view what, std::string_view data, std::size_t at);
 
     std::string text_;
+    std::string_view view_;
     AnswerFault fault_;
 };
 

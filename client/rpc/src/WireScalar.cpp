@@ -145,6 +145,11 @@ constexpr std::array<int, 128> kBase64 = [] {
     return table;
 }();
 
+std::string notADouble(std::string_view text, const std::string& why) {
+    return "<double> element value " + quoted(text) + " is not a valid floating point number.  " +
+           why;
+}
+
 } // namespace
 
 bool WireScalar::isScalar(std::string_view type) {
@@ -239,8 +244,6 @@ xmlrpc_value* WireScalar::makeBoolean(xmlrpc_env* env, std::string_view text, An
 // A sign, digits and a point are read exactly; any other form the C
 // library reads in whole and in range is taken too, as xmlrpc-c did.
 xmlrpc_value* WireScalar::makeDouble(xmlrpc_env* env, std::string_view text, AnswerFault& fault) {
-    const std::string prefix =
-        "<double> element value " + quoted(text) + " is not a valid floating point number.  ";
     std::size_t at = text.starts_with('+') || text.starts_with('-') ? 1 : 0;
     bool point = false;
     bool digit = false;
@@ -250,26 +253,26 @@ xmlrpc_value* WireScalar::makeDouble(xmlrpc_env* env, std::string_view text, Ans
         } else if (text[at] == '.' && !point) {
             point = true;
         } else if (text[at] == '.') {
-            fault = parseFault(prefix + "Two decimal points");
+            fault = parseFault(notADouble(text, "Two decimal points"));
             return nullptr;
         } else {
             break;
         }
     }
-    const std::string whole(text);
+    bool read = false;
+    bool inRange = false;
     if (at < text.size()) {
-        bool read = false;
-        bool inRange = false;
-        const double value = readInCLocale(whole, read, inRange);
+        const double value = readInCLocale(std::string(text), read, inRange);
         if (!read || !inRange) {
-            fault = parseFault(prefix + "Garbage (not sign, digit, or period) starting at " +
-                               quoted(text.substr(at)));
+            fault =
+                parseFault(notADouble(text, "Garbage (not sign, digit, or period) starting at " +
+                                                quoted(text.substr(at))));
             return nullptr;
         }
         return xmlrpc_double_new(env, value);
     }
     if (!digit) {
-        fault = parseFault(prefix + "No digits");
+        fault = parseFault(notADouble(text, "No digits"));
         return nullptr;
     }
     const std::string_view number = text.starts_with('+') ? text.substr(1) : text;
@@ -278,12 +281,10 @@ xmlrpc_value* WireScalar::makeDouble(xmlrpc_env* env, std::string_view text, Ans
     if (error == std::errc::result_out_of_range) {
         // Too small to be held comes out as zero or a subnormal; too large
         // is refused.
-        bool read = false;
-        bool inRange = false;
-        value = readInCLocale(whole, read, inRange);
+        value = readInCLocale(std::string(text), read, inRange);
     }
     if (std::isinf(value)) {
-        fault = parseFault(prefix + "Value exceeds the size allowed by XML-RPC");
+        fault = parseFault(notADouble(text, "Value exceeds the size allowed by XML-RPC"));
         return nullptr;
     }
     return xmlrpc_double_new(env, value);

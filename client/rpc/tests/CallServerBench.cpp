@@ -1,7 +1,9 @@
+#include "AnswerReader.h"
 #include "ScriptedHttpServer.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <clocale>
 #include <netinet/in.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/rpc/RpcTransport.h>
@@ -120,7 +122,8 @@ void BM_CallServerLegendPart(benchmark::State& state) {
 
 // The floor of the same call, in two halves measured apart: the bytes over
 // loopback with nothing done to them (connect, post, read the whole answer
-// into one buffer), and xmlrpc-c parsing the same answer from memory.
+// into one buffer), and xmlrpc-c parsing the same answer from memory (the
+// parse the transport's own reader replaced, now a peer rather than a floor).
 void BM_FloorRawPostAndRead(benchmark::State& state) {
     const std::string answer = withHeader(answerBody(static_cast<std::size_t>(state.range(0))));
     const std::string request = "POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -174,11 +177,55 @@ void BM_FloorParseOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 
+// The same legend part read from memory: by the transport's reader, and by
+// xmlrpc-c's parse of a response, which it replaced (in the C locale, as the
+// transport called it).
+void BM_ReadLegendPart(benchmark::State& state) {
+    const std::string body = legendPartBody(static_cast<int>(state.range(0)));
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    for (auto _ : state) {
+        orvane::AnswerReader reader(body, 1024);
+        xmlrpc_value* result = reader.read(&env);
+        if (env.fault_occurred || result == nullptr) {
+            state.SkipWithError("read");
+            break;
+        }
+        xmlrpc_DECREF(result);
+    }
+    xmlrpc_env_clean(&env);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+
+void BM_PeerXmlrpcCLegendPart(benchmark::State& state) {
+    const std::string body = legendPartBody(static_cast<int>(state.range(0)));
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t previous = ::uselocale(cLocale);
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    for (auto _ : state) {
+        xmlrpc_value* result = nullptr;
+        int faultCode = 0;
+        const char* faultString = nullptr;
+        xmlrpc_parse_response2(&env, body.data(), body.size(), &result, &faultCode, &faultString);
+        if (env.fault_occurred || result == nullptr) {
+            state.SkipWithError("parse");
+            break;
+        }
+        xmlrpc_DECREF(result);
+    }
+    xmlrpc_env_clean(&env);
+    ::uselocale(previous);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+}
+
 BENCHMARK(BM_CallServer)->Arg(100)->Iterations(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallServer)->Arg(1 << 20)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallServer)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallServerLegendPart)->Arg(250)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorRawPostAndRead)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorParseOnly)->Arg(16 << 20)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLegendPart)->Arg(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerXmlrpcCLegendPart)->Arg(250)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,8 +30,11 @@ void startTransport(int flags, const char* applicationName, const char* applicat
 //   xmlrpc-c's parse fault code (-503) for an answer with a
 //        Transfer-Encoding (chunked), which is not decoded;
 //   the server's faultCode and faultString for a fault response;
-//   xmlrpc-c's fault for a call it cannot serialise or an answer it
-//   cannot parse.
+//   xmlrpc-c's fault for a call it cannot serialise;
+//   -503 for an answer that cannot be read: not well-formed XML in UTF-8,
+//        no methodResponse of one result or fault, a value that is no
+//        value of its type (xmlrpc-c's texts), nesting deeper than 1024
+//        elements.
 // Characters above U+FFFF in the answer reach the caller as U+FFFD.
 // Safe to call from several threads at once. Connections are kept for the
 // next call to the same host and port (a few per server, shared by the

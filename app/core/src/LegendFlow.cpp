@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <orvane/app/LegendView.h>
 #include <orvane/model/LegendDataProcessor.h>
@@ -14,6 +15,8 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #include <vestrel/ReleasePool.h>
 
 namespace orvane::app {
@@ -31,7 +34,7 @@ constexpr int kSeekerNice = 5;
 struct Part {
     std::uint32_t seeker = 0;
     bool first = false;
-    LegendData data;
+    std::unique_ptr<LegendData> data;
 };
 } // namespace
 
@@ -48,7 +51,11 @@ struct LegendFlowState {
     // newer seeker starts and when the flow closes.
     std::condition_variable_any partsTaken;
     LegendData firstData;
-    LegendData moreData;
+    std::unique_ptr<LegendData> moreData = std::make_unique<LegendData>();
+    // Further parts the window has shown. A seeker lets go of them, so
+    // that the nouns of a big legend are destroyed beside the window
+    // thread, not on it.
+    std::vector<std::unique_ptr<LegendData>> spent;
     ErrorQueue errors;
 
     std::atomic<std::uint32_t> window{0};
@@ -88,13 +95,24 @@ struct LegendFlowState {
             stop = true;
             return;
         }
+        auto copy = std::make_unique<LegendData>(data);
         {
             std::lock_guard lock(dataLock);
-            parts.push_back(Part{seeker, first, data});
+            parts.push_back(Part{seeker, first, std::move(copy)});
         }
         post(first ? kLegendDataMessage : kLegendProgressMessage, seeker);
+        dropSpent();
         if (hooks.seekerHold) {
             hooks.seekerHold();
+        }
+    }
+
+    // Destroys the parts the window has shown, on the calling thread.
+    void dropSpent() {
+        std::vector<std::unique_ptr<LegendData>> dropped;
+        {
+            std::lock_guard lock(dataLock);
+            dropped.swap(spent);
         }
     }
 
@@ -187,6 +205,7 @@ public:
         return nullptr;
     }
     vestrel::BaseError* finishLegendData() override {
+        state_->dropSpent();
         // A superseded seeker that got to its end leaves the newer fetch busy.
         if (state_->newestSeeker.load() == id_) {
             state_->busy = false;
@@ -329,14 +348,14 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
         if (!part) {
             return;
         }
-        BaseNoun* active = part->data.getActiveNoun();
+        BaseNoun* active = part->data->getActiveNoun();
         // Not following, only the legend of the user's noun is shown; the
         // one on screen stays as it is.
         if (active != nullptr && !state_->following.load() &&
             !sameName(currentNoun_.get(), active)) {
             return;
         }
-        state_->firstData = part->data;
+        state_->firstData = *part->data;
         active = state_->firstData.getActiveNoun();
         if (active != nullptr) {
             state_->shownSeeker = seeker;
@@ -366,7 +385,7 @@ void LegendFlow::onLegendProgress(std::uint64_t seekerId) {
         if (!part || (!state_->following.load() && seeker != state_->shownSeeker.load())) {
             return;
         }
-        state_->moreData = part->data;
+        state_->spent.push_back(std::exchange(state_->moreData, std::move(part->data)));
         if (progress_ < kMoreProgressLimit) {
             progress_ += kProgressStep;
             view_.setProgressPos(progress_);
@@ -434,7 +453,7 @@ const LegendData& LegendFlow::firstData() const {
 }
 
 const LegendData& LegendFlow::moreData() const {
-    return state_->moreData;
+    return *state_->moreData;
 }
 
 void LegendFlow::queueError(vestrel::BaseError* error) {

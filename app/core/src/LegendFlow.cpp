@@ -2,6 +2,7 @@
 
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/ErrorQueue.h"
+#include "orvane/app/HeapTrim.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +17,6 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 #include <vestrel/ReleasePool.h>
 
 namespace orvane::app {
@@ -52,10 +52,6 @@ struct LegendFlowState {
     std::condition_variable_any partsTaken;
     LegendData firstData;
     std::unique_ptr<LegendData> moreData = std::make_unique<LegendData>();
-    // Further parts the window has shown. A seeker lets go of them, so
-    // that the nouns of a big legend are destroyed beside the window
-    // thread, not on it.
-    std::vector<std::unique_ptr<LegendData>> spent;
     ErrorQueue errors;
 
     std::atomic<std::uint32_t> window{0};
@@ -101,18 +97,8 @@ struct LegendFlowState {
             parts.push_back(Part{seeker, first, std::move(copy)});
         }
         post(first ? kLegendDataMessage : kLegendProgressMessage, seeker);
-        dropSpent();
         if (hooks.seekerHold) {
             hooks.seekerHold();
-        }
-    }
-
-    // Destroys the parts the window has shown, on the calling thread.
-    void dropSpent() {
-        std::vector<std::unique_ptr<LegendData>> dropped;
-        {
-            std::lock_guard lock(dataLock);
-            dropped.swap(spent);
         }
     }
 
@@ -205,7 +191,6 @@ public:
         return nullptr;
     }
     vestrel::BaseError* finishLegendData() override {
-        state_->dropSpent();
         // A superseded seeker that got to its end leaves the newer fetch busy.
         if (state_->newestSeeker.load() == id_) {
             state_->busy = false;
@@ -379,13 +364,16 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
 void LegendFlow::onLegendProgress(std::uint64_t seekerId) {
     const auto seeker = static_cast<std::uint32_t>(seekerId);
     vestrel::BaseError* error = nullptr;
+    // The part shown before this one; its nouns are destroyed once the
+    // lock is released, so the seeker can store the next part meanwhile.
+    std::unique_ptr<LegendData> previous;
     {
         std::lock_guard lock(state_->dataLock);
         std::optional<Part> part = state_->takePart(seeker, false);
         if (!part || (!state_->following.load() && seeker != state_->shownSeeker.load())) {
             return;
         }
-        state_->spent.push_back(std::exchange(state_->moreData, std::move(part->data)));
+        previous = std::exchange(state_->moreData, std::move(part->data));
         if (progress_ < kMoreProgressLimit) {
             progress_ += kProgressStep;
             view_.setProgressPos(progress_);
@@ -417,6 +405,7 @@ void LegendFlow::runOutStep(std::uint32_t runOut, int position) {
     }
     if (position > kFullProgress) {
         view_.hideProgress();
+        HeapTrim::settle();
         return;
     }
     view_.setProgressPos(position);

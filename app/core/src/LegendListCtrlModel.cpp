@@ -1,13 +1,13 @@
 #include "orvane/app/LegendListCtrlModel.h"
 
 #include "orvane/app/DMUI_CError.h"
+#include "orvane/app/HeapTrim.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <malloc.h>
 #include <numeric>
 
 namespace orvane::app {
@@ -216,14 +216,14 @@ int LegendListCtrlModel::clearList() {
 
 void LegendListCtrlModel::releaseStorage() {
     // A legend of many thousand rows leaves its nouns' many small blocks
-    // freed amid the heap, where the allocator keeps them unless asked.
+    // freed amid the heap, given back once the next legend is on screen.
     constexpr std::size_t kLargeList = 4096;
     const bool large = items_.capacity() >= kLargeList;
     std::vector<int>().swap(rows_);
     std::vector<bool>().swap(selected_);
     decltype(items_)().swap(items_);
     if (large) {
-        ::malloc_trim(0);
+        HeapTrim::owe();
     }
 }
 

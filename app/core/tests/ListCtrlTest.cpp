@@ -1,6 +1,7 @@
 #include "ListFixture.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/FileLegendCtrlModel.h"
+#include "orvane/app/HeapTrim.h"
 #include "orvane/app/MessageLegendCtrlModel.h"
 #include "orvane/app/PeopleLegendCtrlModel.h"
 #include "vestrel/ReleasePool.h"
@@ -118,6 +119,24 @@ std::vector<int> dataRows(const LegendListCtrlModel& list) {
         rows.push_back(list.dataIndexOfRow(row));
     }
     return rows;
+}
+
+TEST_F(PeopleListTest, ClearingABigListOwesTheHeapItsFreePages) {
+    HeapTrim::settle();
+    const struct {
+        int rows;
+        bool owed;
+    } cases[] = {{3, false}, {5000, true}};
+    for (const auto& c : cases) {
+        std::vector<vestrel::Ref<BaseNoun>> people;
+        for (int i = 0; i < c.rows; ++i) {
+            people.push_back(makePerson(u"p"));
+        }
+        show(people);
+        list.clearList();
+        EXPECT_EQ(HeapTrim::owed(), c.owed) << c.rows;
+        HeapTrim::settle();
+    }
 }
 
 TEST_F(PeopleListTest, AFurtherPartTakesTheOrderOfOneWholeSort) {

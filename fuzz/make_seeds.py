@@ -143,6 +143,51 @@ seed("rpc_answer_fuzzer", "error-status", "HTTP/1.1 500 Internal Server Error\r\
      "Content-Length: 0\r\n\r\n")
 seed("rpc_answer_fuzzer", "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n")
 
+# --- XML-RPC answer bodies as the transport's reader gets them ---------------
+
+
+def body(value):
+    return ('<?xml version="1.0" encoding="UTF-8"?><methodResponse><params><param><value>%s'
+            "</value></param></params></methodResponse>" % value)
+
+
+def legend_message(i):
+    return ("<value><struct>" + member("Type", "<string>com.vestrel.orvane.nouns.Message</string>")
+            + member("URL", "<string>outlook:/%08X</string>" % i)
+            + member("Subject", "<string>Plan &amp; budget %d</string>" % i)
+            + member("Received", "<dateTime.iso8601>20261214T08:%02d:00</dateTime.iso8601>" % i)
+            + member("Level", "<double>0.75</double>")
+            + member("Size", "<i8>5000000000</i8>")
+            + member("Unread", "<boolean>%d</boolean>" % (i % 2))
+            + "</struct></value>")
+
+
+seed("answer_reader_fuzzer", "noun", body("<struct>" + member("success", NOUN_STRUCT) + "</struct>"))
+seed("answer_reader_fuzzer", "legend-part",
+     body("<struct>" + member("success", "<array><data>"
+                              + "".join(legend_message(i) for i in range(3))
+                              + "</data></array>") + "</struct>"))
+seed("answer_reader_fuzzer", "fault",
+     '<?xml version="1.0"?><methodResponse><fault><value><struct>'
+     + member("faultCode", "<int>4</int>") + member("faultString", "<string>no \U0001F600</string>")
+     + "</struct></value></fault></methodResponse>")
+seed("answer_reader_fuzzer", "text-forms",
+     body("<array><data><value> bare &lt;text&gt; </value><value><string>a<![CDATA[<&>]]>b"
+          "<!-- note -->&#233;&#x41;\r\n</string></value><value><ex:nil/></value>"
+          "<value><nil/></value><value><int>-7</int></value><value><ex:i8>+9</ex:i8></value>"
+          "<value><double>1e3</double></value><value><base64>AAE C\n</base64></value>"
+          "<value><dateTime.iso8601>2026-03-15T10:22:33.25</dateTime.iso8601></value>"
+          "<value><dateTime.iso8601>20260315T102233Z</dateTime.iso8601></value>"
+          "</data></array>"))
+seed("answer_reader_fuzzer", "near-miss",
+     body("<struct><member><name>a</name><value><int> 7</int></value></member>"
+          "<member><name>a</name><value><dateTime.iso8601>20261315T10:22:33"
+          "</dateTime.iso8601></value></member></struct>"))
+seed("answer_reader_fuzzer", "attributes",
+     '<?xml version=\'1.0\' standalone=\'yes\'?>\n<?pi data?><methodResponse a="1" b=\'&amp;\'>'
+     "<params ><param>\n<value><boolean>0</boolean></value></param></params></methodResponse >"
+     "<!-- end -->\n")
+
 # --- registry hives -----------------------------------------------------------
 seed("registry_hive_fuzzer", "hive",
      '{"format": "orvane-registry", "version": 1, "keys": [{"name": "Software", "keys": ['

@@ -107,6 +107,12 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
         expectedMoves_.erase(expectedMoves_.begin(), own);
         return;
     }
+    if (asked && !placeCurrent_) {
+        // The window manager's late confirmation of an earlier place of the
+        // bar's own, which the X server may show until it gets to the later
+        // ones: not a move of its own, even with the pointer on the title bar.
+        return;
+    }
     if (dragging_ || !isVisible() || model_.isAnimating()) {
         return;
     }

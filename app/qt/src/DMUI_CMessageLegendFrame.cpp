@@ -474,7 +474,10 @@ void DMUI_CMessageLegendFrame::moveEvent(QMoveEvent* event) {
 
 void DMUI_CMessageLegendFrame::resizeEvent(QResizeEvent* event) {
     DMUI_CApplicationBar::resizeEvent(event);
-    if (signalBar_) {
+    // A size reported with a place the frame has left (the window manager's
+    // late confirmation of an earlier slide frame) leaves the signal bar
+    // where the frame stands.
+    if (signalBar_ && placeCurrent()) {
         signalBar_->positionBar(true);
     }
 }

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 namespace orvane::app {
 namespace {
@@ -113,10 +114,24 @@ void DMUI_CStatusBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DMUI_CStatusBar::moveEvent(QMoveEvent* event) {
-    // Kept in memory; the settings are saved with the rest of them.
-    settings_.statusBarX = x();
-    settings_.statusBarY = y();
+    rememberPlace(pos());
     QWidget::moveEvent(event);
+}
+
+void DMUI_CStatusBar::hideEvent(QHideEvent* event) {
+    // A move reported before the window manager told the frame's size gave
+    // the client's corner, and the frame's arrival moves nothing: the place
+    // it leaves is the frame's corner as the native window knows it now.
+    if (const QWindow* native = windowHandle()) {
+        rememberPlace(native->framePosition());
+    }
+    QWidget::hideEvent(event);
+}
+
+void DMUI_CStatusBar::rememberPlace(QPoint frameTopLeft) {
+    // Kept in memory; the settings are saved with the rest of them.
+    settings_.statusBarX = frameTopLeft.x();
+    settings_.statusBarY = frameTopLeft.y();
 }
 
 void DMUI_CStatusBar::closeEvent(QCloseEvent* event) {

@@ -1,9 +1,16 @@
-// The frame under openbox with the pointer moved as a person moves it,
-// through the X server's test extension (xdotool): a frame left alone
-// without auto-hide does not wake.
+// The frame under openbox driven by the pointer as a person drives it: moves
+// and clicks through the X server's test extension (xdotool), so the window
+// manager takes the title bar's drags itself. A click on the signal bar
+// shows its legend and leaves the frame out; a drag by the title bar floats
+// the bar where it is dropped or docks it at the edge it is dropped at; the
+// next start finds the windows where the last one left them; and a frame
+// left alone without auto-hide does not wake.
 
 #include "FrameX11Fixture.h"
 #include "XDisplay.h"
+#include "orvane/app/SignalBarModel.h"
+#include "orvane/app/qt/QtGeometry.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -23,9 +30,15 @@ namespace orvane::app {
 namespace {
 
 using testing::FrameX11Test;
+using testing::mappedOnDisplay;
 using testing::placedOnDisplay;
 
 constexpr int kPatience = 10000;
+
+std::string text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
 
 class FramePointerX11Test : public FrameX11Test {
 protected:
@@ -41,7 +54,211 @@ protected:
     bool settled() const {
         return !frame->appBar().isAnimating() && frame->appBar().pendingEdge() == kEdgeNone;
     }
+    // Slid out, and the program has heard where the window manager shows it:
+    // the last place it asked for, not a late report of a slide's earlier
+    // frame that the X server may still show while the later ones queue.
+    bool slidOut() const {
+        return settled() && frame->appBar().isShown() && placedOnDisplay(*frame) &&
+               frame->placeCurrent() && x11ClientTopLeft(*frame) == frame->geometry().topLeft();
+    }
+    // The signal bar stands at its place beside the frame, as the X server
+    // shows it (where a click lands) and as the program knows it.
+    bool signalBarBeside() const {
+        const DMUI_CSignalBar* bar = frame->signalBar();
+        const Point at = signalBarPosition(toRect(frame->frameGeometry()), frame->effectiveEdge(),
+                                           bar->offsets());
+        return bar->isVisible() && bar->geometry().topLeft() == QPoint(at.x, at.y) &&
+               x11ClientTopLeft(*bar) == QPoint(at.x, at.y);
+    }
+    // The signal bar stands across the screen's right edge, where the
+    // program has it and the X server shows it.
+    bool signalBarAtTheEdge() const {
+        DMUI_CSignalBar* bar = frame->signalBar();
+        const QRect at = bar->geometry();
+        return bar->isVisible() && mappedOnDisplay(*bar) && at.left() < screen().right() &&
+               at.right() >= screen().right() && x11ClientTopLeft(*bar) == at.topLeft();
+    }
+    // The middle of a signal bar's area on the screen.
+    QPoint signalBarArea(int legend) const {
+        const DMUI_CSignalBar* bar = frame->signalBar();
+        const Rect& r = bar->model().areas().at(static_cast<std::size_t>(legend)).bounds;
+        return bar->geometry().topLeft() + QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // Started with auto-hide, hidden at the right edge; the pointer comes to
+    // rest on the signal bar, which slides the frame out.
+    void startSlidOut() {
+        ASSERT_TRUE(pointerTo(QPoint(10, 700)));
+        ASSERT_NO_FATAL_FAILURE(start(true));
+        frame->showFrame();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return settled() && !frame->appBar().isShown() && frame->signalBar()->isVisible();
+            },
+            kPatience))
+            << "hidden at first start";
+        // The hidden frame is withdrawn: what Qt hears of its place then is
+        // the bare window's, not the place the bar stands beside.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return signalBarAtTheEdge(); }, kPatience))
+            << "the signal bar is not at the edge: at " << text(frame->signalBar()->geometry())
+            << (mappedOnDisplay(*frame->signalBar()) ? ", mapped" : ", not mapped");
+        // Onto the bar, and on within it: the bar sees the pointer move there.
+        ASSERT_TRUE(pointerTo(signalBarArea(kMessageLegend) - QPoint(0, 4)));
+        ASSERT_TRUE(pointerTo(signalBarArea(kMessageLegend)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return slidOut(); }, kPatience))
+            << "not slid out: pointer at " << QCursor::pos().x() << "," << QCursor::pos().y()
+            << ", signal bar at " << text(frame->signalBar()->geometry()) << ", frame at "
+            << text(frame->frameGeometry()) << (frame->appBar().isShown() ? " shown" : " hidden")
+            << (placedOnDisplay(*frame) ? " placed" : " not placed");
+    }
+    // Lets the bar's timer look at the cursor a few times (when it runs).
+    void letTheTimerLook() {
+        if (!frame->barTimerRunning()) {
+            return;
+        }
+        const int ticks = frame->barTimerTicks();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->barTimerTicks() >= ticks + 3; }, kPatience))
+            << "the bar's timer does not run";
+    }
+    // A point of the title bar the window manager drew, away from its
+    // buttons, where the X server shows it (Qt may yet hear late reports of
+    // places the frame has left).
+    QPoint titleBarPoint() const {
+        const QRect outer = placedOnDisplay(*frame).value_or(frame->frameGeometry());
+        const int clientTop = x11ClientTopLeft(*frame).value_or(frame->geometry().topLeft()).y();
+        return QPoint(outer.center().x(), outer.top() + (clientTop - outer.top()) / 2);
+    }
 };
+
+// With auto-hide on, a click on the signal bar's people area shows the
+// people legend, and the frame stays out: activation going to the signal
+// bar does not hide it.
+TEST_F(FramePointerX11Test, ASignalBarClickShowsItsLegendAndLeavesTheFrameOut) {
+    ASSERT_NO_FATAL_FAILURE(startSlidOut());
+    // The bar has moved out with the frame; the pointer follows it there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signalBarBeside(); }, kPatience));
+    ASSERT_TRUE(pointerTo(signalBarArea(kPeopleLegend)));
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->shownLegend() == kPeopleLegend; }, kPatience))
+        << "the people legend is not shown: pointer at " << QCursor::pos().x() << ","
+        << QCursor::pos().y() << ", signal bar at " << text(frame->signalBar()->geometry())
+        << ", frame at " << text(frame->frameGeometry());
+    EXPECT_EQ(frame->signalBar()->model().selectedIndex(), kPeopleLegend);
+    letTheTimerLook();
+    EXPECT_TRUE(slidOut()) << "the frame slid away after the click";
+    EXPECT_TRUE(mappedOnDisplay(*frame));
+    EXPECT_TRUE(screen().contains(frame->frameGeometry())) << text(frame->frameGeometry());
+    testing::saveDisplayScreenshot(QStringLiteral("signal-bar-click-x11"));
+}
+
+// Title-bar drags one after another, each from where the last ended, with a
+// pause halfway for the bar's timer to look: dropped in the middle the bar
+// floats where it was dropped; dropped at a side edge it docks there, wholly
+// on the screen while the pointer is near. It never hides during a drag.
+TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
+    ASSERT_NO_FATAL_FAILURE(startSlidOut());
+    struct Case {
+        const char* what;
+        QPoint drop;
+        int edge;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {"docked right, to the middle", {450, 300}, kEdgeFloating, "drag-floating-x11"},
+        {"floating, to the left edge", {1, 320}, kEdgeLeft, "drag-docked-left-x11"},
+        {"docked left, to the right edge", {1022, 280}, kEdgeRight, "drag-docked-right-x11"},
+        {"docked right, to the middle again", {520, 360}, kEdgeFloating, nullptr},
+    };
+    // Where the window manager shows the frame: during a drag it tells the
+    // window nothing until the drop.
+    const auto shownAt = [&] { return placedOnDisplay(*frame).value_or(QRect()); };
+    for (const Case& c : cases) {
+        const QPoint from = titleBarPoint();
+        const QPoint offset = from - shownAt().topLeft();
+        const QPoint heardBefore = frame->geometry().topLeft();
+        ASSERT_TRUE(pointerTo(from)) << c.what;
+        ASSERT_TRUE(xdotool({"mousedown", "1"})) << c.what;
+        // Past the window manager's threshold, which starts the drag.
+        ASSERT_TRUE(pointerTo(from + QPoint(c.drop.x() < from.x() ? -12 : 12, 0))) << c.what;
+        constexpr int kSteps = 6;
+        for (int step = 1; step <= kSteps; ++step) {
+            const QPoint at = from + (c.drop - from) * step / kSteps;
+            const QPoint before = shownAt().topLeft();
+            ASSERT_TRUE(pointerTo(at)) << c.what;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt().topLeft() != before; }, kPatience))
+                << c.what << ": the frame does not follow the pointer, step " << step << " to "
+                << at.x() << "," << at.y() << ": at " << text(shownAt());
+            if (step == kSteps / 2) {
+                // A slow drag: the timer looks while the window is held.
+                letTheTimerLook();
+                EXPECT_TRUE(mappedOnDisplay(*frame)) << c.what << ": hidden during the drag";
+                EXPECT_FALSE(frame->appBar().isAnimating()) << c.what << ": slides during the drag";
+                EXPECT_TRUE(shownAt().contains(at))
+                    << c.what << ": the pointer lost the frame at " << text(shownAt());
+            }
+        }
+        ASSERT_TRUE(xdotool({"mouseup", "1"})) << c.what;
+        // The window manager tells the window of the drop only after it:
+        // the program has heard it once its window stands elsewhere.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return frame->geometry().topLeft() != heardBefore && slidOut(); }, kPatience))
+            << c.what << ": the drop did not settle out on the screen";
+        letTheTimerLook();
+        const QRect placed = shownAt();
+        EXPECT_EQ(frame->barState().edge, c.edge) << c.what;
+        EXPECT_TRUE(slidOut()) << c.what << ": hidden after the drop";
+        EXPECT_TRUE(screen().contains(placed)) << c.what << ": at " << text(placed);
+        switch (c.edge) {
+        case kEdgeLeft:
+            EXPECT_EQ(placed.left(), screen().left()) << c.what;
+            break;
+        case kEdgeRight:
+            EXPECT_EQ(placed.right(), screen().right()) << c.what;
+            break;
+        default:
+            EXPECT_EQ(placed.topLeft(), c.drop - offset) << c.what << ": not where dropped";
+            EXPECT_FALSE(frame->barTimerRunning()) << c.what << ": a floating bar needs no timer";
+            break;
+        }
+        if (c.screenshot != nullptr) {
+            testing::saveDisplayScreenshot(QString::fromLatin1(c.screenshot));
+        }
+    }
+}
+
+// Without auto-hide, the second start shows the frame and its status window
+// where the first start left them: the status window above the frame's
+// title bar, near the screen's top, is not sent back over it.
+TEST_F(FramePointerX11Test, TheSecondStartPutsTheWindowsWhereTheFirstLeftThem) {
+    ASSERT_TRUE(pointerTo(QPoint(0, screen().bottom())));
+    std::optional<QRect> framePlace;
+    std::optional<QRect> statusPlace;
+    // Shown apart, and the program has heard where the window manager
+    // shows them (what it stores).
+    const auto shownApart = [&] {
+        framePlace = placedOnDisplay(*frame);
+        statusPlace = placedOnDisplay(*frame->statusWindow());
+        return framePlace && statusPlace && !framePlace->intersects(*statusPlace) &&
+               *framePlace == frame->frameGeometry() &&
+               *statusPlace == frame->statusWindow()->frameGeometry();
+    };
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    frame->showFrame();
+    ASSERT_TRUE(QTest::qWaitFor(shownApart, kPatience)) << "first start";
+    const QRect firstFrame = *framePlace;
+    const QRect firstStatus = *statusPlace;
+    stop();
+
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    frame->showFrame();
+    const auto same = [&] {
+        return shownApart() && *framePlace == firstFrame && *statusPlace == firstStatus;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(same, kPatience))
+        << "frame " << text(framePlace.value_or(QRect())) << " (first " << text(firstFrame)
+        << "), status window " << text(statusPlace.value_or(QRect())) << " (first "
+        << text(firstStatus) << ")";
+    testing::saveDisplayScreenshot(QStringLiteral("second-start-places-x11"));
+}
 
 // Left alone without auto-hide, the program's loop sleeps: over 30 seconds
 // it wakes to start the wait and to end it, and at most once between.

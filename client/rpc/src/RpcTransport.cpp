@@ -1,3 +1,4 @@
+#include "AnswerReader.h"
 #include "BasicPlane.h"
 #include "EightByteIntegers.h"
 #include "NestingDepth.h"
@@ -5,9 +6,7 @@
 #include "orvane/model/WireText.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -27,8 +26,8 @@ constexpr const char* kCouldNotStart = "Could not start POST request";
 constexpr const char* kNoData = "InternetReadFile returned no data";
 // Formatted fault texts are cut to this many characters.
 constexpr std::size_t kMaxFormattedFault = 255;
-// Answers nest a few dozen elements deep; xmlrpc-c frees its element tree
-// recursively, so a far deeper one would overflow the stack.
+// Answers nest a few dozen elements deep; the reader and xmlrpc-c's values
+// (freed recursively) would overflow the stack on a far deeper one.
 constexpr int kMaxAnswerDepth = 1024;
 // A malformed value is quoted in its fault up to this many bytes.
 constexpr std::size_t kMaxQuoted = 64;
@@ -221,25 +220,16 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
         carried = carryAboveBasicPlane(body);
         xml = carried;
     }
-    xmlrpc_value* result = nullptr;
-    int faultCode = 0;
-    const char* faultString = nullptr;
-    // The wire's numbers and times are read in the C locale, whatever the
-    // program's: xmlrpc-c reads them through the C library, and in a
-    // multibyte locale each dateTime's pattern costs it twice as much.
-    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
-    const locale_t previous = ::uselocale(cLocale);
-    xmlrpc_parse_response2(env, xml.data(), xml.size(), &result, &faultCode, &faultString);
-    ::uselocale(previous);
+    AnswerReader reader(xml, kMaxAnswerDepth);
+    xmlrpc_value* result = reader.read(env);
     if (env->fault_occurred) {
         setMalformedUtf8Fault(env, body);
         return nullptr;
     }
-    if (faultString != nullptr) {
-        // Kept in carried form: xmlrpc-c would blot out a character above
-        // U+FFFF in a fault text too.
-        xmlrpc_env_set_fault(env, faultCode, faultString);
-        std::free(const_cast<char*>(faultString)); // xmlrpc-c hands out malloc memory
+    if (const auto& fault = reader.serverFault()) {
+        // Kept in carried form: xmlrpc-c's values hold no character above
+        // U+FFFF, in a fault text neither.
+        xmlrpc_env_set_fault(env, fault->code, fault->text.c_str());
         return nullptr;
     }
     return result;

@@ -59,10 +59,11 @@ public:
     // further move comes for this long with no mouse button down.
     static constexpr int kMoveSettleMs = 300;
 
-protected:
     // The last move reported the window's place as it stands now, not the
     // late report of a place it has since left.
     bool placeCurrent() const { return placeCurrent_; }
+
+protected:
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

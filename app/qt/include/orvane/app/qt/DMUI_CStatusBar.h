@@ -48,11 +48,13 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void applyHover(const StatusBarModel::HoverChange& change);
     void onHoverTimer();
+    void rememberPlace(QPoint frameTopLeft);
 
     CommandTarget& commands_;
     QWidget* frame_;

@@ -82,7 +82,9 @@ vestrel::BaseError* LegendChildWndModel::showLegendData(bool clearFirst) {
         return error;
     }
     if (clearFirst) {
+        // The widest contents were those of rows no longer shown.
         list_->clearList();
+        resetContentWidths();
     }
     if (const LegendNounList* nouns = legendList(frame_->firstData())) {
         for (BaseNoun* noun : nouns->nouns()) {
@@ -226,6 +228,7 @@ void LegendChildWndModel::endTrack() {
 }
 
 void LegendChildWndModel::dividerDoubleClick(int column) {
+    list_->reportPendingWidths();
     const unsigned w = contentWidth(column);
     if (w == 0) {
         if (view_ != nullptr) {

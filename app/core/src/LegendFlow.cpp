@@ -2,11 +2,13 @@
 
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/ErrorQueue.h"
+#include "orvane/app/HeapTrim.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <orvane/app/LegendView.h>
 #include <orvane/model/LegendDataProcessor.h>
@@ -14,6 +16,7 @@
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vestrel/ReleasePool.h>
 
 namespace orvane::app {
@@ -31,7 +34,7 @@ constexpr int kSeekerNice = 5;
 struct Part {
     std::uint32_t seeker = 0;
     bool first = false;
-    LegendData data;
+    std::unique_ptr<LegendData> data;
 };
 } // namespace
 
@@ -48,7 +51,7 @@ struct LegendFlowState {
     // newer seeker starts and when the flow closes.
     std::condition_variable_any partsTaken;
     LegendData firstData;
-    LegendData moreData;
+    std::unique_ptr<LegendData> moreData = std::make_unique<LegendData>();
     ErrorQueue errors;
 
     std::atomic<std::uint32_t> window{0};
@@ -88,9 +91,10 @@ struct LegendFlowState {
             stop = true;
             return;
         }
+        auto copy = std::make_unique<LegendData>(data);
         {
             std::lock_guard lock(dataLock);
-            parts.push_back(Part{seeker, first, data});
+            parts.push_back(Part{seeker, first, std::move(copy)});
         }
         post(first ? kLegendDataMessage : kLegendProgressMessage, seeker);
         if (hooks.seekerHold) {
@@ -329,14 +333,14 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
         if (!part) {
             return;
         }
-        BaseNoun* active = part->data.getActiveNoun();
+        BaseNoun* active = part->data->getActiveNoun();
         // Not following, only the legend of the user's noun is shown; the
         // one on screen stays as it is.
         if (active != nullptr && !state_->following.load() &&
             !sameName(currentNoun_.get(), active)) {
             return;
         }
-        state_->firstData = part->data;
+        state_->firstData = *part->data;
         active = state_->firstData.getActiveNoun();
         if (active != nullptr) {
             state_->shownSeeker = seeker;
@@ -360,13 +364,16 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
 void LegendFlow::onLegendProgress(std::uint64_t seekerId) {
     const auto seeker = static_cast<std::uint32_t>(seekerId);
     vestrel::BaseError* error = nullptr;
+    // The part shown before this one; its nouns are destroyed once the
+    // lock is released, so the seeker can store the next part meanwhile.
+    std::unique_ptr<LegendData> previous;
     {
         std::lock_guard lock(state_->dataLock);
         std::optional<Part> part = state_->takePart(seeker, false);
         if (!part || (!state_->following.load() && seeker != state_->shownSeeker.load())) {
             return;
         }
-        state_->moreData = part->data;
+        previous = std::exchange(state_->moreData, std::move(part->data));
         if (progress_ < kMoreProgressLimit) {
             progress_ += kProgressStep;
             view_.setProgressPos(progress_);
@@ -398,6 +405,7 @@ void LegendFlow::runOutStep(std::uint32_t runOut, int position) {
     }
     if (position > kFullProgress) {
         view_.hideProgress();
+        HeapTrim::settle();
         return;
     }
     view_.setProgressPos(position);
@@ -434,7 +442,7 @@ const LegendData& LegendFlow::firstData() const {
 }
 
 const LegendData& LegendFlow::moreData() const {
-    return state_->moreData;
+    return *state_->moreData;
 }
 
 void LegendFlow::queueError(vestrel::BaseError* error) {

@@ -1,13 +1,13 @@
 #include "orvane/app/LegendListCtrlModel.h"
 
 #include "orvane/app/DMUI_CError.h"
+#include "orvane/app/HeapTrim.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/ListText.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <malloc.h>
 #include <numeric>
 
 namespace orvane::app {
@@ -112,23 +112,25 @@ void LegendListCtrlModel::mergeRows(std::vector<int> added) {
     };
     const int steady = steadyRow();
     const int steadyOffset = steady - topRow_;
-    std::vector<int> rows;
-    std::vector<bool> selected;
-    rows.reserve(rows_.size() + added.size());
-    selected.reserve(rows.capacity());
-    std::size_t next = 0;
-    for (std::size_t row = 0; row <= rows_.size(); ++row) {
-        for (; next < added.size() && places[next] == row; ++next) {
-            rows.push_back(added[next]);
-            selected.push_back(false);
-        }
-        if (row < rows_.size()) {
-            rows.push_back(rows_[row]);
-            selected.push_back(selected_[row]);
-        }
+    // Merged in place from the back: the old rows below each new row's
+    // place move down in one block, so a part costs one pass over the rows
+    // and no second copy of them.
+    std::size_t old = rows_.size();
+    std::size_t write = old + added.size();
+    rows_.resize(write);
+    selected_.resize(write);
+    for (std::size_t next = added.size(); next-- > 0;) {
+        const auto place = static_cast<std::ptrdiff_t>(places[next]);
+        const auto oldEnd = static_cast<std::ptrdiff_t>(old);
+        const auto newEnd = static_cast<std::ptrdiff_t>(write);
+        std::move_backward(rows_.begin() + place, rows_.begin() + oldEnd, rows_.begin() + newEnd);
+        std::move_backward(selected_.begin() + place, selected_.begin() + oldEnd,
+                           selected_.begin() + newEnd);
+        write -= old - places[next] + 1;
+        old = places[next];
+        rows_[write] = added[next];
+        selected_[write] = false;
     }
-    rows_.swap(rows);
-    selected_.swap(selected);
     anchorRow_ = moved(anchorRow_);
     caretRow_ = moved(caretRow_);
     if (steady >= 0) {
@@ -148,7 +150,6 @@ int LegendListCtrlModel::appendItem(int dataIndex) {
         return 1;
     }
     mergeRows({dataIndex});
-    reportColumnWidths(dataIndex);
     return 1;
 }
 
@@ -160,8 +161,11 @@ void LegendListCtrlModel::appendItems(int first) {
     std::vector<int> added(static_cast<std::size_t>(itemCount() - first));
     std::iota(added.begin(), added.end(), first);
     mergeRows(std::move(added));
-    for (int i = first; i < itemCount(); ++i) {
-        reportColumnWidths(i);
+}
+
+void LegendListCtrlModel::reportPendingWidths() {
+    for (; measuredItems_ < itemCount(); ++measuredItems_) {
+        reportColumnWidths(measuredItems_);
     }
 }
 
@@ -190,15 +194,13 @@ void LegendListCtrlModel::refill(bool keepSelection) {
     anchorRow_ = -1;
     caretRow_ = -1;
     topRow_ = 0;
-    for (int i = 0; i < itemCount(); ++i) {
-        reportColumnWidths(i);
-    }
     if (view_ != nullptr) {
         view_->invalidate();
     }
 }
 
 int LegendListCtrlModel::clearList() {
+    measuredItems_ = 0;
     rows_.clear();
     selected_.clear();
     topRow_ = 0;
@@ -214,14 +216,14 @@ int LegendListCtrlModel::clearList() {
 
 void LegendListCtrlModel::releaseStorage() {
     // A legend of many thousand rows leaves its nouns' many small blocks
-    // freed amid the heap, where the allocator keeps them unless asked.
+    // freed amid the heap, given back once the next legend is on screen.
     constexpr std::size_t kLargeList = 4096;
     const bool large = items_.capacity() >= kLargeList;
     std::vector<int>().swap(rows_);
     std::vector<bool>().swap(selected_);
     decltype(items_)().swap(items_);
     if (large) {
-        ::malloc_trim(0);
+        HeapTrim::owe();
     }
 }
 
@@ -239,6 +241,9 @@ void LegendListCtrlModel::removeSelected() {
         }
     }
     if (!selectedRows.empty()) {
+        // The pane's widths keep what the removed rows showed, as they
+        // would had every row been measured when it came.
+        reportPendingWidths();
         std::vector<bool> doomed(items_.size(), false);
         for (int row : selectedRows) {
             doomed[rows_[row]] = true;
@@ -250,6 +255,7 @@ void LegendListCtrlModel::removeSelected() {
             }
         }
         items_.resize(kept);
+        measuredItems_ = itemCount();
         refill(false);
         if (rowCount() > 0) {
             setRowSelected(std::min(selectedRows.front(), rowCount() - 1), true);

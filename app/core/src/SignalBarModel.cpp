@@ -188,10 +188,12 @@ std::vector<int> SignalBarModel::levelRows(const Rect& levelRect, int level) {
     return rows;
 }
 
-void SignalBarModel::setLevel(int index, int level) {
-    if (index >= 0 && index < static_cast<int>(levels_.size())) {
-        levels_[index] = level;
+bool SignalBarModel::setLevel(int index, int level) {
+    if (index < 0 || index >= static_cast<int>(levels_.size()) || levels_[index] == level) {
+        return false;
     }
+    levels_[index] = level;
+    return true;
 }
 
 void SignalBarModel::setSelectedLegend(int index) {

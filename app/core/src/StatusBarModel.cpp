@@ -3,6 +3,7 @@
 #include "orvane/app/FrameCommands.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane::app {
 
@@ -15,8 +16,9 @@ const std::array<StatusBarModel::Button, StatusBarModel::kButtonCount>& StatusBa
     return kButtons;
 }
 
-void StatusBarModel::setLevel(int index, int level) {
-    levels_.at(index) = std::clamp(level, 0, 100);
+bool StatusBarModel::setLevel(int index, int level) {
+    const int clamped = std::clamp(level, 0, 100);
+    return std::exchange(levels_.at(index), clamped) != clamped;
 }
 
 int StatusBarModel::buttonAt(Point point) {

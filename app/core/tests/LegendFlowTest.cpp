@@ -8,6 +8,7 @@
 #include "FakeLegendView.h"
 #include "ServerTestSupport.h"
 #include "StandInProxyFixture.h"
+#include "orvane/app/HeapTrim.h"
 #include "orvane/app/ServerConnection.h"
 
 #include <algorithm>
@@ -217,6 +218,25 @@ TEST_F(LegendFlowTest, ALegendShownDuringTheRunOutKeepsItsProgressBar) {
     ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
     EXPECT_EQ(view.events, Events{"hide"});
     EXPECT_EQ(view.positions.back(), 100);
+}
+
+// A big list that was cleared leaves free pages that only a walk of the
+// whole heap gives back; it waits until the next legend's run-out ends.
+TEST_F(LegendFlowTest, FreedPagesAreGivenBackWhenTheNextLegendHasRunOut) {
+    HeapTrim::owe();
+    Ref<BaseNoun> active = activate(u"file:///one", u"one");
+    relateMany(active.get(), "file", 2);
+    view.holdSteps = true;
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    EXPECT_TRUE(HeapTrim::owed()) << "given back before the legend was on screen";
+    while (!view.heldSteps.empty()) {
+        const std::function<void()> step = view.heldSteps.front();
+        view.heldSteps.erase(view.heldSteps.begin());
+        step();
+    }
+    EXPECT_EQ(view.events.back(), "hide");
+    EXPECT_FALSE(HeapTrim::owed());
 }
 
 TEST_F(LegendFlowTest, TenFurtherPartsArriveInOrderAndTheProgressStopsAtEighty) {

@@ -160,14 +160,37 @@ TEST_F(LegendPaneTest, DividerDoubleClickFitsMeasuredContentOrBeeps) {
     EXPECT_EQ(view.beeps, 1);
     testing::fill(frame.first.lists[kPeopleLegend], {makePerson(u"abcdefghij", u"a@b")}, 1);
     people->displayLegendData();
-    EXPECT_EQ(people->contentWidth(1), 10u * 6 + 12);
     people->dividerDoubleClick(1);
+    EXPECT_EQ(people->contentWidth(1), 10u * 6 + 12);
     people->header()->runPosted();
     EXPECT_EQ(people->header()->widths(), (Widths{-24, 19, 81}));
     ASSERT_EQ(frame.forwarded.size(), 1u);
     EXPECT_EQ(frame.forwarded[0].first, people.get());
     people->clearPane();
     EXPECT_EQ(people->contentWidth(1), 0u);
+}
+
+TEST_F(LegendPaneTest, DividerDoubleClickFitsTheWidestRowShown) {
+    auto people = makePane<PeopleChildWndModel>();
+    const auto showPart = [&](LegendData& data, const char16_t* name) {
+        data.lists[kPeopleLegend] = LegendNounList{};
+        testing::fill(data.lists[kPeopleLegend], {makePerson(name, u"a@b")}, 0.1f);
+        return &data == &frame.first ? people->displayLegendData()
+                                     : people->displayMoreLegendData();
+    };
+    showPart(frame.first, u"abcde");
+    people->dividerDoubleClick(1);
+    EXPECT_EQ(people->contentWidth(1), 5u * 6 + 12);
+    // A later part brings a longer name: the column widens to it.
+    showPart(frame.more, u"abcdefghij");
+    showPart(frame.more, u"abc");
+    people->dividerDoubleClick(1);
+    EXPECT_EQ(people->contentWidth(1), 10u * 6 + 12);
+    // A legend shown in its place fits its own rows only.
+    showPart(frame.first, u"abcdefg");
+    people->dividerDoubleClick(1);
+    EXPECT_EQ(people->contentWidth(1), 7u * 6 + 12);
+    EXPECT_EQ(view.beeps, 0);
 }
 
 TEST_F(LegendPaneTest, HeaderDragUpdatesTheTwinPane) {

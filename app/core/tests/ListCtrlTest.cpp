@@ -1,6 +1,7 @@
 #include "ListFixture.h"
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/FileLegendCtrlModel.h"
+#include "orvane/app/HeapTrim.h"
 #include "orvane/app/MessageLegendCtrlModel.h"
 #include "orvane/app/PeopleLegendCtrlModel.h"
 #include "vestrel/ReleasePool.h"
@@ -69,12 +70,6 @@ TEST_F(PeopleListTest, NounsOfAnotherKindAddNoRow) {
     EXPECT_EQ(list.addNoun(group), 1);
 }
 
-TEST_F(PeopleListTest, AppendedRowsReportTheirColumnWidths) {
-    show({makePerson(u"abc", u"a@b.c")});
-    ASSERT_EQ(pane.contentWidths.size(), 1u);
-    EXPECT_EQ(pane.contentWidths[0], (std::vector<unsigned>{24, 3 * 6 + 12, 5 * 6 + 18}));
-}
-
 // Adds the nouns as a pane adds a further part of the legend.
 void appendPart(LegendListCtrlModel& list, const std::vector<vestrel::Ref<BaseNoun>>& nouns) {
     const int first = list.itemCount();
@@ -84,12 +79,64 @@ void appendPart(LegendListCtrlModel& list, const std::vector<vestrel::Ref<BaseNo
     list.appendItems(first);
 }
 
+TEST_F(PeopleListTest, RowsReportTheirColumnWidthsOnceWhenAsked) {
+    using Widths = std::vector<unsigned>;
+    show({makePerson(u"abc", u"a@b.c")});
+    EXPECT_TRUE(pane.contentWidths.empty()) << "measured while rows come in";
+    list.reportPendingWidths();
+    EXPECT_EQ(pane.contentWidths, (std::vector<Widths>{{24, 3 * 6 + 12, 5 * 6 + 18}}));
+
+    // A further part and a sort: only the part's rows report, once.
+    appendPart(list, {makePerson(u"abcdef", u"x@y"), makePerson(u"b", u"b@c.de")});
+    list.refill(true);
+    list.reportPendingWidths();
+    list.reportPendingWidths();
+    ASSERT_EQ(pane.contentWidths.size(), 3u);
+    EXPECT_EQ(pane.contentWidths[1], (Widths{24, 6 * 6 + 12, 3 * 6 + 18}));
+    EXPECT_EQ(pane.contentWidths[2], (Widths{24, 1 * 6 + 12, 6 * 6 + 18}));
+
+    // A removed row that was never measured still reports what it showed;
+    // the rows left have all reported.
+    appendPart(list, {makePerson(u"abcdefgh", u"c@d")});
+    list.deselectAll();
+    list.setRowSelected(list.findRow(3), true);
+    list.removeSelected();
+    ASSERT_EQ(pane.contentWidths.size(), 4u);
+    EXPECT_EQ(pane.contentWidths[3], (Widths{24, 8 * 6 + 12, 3 * 6 + 18}));
+    list.reportPendingWidths();
+    EXPECT_EQ(pane.contentWidths.size(), 4u);
+
+    // A cleared list's rows are not measured.
+    appendPart(list, {makePerson(u"c")});
+    list.clearList();
+    list.reportPendingWidths();
+    EXPECT_EQ(pane.contentWidths.size(), 4u);
+}
+
 std::vector<int> dataRows(const LegendListCtrlModel& list) {
     std::vector<int> rows;
     for (int row = 0; row < list.rowCount(); ++row) {
         rows.push_back(list.dataIndexOfRow(row));
     }
     return rows;
+}
+
+TEST_F(PeopleListTest, ClearingABigListOwesTheHeapItsFreePages) {
+    HeapTrim::settle();
+    const struct {
+        int rows;
+        bool owed;
+    } cases[] = {{3, false}, {5000, true}};
+    for (const auto& c : cases) {
+        std::vector<vestrel::Ref<BaseNoun>> people;
+        for (int i = 0; i < c.rows; ++i) {
+            people.push_back(makePerson(u"p"));
+        }
+        show(people);
+        list.clearList();
+        EXPECT_EQ(HeapTrim::owed(), c.owed) << c.rows;
+        HeapTrim::settle();
+    }
 }
 
 TEST_F(PeopleListTest, AFurtherPartTakesTheOrderOfOneWholeSort) {
@@ -107,11 +154,13 @@ TEST_F(PeopleListTest, AFurtherPartTakesTheOrderOfOneWholeSort) {
         list.clearList();
         pane.sort = c.sort;
         show({makePerson(u"bo"), makePerson(u"di"), makePerson(u"bo"), makePerson(u"ed")});
+        list.reportPendingWidths();
         pane.contentWidths.clear();
         appendPart(list,
                    {makePerson(u"al"), makePerson(u"bo"), makePerson(u"cy"), makePerson(u"bo")});
         EXPECT_EQ(dataRows(list), c.rows) << c.sort.sortKey << " " << c.sort.sortDirection;
         // Each new row reports its widths once.
+        list.reportPendingWidths();
         EXPECT_EQ(pane.contentWidths.size(), 4u);
         list.refill(false);
         EXPECT_EQ(dataRows(list), c.rows) << "one whole sort";

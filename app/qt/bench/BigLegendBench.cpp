@@ -10,11 +10,13 @@
 //    owner's legend fetched and read by a proxy with no window (its wall
 //    time and its thread's processor time);
 //  - the process's resident memory while the owner's legend shows, its
-//    peak, and after a switch to the small legend, beside the same window
-//    showing a legend of nothing before.
+//    peak, and after a switch to the small legend (once it has given the
+//    heap's free pages back), beside the same window showing a legend of
+//    nothing before.
 
 #include "DisplaySync.h"
 #include "StandInFrame.h"
+#include "orvane/app/HeapTrim.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
@@ -47,6 +49,16 @@ using vestrel::Ref;
 constexpr auto kDeadline = std::chrono::minutes(10);
 // The niceness of the window's legend fetches.
 constexpr int kSeekerNice = 5;
+
+// The heap's free pages go back once the legend shown after a big one has
+// run out its progress; the memory after a switch is read then.
+void awaitHeapTrim() {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (HeapTrim::owed() && Clock::now() < deadline) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 void paintNow() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -162,6 +174,7 @@ void OwnerLegend(benchmark::State& state) {
             state.SkipWithError("the empty legend did not arrive");
             return;
         }
+        awaitHeapTrim();
         const double idle = statusMiB("VmRSS");
         restartPeak();
         const auto [first, settled] = round.show(owner.get());
@@ -203,6 +216,7 @@ void OwnerLegend(benchmark::State& state) {
         state.counters["floor_fetch_only_cpu_ms"] = fetchOnlyCpu;
         state.counters["rss_shown_MiB"] = shown;
         state.counters["rss_peak_MiB"] = peak;
+        awaitHeapTrim();
         state.counters["rss_after_switch_MiB"] = statusMiB("VmRSS");
         state.counters["floor_rss_idle_MiB"] = idle;
     }

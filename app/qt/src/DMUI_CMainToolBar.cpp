@@ -78,7 +78,8 @@ void DMUI_CMainToolBar::loadButtons() {
 }
 
 void DMUI_CMainToolBar::setLevel(int index, int level) {
-    if (index < 0 || index >= static_cast<int>(levels_.size())) {
+    // Each part of a legend reports its level again, mostly unchanged.
+    if (index < 0 || index >= static_cast<int>(levels_.size()) || levels_[index] == level) {
         return;
     }
     levels_[index] = level;

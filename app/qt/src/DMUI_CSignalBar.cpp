@@ -101,8 +101,9 @@ void DMUI_CSignalBar::refresh() {
 }
 
 void DMUI_CSignalBar::setLevel(int index, int level) {
-    model_.setLevel(index, level);
-    update();
+    if (model_.setLevel(index, level)) {
+        update();
+    }
 }
 
 void DMUI_CSignalBar::setSelectedLegend(int index) {

@@ -48,8 +48,9 @@ void DMUI_CStatusBar::previewOpacity(int percent) {
 }
 
 void DMUI_CStatusBar::setLevel(int index, int level) {
-    model_.setLevel(index, level);
-    update();
+    if (model_.setLevel(index, level)) {
+        update();
+    }
 }
 
 void DMUI_CStatusBar::paintEvent(QPaintEvent*) {

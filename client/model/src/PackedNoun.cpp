@@ -68,6 +68,8 @@ struct FreeDeleter {
 
 class Writer {
 public:
+    explicit Writer(std::string& bytes) : bytes(bytes) { bytes.clear(); }
+
     void number(std::uint64_t value) {
         while (value >= 0x80) {
             bytes.push_back(static_cast<char>((value & 0x7f) | 0x80));
@@ -90,7 +92,7 @@ public:
     // False when the value cannot be packed.
     bool value(xmlrpc_env* env, xmlrpc_value* value, int depth);
 
-    std::string bytes;
+    std::string& bytes;
 
 private:
     bool array(xmlrpc_env* env, xmlrpc_value* array, int depth);
@@ -397,13 +399,21 @@ std::optional<PackedNoun> PackedNoun::pack(BaseNoun& noun) {
     if (!noun.holdsStruct() || noun.getStruct(strct) != nullptr) {
         return std::nullopt;
     }
+    // Written into one buffer of the thread's and then copied at its size:
+    // a big legend packs thousands of nouns, and a buffer grown for each
+    // one cost more than the packing.
+    constexpr std::size_t kKeptBuffer = 64 * 1024;
+    thread_local std::string buffer;
     XmlRpcEnv env;
-    Writer writer;
-    if (!writer.value(env.get(), strct.get(), 0)) {
-        return std::nullopt;
+    Writer writer(buffer);
+    std::optional<PackedNoun> packed;
+    if (writer.value(env.get(), strct.get(), 0)) {
+        packed = PackedNoun(std::string(buffer));
     }
-    writer.bytes.shrink_to_fit();
-    return PackedNoun(std::move(writer.bytes));
+    if (buffer.capacity() > kKeptBuffer) {
+        std::string().swap(buffer);
+    }
+    return packed;
 }
 
 std::optional<std::string> PackedNoun::stringMember(std::string_view key) const {

@@ -29,12 +29,19 @@ vestrel::BaseError* nullKeyError(const char16_t* function) {
     return vestrel::makeNullParameterError(u"key", function);
 }
 
-bool isNoKeyFound(vestrel::BaseError* error) {
-    return error->getId() == u"errNoKeyFound";
-}
-
 std::string longKeyOf(const char* key) {
     return std::string(key) + std::string(kLongSuffix);
+}
+
+// A member that is not there costs no error: most integers are stored
+// without the long form, and a big legend reads one of each message.
+bool hasMember(xmlrpc_value* strct, const char* key) {
+    if (strct == nullptr) {
+        return false;
+    }
+    XmlRpcEnv env;
+    const int has = xmlrpc_struct_has_key(env.get(), strct, key);
+    return !env.faultOccurred() && has != 0;
 }
 
 bool isLeapYear(int year) {
@@ -295,14 +302,13 @@ vestrel::BaseError* RPCInterface::getInt64Property(const char* key, std::int64_t
         return nullKeyError(u"RPCInterface::getProperty");
     }
     xmlrpc_value* member = nullptr;
-    vestrel::BaseError* error = getMemberProperty(longKeyOf(key).c_str(), member);
-    if (error != nullptr && !isNoKeyFound(error)) {
-        return error;
-    }
-    if (error != nullptr) {
-        if (vestrel::BaseError* plain = readTypedMember(key, XMLRPC_TYPE_INT, member)) {
-            return plain;
+    const std::string longKey = longKeyOf(key);
+    if (hasMember(struct_.get(), longKey.c_str())) {
+        if (vestrel::BaseError* error = getMemberProperty(longKey.c_str(), member)) {
+            return error;
         }
+    } else if (vestrel::BaseError* plain = readTypedMember(key, XMLRPC_TYPE_INT, member)) {
+        return plain;
     }
     const xmlrpc_type type = xmlrpc_value_type(member);
     if (type == XMLRPC_TYPE_INT) {

@@ -90,6 +90,8 @@ public:
     SortState sortState() const override;
     int columnEdge(int n) const override;
     void noteContentWidths(const std::vector<unsigned>& widths) override;
+    // The widths noted so far: the list reports its rows' widths when a
+    // divider is double-clicked.
     unsigned contentWidth(int column) const override;
     void notifyHeaderChange(const std::vector<int>& widths) override;
 

@@ -68,14 +68,18 @@ public:
     virtual bool measureColumns(int dataIndex, std::vector<unsigned>& widths);
     virtual void removeSelected();
     virtual void updateItemHeight(int dataIndex);
-    // Adds a row for the item at its sorted place (after equal rows) and
-    // reports its column widths; an index that names no item adds nothing.
+    // Adds a row for the item at its sorted place (after equal rows); an
+    // index that names no item adds nothing.
     virtual int appendItem(int dataIndex);
     // The same for every item from first on, sorted among themselves once
     // and merged into the rows in one pass. The rows the user looks at
     // stay where they are on screen: the selected row when it is in view,
     // else the top row once the list is scrolled.
     void appendItems(int first);
+    // Reports the column widths of every item not measured yet to the
+    // pane, each item once. Measuring shapes every cell's text, so it waits
+    // until the pane needs the widths, not while a big legend streams in.
+    void reportPendingWidths();
     // Copies other's items and selection into this (empty) list.
     virtual int copyFrom(const LegendListCtrlModel& other);
     virtual int compareItems(int key, int dataIndexA, int dataIndexB) const;
@@ -198,6 +202,8 @@ private:
     std::optional<TextFitter> fitter_;
     std::vector<int> rows_;
     std::vector<bool> selected_;
+    // Items from 0 up to this one have reported their column widths.
+    int measuredItems_ = 0;
     int topRow_ = 0;
     int anchorRow_ = -1;
     int caretRow_ = -1;

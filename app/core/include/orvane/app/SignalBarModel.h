@@ -78,7 +78,8 @@ public:
     // bottom row up, each from levelRect.left up to (not including) its right.
     static std::vector<int> levelRows(const Rect& levelRect, int level);
 
-    void setLevel(int index, int level);
+    // True when the level changed (each part of a legend reports it again).
+    bool setLevel(int index, int level);
     int level(int index) const { return levels_.at(index); }
     void setSelectedLegend(int index);
     int selectedIndex() const { return selectedIndex_; }

@@ -25,8 +25,8 @@ public:
     };
     static const std::array<Button, kButtonCount>& buttons();
 
-    // Clamped to 0..100.
-    void setLevel(int index, int level);
+    // Clamped to 0..100; true when the level changed.
+    bool setLevel(int index, int level);
     int level(int index) const { return levels_.at(index); }
 
     // The button under a client point, -1 for none.

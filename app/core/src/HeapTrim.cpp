@@ -1,0 +1,13 @@
+#include "orvane/app/HeapTrim.h"
+
+#include <malloc.h>
+
+namespace orvane::app {
+
+void HeapTrim::settle() {
+    if (owed_.exchange(false)) {
+        ::malloc_trim(0);
+    }
+}
+
+} // namespace orvane::app

@@ -188,6 +188,10 @@ TEST(AnswerReaderTest, AcceptedAnswersGiveTheirValues) {
          response("<value><array><data><value><i8>-9223372036854775808</i8></value>"
                   "<value><ex:i8>+9223372036854775807</ex:i8></value></data></array></value>"),
          "[i8:-9223372036854775808,i8:9223372036854775807]"},
+        {"an i8 with a reference or CDATA is read as XML reads it",
+         response("<value><array><data><value><i8>&#53;</i8></value><value><i8><![CDATA[6]]>"
+                  "</i8></value></data></array></value>"),
+         "[i8:5,i8:6]"},
         {"booleans",
          response("<value><array><data><value><boolean>0</boolean></value><value><boolean>1"
                   "</boolean></value></data></array></value>"),

@@ -197,16 +197,11 @@ void setMalformedUtf8Fault(xmlrpc_env* env, const std::string& body) {
                                    static_cast<unsigned char>(body[*at]), *at);
 }
 
-// The reader holds the answer to kMaxAnswerDepth itself and words the
-// faults of 8-byte integers, so nothing is checked before it.
+// The reader holds the answer to kMaxAnswerDepth itself, words the faults
+// of 8-byte integers and carries characters above U+FFFF, so nothing is
+// checked or changed before it.
 xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
-    std::string carried;
-    std::string_view xml = body;
-    if (mayNeedCarrying(body)) {
-        carried = carryAboveBasicPlane(body);
-        xml = carried;
-    }
-    AnswerReader reader(xml, kMaxAnswerDepth);
+    AnswerReader reader(body, kMaxAnswerDepth);
     xmlrpc_value* result = reader.read(env);
     if (env->fault_occurred) {
         setMalformedUtf8Fault(env, body);

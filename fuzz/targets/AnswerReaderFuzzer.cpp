@@ -1,9 +1,9 @@
 // An XML-RPC answer's body read by the transport's own reader and by
 // xmlrpc-c's parse of a response, whose place the reader took: the two must
 // take and refuse the same answers and make the same values of them.
-// Answers are handed to both as the transport hands them to its reader
-// (after its checks, with characters above U+FFFF carried); the reader alone
-// also gets every body as it came.
+// The reader gets every body as it came; xmlrpc-c, which cannot hold
+// characters above U+FFFF, gets them carried first, as the transport once
+// did, and is spared what makes it crash.
 #include "AnswerReader.h"
 #include "BasicPlane.h"
 #include "EightByteIntegers.h"
@@ -229,19 +229,18 @@ bool declaresOtherEncoding(std::string_view body) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    readByReader(body);
+    const Outcome ours = readByReader(body);
 
-    // xmlrpc-c crashes on these; the transport refuses them before reading.
+    // xmlrpc-c crashes on these (the reader refuses them itself).
     if (!orvane::isNestedWithin(body, kMaxDepth) || orvane::firstMalformedEightByteInteger(body)) {
         return 0;
     }
+    // xmlrpc-c refuses characters above U+FFFF, which the reader carries.
     const std::string carried =
         orvane::mayNeedCarrying(body) ? orvane::carryAboveBasicPlane(body) : std::string(body);
-    const Outcome ours = readByReader(carried);
     const Outcome theirs = readByXmlrpcC(carried);
     if (ours.refused != theirs.refused) {
-        if (ours.refused &&
-            (declaresOtherEncoding(carried) || orvane::firstMalformedUtf8(carried))) {
+        if (ours.refused && (declaresOtherEncoding(body) || orvane::firstMalformedUtf8(body))) {
             return 0;
         }
         __builtin_trap();

@@ -1,5 +1,6 @@
 #include "AnswerText.h"
 
+#include "orvane/model/WireText.h"
 #include "vestrel/TextEncoding.h"
 
 #include <array>
@@ -35,6 +36,11 @@ bool isXmlCharacter(char32_t c) {
     return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+// What xmlrpc-c's values hold only in carried form.
+bool needsCarrying(char32_t c) {
+    return c > 0xFFFF || c == 0xFDD0;
+}
+
 } // namespace
 
 bool AnswerText::refuse(std::string_view what, std::string_view data, std::size_t at) {
@@ -55,8 +61,13 @@ std::size_t AnswerText::plainLength(std::string_view data) {
         const auto c = static_cast<unsigned char>(data[at]);
         if (!kSpecial[c] || (c == ']' && data.substr(at, 3) != "]]>")) {
             ++at;
-        } else if (c < 0x80 || !checkWide(data, at)) {
-            break;
+        } else {
+            std::size_t next = at;
+            char32_t wide = 0;
+            if (c < 0x80 || !checkWide(data, next, wide) || needsCarrying(wide)) {
+                break;
+            }
+            at = next;
         }
     }
     return at;
@@ -92,6 +103,10 @@ bool AnswerText::appendData(std::string_view data) {
             at += data.substr(at, 2) == "\r\n" ? 2 : 1;
         } else if (c == '<') {
             return refuse("markup in text", data, at);
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            if (!appendWide(data, at)) {
+                return false;
+            }
         } else {
             return refuse("control character", data, at);
         }
@@ -112,11 +127,9 @@ bool AnswerText::appendCdata(std::string_view data) {
     while (at < data.size()) {
         const auto c = static_cast<unsigned char>(data[at]);
         if (c >= 0x80) {
-            const std::size_t start = at;
-            if (!checkWide(data, at)) {
+            if (!appendWide(data, at)) {
                 return false;
             }
-            text_.append(data, start, at - start);
         } else if (c == '\r') {
             text_ += '\n';
             at += data.substr(at, 2) == "\r\n" ? 2 : 1;
@@ -131,19 +144,27 @@ bool AnswerText::appendCdata(std::string_view data) {
     return true;
 }
 
-bool AnswerText::checkWide(std::string_view data, std::size_t& at) {
+bool AnswerText::checkWide(std::string_view data, std::size_t& at, char32_t& c) {
     const std::size_t start = at;
-    char32_t c = 0;
     if (!vestrel::decodeUtf8Strict(data, at, c)) {
         return refuse("bytes that are no UTF-8", data, start);
     }
-    if (c > 0xFFFF) {
-        fault_.code = XMLRPC_INVALID_UTF8_ERROR;
-        fault_.text = "UTF-8 string contains a character not in the Basic Multilingual Plane";
-        return false;
-    }
     if (!isXmlCharacter(c)) {
         return refuse("character XML does not allow", data, start);
+    }
+    return true;
+}
+
+bool AnswerText::appendWide(std::string_view data, std::size_t& at) {
+    const std::size_t start = at;
+    char32_t c = 0;
+    if (!checkWide(data, at, c)) {
+        return false;
+    }
+    if (needsCarrying(c)) {
+        appendCarried(c, text_);
+    } else {
+        text_.append(data, start, at - start);
     }
     return true;
 }
@@ -195,12 +216,11 @@ bool AnswerText::appendCharacterReference(std::string_view digits, bool hex) {
         fault_.text = "Not valid XML: reference to invalid character number";
         return false;
     }
-    if (value > 0xFFFF) {
-        fault_.code = XMLRPC_INVALID_UTF8_ERROR;
-        fault_.text = "UTF-8 string contains a character not in the Basic Multilingual Plane";
-        return false;
+    if (needsCarrying(value)) {
+        appendCarried(value, text_);
+    } else {
+        vestrel::appendUtf8(value, text_);
     }
-    vestrel::appendUtf8(value, text_);
     return true;
 }
 

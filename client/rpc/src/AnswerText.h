@@ -10,8 +10,8 @@ namespace orvane {
 // The text of an answer's elements as XML reads it: the five predefined
 // entities and character references replaced, CR LF and lone CRs made LF,
 // CDATA sections taken as they stand. Every character is checked to be one
-// that XML allows and that xmlrpc-c's values can hold (none above U+FFFF,
-// which the transport carries before an answer is read).
+// that XML allows; those xmlrpc-c's values cannot hold as they are (above
+// U+FFFF, and U+FDD0) are written in the carried form of WireText.h.
 class AnswerText {
 public:
     // Appends character data (the text between two pieces of markup).
@@ -34,7 +34,8 @@ private:
     void own();
     bool appendReference(std::string_view data, std::size_t& at);
     bool appendCharacterReference(std::string_view digits, bool hex);
-    bool checkWide(std::string_view data, std::size_t& at);
+    bool checkWide(std::string_view data, std::size_t& at, char32_t& c);
+    bool appendWide(std::string_view data, std::size_t& at);
     bool refuse(std::string_view what, std::string_view data, std::size_t at);
 
     std::string text_;

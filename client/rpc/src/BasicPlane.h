@@ -10,9 +10,11 @@ namespace orvane {
 // Puts every character above U+FFFF of an answer, and every U+FDD0, into
 // the carried form of WireText.h, whether written out in UTF-8 or as a
 // numeric character reference (outside CDATA sections, where a reference
-// is plain text). xmlrpc-c refuses characters above U+FFFF and would fail
-// the whole answer for one of them. Bytes that are not valid UTF-8 are left
-// for the parser to reject.
+// is plain text). xmlrpc-c's parse refuses characters above U+FFFF and
+// would fail the whole answer for one of them; the transport's own reader
+// carries them as it reads, so this serves where xmlrpc-c's parse still
+// runs beside it. Bytes that are not valid UTF-8 are left for the parser to
+// reject.
 std::string carryAboveBasicPlane(std::string_view xml);
 
 // False when carryAboveBasicPlane would hand the text back unchanged: no

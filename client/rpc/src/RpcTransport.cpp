@@ -1,11 +1,8 @@
 #include "AnswerReader.h"
 #include "BasicPlane.h"
-#include "EightByteIntegers.h"
-#include "NestingDepth.h"
 #include "StatusLine.h"
 #include "orvane/model/WireText.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -29,8 +26,6 @@ constexpr std::size_t kMaxFormattedFault = 255;
 // Answers nest a few dozen elements deep; the reader and xmlrpc-c's values
 // (freed recursively) would overflow the stack on a far deeper one.
 constexpr int kMaxAnswerDepth = 1024;
-// A malformed value is quoted in its fault up to this many bytes.
-constexpr std::size_t kMaxQuoted = 64;
 
 struct TransportState {
     std::once_flag started;
@@ -202,25 +197,11 @@ void setMalformedUtf8Fault(xmlrpc_env* env, const std::string& body) {
                                    static_cast<unsigned char>(body[*at]), *at);
 }
 
+// The reader holds the answer to kMaxAnswerDepth itself, words the faults
+// of 8-byte integers and carries characters above U+FFFF, so nothing is
+// checked or changed before it.
 xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
-    if (!isNestedWithin(body, kMaxAnswerDepth)) {
-        xmlrpc_env_set_fault_formatted(env, XMLRPC_PARSE_ERROR,
-                                       "response nested deeper than %d elements", kMaxAnswerDepth);
-        return nullptr;
-    }
-    if (const auto malformed = firstMalformedEightByteInteger(body)) {
-        xmlrpc_env_set_fault_formatted(
-            env, XMLRPC_PARSE_ERROR, "<i8> value '%.*s' is not a 64-bit integer",
-            static_cast<int>(std::min(malformed->size(), kMaxQuoted)), malformed->data());
-        return nullptr;
-    }
-    std::string carried;
-    std::string_view xml = body;
-    if (mayNeedCarrying(body)) {
-        carried = carryAboveBasicPlane(body);
-        xml = carried;
-    }
-    AnswerReader reader(xml, kMaxAnswerDepth);
+    AnswerReader reader(body, kMaxAnswerDepth);
     xmlrpc_value* result = reader.read(env);
     if (env->fault_occurred) {
         setMalformedUtf8Fault(env, body);

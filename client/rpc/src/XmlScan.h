@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Small lexical steps over answer XML, shared by the checks that run before
-// xmlrpc-c sees an answer.
+// xmlrpc-c's parse sees an answer (where it runs beside the transport's own
+// reader).
 namespace orvane::xmlscan {
 
 // The position just past the terminator, or npos when it never comes.

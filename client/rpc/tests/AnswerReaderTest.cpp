@@ -1,6 +1,5 @@
 #include "AnswerReader.h"
 
-#include "BasicPlane.h"
 #include "orvane/model/WireText.h"
 
 #include <cstdio>
@@ -188,6 +187,10 @@ TEST(AnswerReaderTest, AcceptedAnswersGiveTheirValues) {
          response("<value><array><data><value><i8>-9223372036854775808</i8></value>"
                   "<value><ex:i8>+9223372036854775807</ex:i8></value></data></array></value>"),
          "[i8:-9223372036854775808,i8:9223372036854775807]"},
+        {"an i8 with a reference or CDATA is read as XML reads it",
+         response("<value><array><data><value><i8>&#53;</i8></value><value><i8><![CDATA[6]]>"
+                  "</i8></value></data></array></value>"),
+         "[i8:5,i8:6]"},
         {"booleans",
          response("<value><array><data><value><boolean>0</boolean></value><value><boolean>1"
                   "</boolean></value></data></array></value>"),
@@ -217,6 +220,13 @@ TEST(AnswerReaderTest, AcceptedAnswersGiveTheirValues) {
          response("<value><string>&lt;&gt;&amp;&quot;&apos;&#65;&#x42;&#0067;<![CDATA[<&>]]>"
                   "a<!-- note -->b<?pi x?>c</string></value>"),
          "'<>&\"'ABC<&>abc'"},
+        {"characters above U+FFFF and U+FDD0, written out or referenced, come carried",
+         response("<value>a\xF0\x9F\x98\x80<![CDATA[\xF0\x9F\x98\x80]]>&#x1F600;&#65024;"
+                  "\xEF\xB7\x90&#xFDD0;</value>"),
+         "'" +
+             *utf8ToCarriedUtf8("a\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xEF\xB8\x80"
+                                "\xEF\xB7\x90\xEF\xB7\x90") +
+             "'"},
         {"line ends become LF, and xmlrpc-c's strings make a referenced CR one too",
          response("<value>a\r\nb\rc&#13;</value>"), "'a\nb\nc\n'"},
         {"struct members in either order, names as written",
@@ -357,9 +367,6 @@ TEST(AnswerReaderTest, RefusedAnswersGiveTheirFaults) {
          "Not valid XML: control character at '\x7F'"},
         {"bytes that are no UTF-8", response("<value>a\xFF</value>"), XMLRPC_PARSE_ERROR,
          "Not valid XML: bytes that are no UTF-8 at '\x7F'"},
-        {"character above U+FFFF not carried", response("<value>\xF0\x9F\x98\x80</value>"),
-         XMLRPC_INVALID_UTF8_ERROR,
-         "UTF-8 string contains a character not in the Basic Multilingual Plane"},
         {"duplicate attribute", "<methodResponse a='1' a='2'/>", XMLRPC_PARSE_ERROR,
          "Not valid XML: duplicate attribute at ' a='2'/>'"},
         {"attributes without a blank between", "<methodResponse a='1'b='2'/>", XMLRPC_PARSE_ERROR,
@@ -414,16 +421,17 @@ TEST(AnswerReaderTest, DoublesAreReadExactly) {
 TEST(AnswerReaderTest, AFaultResponseGivesTheServersCodeAndText) {
     const std::string text = "no \xF0\x9F\x98\x80 here";
     const std::string xml =
-        carryAboveBasicPlane("<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
-                             "<member><name>faultString</name><value><string>" +
-                             text +
-                             "</string></value></member><member><name>extra</name><value/></member>"
-                             "<member><name>faultCode</name><value><int>-7</int></value></member>"
-                             "</struct></value></fault></methodResponse>");
+        std::string("<?xml version=\"1.0\"?><methodResponse><fault><value><struct>"
+                    "<member><name>faultString</name><value><string>" +
+                    text +
+                    "</string></value></member><member><name>extra</name><value/></member>"
+                    "<member><name>faultCode</name><value><int>-7</int></value></member>"
+                    "</struct></value></fault></methodResponse>");
     const Read outcome = read(xml);
     EXPECT_TRUE(outcome.serverFault);
     EXPECT_EQ(outcome.value, "");
     EXPECT_EQ(outcome.faultCode, -7);
+    EXPECT_EQ(outcome.faultText, *utf8ToCarriedUtf8(text));
     EXPECT_EQ(restoreCarriedUtf8(outcome.faultText), text);
 
     const Read junkAfter = read(xml + "junk");

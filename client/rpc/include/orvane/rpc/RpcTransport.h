@@ -35,7 +35,8 @@ void startTransport(int flags, const char* applicationName, const char* applicat
 //        no methodResponse of one result or fault, a value that is no
 //        value of its type (xmlrpc-c's texts), nesting deeper than 1024
 //        elements.
-// Characters above U+FFFF in the answer reach the caller as U+FFFD.
+// Characters above U+FFFF in the answer reach the caller in the carried
+// form of orvane/model/WireText.h.
 // Safe to call from several threads at once. Connections are kept for the
 // next call to the same host and port (a few per server, shared by the
 // threads, never across fork()) unless the answer says "Connection: close"

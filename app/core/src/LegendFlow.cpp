@@ -3,6 +3,7 @@
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/ErrorQueue.h"
 #include "orvane/app/HeapTrim.h"
+#include "orvane/app/PartReleaser.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +54,7 @@ struct LegendFlowState {
     LegendData firstData;
     std::unique_ptr<LegendData> moreData = std::make_unique<LegendData>();
     ErrorQueue errors;
+    PartReleaser releaser;
 
     std::atomic<std::uint32_t> window{0};
     std::atomic<std::uint32_t> newestSeeker{0};
@@ -364,16 +366,13 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
 void LegendFlow::onLegendProgress(std::uint64_t seekerId) {
     const auto seeker = static_cast<std::uint32_t>(seekerId);
     vestrel::BaseError* error = nullptr;
-    // The part shown before this one; its nouns are destroyed once the
-    // lock is released, so the seeker can store the next part meanwhile.
-    std::unique_ptr<LegendData> previous;
     {
         std::lock_guard lock(state_->dataLock);
         std::optional<Part> part = state_->takePart(seeker, false);
         if (!part || (!state_->following.load() && seeker != state_->shownSeeker.load())) {
             return;
         }
-        previous = std::exchange(state_->moreData, std::move(part->data));
+        state_->releaser.release(std::exchange(state_->moreData, std::move(part->data)));
         if (progress_ < kMoreProgressLimit) {
             progress_ += kProgressStep;
             view_.setProgressPos(progress_);

@@ -220,6 +220,28 @@ TEST_F(LegendFlowTest, ALegendShownDuringTheRunOutKeepsItsProgressBar) {
     EXPECT_EQ(view.positions.back(), 100);
 }
 
+// The window lets go of a further part once the next one replaces it; its
+// nouns are destroyed beside the window thread, not on it.
+TEST_F(LegendFlowTest, AShownPartIsLetGoOfOnceTheNextOneIsShown) {
+    setPartSize(1);
+    Ref<BaseNoun> active = activate(u"file:///many", u"many");
+    relateMany(active.get(), "file", 3);
+    std::vector<Ref<BaseNoun>> shown;
+    view.onShow = [&] {
+        const NounVector& nouns = flow->moreData().lists[kFileLegend].nouns();
+        if (view.events.back().starts_with("more ") && !nouns.empty()) {
+            shown.push_back(Ref<BaseNoun>::retain(nouns.front()));
+        }
+    };
+    flow->onSignal1();
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(vestrel::testing::eventually([&] { return shown[0]->referenceCount() == 1; }, 20s,
+                                             vestrel::testing::Rest{10ms}))
+        << "the first further part is still held";
+    EXPECT_GT(shown[1]->referenceCount(), 1) << "the part on show was let go of";
+}
+
 // A big list that was cleared leaves free pages that only a walk of the
 // whole heap gives back; it waits until the next legend's run-out ends.
 TEST_F(LegendFlowTest, FreedPagesAreGivenBackWhenTheNextLegendHasRunOut) {

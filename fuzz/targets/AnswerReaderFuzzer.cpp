@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <xmlrpc-c/base.h>
 
 namespace {
@@ -114,41 +115,36 @@ bool sameBase64(xmlrpc_env* env, xmlrpc_value* a, xmlrpc_value* b) {
     return equal;
 }
 
+// Reads both values with one of xmlrpc-c's typed readers.
+template <typename T, typename Read>
+std::pair<T, T> readBoth(xmlrpc_env* env, xmlrpc_value* a, xmlrpc_value* b, Read read) {
+    T x{};
+    T y{};
+    read(env, a, &x);
+    read(env, b, &y);
+    return {x, y};
+}
+
 bool sameScalar(xmlrpc_env* env, xmlrpc_value* a, xmlrpc_value* b) {
     switch (xmlrpc_value_type(a)) {
     case XMLRPC_TYPE_INT: {
-        int x = 0;
-        int y = 0;
-        xmlrpc_read_int(env, a, &x);
-        xmlrpc_read_int(env, b, &y);
+        const auto [x, y] = readBoth<int>(env, a, b, xmlrpc_read_int);
         return x == y;
     }
     case XMLRPC_TYPE_I8: {
-        xmlrpc_int64 x = 0;
-        xmlrpc_int64 y = 0;
-        xmlrpc_read_i8(env, a, &x);
-        xmlrpc_read_i8(env, b, &y);
+        const auto [x, y] = readBoth<xmlrpc_int64>(env, a, b, xmlrpc_read_i8);
         return x == y;
     }
     case XMLRPC_TYPE_BOOL: {
-        xmlrpc_bool x = 0;
-        xmlrpc_bool y = 0;
-        xmlrpc_read_bool(env, a, &x);
-        xmlrpc_read_bool(env, b, &y);
+        const auto [x, y] = readBoth<xmlrpc_bool>(env, a, b, xmlrpc_read_bool);
         return x == y;
     }
     case XMLRPC_TYPE_DOUBLE: {
-        double x = 0;
-        double y = 0;
-        xmlrpc_read_double(env, a, &x);
-        xmlrpc_read_double(env, b, &y);
+        const auto [x, y] = readBoth<double>(env, a, b, xmlrpc_read_double);
         return sameDouble(x, y);
     }
     case XMLRPC_TYPE_DATETIME: {
-        xmlrpc_datetime x{};
-        xmlrpc_datetime y{};
-        xmlrpc_read_datetime(env, a, &x);
-        xmlrpc_read_datetime(env, b, &y);
+        const auto [x, y] = readBoth<xmlrpc_datetime>(env, a, b, xmlrpc_read_datetime);
         return x.Y == y.Y && x.M == y.M && x.D == y.D && x.h == y.h && x.m == y.m && x.s == y.s &&
                x.u == y.u;
     }

@@ -157,9 +157,8 @@ void BM_FloorRawPostAndRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer.size()));
 }
 
-void BM_FloorParseOnly(benchmark::State& state) {
-    orvane::startTransport(0, "OrvaneVovavAroziProxy", "1.01");
-    const std::string body = answerBody(static_cast<std::size_t>(state.range(0)));
+// xmlrpc-c's parse of a response, once per iteration.
+void parseEachIteration(benchmark::State& state, const std::string& body) {
     xmlrpc_env env;
     xmlrpc_env_init(&env);
     for (auto _ : state) {
@@ -174,6 +173,12 @@ void BM_FloorParseOnly(benchmark::State& state) {
         xmlrpc_DECREF(result);
     }
     xmlrpc_env_clean(&env);
+}
+
+void BM_FloorParseOnly(benchmark::State& state) {
+    orvane::startTransport(0, "OrvaneVovavAroziProxy", "1.01");
+    const std::string body = answerBody(static_cast<std::size_t>(state.range(0)));
+    parseEachIteration(state, body);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 
@@ -201,20 +206,7 @@ void BM_PeerXmlrpcCLegendPart(benchmark::State& state) {
     const std::string body = legendPartBody(static_cast<int>(state.range(0)));
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
     const locale_t previous = ::uselocale(cLocale);
-    xmlrpc_env env;
-    xmlrpc_env_init(&env);
-    for (auto _ : state) {
-        xmlrpc_value* result = nullptr;
-        int faultCode = 0;
-        const char* faultString = nullptr;
-        xmlrpc_parse_response2(&env, body.data(), body.size(), &result, &faultCode, &faultString);
-        if (env.fault_occurred || result == nullptr) {
-            state.SkipWithError("parse");
-            break;
-        }
-        xmlrpc_DECREF(result);
-    }
-    xmlrpc_env_clean(&env);
+    parseEachIteration(state, body);
     ::uselocale(previous);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }

@@ -54,10 +54,12 @@ final class Answer {
 
     /** Markup and other text that is known to need no escaping. */
     Answer append(String text) {
-        for (int i = 0; i < text.length(); i++) {
-            put(text.charAt(i), text, i);
-            if (Character.isHighSurrogate(text.charAt(i))) {
-                i++;
+        int i = 0;
+        while (i < text.length()) {
+            i = copyAscii(text, i, false);
+            if (i < text.length()) {
+                put(text.charAt(i), text, i);
+                i += Character.isHighSurrogate(text.charAt(i)) ? 2 : 1;
             }
         }
         return this;
@@ -65,26 +67,60 @@ final class Answer {
 
     /** Text content: markup characters escaped; a character XML 1.0 cannot carry is refused. */
     Answer appendText(String text) {
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            switch (c) {
-            case '&' -> append("&amp;");
-            case '<' -> append("&lt;");
-            case '>' -> append("&gt;");
-            case '\r' -> append("&#13;");
-            default -> {
-                if (!allowed(text, i)) {
-                    throw new IllegalArgumentException(
-                        String.format("a text holds U+%04X, which XML 1.0 cannot carry", text.codePointAt(i)));
-                }
-                put(c, text, i);
-                if (Character.isHighSurrogate(c)) {
-                    i++;
-                }
-            }
+        int i = 0;
+        while (i < text.length()) {
+            i = copyAscii(text, i, true);
+            if (i < text.length()) {
+                i = appendTextCharacter(text, i);
             }
         }
         return this;
+    }
+
+    /**
+     * Copies the run of ASCII characters from index from that fits in the current chunk straight
+     * into it (in text, only those written as they are); answers where the run stopped. Most of an
+     * answer is such runs, and a byte at a time through putByte made writing it the server's
+     * largest cost in a long legend.
+     */
+    private int copyAscii(String text, int from, boolean escaping) {
+        byte[] chunk = current;
+        int end = Math.min(text.length(), from + (chunk.length - at));
+        int i = from;
+        int to = at;
+        while (i < end) {
+            char c = text.charAt(i);
+            if (c >= 0x80 || (escaping && (c < 0x20 || c == '&' || c == '<' || c == '>'))) {
+                break;
+            }
+            chunk[to++] = (byte) c;
+            ++i;
+        }
+        size += to - at;
+        at = to;
+        return i;
+    }
+
+    /** Writes the text's character at i (escaped, or refused); answers the index after it. */
+    private int appendTextCharacter(String text, int i) {
+        char c = text.charAt(i);
+        switch (c) {
+        case '&' -> append("&amp;");
+        case '<' -> append("&lt;");
+        case '>' -> append("&gt;");
+        case '\r' -> append("&#13;");
+        default -> {
+            if (!allowed(text, i)) {
+                throw new IllegalArgumentException(
+                    String.format("a text holds U+%04X, which XML 1.0 cannot carry", text.codePointAt(i)));
+            }
+            put(c, text, i);
+            if (Character.isHighSurrogate(c)) {
+                return i + 2;
+            }
+        }
+        }
+        return i + 1;
     }
 
     /** The text with each character XML 1.0 cannot carry replaced by U+FFFD, for texts of faults. */

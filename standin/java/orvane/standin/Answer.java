@@ -14,6 +14,7 @@ import java.util.List;
  */
 final class Answer {
     static final int CHUNK_BYTES = 64 * 1024;
+    private static final int BLOCK_CHARS = 512;
     private static final ThreadLocal<ByteBuffer> OUT =
         ThreadLocal.withInitial(() -> ByteBuffer.allocateDirect(CHUNK_BYTES));
 
@@ -37,6 +38,7 @@ final class Answer {
     private byte[] current = new byte[0];
     private int at;
     private long size;
+    private char[] block;
 
     Answer(Room room) { this.room = room; }
 
@@ -53,62 +55,73 @@ final class Answer {
     long size() { return size; }
 
     /** Markup and other text that is known to need no escaping. */
-    Answer append(String text) {
-        int i = 0;
-        while (i < text.length()) {
-            i = copyAscii(text, i, false);
-            if (i < text.length()) {
-                put(text.charAt(i), text, i);
-                i += Character.isHighSurrogate(text.charAt(i)) ? 2 : 1;
-            }
-        }
-        return this;
-    }
+    Answer append(String text) { return write(text, false); }
 
     /** Text content: markup characters escaped; a character XML 1.0 cannot carry is refused. */
-    Answer appendText(String text) {
-        int i = 0;
-        while (i < text.length()) {
-            i = copyAscii(text, i, true);
-            if (i < text.length()) {
-                i = appendTextCharacter(text, i);
+    Answer appendText(String text) { return write(text, true); }
+
+    /**
+     * The text's characters are taken a block at a time into an array, and runs of ASCII
+     * characters written as they are (in text, all but markup characters and controls) are copied
+     * from it straight into the chunk; other characters go one at a time. Most of an answer is
+     * such runs: a character at a time through String.charAt and putByte made writing a long
+     * legend's parts the server's largest cost.
+     */
+    private Answer write(String text, boolean escaping) {
+        if (block == null) {
+            block = new char[BLOCK_CHARS];
+        }
+        int start = 0;
+        while (start < text.length()) {
+            int n = Math.min(BLOCK_CHARS, text.length() - start);
+            text.getChars(start, start + n, block, 0);
+            int k = 0;
+            while (k < n) {
+                k = copyAscii(k, n, escaping);
+                if (k < n) {
+                    // A surrogate pair may end in the next block: k is then n + 1.
+                    int i = start + k;
+                    k = (escaping ? appendTextCharacter(text, i) : appendCharacter(text, i)) - start;
+                }
             }
+            start += k;
         }
         return this;
     }
 
-    /**
-     * Copies the run of ASCII characters from index from that fits in the current chunk straight
-     * into it (in text, only those written as they are); answers where the run stopped. Most of an
-     * answer is such runs, and a byte at a time through putByte made writing it the server's
-     * largest cost in a long legend.
-     */
-    private int copyAscii(String text, int from, boolean escaping) {
+    /** Copies the block's run of plain ASCII from k on that fits in the chunk; answers where it stopped. */
+    private int copyAscii(int k, int n, boolean escaping) {
         byte[] chunk = current;
-        int end = Math.min(text.length(), from + (chunk.length - at));
-        int i = from;
+        char[] chars = block;
+        int end = Math.min(n, k + (chunk.length - at));
         int to = at;
-        while (i < end) {
-            char c = text.charAt(i);
+        while (k < end) {
+            char c = chars[k];
             if (c >= 0x80 || (escaping && (c < 0x20 || c == '&' || c == '<' || c == '>'))) {
                 break;
             }
             chunk[to++] = (byte) c;
-            ++i;
+            ++k;
         }
         size += to - at;
         at = to;
-        return i;
+        return k;
+    }
+
+    /** Writes the markup's character at i; answers the index after it. */
+    private int appendCharacter(String text, int i) {
+        put(text.charAt(i), text, i);
+        return i + (Character.isHighSurrogate(text.charAt(i)) ? 2 : 1);
     }
 
     /** Writes the text's character at i (escaped, or refused); answers the index after it. */
     private int appendTextCharacter(String text, int i) {
         char c = text.charAt(i);
         switch (c) {
-        case '&' -> append("&amp;");
-        case '<' -> append("&lt;");
-        case '>' -> append("&gt;");
-        case '\r' -> append("&#13;");
+        case '&' -> putAscii("&amp;");
+        case '<' -> putAscii("&lt;");
+        case '>' -> putAscii("&gt;");
+        case '\r' -> putAscii("&#13;");
         default -> {
             if (!allowed(text, i)) {
                 throw new IllegalArgumentException(
@@ -165,6 +178,13 @@ final class Answer {
             putByte(0xe0 | (c >> 12));
             putByte(0x80 | ((c >> 6) & 0x3f));
             putByte(0x80 | (c & 0x3f));
+        }
+    }
+
+    /** An escape, byte by byte: write's block holds the text being escaped. */
+    private void putAscii(String escape) {
+        for (int i = 0; i < escape.length(); i++) {
+            putByte(escape.charAt(i));
         }
     }
 

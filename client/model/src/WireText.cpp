@@ -12,15 +12,8 @@ constexpr std::string_view kMarkerUtf8 = "\xEF\xB7\x90";
 constexpr char32_t kBitsBase = 0xE000;
 constexpr char32_t kFirstAboveBasicPlane = 0x10000;
 
-bool isXmlCharacter(char32_t character) {
-    if (character < 0x20) {
-        return character == U'\t' || character == U'\n' || character == U'\r';
-    }
-    return character != 0xFFFE && character != 0xFFFF;
-}
-
 void appendWireCharacter(char32_t character, std::string& out) {
-    if (character >= kFirstAboveBasicPlane || character == kMarker) {
+    if (needsCarrying(character)) {
         appendCarried(character, out);
         return;
     }
@@ -64,6 +57,18 @@ std::size_t carriedAt(std::string_view text, std::size_t at, char32_t& character
 }
 
 } // namespace
+
+bool isXmlCharacter(char32_t character) {
+    if (character < 0x20) {
+        return character == U'\t' || character == U'\n' || character == U'\r';
+    }
+    return character != 0xFFFE && character != 0xFFFF && character <= 0x10FFFF &&
+           !vestrel::utf16::isSurrogate(character);
+}
+
+bool needsCarrying(char32_t character) {
+    return character >= kFirstAboveBasicPlane || character == kMarker;
+}
 
 std::optional<std::string> toCarriedUtf8(std::u16string_view text) {
     std::string out;

@@ -27,20 +27,6 @@ constexpr std::array<bool, 256> kSpecial = [] {
     return special;
 }();
 
-// Whether XML allows the character in a document at all (the surrogate
-// codes are no characters and never decode).
-bool isXmlCharacter(char32_t c) {
-    if (c < 0x20) {
-        return c == '\t' || c == '\n' || c == '\r';
-    }
-    return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-}
-
-// What xmlrpc-c's values hold only in carried form.
-bool needsCarrying(char32_t c) {
-    return c > 0xFFFF || c == 0xFDD0;
-}
-
 } // namespace
 
 bool AnswerText::refuse(std::string_view what, std::string_view data, std::size_t at) {

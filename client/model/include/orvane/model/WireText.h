@@ -28,6 +28,12 @@ std::optional<std::string> toCarriedUtf8(std::u16string_view text);
 // (malformed, overlong or surrogate sequences).
 std::optional<std::string> utf8ToCarriedUtf8(std::string_view utf8);
 
+// Whether XML allows the character in a document at all (surrogate codes
+// are no characters).
+bool isXmlCharacter(char32_t character);
+// Whether xmlrpc-c's values hold the character only in carried form: above
+// U+FFFF, and U+FDD0 itself.
+bool needsCarrying(char32_t character);
 // Appends the carried form of a character above U+FFFF or of U+FDD0.
 void appendCarried(char32_t character, std::string& out);
 

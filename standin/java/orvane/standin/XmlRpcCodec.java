@@ -33,6 +33,28 @@ public final class XmlRpcCodec {
     /** Each value level takes a few elements (value, array, data), so this covers MAX_DEPTH. */
     static final int MAX_DOCUMENT_DEPTH = 4 * MAX_DEPTH + 8;
     private static final String MAX_ELEMENT_DEPTH = "http://www.oracle.com/xml/jaxp/properties/maxElementDepth";
+    // The tags around values, as bytes: an answer's markup is mostly these, once or more per value.
+    private static final byte[] VALUE = Answer.markup("<value>");
+    private static final byte[] VALUE_END = Answer.markup("</value>");
+    private static final byte[] STRING = Answer.markup("<value><string>");
+    private static final byte[] STRING_END = Answer.markup("</string></value>");
+    private static final byte[] STRUCT = Answer.markup("<struct>");
+    private static final byte[] STRUCT_END = Answer.markup("</struct>");
+    private static final byte[] MEMBER = Answer.markup("<member><name>");
+    private static final byte[] NAME_END = Answer.markup("</name>");
+    private static final byte[] MEMBER_END = Answer.markup("</member>");
+    private static final byte[] INT = Answer.markup("<int>");
+    private static final byte[] INT_END = Answer.markup("</int>");
+    private static final byte[] TRUE = Answer.markup("<boolean>1</boolean>");
+    private static final byte[] FALSE = Answer.markup("<boolean>0</boolean>");
+    private static final byte[] DOUBLE = Answer.markup("<double>");
+    private static final byte[] DOUBLE_END = Answer.markup("</double>");
+    private static final byte[] DATE = Answer.markup("<dateTime.iso8601>");
+    private static final byte[] DATE_END = Answer.markup("</dateTime.iso8601>");
+    private static final byte[] BASE64 = Answer.markup("<base64>");
+    private static final byte[] BASE64_END = Answer.markup("</base64>");
+    private static final byte[] ARRAY = Answer.markup("<array><data>");
+    private static final byte[] ARRAY_END = Answer.markup("</data></array>");
 
     private XmlRpcCodec() {}
 
@@ -263,37 +285,40 @@ public final class XmlRpcCodec {
         if (depth > MAX_DEPTH) {
             throw new IllegalArgumentException("value nested too deeply");
         }
-        out.append("<value>");
-        if (value instanceof Integer i) {
-            out.append("<int>").append(Integer.toString(i)).append("</int>");
+        if (value instanceof String s) {
+            // Most values are texts: their tags go in one piece each.
+            out.append(STRING).appendText(s).append(STRING_END);
+            return;
+        }
+        out.append(VALUE);
+        if (value instanceof Map<?, ?> map) {
+            out.append(STRUCT);
+            for (Map.Entry<?, ?> e : map.entrySet()) {
+                out.append(MEMBER).appendText((String) e.getKey()).append(NAME_END);
+                writeValue(out, e.getValue(), depth + 1);
+                out.append(MEMBER_END);
+            }
+            out.append(STRUCT_END);
+        } else if (value instanceof Integer i) {
+            out.append(INT).append(Integer.toString(i)).append(INT_END);
         } else if (value instanceof Boolean b) {
-            out.append(b ? "<boolean>1</boolean>" : "<boolean>0</boolean>");
+            out.append(b ? TRUE : FALSE);
         } else if (value instanceof Double d) {
-            out.append("<double>").append(BigDecimal.valueOf(d).toPlainString()).append("</double>");
-        } else if (value instanceof String s) {
-            out.append("<string>").appendText(s).append("</string>");
+            out.append(DOUBLE).append(BigDecimal.valueOf(d).toPlainString()).append(DOUBLE_END);
         } else if (value instanceof XmlRpcDate d) {
-            out.append("<dateTime.iso8601>").append(d.text()).append("</dateTime.iso8601>");
+            out.append(DATE).append(d.text()).append(DATE_END);
         } else if (value instanceof byte[] bytes) {
-            out.append("<base64>").append(Base64.getEncoder().encodeToString(bytes)).append("</base64>");
+            out.append(BASE64).append(Base64.getEncoder().encodeToString(bytes)).append(BASE64_END);
         } else if (value instanceof List<?> list) {
-            out.append("<array><data>");
+            out.append(ARRAY);
             for (Object item : list) {
                 writeValue(out, item, depth + 1);
             }
-            out.append("</data></array>");
-        } else if (value instanceof Map<?, ?> map) {
-            out.append("<struct>");
-            for (Map.Entry<?, ?> e : map.entrySet()) {
-                out.append("<member><name>").appendText((String) e.getKey()).append("</name>");
-                writeValue(out, e.getValue(), depth + 1);
-                out.append("</member>");
-            }
-            out.append("</struct>");
+            out.append(ARRAY_END);
         } else {
             String type = value == null ? "null" : value.getClass().getName();
             throw new IllegalArgumentException("no XML-RPC form for " + type);
         }
-        out.append("</value>");
+        out.append(VALUE_END);
     }
 }

@@ -11,6 +11,7 @@ import java.util.Map;
 import javax.xml.XMLConstants;
 import javax.xml.parsers.DocumentBuilder;
 import javax.xml.parsers.DocumentBuilderFactory;
+import javax.xml.parsers.ParserConfigurationException;
 import org.w3c.dom.Document;
 import org.w3c.dom.Element;
 import org.w3c.dom.Node;
@@ -122,6 +123,24 @@ public final class XmlRpcCodec {
 
     private static Document parseDocument(byte[] body) throws MalformedCall {
         try {
+            DocumentBuilder builder = BUILDER.get();
+            // Back to the state it was made in, whatever the call before left in it.
+            builder.reset();
+            builder.setErrorHandler(null);
+            return builder.parse(new ByteArrayInputStream(body));
+        } catch (Exception e) {
+            throw new MalformedCall("not well-formed XML: " + e.getMessage());
+        }
+    }
+
+    /**
+     * Each thread's parser, made once: finding and setting up a parser took longer than parsing a
+     * call, which a long legend makes hundreds of.
+     */
+    private static final ThreadLocal<DocumentBuilder> BUILDER = ThreadLocal.withInitial(XmlRpcCodec::newBuilder);
+
+    private static DocumentBuilder newBuilder() {
+        try {
             DocumentBuilderFactory factory = DocumentBuilderFactory.newInstance();
             // Requests come from other processes: no DTDs, no external entities, no includes.
             factory.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
@@ -135,11 +154,9 @@ public final class XmlRpcCodec {
             factory.setXIncludeAware(false);
             factory.setExpandEntityReferences(false);
             factory.setNamespaceAware(false);
-            DocumentBuilder builder = factory.newDocumentBuilder();
-            builder.setErrorHandler(null);
-            return builder.parse(new ByteArrayInputStream(body));
-        } catch (Exception e) {
-            throw new MalformedCall("not well-formed XML: " + e.getMessage());
+            return factory.newDocumentBuilder();
+        } catch (ParserConfigurationException e) {
+            throw new IllegalStateException(e);
         }
     }
 

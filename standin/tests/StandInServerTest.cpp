@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvane::standin {
 namespace {
@@ -101,6 +102,42 @@ TEST(StandInServerTest, TestControlFollowsTheOptions) {
     options.testControl = false;
     StandInServer off(options);
     EXPECT_NE(post(off.port(), reset).find("<name>faultCode</name>"), std::string::npos);
+}
+
+// The Java runtime's arguments of a running process, one per element.
+std::vector<std::string> runtimeArguments(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(file, argument, '\0');) {
+        arguments.push_back(argument);
+    }
+    return arguments;
+}
+
+TEST(StandInServerTest, TheRuntimeFlagsFollowTheOptions) {
+    struct Case {
+        bool launcherRuntime;
+        std::vector<std::string> flags;
+    };
+    const std::vector<Case> cases{
+        {false, {"-Xmx128m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1"}},
+        {true, {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.launcherRuntime);
+        StandInOptions options;
+        options.launcherRuntime = c.launcherRuntime;
+        StandInServer server(options);
+        const std::vector<std::string> arguments = runtimeArguments(server.pid());
+        ASSERT_GT(arguments.size(), c.flags.size());
+        // The flags, and no others, between the runtime and its jar.
+        EXPECT_EQ(
+            std::vector<std::string>(arguments.begin() + 1,
+                                     arguments.begin() + 1 + static_cast<long>(c.flags.size())),
+            c.flags);
+        EXPECT_EQ(arguments[1 + c.flags.size()], "-jar");
+        EXPECT_NE(post(server.port(), echoCall(3)).find("<int>3</int>"), std::string::npos);
+    }
 }
 
 TEST(StandInServerTest, TheSharedFixtureReportsItsUrl) {

@@ -90,6 +90,42 @@ class TransportTest(StandInCase):
             with self.subTest(params=params):
                 self.assertEqual(self.s.Echo.echo(*params), list(params))
 
+    def test_answers_are_written_in_these_exact_bytes(self):
+        head = b'<?xml version="1.0" encoding="UTF-8"?><methodResponse><params><param><value><array><data>'
+        tail = b"</data></array></value></param></params></methodResponse>"
+        every = (b"<value><int>-7</int></value><value><boolean>1</boolean></value><value><boolean>0</boolean></value>"
+                 b"<value><double>0.25</double></value><value><string></string></value>"
+                 b"<value><dateTime.iso8601>20020905T14:03:09</dateTime.iso8601></value>"
+                 b"<value><base64>AAE=</base64></value><value><array><data></data></array></value>"
+                 b"<value><struct></struct></value><value><array><data><value><struct><member><name>a&amp;&lt;b"
+                 b"</name><value><array><data><value><int>1</int></value></data></array></value></member>"
+                 b"<member><name>\xc3\xa9</name><value><string>x</string></value></member></struct></value>"
+                 b"</data></array></value>")
+        text = "<&>\r\n\t \x7f\x80\xe9\xff\u0100\u07ff\u0800\u4e2d\ufffd\U0001f600\U0010fffd"
+        in_text = (b"&lt;&amp;&gt;&#13;\n\t \x7f\xc2\x80\xc3\xa9\xc3\xbf\xc4\x80\xdf\xbf\xe0\xa0\x80"
+                   b"\xe4\xb8\xad\xef\xbf\xbd\xf0\x9f\x98\x80\xf4\x8f\xbf\xbd")
+        cases = [
+            ("every kind of value", (-7, True, False, 0.25, "", xmlrpc.client.DateTime("20020905T14:03:09"),
+                                     xmlrpc.client.Binary(b"\x00\x01"), [], {}, [{"a&<b": [1], "\xe9": "x"}]),
+             every),
+            ("escapes and characters of one to four bytes", (text,), b"<value><string>" + in_text + b"</string></value>"),
+        ]
+        # Texts past an answer's first chunk of 64 KiB, a character of two, three or four bytes
+        # across the chunk's end at one of the offsets.
+        for offset in range(4):
+            for character in ("\xe9", "\u4e2d", "\U0001f600", "&"):
+                long_text = "x" * offset + character * 40000
+                escaped = long_text.replace("&", "&amp;").encode()
+                cases.append((f"{character!a} from {offset}", (long_text,),
+                              b"<value><string>" + escaped + b"</string></value>"))
+        for name, params, values in cases:
+            with self.subTest(name):
+                # A carriage return sent as it is would arrive as a line feed.
+                body = xmlrpc.client.dumps(params, "Echo.echo").replace("\r", "&#13;").encode()
+                status, reply = self.raw("POST", "/XMLRPC/RPC", body)
+                self.assertEqual(status, 200)
+                self.assertEqual(reply, head + values + tail)
+
     def test_malformed_requests_get_an_xmlrpc_fault_and_the_server_goes_on(self):
         value = "<methodCall><methodName>Echo.echo</methodName><params><param><value>{}</value></param></params></methodCall>"
         def nested(levels):

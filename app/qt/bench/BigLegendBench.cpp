@@ -150,8 +150,10 @@ void OwnerLegend(benchmark::State& state) {
                             "(run app/qt/bench/big_legend_bench.py)");
         return;
     }
-    testing::StandInFrame standIn(
-        [data](standin::StandInOptions& options) { options.dataFolder = data; });
+    testing::StandInFrame standIn([data](standin::StandInOptions& options) {
+        options.dataFolder = data;
+        options.launcherRuntime = true;
+    });
     if (const std::string problem = standIn.start(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
         return;

@@ -127,8 +127,13 @@ bool StandInServer::shareSecretWith(const std::filesystem::path& runtimeFolder) 
 }
 
 std::vector<std::string> StandInServer::command() const {
-    std::vector<std::string> args{javaPath(), "-Xmx128m", "-XX:+UseSerialGC",
-                                  "-XX:TieredStopAtLevel=1"};
+    std::vector<std::string> args{javaPath()};
+    if (options_.launcherRuntime) {
+        // launcher/src/JavaParameters.cpp's, which this layer cannot include.
+        args.insert(args.end(), {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError"});
+    } else {
+        args.insert(args.end(), {"-Xmx128m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1"});
+    }
     if (!options_.javaLibraryPath.empty()) {
         args.push_back("-Djava.library.path=" + options_.javaLibraryPath);
     }

@@ -3,6 +3,7 @@ package orvane.standin;
 import java.io.IOException;
 import java.nio.ByteBuffer;
 import java.nio.channels.WritableByteChannel;
+import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -57,15 +58,37 @@ final class Answer {
     /** Markup and other text that is known to need no escaping. */
     Answer append(String text) { return write(text, false); }
 
+    /**
+     * Markup given as its ASCII bytes, copied as it is: most of an answer's markup is a few fixed
+     * tags around each value, which then cost no more than their bytes.
+     */
+    Answer append(byte[] ascii) {
+        int from = 0;
+        while (from < ascii.length) {
+            if (at == current.length) {
+                nextChunk();
+            }
+            int n = Math.min(ascii.length - from, current.length - at);
+            System.arraycopy(ascii, from, current, at, n);
+            at += n;
+            size += n;
+            from += n;
+        }
+        return this;
+    }
+
+    /** Markup's ASCII bytes, for {@link #append(byte[])}. */
+    static byte[] markup(String ascii) { return ascii.getBytes(StandardCharsets.US_ASCII); }
+
     /** Text content: markup characters escaped; a character XML 1.0 cannot carry is refused. */
     Answer appendText(String text) { return write(text, true); }
 
     /**
-     * The text's characters are taken a block at a time into an array, and runs of ASCII
-     * characters written as they are (in text, all but markup characters and controls) are copied
-     * from it straight into the chunk; other characters go one at a time. Most of an answer is
-     * such runs: a character at a time through String.charAt and putByte made writing a long
-     * legend's parts the server's largest cost.
+     * The text's characters are taken a block at a time into an array, and runs of characters that
+     * are written as they are (in text, all but markup characters and controls) are encoded from it
+     * straight into the chunk; escapes, characters of three or four bytes and those that end a
+     * chunk go one at a time. Most of an answer is such runs: a character at a time through
+     * String.charAt and putByte made writing a long legend's parts the server's largest cost.
      */
     private Answer write(String text, boolean escaping) {
         if (block == null) {
@@ -77,7 +100,7 @@ final class Answer {
             text.getChars(start, start + n, block, 0);
             int k = 0;
             while (k < n) {
-                k = copyAscii(k, n, escaping);
+                k = copyPlain(k, n, escaping);
                 if (k < n) {
                     // A surrogate pair may end in the next block: k is then n + 1.
                     int i = start + k;
@@ -89,18 +112,28 @@ final class Answer {
         return this;
     }
 
-    /** Copies the block's run of plain ASCII from k on that fits in the chunk; answers where it stopped. */
-    private int copyAscii(int k, int n, boolean escaping) {
+    /**
+     * Encodes the block's run from k on of characters below U+0800 that need no escape, as far as
+     * each fits whole in the chunk; answers where it stopped. None of them is a surrogate, and XML
+     * 1.0 carries all of them but controls.
+     */
+    private int copyPlain(int k, int n, boolean escaping) {
         byte[] chunk = current;
         char[] chars = block;
-        int end = Math.min(n, k + (chunk.length - at));
         int to = at;
-        while (k < end) {
+        while (k < n) {
             char c = chars[k];
-            if (c >= 0x80 || (escaping && (c < 0x20 || c == '&' || c == '<' || c == '>'))) {
+            if (c < 0x80) {
+                if (to == chunk.length || (escaping && (c < 0x20 || c == '&' || c == '<' || c == '>'))) {
+                    break;
+                }
+                chunk[to++] = (byte) c;
+            } else if (c < 0x800 && chunk.length - to >= 2) {
+                chunk[to++] = (byte) (0xc0 | (c >> 6));
+                chunk[to++] = (byte) (0x80 | (c & 0x3f));
+            } else {
                 break;
             }
-            chunk[to++] = (byte) c;
             ++k;
         }
         size += to - at;
@@ -190,15 +223,20 @@ final class Answer {
 
     private void putByte(int b) {
         if (at == current.length) {
-            if (!room.take(CHUNK_BYTES)) {
-                throw new NoRoom();
-            }
-            current = new byte[CHUNK_BYTES];
-            chunks.add(current);
-            at = 0;
+            nextChunk();
         }
         current[at++] = (byte) b;
         size++;
+    }
+
+    /** Taken only once a byte has to go into it: an answer that fills its last chunk takes no more. */
+    private void nextChunk() {
+        if (!room.take(CHUNK_BYTES)) {
+            throw new NoRoom();
+        }
+        current = new byte[CHUNK_BYTES];
+        chunks.add(current);
+        at = 0;
     }
 
     /** The whole answer in one piece. */

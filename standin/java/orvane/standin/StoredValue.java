@@ -159,15 +159,24 @@ final class StoredValue {
         return n;
     }
 
+    /**
+     * Texts decode through String's own decoder, not a decoder made for each: a legend's part reads
+     * thousands. That one puts U+FFFD in place of what is not UTF-8, so a text that shows one is
+     * decoded again strictly, to tell a stored U+FFFD from bytes that are not UTF-8.
+     */
     private static String readText(ByteBuffer in) throws Malformed {
         int length = count(in, 1);
-        ByteBuffer text = in.slice(in.position(), length);
-        in.position(in.position() + length);
+        int from = in.position();
+        in.position(from + length);
+        String text = new String(in.array(), in.arrayOffset() + from, length, StandardCharsets.UTF_8);
+        if (text.indexOf('\ufffd') < 0) {
+            return text;
+        }
         try {
             return StandardCharsets.UTF_8.newDecoder()
                 .onMalformedInput(CodingErrorAction.REPORT)
                 .onUnmappableCharacter(CodingErrorAction.REPORT)
-                .decode(text)
+                .decode(in.slice(from, length))
                 .toString();
         } catch (CharacterCodingException e) {
             throw new Malformed("a text that is not UTF-8");

@@ -11,6 +11,7 @@ import java.util.Map;
 import javax.xml.XMLConstants;
 import javax.xml.parsers.DocumentBuilder;
 import javax.xml.parsers.DocumentBuilderFactory;
+import javax.xml.parsers.ParserConfigurationException;
 import org.w3c.dom.Document;
 import org.w3c.dom.Element;
 import org.w3c.dom.Node;
@@ -33,6 +34,28 @@ public final class XmlRpcCodec {
     /** Each value level takes a few elements (value, array, data), so this covers MAX_DEPTH. */
     static final int MAX_DOCUMENT_DEPTH = 4 * MAX_DEPTH + 8;
     private static final String MAX_ELEMENT_DEPTH = "http://www.oracle.com/xml/jaxp/properties/maxElementDepth";
+    // The tags around values, as bytes: an answer's markup is mostly these, once or more per value.
+    private static final byte[] VALUE = Answer.markup("<value>");
+    private static final byte[] VALUE_END = Answer.markup("</value>");
+    private static final byte[] STRING = Answer.markup("<value><string>");
+    private static final byte[] STRING_END = Answer.markup("</string></value>");
+    private static final byte[] STRUCT = Answer.markup("<struct>");
+    private static final byte[] STRUCT_END = Answer.markup("</struct>");
+    private static final byte[] MEMBER = Answer.markup("<member><name>");
+    private static final byte[] NAME_END = Answer.markup("</name>");
+    private static final byte[] MEMBER_END = Answer.markup("</member>");
+    private static final byte[] INT = Answer.markup("<int>");
+    private static final byte[] INT_END = Answer.markup("</int>");
+    private static final byte[] TRUE = Answer.markup("<boolean>1</boolean>");
+    private static final byte[] FALSE = Answer.markup("<boolean>0</boolean>");
+    private static final byte[] DOUBLE = Answer.markup("<double>");
+    private static final byte[] DOUBLE_END = Answer.markup("</double>");
+    private static final byte[] DATE = Answer.markup("<dateTime.iso8601>");
+    private static final byte[] DATE_END = Answer.markup("</dateTime.iso8601>");
+    private static final byte[] BASE64 = Answer.markup("<base64>");
+    private static final byte[] BASE64_END = Answer.markup("</base64>");
+    private static final byte[] ARRAY = Answer.markup("<array><data>");
+    private static final byte[] ARRAY_END = Answer.markup("</data></array>");
 
     private XmlRpcCodec() {}
 
@@ -100,6 +123,24 @@ public final class XmlRpcCodec {
 
     private static Document parseDocument(byte[] body) throws MalformedCall {
         try {
+            DocumentBuilder builder = BUILDER.get();
+            // Back to the state it was made in, whatever the call before left in it.
+            builder.reset();
+            builder.setErrorHandler(null);
+            return builder.parse(new ByteArrayInputStream(body));
+        } catch (Exception e) {
+            throw new MalformedCall("not well-formed XML: " + e.getMessage());
+        }
+    }
+
+    /**
+     * Each thread's parser, made once: finding and setting up a parser took longer than parsing a
+     * call, which a long legend makes hundreds of.
+     */
+    private static final ThreadLocal<DocumentBuilder> BUILDER = ThreadLocal.withInitial(XmlRpcCodec::newBuilder);
+
+    private static DocumentBuilder newBuilder() {
+        try {
             DocumentBuilderFactory factory = DocumentBuilderFactory.newInstance();
             // Requests come from other processes: no DTDs, no external entities, no includes.
             factory.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
@@ -113,11 +154,9 @@ public final class XmlRpcCodec {
             factory.setXIncludeAware(false);
             factory.setExpandEntityReferences(false);
             factory.setNamespaceAware(false);
-            DocumentBuilder builder = factory.newDocumentBuilder();
-            builder.setErrorHandler(null);
-            return builder.parse(new ByteArrayInputStream(body));
-        } catch (Exception e) {
-            throw new MalformedCall("not well-formed XML: " + e.getMessage());
+            return factory.newDocumentBuilder();
+        } catch (ParserConfigurationException e) {
+            throw new IllegalStateException(e);
         }
     }
 
@@ -263,37 +302,40 @@ public final class XmlRpcCodec {
         if (depth > MAX_DEPTH) {
             throw new IllegalArgumentException("value nested too deeply");
         }
-        out.append("<value>");
-        if (value instanceof Integer i) {
-            out.append("<int>").append(Integer.toString(i)).append("</int>");
+        if (value instanceof String s) {
+            // Most values are texts: their tags go in one piece each.
+            out.append(STRING).appendText(s).append(STRING_END);
+            return;
+        }
+        out.append(VALUE);
+        if (value instanceof Map<?, ?> map) {
+            out.append(STRUCT);
+            for (Map.Entry<?, ?> e : map.entrySet()) {
+                out.append(MEMBER).appendText((String) e.getKey()).append(NAME_END);
+                writeValue(out, e.getValue(), depth + 1);
+                out.append(MEMBER_END);
+            }
+            out.append(STRUCT_END);
+        } else if (value instanceof Integer i) {
+            out.append(INT).append(Integer.toString(i)).append(INT_END);
         } else if (value instanceof Boolean b) {
-            out.append(b ? "<boolean>1</boolean>" : "<boolean>0</boolean>");
+            out.append(b ? TRUE : FALSE);
         } else if (value instanceof Double d) {
-            out.append("<double>").append(BigDecimal.valueOf(d).toPlainString()).append("</double>");
-        } else if (value instanceof String s) {
-            out.append("<string>").appendText(s).append("</string>");
+            out.append(DOUBLE).append(BigDecimal.valueOf(d).toPlainString()).append(DOUBLE_END);
         } else if (value instanceof XmlRpcDate d) {
-            out.append("<dateTime.iso8601>").append(d.text()).append("</dateTime.iso8601>");
+            out.append(DATE).append(d.text()).append(DATE_END);
         } else if (value instanceof byte[] bytes) {
-            out.append("<base64>").append(Base64.getEncoder().encodeToString(bytes)).append("</base64>");
+            out.append(BASE64).append(Base64.getEncoder().encodeToString(bytes)).append(BASE64_END);
         } else if (value instanceof List<?> list) {
-            out.append("<array><data>");
+            out.append(ARRAY);
             for (Object item : list) {
                 writeValue(out, item, depth + 1);
             }
-            out.append("</data></array>");
-        } else if (value instanceof Map<?, ?> map) {
-            out.append("<struct>");
-            for (Map.Entry<?, ?> e : map.entrySet()) {
-                out.append("<member><name>").appendText((String) e.getKey()).append("</name>");
-                writeValue(out, e.getValue(), depth + 1);
-                out.append("</member>");
-            }
-            out.append("</struct>");
+            out.append(ARRAY_END);
         } else {
             String type = value == null ? "null" : value.getClass().getName();
             throw new IllegalArgumentException("no XML-RPC form for " + type);
         }
-        out.append("</value>");
+        out.append(VALUE_END);
     }
 }

@@ -39,6 +39,10 @@ struct StandInOptions {
     // The folder of the server's database (kept when the server stops), or
     // empty: everything in memory.
     std::string dataFolder;
+    // The Java runtime's flags: false gives the tests' quick-starting ones (a
+    // larger heap, the first compiler only); true the ones the launcher
+    // starts the user's server with, for benchmarks of the system as it runs.
+    bool launcherRuntime = false;
     // Only turns a hang into a failure: the Java runtime takes a quarter of
     // a minute to come up beside a moderate load, and longer when builds
     // run beside the suite.

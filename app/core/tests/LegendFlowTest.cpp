@@ -367,10 +367,12 @@ TEST_F(LegendFlowTest, TheWindowShowsEachPartBeforeTheSeekerStoresTheNext) {
     flow->onSignal1();
     const std::optional<testing::Posted> firstPart = messages.next();
     ASSERT_TRUE(firstPart);
-    EXPECT_TRUE(vestrel::testing::eventually([&] { return count("getMoreLegendData") == 1; }, 20s,
+    EXPECT_TRUE(vestrel::testing::eventually([&] { return count("getMoreLegendData") == 2; }, 20s,
                                              vestrel::testing::Rest{50ms}))
-        << "the next part is fetched while the window shows the first";
+        << "the next part is fetched while the window shows the first, and the one after it "
+           "while the seeker waits to store the next";
     EXPECT_FALSE(messages.next(500ms)) << "nothing more while the window has not taken the part";
+    EXPECT_EQ(count("getMoreLegendData"), 2) << "no part asked for beyond those two";
     flow->onLegendData(firstPart->wParam);
     ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
 
@@ -427,7 +429,8 @@ TEST_F(LegendFlowTest, ClosingStopsRunningSeekersAtTheirNextPart) {
     ASSERT_TRUE(flow->waitForSeekers(20s));
 
     EXPECT_EQ(messages.history().size(), 1u) << "nothing is posted after closing";
-    EXPECT_EQ(count("getMoreLegendData"), 1);
+    EXPECT_EQ(count("getMoreLegendData"), 2)
+        << "the part it stopped at, and the one after it asked for while it was handed over";
     EXPECT_EQ(count("getFullLegendData"), 1) << "no seeker starts after closing";
 }
 
@@ -591,13 +594,16 @@ TEST_F(LegendFlowTest, AReconnectUnderARunningSeekerEndsItsFetchCleanly) {
     connection.onServerSignal(1);
     EXPECT_TRUE(flow->busy());
     ASSERT_TRUE(gate.awaitWaiting(1));
+    // The next part is asked for while the first is handed over.
+    ASSERT_TRUE(vestrel::testing::eventually([&] { return count("getMoreLegendData") == 1; }));
     EXPECT_EQ(connection.onServerUp(0x1234, 0x4321), 0);
     gate.open();
     ASSERT_TRUE(flow->waitForSeekers(20s));
     handlePosted();
-    // The old connection is gone: the fetch ends with an error that its
-    // report already showed.
-    EXPECT_EQ(view.shown(), (Events{"first file:///reconnect m=0 f=1:file0 p=0"}));
+    // The old connection is gone: the part asked for before is shown, and
+    // the fetch ends with an error that its report already showed.
+    EXPECT_EQ(view.shown(), (Events{"first file:///reconnect m=0 f=1:file0 p=0",
+                                    "more file:///reconnect m=0 f=1:file1 p=0"}));
     EXPECT_EQ(view.events.back(), "report Error_32859 hidden");
     EXPECT_EQ(reporter.reportedIds().size(), 1u);
 

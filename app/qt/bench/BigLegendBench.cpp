@@ -8,7 +8,7 @@
 //    whole legend settled (every part taken, the progress run out),
 //    beside the first rows of a sender's small legend and every part of the
 //    owner's legend fetched and read by a proxy with no window (its wall
-//    time and its thread's processor time);
+//    time, its thread's processor time and the process's while it ran);
 //  - the process's resident memory while the owner's legend shows, its
 //    peak, and after a switch to the small legend (once it has given the
 //    heap's free pages back), beside the same window showing a legend of
@@ -82,6 +82,14 @@ double statusMiB(const std::string& field) {
 double threadCpuMs() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The processor time of the whole process: a fetch's own cost together
+// with the calls it makes ahead on threads of their own.
+double processCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -194,6 +202,7 @@ void OwnerLegend(benchmark::State& state) {
         bool fetched = false;
         double fetchOnly = 0;
         double fetchOnlyCpu = 0;
+        const double processStart = processCpuMs();
         std::thread([&] {
             ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSeekerNice);
             vestrel::ReleasePool pool;
@@ -204,6 +213,7 @@ void OwnerLegend(benchmark::State& state) {
             fetchOnlyCpu = threadCpuMs() - cpuStart;
             fetchOnly = Milliseconds(Clock::now() - fetchStart).count();
         }).join();
+        const double fetchOnlyProcessCpu = processCpuMs() - processStart;
         const auto [smallFirst, smallSettled] = round.show(sender.get());
         if (!fetched || smallSettled < 0) {
             state.SkipWithError("the small legend did not arrive");
@@ -216,6 +226,7 @@ void OwnerLegend(benchmark::State& state) {
         state.counters["settled_ms"] = settled;
         state.counters["floor_fetch_only_ms"] = fetchOnly;
         state.counters["floor_fetch_only_cpu_ms"] = fetchOnlyCpu;
+        state.counters["floor_fetch_only_process_cpu_ms"] = fetchOnlyProcessCpu;
         state.counters["rss_shown_MiB"] = shown;
         state.counters["rss_peak_MiB"] = peak;
         awaitHeapTrim();

@@ -1,6 +1,9 @@
 // The legend of the server's active noun, fetched part by part, each part
-// handed to the processor as soon as it is read.
+// handed to the processor as soon as it is read. The next part is asked for
+// as soon as this one's request text is known, so the server writes it
+// while this one is converted and handed over.
 
+#include "LegendReadAhead.h"
 #include "ProxyCallSupport.h"
 #include "orvane/model/LegendDataProcessor.h"
 #include "orvane/model/NounPrototypeRegistry.h"
@@ -104,6 +107,9 @@ BaseError* VovavAroziRPCProxy::fetchLegend(LegendDataProcessor* processor, Legen
     if (BaseError* error = callMethod(kGetFullLegendData.method, nullptr, answer)) {
         return error;
     }
+    // Left before its outcome is taken, it waits for the call in flight.
+    LegendReadAhead ahead;
+    askForNextPart(ahead, answer.get());
     if (BaseError* error = readLegendData(first, answer.get())) {
         return error;
     }
@@ -115,15 +121,14 @@ BaseError* VovavAroziRPCProxy::fetchLegend(LegendDataProcessor* processor, Legen
     if (stop) {
         return nullptr;
     }
-    std::u16string request = first.getActiveNoun() != nullptr ? first.continuation : u"";
-    while (!request.empty()) {
+    while (ahead.pending()) {
         stop = false;
         BaseError* error = nullptr;
         {
             // A part's nouns go once the processor has taken what it keeps:
             // a legend of many parts does not hold every noun until its end.
             vestrel::ReleasePool partPool;
-            error = getMoreLegendData(stop, processor, request);
+            error = takeMoreLegendData(ahead, stop, processor);
             if (error != nullptr) {
                 error->addReference();
             }
@@ -143,6 +148,28 @@ BaseError* VovavAroziRPCProxy::fetchLegend(LegendDataProcessor* processor, Legen
         setCurrentNoun(first.getActiveNoun());
     }
     return nullptr;
+}
+
+void VovavAroziRPCProxy::askForNextPart(LegendReadAhead& ahead, xmlrpc_value* legendStruct) {
+    std::u16string request = nextRequestText(legendStruct);
+    if (request.empty()) {
+        return;
+    }
+    // The fetch keeps the proxy until the read-ahead's call has ended.
+    ahead.start([this, request = std::move(request)](XmlRpcValue& answer) {
+        return callMoreLegendData(request, answer);
+    });
+}
+
+BaseError* VovavAroziRPCProxy::takeMoreLegendData(LegendReadAhead& ahead, bool& stop,
+                                                  LegendDataProcessor* processor) {
+    XmlRpcValue answer;
+    BaseError* error = ahead.take(answer);
+    if (error == nullptr) {
+        askForNextPart(ahead, answer.get());
+        error = handOverMoreLegendData(stop, processor, answer.get(), nullptr);
+    }
+    return wrapError(error, kMoreLegendData);
 }
 
 void VovavAroziRPCProxy::resolveActiveProject(LegendData& data) {
@@ -168,29 +195,53 @@ BaseError* VovavAroziRPCProxy::getMoreLegendData(bool& stop, LegendDataProcessor
     if (requestText.empty()) {
         return nullptr;
     }
-    XmlRpcValue request;
     XmlRpcValue answer;
-    LegendData data;
-    BaseError* error = newStringValue(requestText, request);
-    if (error != nullptr) {
-        BaseError* cause = error;
-        error = makeBuildValueError(u"legend data request string", nullptr);
+    BaseError* error = callMoreLegendData(requestText, answer);
+    if (error == nullptr) {
+        error = handOverMoreLegendData(stop, processor, answer.get(), &requestText);
+    }
+    return wrapError(error, kMoreLegendData);
+}
+
+BaseError* VovavAroziRPCProxy::callMoreLegendData(const std::u16string& requestText,
+                                                  XmlRpcValue& answer) {
+    XmlRpcValue request;
+    if (BaseError* cause = newStringValue(requestText, request)) {
+        BaseError* error = makeBuildValueError(u"legend data request string", nullptr);
         error->setPreviousError(cause);
+        return error;
     }
-    if (error == nullptr) {
-        error = callMethod(kMoreLegendData.method, request.get(), answer);
-    }
-    if (error == nullptr) {
-        error = readLegendData(data, answer.get());
-    }
+    return callMethod(kMoreLegendData.method, request.get(), answer);
+}
+
+BaseError* VovavAroziRPCProxy::handOverMoreLegendData(bool& stop, LegendDataProcessor* processor,
+                                                      xmlrpc_value* answer,
+                                                      std::u16string* requestText) {
+    LegendData data;
+    BaseError* error = readLegendData(data, answer);
     if (error == nullptr) {
         stop = false;
         error = processor->processMoreLegendData(stop, data);
     }
-    if (error == nullptr && !stop) {
-        requestText = data.continuation;
+    if (error == nullptr && !stop && requestText != nullptr) {
+        *requestText = data.continuation;
     }
-    return wrapError(error, kMoreLegendData);
+    return error;
+}
+
+std::u16string VovavAroziRPCProxy::nextRequestText(xmlrpc_value* legendStruct) {
+    // As readLegendData has it: a part without an active noun hands out no
+    // text. One that cannot be read hands out none either; its conversion
+    // then says why.
+    xmlrpc_value* member = nullptr;
+    std::u16string text;
+    if (legendStruct == nullptr || xmlrpc_value_type(legendStruct) != XMLRPC_TYPE_STRUCT ||
+        RPCInterface::getProperty(legendStruct, "ActiveNoun", member) != nullptr ||
+        RPCInterface::getProperty(legendStruct, "HasMoreData", member) != nullptr ||
+        readStringValue(member, text) != nullptr) {
+        return {};
+    }
+    return text;
 }
 
 BaseError* VovavAroziRPCProxy::readLegendData(LegendData& data, xmlrpc_value* legendStruct) {

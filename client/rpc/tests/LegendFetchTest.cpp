@@ -62,21 +62,31 @@ TEST_F(LegendFetchTest, OnePart) {
     EXPECT_EQ(recentAfterClearing(), u"file:///one;");
 }
 
+// The parts after the first are asked for ahead, while the processor has
+// the one before; the server still sees one call after the other, each with
+// the text the previous part handed out.
 TEST_F(LegendFetchTest, SeveralPartsFollowTheRequestTexts) {
     control("reset", "({s:i})", "LegendPartSize", 2);
     Ref<BaseNoun> active = activate(u"file:///many");
-    relateMany(active.get(), "message", 5);
+    relateMany(active.get(), "message", 11);
     ASSERT_EQ(proxy->getFullLegendData(&processor), nullptr);
-    ASSERT_EQ(processor.calls.size(), 4u);
+    ASSERT_EQ(processor.calls.size(), 7u);
     EXPECT_EQ(processor.calls[0].substr(0, processor.calls[0].find(" more=")),
               "first active=file:///many m=2 f=0 p=0");
-    EXPECT_EQ(processor.calls[3], "finish");
-    // Each further part was asked with exactly the text the previous one
-    // handed out.
+    EXPECT_EQ(processor.calls[6], "finish");
+    std::vector<std::string> methods = loggedMethods();
+    methods.erase(methods.begin(), std::find(methods.begin(), methods.end(),
+                                             "VovavAroziRPCInterface.getFullLegendData"));
+    EXPECT_EQ(methods, (Calls{"VovavAroziRPCInterface.getFullLegendData",
+                              "VovavAroziRPCInterface.getMoreLegendData",
+                              "VovavAroziRPCInterface.getMoreLegendData",
+                              "VovavAroziRPCInterface.getMoreLegendData",
+                              "VovavAroziRPCInterface.getMoreLegendData",
+                              "VovavAroziRPCInterface.getMoreLegendData"}));
     const std::vector<XmlRpcValue> requests =
         loggedParams("VovavAroziRPCInterface.getMoreLegendData");
-    ASSERT_EQ(requests.size(), 2u);
-    for (int part = 1; part < 3; ++part) {
+    ASSERT_EQ(requests.size(), 5u);
+    for (int part = 1; part < 6; ++part) {
         const std::string& previous = processor.calls[part - 1];
         XmlRpcEnv env;
         const char* sent = nullptr;
@@ -86,7 +96,7 @@ TEST_F(LegendFetchTest, SeveralPartsFollowTheRequestTexts) {
         std::free(const_cast<char*>(sent));
         EXPECT_EQ(processor.calls[part].substr(0, 4), "more");
     }
-    EXPECT_EQ(processor.calls[2].substr(processor.calls[2].find(" m=")), " m=1 f=0 p=0 more=");
+    EXPECT_EQ(processor.calls[5].substr(processor.calls[5].find(" m=")), " m=1 f=0 p=0 more=");
 }
 
 // Keeps the first message of each further part; at the next part, notes
@@ -135,16 +145,29 @@ TEST_F(LegendFetchTest, SignalLevelsDecideWhetherTheActiveNounIsRemembered) {
     EXPECT_EQ(recentAfterClearing(), u"file:///quiet;");
 }
 
-TEST_F(LegendFetchTest, StoppingInTheFirstPartEndsTheFetchQuietly) {
-    control("reset", "({s:i})", "LegendPartSize", 1);
-    Ref<BaseNoun> active = activate(u"file:///stop");
-    relateMany(active.get(), "file", 3);
-    processor.stopAtPart = 1;
-    EXPECT_EQ(proxy->getFullLegendData(&processor), nullptr);
-    ASSERT_EQ(processor.calls.size(), 1u);
-    EXPECT_EQ(processor.calls[0].substr(0, 5), "first");
-    EXPECT_EQ(callCount("getMoreLegendData"), 0);
-    EXPECT_EQ(recentAfterClearing(), u"");
+// The part after the one the processor stops at may have been asked for
+// already; nothing more is, and nothing more is handed over.
+TEST_F(LegendFetchTest, StoppingAtAPartEndsTheFetchQuietly) {
+    for (int stopAt = 1; stopAt <= 3; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        control("reset", "({s:i})", "LegendPartSize", 1);
+        const std::u16string url = u"file:///stop" + std::u16string(1, u'0' + stopAt);
+        Ref<BaseNoun> active = activate(url.c_str());
+        relateMany(active.get(), "file", 4);
+        RecordingProcessor stopping;
+        stopping.stopAtPart = stopAt;
+        EXPECT_EQ(proxy->getFullLegendData(&stopping), nullptr);
+        ASSERT_EQ(stopping.calls.size(), static_cast<std::size_t>(stopAt));
+        EXPECT_TRUE(stopping.calls.back().starts_with(stopAt == 1 ? "first" : "more"));
+        EXPECT_LE(callCount("getMoreLegendData"), stopAt);
+        EXPECT_EQ(recentAfterClearing().find(url), std::u16string::npos);
+
+        // What was asked for ahead and dropped leaves the proxy as it was.
+        RecordingProcessor whole;
+        ASSERT_EQ(proxy->getFullLegendData(&whole), nullptr);
+        EXPECT_EQ(whole.calls.size(), 5u);
+        EXPECT_EQ(whole.calls.back(), "finish");
+    }
 }
 
 TEST_F(LegendFetchTest, AFailedFurtherPartReachesTheProcessorOnce) {

@@ -27,6 +27,7 @@
 
 namespace orvane {
 
+class LegendReadAhead;
 struct ProxyOperation;
 
 // The data server's own endpoint on this machine.
@@ -58,7 +59,10 @@ public:
     vestrel::BaseError* setPersistentAgentProperty(std::u16string_view agentUrl,
                                                    std::u16string_view key,
                                                    const vestrel::PropertyValue& value) override;
-    // Runs on the caller's thread; every callback does too.
+    // Every callback runs on the caller's thread. The next part is asked
+    // for on a thread of its own while a part is handed over, one call at a
+    // time in the same order as one after the other; a processor that stops
+    // or fails leaves at most that one call made, its answer dropped.
     vestrel::BaseError* getFullLegendData(LegendDataProcessor* processor) override;
     // A project that points at a noun sends that noun and a copy of it is
     // kept as the active project, which the legend shows while the server's
@@ -166,6 +170,24 @@ private:
     vestrel::BaseError* unwrapAnswer(XmlRpcValue& result);
     vestrel::BaseError* checkEcho(xmlrpc_value* answer, bool& alive);
     vestrel::BaseError* fetchLegend(LegendDataProcessor* processor, LegendData& first);
+    // Starts the call for the part after this one, when it hands out a
+    // request text.
+    void askForNextPart(LegendReadAhead& ahead, xmlrpc_value* legendStruct);
+    // The part the read-ahead asked for, handed over as getMoreLegendData
+    // hands over its own; wrapped.
+    vestrel::BaseError* takeMoreLegendData(LegendReadAhead& ahead, bool& stop,
+                                           LegendDataProcessor* processor);
+    // The server call of a further part; not wrapped.
+    vestrel::BaseError* callMoreLegendData(const std::u16string& requestText, XmlRpcValue& answer);
+    // Reads the answer and hands it to the processor; the request text, when
+    // given, becomes the part's continuation unless the processor stopped or
+    // failed. Not wrapped.
+    static vestrel::BaseError* handOverMoreLegendData(bool& stop, LegendDataProcessor* processor,
+                                                      xmlrpc_value* answer,
+                                                      std::u16string* requestText);
+    // The request text of the part after this one, read before the part is
+    // converted; empty when none follows.
+    static std::u16string nextRequestText(xmlrpc_value* legendStruct);
     void resolveActiveProject(LegendData& data);
     // The server call of an operation whose only parameter is a noun.
     vestrel::BaseError* callWithNoun(const char* method, BaseNoun* noun, XmlRpcValue& result);

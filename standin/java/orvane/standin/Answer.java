@@ -5,6 +5,7 @@ import java.nio.ByteBuffer;
 import java.nio.channels.WritableByteChannel;
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 
 /**
@@ -18,6 +19,16 @@ final class Answer {
     private static final int BLOCK_CHARS = 512;
     private static final ThreadLocal<ByteBuffer> OUT =
         ThreadLocal.withInitial(() -> ByteBuffer.allocateDirect(CHUNK_BYTES));
+    /** ASCII characters written as they are: in markup all, in text all but controls and markup characters. */
+    private static final boolean[] PLAIN_IN_MARKUP = new boolean[0x80];
+    private static final boolean[] PLAIN_IN_TEXT = new boolean[0x80];
+
+    static {
+        Arrays.fill(PLAIN_IN_MARKUP, true);
+        for (char c = 0x20; c < 0x80; c++) {
+            PLAIN_IN_TEXT[c] = c != '&' && c != '<' && c != '>';
+        }
+    }
 
     /** Where the memory for an answer comes from. */
     interface Room {
@@ -120,20 +131,21 @@ final class Answer {
     private int copyPlain(int k, int n, boolean escaping) {
         byte[] chunk = current;
         char[] chars = block;
+        boolean[] plain = escaping ? PLAIN_IN_TEXT : PLAIN_IN_MARKUP;
         int to = at;
         while (k < n) {
-            char c = chars[k];
-            if (c < 0x80) {
-                if (to == chunk.length || (escaping && (c < 0x20 || c == '&' || c == '<' || c == '>'))) {
-                    break;
-                }
+            // A run of ASCII, as far as the chunk has room for it.
+            int end = Math.min(n, k + (chunk.length - to));
+            char c = 0;
+            while (k < end && (c = chars[k]) < 0x80 && plain[c]) {
                 chunk[to++] = (byte) c;
-            } else if (c < 0x800 && chunk.length - to >= 2) {
-                chunk[to++] = (byte) (0xc0 | (c >> 6));
-                chunk[to++] = (byte) (0x80 | (c & 0x3f));
-            } else {
+                ++k;
+            }
+            if (k == end || c < 0x80 || c >= 0x800 || chunk.length - to < 2) {
                 break;
             }
+            chunk[to++] = (byte) (0xc0 | (c >> 6));
+            chunk[to++] = (byte) (0x80 | (c & 0x3f));
             ++k;
         }
         size += to - at;

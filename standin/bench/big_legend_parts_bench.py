@@ -52,6 +52,7 @@ def gathered(work):
     server = gathering.Server(data, env)
     gathering.start_gathering(server.rpc)
     while not gathering.prop(server.rpc, "TrollComplete"):
+        gathering.troll_status(server.rpc)
         time.sleep(0.5)
     server.stop()
     return data

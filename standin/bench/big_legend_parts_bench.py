@@ -20,7 +20,6 @@ import os
 import pathlib
 import re
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
@@ -37,25 +36,6 @@ ROUNDS = int(arguments[2]) if len(arguments) > 2 else 4
 MESSAGES = 100_000
 OWNER = {"Type": gathering.support.PERSON, "URL": "smtp:owner@large.example"}
 NEXT_PART = re.compile(rb"<name>HasMoreData</name><value><string>([^<]*)</string>")
-
-
-def gathered(work):
-    """A data folder whose store holds the generated mailbox."""
-    maildir = work / "Maildir"
-    subprocess.run([str(gathering.GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
-                   stdout=subprocess.DEVNULL)
-    config = work / "config" / "orvane"
-    config.mkdir(parents=True)
-    (config / "mail-profiles.conf").write_text(f"[Bench]\ndefault = yes\nstore Bench = {maildir}\n")
-    env = dict(os.environ, XDG_CONFIG_HOME=str(work / "config"))
-    data = work / "data"
-    server = gathering.Server(data, env)
-    gathering.start_gathering(server.rpc)
-    while not gathering.prop(server.rpc, "TrollComplete"):
-        gathering.troll_status(server.rpc)
-        time.sleep(0.5)
-    server.stop()
-    return data
 
 
 class RawAnswers(gathering.Raw):
@@ -89,7 +69,7 @@ def fetch(server, raw):
 
 def main():
     with tempfile.TemporaryDirectory() as work:
-        data = DATA or gathered(pathlib.Path(work))
+        data = DATA or gathering.gathered_store(pathlib.Path(work), MESSAGES)
         server = gathering.Server(data, dict(os.environ))
         raw = RawAnswers(server.port)
         for _ in range(ROUNDS):

@@ -200,6 +200,31 @@ def gathering(work, maildir, env):
     return data
 
 
+def profile_env(work, maildir):
+    """The environment of a server whose one mail profile is the maildir."""
+    config = work / "config" / "orvane"
+    config.mkdir(parents=True)
+    (config / "mail-profiles.conf").write_text(f"[Bench]\ndefault = yes\nstore Bench = {maildir}\n")
+    return dict(os.environ, XDG_CONFIG_HOME=str(work / "config"))
+
+
+def gathered_store(work, messages):
+    """A data folder whose store holds a generated mailbox of that many messages, gathered whole."""
+    maildir = work / "Maildir"
+    print(subprocess.run([str(GENERATE), "--messages", str(messages), str(maildir)], check=True,
+                         capture_output=True, text=True).stdout.strip(), flush=True)
+    data = work / "data"
+    server = Server(data, profile_env(work, maildir))
+    start = time.monotonic()
+    start_gathering(server.rpc)
+    while not prop(server.rpc, "TrollComplete"):
+        troll_status(server.rpc)
+        time.sleep(0.5)
+    print(f"gathered {messages} messages in {time.monotonic() - start:.0f} s", flush=True)
+    server.stop()
+    return data
+
+
 def catch_up(data, env, label):
     """Processor seconds from "ready" to the catch-up's end, and the same for a server without
     the mail agent over the same wall time."""
@@ -237,10 +262,7 @@ def main():
         else:
             print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
                                  capture_output=True, text=True).stdout.strip())
-        config = work / "config" / "orvane"
-        config.mkdir(parents=True)
-        (config / "mail-profiles.conf").write_text(f"[Bench]\ndefault = yes\nstore Bench = {maildir}\n")
-        env = dict(os.environ, XDG_CONFIG_HOME=str(work / "config"))
+        env = profile_env(work, maildir)
         data = gathering(work, maildir, env)
         catch_up(data, env, "nothing new")
         subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)

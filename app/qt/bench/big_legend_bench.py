@@ -16,7 +16,6 @@ import pathlib
 import subprocess
 import sys
 import tempfile
-import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[3]
 sys.path.insert(0, str(ROOT / "standin" / "bench"))
@@ -31,35 +30,12 @@ MESSAGES = int(arguments[1]) if len(arguments) > 1 else 100_000
 sys.argv = [sys.argv[0], str(BUILD), str(MESSAGES)]
 import gathering_bench as gathering  # noqa: E402
 
-GENERATE = BUILD / "platform" / "mapi" / "sample" / "generate_maildir"
 BENCH = BUILD / "app" / "qt" / "bench" / "big_legend_bench"
-
-
-def gather(work, env):
-    """A data folder whose store holds the whole mailbox."""
-    data = work / "data"
-    server = gathering.Server(data, env)
-    start = time.monotonic()
-    gathering.start_gathering(server.rpc)
-    while not gathering.prop(server.rpc, "TrollComplete"):
-        gathering.troll_status(server.rpc)
-        time.sleep(0.5)
-    print(f"gathered {MESSAGES} messages in {time.monotonic() - start:.0f} s", flush=True)
-    server.stop()
-    return data
 
 
 def main():
     with tempfile.TemporaryDirectory() as work:
-        work = pathlib.Path(work)
-        maildir = work / "Maildir"
-        print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
-                             capture_output=True, text=True).stdout.strip(), flush=True)
-        config = work / "config" / "orvane"
-        config.mkdir(parents=True)
-        (config / "mail-profiles.conf").write_text(f"[Bench]\ndefault = yes\nstore Bench = {maildir}\n")
-        env = dict(os.environ, XDG_CONFIG_HOME=str(work / "config"))
-        data = gather(work, env)
+        data = gathering.gathered_store(pathlib.Path(work), MESSAGES)
         bench_env = dict(os.environ, ORVANE_BENCH_STANDIN_DATA=str(data))
         subprocess.run([str(BENCH), *bench_arguments], env=bench_env, check=True)
 

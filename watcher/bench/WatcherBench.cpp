@@ -45,7 +45,7 @@ void BM_RenamesToServerCalls(benchmark::State& state) {
     }
     EventHookManager hub;
     ServerBridgeEnvironment environment{
-        [](std::string_view) { return true; }, tickCount, [] { return true; }, server.url(), {}};
+        [](std::string_view) { return true; }, tickCount, [] { return true; }, server.url(), {}, {}};
     ServerBridge bridge(&hub, std::move(environment));
     CallCounter counter;
     hub.attach(&counter);

@@ -3,6 +3,7 @@
 #include "orvane/watcher/EventRecords.h"
 #include "orvane/watcher/ShellUtilities.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,7 @@ ServerBridge::ServerBridge(EventHookManager* hub, ServerBridgeEnvironment enviro
         ready_ = true;
     } else {
         startServer();
+        lost();
     }
     vestrel::drainMainReleasePool();
 }
@@ -180,6 +182,7 @@ bool ServerBridge::startServer() {
         return false;
     }
     ++startCount_;
+    lastStart_ = time;
     if (!environment_.launch || !environment_.launch("-start")) {
         startFailed_ = true;
         return false;
@@ -221,14 +224,51 @@ void ServerBridge::checkLiveness() {
     if (proxy_->isAlive(alive) != nullptr && !alive) {
         ready_ = false;
         // A server that answers the reconnection is up after all: starting
-        // another one would only fight it for the port.
+        // another one would only fight it for the store.
         if (connect() == nullptr) {
             ready_ = true;
         } else {
             startServer();
+            lost();
         }
     }
     lastCheck_ = now();
+}
+
+// The server no longer answers: a running server never broadcasts that it
+// is ready again, so the bridge tries it on its own.
+void ServerBridge::lost() {
+    retryDelay_ = kFirstRetry;
+    if (environment_.scheduleRetry) {
+        environment_.scheduleRetry(retryDelay_);
+    }
+}
+
+// A start the limit allows, without the refusal that disables the bridge.
+bool ServerBridge::mayStart() const {
+    return now() - startWindow_ >= kStartWindow || startCount_ < kStartsPerWindow;
+}
+
+void ServerBridge::retry() {
+    try {
+        if (retryDelay_ == 0 || (ready_ && connected_)) {
+            retryDelay_ = 0;
+        } else if (connect() == nullptr) {
+            ready_ = true;
+            retryDelay_ = 0;
+            lastCheck_ = now();
+        } else {
+            if (now() - lastStart_ >= kStartPatience && mayStart()) {
+                startServer();
+            }
+            retryDelay_ = std::min(retryDelay_ * 2, kLongestRetry);
+            if (environment_.scheduleRetry) {
+                environment_.scheduleRetry(retryDelay_);
+            }
+        }
+    } catch (...) {
+    }
+    vestrel::drainMainReleasePool();
 }
 
 BaseError* ServerBridge::handle(const EventHookMsg& message) {

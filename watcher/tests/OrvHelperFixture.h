@@ -103,7 +103,7 @@ inline process::Process startWatcher(const ProgramLayout& layout,
 class OrvHelperProgramTest : public orvane::testing::StandInProxyFixture {
 protected:
     OrvHelperProgramTest() : runtime_("ORVANE_RUNTIME_DIR", layout_.runtime().c_str()) {
-        EXPECT_TRUE(shareSecretWith(layout_.runtime()));
+        EXPECT_TRUE(shareServerWith(layout_.runtime()));
     }
 
     int port() const {

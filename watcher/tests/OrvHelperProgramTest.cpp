@@ -11,7 +11,6 @@
 #include "orvane/watchrecords/HookMessages.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -21,14 +20,16 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <netinet/in.h>
+#include <cstring>
 #include <orvane/model/FileInstance.h>
+#include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProcessTable.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -411,52 +412,46 @@ TEST_F(OrvHelperProgramTest, OneWatcherServesCopyDataInOrderAndDropsMalformedBlo
         << readFile(layout_.startupLog());
 }
 
-TEST_F(OrvHelperProgramTest, WithTheServerDownItWaitsForTheReadyBroadcastWithItsOwnParameters) {
+// The server does not answer the watcher's first call: it is started, and the
+// watcher tries it again on its own until it answers, then reports, with no
+// ready broadcast (which a server that was only slow never sends).
+TEST_F(OrvHelperProgramTest, WithTheServerDownAtFirstItStartsItAndReportsOnceItAnswers) {
     layout_.scriptedStartup();
     scriptFault("Echo.echo", "down", 1);
     auto watcher = startWatcher(layout_, layout_.environment(port()));
     const winmsg::Hwnd hwnd = winmsg::findWindow(kWatcherClassName);
     ASSERT_NE(hwnd, 0u);
     EXPECT_TRUE(eventually([&] { return readFile(layout_.startupLog()) == "-start\n"; }));
-
-    // Before the broadcast, and with other parameters, events are ignored.
-    // (Which event after it connects depends on how the posted broadcast and
-    // the blocks' own posted records interleave; the window procedure's test
-    // shows the parameter check message by message.)
-    const auto ready = winmsg::registerWindowMessage(kServerReadyMessageName);
-    EXPECT_EQ(sendName(hwnd, u"before").value, 1);
-    EXPECT_TRUE(winmsg::postMessage(hwnd, ready, 0x1234, 0x4322));
-    EXPECT_TRUE(winmsg::postMessage(hwnd, ready, 0x1235, 0x4321));
-    EXPECT_TRUE(winmsg::broadcastPost(ready, 0x1234, 0x4321));
     std::vector<std::string> names;
-    for (int i = 1; i <= 20 && names.empty(); ++i) {
+    for (int i = 1; i <= 40 && names.empty(); ++i) {
         EXPECT_EQ(sendName(hwnd, u"after" + std::u16string(i, u'+')).value, 1);
         eventually([&] { return !(names = activeNames()).empty(); }, 500ms);
     }
-    // One event connected and was dropped; the next was the first handled.
-    ASSERT_EQ(names.size(), 1u);
+    ASSERT_FALSE(names.empty());
     EXPECT_TRUE(names[0].starts_with("after+")) << names[0];
+    EXPECT_EQ(readFile(layout_.startupLog()), "-start\n");
     watcher.terminate();
 }
 
-// A server that takes connections and never answers (its port listens, nobody accepts): the
+// A server that takes connections and never answers (its socket listens, nobody accepts): the
 // watcher gives up on each call within a few seconds, so it gets ready, starts a server of its
 // own and ends when told, where it once waited two minutes per call.
 TEST(OrvHelperSilentServer, CallsToAServerThatNeverAnswersEndInAFewSeconds) {
     ProgramLayout layout;
     layout.scriptedStartup();
     ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    constexpr std::uint16_t kPort = 15153;
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(silent, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string file = platform::http::serverSocketFile(layout.runtime(), kPort);
+    ASSERT_LT(file.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, file.c_str());
     ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::listen(silent, 16), 0);
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
 
-    auto watcher = startWatcher(layout, layout.environment(ntohs(address.sin_port)));
+    auto watcher = startWatcher(layout, layout.environment(kPort));
     EXPECT_TRUE(eventually([&] { return readFile(layout.startupLog()) == "-start\n"; }));
     EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
     ::close(silent);

@@ -8,6 +8,7 @@
 #include "StandInProxyFixture.h"
 #include "orvane/watcher/EventRecords.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vestrel/NounUrl.h>
@@ -26,6 +27,7 @@ struct FakeDesktop {
     bool launchWorks = true;
     std::uint32_t ticks = 1000;
     bool mainProgramRunning = false;
+    std::vector<std::uint32_t> retries; // the waits asked for before the next try
 
     ServerBridgeEnvironment environment(std::string url) {
         ServerBridgeEnvironment made{[this](std::string_view option) {
@@ -34,7 +36,8 @@ struct FakeDesktop {
                                      },
                                      [this] { return ticks; },
                                      [this] { return mainProgramRunning; }, std::move(url),
-                                     [this] { launches.emplace_back("(waited for its end)"); }};
+                                     [this] { launches.emplace_back("(waited for its end)"); },
+                                     [this](std::uint32_t delay) { retries.push_back(delay); }};
         return made;
     }
 };
@@ -207,6 +210,68 @@ TEST_F(ServerBridgeTest, ADeadServerIsRestartedAndAwaited) {
     raise(C::personActive, nullptr, u"Jane");
     EXPECT_FALSE(bridge->isReady());
     EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"});
+}
+
+// The server stops answering for a while (a flood, a pause): the call, the
+// liveness test, the reconnection and the first three tries fail. The bridge
+// tries again at growing waits of at most a few seconds, and once the server
+// answers it reports again, with no ready broadcast, which a running server
+// never sends again.
+TEST_F(ServerBridgeTest, AServerThatStopsAnsweringForAWhileIsTriedAgainUntilItAnswers) {
+    auto bridge = readyBridge();
+    scriptFault(kSetActive, "broken", 1);
+    scriptFault("Echo.echo", "away", 5);
+    raise(C::personActive, nullptr, u"Jane");
+    EXPECT_FALSE(bridge->isReady());
+    EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"});
+    raise(C::personActive, nullptr, u"Ignored while lost");
+    while (!bridge->isReady() && desktop.retries.size() < 10) {
+        desktop.ticks += desktop.retries.back();
+        bridge->retry();
+    }
+    EXPECT_TRUE(bridge->isConnected());
+    EXPECT_EQ(desktop.retries, (std::vector<std::uint32_t>{500, 1000, 2000, 4000}));
+    raise(C::personActive, nullptr, u"Mary");
+    EXPECT_EQ(param(lastParams(kSetActive), 0, "Name"), "Mary");
+    // Found again, the bridge asks for no more tries.
+    bridge->retry();
+    EXPECT_EQ(desktop.retries.size(), 4u);
+    EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"});
+}
+
+// A server that stays away: the tries go on every few seconds, start it again
+// once a start has had its time, never more often than the start limit
+// allows, and never give the bridge up; it reports once the server answers.
+TEST_F(ServerBridgeTest, AServerThatStaysAwayIsStartedWithinTheLimitAndNeverGivenUp) {
+    auto bridge = readyBridge();
+    scriptFault(kSetActive, "broken", 1);
+    scriptFault("Echo.echo", "away", 0);
+    raise(C::personActive, nullptr, u"Jane");
+    std::vector<std::uint32_t> startedAt{desktop.ticks};
+    for (int i = 0; i < 45; ++i) {
+        desktop.ticks += desktop.retries.back();
+        const auto before = desktop.launches.size();
+        bridge->retry();
+        if (desktop.launches.size() > before) {
+            startedAt.push_back(desktop.ticks);
+        }
+    }
+    EXPECT_LE(*std::max_element(desktop.retries.begin(), desktop.retries.end()),
+              ServerBridge::kLongestRetry);
+    EXPECT_FALSE(bridge->hasStartFailed());
+    ASSERT_GE(startedAt.size(), 3u);
+    for (std::size_t i = 1; i < startedAt.size(); ++i) {
+        EXPECT_GE(startedAt[i] - startedAt[i - 1], ServerBridge::kStartPatience);
+    }
+    for (std::size_t i = 2; i < startedAt.size(); ++i) {
+        EXPECT_GE(startedAt[i] - startedAt[i - 2], ServerBridge::kStartWindow) << "three starts in one window";
+    }
+    control("reset"); // answers again
+    desktop.ticks += desktop.retries.back();
+    bridge->retry();
+    EXPECT_TRUE(bridge->isReady());
+    raise(C::personActive, nullptr, u"Mary");
+    EXPECT_EQ(param(lastParams(kSetActive), 0, "Name"), "Mary");
 }
 
 TEST_F(ServerBridgeTest, LivenessIsTestedAfterSuccessfulCallsOnlyEvery10Seconds) {

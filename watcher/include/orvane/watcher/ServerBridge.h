@@ -6,7 +6,9 @@
 // the launcher when that fails; it tests the server's liveness after events,
 // reconnects and restarts it when it died (at most 2 starts in 120 s, then
 // it gives up for good), and stops it at the end unless the main program
-// still runs, waiting until it has ended.
+// still runs, waiting until it has ended. A server it has lost is tried
+// again on its own, at growing intervals of at most a few seconds, until it
+// answers: no broadcast or event is needed for the bridge to report again.
 
 #include "orvane/watcher/EventHookCode.h"
 #include "orvane/watcher/EventHookManager.h"
@@ -38,6 +40,10 @@ struct ServerBridgeEnvironment {
     // (and ends it when it takes too long), so that nothing of it outlives
     // the watcher.
     std::function<void()> awaitServerEnd;
+    // Asks for ServerBridge::retry() after the given milliseconds, in place
+    // of any call asked for before; unset, the bridge waits for events and
+    // the ready broadcast alone.
+    std::function<void(std::uint32_t delay)> scheduleRetry;
 };
 
 // The launcher in the server home beside the program folder:
@@ -52,6 +58,13 @@ public:
     static constexpr std::uint32_t kCheckInterval = 10'000;
     static constexpr std::uint32_t kStartWindow = 120'000;
     static constexpr int kStartsPerWindow = 2;
+    // Waits between the tries of a lost server: doubled after each, up to
+    // the longest.
+    static constexpr std::uint32_t kFirstRetry = 500;
+    static constexpr std::uint32_t kLongestRetry = 4'000;
+    // A server started this long ago that still does not answer did not
+    // come up: the tries start another (within the start limit).
+    static constexpr std::uint32_t kStartPatience = 30'000;
 
     ServerBridge(EventHookManager* hub, ServerBridgeEnvironment environment);
     ~ServerBridge() override;
@@ -59,6 +72,9 @@ public:
     ServerBridge& operator=(const ServerBridge&) = delete;
 
     void onEvent(const EventHookMsg* message) override;
+    // Tries a lost server again: connected, the bridge handles events again;
+    // otherwise the next try is asked for.
+    void retry();
 
     vestrel::BaseError* connect();
     bool startServer();
@@ -84,6 +100,8 @@ private:
                                     EventHookCode code);
     vestrel::BaseError* setActive(BaseNoun* noun);
     void checkLiveness();
+    void lost();
+    bool mayStart() const;
     std::uint32_t now() const { return environment_.ticks(); }
 
     EventHookManager* hub_;
@@ -93,6 +111,8 @@ private:
     std::uint32_t lastCheck_ = 0;
     std::uint32_t startWindow_ = 0;
     int startCount_ = 0;
+    std::uint32_t lastStart_ = 0;
+    std::uint32_t retryDelay_ = 0; // 0: no try asked for
     bool startFailed_ = false;
     bool ready_ = false;
     bool connected_ = false;

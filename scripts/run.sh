@@ -43,7 +43,6 @@ if [ ! -f "$build/build.ninja" ] || [ CMakePresets.json -nt "$build/CMakeCache.t
 fi
 cmake --build --preset default -j "$(nproc)"
 
-home="$build/server-home"
 # The watcher stops the data server with startup -stop, which may wait for a
 # server still starting on a cold, busy machine.
 stop_seconds=120
@@ -58,35 +57,75 @@ if $headless; then
     exit 0
 fi
 
-# The system's processes of this build: orvane, the watcher and the data
-# server of this server home, one "pid name" a line.
+# The user's runtime folder, where the system's windows live, found as its
+# programs find it: $ORVANE_RUNTIME_DIR, else $XDG_RUNTIME_DIR/orvane (an
+# absolute one), else ~/.orvane-runtime. Reads NAME=value lines.
+runtime_folder_in() {
+    awk -F= '
+        { value[$1] = substr($0, length($1) + 2) }
+        END {
+            if (value["ORVANE_RUNTIME_DIR"] != "") print value["ORVANE_RUNTIME_DIR"]
+            else if (substr(value["XDG_RUNTIME_DIR"], 1, 1) == "/") print value["XDG_RUNTIME_DIR"] "/orvane"
+            else print value["HOME"] "/.orvane-runtime"
+        }'
+}
+own_runtime=$(env | runtime_folder_in)
+
+# This user's own system still running: orvane and the watcher of this build
+# that work in this user's runtime folder, and the data server that holds
+# this user's store, one "pid name" a line. Another user's, or the same
+# user's with other folders, are not this one.
 running_programs() {
-    python3 - "$build" "$home" <<'EOF'
+    python3 - "$build" "$own_runtime" "${XDG_DATA_HOME:-}" <<'EOF'
 import os
 import sys
 
-build, home = sys.argv[1:]
-server = f"-Dtomcat.home={home}".encode()
+build, runtime, data_home = sys.argv[1:]
+if not data_home.startswith("/"):
+    data_home = os.path.join(os.environ["HOME"], ".local", "share")
+lock = os.path.join(data_home, "orvane", "standin.lock")
+
+
+def runtime_of(pid):
+    env = dict(entry.split("=", 1) for entry in open(f"/proc/{pid}/environ", "rb").read().decode(
+        "utf-8", "replace").split("\0") if "=" in entry)
+    if env.get("ORVANE_RUNTIME_DIR"):
+        return env["ORVANE_RUNTIME_DIR"]
+    if env.get("XDG_RUNTIME_DIR", "").startswith("/"):
+        return os.path.join(env["XDG_RUNTIME_DIR"], "orvane")
+    return os.path.join(env.get("HOME", ""), ".orvane-runtime")
+
+
 for pid in filter(str.isdigit, os.listdir("/proc")):
     # Processes come and go while the list is read.
     try:
+        if os.stat(f"/proc/{pid}").st_uid != os.getuid():
+            continue
         exe = os.readlink(f"/proc/{pid}/exe")
-        if exe in (f"{build}/orvane", f"{build}/orvhelper"):
+        if exe in (f"{build}/orvane", f"{build}/orvhelper") and runtime_of(pid) == runtime:
             print(pid, os.path.basename(exe))
-        elif server in open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0"):
-            print(pid, "data server")
-    except OSError:
+    except (OSError, ValueError):
         pass
+# The data server names itself in its store's lock for as long as it runs.
+try:
+    server = open(lock, encoding="ascii").readline().strip()
+    if os.stat(f"/proc/{server}").st_uid == os.getuid() and \
+            b"org.apache.tomcat.startup.Tomcat" in open(f"/proc/{server}/cmdline", "rb").read().split(b"\0"):
+        print(server, "data server")
+except (OSError, ValueError):
+    pass
 EOF
 }
 
-# This build's orvane when it runs already. Every start asks, so the
-# processes' names are read without a program started for each.
+# This user's orvane when it runs already, in this user's runtime folder
+# (where a second one would find its window). Every start asks, so the
+# processes are read without a program started for each.
 running_orvane() {
     local entry name
     for entry in /proc/[0-9]*; do
         read -r name 2>/dev/null <"$entry/comm" || continue
-        if [ "$name" = orvane ] && [ "$(readlink "$entry/exe" 2>/dev/null)" = "$build/orvane" ]; then
+        if [ "$name" = orvane ] && [ -O "$entry" ] &&
+            [ "$(tr '\0' '\n' <"$entry/environ" 2>/dev/null | runtime_folder_in)" = "$own_runtime" ]; then
             echo "${entry#/proc/}"
         fi
     done

@@ -210,24 +210,76 @@ class EntryTest(unittest.TestCase):
         self.assertEqual(stopped.returncode, 1)
         self.assertIn(f"no server to stop for {self.user.data}", stopped.stderr)
 
-    def test_a_damaged_or_foreign_port_file_is_not_sent_a_stop(self):
+    def test_stop_finds_its_server_by_the_stores_lock_whatever_the_port_file_says(self):
+        # Another server of the user, with a store of its own and the same state folder, rewrites
+        # or removes the shared port file; the stop still goes to the server of this store alone.
         env = {k: v for k, v in os.environ.items() if k != "ORVANE_STANDIN_PORT"}
         with socket.socket() as other:
             other.bind(("127.0.0.1", 0))
             other.listen()
             other.setblocking(False)
-            with self.start(properties=["-Dorvane.standin.port=0"]) as s:
-                for text, said in (("garbage\n", "names no port"),
-                                   (f"{other.getsockname()[1]}\n", "is not the running server's")):
-                    with self.subTest(text=text):
+            for text in ("garbage\n", f"{other.getsockname()[1]}\n", None):
+                with self.subTest(text=text), self.start(properties=["-Dorvane.standin.port=0"]) as s:
+                    if text is None:
+                        os.remove(self.port_file)
+                    else:
                         with open(self.port_file, "w", encoding="ascii") as f:
                             f.write(text)
-                        stopped = self.entry("-stop", properties=launcher_properties(self.home, stop=True), env=env)
-                        self.assertEqual(stopped.returncode, 1)
-                        self.assertIn(said, stopped.stderr)
-                with self.assertRaises(BlockingIOError):
-                    other.accept()
-                self.assertEqual(s.server.Echo.echo(1), [1], "the server was left running")
+                    stopped = self.entry("-stop", properties=launcher_properties(self.home, stop=True), env=env)
+                    self.assertEqual(stopped.returncode, 0, stopped.stderr)
+                    self.assertEqual(s.process.wait(timeout=support.STOP_TIMEOUT), 0)
+            with self.assertRaises(BlockingIOError):
+                other.accept()
+
+    def test_a_stop_and_a_start_run_together_both_end_promptly(self):
+        # As a restart runs them, side by side: the stop ends the running server and returns once
+        # it has let go of the store, although the start takes the store at that moment.
+        def entry_process(*args):
+            return subprocess.Popen(
+                [support.java(), *support.JVM_OPTIONS, "-cp", home_jar(), *launcher_properties(self.home),
+                 "-Dorvane.standin.delivery=record", "-Dorvane.standin.port=0", ENTRY, *args],
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env())
+
+        with self.start(properties=["-Dorvane.standin.port=0"]) as old:
+            stop, start = entry_process("-stop"), entry_process("-start")
+            try:
+                _, said = stop.communicate(timeout=support.START_TIMEOUT)
+                self.assertEqual(stop.returncode, 0, said.decode())
+                self.assertEqual(old.process.wait(timeout=support.STOP_TIMEOUT), 0)
+                port, _ = support.read_ready_line(start)
+                self.assertEqual(support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC", self.env()).Echo.echo(3), [3])
+            finally:
+                if start.poll() is None:
+                    start.terminate()
+                start.communicate(timeout=support.STOP_TIMEOUT)
+
+    def test_a_stop_right_after_a_start_ends_the_server_that_was_starting(self):
+        start = subprocess.Popen(
+            [support.java(), *support.JVM_OPTIONS, "-cp", home_jar(), *launcher_properties(self.home),
+             "-Dorvane.standin.delivery=record", "-Dorvane.standin.port=0",
+             "-Dorvane.standin.startDelayMillis=2000", ENTRY, "-start"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env())
+        try:
+            stopped = self.entry("-stop", properties=launcher_properties(self.home, stop=True))
+            self.assertEqual(stopped.returncode, 0, stopped.stderr)
+            self.assertEqual(start.wait(timeout=support.STOP_TIMEOUT), 0)
+        finally:
+            if start.poll() is None:
+                start.terminate()
+            start.communicate(timeout=support.STOP_TIMEOUT)
+
+    def test_a_runtime_folder_of_another_user_is_named_as_such(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to give a folder to another user")
+        foreign = os.path.join(self.folder, "foreign-runtime")
+        os.mkdir(foreign, 0o700)
+        os.chown(foreign, 65534, 65534)
+        with self.start(properties=["-Dorvane.standin.port=0"]) as s:
+            stopped = self.entry("-stop", properties=launcher_properties(self.home, stop=True),
+                                 env=dict(os.environ, ORVANE_RUNTIME_DIR=foreign))
+            self.assertEqual(stopped.returncode, 1)
+            self.assertIn(f"{foreign} belongs to another user (uid 65534)", stopped.stderr)
+            self.assertEqual(s.server.Echo.echo(1), [1], "the server was left running")
 
     def test_test_control_is_off_unless_asked_for(self):
         with self.start(properties=["-Dorvane.standin.port=0"]) as s:

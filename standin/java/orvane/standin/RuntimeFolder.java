@@ -57,8 +57,11 @@ final class RuntimeFolder {
         }
         int owner = (Integer) Files.getAttribute(folder, "unix:uid", LinkOption.NOFOLLOW_LINKS);
         int mode = (Integer) Files.getAttribute(folder, "unix:mode", LinkOption.NOFOLLOW_LINKS);
-        if (owner != ownUid() || (mode & 077) != 0) {
-            throw new IOException(folder + " is open to other users");
+        if (owner != ownUid()) {
+            throw new IOException(folder + " belongs to another user (uid " + owner + ")");
+        }
+        if ((mode & 077) != 0) {
+            throw new IOException(folder + " is open to other users (mode " + Integer.toOctalString(mode & 0777) + ")");
         }
         return folder;
     }

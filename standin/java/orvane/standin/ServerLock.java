@@ -15,7 +15,8 @@ import java.util.EnumSet;
  * One server per store: the running server holds a lock on a file in its data folder for its
  * whole life. The system frees the lock when the process ends however it ends, so a lock file
  * left by a killed server never blocks the next start. The file names the holder's process id,
- * for the messages that say which server runs.
+ * for the messages that say which server runs, and once the server listens its port, under which
+ * a stop finds the server of this store whatever other servers of the user do with their files.
  */
 public final class ServerLock implements AutoCloseable {
     static final String FILE_NAME = "standin.lock";
@@ -52,17 +53,26 @@ public final class ServerLock implements AutoCloseable {
                 channel.close();
                 return null;
             }
+            ServerLock taken = new ServerLock(channel, lock);
             if (named) {
-                channel.truncate(0);
-                channel.write(ByteBuffer.wrap((ProcessHandle.current().pid() + "\n").getBytes(StandardCharsets.US_ASCII)),
-                              0);
-                channel.force(false);
+                taken.name(ProcessHandle.current().pid() + "\n");
             }
-            return new ServerLock(channel, lock);
+            return taken;
         } catch (IOException | RuntimeException e) {
             channel.close();
             throw e;
         }
+    }
+
+    private void name(String text) throws IOException {
+        channel.truncate(0);
+        channel.write(ByteBuffer.wrap(text.getBytes(StandardCharsets.US_ASCII)), 0);
+        channel.force(false);
+    }
+
+    /** Adds the port the server listens on, once it does. */
+    public void namePort(int port) throws IOException {
+        name(ProcessHandle.current().pid() + "\n" + port + "\n");
     }
 
     /** Whether a live process holds the data folder's lock: a server runs, starts or is ending there. */
@@ -79,9 +89,15 @@ public final class ServerLock implements AutoCloseable {
      * The process id the lock file names, or -1: the server that holds the lock, or held it last.
      * A look whether one runs holds the lock for a moment without naming itself.
      */
-    public static long holder(Path dataFolder) {
+    public static long holder(Path dataFolder) { return field(dataFolder, 0); }
+
+    /** The port the lock's holder listens on, or -1 while it has not named one (it is starting). */
+    public static int port(Path dataFolder) { return (int) field(dataFolder, 1); }
+
+    private static long field(Path dataFolder, int index) {
         try {
-            return Long.parseLong(Files.readString(dataFolder.resolve(FILE_NAME), StandardCharsets.US_ASCII).trim());
+            String[] lines = Files.readString(dataFolder.resolve(FILE_NAME), StandardCharsets.US_ASCII).split("\n");
+            return index < lines.length ? Long.parseLong(lines[index].trim()) : -1;
         } catch (IOException | NumberFormatException e) {
             return -1;
         }

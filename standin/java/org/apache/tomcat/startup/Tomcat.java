@@ -1,17 +1,15 @@
 package org.apache.tomcat.startup;
 
 import java.io.IOException;
-import java.io.InputStream;
-import java.io.OutputStream;
-import java.net.ConnectException;
-import java.net.HttpURLConnection;
-import java.net.InetAddress;
-import java.net.SocketException;
-import java.net.URL;
+import java.net.StandardProtocolFamily;
+import java.net.UnixDomainSocketAddress;
+import java.nio.ByteBuffer;
+import java.nio.channels.SelectionKey;
+import java.nio.channels.Selector;
+import java.nio.channels.SocketChannel;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
-import orvane.standin.ClientSecret;
+import orvane.standin.OwnerSocket;
 import orvane.standin.ServerLock;
 import orvane.standin.ServerOptions;
 import orvane.standin.ServerProcesses;
@@ -25,8 +23,7 @@ import orvane.standin.UserStart;
  * (jni, the default here, or record) and, for tests, orvane.standin.startDelayMillis. What the
  * server keeps is the user's own: the store in $XDG_DATA_HOME/orvane, the log and the bound port
  * (standin.log, standin.port) in $XDG_STATE_HOME/orvane, never in the server home. "-stop"
- * without a port setting stops the server named there, and waits for one of the same user that
- * is still starting.
+ * stops the server that holds the user's store, and waits for one that is still starting.
  */
 public final class Tomcat {
     static final int TIMEOUT_MILLIS = 5000;
@@ -57,7 +54,7 @@ public final class Tomcat {
             return;
         }
         if (stop) {
-            System.exit(stopServer(options, user));
+            System.exit(stopServer(user));
         }
         delayStart();
         String home = System.getProperty("tomcat.home");
@@ -80,18 +77,23 @@ public final class Tomcat {
     }
 
     /**
-     * Stops this user's server and waits until it has ended; when none runs yet but one is still
-     * starting (a stop sent right after a start), waits for it, at most STARTING_WAIT_MILLIS. A
-     * port file is acted on only while the server that holds the store's lock listens on the
-     * port it names: a damaged file, or one left by a server that was killed (its port maybe
-     * taken by another program since), is reported, never sent a stop.
+     * Stops the server that holds this user's store and waits until it has ended; when none runs
+     * yet but one is still starting (a stop sent right after a start), waits for it, at most
+     * STARTING_WAIT_MILLIS. The server is found by the store's lock, which names its process and,
+     * once it listens, its port: never by a port file, which another server of the user sharing
+     * the state folder may have replaced or removed. The stop goes to the server's own socket,
+     * where only a server of this user can listen.
      */
-    static int stopServer(ServerOptions options, UserStart user) {
+    static int stopServer(UserStart user) {
         long deadline = System.nanoTime() + STARTING_WAIT_MILLIS * 1_000_000L;
         Path data = user.folders().data();
+        StopOutcome outcome = null;
         while (true) {
-            Target target = target(options, user, data);
-            StopOutcome outcome = null;
+            Target target = target(data);
+            if (target.problem != null) {
+                System.err.println("orvane-standin: " + target.problem);
+                return 1;
+            }
             if (target.port >= 0) {
                 outcome = stop(target.port);
                 if (outcome == StopOutcome.STOPPED) {
@@ -100,17 +102,14 @@ public final class Tomcat {
                 if (outcome == StopOutcome.FAILED) {
                     return 1;
                 }
-            } else if (target.problem != null) {
-                System.err.println("orvane-standin: " + target.problem);
-                return 1;
             }
-            // A server that is still starting may listen before its secret is written.
+            // Still starting (its port not yet named), or ending (its socket already gone).
             boolean wait = System.nanoTime() < deadline
                            && (target.pid > 0 || ServerProcesses.running(false, data));
             if (!wait) {
-                if (outcome == StopOutcome.NOT_ANSWERED) {
-                    System.err.println("orvane-standin: the server on port " + target.port
-                                       + " did not take the stop: it is not this user's, or its secret is not here");
+                if (outcome == StopOutcome.NOTHING_LISTENING) {
+                    System.err.println("orvane-standin: the server " + target.pid + " of " + data
+                                       + " does not answer on its socket");
                 } else {
                     System.err.println("orvane-standin: no server to stop for " + data);
                 }
@@ -126,55 +125,28 @@ public final class Tomcat {
         }
     }
 
-    /** The server to stop: its port when it can be sent a stop, its process while it holds the store. */
+    /** The server to stop: its process while it holds the store, its port once it listens. */
     private record Target(int port, long pid, String problem) {}
 
-    private static Target target(ServerOptions options, UserStart user, Path data) {
-        long pid;
+    private static Target target(Path data) {
         try {
-            pid = ServerLock.held(data) ? ServerLock.holder(data) : -1;
+            if (!ServerLock.held(data)) {
+                return new Target(-1, -1, null);
+            }
         } catch (IOException e) {
             return new Target(-1, -1, "cannot read the lock of " + data + ": " + e.getMessage());
         }
-        if (pid <= 0) {
-            return new Target(-1, -1, null);
-        }
-        // The server writes its port file once it listens: until then it is still starting.
-        Path file = user.portFile();
-        if (!Files.isRegularFile(file)) {
-            return new Target(-1, pid, null);
-        }
-        boolean portGiven = System.getProperty("orvane.standin.port") != null
-                            || System.getenv("ORVANE_STANDIN_PORT") != null;
-        int port;
-        if (portGiven && options.port != 0) {
-            port = options.port;
-        } else {
-            // Port 0 asked for any free port; which one the server got is only in its port file.
-            try {
-                port = ServerOptions.parsePort(Files.readString(file, StandardCharsets.US_ASCII));
-            } catch (IOException | IllegalArgumentException e) {
-                return new Target(-1, pid, "the port file " + file + " names no port (" + e.getMessage()
-                                           + "); nothing was sent a stop");
-            }
-        }
-        // A start removes a port file left by a server that was killed: a port the holder does
-        // not listen on is someone else's.
-        if (!ServerProcesses.listensOn(pid, port)) {
-            return new Target(-1, pid, "port " + port + " is not the running server's (process " + pid
-                                           + " does not listen there); nothing was sent a stop");
-        }
-        return new Target(port, pid, null);
+        return new Target(ServerLock.port(data), ServerLock.holder(data), null);
     }
 
     /**
      * Waits until the server that was sent the stop has let go of the store, which it does last,
-     * as it ends (its process may linger a while until its parent collects it); false at the
-     * deadline.
+     * as it ends (its process may linger a while until its parent collects it): the lock is free,
+     * or a start that waited for this stop holds it now under its own name. False at the deadline.
      */
     private static boolean awaitEnd(Path data, long pid, long deadline) {
         try {
-            while (ServerLock.held(data)) {
+            while (ServerLock.held(data) && ServerLock.holder(data) == pid) {
                 if (System.nanoTime() >= deadline) {
                     System.err.println("orvane-standin: the server " + pid + " was sent a stop and still runs");
                     return false;
@@ -207,45 +179,66 @@ public final class Tomcat {
         return o;
     }
 
-    enum StopOutcome { STOPPED, NOTHING_LISTENING, NOT_ANSWERED, FAILED }
+    enum StopOutcome { STOPPED, NOTHING_LISTENING, FAILED }
 
-    /** Sends the interface's own shutdown call. */
+    /** Sends the interface's own shutdown call to the server's socket. */
     static StopOutcome stop(int port) {
-        String call = "<?xml version=\"1.0\"?><methodCall><methodName>VovavAroziRPCInterface.shutdownVovavArozi"
-                      + "</methodName><params><param><value><int>0</int></value></param></params></methodCall>";
+        byte[] call = ("<?xml version=\"1.0\"?><methodCall><methodName>VovavAroziRPCInterface.shutdownVovavArozi"
+                       + "</methodName><params><param><value><int>0</int></value></param></params></methodCall>")
+                          .getBytes(StandardCharsets.UTF_8);
+        Path socket;
         try {
-            URL url = new URL("http", InetAddress.getLoopbackAddress().getHostAddress(), port, "/XMLRPC/RPC");
-            HttpURLConnection c = (HttpURLConnection) url.openConnection();
-            c.setConnectTimeout(TIMEOUT_MILLIS);
-            c.setReadTimeout(TIMEOUT_MILLIS);
-            c.setDoOutput(true);
-            c.setRequestMethod("POST");
-            c.setRequestProperty("Content-Type", "text/xml");
-            // Without the secret a server closes the connection unanswered; with nothing listening
-            // the connection is refused, which tells the two apart.
-            String secret = ClientSecret.readFor(port);
-            if (secret != null) {
-                c.setRequestProperty(ClientSecret.HEADER, secret);
+            socket = OwnerSocket.fileFor(port);
+        } catch (IOException e) {
+            System.err.println("orvane-standin: cannot reach the server: " + e.getMessage());
+            return StopOutcome.FAILED;
+        }
+        try (SocketChannel channel = SocketChannel.open(StandardProtocolFamily.UNIX)) {
+            try {
+                channel.connect(UnixDomainSocketAddress.of(socket));
+            } catch (IOException e) {
+                return StopOutcome.NOTHING_LISTENING;
             }
-            try (OutputStream out = c.getOutputStream()) {
-                out.write(call.getBytes(StandardCharsets.UTF_8));
+            if (!OwnerSocket.peerIsOwnUser(channel)) {
+                System.err.println("orvane-standin: " + socket + " is not this user's server; nothing was sent a stop");
+                return StopOutcome.FAILED;
             }
-            String reply;
-            try (InputStream in = c.getInputStream()) {
-                reply = new String(in.readNBytes(65536), StandardCharsets.UTF_8);
-            }
-            if (c.getResponseCode() == 200 && reply.contains("<name>success</name>")) {
+            String head = "POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\nContent-Type: text/xml\r\n"
+                          + "Content-Length: " + call.length + "\r\nConnection: close\r\n\r\n";
+            String reply = exchange(channel, head.getBytes(StandardCharsets.US_ASCII), call);
+            if (reply.startsWith("HTTP/1.1 200 ") && reply.contains("<name>success</name>")) {
                 return StopOutcome.STOPPED;
             }
             System.err.println("orvane-standin: the server refused to stop: " + reply);
-        } catch (ConnectException e) {
-            return StopOutcome.NOTHING_LISTENING;
-        } catch (SocketException e) {
-            // Closed unanswered: the secret was not the one of the server listening there.
-            return StopOutcome.NOT_ANSWERED;
         } catch (IOException e) {
-            System.err.println("orvane-standin: no server to stop on port " + port + ": " + e.getMessage());
+            System.err.println("orvane-standin: no answer to the stop on " + socket + ": " + e.getMessage());
         }
         return StopOutcome.FAILED;
+    }
+
+    /** Writes a request and reads its answer to the server's close, within TIMEOUT_MILLIS. */
+    private static String exchange(SocketChannel channel, byte[] head, byte[] body) throws IOException {
+        channel.configureBlocking(false);
+        long deadline = System.nanoTime() + TIMEOUT_MILLIS * 1_000_000L;
+        try (Selector selector = Selector.open()) {
+            SelectionKey key = channel.register(selector, SelectionKey.OP_WRITE);
+            ByteBuffer out = ByteBuffer.allocate(head.length + body.length).put(head).put(body).flip();
+            ByteBuffer in = ByteBuffer.allocate(65536);
+            while (true) {
+                long left = (deadline - System.nanoTime()) / 1_000_000L;
+                if (left <= 0) {
+                    throw new IOException("no answer within " + TIMEOUT_MILLIS + " ms");
+                }
+                selector.select(left);
+                if (out.hasRemaining()) {
+                    channel.write(out);
+                    if (!out.hasRemaining()) {
+                        key.interestOps(SelectionKey.OP_READ);
+                    }
+                } else if (channel.read(in) < 0 || !in.hasRemaining()) {
+                    return new String(in.array(), 0, in.position(), StandardCharsets.UTF_8);
+                }
+            }
+        }
     }
 }

@@ -4,10 +4,12 @@ The jar and the java program come from the environment that ctest sets
 (ORVANE_STANDIN_JAR, ORVANE_JAVA_EXECUTABLE); every call has a timeout and
 every wait a deadline.
 """
+import http.client
 import os
 import selectors
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -125,6 +127,39 @@ class TimeoutTransport(xmlrpc.client.Transport):
 def proxy(url, env=None):
     headers = list(secret_headers(port_of(url), env).items())
     return xmlrpc.client.ServerProxy(url, transport=TimeoutTransport(headers=headers))
+
+
+def socket_for(port, env=None):
+    """The socket on which the server known by this port serves its own user's programs."""
+    return os.path.join(runtime_folder(env), f"server-{port}.sock")
+
+
+class SocketConnection(http.client.HTTPConnection):
+    """HTTP over the server's own socket, as the system's programs call it."""
+
+    def __init__(self, path, host):
+        super().__init__(host, timeout=CALL_TIMEOUT)
+        self.path = path
+
+    def connect(self):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.settimeout(self.timeout)
+        self.sock.connect(self.path)
+
+
+class SocketTransport(xmlrpc.client.Transport):
+    def __init__(self, path):
+        super().__init__()
+        self.path = path
+
+    def make_connection(self, host):
+        return SocketConnection(self.path, host)
+
+
+def socket_proxy(port, env=None):
+    """A proxy that calls over the server's own socket, without the secret."""
+    return xmlrpc.client.ServerProxy(f"http://127.0.0.1:{port}/XMLRPC/RPC",
+                                     transport=SocketTransport(socket_for(port, env)))
 
 
 def read_ready_line(process, timeout=START_TIMEOUT):

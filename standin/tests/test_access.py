@@ -73,6 +73,31 @@ def as_nobody(script, *args):
     return result.stdout.strip()
 
 
+def nobody_process(script, *args):
+    """Starts a Python script as user nobody in the background; it ends when its stdin closes."""
+    if os.geteuid() != 0 or shutil.which("setpriv") is None:
+        raise unittest.SkipTest("needs root and setpriv to act as another user")
+    return subprocess.Popen(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                             sys.executable, "-c", script, *map(str, args)],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, cwd="/")
+
+
+# Another user's listener on a port: prints its port, then counts what reaches it until its stdin
+# closes, and prints "connections bytes".
+IMPOSTOR = ("import select, socket, sys\n"
+            "l = socket.socket(); l.bind(('127.0.0.1', int(sys.argv[1]))); l.listen(64)\n"
+            "print(l.getsockname()[1], flush=True)\n"
+            "conns, total, open_ = 0, 0, []\n"
+            "while True:\n"
+            "    ready, _, _ = select.select([l, sys.stdin, *open_], [], [])\n"
+            "    if sys.stdin in ready: break\n"
+            "    if l in ready: c, _ = l.accept(); open_.append(c); conns += 1\n"
+            "    for c in [c for c in ready if c in open_]:\n"
+            "        data = c.recv(65536); total += len(data)\n"
+            "        if not data: open_.remove(c); c.close()\n"
+            "print(conns, total, flush=True)\n")
+
+
 def logged_methods(server):
     """The calls the server carried out (not the signals it sent)."""
     return [e["method"] for e in server.server.StandIn.callLog() if not e["method"].startswith("Glintcall.")]
@@ -95,6 +120,24 @@ class SecretTest(unittest.TestCase):
                     self.assertEqual(server.server.Echo.echo(1), [1])
                 self.assertFalse(os.path.exists(path))
             self.assertNotEqual(secrets[0], secrets[1])
+
+    def test_the_users_own_socket_serves_without_the_secret_and_goes_with_the_server(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            runtime = os.path.join(scratch, "runtime")
+            env = dict(os.environ, ORVANE_RUNTIME_DIR=runtime)
+            with support.StandIn(env=env) as server:
+                path = support.socket_for(server.port, env)
+                self.assertTrue(stat.S_ISSOCK(os.lstat(path).st_mode))
+                self.assertEqual(stat.S_IMODE(os.lstat(path).st_mode), 0o600)
+                self.assertEqual(support.socket_proxy(server.port, env).Echo.echo(4), [4])
+            self.assertFalse(os.path.exists(path))
+            # One left by a server that was killed is taken over by the next on the port.
+            with support.StandIn(env=env) as killed:
+                killed.process.kill()
+                killed.process.wait(timeout=support.STOP_TIMEOUT)
+            self.assertTrue(os.path.exists(support.socket_for(killed.port, env)))
+            with support.StandIn(f"--port={killed.port}", env=env) as server:
+                self.assertEqual(support.socket_proxy(server.port, env).Echo.echo(5), [5])
 
     def test_a_runtime_folder_others_can_enter_is_refused(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -187,6 +230,75 @@ class OtherUserTest(unittest.TestCase):
             for thread in threads:
                 thread.join()
             self.assertEqual(failures, [])
+            self.assertIsNone(server.process.poll())
+
+
+class OtherUserOnTheSocketAndPortTest(unittest.TestCase):
+    """What another user, as user nobody, can do to the user's own socket and to the port."""
+
+    def test_another_user_on_the_socket_is_closed_unanswered(self):
+        # The folder opened up after the server started: the socket still serves its user alone.
+        script = ("import socket, sys\n"
+                  "s = socket.socket(socket.AF_UNIX); s.settimeout(20); s.connect(sys.argv[1])\n"
+                  "try:\n"
+                  "    s.sendall(sys.argv[2].encode())\n"
+                  "    print('answered' if s.recv(1) else 'closed')\n"
+                  "except (BrokenPipeError, ConnectionResetError):\n"
+                  "    print('closed')\n")
+        with tempfile.TemporaryDirectory() as scratch:
+            runtime = os.path.join(scratch, "runtime")
+            env = dict(os.environ, ORVANE_RUNTIME_DIR=runtime)
+            with support.StandIn("--test-control", env=env) as server:
+                os.chmod(scratch, 0o755)
+                os.chmod(runtime, 0o711)
+                os.chmod(support.socket_for(server.port, env), 0o666)
+                removal = request_bytes(server.port, xmlrpc.client.dumps((), "VovavAroziRPCInterface.removeAllNouns")
+                                        .encode()).decode()
+                self.assertEqual(as_nobody(script, support.socket_for(server.port, env), removal), "closed")
+                self.assertEqual(logged_methods(server), [])
+                self.assertEqual(support.socket_proxy(server.port, env).Echo.echo(1), [1])
+
+    def test_a_port_another_user_holds_leaves_the_server_serving_on_its_socket(self):
+        impostor = nobody_process(IMPOSTOR, 0)
+        try:
+            port = int(impostor.stdout.readline())
+            with tempfile.TemporaryDirectory() as scratch:
+                env = dict(os.environ, ORVANE_RUNTIME_DIR=os.path.join(scratch, "runtime"))
+                with support.StandIn(f"--port={port}", env=env) as server:
+                    self.assertEqual(server.port, port)
+                    self.assertEqual(support.socket_proxy(port, env).Echo.echo(2), [2])
+                self.assertIn(f"port {port} is held by another user", server.stderr)
+        finally:
+            impostor.stdin.close()
+            counts = impostor.stdout.readline().split()
+            impostor.wait(timeout=support.STOP_TIMEOUT)
+        self.assertEqual(counts, ["0", "0"], "connections and bytes that reached the other user")
+
+    def test_a_flood_of_empty_connections_on_the_port_leaves_the_owners_calls_answered(self):
+        # Connections opened and left silent until the server closes them: before the user's own
+        # socket they crowded out the user's connections on the port.
+        flood = ("import collections, resource, socket, sys, time\n"
+                 "resource.setrlimit(resource.RLIMIT_NOFILE, (4096, 4096))\n"
+                 "port, seconds = int(sys.argv[1]), float(sys.argv[2])\n"
+                 "held = collections.deque()\n"
+                 "print('flooding', flush=True)\n"
+                 "end = time.monotonic() + seconds\n"
+                 "while time.monotonic() < end:\n"
+                 "    if len(held) >= 4000: held.popleft().close()\n"
+                 "    s = socket.socket(); s.setblocking(False); s.connect_ex(('127.0.0.1', port))\n"
+                 "    held.append(s)\n")
+        with support.StandIn(jvm_args=LAUNCHER_HEAP) as server:
+            flooders = [nobody_process(flood, server.port, 3) for _ in range(2)]
+            try:
+                for f in flooders:
+                    self.assertEqual(f.stdout.readline().strip(), "flooding")
+                owner = support.socket_proxy(server.port)
+                answered = [owner.Echo.echo(n) == [n] for n in range(100)]
+            finally:
+                for f in flooders:
+                    f.stdin.close()
+                    f.wait(timeout=support.STOP_TIMEOUT)
+            self.assertTrue(all(answered), answered.count(False))
             self.assertIsNone(server.process.poll())
 
 

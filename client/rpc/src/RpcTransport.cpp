@@ -10,7 +10,6 @@
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpConnectionPool.h>
 #include <orvane/platform/http/HttpRequest.h>
-#include <orvane/platform/http/ServerSecret.h>
 #include <orvane/rpc/RpcTransport.h>
 #include <string_view>
 
@@ -78,7 +77,6 @@ std::string postRequest(const ServerInfo& info, std::string body) {
     request.target = info.path;
     request.userAgent = "XMLRPClib";
     request.contentType = "text/xml";
-    request.secret = http::serverSecret(info.port);
     request.body = std::move(body);
     request.keepConnection = true;
     return request.bytes().value_or(std::string());
@@ -149,7 +147,7 @@ std::unique_ptr<http::HttpConnection> answeredConnection(const ServerInfo& info,
         }
     }
     auto fresh = std::make_unique<http::HttpConnection>(timeouts, kMaxResponseSize);
-    if (!fresh->open(info.host, info.port).ok() || !sendAndReadHeader(*fresh, request).ok()) {
+    if (!fresh->openServer(info.host, info.port).ok() || !sendAndReadHeader(*fresh, request).ok()) {
         return nullptr;
     }
     return fresh;

@@ -1,13 +1,18 @@
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <optional>
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpHeader.h>
+#include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/runtime/Deadline.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace orvane::platform::http {
@@ -49,7 +54,10 @@ Failure failureOf(int error) {
     case EPIPE:
         return Failure::reset;
     case ECONNREFUSED:
+    case ENOENT: // no socket: its server has ended
         return Failure::refused;
+    case EAGAIN: // a local listener's backlog stayed full
+        return Failure::timedOut;
     case ETIMEDOUT:
         return Failure::timedOut;
     default:
@@ -164,6 +172,64 @@ Outcome HttpConnection::open(const std::string& host, std::uint16_t port) {
         return failed(Phase::connect, failureOf(error), error);
     }
     return succeeded(Phase::connect);
+}
+
+Outcome HttpConnection::openLocal(const std::filesystem::path& socket) {
+    startExchange();
+    fd_.reset();
+    sockaddr_un peer{};
+    peer.sun_family = AF_UNIX;
+    const std::string& path = socket.native();
+    if (path.empty() || path.size() >= sizeof peer.sun_path) {
+        return failed(Phase::connect, Failure::badAddress);
+    }
+    std::memcpy(peer.sun_path, path.c_str(), path.size() + 1);
+    fd_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd_) {
+        return failedWithErrno(Phase::connect);
+    }
+    // A local connect waits only while the listener's backlog is full; the
+    // send time-out bounds that wait, since a non-blocking connect would
+    // fail at once instead.
+    const int left = std::max(1, millisecondsUntil(std::min(deadlineAfter(timeouts_.connect), deadline_)));
+    timeval limit{left / 1000, (left % 1000) * 1000};
+    ::setsockopt(fd_.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    int connected = 0;
+    while ((connected = ::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&peer),
+                                  sizeof peer)) != 0 &&
+           errno == EINTR) {
+    }
+    if (connected != 0) {
+        return failedWithErrno(Phase::connect);
+    }
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd_.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) {
+        return failedWithErrno(Phase::connect);
+    }
+    if (credentials.uid != ::geteuid()) {
+        fd_.reset();
+        return failed(Phase::connect, Failure::notOwner);
+    }
+    const int flags = ::fcntl(fd_.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags | O_NONBLOCK) != 0) {
+        return failedWithErrno(Phase::connect);
+    }
+    return succeeded(Phase::connect);
+}
+
+Outcome HttpConnection::openServer(const std::string& host, std::uint16_t port) {
+    const auto address = resolveIPv4(host);
+    if (address && (ntohl(address->s_addr) >> 24) == IN_LOOPBACKNET) {
+        const auto socket = serverSocket(port);
+        if (socket.empty()) {
+            startExchange();
+            fd_.reset();
+            return failed(Phase::connect, Failure::badAddress);
+        }
+        return openLocal(socket);
+    }
+    return open(host, port);
 }
 
 Outcome HttpConnection::send(std::string_view bytes) {

@@ -1,7 +1,6 @@
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpGet.h>
 #include <orvane/platform/http/HttpRequest.h>
-#include <orvane/platform/http/ServerSecret.h>
 
 namespace orvane::platform::http {
 
@@ -11,14 +10,13 @@ Outcome sendGet(const std::string& host, std::uint16_t port, std::string_view ta
     request.host = host;
     request.port = port;
     request.target = std::string(target);
-    request.secret = serverSecret(port);
     const auto bytes = request.bytes();
     if (!bytes) {
         return {Phase::connect, Failure::badRequest, 0};
     }
 
     HttpConnection connection(timeouts);
-    if (Outcome opened = connection.open(host, port); !opened.ok()) {
+    if (Outcome opened = connection.openServer(host, port); !opened.ok()) {
         return opened;
     }
     if (Outcome sent = connection.send(*bytes); !sent.ok()) {

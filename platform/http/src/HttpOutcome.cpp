@@ -40,6 +40,8 @@ const char* failureName(Failure failure) {
         return "bad Content-Length";
     case Failure::transferCoding:
         return "transfer coding not supported";
+    case Failure::notOwner:
+        return "listener is not this user's";
     case Failure::system:
         return "socket error";
     }

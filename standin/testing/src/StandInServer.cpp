@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <orvane/platform/http/ServerSecret.h>
+#include <orvane/platform/http/ServerSocket.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -100,6 +101,8 @@ StandInServer::StandInServer(StandInOptions options) : options_(std::move(option
         waitForReady(readEnd.get());
         secretFile_ = platform::http::serverSecretFile(platform::runtimeFolderPath(),
                                                        static_cast<std::uint16_t>(port_));
+        socketFile_ = platform::http::serverSocketFile(platform::runtimeFolderPath(),
+                                                       static_cast<std::uint16_t>(port_));
     } catch (...) {
         stop();
         throw;
@@ -114,16 +117,16 @@ std::string StandInServer::url() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/XMLRPC/RPC";
 }
 
-bool StandInServer::shareSecretWith(const std::filesystem::path& runtimeFolder) const {
-    const std::string secret = platform::http::readServerSecret(secretFile_);
-    if (secret.empty() || !platform::ensurePrivateFolder(runtimeFolder)) {
+bool StandInServer::shareServerWith(const std::filesystem::path& runtimeFolder) const {
+    if (!platform::ensurePrivateFolder(runtimeFolder)) {
         return false;
     }
-    const auto copy =
-        platform::http::serverSecretFile(runtimeFolder, static_cast<std::uint16_t>(port_));
-    UniqueFd fd(::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    return fd.get() >= 0 &&
-           ::write(fd.get(), secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
+    const auto link =
+        platform::http::serverSocketFile(runtimeFolder, static_cast<std::uint16_t>(port_));
+    std::error_code error;
+    std::filesystem::remove(link, error);
+    std::filesystem::create_symlink(socketFile_, link, error);
+    return !error;
 }
 
 std::vector<std::string> StandInServer::command() const {

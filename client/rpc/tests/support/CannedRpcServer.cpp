@@ -88,9 +88,7 @@ CannedRpcServer::CannedRpcServer(std::vector<std::string> answers) : answers_(st
     if (answers_.empty()) {
         throw std::invalid_argument("a canned server needs at least one answer");
     }
-    listenFd_ = platform::http::testing::listenOnLoopback(port_);
     if (::pipe2(stopFds_, O_CLOEXEC) != 0) {
-        ::close(listenFd_);
         throw std::runtime_error("canned server cannot make its stop pipe");
     }
     thread_ = std::thread([this] { serve(); });
@@ -103,11 +101,10 @@ CannedRpcServer::~CannedRpcServer() {
         ::close(fd);
     }
     ::close(stopFds_[0]);
-    ::close(listenFd_);
 }
 
 std::string CannedRpcServer::url() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/XMLRPC/RPC";
+    return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/XMLRPC/RPC";
 }
 
 std::vector<std::string> CannedRpcServer::requests() {
@@ -117,16 +114,9 @@ std::vector<std::string> CannedRpcServer::requests() {
 
 void CannedRpcServer::serve() {
     for (std::size_t served = 0;; ++served) {
-        pollfd entries[2] = {{listenFd_, POLLIN, 0}, {stopFds_[0], POLLIN, 0}};
-        if (::poll(entries, 2, -1) < 0 && errno == EINTR) {
-            continue;
-        }
-        if (entries[1].revents != 0) {
-            return;
-        }
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = listener_.accept(std::chrono::steady_clock::time_point::max(), stopFds_[0]);
         if (fd < 0) {
-            continue;
+            return;
         }
         const std::string& answer = answers_[std::min(served, answers_.size() - 1)];
         if (answerOne(fd, answer) && answer.empty()) {

@@ -1,9 +1,12 @@
 #pragma once
 
-// An XML-RPC server on 127.0.0.1 and a free port for tests that need
+// An XML-RPC server on 127.0.0.1 and a free port, and on the data server's
+// socket for that port (LoopbackListener), for tests that need
 // answers the stand-in never gives: it answers the n-th request with the
 // n-th canned value (the last one again once they run out) and records
 // every request body. Every wait has a deadline.
+
+#include "LoopbackSockets.h"
 
 #include <cstdint>
 #include <mutex>
@@ -43,9 +46,8 @@ private:
     bool answerOne(int fd, const std::string& answer);
 
     std::vector<std::string> answers_;
-    int listenFd_ = -1;
+    platform::http::testing::LoopbackListener listener_;
     int stopFds_[2] = {-1, -1};
-    std::uint16_t port_ = 0;
     std::mutex mutex_;
     std::vector<std::string> requests_;
     std::vector<int> unanswered_; // connections held open

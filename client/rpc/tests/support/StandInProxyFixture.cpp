@@ -24,8 +24,8 @@ void StandInProxyFixture::TearDownTestSuite() {
     server_.reset();
 }
 
-bool StandInProxyFixture::shareSecretWith(const std::filesystem::path& runtimeFolder) {
-    return server_->shareSecretWith(runtimeFolder);
+bool StandInProxyFixture::shareServerWith(const std::filesystem::path& runtimeFolder) {
+    return server_->shareServerWith(runtimeFolder);
 }
 
 std::string StandInProxyFixture::serverUrl() {

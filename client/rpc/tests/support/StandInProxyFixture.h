@@ -30,7 +30,7 @@ protected:
 
     static std::string serverUrl();
     // Lets clients that run with another runtime folder reach the server.
-    static bool shareSecretWith(const std::filesystem::path& runtimeFolder);
+    static bool shareServerWith(const std::filesystem::path& runtimeFolder);
     // A control call ("StandIn." + name) with the parameters built by the
     // xmlrpc-c format; its answer.
     XmlRpcValue control(const char* name, const char* format = "()", ...);

@@ -130,7 +130,7 @@ public final class RequestFuzzer {
                     head.first("Content-Length");
                 }
             } else if (SOCKETS) {
-                ServerProcesses.listeningInodes(input, 0x1F90);
+                ServerProcesses.listeningUsers(input, 0x1F90);
             } else if (STORED) {
                 StoredValue.decode(input);
             } else if (ENVIRONMENT) {

@@ -33,14 +33,13 @@ bool writeAll(int fd, const std::string& bytes) {
 } // namespace
 
 KeepAliveHttpServer::KeepAliveHttpServer(Answer answer) : answer_(std::move(answer)) {
-    listenFd_.reset(listenOnLoopback(port_));
     acceptor_ = std::thread([this] { acceptAll(); });
 }
 
 KeepAliveHttpServer::~KeepAliveHttpServer() {
     // Wakes the accept and every read that waits for a client's next call:
     // clients keep their connections open for as long as they like.
-    ::shutdown(listenFd_.get(), SHUT_RDWR);
+    listener_.shutdown();
     acceptor_.join();
     std::lock_guard lock(mutex_);
     for (const UniqueFd& fd : open_) {
@@ -58,7 +57,7 @@ int KeepAliveHttpServer::connections() {
 
 void KeepAliveHttpServer::acceptAll() {
     for (;;) {
-        const int fd = ::accept4(listenFd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = listener_.accept(std::chrono::steady_clock::time_point::max());
         if (fd < 0) {
             return;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopbackSockets.h"
+
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -10,7 +12,8 @@
 
 namespace orvane::platform::http::testing {
 
-// A keep-alive server on 127.0.0.1 and a free port, for clients that make
+// A keep-alive server on 127.0.0.1 and a free port, and on the data
+// server's socket for that port (LoopbackListener), for clients that make
 // many calls: each connection gets a thread of its own, and each whole
 // request on it (header section and Content-Length body) is answered at
 // once, in one write, with what `answer` makes of the request. A
@@ -24,7 +27,7 @@ public:
     KeepAliveHttpServer(const KeepAliveHttpServer&) = delete;
     KeepAliveHttpServer& operator=(const KeepAliveHttpServer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return listener_.port(); }
     // Connections accepted so far.
     int connections();
 
@@ -33,8 +36,7 @@ private:
     void serve(int fd);
 
     const Answer answer_;
-    UniqueFd listenFd_;
-    std::uint16_t port_ = 0;
+    LoopbackListener listener_;
     std::mutex mutex_;
     std::vector<UniqueFd> open_;
     std::vector<std::thread> served_;

@@ -92,6 +92,13 @@ void writeAll(int fd, const std::string& bytes) {
 // loaded machine the reset can even overtake bytes already sent; a client
 // that is meant to read an answer before the reset must get all of it.
 void waitUntilDelivered(int fd, Clock::time_point deadline) {
+    // A local socket's write puts the bytes straight into the client's queue,
+    // where they outlast the close; they leave it only as the client reads.
+    int domain = 0;
+    socklen_t length = sizeof domain;
+    if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 && domain == AF_UNIX) {
+        return;
+    }
     vestrel::testing::eventually(
         [fd] {
             int pending = 0;
@@ -133,14 +140,13 @@ ScriptedHttpServer::ScriptedHttpServer(const std::vector<Step>& script, int conn
 
 ScriptedHttpServer::ScriptedHttpServer(std::vector<std::vector<Step>> scripts)
     : scripts_(std::move(scripts)) {
-    listenFd_.reset(listenOnLoopback(port_));
     thread_ = std::thread([this] { serve(); });
 }
 
 ScriptedHttpServer::~ScriptedHttpServer() {
     release();
     // Wakes an accept that waits for a client that never came.
-    ::shutdown(listenFd_.get(), SHUT_RDWR);
+    listener_.shutdown();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -148,7 +154,7 @@ ScriptedHttpServer::~ScriptedHttpServer() {
 
 std::vector<std::string> ScriptedHttpServer::received() {
     // The client is done: a connection that has not come by now never will.
-    ::shutdown(listenFd_.get(), SHUT_RDWR);
+    listener_.shutdown();
     if (thread_.joinable()) {
         thread_.join();
     }
@@ -166,10 +172,7 @@ void ScriptedHttpServer::release() {
 
 void ScriptedHttpServer::serve() {
     for (const auto& script : scripts_) {
-        if (!waitReadable(listenFd_.get(), Clock::now() + kAcceptDeadline)) {
-            return;
-        }
-        const int fd = ::accept4(listenFd_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = listener_.accept(Clock::now() + kAcceptDeadline);
         if (fd < 0) {
             return;
         }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "LoopbackSockets.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <orvane/platform/runtime/UniqueFd.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +37,8 @@ Step stall();
 Step closeConnection();
 Step resetConnection();
 
-// A server on 127.0.0.1 and a free port that answers with canned bytes,
+// A server on 127.0.0.1 and a free port, and on the data server's socket
+// for that port (LoopbackListener), that answers with canned bytes,
 // runs a script per accepted connection, one connection after another,
 // and records the bytes it read. Every wait in it has a deadline, so a
 // client that misbehaves fails its test instead of hanging it.
@@ -49,7 +51,7 @@ public:
     ScriptedHttpServer(const ScriptedHttpServer&) = delete;
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return listener_.port(); }
     // Ends every stall step, now and later.
     void release();
     // Once the client is done: waits for the scripts to end and returns what
@@ -61,8 +63,7 @@ private:
     void runScript(int fd, const std::vector<Step>& script, std::string& received);
 
     std::vector<std::vector<Step>> scripts_;
-    UniqueFd listenFd_;
-    std::uint16_t port_ = 0;
+    LoopbackListener listener_;
     std::mutex mutex_;
     std::condition_variable releasedChanged_;
     bool released_ = false;
@@ -70,7 +71,7 @@ private:
     std::thread thread_;
 };
 
-// A port on 127.0.0.1 that nobody listens on.
+// A port on 127.0.0.1 that nobody listens on, with no socket of its number.
 std::uint16_t closedPort();
 
 } // namespace orvane::platform::http::testing

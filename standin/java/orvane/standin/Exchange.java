@@ -2,8 +2,12 @@ package orvane.standin;
 
 import java.io.IOException;
 import java.io.InputStream;
+import java.net.InetSocketAddress;
 import java.net.Socket;
 import java.net.SocketTimeoutException;
+import java.nio.ByteBuffer;
+import java.nio.channels.SelectionKey;
+import java.nio.channels.Selector;
 import java.nio.channels.SocketChannel;
 import java.nio.charset.StandardCharsets;
 
@@ -22,7 +26,7 @@ final class Exchange {
         this.channel = channel;
         this.head = head;
         long length = declaredLength(head);
-        body = new Body(channel.socket(), early, length < 0 || length == Long.MAX_VALUE ? 0 : length, deadlineNanos);
+        body = new Body(channel, early, length < 0 || length == Long.MAX_VALUE ? 0 : length, deadlineNanos);
         closeAfter = !head.keepsConnection() || length == Long.MAX_VALUE;
     }
 
@@ -83,6 +87,8 @@ final class Exchange {
 
     /** The bytes that came with the head, then the connection's, up to the declared length. */
     private static final class Body extends InputStream {
+        private final SocketChannel channel;
+        /** A TCP connection's, whose time-out bounds each read; null on the user's own socket. */
         private final Socket socket;
         private final InputStream in;
         private final byte[] early;
@@ -90,9 +96,10 @@ final class Exchange {
         private long left;
         private final long deadlineNanos;
 
-        Body(Socket socket, byte[] early, long length, long deadlineNanos) throws IOException {
-            this.socket = socket;
-            this.in = socket.getInputStream();
+        Body(SocketChannel channel, byte[] early, long length, long deadlineNanos) throws IOException {
+            this.channel = channel;
+            this.socket = channel.getLocalAddress() instanceof InetSocketAddress ? channel.socket() : null;
+            this.in = socket == null ? null : socket.getInputStream();
             this.early = early;
             this.left = length;
             this.deadlineNanos = deadlineNanos;
@@ -125,14 +132,46 @@ final class Exchange {
                 if (millis <= 0) {
                     throw new SocketTimeoutException("the request took too long to arrive");
                 }
-                socket.setSoTimeout((int) Math.min(millis, Integer.MAX_VALUE));
-                n = in.read(buffer, offset, wanted);
+                if (socket != null) {
+                    socket.setSoTimeout((int) Math.min(millis, Integer.MAX_VALUE));
+                    n = in.read(buffer, offset, wanted);
+                } else {
+                    n = readBefore(ByteBuffer.wrap(buffer, offset, wanted));
+                }
                 if (n < 0) {
                     return -1;
                 }
             }
             left -= n;
             return n;
+        }
+
+        /**
+         * A read on a connection of the user's own socket, which has no socket time-out: what has
+         * arrived is taken at once, else it is waited for until the deadline.
+         */
+        private int readBefore(ByteBuffer into) throws IOException {
+            channel.configureBlocking(false);
+            try {
+                int n = channel.read(into);
+                if (n != 0) {
+                    return n;
+                }
+                try (Selector selector = Selector.open()) {
+                    channel.register(selector, SelectionKey.OP_READ);
+                    while (n == 0) {
+                        long millis = (deadlineNanos - System.nanoTime()) / 1_000_000L;
+                        if (millis <= 0) {
+                            throw new SocketTimeoutException("the request took too long to arrive");
+                        }
+                        selector.select(millis);
+                        n = channel.read(into);
+                    }
+                    return n;
+                }
+            } finally {
+                channel.configureBlocking(true);
+            }
         }
     }
 }

@@ -23,7 +23,8 @@ import java.util.function.Predicate;
  * whole head is in and has passed the admission check, so clients that send slowly, or nothing,
  * or the wrong secret, hold no worker. A head must be complete within {@link #HEAD_MILLIS} of the
  * connection (or of the first byte on a kept connection); when too many connections wait, the
- * one that has waited longest is closed to make room.
+ * one that has waited longest is closed to make room. Each listener has a gate of its own, so
+ * connections flooding the loopback port never take the place of the user's own on their socket.
  */
 final class HeadGate {
     static final long HEAD_MILLIS = 2000;
@@ -36,7 +37,7 @@ final class HeadGate {
 
     /** Takes a connection whose head is in; the channel is in blocking mode by then. */
     interface Handoff {
-        void take(SocketChannel channel, RequestHead head, byte[] early, long startedNanos);
+        void take(HeadGate gate, SocketChannel channel, RequestHead head, byte[] early, long startedNanos);
     }
 
     /** A connection whose head is not all there yet. */
@@ -62,6 +63,7 @@ final class HeadGate {
 
     private final ServerSocketChannel listener;
     private final Selector selector;
+    private final Predicate<SocketChannel> accepts;
     private final Predicate<RequestHead> admits;
     private final Handoff handoff;
     private final Thread thread;
@@ -72,13 +74,17 @@ final class HeadGate {
     private volatile boolean stopping;
     private long nextSweep;
 
-    HeadGate(InetSocketAddress address, int backlog, Predicate<RequestHead> admits, Handoff handoff)
-        throws IOException {
+    /**
+     * Serves a bound listener, which it closes when it stops: a connection that {@code accepts}
+     * refuses is closed at once, a head that {@code admits} refuses closes its connection.
+     */
+    HeadGate(ServerSocketChannel listener, Predicate<SocketChannel> accepts, Predicate<RequestHead> admits,
+             Handoff handoff) throws IOException {
+        this.listener = listener;
+        this.accepts = accepts;
         this.admits = admits;
         this.handoff = handoff;
-        listener = ServerSocketChannel.open();
         try {
-            listener.bind(address, backlog);
             listener.configureBlocking(false);
             selector = Selector.open();
             listener.register(selector, SelectionKey.OP_ACCEPT);
@@ -89,8 +95,6 @@ final class HeadGate {
         thread = new Thread(this::run, "standin-heads");
         thread.setDaemon(true);
     }
-
-    int port() { return listener.socket().getLocalPort(); }
 
     void start() { thread.start(); }
 
@@ -163,7 +167,11 @@ final class HeadGate {
     private void accept() {
         try {
             for (SocketChannel channel; (channel = listener.accept()) != null;) {
-                enlist(channel, false);
+                if (accepts.test(channel)) {
+                    enlist(channel, false);
+                } else {
+                    close(channel);
+                }
             }
         } catch (IOException e) {
             // out of descriptors or a connection gone before it was taken: the next one is tried
@@ -173,9 +181,11 @@ final class HeadGate {
     private void enlist(SocketChannel channel, boolean idle) {
         try {
             channel.configureBlocking(false);
-            // Heads and bodies leave in separate writes; without this every answer on a kept
-            // connection waits for the client's delayed acknowledgement.
-            channel.setOption(StandardSocketOptions.TCP_NODELAY, true);
+            if (channel.getLocalAddress() instanceof InetSocketAddress) {
+                // Heads and bodies leave in separate writes; without this every answer on a kept
+                // connection waits for the client's delayed acknowledgement.
+                channel.setOption(StandardSocketOptions.TCP_NODELAY, true);
+            }
             SelectionKey key = channel.register(selector, SelectionKey.OP_READ);
             Waiting w = new Waiting(channel, key, idle);
             key.attach(w);
@@ -239,7 +249,7 @@ final class HeadGate {
             close(a.waiting().channel);
             return;
         }
-        handoff.take(a.waiting().channel, a.head(), a.early(), a.waiting().startedNanos);
+        handoff.take(this, a.waiting().channel, a.head(), a.early(), a.waiting().startedNanos);
     }
 
     private void takeReturned() {

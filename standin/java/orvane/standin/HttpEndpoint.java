@@ -6,8 +6,10 @@ import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.net.URI;
 import java.net.URISyntaxException;
+import java.nio.channels.ServerSocketChannel;
 import java.nio.channels.SocketChannel;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
 import java.util.List;
 import java.util.Locale;
 import java.util.concurrent.LinkedBlockingQueue;
@@ -18,7 +20,10 @@ import java.util.concurrent.atomic.AtomicBoolean;
 
 /**
  * The HTTP side: XML-RPC posts on "/XMLRPC/RPC" and the crawl trigger on
- * "/outlook/servlet/outlook/troll", on the loopback interface only.
+ * "/outlook/servlet/outlook/troll", on the user's own socket in the private runtime folder (where
+ * the system's programs call) and on the loopback port (for other XML-RPC clients, which show the
+ * secret). The port is served unless another user holds it: the user's own programs still reach
+ * the server on its socket.
  */
 public final class HttpEndpoint {
     public static final String RPC_PATH = "/XMLRPC/RPC";
@@ -60,7 +65,14 @@ public final class HttpEndpoint {
     /** Seconds that stopping waits for calls in progress, the shutdown call among them. */
     static final int STOP_GRACE_SECONDS = 2;
 
-    private final HeadGate gate;
+    /** Listen backlogs: a flood fills the port's, which the user's own socket does not share. */
+    static final int PORT_BACKLOG = 64;
+    static final int SOCKET_BACKLOG = 64;
+
+    private final int port;
+    private final HeadGate portGate;
+    private final OwnerSocket ownerSocket;
+    private final HeadGate ownerGate;
     private final ThreadPoolExecutor workers;
     private final Dispatcher dispatcher;
     private final Runnable troll;
@@ -80,17 +92,53 @@ public final class HttpEndpoint {
                                              return t;
                                          });
         workers.allowCoreThreadTimeOut(true);
-        gate = new HeadGate(new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 64, this::fromOwnUser,
-                            this::take);
+        ServerSocketChannel listener = PortListener.bind(port, PORT_BACKLOG);
+        this.port = listener == null ? port : ((InetSocketAddress) listener.getLocalAddress()).getPort();
+        try {
+            ownerSocket = OwnerSocket.listen(this.port, SOCKET_BACKLOG);
+        } catch (IOException e) {
+            if (listener != null) {
+                listener.close();
+            }
+            throw e;
+        }
+        try {
+            portGate = listener == null ? null : new HeadGate(listener, c -> true, this::showsSecret, this::take);
+            ownerGate = new HeadGate(ownerSocket.channel(), OwnerSocket::peerIsOwnUser, h -> true, this::take);
+        } catch (IOException e) {
+            ownerSocket.close();
+            ownerSocket.channel().close();
+            if (listener != null) {
+                listener.close();
+            }
+            throw e;
+        }
     }
 
-    public int port() { return gate.port(); }
+    public int port() { return port; }
 
-    public void start() { gate.start(); }
+    /** Whether the loopback port is served too (another user may hold it). */
+    public boolean servesPort() { return portGate != null; }
+
+    public Path socketFile() { return ownerSocket.file(); }
+
+    public void start() {
+        if (portGate != null) {
+            portGate.start();
+        }
+        ownerGate.start();
+    }
+
+    /** Takes the user's socket away; the server is being stopped, or ends on a signal. */
+    public void removeSocket() { ownerSocket.close(); }
 
     /** Closes the port at once; calls in progress, the shutdown call among them, get a while to end. */
     public void stop() {
-        gate.stop();
+        ownerSocket.close();
+        ownerGate.stop();
+        if (portGate != null) {
+            portGate.stop();
+        }
         workers.shutdown();
         try {
             workers.awaitTermination(STOP_GRACE_SECONDS, TimeUnit.SECONDS);
@@ -99,16 +147,16 @@ public final class HttpEndpoint {
         }
     }
 
-    /** A connection whose head passed the gate, to a worker. */
-    private void take(SocketChannel channel, RequestHead head, byte[] early, long startedNanos) {
+    /** A connection whose head passed its gate, to a worker; a kept connection goes back to that gate. */
+    private void take(HeadGate gate, SocketChannel channel, RequestHead head, byte[] early, long startedNanos) {
         try {
-            workers.execute(() -> serve(channel, head, early, startedNanos + REQUEST_SECONDS * 1_000_000_000L));
+            workers.execute(() -> serve(gate, channel, head, early, startedNanos + REQUEST_SECONDS * 1_000_000_000L));
         } catch (RejectedExecutionException e) {
             close(channel);
         }
     }
 
-    private void serve(SocketChannel channel, RequestHead head, byte[] early, long deadlineNanos) {
+    private void serve(HeadGate gate, SocketChannel channel, RequestHead head, byte[] early, long deadlineNanos) {
         boolean keep = false;
         try {
             Exchange exchange = new Exchange(channel, head, early, deadlineNanos);
@@ -158,9 +206,10 @@ public final class HttpEndpoint {
 
     /**
      * Any local user can reach a loopback port; only the programs of the user who runs the server
-     * can read its secret, and they send it with every request. The first refusal is logged.
+     * can read its secret, and other XML-RPC clients send it with every request there. The first
+     * refusal is logged.
      */
-    private boolean fromOwnUser(RequestHead head) {
+    private boolean showsSecret(RequestHead head) {
         if (secret.matches(head.first(ClientSecret.HEADER))) {
             return true;
         }
@@ -187,7 +236,7 @@ public final class HttpEndpoint {
         int colon = host.lastIndexOf(':');
         String name = colon < 0 ? host : host.substring(0, colon);
         String portText = colon < 0 ? "80" : host.substring(colon + 1);
-        return isLoopbackName(name) && portText.equals(Integer.toString(port()));
+        return isLoopbackName(name) && portText.equals(Integer.toString(port));
     }
 
     /**
@@ -221,7 +270,7 @@ public final class HttpEndpoint {
             String host = uri.getHost();
             int port = uri.getPort() < 0 ? 80 : uri.getPort();
             return "http".equalsIgnoreCase(uri.getScheme()) && host != null && uri.getRawUserInfo() == null
-                && isLoopbackName(host.toLowerCase(Locale.ROOT)) && port == port();
+                && isLoopbackName(host.toLowerCase(Locale.ROOT)) && port == this.port;
         } catch (URISyntaxException e) {
             return false;
         }

@@ -19,6 +19,8 @@ public final class ServerOptions {
     public Path portFile;
     /** The folder of the server's database; null keeps everything in memory until the server stops. */
     public Path dataFolder;
+    /** The lock of the store in dataFolder, held by this server; it is told the port once bound. */
+    public ServerLock storeLock;
 
     /**
      * "--port=N" (0 picks a free port), "--test-control", "--fixture=FILE", "--delivery=jni|record",

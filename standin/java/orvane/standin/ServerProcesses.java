@@ -2,9 +2,9 @@ package orvane.standin;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.HashSet;
 import java.util.List;
@@ -64,60 +64,50 @@ public final class ServerProcesses {
     }
 
     /**
-     * Whether the process holds a socket listening on the port: a port file is believed only when
-     * the server that holds the store's lock is the one that listens there.
+     * The users whose sockets listen on the port, as the kernel's tables list them: another user
+     * who holds the port is told apart from a server of this user.
      */
-    public static boolean listensOn(long pid, int port) {
-        Set<Long> listening = new HashSet<>();
+    static Set<Integer> listeningUsers(int port) {
+        Set<Integer> users = new HashSet<>();
         for (String table : new String[] {"/proc/net/tcp", "/proc/net/tcp6"}) {
             try (var in = Files.newInputStream(Path.of(table))) {
-                listening.addAll(listeningInodes(in.readNBytes(MAX_TABLE_BYTES), port));
+                users.addAll(listeningUsers(in.readNBytes(MAX_TABLE_BYTES), port));
             } catch (IOException e) {
                 // No such table (IPv6 off): the other one may list it.
             }
         }
-        if (listening.isEmpty()) {
-            return false;
-        }
-        try (DirectoryStream<Path> descriptors = Files.newDirectoryStream(Path.of("/proc", Long.toString(pid), "fd"))) {
-            for (Path descriptor : descriptors) {
-                try {
-                    String target = Files.readSymbolicLink(descriptor).toString();
-                    if (target.startsWith("socket:[") && target.endsWith("]")
-                        && listening.contains(Long.parseLong(target, 8, target.length() - 1, 10))) {
-                        return true;
-                    }
-                } catch (IOException | NumberFormatException closedMeanwhile) {
-                    // gone between the listing and the read, or not a socket
-                }
-            }
-        } catch (IOException e) {
-            // Ended meanwhile, or not this user's.
-        }
-        return false;
+        return users;
     }
 
     /**
-     * The inodes of the sockets a table of the kernel's lists as listening on the port. Each row
+     * The users of the sockets a table of the kernel's lists as listening on the port. Each row
      * is "sl: LOCAL REMOTE st ... uid timeout inode ...", the local address "HEX:PORT" with the
      * port in hex and the state 0A for a listening socket; rows that do not read as such are
      * skipped.
      */
-    static Set<Long> listeningInodes(byte[] table, int port) {
-        Set<Long> inodes = new HashSet<>();
-        String portField = String.format(":%04X", port);
-        for (String line : new String(table, StandardCharsets.ISO_8859_1).split("\n")) {
-            String[] fields = line.trim().split("\\s+");
-            if (fields.length < 10 || !fields[0].endsWith(":") || !fields[1].endsWith(portField)
-                || !fields[3].equals(LISTENING)) {
-                continue;
-            }
+    static Set<Integer> listeningUsers(byte[] table, int port) {
+        Set<Integer> users = new HashSet<>();
+        for (String[] row : listeningRows(table, port)) {
             try {
-                inodes.add(Long.parseLong(fields[9]));
+                users.add(Integer.parseInt(row[7]));
             } catch (NumberFormatException e) {
                 // not a row of the table
             }
         }
-        return inodes;
+        return users;
+    }
+
+    /** The rows of listening sockets on the port, split into their fields (the uid is the eighth). */
+    private static List<String[]> listeningRows(byte[] table, int port) {
+        List<String[]> rows = new ArrayList<>();
+        String portField = String.format(":%04X", port);
+        for (String line : new String(table, StandardCharsets.ISO_8859_1).split("\n")) {
+            String[] fields = line.trim().split("\\s+");
+            if (fields.length >= 8 && fields[0].endsWith(":") && fields[1].endsWith(portField)
+                && fields[3].equals(LISTENING)) {
+                rows.add(fields);
+            }
+        }
+        return rows;
     }
 }

@@ -41,6 +41,7 @@ public final class StandInMain {
                                        + ServerLock.holder(options.dataFolder) + ")");
                     return EXIT_FAILED;
                 }
+                options.storeLock = lock;
                 return run(options);
             }
         } catch (IOException e) {
@@ -57,6 +58,9 @@ public final class StandInMain {
             try {
                 if (options.portFile != null) {
                     written = writePortFile(options.portFile, server.port());
+                }
+                if (options.storeLock != null) {
+                    options.storeLock.namePort(server.port());
                 }
                 System.out.println("orvane-standin ready port=" + server.port() + " delivery=" + server.deliveryName());
                 System.out.flush();

@@ -73,14 +73,20 @@ public final class StandInServer {
     /** Binds the port, announces that the server is up, and returns; {@link #awaitStop} waits. */
     public static StandInServer start(ServerOptions options) throws IOException, ServerFault {
         StandInServer s = new StandInServer(options);
-        // A server ended by a signal leaves no secret behind either.
-        Runtime.getRuntime().addShutdownHook(new Thread(s.secret::remove, "standin-secret"));
+        // A server ended by a signal leaves no secret and no socket behind either.
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+            s.secret.remove();
+            s.endpoint.removeSocket();
+        }, "standin-secret"));
         s.endpoint.start();
         s.state.signals.announceReady();
         return s;
     }
 
     public int port() { return endpoint.port(); }
+
+    /** Whether the loopback port is served as well as the user's own socket. */
+    public boolean servesPort() { return endpoint.servesPort(); }
 
     public String deliveryName() { return state.signals.deliveryName(); }
 
@@ -96,8 +102,9 @@ public final class StandInServer {
         if (agent != null) {
             agent.stop();
         }
-        // Gone while the port is still held, so a later server on the port never loses its file.
+        // Gone while the port is still held, so a later server on the port never loses its files.
         secret.remove();
+        endpoint.removeSocket();
         Thread t = new Thread(() -> {
             endpoint.stop();
             if (agent != null) {

@@ -75,6 +75,7 @@ public final class UserStart {
             Files.deleteIfExists(portFile());
             prepareStore(serverHome, data);
             options.dataFolder = data;
+            options.storeLock = lock;
             options.portFile = portFile();
             return StandInMain.run(options);
         } catch (IOException e) {

@@ -68,9 +68,12 @@ public:
     // The file its clients read its secret from: in the runtime folder of
     // the environment it was started in.
     const std::filesystem::path& secretFile() const { return secretFile_; }
-    // Puts a copy of the secret file into another runtime folder, for
-    // clients that run with that one. False when it cannot be copied.
-    bool shareSecretWith(const std::filesystem::path& runtimeFolder) const;
+    // The socket its own user's programs call it on: in the runtime folder
+    // of the environment it was started in.
+    const std::filesystem::path& socketFile() const { return socketFile_; }
+    // Lets clients that run with another runtime folder reach the server:
+    // a link to its socket there. False when it cannot be made.
+    bool shareServerWith(const std::filesystem::path& runtimeFolder) const;
 
     // The shared fixture's URL, or an empty string when ORVANE_STANDIN_URL_FILE
     // is unset or its file can't be read.
@@ -90,6 +93,7 @@ private:
     pid_t pid_ = -1;
     int port_ = 0;
     std::filesystem::path secretFile_;
+    std::filesystem::path socketFile_;
 };
 
 } // namespace orvane::standin

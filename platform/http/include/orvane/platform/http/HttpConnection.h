@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <orvane/platform/http/HttpOutcome.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace orvane::platform::http {
 
-// One TCP connection carrying HTTP exchanges, driven phase by phase: open,
+// One connection carrying HTTP exchanges, driven phase by phase: open,
 // send, receiveHeader, then (only if the caller wants it) receiveBody. Each
 // phase has its own time-out and reports its own failure, and the whole
 // exchange must end within the total time-out. The socket is closed when
@@ -22,6 +23,14 @@ public:
     // only, and a resolver that prefers ::1 would be refused. Starts the
     // first exchange.
     Outcome open(const std::string& host, std::uint16_t port);
+    // Opens a connection to a local socket and checks that the process
+    // listening there runs as this user (notOwner otherwise), before any
+    // byte is sent. Starts the first exchange.
+    Outcome openLocal(const std::filesystem::path& socket);
+    // The connection to the data server known by host and port: on this
+    // machine (a loopback address) only ever its socket in the runtime folder,
+    // never the port, which another user may hold; elsewhere the port.
+    Outcome openServer(const std::string& host, std::uint16_t port);
     // Starts another exchange, with these time-outs, on a connection whose
     // last exchange ended with a reusable() answer. False when it can carry
     // none: the peer closed it, or sent bytes nobody asked for, while idle.

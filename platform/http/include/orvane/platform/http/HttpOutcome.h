@@ -37,6 +37,7 @@ enum class Failure {
     tooLarge,         // header section or body above its cap
     badContentLength, // Content-Length that is not a plain decimal number
     transferCoding,   // a Transfer-Encoding (such as chunked), which is not decoded
+    notOwner,         // the socket's listener does not run as this user
     system,           // any other socket error; see systemError
 };
 

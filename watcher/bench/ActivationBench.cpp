@@ -1,8 +1,8 @@
 // From a window's activation on the X server to the setActiveNoun call that
 // the real orvhelper sends for its document reaching the data server, beside
 // the raw X event's arrival at another client in the same run. The server is
-// the stand-in behind a loopback relay that notes when each call's bytes
-// arrive; windows are real X clients on Xvfb with openbox.
+// the stand-in behind a relay on the server's socket that notes when each
+// call's bytes arrive; windows are real X clients on Xvfb with openbox.
 
 #include "XDisplay.h"
 
@@ -13,17 +13,19 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <netinet/in.h>
-#include <orvane/platform/http/ServerSecret.h>
+#include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/standin/StandInServer.h>
 #include <poll.h>
 #include <random>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -67,32 +69,44 @@ private:
     std::vector<Clock::time_point> seen_;
 };
 
-// A loopback relay to the server that notes each setActiveNoun call as its
-// first bytes arrive.
+// A relay to the server's socket that notes each setActiveNoun call as its
+// first bytes arrive. It is known by a port of its own, which it holds, and
+// listens on the socket of that port once start() names the runtime folder.
 class CallRelay {
 public:
-    explicit CallRelay(int serverPort) : serverPort_(serverPort) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    CallRelay(int serverPort, fs::path serverSocket)
+        : serverPort_(serverPort), serverSocket_(std::move(serverSocket)) {
+        held_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::system_error(errno, std::generic_category(), "loopback relay");
+        if (::bind(held_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::getsockname(held_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::system_error(errno, std::generic_category(), "relay port");
         }
         port_ = ntohs(address.sin_port);
+    }
+    void start(const fs::path& runtime) {
+        listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(http::serverSocketFile(runtime, static_cast<std::uint16_t>(port_)));
+        if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(listener_, 16) != 0) {
+            throw std::system_error(errno, std::generic_category(), "relay socket");
+        }
         accepting_ = std::thread([this] { acceptLoop(); });
     }
     ~CallRelay() {
         stop_ = true;
         ::shutdown(listener_, SHUT_RDWR);
-        accepting_.join();
+        if (accepting_.joinable()) {
+            accepting_.join();
+        }
         for (auto& pump : pumps_) {
             pump.join();
         }
         ::close(listener_);
+        ::close(held_);
     }
     int port() const { return port_; }
     Moments calls;
@@ -107,13 +121,16 @@ private:
             pumps_.emplace_back([this, client] { pump(client); });
         }
     }
+    static sockaddr_un addressOf(const fs::path& file) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, file.c_str(), sizeof(address.sun_path) - 1);
+        return address;
+    }
     void pump(int client) {
-        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(serverPort_));
-        if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(serverSocket_);
+        if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
             pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
             char buffer[65536];
             while (!stop_ && ::poll(fds, 2, 200) >= 0) {
@@ -150,6 +167,8 @@ private:
     }
 
     int serverPort_;
+    fs::path serverSocket_;
+    int held_ = -1;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -220,12 +239,8 @@ struct DisplayRig {
             fs::create_directories(folder.path() / name);
         }
         fs::permissions(folder.path() / "runtime", fs::perms::owner_all);
-        // orvhelper calls the relay's port and shows the secret it finds for
-        // that port.
-        const fs::path secret = http::serverSecretFile(folder.path() / "runtime",
-                                                       static_cast<std::uint16_t>(relay.port()));
-        std::ofstream(secret) << http::readServerSecret(server.secretFile());
-        fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+        // orvhelper calls the socket of the relay's port.
+        relay.start(folder.path() / "runtime");
         const fs::path plan = folder.path() / "home" / "Documents" / "Plan.odt";
         const fs::path notes = folder.path() / "home" / "Documents" / "Budget.odt";
         std::ofstream(plan) << "x";
@@ -265,7 +280,7 @@ struct DisplayRig {
         options.testControl = false;
         return options;
     }()};
-    CallRelay relay{server.port()};
+    CallRelay relay{server.port(), server.socketFile()};
     vestrel::testing::TempFolder folder{"/tmp"};
     fs::path program = folder.path() / "orvhelper";
     process::Process watcher;

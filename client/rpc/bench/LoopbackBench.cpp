@@ -1,15 +1,11 @@
 // The client's own cost per call, with the server taken out of the picture:
-// a minimal keep-alive server on loopback answers every request at once with
-// the same canned setActiveNoun answer, and three clients post the very same
-// request bytes to it over a kept connection:
+// a minimal keep-alive server on the data server's socket answers every
+// request at once with the same canned setActiveNoun answer, and three
+// clients post the very same request bytes to it over a kept connection:
 //   RawKeepAlivePost  a blocking socket that writes the bytes and reads the
 //                     answer, nothing else (the floor);
 //   CallServer        the transport: serialise, send over a kept connection,
-//                     read and parse the answer; no secret file for the port,
-//                     so no header;
-//   CallServerWithSecret  the same with the data server's secret file in the
-//                     runtime folder, read anew for every call and sent in a
-//                     header, as the clients do against the data server;
+//                     read and parse the answer;
 //   ProxySetActiveNoun  the proxy's call: the noun to a struct, the
 //                     transport, the answer back to a noun.
 
@@ -20,15 +16,14 @@
 #include "vestrel/ReleasePool.h"
 #include "vestrel/TextEncoding.h"
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <netinet/in.h>
-#include <orvane/platform/http/ServerSecret.h>
+#include <sys/un.h>
+#include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <stdexcept>
 #include <string>
@@ -102,8 +97,7 @@ private:
     std::string firstRequest_;
 };
 
-// A runtime folder of the benchmark's own, where the server's secret file
-// is written or removed.
+// A runtime folder of the benchmark's own, where the server's socket lies.
 std::filesystem::path runtimeFolder() {
     static const std::filesystem::path folder = [] {
         std::string pattern =
@@ -157,11 +151,11 @@ Setting& setting() {
 }
 
 UniqueFd connectTo(std::uint16_t port) {
-    UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = platform::http::serverSocket(port);
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     if (!fd || ::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         throw std::runtime_error("raw client: no connection");
     }
@@ -193,21 +187,8 @@ void BM_RawKeepAlivePost(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-// With the secret file there, every call reads it and sends it.
-void useSecret(const Setting& s, bool present) {
-    const auto file = platform::http::serverSecretFile(runtimeFolder(), s.server.port());
-    if (present) {
-        std::ofstream(file) << std::string(64, 'a') << '\n';
-        std::filesystem::permissions(file, std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_write);
-    } else {
-        std::filesystem::remove(file);
-    }
-}
-
-void callServerCase(benchmark::State& state, bool secret) {
+void BM_CallServer(benchmark::State& state) {
     Setting& s = setting();
-    useSecret(s, secret);
     XmlRpcEnv env;
     const auto info = newServerInfo(env.get(), s.url.c_str());
     for (auto _ : state) {
@@ -220,15 +201,6 @@ void callServerCase(benchmark::State& state, bool secret) {
         xmlrpc_DECREF(result);
     }
     state.SetItemsProcessed(state.iterations());
-    useSecret(s, false);
-}
-
-void BM_CallServer(benchmark::State& state) {
-    callServerCase(state, false);
-}
-
-void BM_CallServerWithSecret(benchmark::State& state) {
-    callServerCase(state, true);
 }
 
 void BM_ProxySetActiveNoun(benchmark::State& state) {
@@ -244,7 +216,6 @@ void BM_ProxySetActiveNoun(benchmark::State& state) {
 
 BENCHMARK(BM_RawKeepAlivePost)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_CallServer)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_CallServerWithSecret)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_ProxySetActiveNoun)->MinTime(1.0)->UseRealTime();
 
 } // namespace

@@ -18,16 +18,14 @@
 #include "vestrel/TextEncoding.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <orvane/platform/http/HttpRequest.h>
-#include <orvane/platform/http/ServerSecret.h>
+#include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/rpc/ServerInfo.h>
 #include <stdexcept>
@@ -35,6 +33,7 @@
 #include <string_view>
 #include <strings.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <vector>
 #include <xmlrpc-c/client.h>
 
@@ -225,16 +224,15 @@ void BM_GetFullLegendData_XmlrpcC(benchmark::State& state) {
 // answer, by its Content-Length, and nothing else.
 class RawClient {
 public:
+    // On the server's own socket, as our transport calls a server on this
+    // machine.
     explicit RawClient(const ServerInfo& info) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(info.port);
-        const int one = 1;
-        if (::inet_pton(AF_INET, info.host == "localhost" ? "127.0.0.1" : info.host.c_str(),
-                        &address.sin_addr) != 1 ||
-            !fd_ ||
-            ::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::setsockopt(fd_.get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = platform::http::serverSocket(info.port);
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (!fd_ ||
+            ::connect(fd_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             throw std::runtime_error("raw client: no connection");
         }
     }
@@ -271,7 +269,7 @@ private:
         throw std::runtime_error("raw client: an answer without a length");
     }
 
-    platform::UniqueFd fd_{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    platform::UniqueFd fd_{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     std::string received_;
 };
 
@@ -291,7 +289,6 @@ std::string transportRequest(const char* method, xmlrpc_value* params) {
     request.target = info->path;
     request.userAgent = "XMLRPClib";
     request.contentType = "text/xml";
-    request.secret = platform::http::serverSecret(info->port);
     request.body.assign(static_cast<const char*>(xmlrpc_mem_block_contents(block)),
                         xmlrpc_mem_block_size(block));
     request.keepConnection = true;

@@ -218,7 +218,10 @@ protected:
         }
         return announcedExactly(before, file);
     }
-    ::testing::AssertionResult announcedExactly(std::size_t before, const fs::path& file) {
+    // Besides the file, only the one that was active before (when given)
+    // may have been made active meanwhile.
+    ::testing::AssertionResult announcedExactly(std::size_t before, const fs::path& file,
+                                                const std::string& activeBefore = {}) {
         const auto since = [&] {
             const auto paths = activeFields("Path");
             return std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(before),
@@ -230,8 +233,9 @@ protected:
         });
         const auto paths = since();
         if (paths.empty() || paths.back() != file.string() ||
-            std::any_of(paths.begin(), paths.end(),
-                        [&](const std::string& path) { return path != file.string(); })) {
+            std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
+                return path != file.string() && (activeBefore.empty() || path != activeBefore);
+            })) {
             return ::testing::AssertionFailure()
                    << "made active since: " << ::testing::PrintToString(paths);
         }
@@ -486,27 +490,9 @@ protected:
     ::testing::AssertionResult opensInTab(const std::vector<std::string>& command,
                                           std::uint32_t window, const fs::path& file) {
         const auto paths = activeFields("Path");
-        const auto shownBefore = paths.empty() ? std::string() : paths.back();
         start(command);
-        const auto since = [&] {
-            const auto all = activeFields("Path");
-            return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(paths.size()),
-                                            all.end());
-        };
-        eventually([&] {
-            const auto made = since();
-            return !made.empty() && made.back() == file.string();
-        });
-        const auto made = since();
-        if (made.empty() || made.back() != file.string() ||
-            std::any_of(made.begin(), made.end(), [&](const std::string& path) {
-                return path != file.string() && path != shownBefore;
-            })) {
-            return ::testing::AssertionFailure()
-                   << windows_.title(window)
-                   << "; made active since: " << ::testing::PrintToString(made);
-        }
-        return ::testing::AssertionSuccess();
+        return announcedExactly(paths.size(), file, paths.empty() ? "" : paths.back())
+               << "; titled " << windows_.title(window);
     }
 
     Child bus_;

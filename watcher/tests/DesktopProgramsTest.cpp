@@ -5,7 +5,6 @@
 // relations it announced. The programs run in the test's temporary home,
 // their settings written there.
 
-#include "OnePagePdf.h"
 #include "OrvHelperFixture.h"
 
 #include <algorithm>
@@ -17,15 +16,16 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <vestrel/testing/OnePagePdf.h>
 #include <xcb/xcb.h>
 
 namespace orvane::watcher {
 namespace {
 
-using orvane::watcher::testing::onePagePdf;
 using platform::desktop::testing::Child;
 using platform::desktop::testing::XDisplay;
 using vestrel::testing::eventually;
+using vestrel::testing::onePagePdf;
 
 // Generous: a program's first start on a loaded machine.
 constexpr auto kProgramStart = 60s;

@@ -35,6 +35,7 @@
 #include <vector>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/testing/OnePagePdf.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -250,6 +251,56 @@ TEST_F(LegendWithWatcherX11Test, AFileFromAWindowShowsItsDetailsAndOpeningItMove
     ASSERT_TRUE(showsActive(later));
     EXPECT_EQ(seen.count(narrow(urlOf(plan))), 0u)
         << "opening the plan made it active: " << ::testing::PrintToString(seen);
+}
+
+// A PDF viewer titles its window with the PDF's own title, which names no
+// file: qpdfview on the display, brought to the front, makes the PDF it
+// holds open the active item, and the frame shows what is related to it
+// (the picture for the README).
+TEST_F(LegendWithWatcherX11Test, AViewerTitledByThePdfsOwnTitleMakesItsFileActive) {
+    frame->showFrame();
+    frame->setViewAll(false);
+    frame->showLegend(kFileLegend);
+    frame->resize(520, 360);
+    frame->move(490, 60);
+    const fs::path notes = documents() / "Budget 2026 as text.txt";
+    const std::uint32_t notesWindow = editorOf(notes);
+    ASSERT_TRUE(activate(notesWindow));
+    ASSERT_TRUE(showsActive(notes));
+    const auto notesNoun = Ref<BaseNoun>::retain(frame->activeNoun());
+
+    const fs::path budget = documents() / "budget-2026.pdf";
+    std::ofstream(budget) << vestrel::testing::onePagePdf("(Annual Budget Overview)");
+    const std::string display = std::getenv("DISPLAY");
+    programs.push_back(std::make_unique<Child>(
+        std::vector<std::string>{"qpdfview", budget.string()}, display, false));
+    Child search({"xdotool", "search", "--sync", "--name", "^Annual Budget Overview - qpdfview$"},
+                 display, true);
+    const std::string found = search.ask("");
+    ASSERT_FALSE(found.empty() || found.starts_with("error")) << found;
+    const auto viewer = static_cast<std::uint32_t>(std::stoul(found));
+    ASSERT_TRUE(platform::desktop::testing::xdotool(
+        display, {"windowsize", std::to_string(viewer), "410", "560"}));
+    ASSERT_TRUE(platform::desktop::testing::xdotool(
+        display, {"windowmove", std::to_string(viewer), "10", "60"}));
+    ASSERT_TRUE(activate(viewer));
+    ASSERT_TRUE(showsActive(budget));
+    const auto budgetNoun = Ref<BaseNoun>::retain(frame->activeNoun());
+    // The text is a rendition of the PDF.
+    ASSERT_TRUE(standIn.relate(budgetNoun.get(), notesNoun.get()));
+
+    // Back in the text's window and then in the viewer's, the PDF's Files
+    // legend shows the text.
+    ASSERT_TRUE(activate(notesWindow));
+    ASSERT_TRUE(showsActive(notes));
+    ASSERT_TRUE(activate(viewer));
+    ASSERT_TRUE(showsActive(budget));
+    const std::u16string notesName = notes.filename().u16string();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileRow(notesName) >= 0; }, kStepMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->flow().progress() == 0; }, kStepMs));
+    QCoreApplication::processEvents();
+    frame->repaint();
+    testing::saveDisplayScreenshot(QStringLiteral("viewer-titled-by-its-pdf"));
 }
 
 } // namespace

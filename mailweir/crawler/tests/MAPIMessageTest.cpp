@@ -226,6 +226,47 @@ TEST_F(MAPIMessageTest, SubjectTopicAndBodyRules) {
     }
 }
 
+// The message list fetches a message's whole text only when its size is 254
+// or more. A body too long for the contents table is read in part through a
+// stream, and its size must say so however many bytes its characters take;
+// a body that came whole keeps its length in characters.
+TEST_F(MAPIMessageTest, TheSizeOfABodyReadInPartIsAtLeastTheReadLimit) {
+    const std::string e = "\xC3\xA9";        // two bytes
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    auto times = [](const std::string& text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += text;
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        std::u16string digest;
+        std::int64_t size;
+    };
+    const Case cases[] = {
+        {"whole-in-table", times(e, 127) + "x", std::u16string(127, u'\u00E9') + u"x", 128},
+        {"cut-two-byte", times(e, 128), std::u16string(127, u'\u00E9'), 254},
+        {"cut-inside-a-character", "x" + times(e, 200), u"x" + std::u16string(126, u'\u00E9'), 254},
+        {"cut-three-byte", times(euro, 100), std::u16string(84, u'\u20AC'), 254},
+        {"cut-ascii", std::string(300, 'a'), std::u16string(253, u'a'), 254},
+    };
+    std::int64_t time = 1000000000;
+    for (const Case& c : cases) {
+        inbox_->addMessage(c.name, time--).props().set(PR_BODY_A, c.body);
+    }
+    const std::vector<RecordedMail> mails = crawlInbox();
+    ASSERT_EQ(mails.size(), std::size(cases));
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const auto* noun = static_cast<const Message*>(mails[i].message.get());
+        EXPECT_EQ(noun->getDigest(), cases[i].digest);
+        EXPECT_EQ(noun->getSize(), cases[i].size);
+    }
+}
+
 TEST_F(MAPIMessageTest, TopicFromSubject) {
     struct Case {
         std::u16string subject;

@@ -484,6 +484,30 @@ TEST_F(MAPIMessageTest, PeopleComeFromTheCacheOnceKnown) {
     cached->dropReference();
 }
 
+// Mail names a person written as a bare address by that address. Whichever
+// comes first, the person keeps the name of their own once it is seen, as
+// sender and as recipient alike.
+TEST_F(MAPIMessageTest, ANameThatIsOnlyTheAddressNeverReplacesAPersonsOwnName) {
+    // Newest first: each person is seen in the order of the list.
+    inbox_->addMessage("bare first", 1000000003)
+        .setSender("ann@example.org", "SMTP", "ann@example.org");
+    MemoryMessage& named = inbox_->addMessage("then named", 1000000002);
+    named.setSender("Ann Example", "SMTP", "ann@example.org");
+    named.addRecipient("Bob Example", "SMTP", "bob@example.org");
+    MemoryMessage& bareAgain = inbox_->addMessage("then bare again", 1000000001);
+    bareAgain.setSender("<ANN@example.org>", "SMTP", "ann@example.org");
+    bareAgain.addRecipient("'bob@example.org'", "SMTP", "bob@example.org");
+    const std::vector<RecordedMail> mails = crawlInbox();
+    ASSERT_EQ(mails.size(), 3u);
+    EXPECT_EQ(mails[0].sender->name, u"ann@example.org");
+    EXPECT_EQ(mails[1].sender->name, u"Ann Example");
+    EXPECT_EQ(mails[2].sender->name, u"Ann Example");
+    ASSERT_EQ(mails[2].recipients.size(), 1u);
+    EXPECT_EQ(mails[2].recipients[0].name, u"Bob Example");
+    // The message keeps the sender's name as it came.
+    EXPECT_EQ(mails[2].get("Sender"), u"<ANN@example.org>");
+}
+
 TEST_F(MAPIMessageTest, WithoutAPersonCacheMessagesStillBuild) {
     PersonCache::releaseShared();
     inbox_->addMessage("m").setSender("Ann", "SMTP", "ann@example.org");

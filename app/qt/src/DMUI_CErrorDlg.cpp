@@ -9,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
+#include <QtMath>
+#include <algorithm>
 
 namespace orvane::app {
 namespace {
@@ -54,6 +57,18 @@ QIcon severityIcon(ErrorIcon icon) {
     return QApplication::style()->standardIcon(pixmap);
 }
 
+// How many pixels taller than its box's height the text is once wrapped at
+// the box's width, the way the box lays it out.
+int overflow(const QPlainTextEdit& box, const QString& text, int boxHeight) {
+    QTextDocument document;
+    document.setDefaultFont(box.font());
+    document.setDocumentMargin(box.document()->documentMargin());
+    document.setPlainText(text);
+    document.setTextWidth(box.width() - 2 * box.frameWidth());
+    const int needed = qCeil(document.size().height()) + 2 * box.frameWidth();
+    return std::max(0, needed - boxHeight);
+}
+
 } // namespace
 
 DMUI_CErrorDlg::DMUI_CErrorDlg(QWidget* parent) : QDialog(parent) {
@@ -64,8 +79,8 @@ DMUI_CErrorDlg::DMUI_CErrorDlg(QWidget* parent) : QDialog(parent) {
     severityLabel_->setGeometry(du.rect(7, 7, 252, 8));
     messageEdit_ = textBox(this, false);
     messageEdit_->setGeometry(du.rect(13, 16, 246, 20));
-    auto* solutionLabel = new QLabel(QStringLiteral("Solution:"), this);
-    solutionLabel->setGeometry(du.rect(7, 45, 252, 8));
+    solutionLabel_ = new QLabel(QStringLiteral("Solution:"), this);
+    solutionLabel_->setGeometry(du.rect(7, 45, 252, 8));
     solutionEdit_ = textBox(this, false);
     solutionEdit_->setGeometry(du.rect(13, 58, 246, 20));
     closeButton_ = new QPushButton(QStringLiteral("Close"), this);
@@ -80,6 +95,12 @@ DMUI_CErrorDlg::DMUI_CErrorDlg(QWidget* parent) : QDialog(parent) {
     collapsedLine_->hide();
     expandedLine_ = etchedLine(this);
     expandedLine_->setGeometry(du.rect(0, 165, 266, 1));
+
+    templateGeometry_ = {
+        messageEdit_->geometry(),   solutionLabel_->geometry(), solutionEdit_->geometry(),
+        closeButton_->geometry(),   detailsButton_->geometry(), detailsEdit_->geometry(),
+        collapsedLine_->geometry(), expandedLine_->geometry(),
+    };
 
     setFixedSize(du.x(266), du.y(166));
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
@@ -98,12 +119,31 @@ void DMUI_CErrorDlg::prepare(const ErrorDialogText& text) {
     caption = fromUtf16(text.caption);
     icon_ = severityIcon(text.icon);
 
-    expandNext_ = false;
-    onDetails();
     setWindowTitle(caption + QLatin1String(kTemplateTitle));
     caption += QLatin1Char(':');
     setWindowIcon(icon_);
     transferTexts();
+    fitTexts();
+    expandNext_ = false;
+    onDetails();
+}
+
+void DMUI_CErrorDlg::fitTexts() {
+    // The template's boxes hold two lines; a longer text makes its box
+    // taller and moves what is below it down, so nothing is cut.
+    const TemplateGeometry& at = templateGeometry_;
+    const int messageGrowth = overflow(*messageEdit_, message, at.message.height());
+    const int solutionGrowth = overflow(*solutionEdit_, solution, at.solution.height());
+    const int below = messageGrowth + solutionGrowth;
+    messageEdit_->setGeometry(at.message.adjusted(0, 0, 0, messageGrowth));
+    solutionLabel_->setGeometry(at.solutionLabel.translated(0, messageGrowth));
+    solutionEdit_->setGeometry(
+        at.solution.translated(0, messageGrowth).adjusted(0, 0, 0, solutionGrowth));
+    closeButton_->setGeometry(at.closeButton.translated(0, below));
+    detailsButton_->setGeometry(at.detailsButton.translated(0, below));
+    detailsEdit_->setGeometry(at.details.translated(0, below));
+    collapsedLine_->setGeometry(at.collapsedLine.translated(0, below));
+    expandedLine_->setGeometry(at.expandedLine.translated(0, below));
 }
 
 void DMUI_CErrorDlg::transferTexts() {

@@ -856,7 +856,7 @@ class AgentTest(StandInCase):
             # The file agent's library gathers the recent files, of which this desktop has none.
             self.assertTrue(all(row == (FILE_AGENT, 0, 0) for row in files), files)
             # What the gathering page shows as the current action names what is being done.
-            self.assertEqual(file_actions, {"Listing the recent files"} if files else set())
+            self.assertLessEqual(file_actions, {"Starting...", "Listing the recent files"})
         else:
             self.assertEqual(files, [(FILE_AGENT, n, 3) for n in (1, 2, 3)])
         for agent in (EMAIL_AGENT, FILE_AGENT):

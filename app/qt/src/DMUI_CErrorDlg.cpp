@@ -9,7 +9,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QFontMetrics>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QtMath>
 #include <algorithm>
 
@@ -58,14 +61,28 @@ QIcon severityIcon(ErrorIcon icon) {
 }
 
 // How many pixels taller than its box's height the text is once wrapped at
-// the box's width, the way the box lays it out.
+// the box's width, line by line as the box lays it out: the box scrolls
+// unless its viewport holds every line, its margins and one pixel more.
 int overflow(const QPlainTextEdit& box, const QString& text, int boxHeight) {
-    QTextDocument document;
-    document.setDefaultFont(box.font());
-    document.setDocumentMargin(box.document()->documentMargin());
-    document.setPlainText(text);
-    document.setTextWidth(box.width() - 2 * box.frameWidth());
-    const int needed = qCeil(document.size().height()) + 2 * box.frameWidth();
+    const qreal margin = box.document()->documentMargin();
+    const qreal width = box.width() - 2 * box.frameWidth() - 2 * margin;
+    // Lines are laid out a whole pixel apart.
+    const QFontMetrics metrics(box.font());
+    QTextOption option = box.document()->defaultTextOption();
+    option.setWrapMode(box.wordWrapMode());
+    int lines = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, box.font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    const int needed =
+        qCeil(lines * metrics.lineSpacing() + 2 * margin) + 1 + 2 * box.frameWidth();
     return std::max(0, needed - boxHeight);
 }
 

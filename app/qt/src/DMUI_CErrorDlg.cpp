@@ -4,12 +4,12 @@
 #include "orvane/app/qt/DialogUnits.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QFontMetrics>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
@@ -81,8 +81,7 @@ int overflow(const QPlainTextEdit& box, const QString& text, int boxHeight) {
         }
         layout.endLayout();
     }
-    const int needed =
-        qCeil(lines * metrics.lineSpacing() + 2 * margin) + 1 + 2 * box.frameWidth();
+    const int needed = qCeil(lines * metrics.lineSpacing() + 2 * margin) + 1 + 2 * box.frameWidth();
     return std::max(0, needed - boxHeight);
 }
 

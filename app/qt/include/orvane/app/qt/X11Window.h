@@ -27,4 +27,15 @@ std::optional<QPoint> x11ClientTopLeft(const QWidget& window);
 bool x11WithdrawWindow(QWidget& window);
 bool x11RestoreWindow(QWidget& window);
 
+// Puts the top-level window on every desktop (workspace) of the window
+// manager, or back on the one shown now; a window not yet mapped (or
+// withdrawn) takes it when it is mapped. True when it was done.
+bool x11SetOnEveryDesktop(QWidget& window, bool every);
+
+// Makes the top-level window a toolbar window to the window manager (no
+// minimise or maximise box, whatever its hints say), or a normal one again.
+// A mapped window's window manager looks at it when the window's hints
+// change next. True when it was done.
+bool x11SetToolbarType(QWidget& window, bool toolbar);
+
 } // namespace orvane::app

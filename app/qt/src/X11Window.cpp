@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -59,6 +60,12 @@ std::vector<Withdrawn>& withdrawn() {
     return windows;
 }
 
+bool isWithdrawn(xcb_window_t window) {
+    const auto& list = withdrawn();
+    return std::any_of(list.begin(), list.end(),
+                       [window](const Withdrawn& w) { return w.window == window; });
+}
+
 // The window manager has the window (it is mapped, maybe on another
 // desktop), so the window's desktop is asked of it.
 bool managed(xcb_connection_t* c, xcb_window_t window) {
@@ -69,21 +76,24 @@ bool managed(xcb_connection_t* c, xcb_window_t window) {
     return mapped;
 }
 
-// The desktop the window manager shows now.
-std::uint32_t currentDesktop(xcb_connection_t* c) {
+} // namespace
+
+std::optional<std::uint32_t> x11CurrentDesktop() {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return std::nullopt;
+    }
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         c,
         xcb_get_property(c, 0, rootOf(c), atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
         nullptr);
-    std::uint32_t desktop = 0;
+    std::optional<std::uint32_t> desktop;
     if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
         desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
     }
     std::free(reply);
     return desktop;
 }
-
-} // namespace
 
 bool x11SetOnEveryDesktop(QWidget& window, bool every) {
     window.setProperty(kEveryDesktopProperty, every);
@@ -93,10 +103,8 @@ bool x11SetOnEveryDesktop(QWidget& window, bool every) {
         return false;
     }
     const xcb_window_t id = *native;
-    for (const Withdrawn& w : withdrawn()) {
-        if (w.window == id) {
-            return true; // told when it is put back
-        }
+    if (isWithdrawn(id)) {
+        return true; // told when it is put back
     }
     const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
     if (managed(c, id)) {
@@ -111,7 +119,7 @@ bool x11SetOnEveryDesktop(QWidget& window, bool every) {
         message.format = 32;
         message.window = id;
         message.type = desktop;
-        message.data.data32[0] = every ? kEveryDesktop : currentDesktop(c);
+        message.data.data32[0] = every ? kEveryDesktop : x11CurrentDesktop().value_or(0);
         message.data.data32[1] = 2; // from a pager or the like: the user's own wish
         xcb_send_event(c, 0, rootOf(c),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -184,10 +192,8 @@ bool x11WithdrawWindow(QWidget& window) {
         return false;
     }
     const xcb_window_t id = *native;
-    for (const Withdrawn& w : withdrawn()) {
-        if (w.window == id) {
-            return true;
-        }
+    if (isWithdrawn(id)) {
+        return true;
     }
     Withdrawn entry{id, {}};
     const xcb_atom_t netState = atom(c, "_NET_WM_STATE");

@@ -284,7 +284,7 @@ TEST_F(FramePointerX11Test, OnAnotherDesktopTheSignalBarIsSeenAndSlidesTheFrameO
         << "the frame did not slide away";
     EXPECT_FALSE(frame->barTimerRunning()) << "hidden, the bar wakes the program for nothing";
     ASSERT_TRUE(xdotool({"set_desktop", "1"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::currentDesktop() == 1; }, kPatience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x11CurrentDesktop() == 1u; }, kPatience));
     DMUI_CSignalBar* handle = frame->signalBar();
     const QRect part = handle->geometry().intersected(screen());
     QImage shot;

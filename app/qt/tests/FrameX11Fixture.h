@@ -168,25 +168,6 @@ inline bool listsAtom(QWidget& window, const char* property, const char* name) {
     return std::find(atoms.begin(), atoms.end(), atomNamed(x11Connection(), name)) != atoms.end();
 }
 
-// The desktop the window manager shows.
-inline std::uint32_t currentDesktop() {
-    xcb_connection_t* c = x11Connection();
-    if (c == nullptr) {
-        return 0;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, root, atomNamed(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
-        nullptr);
-    std::uint32_t desktop = 0;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
-        desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    }
-    std::free(reply);
-    return desktop;
-}
-
 // The window manager keeps the window on every desktop.
 inline bool onEveryDesktop(QWidget& window) {
     return windowValues(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) ==

@@ -356,9 +356,12 @@ public final class NounStore {
             return new Stored(insert(url, typed), typed);
         }
         Map<String, Object> merged = stored.noun();
+        boolean person = Nouns.legendOf(merged) == Nouns.Legend.PEOPLE;
+        boolean takesName = person && PersonName.taken(merged, noun, forceUpdate);
         boolean changed = false;
         for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
-            if (forceUpdate || !merged.containsKey(e.getKey())) {
+            boolean isName = person && e.getKey().equals(PersonName.KEY);
+            if (isName ? takesName : forceUpdate || !merged.containsKey(e.getKey())) {
                 merged.put(e.getKey(), e.getValue());
                 changed = true;
             }

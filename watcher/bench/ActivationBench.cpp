@@ -89,7 +89,8 @@ public:
     }
     void start(const fs::path& runtime) {
         listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_un address = addressOf(http::serverSocketFile(runtime, static_cast<std::uint16_t>(port_)));
+        const sockaddr_un address =
+            addressOf(http::serverSocketFile(runtime, static_cast<std::uint16_t>(port_)));
         if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
             ::listen(listener_, 16) != 0) {
             throw std::system_error(errno, std::generic_category(), "relay socket");

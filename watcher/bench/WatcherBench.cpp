@@ -44,8 +44,12 @@ void BM_RenamesToServerCalls(benchmark::State& state) {
         std::ofstream(root / ("file" + std::to_string(i) + ".txt")) << "x";
     }
     EventHookManager hub;
-    ServerBridgeEnvironment environment{
-        [](std::string_view) { return true; }, tickCount, [] { return true; }, server.url(), {}, {}};
+    ServerBridgeEnvironment environment{[](std::string_view) { return true; },
+                                        tickCount,
+                                        [] { return true; },
+                                        server.url(),
+                                        {},
+                                        {}};
     ServerBridge bridge(&hub, std::move(environment));
     CallCounter counter;
     hub.attach(&counter);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <cstring>
 #include <orvane/model/FileInstance.h>
 #include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/process/Process.h>

@@ -35,7 +35,8 @@ struct FakeDesktop {
                                          return launchWorks;
                                      },
                                      [this] { return ticks; },
-                                     [this] { return mainProgramRunning; }, std::move(url),
+                                     [this] { return mainProgramRunning; },
+                                     std::move(url),
                                      [this] { launches.emplace_back("(waited for its end)"); },
                                      [this](std::uint32_t delay) { retries.push_back(delay); }};
         return made;
@@ -110,6 +111,16 @@ protected:
         auto bridge = makeBridge();
         EXPECT_TRUE(bridge->isReady());
         EXPECT_TRUE(bridge->isConnected());
+        return bridge;
+    }
+    // A bridge that found the server up, then lost it: a call failed, and so
+    // do the next echoes (all of them for 0), the liveness test first.
+    std::unique_ptr<ServerBridge> lostBridge(int failingEchoes) {
+        auto bridge = readyBridge();
+        scriptFault(kSetActive, "broken", 1);
+        scriptFault("Echo.echo", "away", failingEchoes);
+        raise(C::personActive, nullptr, u"Jane");
+        EXPECT_FALSE(bridge->isReady());
         return bridge;
     }
     void raise(C code, const void* data, const void* value = nullptr) {
@@ -204,11 +215,7 @@ TEST_F(ServerBridgeTest, AFailedCallTestsLivenessAndAReconnectKeepsTheBridgeWork
 }
 
 TEST_F(ServerBridgeTest, ADeadServerIsRestartedAndAwaited) {
-    auto bridge = readyBridge();
-    scriptFault(kSetActive, "broken", 1);
-    scriptFault("Echo.echo", "dead", 2);
-    raise(C::personActive, nullptr, u"Jane");
-    EXPECT_FALSE(bridge->isReady());
+    auto bridge = lostBridge(2);
     EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"});
 }
 
@@ -218,11 +225,7 @@ TEST_F(ServerBridgeTest, ADeadServerIsRestartedAndAwaited) {
 // answers it reports again, with no ready broadcast, which a running server
 // never sends again.
 TEST_F(ServerBridgeTest, AServerThatStopsAnsweringForAWhileIsTriedAgainUntilItAnswers) {
-    auto bridge = readyBridge();
-    scriptFault(kSetActive, "broken", 1);
-    scriptFault("Echo.echo", "away", 5);
-    raise(C::personActive, nullptr, u"Jane");
-    EXPECT_FALSE(bridge->isReady());
+    auto bridge = lostBridge(5);
     EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"});
     raise(C::personActive, nullptr, u"Ignored while lost");
     while (!bridge->isReady() && desktop.retries.size() < 10) {
@@ -243,10 +246,7 @@ TEST_F(ServerBridgeTest, AServerThatStopsAnsweringForAWhileIsTriedAgainUntilItAn
 // once a start has had its time, never more often than the start limit
 // allows, and never give the bridge up; it reports once the server answers.
 TEST_F(ServerBridgeTest, AServerThatStaysAwayIsStartedWithinTheLimitAndNeverGivenUp) {
-    auto bridge = readyBridge();
-    scriptFault(kSetActive, "broken", 1);
-    scriptFault("Echo.echo", "away", 0);
-    raise(C::personActive, nullptr, u"Jane");
+    auto bridge = lostBridge(0);
     std::vector<std::uint32_t> startedAt{desktop.ticks};
     for (int i = 0; i < 45; ++i) {
         desktop.ticks += desktop.retries.back();
@@ -264,7 +264,8 @@ TEST_F(ServerBridgeTest, AServerThatStaysAwayIsStartedWithinTheLimitAndNeverGive
         EXPECT_GE(startedAt[i] - startedAt[i - 1], ServerBridge::kStartPatience);
     }
     for (std::size_t i = 2; i < startedAt.size(); ++i) {
-        EXPECT_GE(startedAt[i] - startedAt[i - 2], ServerBridge::kStartWindow) << "three starts in one window";
+        EXPECT_GE(startedAt[i] - startedAt[i - 2], ServerBridge::kStartWindow)
+            << "three starts in one window";
     }
     control("reset"); // answers again
     desktop.ticks += desktop.retries.back();

@@ -22,12 +22,12 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <sys/un.h>
 #include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <stdexcept>
 #include <string>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 

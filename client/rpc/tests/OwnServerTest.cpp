@@ -99,7 +99,7 @@ public:
     // "connections bytes" that reached it.
     std::string counts() {
         ::kill(process_.id(), SIGTERM);
-        const std::string line = readLine(output_.get());
+        std::string line = readLine(output_.get());
         process_.waitFor(kDeadline);
         return line;
     }
@@ -139,7 +139,8 @@ TEST(OwnServerTest, AnotherUsersListenerWhereTheEndedServerWasReceivesNoByteOfAC
     for (const bool socketPlanted : {false, true}) {
         SCOPED_TRACE(socketPlanted ? "their socket planted" : "their port only");
         if (socketPlanted) {
-            fs::rename(folder.path() / "theirs.sock", platform::http::serverSocketFile(runtime, port));
+            fs::rename(folder.path() / "theirs.sock",
+                       platform::http::serverSocketFile(runtime, port));
         }
         bool alive = true;
         EXPECT_NE(proxy->isAlive(alive), nullptr);

@@ -57,7 +57,6 @@ Failure failureOf(int error) {
     case ENOENT: // no socket: its server has ended
         return Failure::refused;
     case EAGAIN: // a local listener's backlog stayed full
-        return Failure::timedOut;
     case ETIMEDOUT:
         return Failure::timedOut;
     default:
@@ -191,12 +190,13 @@ Outcome HttpConnection::openLocal(const std::filesystem::path& socket) {
     // A local connect waits only while the listener's backlog is full; the
     // send time-out bounds that wait, since a non-blocking connect would
     // fail at once instead.
-    const int left = std::max(1, millisecondsUntil(std::min(deadlineAfter(timeouts_.connect), deadline_)));
+    const int left =
+        std::max(1, millisecondsUntil(std::min(deadlineAfter(timeouts_.connect), deadline_)));
     timeval limit{left / 1000, (left % 1000) * 1000};
     ::setsockopt(fd_.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     int connected = 0;
-    while ((connected = ::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&peer),
-                                  sizeof peer)) != 0 &&
+    while ((connected =
+                ::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer)) != 0 &&
            errno == EINTR) {
     }
     if (connected != 0) {

@@ -1,7 +1,7 @@
 #include "LoopbackSockets.h"
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -63,7 +63,8 @@ int LoopbackListener::accept(std::chrono::steady_clock::time_point deadline, int
             return -1;
         }
         const auto wait = std::min<long long>(left.count(), 60000);
-        pollfd entries[3] = {{tcp_.get(), POLLIN, 0}, {local_.get(), POLLIN, 0}, {stopFd, POLLIN, 0}};
+        pollfd entries[3] = {
+            {tcp_.get(), POLLIN, 0}, {local_.get(), POLLIN, 0}, {stopFd, POLLIN, 0}};
         const int ready = ::poll(entries, stopFd < 0 ? 2 : 3, static_cast<int>(wait));
         if (ready < 0 && errno == EINTR) {
             continue;

@@ -38,3 +38,5 @@ echo "== scripts/run-prepare-bench.sh"
 scripts/run-prepare-bench.sh
 echo "== scripts/startup-bench.sh"
 scripts/startup-bench.sh
+echo "== scripts/idle-wake-bench.sh"
+scripts/idle-wake-bench.sh

@@ -8,6 +8,7 @@ import java.util.HashSet;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Objects;
 import java.util.Set;
 
 /**
@@ -165,6 +166,26 @@ public final class NounStore {
             long to = store(destination, false).id();
             db.update("INSERT OR IGNORE INTO relations(source, destination, type) VALUES (?, ?, ?)", from, to, type);
             return null;
+        });
+    }
+
+    /**
+     * The URLs of the stored messages whose container is the folder of folderUrl. The store looks
+     * for the URL's bytes in the stored nouns itself and decodes only those that hold them.
+     */
+    public List<String> messagesIn(String folderUrl) {
+        return db.run(() -> {
+            List<String> urls = new ArrayList<>();
+            String sql = "SELECT url, body FROM nouns WHERE legend = ? AND instr(body, ?) > 0";
+            byte[] bytes = folderUrl.getBytes(java.nio.charset.StandardCharsets.UTF_8);
+            try (ResultSet r = db.bind(sql, Nouns.Legend.MESSAGES.ordinal(), bytes).executeQuery()) {
+                while (r.next()) {
+                    if (folderUrl.equals(decode(r.getBytes(2)).get("ContainerURL"))) {
+                        urls.add(r.getString(1));
+                    }
+                }
+            }
+            return urls;
         });
     }
 
@@ -362,7 +383,10 @@ public final class NounStore {
         Map<String, Object> merged = stored.noun();
         boolean changed = false;
         for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
-            if (forceUpdate || !merged.containsKey(e.getKey())) {
+            // A value the store holds already is not written again: making a known noun
+            // active reads alone, and so works while the disk is full.
+            if ((forceUpdate || !merged.containsKey(e.getKey()))
+                && !Objects.deepEquals(merged.get(e.getKey()), e.getValue())) {
                 merged.put(e.getKey(), e.getValue());
                 changed = true;
             }

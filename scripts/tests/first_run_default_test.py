@@ -76,6 +76,7 @@ class FirstRunDefaultTest(unittest.TestCase):
         self.assertPrivate(sample, profile)
         # A profile of the user's own keeps its mode.
         profile.write_text("[Work]\nstore Mail = /home/me/Maildir\n")
+        profile.chmod(0o644)
         self.run_script()
         self.assertEqual(profile.stat().st_mode & 0o777, 0o644)
         # A link is not followed: what it leads to keeps its mode.

@@ -683,10 +683,11 @@ class LegendTest(StandInCase):
         self.ok(self.v.modifyNoun(active["URL"], person("renamed@x")))
         while parts[-1]["HasMoreData"]:
             parts.append(self.ok(self.v.getMoreLegendData(parts[-1]["HasMoreData"])))
+        # The relations after the head are read only once the head's nouns are handed out.
         self.assertEqual([len(p["Messages"]) for p in parts], [300, 300, 300, 130])
-        self.assertEqual([len(p["Files"]) for p in parts], [0, 3, 0, 0])
+        self.assertEqual([len(p["Files"]) for p in parts], [0, 0, 0, 3])
         self.assertEqual([p["MessageSignalBar"] for p in parts], [1.0, 0.0, 0.0, 0.0])
-        self.assertEqual([p["FileSignalBar"] for p in parts], [0.0, 0.3, 0.0, 0.0])
+        self.assertEqual([p["FileSignalBar"] for p in parts], [0.0, 0.0, 0.0, 0.3])
         self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in range(1030)])
         self.assertEqual(parts[0]["Messages"][5]["HowRelated.tmp"], "has sender; reply of")
         self.assertEqual([f["URL"] for p in parts for f in p["Files"]], [file_noun(f"/late{n}")["URL"] for n in range(3)])

@@ -175,6 +175,28 @@ class RestartTest(StoreCase):
             self.assertEqual(now, was, f"answer {n} differs after the restart")
         self.assertEqual(len(after), len(before))
 
+    def test_a_store_of_the_first_schema_is_upgraded_keeping_every_row(self):
+        first = self.start()
+        self.fill(first.v)
+        first.v.addNoun(message(3, Name="Quarterly report", Date=xmlrpc.client.DateTime("20261201T08:00:00")),
+                        False)
+        before = self.answers(first)
+        first.stop()
+        first_schema(self.db)
+        second = self.start()
+        after = self.answers(second)
+        for n, (was, now) in enumerate(zip(before, after)):
+            self.assertEqual(now, was, f"answer {n} differs after the upgrade")
+        # Typed names are found through the keys the upgrade filled in.
+        for typed, url in [("me@X", person("me@x")["URL"]), ("quarterly rep", message(3)["URL"])]:
+            with self.subTest(typed):
+                self.assertEqual(second.v.setActiveNoun({"Name": typed})["success"]["URL"], url)
+        second.stop()
+        self.assertNotIn("cannot be read", second.log())
+        connection = sqlite3.connect(self.db)
+        self.assertEqual(connection.execute("PRAGMA user_version").fetchone()[0], 2)
+        connection.close()
+
     def test_a_second_start_keeps_the_agents_and_drops_what_lasted_only_a_run(self):
         first = self.start()
         first.v.setAgentTaskState("agent:files", "troll", 1)
@@ -193,6 +215,19 @@ def sqlite_file(path, version):
     connection = sqlite3.connect(path)
     connection.execute("CREATE TABLE t(x)")
     connection.execute(f"PRAGMA user_version={version}")
+    connection.commit()
+    connection.close()
+
+
+def first_schema(path):
+    """Turns a store back into the first schema: no match keys beside the nouns and no index of
+    relations by source."""
+    connection = sqlite3.connect(path)
+    for index in ("nouns_by_name", "nouns_by_address", "relations_by_source"):
+        connection.execute(f"DROP INDEX {index}")
+    for column in ("name_key", "address_key", "recency"):
+        connection.execute(f"ALTER TABLE nouns DROP COLUMN {column}")
+    connection.execute("PRAGMA user_version=1")
     connection.commit()
     connection.close()
 

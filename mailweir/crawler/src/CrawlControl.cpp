@@ -3,13 +3,13 @@
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MailClientControl.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/NewMailSync.h"
 #include "orvane/mailweir/UnstoredMail.h"
-#include "orvane/mailweir/MAPIMessage.h"
 
 #include <memory>
 #include <orvane/server/EmailAgent.h>

@@ -130,7 +130,8 @@ Outcome MessageSync::syncOne(MAPIManager& manager, const std::string& idHex) {
         // Not synced: it is offered again with the next sync, and the folder's
         // time stays before it.
         error->report();
-        outlookAgentLogger().warn(withId(u"Mail message not stored, kept for the next sync...", idHex));
+        outlookAgentLogger().warn(
+            withId(u"Mail message not stored, kept for the next sync...", idHex));
         UnstoredMail::instance().add(url, folder->getPath(), date);
         return Outcome::unstored;
     }

@@ -11,8 +11,8 @@
 #include "orvane/mailweir/UnstoredMail.h"
 
 #include <memory>
-#include <set>
 #include <pthread.h>
+#include <set>
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "orvane/mailweir/CrawlClock.h"
 #include "orvane/mailweir/CrawlTimeWindow.h"
-#include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/UnstoredMail.h"

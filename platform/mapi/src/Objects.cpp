@@ -883,8 +883,8 @@ public:
         }
         const std::string& text = lastError_.second;
         void* block = nullptr;
-        if (HRESULT hr = MAPIAllocateBuffer(
-                static_cast<ULONG>(sizeof(MAPIERROR) + text.size() + 1), &block);
+        if (HRESULT hr =
+                MAPIAllocateBuffer(static_cast<ULONG>(sizeof(MAPIERROR) + text.size() + 1), &block);
             FAILED(hr)) {
             return hr;
         }

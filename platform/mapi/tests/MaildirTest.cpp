@@ -539,10 +539,9 @@ TEST_F(MaildirTest, AStoreWhoseFolderIsMissingOrNoMaildirDoesNotOpenAndSaysWhich
         MAPIERROR* info = nullptr;
         ASSERT_EQ(session_->GetLastError(c.expected, 0, &info), S_OK);
         ASSERT_NE(info, nullptr);
-        EXPECT_EQ(std::string(info->lpszError), "the folder " + c.root.string() + c.says +
-                                                    (c.expected == MAPI_E_NOT_FOUND
-                                                         ? ""
-                                                         : " (it has no cur and new folders)"));
+        EXPECT_EQ(std::string(info->lpszError),
+                  "the folder " + c.root.string() + c.says +
+                      (c.expected == MAPI_E_NOT_FOUND ? "" : " (it has no cur and new folders)"));
         MAPIFreeBuffer(info);
         ASSERT_EQ(session_->GetLastError(S_OK, 0, &info), S_OK);
         EXPECT_EQ(info, nullptr) << "nothing to tell of another result";

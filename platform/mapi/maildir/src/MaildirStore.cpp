@@ -6,8 +6,8 @@
 #include "orvane/platform/mapi/IStream.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -1085,7 +1085,8 @@ public:
         if (::stat(root.c_str(), &info) != 0) {
             const bool missing = errno == ENOENT || errno == ENOTDIR;
             why = "the folder " + root.string() +
-                  (missing ? " does not exist" : " cannot be read: " + std::string(std::strerror(errno)));
+                  (missing ? " does not exist"
+                           : " cannot be read: " + std::string(std::strerror(errno)));
             return missing ? MAPI_E_NOT_FOUND : MAPI_E_NO_ACCESS;
         }
         struct stat cur {};
@@ -1093,7 +1094,8 @@ public:
         if (!S_ISDIR(info.st_mode) || ::stat((root / "cur").c_str(), &cur) != 0 ||
             ::stat((root / "new").c_str(), &fresh) != 0 || !S_ISDIR(cur.st_mode) ||
             !S_ISDIR(fresh.st_mode)) {
-            why = "the folder " + root.string() + " is not a Maildir (it has no cur and new folders)";
+            why =
+                "the folder " + root.string() + " is not a Maildir (it has no cur and new folders)";
             return MAPI_E_INVALID_OBJECT;
         }
         why.clear();

@@ -466,6 +466,22 @@ seed("recently_used_fuzzer", "other-schemes",
 seed("recently_used_fuzzer", "no-dates",
      '<?xml version="1.0"?><xbel version="1.0"><bookmark href="file:///a"/></xbel>')
 
+# --- a PDF's own title ---------------------------------------------------------
+def one_page_pdf(title=None):
+    pdf = ("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+           "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+           "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n")
+    if title is None:
+        return pdf + "trailer\n<< /Root 1 0 R >>\n%%EOF\n"
+    return (pdf + "4 0 obj\n<< /Title " + title + " >>\nendobj\n"
+            "trailer\n<< /Root 1 0 R /Info 4 0 R >>\n%%EOF\n")
+
+
+seed("pdf_title_fuzzer", "plain-title", one_page_pdf("(Annual Budget \\(draft\\))"))
+seed("pdf_title_fuzzer", "utf16-title", one_page_pdf("<FEFF00C9007400E9>"))
+seed("pdf_title_fuzzer", "no-title", one_page_pdf())
+
+
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)

@@ -264,6 +264,7 @@ TEST(WizardMailCrawlTest, AProfileFolderThatIsMissingOrNoMaildirIsShownByName) {
         ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kFolders));
         // The error dialog the program shows, over the wizard, with its details open.
         QString message;
+        QString solution;
         QString details;
         app::testing::whenModalOpens([&](QWidget* modal) {
             auto* dialog = qobject_cast<app::DMUI_CErrorDlg*>(modal);
@@ -273,18 +274,19 @@ TEST(WizardMailCrawlTest, AProfileFolderThatIsMissingOrNoMaildirIsShownByName) {
             }
             dialog->onDetails();
             message = dialog->messageEdit()->toPlainText();
+            solution = dialog->solutionEdit()->toPlainText();
             details = dialog->detailsEdit()->toPlainText();
             app::testing::saveScreenshot(*dialog, QString::fromUtf8(c.picture));
             dialog->accept();
         });
         sheet.foldersPage()->loadFolders();
         EXPECT_EQ(message.toStdString(), "Error getting folders that should be monitored.");
-        EXPECT_NE(
-            details.indexOf(QString::fromStdString("The mail store \"Mailbox\" cannot be opened: "
-                                                   "the folder " +
-                                                   c.folder.string() + c.says)),
-            -1)
-            << details.toStdString();
+        const QString named =
+            QString::fromStdString("The mail store \"Mailbox\" cannot be opened: the folder " +
+                                   c.folder.string() + c.says);
+        // Seen at once, where the dialog offers a way out, and in the causes.
+        EXPECT_TRUE(solution.startsWith(named)) << solution.toStdString();
+        EXPECT_NE(details.indexOf(named), -1) << details.toStdString();
         EXPECT_EQ(sheet.model().result(), WizardResult::kFailed);
     }
 }

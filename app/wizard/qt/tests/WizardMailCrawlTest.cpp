@@ -96,6 +96,21 @@ private:
     vestrel::testing::ScopedVariable cache_{"XDG_CACHE_HOME", (folder_.path() / "cache").c_str()};
 };
 
+// A stand-in whose mail agent drives the mail agent's native library over
+// the profile's mail, and the program's proxy to it.
+struct MailServer {
+    standin::StandInServer server{[] {
+        standin::StandInOptions options;
+        options.mail = "mailweir";
+        options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
+        return options;
+    }()};
+    vestrel::Ref<VovavAroziRPCProxy> proxy =
+        vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+
+    void connect() { ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr); }
+};
+
 // How many messages the first part of a legend lists.
 class MessageCount : public LegendDataProcessor {
 public:
@@ -117,12 +132,9 @@ public:
 TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     vestrel::ReleasePool pool;
     MailProfile mail;
-    standin::StandInOptions options;
-    options.mail = "mailweir";
-    options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
-    standin::StandInServer server(options);
-    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
-    ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr);
+    MailServer server;
+    ASSERT_NO_FATAL_FAILURE(server.connect());
+    auto& proxy = server.proxy;
 
     TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
     QTreeWidgetItem* mailbox = nullptr;
@@ -252,12 +264,9 @@ TEST(WizardMailCrawlTest, AProfileFolderThatIsMissingOrNoMaildirIsShownByName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.string());
         mail.nameStoreFolder(c.folder);
-        standin::StandInOptions options;
-        options.mail = "mailweir";
-        options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
-        standin::StandInServer server(options);
-        auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
-        ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr);
+        MailServer server;
+        ASSERT_NO_FATAL_FAILURE(server.connect());
+        auto& proxy = server.proxy;
         TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
         sheet.show();
         sheet.next();
@@ -306,12 +315,9 @@ std::size_t messagesOf(VovavAroziRPCProxy& proxy, const char16_t* address, const
 TEST(WizardMailCrawlTest, TheProfileChosenIsTheOneListedAndGathered) {
     vestrel::ReleasePool pool;
     MailProfile mail(true);
-    standin::StandInOptions options;
-    options.mail = "mailweir";
-    options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
-    standin::StandInServer server(options);
-    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
-    ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr);
+    MailServer server;
+    ASSERT_NO_FATAL_FAILURE(server.connect());
+    auto& proxy = server.proxy;
 
     TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
     ASSERT_TRUE(sheet.model().hasPage(WizardPage::kProfile));

@@ -292,6 +292,14 @@ MIXED = ("From: ann@example.org\nSubject: files\nMIME-Version: 1.0\n"
 seed("maildir_message_fuzzer", "plain", PLAIN)
 seed("maildir_message_fuzzer", "mixed", MIXED)
 seed("maildir_message_fuzzer", "headers-only", "Subject: x\n")
+# An attachment dated by its message, and one with dates of its own.
+seed("maildir_message_fuzzer", "dated-attachments",
+     "Date: Fri, 14 Jul 2017 02:40:00 +0000\nMIME-Version: 1.0\n"
+     "Content-Type: multipart/mixed; boundary=x\n\n--x\nContent-Type: text/plain\n\nSee.\n"
+     "--x\nContent-Disposition: attachment; filename=a.pdf\n\n%PDF\n--x\n"
+     "Content-Disposition: attachment; filename=b.pdf;\n"
+     " creation-date=\"Tue, 13 May 2014 16:53:20 +0000\";\n"
+     " modification-date=\"13 Dec 2015 09:46:40 -0500\"\n\n%PDF\n--x--\n")
 # Bounds (field 16, block 48, 3 headers), pieces of 7 bytes, then the message.
 SCAN_BOUNDS = bytes([15, 31, 2, 6])
 seed("maildir_header_scan_fuzzer", "long-folded",

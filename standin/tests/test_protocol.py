@@ -498,6 +498,37 @@ class NounTest(StandInCase):
         stored = self.ok(self.v.getNoun(person("a@x")))
         self.assertEqual((stored["Online"], stored["Extra"]), (True, "e"))
 
+    def test_a_real_name_replaces_one_that_is_only_the_address_and_never_the_reverse(self):
+        # (name stored first, name that comes next, whether the update is forced, name kept);
+        # "p@x" stands for each case's own address.
+        cases = [("p@x", "Pat Example", False, "Pat Example"),
+                 ("Pat Example", "p@x", False, "Pat Example"),
+                 ("Pat Example", " <P@X> ", True, "Pat Example"),
+                 ("'p@x'", "Pat", False, "Pat"),
+                 ("", "Pat", False, "Pat"),
+                 (None, "p@x", False, "p@x"),
+                 ("Pat Example", "Pat E.", False, "Pat Example"),
+                 ("Pat Example", "Pat E.", True, "Pat E.")]
+        for n, (first, then, force, kept) in enumerate(cases):
+            with self.subTest(first=first, then=then, force=force):
+                address = f"p{n}@x"
+
+                def named(name):
+                    noun = person(address)
+                    del noun["Name"]
+                    if name is not None:
+                        noun["Name"] = name.replace("p@x", address).replace("P@X", address.upper())
+                    return noun
+
+                # As the crawler stores people: with a message, never forced; then as another client may.
+                self.v.addMailMessage(message(0x900 + n), named(first), [], [], False)
+                self.v.addMailMessage(message(0xA00 + n), {}, [named(then)], [], False)
+                self.v.addNoun(named(then), force)
+                expected = kept.replace("p@x", address)
+                self.assertEqual(self.ok(self.v.getNoun(person(address)))["Name"], expected)
+                typed = self.ok(self.v.setActiveNoun({"Type": PERSON, "Name": expected}))
+                self.assertEqual(typed["URL"], person(address)["URL"])
+
     def test_unknown_and_urlless_nouns(self):
         self.fault(self.v.getNoun(file_noun("/none")), "errNounNotFound")
         self.fault(self.v.getNounProperty(file_noun("/none"), "Path"), "errNounNotFound")

@@ -467,9 +467,23 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
         << serverLog();
     EXPECT_TRUE(fs::exists(machine_.state() / "orvane" / "standin.port"));
 
-    // A gathered message with an attachment, found the way any client of
-    // the server would: from the legend of one of the generated senders.
+    // Every generated person is known by their name, as the mail names them
+    // somewhere, though other messages copy them by the bare address.
     Ref<VovavAroziRPCProxy> server = client();
+    for (const std::u16string name :
+         {u"Alice Example", u"Bob Builder", u"Carol Singer", u"D\u00F6rte M\u00FCller",
+          u"Eve Adams", u"Frank Ocean", UserMachine::kSentTo}) {
+        auto typed = Ref<Person>::adopt(new Person);
+        typed->setName(name);
+        BaseNoun* found = nullptr;
+        ASSERT_EQ(server->setActiveNoun(typed.get(), found), nullptr) << narrow(name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->getName(), name);
+        EXPECT_TRUE(found->getURL().starts_with(u"smtp:")) << narrow(found->getURL());
+    }
+
+    // A gathered message with an attachment, found the way a user would:
+    // from the legend of one of the generated senders, typed by name.
     Ref<BaseNoun> message;
     std::u16string sender;
     std::u16string address;
@@ -479,9 +493,7 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
              {u"Bob Builder", u"bobbuilder@example.com"},
              {u"Carol Singer", u"carolsinger@example.com"}}) {
         auto person = Ref<Person>::adopt(new Person);
-        person->setURL(vestrel::makeSmtpUrl(email));
         person->setName(name);
-        person->setStringProperty("EmailAddress", email);
         const auto sent = legendOf(*server, person.get())[kMessageLegend];
         for (std::size_t i = 0; i < sent.size() && !message; ++i) {
             // Every tenth generated message carries "data<n>.bin".
@@ -528,8 +540,6 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     frame->showLegend(kMessageLegend);
     auto person = Ref<Person>::adopt(new Person);
     person->setURL(vestrel::makeSmtpUrl(address));
-    person->setName(sender);
-    person->setStringProperty("EmailAddress", address);
     active = nullptr;
     ASSERT_EQ(server->setActiveNoun(person.get(), active), nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -547,8 +557,6 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     {
         auto recipient = Ref<Person>::adopt(new Person);
         recipient->setURL(vestrel::makeSmtpUrl(UserMachine::kSentToAddress));
-        recipient->setName(UserMachine::kSentTo);
-        recipient->setStringProperty("EmailAddress", UserMachine::kSentToAddress);
         EXPECT_EQ(legendOf(*server, recipient.get())[kMessageLegend].size(),
                   static_cast<std::size_t>(UserMachine::kSentCount))
             << serverLog();
@@ -557,9 +565,10 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     // The user types another sender's name into the combo and presses
     // Enter: that person becomes active, their messages fill the legend.
     {
+        // Only the address goes to the server: the name the combo finds is the
+        // one gathered from the mail.
         auto other = Ref<Person>::adopt(new Person);
         other->setURL(vestrel::makeSmtpUrl(u"carolsinger@example.com"));
-        other->setName(u"Carol Singer");
         const auto carols = legendOf(*server, other.get())[kMessageLegend];
         ASSERT_FALSE(carols.empty()) << serverLog();
         ASSERT_TRUE(showInLegend(*server, message.get(), frame->singlePane(kMessageLegend),

@@ -352,12 +352,15 @@ public final class NounStore {
             return new Stored(insert(url, typed), typed);
         }
         Map<String, Object> merged = stored.noun();
+        boolean person = Nouns.legendOf(merged) == Nouns.Legend.PEOPLE;
+        boolean takesName = person && PersonName.taken(merged, noun, forceUpdate);
         boolean changed = false;
         for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
+            boolean isName = person && e.getKey().equals(PersonName.KEY);
+            boolean wanted = isName ? takesName : forceUpdate || !merged.containsKey(e.getKey());
             // A value the store holds already is not written again: making a known noun
             // active reads alone, and so works while the disk is full.
-            if ((forceUpdate || !merged.containsKey(e.getKey()))
-                && !Objects.deepEquals(merged.get(e.getKey()), e.getValue())) {
+            if (wanted && !Objects.deepEquals(merged.get(e.getKey()), e.getValue())) {
                 merged.put(e.getKey(), e.getValue());
                 changed = true;
             }

@@ -115,9 +115,10 @@ private:
     std::u16string messageIdHex_;
 };
 
-// At most limit bytes of the body through a stream.
+// At most limit bytes of the body through a stream; cut, when given, tells
+// whether the body went on beyond them.
 vestrel::BaseError* readMessageBody(platform::mapi::IMAPIProp* message, platform::mapi::ULONG limit,
-                                    std::u16string& text);
+                                    std::u16string& text, bool* cut = nullptr);
 // The years a local date may fall in: a FILETIME counts from 1601, and the
 // system's dates have four digits.
 inline constexpr int kFirstLocalYear = 1601;
@@ -127,6 +128,13 @@ vestrel::BaseError* fileTimeToLocalDate(const platform::mapi::FILETIME& time,
                                         vestrel::DateTime& date);
 // The inverse, to the second.
 platform::mapi::FILETIME localDateToFileTime(const vestrel::DateTime& date);
+// The local date a second earlier; the zero date when there is none.
+vestrel::DateTime secondBefore(const vestrel::DateTime& date);
+// The latest time a folder's stored time may take from messages read now: a
+// message dated in the future (a wrong clock, a tool that copies the Date
+// header into the file's time) must not hide what arrives until then, and a
+// message that comes in this very second is still newer.
+vestrel::DateTime latestFolderTime();
 // True when the text has an "@" outside double quotes.
 bool looksLikeAddress(std::u16string_view text);
 

@@ -36,6 +36,7 @@ struct Part {
     std::uint32_t seeker = 0;
     bool first = false;
     std::unique_ptr<LegendData> data;
+    LegendItems items;
 };
 } // namespace
 
@@ -53,6 +54,9 @@ struct LegendFlowState {
     std::condition_variable_any partsTaken;
     LegendData firstData;
     std::unique_ptr<LegendData> moreData = std::make_unique<LegendData>();
+    // The rows of the part being shown, made by its seeker; the panes take
+    // them while the part is shown.
+    LegendItems readyItems;
     ErrorQueue errors;
     PartReleaser releaser;
 
@@ -94,9 +98,11 @@ struct LegendFlowState {
             return;
         }
         auto copy = std::make_unique<LegendData>(data);
+        // Made here, so that the window thread only moves the rows in.
+        LegendItems items = makeLegendItems(data);
         {
             std::lock_guard lock(dataLock);
-            parts.push_back(Part{seeker, first, std::move(copy)});
+            parts.push_back(Part{seeker, first, std::move(copy), std::move(items)});
         }
         post(first ? kLegendDataMessage : kLegendProgressMessage, seeker);
         if (hooks.seekerHold) {
@@ -356,7 +362,9 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
         view_.startProgress(kFullProgress);
         progress_ = kFirstProgress;
         view_.setProgressPos(progress_);
+        state_->readyItems = std::move(part->items);
         error = view_.showLegendDataInPanes();
+        state_->readyItems = {};
     }
     if (error != nullptr) {
         view_.report(error);
@@ -377,7 +385,9 @@ void LegendFlow::onLegendProgress(std::uint64_t seekerId) {
             progress_ += kProgressStep;
             view_.setProgressPos(progress_);
         }
+        state_->readyItems = std::move(part->items);
         error = view_.showMoreLegendDataInPanes();
+        state_->readyItems = {};
     }
     if (error != nullptr) {
         view_.report(error);
@@ -442,6 +452,13 @@ const LegendData& LegendFlow::firstData() const {
 
 const LegendData& LegendFlow::moreData() const {
     return *state_->moreData;
+}
+
+LegendItemList LegendFlow::takeReadyItems(int legend) {
+    if (legend < 0 || legend >= static_cast<int>(state_->readyItems.lists.size())) {
+        return {};
+    }
+    return std::exchange(state_->readyItems.lists[legend], {});
 }
 
 void LegendFlow::queueError(vestrel::BaseError* error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orvane/app/LegendItems.h"
 #include "orvane/app/LegendView.h"
 
 #include <chrono>
@@ -88,6 +89,9 @@ public:
     std::unique_lock<std::recursive_mutex> lock() const;
     const LegendData& firstData() const;
     const LegendData& moreData() const;
+    // The rows of legend index of the part being shown, made by its seeker;
+    // each list's rows are handed out once, while the part is shown.
+    LegendItemList takeReadyItems(int legend);
     // The active noun of the first part last shown.
     BaseNoun* shownNoun() const { return shownNoun_.get(); }
     // The noun the person works with: the user's own while one is set,

@@ -841,11 +841,13 @@ class AgentTest(StandInCase):
         self.ok(self.v.setAgentTaskState(EMAIL_AGENT, "troll", 1))
         self.ok(self.v.setAgentTaskState(FILE_AGENT, "troll", 1))
         seen = []
+        file_actions = set()
         while True:
             status = self.ok(self.v.getStatus())
             if not status:
                 break
             seen.append([(s["AgentUrl"], s["CurItemCount"], s["MaxItemCount"]) for s in status])
+            file_actions.update(s["ItemLabel"] + s["ItemName"] for s in status if s["AgentUrl"] == FILE_AGENT)
             self.assertLess(len(seen), 10)
         # The file agent's real gathering may stay listed for polls after the mail task has left.
         mail = [rows for rows in ([row for row in poll if row[0] == EMAIL_AGENT] for poll in seen) if rows]
@@ -854,6 +856,8 @@ class AgentTest(StandInCase):
         if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
             # The file agent's library gathers the recent files, of which this desktop has none.
             self.assertTrue(all(row == (FILE_AGENT, 0, 0) for row in files), files)
+            # What the gathering page shows as the current action names what is being done.
+            self.assertLessEqual(file_actions, {"Starting...", "Listing the recent files"})
         else:
             self.assertEqual(files, [(FILE_AGENT, n, 3) for n in (1, 2, 3)])
         for agent in (EMAIL_AGENT, FILE_AGENT):

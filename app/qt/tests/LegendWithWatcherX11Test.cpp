@@ -3,13 +3,17 @@
 // programs' windows make their documents active through the watcher, and
 // the frame follows. A file made active from a window shows its size and
 // date in the Files legend, with how it is related; opening it from the
-// legend leaves the active item as the user had it.
+// legend leaves the active item as the user had it. Released after a
+// pause, "Watch Applications" follows at once the window that became active
+// meanwhile.
 
+#include "ClientWindows.h"
 #include "Screenshot.h"
 #include "StandInFrame.h"
 #include "XDisplay.h"
 #include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
+#include "orvane/app/qt/DMUI_CMainToolBar.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <orvane/app/DMUI_CFileData.h>
+#include <orvane/app/FrameCommands.h>
 #include <orvane/app/LegendListCtrlModel.h>
 #include <orvane/app/LegendStrings.h>
 #include <orvane/app/ListText.h>
@@ -44,6 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace process = platform::process;
 using platform::desktop::testing::Child;
+using platform::desktop::testing::ClientWindows;
 using platform::desktop::testing::windowIn;
 using vestrel::Ref;
 
@@ -250,6 +256,74 @@ TEST_F(LegendWithWatcherX11Test, AFileFromAWindowShowsItsDetailsAndOpeningItMove
     ASSERT_TRUE(showsActive(later));
     EXPECT_EQ(seen.count(narrow(urlOf(plan))), 0u)
         << "opening the plan made it active: " << ::testing::PrintToString(seen);
+}
+
+// The eye pressed, the person works in Mousepad; released, the legend goes
+// to Mousepad's document at once, with no other window activated (the
+// watcher does not tell again of a window that stays active).
+TEST_F(LegendWithWatcherX11Test, ReleasedWatchApplicationsFollowsTheActiveWindowAtOnce) {
+    frame->showFrame();
+    frame->setViewAll(false);
+    frame->showLegend(kFileLegend);
+    frame->resize(760, 420);
+    const fs::path plan = documents() / "Plan de réunion.odt";
+    const std::uint32_t planWindow = editorOf(plan);
+    ASSERT_NE(planWindow, 0u);
+    ASSERT_TRUE(activate(planWindow));
+    ASSERT_TRUE(showsActive(plan));
+
+    DMUI_CMainToolBar* toolbar = frame->toolbar();
+    const ToolBarButton* eye = toolbar->buttons().find(kCmdWatchApplications);
+    ASSERT_NE(eye, nullptr);
+    const auto clickEye = [&] {
+        const QPoint at = toolbar->mapToGlobal(
+            QPoint((eye->rect.left + eye->rect.right) / 2, (eye->rect.top + eye->rect.bottom) / 2));
+        return platform::desktop::testing::xdotool(
+                   std::getenv("DISPLAY"),
+                   {"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())}) &&
+               platform::desktop::testing::xdotool(std::getenv("DISPLAY"), {"click", "1"});
+    };
+    frame->activateWindow();
+    ASSERT_TRUE(clickEye());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isFollowing(); }, kStepMs))
+        << "the click did not press the eye";
+
+    // Debian's Mousepad, without a session bus, its settings in the test's
+    // home; its window comes to the front and the watcher makes its
+    // document the server's active item.
+    const fs::path notes = documents() / "Notes été.txt";
+    std::ofstream(notes) << "Notes\n";
+    vestrel::testing::ScopedVariable settings("GSETTINGS_BACKEND", "keyfile");
+    vestrel::testing::ScopedVariable bridge("NO_AT_BRIDGE", "1");
+    vestrel::testing::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    programs.push_back(std::make_unique<Child>(std::vector<std::string>{"mousepad", notes.string()},
+                                               std::getenv("DISPLAY"), false));
+    ClientWindows windows(std::getenv("DISPLAY"));
+    std::uint32_t mousepad = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mousepad = windows.find("Mousepad", [&](const std::string& title) {
+                return title.find(notes.filename().string()) != std::string::npos;
+            });
+            return mousepad != 0;
+        },
+        kStepMs))
+        << "Mousepad shows no window of " << notes;
+    ASSERT_TRUE(activate(mousepad));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.activeUrl() == urlOf(notes); }, kStepMs))
+        << "the watcher did not make the notes active: " << narrow(standIn.activeUrl());
+    // The server's signal has come, and its legend was passed over: the
+    // one on screen stays the plan's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->flow().missedActiveNoun(); }, kStepMs));
+    ASSERT_NE(frame->activeNoun(), nullptr);
+    EXPECT_EQ(narrow(frame->activeNoun()->getURL()), narrow(urlOf(plan)));
+
+    // Released by another click on the eye; Mousepad stays the active window.
+    ASSERT_TRUE(clickEye());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isFollowing(); }, kStepMs));
+    EXPECT_TRUE(showsActive(notes)) << "released, the eye did not follow the active window";
+    frame->raise();
+    testing::saveScreenshot(*frame, QStringLiteral("watch-applications-released"));
 }
 
 } // namespace

@@ -110,17 +110,19 @@ struct LegendFlowState {
         }
     }
 
-    // The window thread gets to show a part before the seeker stores the
-    // next one: the seeker waits until its parts are taken (the window holds
-    // dataLock while it shows one, which the next store needs), it is
-    // superseded or the flow closes. A window slower than windowWait does
-    // not hold up the fetch; its parts wait in the queue.
+    // The window thread keeps up with the seeker: once partsAhead of its
+    // parts wait in the queue, the seeker waits until the window takes one
+    // (the window holds dataLock while it shows one, which the next store
+    // needs), it is superseded or the flow closes. A window slower than
+    // windowWait does not hold up the fetch; its parts wait in the queue.
     void awaitWindow(std::uint32_t seeker) {
         std::unique_lock lock(dataLock);
         partsTaken.wait_for(lock, hooks.windowWait, [&] {
             return closing.load() || window.load() == 0 || newestSeeker.load() != seeker ||
-                   std::none_of(parts.begin(), parts.end(),
-                                [seeker](const Part& part) { return part.seeker == seeker; });
+                   static_cast<std::size_t>(
+                       std::count_if(parts.begin(), parts.end(), [seeker](const Part& part) {
+                           return part.seeker == seeker;
+                       })) < hooks.partsAhead;
         });
     }
 

@@ -498,6 +498,37 @@ class NounTest(StandInCase):
         stored = self.ok(self.v.getNoun(person("a@x")))
         self.assertEqual((stored["Online"], stored["Extra"]), (True, "e"))
 
+    def test_a_real_name_replaces_one_that_is_only_the_address_and_never_the_reverse(self):
+        # (name stored first, name that comes next, whether the update is forced, name kept);
+        # "p@x" stands for each case's own address.
+        cases = [("p@x", "Pat Example", False, "Pat Example"),
+                 ("Pat Example", "p@x", False, "Pat Example"),
+                 ("Pat Example", " <P@X> ", True, "Pat Example"),
+                 ("'p@x'", "Pat", False, "Pat"),
+                 ("", "Pat", False, "Pat"),
+                 (None, "p@x", False, "p@x"),
+                 ("Pat Example", "Pat E.", False, "Pat Example"),
+                 ("Pat Example", "Pat E.", True, "Pat E.")]
+        for n, (first, then, force, kept) in enumerate(cases):
+            with self.subTest(first=first, then=then, force=force):
+                address = f"p{n}@x"
+
+                def named(name):
+                    noun = person(address)
+                    del noun["Name"]
+                    if name is not None:
+                        noun["Name"] = name.replace("p@x", address).replace("P@X", address.upper())
+                    return noun
+
+                # As the crawler stores people: with a message, never forced; then as another client may.
+                self.v.addMailMessage(message(0x900 + n), named(first), [], [], False)
+                self.v.addMailMessage(message(0xA00 + n), {}, [named(then)], [], False)
+                self.v.addNoun(named(then), force)
+                expected = kept.replace("p@x", address)
+                self.assertEqual(self.ok(self.v.getNoun(person(address)))["Name"], expected)
+                typed = self.ok(self.v.setActiveNoun({"Type": PERSON, "Name": expected}))
+                self.assertEqual(typed["URL"], person(address)["URL"])
+
     def test_unknown_and_urlless_nouns(self):
         self.fault(self.v.getNoun(file_noun("/none")), "errNounNotFound")
         self.fault(self.v.getNounProperty(file_noun("/none"), "Path"), "errNounNotFound")
@@ -598,6 +629,28 @@ class LegendTest(StandInCase):
                 if typed:
                     self.assertEqual(fault["parameter_list"], {"name": typed})
                 self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], before)
+
+    def test_a_name_stands_first_for_the_item_last_opened_by_it(self):
+        if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
+            self.skipTest("opening needs the scripted mail, which only looks items up")
+        day = lambda d: xmlrpc.client.DateTime(f"202612{d:02}T08:00:00")
+        name = "Protokoll Sitzung.txt"
+
+        def attachment(n, **extra):
+            return {"Type": FILE, "URL": f"outlook_file:/{n:04X}/{name}", "Name": name, **extra}
+        older, newer = attachment(1, LastModified=day(1)), attachment(2, LastModified=day(9))
+        subject = message(3, Name=name)
+        for noun in (older, newer, subject, file_noun("/home/u/" + name + ".bak")):
+            self.v.addNoun(noun, False)
+        # (opened before, the name the window shows, what becomes active)
+        cases = [(None, name, subject), (older, name, older), (newer, name.upper(), newer),
+                 (older, "Protokoll", subject), (subject, name, subject)]
+        for opened, shown, expected in cases:
+            with self.subTest(opened=opened and opened["URL"], shown=shown):
+                if opened is not None:
+                    self.ok(self.v.openNoun(opened))
+                active = self.ok(self.v.setActiveNoun({"Type": FILE, "Name": shown}))
+                self.assertEqual(active, expected)
 
     def test_related_nouns_are_listed_by_kind_with_levels(self):
         me = person("me@x")

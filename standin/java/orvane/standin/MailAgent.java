@@ -196,6 +196,7 @@ final class MailAgent extends OutlookAgent {
         } finally {
             deinitTroll();
             state.db.releaseMemory();
+            MemoryRelease.afterGathering();
         }
     }
 

@@ -655,6 +655,28 @@ class LegendTest(StandInCase):
                     self.assertEqual(fault["parameter_list"], {"name": typed})
                 self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], before)
 
+    def test_a_name_stands_first_for_the_item_last_opened_by_it(self):
+        if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
+            self.skipTest("opening needs the scripted mail, which only looks items up")
+        day = lambda d: xmlrpc.client.DateTime(f"202612{d:02}T08:00:00")
+        name = "Protokoll Sitzung.txt"
+
+        def attachment(n, **extra):
+            return {"Type": FILE, "URL": f"outlook_file:/{n:04X}/{name}", "Name": name, **extra}
+        older, newer = attachment(1, LastModified=day(1)), attachment(2, LastModified=day(9))
+        subject = message(3, Name=name)
+        for noun in (older, newer, subject, file_noun("/home/u/" + name + ".bak")):
+            self.v.addNoun(noun, False)
+        # (opened before, the name the window shows, what becomes active)
+        cases = [(None, name, subject), (older, name, older), (newer, name.upper(), newer),
+                 (older, "Protokoll", subject), (subject, name, subject)]
+        for opened, shown, expected in cases:
+            with self.subTest(opened=opened and opened["URL"], shown=shown):
+                if opened is not None:
+                    self.ok(self.v.openNoun(opened))
+                active = self.ok(self.v.setActiveNoun({"Type": FILE, "Name": shown}))
+                self.assertEqual(active, expected)
+
     def test_related_nouns_are_listed_by_kind_with_levels(self):
         me = person("me@x")
         self.v.addMailMessage(message(1), me, [person("you@x"), {"Type": GROUP, "URL": "mailto:g@x"}],

@@ -371,7 +371,23 @@ void WindowWatcher::checkActiveDocument() {
     }
     currentDocument_ = document;
     document->activatedTime = environment_.now();
-    const bool isPath = document->describe(announced_);
+    announce(*document);
+}
+
+// A window showing the copy of a message or a person makes that item
+// active; any other the document, by its path or by its name.
+void WindowWatcher::announce(const WindowTitle& document) {
+    std::u16string id;
+    if (vestrel::parseMessageUrl(document.attachmentItem, id)) {
+        const MessageTexts texts{id.c_str(), u"", u""};
+        manager_->notify(EventHookCode::messageActive, &texts, nullptr);
+        return;
+    }
+    if (vestrel::parseSmtpUrl(document.attachmentItem, id)) {
+        manager_->notify(EventHookCode::personActive, nullptr, id.c_str());
+        return;
+    }
+    const bool isPath = document.describe(announced_);
     manager_->notify(isPath ? EventHookCode::fileActive : EventHookCode::documentNamed,
                      announced_.c_str(), nullptr);
 }
@@ -575,15 +591,18 @@ WindowTitle* WindowWatcher::makeWindowTitle(AppTitle& application, Hwnd window,
     auto title = readTitle(desktop_, window);
     auto name = documentNameFromTitle(title, application.appId);
     std::u16string attachmentName, second, first;
+    std::u16string item;
     if (!path.empty()) {
         const OutlookAttachment attachment(name, environment_.currentUser);
         attachmentName = attachment.valueName();
         first = attachment.entryId();
         second = attachment.displayName();
+        item = attachment.itemUrl();
     }
     auto record = std::make_unique<WindowTitle>(
         desktop_, application.processId, window, std::move(title), std::move(name), path,
         std::move(attachmentName), std::move(second), std::move(first));
+    record->attachmentItem = std::move(item);
     auto& slot = documentWindows_[window];
     // A record replaced here must not stay current behind the watcher's back.
     if (slot && currentDocument_ == slot.get()) {
@@ -619,6 +638,7 @@ void WindowWatcher::refreshByAutomation(WindowTitle& document) {
             const OutlookAttachment attachment(name, environment_.currentUser);
             document.setPathAndAttachment(fullPath, attachment.valueName(),
                                           attachment.displayName(), attachment.entryId());
+            document.attachmentItem = attachment.itemUrl();
             currentDocument_ = nullptr;
         } else {
             document.addRelation(desktop_, fullPath, FileRelation::kSavedAsRevision);

@@ -6,7 +6,6 @@
 // their settings written there.
 
 #include "ClientWindows.h"
-#include "OnePagePdf.h"
 #include "OrvHelperFixture.h"
 
 #include <algorithm>
@@ -18,16 +17,17 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <vestrel/testing/OnePagePdf.h>
 #include <xcb/xcb.h>
 
 namespace orvane::watcher {
 namespace {
 
-using orvane::watcher::testing::onePagePdf;
 using platform::desktop::testing::Child;
 using platform::desktop::testing::ClientWindows;
 using platform::desktop::testing::XDisplay;
 using vestrel::testing::eventually;
+using vestrel::testing::onePagePdf;
 
 // Generous: a program's first start on a loaded machine.
 constexpr auto kProgramStart = 60s;
@@ -366,9 +366,10 @@ TEST_F(DesktopProgramsTest, EditorsAndViewersEachMakeTheirOwnDocumentActive) {
 }
 
 // A window titled after a file that does not exist (a document not saved
-// yet) changes nothing and sends nothing: once the watcher said so, the next
-// window's document is the next thing the server hears of.
-TEST_F(DesktopProgramsTest, ATitleNamingNoFileSendsNothing) {
+// yet) is asked for by its name alone, which the server holds nothing by:
+// the item active before stays, and the next window's document is the next
+// file made active.
+TEST_F(DesktopProgramsTest, ATitleNamingNoFileIsAskedForByNameAndChangesNothing) {
     const auto plan = document("Plan de réunion.txt");
     const auto missing = documents() / "Pas encore là.txt";
     start({"mousepad", plan.string()});
@@ -377,11 +378,13 @@ TEST_F(DesktopProgramsTest, ATitleNamingNoFileSendsNothing) {
     start({"mousepad", missing.string()});
     const auto unsaved = windowNaming("Mousepad", missing.string());
     ASSERT_NE(unsaved, 0u);
-    const auto before = activeFields("Path").size();
     ASSERT_TRUE(display_.activate(unsaved));
-    EXPECT_TRUE(eventually(
-        [&] { return readFile(watcherLog()).find("Pas encore là.txt") != std::string::npos; }));
-    EXPECT_EQ(activeFields("Path").size(), before);
+    EXPECT_TRUE(eventually([&] {
+        const auto names = activeNames();
+        return !names.empty() && names.back() == "Pas encore là.txt";
+    })) << ::testing::PrintToString(activeNames());
+    EXPECT_EQ(activeFields("Path").back(), "-");
+    const auto before = activeFields("Path").size();
     EXPECT_TRUE(activatesExactly(known, plan));
     EXPECT_TRUE(announcedExactly(before, plan));
     EXPECT_FALSE(fs::exists(missing));

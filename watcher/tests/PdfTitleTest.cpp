@@ -2,14 +2,15 @@
 
 #include "orvane/watcher/PdfTitle.h"
 
-#include "OnePagePdf.h"
-
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vestrel/testing/OnePagePdf.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::watcher::testing {
 namespace {
+
+using vestrel::testing::onePagePdf;
 
 // The title a PDF gives itself, as a viewer shows it: plain or in UTF-16,
 // none for a PDF without one or for bytes that are no PDF.

@@ -2,7 +2,6 @@
 // and applications, documents asked of office programs (with the focus
 // switcher), relations of saved files, dialogs, shortcuts and mail items.
 
-#include "OnePagePdf.h"
 #include "WindowWatcherFixture.h"
 
 #include <fcntl.h>
@@ -12,9 +11,12 @@
 #include <sstream>
 #include <unistd.h>
 #include <vestrel/NounUrl.h>
+#include <vestrel/testing/OnePagePdf.h>
 
 namespace orvane::watcher::testing {
 namespace {
+
+using vestrel::testing::onePagePdf;
 
 std::string url(const std::string& path) {
     return utf8(vestrel::makeFileUrl(utf16(path)));

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -416,15 +417,21 @@ protected:
     }
 
     // The desktop's opener, as a test sees it: xdg-open on PATH is a script
-    // that writes the path it was given to a file. The user's desktop has a
-    // program for mail messages (Debian's Mousepad, as xdg-mime is told by a
-    // desktop file), so a message is handed to the opener.
+    // that writes the path it was given to a file, then shows it in Debian's
+    // Mousepad, each file in a Mousepad of its own, and writes down its
+    // process. The user's desktop has a program for mail messages (Mousepad,
+    // as xdg-mime is told by a desktop file), so a message is handed to the
+    // opener.
     fs::path bin() const { return machine_.root() / "bin"; }
     fs::path opened() const { return machine_.root() / "opened.txt"; }
+    fs::path viewers() const { return machine_.root() / "viewers.txt"; }
     bool recorderReady_ = [this] {
         fs::create_directories(bin());
         std::ofstream(bin() / "xdg-open")
-            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n";
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n"
+            << "env -u DBUS_SESSION_BUS_ADDRESS GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1 "
+               "mousepad \"$1\" > /dev/null 2>&1 &\necho $! >> '"
+            << viewers().string() << "'\n";
         fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
         fs::create_directories(machine_.data() / "applications");
         std::ofstream(machine_.data() / "applications" / "mousepad-mail.desktop")
@@ -446,6 +453,44 @@ protected:
             failure << " shown: " << shown << ";";
         }
         return failure << "\n" << serverLog();
+    }
+
+    // Ends the viewers the opener started, and waits until they are gone.
+    void closeViewers() {
+        std::vector<pid_t> started;
+        for (const std::string& line : lines(viewers())) {
+            const pid_t pid = static_cast<pid_t>(std::stol(line));
+            if (::kill(pid, SIGTERM) == 0) {
+                started.push_back(pid);
+            }
+        }
+        EXPECT_TRUE(vestrel::testing::eventually([&] {
+            return std::all_of(started.begin(), started.end(),
+                               [](pid_t pid) { return ::kill(pid, 0) != 0; });
+        }));
+    }
+    // Whether the server keeps a noun for the file.
+    bool stored(VovavAroziRPCProxy& server, const fs::path& file) {
+        BaseNoun* found = nullptr;
+        return server.getFullNounByUrl(vestrel::makeFileUrl(vestrel::pathText(file.string())),
+                                       found) == nullptr;
+    }
+    // Waits until the frame shows the item of this URL as the active one.
+    ::testing::AssertionResult becomesActive(const std::u16string& url) {
+        DMUI_CMessageLegendFrame* frame = program_->frame();
+        if (QTest::qWaitFor(
+                [&] {
+                    BaseNoun* shown = frame->activeNoun();
+                    return shown != nullptr && shown->getURL() == url &&
+                           frame->flow().progress() == 0;
+                },
+                kStepMs)) {
+            return ::testing::AssertionSuccess();
+        }
+        BaseNoun* shown = frame->activeNoun();
+        return ::testing::AssertionFailure()
+               << "active: " << (shown != nullptr ? narrow(shown->getURL()) : "nothing") << "\n"
+               << serverLog();
     }
 
     RecordingDisplay display_;
@@ -755,9 +800,14 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     EXPECT_NE(readFile(messageFile).find("Subject: " + narrow(message->getName())),
               std::string::npos)
         << messageFile;
-    fs::remove_all(messageFile.parent_path());
+    // Its window on the display makes the message itself the active item,
+    // in place of the sender; the copy is never a document of the server.
+    EXPECT_TRUE(becomesActive(message->getURL()));
+    EXPECT_FALSE(stored(*server, messageFile));
 
-    // The attachment is saved into a temporary folder of its own, then opened.
+    // The attachment is saved into a temporary folder of its own, then
+    // opened; its window makes the attachment active, so that its message
+    // and sender show, and its copy is no document either.
     frame->showLegend(kFileLegend);
     ASSERT_TRUE(showInLegend(*server, message.get(), frame->singlePane(kFileLegend), attachment));
     ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), attachment));
@@ -770,7 +820,18 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
                   (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none)
         << saved.parent_path();
-    fs::remove_all(saved.parent_path());
+    std::u16string messageId;
+    ASSERT_TRUE(vestrel::parseMessageUrl(message->getURL(), messageId));
+    EXPECT_TRUE(becomesActive(vestrel::makeAttachmentUrl(messageId, attachment)));
+    EXPECT_FALSE(stored(*server, saved));
+    frame->showLegend(kMessageLegend);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return contains(shownNames(frame->singlePane(kMessageLegend)), message->getName()); },
+        kStepMs));
+    frame->raise();
+    QTest::qWait(200);
+    testing::saveScreenshot(*frame, QStringLiteral("system-opened-attachment"));
+    frame->showLegend(kFileLegend);
 
     // And a file goes to the desktop's opener by its path.
     ASSERT_TRUE(
@@ -778,6 +839,7 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), file->getName()));
     ASSERT_TRUE(openedItems(3));
     EXPECT_EQ(fs::path(lines(opened())[2]), document);
+    closeViewers();
     watchForWizard.stop();
     server = {};
     endProgram();

@@ -40,6 +40,7 @@
 #include <vector>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/testing/OnePagePdf.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -324,6 +325,61 @@ TEST_F(LegendWithWatcherX11Test, ReleasedWatchApplicationsFollowsTheActiveWindow
     EXPECT_TRUE(showsActive(notes)) << "released, the eye did not follow the active window";
     frame->raise();
     testing::saveScreenshot(*frame, QStringLiteral("watch-applications-released"));
+}
+
+// A PDF viewer titles its window with the PDF's own title, which names no
+// file: qpdfview on the display, brought to the front, makes the PDF it
+// holds open the active item, and the frame shows what is related to it
+// (the picture for the README).
+TEST_F(LegendWithWatcherX11Test, AViewerTitledByThePdfsOwnTitleMakesItsFileActive) {
+    frame->showFrame();
+    frame->setViewAll(false);
+    frame->showLegend(kFileLegend);
+    frame->resize(520, 360);
+    frame->move(490, 60);
+    const fs::path notes = documents() / "Budget 2026 as text.txt";
+    const std::uint32_t notesWindow = editorOf(notes);
+    ASSERT_TRUE(activate(notesWindow));
+    ASSERT_TRUE(showsActive(notes));
+    const auto notesNoun = Ref<BaseNoun>::retain(frame->activeNoun());
+
+    const fs::path budget = documents() / "budget-2026.pdf";
+    std::ofstream(budget) << vestrel::testing::onePagePdf("(Annual Budget Overview)");
+    const std::string display = std::getenv("DISPLAY");
+    programs.push_back(std::make_unique<Child>(
+        std::vector<std::string>{"qpdfview", budget.string()}, display, false));
+    ClientWindows windows(display);
+    std::uint32_t viewer = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            viewer = windows.find("qpdfview", [](const std::string& title) {
+                return title == "Annual Budget Overview - qpdfview";
+            });
+            return viewer != 0;
+        },
+        kStepMs));
+    ASSERT_TRUE(platform::desktop::testing::xdotool(
+        display, {"windowsize", std::to_string(viewer), "410", "560"}));
+    ASSERT_TRUE(platform::desktop::testing::xdotool(
+        display, {"windowmove", std::to_string(viewer), "10", "60"}));
+    ASSERT_TRUE(activate(viewer));
+    ASSERT_TRUE(showsActive(budget));
+    const auto budgetNoun = Ref<BaseNoun>::retain(frame->activeNoun());
+    // The text is a rendition of the PDF.
+    ASSERT_TRUE(standIn.relate(budgetNoun.get(), notesNoun.get()));
+
+    // Back in the text's window and then in the viewer's, the PDF's Files
+    // legend shows the text.
+    ASSERT_TRUE(activate(notesWindow));
+    ASSERT_TRUE(showsActive(notes));
+    ASSERT_TRUE(activate(viewer));
+    ASSERT_TRUE(showsActive(budget));
+    const std::u16string notesName = notes.filename().u16string();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileRow(notesName) >= 0; }, kStepMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->flow().progress() == 0; }, kStepMs));
+    QCoreApplication::processEvents();
+    frame->repaint();
+    testing::saveDisplayScreenshot(QStringLiteral("viewer-titled-by-its-pdf"));
 }
 
 } // namespace

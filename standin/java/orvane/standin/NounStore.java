@@ -2,8 +2,11 @@ package orvane.standin;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.util.ArrayDeque;
 import java.util.ArrayList;
+import java.util.Deque;
 import java.util.HashMap;
+import java.util.Iterator;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -25,6 +28,9 @@ public final class NounStore {
 
     private record Stored(long id, Map<String, Object> noun) {}
 
+    /** How many of the items last opened a name is looked up among first. */
+    static final int OPENED_KEPT = 16;
+
     /** The match of one kind by its keys, newest first; ?1 the kind, ?2 the typed text, ?3 its end. */
     private static String matchBy(String keyTest) {
         return "SELECT id FROM (SELECT id, recency FROM nouns WHERE legend = ?1 AND " + keyTest.replace("KEY", "name_key")
@@ -40,6 +46,8 @@ public final class NounStore {
     private final Database db;
     private final Map<String, Map<String, Object>> plugins = new LinkedHashMap<>();
     private String activeUrl;
+    /** The URLs of the items last opened for the user, the newest first. */
+    private final Deque<String> opened = new ArrayDeque<>();
 
     NounStore(Database db) { this.db = db; }
 
@@ -47,6 +55,7 @@ public final class NounStore {
         db.run(() -> {
             deleteAll();
             plugins.clear();
+            opened.clear();
             return null;
         });
     }
@@ -129,8 +138,9 @@ public final class NounStore {
 
     /**
      * Makes the noun active (adding it when unknown); answers the stored noun and whether it
-     * changed. A noun with a name and no URL is a name typed in place of an item: the best
-     * stored match becomes active, unchanged.
+     * changed. A noun with a name and no URL is a name typed in place of an item, or the name a
+     * window shows: an item last opened by exactly that name, else the best stored match becomes
+     * active, unchanged.
      */
     public Map<String, Object> setActive(Map<String, Object> noun, boolean[] changed) throws ServerFault {
         String typed = Nouns.url(noun) == null && noun.get("Name") instanceof String name ? name : null;
@@ -139,11 +149,26 @@ public final class NounStore {
             Nouns.requireUrl(noun, "active noun");
         }
         return db.call(() -> {
-            Stored stored = match != null ? bestMatch(match, typed) : store(noun, true);
+            Stored stored = match != null ? nameMatch(match, typed) : store(noun, true);
             String url = Nouns.requireUrl(stored.noun(), "active noun");
             changed[0] = !url.equals(activeUrl);
             activeUrl = url;
             return stored.noun();
+        });
+    }
+
+    /**
+     * An item was opened for the user: the window of its copy names it by name, and that name
+     * stands for this item before any other of the same name.
+     */
+    public void noteOpened(String url) {
+        db.run(() -> {
+            opened.remove(url);
+            opened.addFirst(url);
+            while (opened.size() > OPENED_KEPT) {
+                opened.removeLast();
+            }
+            return null;
         });
     }
 
@@ -345,6 +370,19 @@ public final class NounStore {
             write(stored.id(), merged);
         }
         return stored;
+    }
+
+    /** An item last opened by exactly this name, else the best match of all. */
+    private Stored nameMatch(NameMatch match, String typed) throws ServerFault, SQLException {
+        for (Iterator<String> it = opened.iterator(); it.hasNext();) {
+            Stored item = find(it.next());
+            if (item == null) {
+                it.remove();
+            } else if (match.isWholeNameOf(item.noun())) {
+                return item;
+            }
+        }
+        return bestMatch(match, typed);
     }
 
     /**

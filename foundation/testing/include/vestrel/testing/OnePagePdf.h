@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace orvane::watcher::testing {
+namespace vestrel::testing {
 
 inline std::string onePagePdf(const std::string& titleString = {}) {
     std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
@@ -21,4 +21,4 @@ inline std::string onePagePdf(const std::string& titleString = {}) {
            " >>\nendobj\ntrailer\n<< /Root 1 0 R /Info 4 0 R >>\n%%EOF\n";
 }
 
-} // namespace orvane::watcher::testing
+} // namespace vestrel::testing

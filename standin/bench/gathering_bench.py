@@ -44,7 +44,7 @@ AGENT = "agent:outlook"
 READY = b"orvane-standin ready port="
 ENDED = "orvane-standin: the mail crawl ended"
 # As the launcher starts the server.
-JAVA_OPTIONS = ["-Xmx64m", "-XX:+UseSerialGC"]
+JAVA_OPTIONS = ["-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC"]
 TICKS = os.sysconf("SC_CLK_TCK")
 CALL_GAP = 0.5
 FIRST_POLL = 0.1

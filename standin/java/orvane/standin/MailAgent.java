@@ -208,6 +208,7 @@ final class MailAgent extends OutlookAgent {
         } finally {
             deinitTroll();
             state.db.releaseMemory();
+            MemoryRelease.afterGathering();
         }
     }
 

@@ -292,6 +292,14 @@ MIXED = ("From: ann@example.org\nSubject: files\nMIME-Version: 1.0\n"
 seed("maildir_message_fuzzer", "plain", PLAIN)
 seed("maildir_message_fuzzer", "mixed", MIXED)
 seed("maildir_message_fuzzer", "headers-only", "Subject: x\n")
+# An attachment dated by its message, and one with dates of its own.
+seed("maildir_message_fuzzer", "dated-attachments",
+     "Date: Fri, 14 Jul 2017 02:40:00 +0000\nMIME-Version: 1.0\n"
+     "Content-Type: multipart/mixed; boundary=x\n\n--x\nContent-Type: text/plain\n\nSee.\n"
+     "--x\nContent-Disposition: attachment; filename=a.pdf\n\n%PDF\n--x\n"
+     "Content-Disposition: attachment; filename=b.pdf;\n"
+     " creation-date=\"Tue, 13 May 2014 16:53:20 +0000\";\n"
+     " modification-date=\"13 Dec 2015 09:46:40 -0500\"\n\n%PDF\n--x--\n")
 # Bounds (field 16, block 48, 3 headers), pieces of 7 bytes, then the message.
 SCAN_BOUNDS = bytes([15, 31, 2, 6])
 seed("maildir_header_scan_fuzzer", "long-folded",
@@ -460,6 +468,22 @@ seed("recently_used_fuzzer", "other-schemes",
           ("file://host/x", "2026-12-14T10:00:00Z")))
 seed("recently_used_fuzzer", "no-dates",
      '<?xml version="1.0"?><xbel version="1.0"><bookmark href="file:///a"/></xbel>')
+
+# --- a PDF's own title ---------------------------------------------------------
+def one_page_pdf(title=None):
+    pdf = ("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+           "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+           "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n")
+    if title is None:
+        return pdf + "trailer\n<< /Root 1 0 R >>\n%%EOF\n"
+    return (pdf + "4 0 obj\n<< /Title " + title + " >>\nendobj\n"
+            "trailer\n<< /Root 1 0 R /Info 4 0 R >>\n%%EOF\n")
+
+
+seed("pdf_title_fuzzer", "plain-title", one_page_pdf("(Annual Budget \\(draft\\))"))
+seed("pdf_title_fuzzer", "utf16-title", one_page_pdf("<FEFF00C9007400E9>"))
+seed("pdf_title_fuzzer", "no-title", one_page_pdf())
+
 
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target

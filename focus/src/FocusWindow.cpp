@@ -5,7 +5,11 @@
 
 namespace orvane::focus {
 
-FocusWindow::FocusWindow() : QWidget(nullptr, Qt::Tool), edit_(new QLineEdit(this)) {
+// A window manager keeps part of every window it manages on the screen:
+// this one is left to itself, so it stays wholly where it is put, and takes
+// the keyboard focus directly.
+FocusWindow::FocusWindow()
+    : QWidget(nullptr, Qt::Tool | Qt::X11BypassWindowManagerHint), edit_(new QLineEdit(this)) {
     setWindowTitle(QString());
     setFocusProxy(edit_);
     move(-1000, -1000);

@@ -113,6 +113,18 @@ Sequence decodeSequence(std::string_view text, std::size_t& position, char32_t& 
 
 } // namespace
 
+std::size_t completeUtf8Length(std::string_view text) {
+    // A sequence is at most four bytes long, so only its lead among the last
+    // three bytes can announce more than there are.
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+        if (!isContinuation(byte)) {
+            return sequenceLength(byte) > back ? text.size() - back : text.size();
+        }
+    }
+    return text.size();
+}
+
 char32_t decodeUtf8Char(std::string_view text, std::size_t& position) {
     if (position >= text.size()) {
         position = text.size();

@@ -229,6 +229,29 @@ TEST(TextEncoding, DecodeUtf8CharMovesPastOneSequence) {
     EXPECT_EQ(position, text.size());
 }
 
+TEST(TextEncoding, CompleteUtf8LengthLeavesOutOnlyASequenceCutShort) {
+    struct Case {
+        std::string text;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"a\xC3\xA9", 3},         // whole two-byte character
+        {"a\xC3", 1},             // its lead alone
+        {"a\xE2\x82", 1},         // two of three bytes
+        {"a\xE2\x82\xAC", 4},     // the euro sign whole
+        {"a\xF0\x9F\x98", 1},     // three of four bytes
+        {"a\xF0\x9F\x98\x80", 5}, // whole four-byte character
+        {"a\x80\x80\x80\x80", 5}, // stray continuations are not a cut sequence
+        {std::string(200, 'x') + "\xC3", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(completeUtf8Length(c.text), c.length);
+    }
+}
+
 TEST(TextEncoding, AppendUtf8WritesOnlyScalarValues) {
     const struct {
         char32_t codePoint;

@@ -1,7 +1,8 @@
 // An attachment announcement as another process leaves it in the user's
-// registry: a value named after the file, holding two UTF-16 texts. The
-// first byte gives the name's length in UTF-16 units, the name follows, the
-// rest is the value's data.
+// registry: a value named after the file, holding two UTF-16 texts (three
+// for the copy of a whole item, the last its noun URL). The first byte
+// gives the name's length in UTF-16 units, the name follows, the rest is
+// the value's data.
 #include "orvane/watcher/OutlookAttachment.h"
 
 #include <cstddef>

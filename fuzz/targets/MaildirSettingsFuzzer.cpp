@@ -1,10 +1,10 @@
-// Feeds arbitrary bytes to the Maildir provider's profile settings reader,
+// Feeds arbitrary bytes to the mail profile settings reader,
 // as the settings file is read, and checks what it keeps: every profile
 // named, at most one store list per profile line.
 
 #include <cstddef>
 #include <cstdint>
-#include <orvane/platform/mapi/maildir/MaildirProvider.h>
+#include <orvane/platform/mapi/maildir/ProfileSettings.h>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -498,6 +498,37 @@ class NounTest(StandInCase):
         stored = self.ok(self.v.getNoun(person("a@x")))
         self.assertEqual((stored["Online"], stored["Extra"]), (True, "e"))
 
+    def test_a_real_name_replaces_one_that_is_only_the_address_and_never_the_reverse(self):
+        # (name stored first, name that comes next, whether the update is forced, name kept);
+        # "p@x" stands for each case's own address.
+        cases = [("p@x", "Pat Example", False, "Pat Example"),
+                 ("Pat Example", "p@x", False, "Pat Example"),
+                 ("Pat Example", " <P@X> ", True, "Pat Example"),
+                 ("'p@x'", "Pat", False, "Pat"),
+                 ("", "Pat", False, "Pat"),
+                 (None, "p@x", False, "p@x"),
+                 ("Pat Example", "Pat E.", False, "Pat Example"),
+                 ("Pat Example", "Pat E.", True, "Pat E.")]
+        for n, (first, then, force, kept) in enumerate(cases):
+            with self.subTest(first=first, then=then, force=force):
+                address = f"p{n}@x"
+
+                def named(name):
+                    noun = person(address)
+                    del noun["Name"]
+                    if name is not None:
+                        noun["Name"] = name.replace("p@x", address).replace("P@X", address.upper())
+                    return noun
+
+                # As the crawler stores people: with a message, never forced; then as another client may.
+                self.v.addMailMessage(message(0x900 + n), named(first), [], [], False)
+                self.v.addMailMessage(message(0xA00 + n), {}, [named(then)], [], False)
+                self.v.addNoun(named(then), force)
+                expected = kept.replace("p@x", address)
+                self.assertEqual(self.ok(self.v.getNoun(person(address)))["Name"], expected)
+                typed = self.ok(self.v.setActiveNoun({"Type": PERSON, "Name": expected}))
+                self.assertEqual(typed["URL"], person(address)["URL"])
+
     def test_unknown_and_urlless_nouns(self):
         self.fault(self.v.getNoun(file_noun("/none")), "errNounNotFound")
         self.fault(self.v.getNounProperty(file_noun("/none"), "Path"), "errNounNotFound")
@@ -599,6 +630,28 @@ class LegendTest(StandInCase):
                     self.assertEqual(fault["parameter_list"], {"name": typed})
                 self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], before)
 
+    def test_a_name_stands_first_for_the_item_last_opened_by_it(self):
+        if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
+            self.skipTest("opening needs the scripted mail, which only looks items up")
+        day = lambda d: xmlrpc.client.DateTime(f"202612{d:02}T08:00:00")
+        name = "Protokoll Sitzung.txt"
+
+        def attachment(n, **extra):
+            return {"Type": FILE, "URL": f"outlook_file:/{n:04X}/{name}", "Name": name, **extra}
+        older, newer = attachment(1, LastModified=day(1)), attachment(2, LastModified=day(9))
+        subject = message(3, Name=name)
+        for noun in (older, newer, subject, file_noun("/home/u/" + name + ".bak")):
+            self.v.addNoun(noun, False)
+        # (opened before, the name the window shows, what becomes active)
+        cases = [(None, name, subject), (older, name, older), (newer, name.upper(), newer),
+                 (older, "Protokoll", subject), (subject, name, subject)]
+        for opened, shown, expected in cases:
+            with self.subTest(opened=opened and opened["URL"], shown=shown):
+                if opened is not None:
+                    self.ok(self.v.openNoun(opened))
+                active = self.ok(self.v.setActiveNoun({"Type": FILE, "Name": shown}))
+                self.assertEqual(active, expected)
+
     def test_related_nouns_are_listed_by_kind_with_levels(self):
         me = person("me@x")
         self.v.addMailMessage(message(1), me, [person("you@x"), {"Type": GROUP, "URL": "mailto:g@x"}],
@@ -683,10 +736,11 @@ class LegendTest(StandInCase):
         self.ok(self.v.modifyNoun(active["URL"], person("renamed@x")))
         while parts[-1]["HasMoreData"]:
             parts.append(self.ok(self.v.getMoreLegendData(parts[-1]["HasMoreData"])))
+        # The relations after the head are read only once the head's nouns are handed out.
         self.assertEqual([len(p["Messages"]) for p in parts], [300, 300, 300, 130])
-        self.assertEqual([len(p["Files"]) for p in parts], [0, 3, 0, 0])
+        self.assertEqual([len(p["Files"]) for p in parts], [0, 0, 0, 3])
         self.assertEqual([p["MessageSignalBar"] for p in parts], [1.0, 0.0, 0.0, 0.0])
-        self.assertEqual([p["FileSignalBar"] for p in parts], [0.0, 0.3, 0.0, 0.0])
+        self.assertEqual([p["FileSignalBar"] for p in parts], [0.0, 0.0, 0.0, 0.3])
         self.assertEqual([m["URL"] for p in parts for m in p["Messages"]], [message(n)["URL"] for n in range(1030)])
         self.assertEqual(parts[0]["Messages"][5]["HowRelated.tmp"], "has sender; reply of")
         self.assertEqual([f["URL"] for p in parts for f in p["Files"]], [file_noun(f"/late{n}")["URL"] for n in range(3)])
@@ -840,11 +894,13 @@ class AgentTest(StandInCase):
         self.ok(self.v.setAgentTaskState(EMAIL_AGENT, "troll", 1))
         self.ok(self.v.setAgentTaskState(FILE_AGENT, "troll", 1))
         seen = []
+        file_actions = set()
         while True:
             status = self.ok(self.v.getStatus())
             if not status:
                 break
             seen.append([(s["AgentUrl"], s["CurItemCount"], s["MaxItemCount"]) for s in status])
+            file_actions.update(s["ItemLabel"] + s["ItemName"] for s in status if s["AgentUrl"] == FILE_AGENT)
             self.assertLess(len(seen), 10)
         # The file agent's real gathering may stay listed for polls after the mail task has left.
         mail = [rows for rows in ([row for row in poll if row[0] == EMAIL_AGENT] for poll in seen) if rows]
@@ -853,6 +909,8 @@ class AgentTest(StandInCase):
         if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
             # The file agent's library gathers the recent files, of which this desktop has none.
             self.assertTrue(all(row == (FILE_AGENT, 0, 0) for row in files), files)
+            # What the gathering page shows as the current action names what is being done.
+            self.assertLessEqual(file_actions, {"Starting...", "Listing the recent files"})
         else:
             self.assertEqual(files, [(FILE_AGENT, n, 3) for n in (1, 2, 3)])
         for agent in (EMAIL_AGENT, FILE_AGENT):

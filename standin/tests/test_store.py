@@ -154,6 +154,28 @@ class RestartTest(StoreCase):
             self.assertEqual(now, was, f"answer {n} differs after the restart")
         self.assertEqual(len(after), len(before))
 
+    def test_a_store_of_the_first_schema_is_upgraded_keeping_every_row(self):
+        first = self.start()
+        self.fill(first.v)
+        first.v.addNoun(message(3, Name="Quarterly report", Date=xmlrpc.client.DateTime("20261201T08:00:00")),
+                        False)
+        before = self.answers(first)
+        first.stop()
+        first_schema(self.db)
+        second = self.start()
+        after = self.answers(second)
+        for n, (was, now) in enumerate(zip(before, after)):
+            self.assertEqual(now, was, f"answer {n} differs after the upgrade")
+        # Typed names are found through the keys the upgrade filled in.
+        for typed, url in [("me@X", person("me@x")["URL"]), ("quarterly rep", message(3)["URL"])]:
+            with self.subTest(typed):
+                self.assertEqual(second.v.setActiveNoun({"Name": typed})["success"]["URL"], url)
+        second.stop()
+        self.assertNotIn("cannot be read", second.log())
+        connection = sqlite3.connect(self.db)
+        self.assertEqual(connection.execute("PRAGMA user_version").fetchone()[0], 2)
+        connection.close()
+
     def test_a_second_start_keeps_the_agents_and_drops_what_lasted_only_a_run(self):
         first = self.start()
         first.v.setAgentTaskState("agent:files", "troll", 1)
@@ -172,6 +194,19 @@ def sqlite_file(path, version):
     connection = sqlite3.connect(path)
     connection.execute("CREATE TABLE t(x)")
     connection.execute(f"PRAGMA user_version={version}")
+    connection.commit()
+    connection.close()
+
+
+def first_schema(path):
+    """Turns a store back into the first schema: no match keys beside the nouns and no index of
+    relations by source."""
+    connection = sqlite3.connect(path)
+    for index in ("nouns_by_name", "nouns_by_address", "relations_by_source"):
+        connection.execute(f"DROP INDEX {index}")
+    for column in ("name_key", "address_key", "recency"):
+        connection.execute(f"ALTER TABLE nouns DROP COLUMN {column}")
+    connection.execute("PRAGMA user_version=1")
     connection.commit()
     connection.close()
 
@@ -472,8 +507,9 @@ def mail_text(n, sender="Ann Example <ann@example.org>"):
 
 @unittest.skipUnless(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib",
                                                  "libMailweir.so")), "the mail agent's library is not built")
-class CrawlTest(StoreCase):
-    MESSAGES = 1500
+class MaildirCase(StoreCase):
+    """A server whose mail agent gathers a Maildir of the test's own through the crawler."""
+    MESSAGES = 0
 
     def setUp(self):
         super().setUp()
@@ -516,13 +552,17 @@ class CrawlTest(StoreCase):
     def messages_of(v, address, name):
         """The message URLs of the person's legend, every part."""
         # The crawler names people by "smtp:" URLs.
-        v.setActiveNoun({"Type": support.PERSON, "URL": "smtp:" + address, "Name": name})
+        v.setActiveNoun({"Type": support.PERSON, "URL": "smtp:" + address, **({"Name": name} if name else {})})
         part = v.getFullLegendData()["success"]
         urls = [m["URL"] for m in part["Messages"]]
         while part["HasMoreData"]:
             part = v.getMoreLegendData(part["HasMoreData"])["success"]
             urls += [m["URL"] for m in part["Messages"]]
         return urls
+
+
+class CrawlTest(MaildirCase):
+    MESSAGES = 1500
 
     def test_a_server_killed_mid_crawl_keeps_whole_messages_and_the_next_crawl_completes(self):
         first = self.start()
@@ -614,6 +654,39 @@ class CrawlTest(StoreCase):
         self.assertGreaterEqual(ended, 0, log)
         synced = [n for n in range(len(log)) if log.startswith("orvane-standin: new-mail sync of", n)]
         self.assertTrue(all(n > ended for n in synced), log)
+
+
+class PeopleTest(MaildirCase):
+    # Each person is written once by name and once as the bare address, in both orders, as sender
+    # and as recipient; the crawl meets one of the two first, whichever way it goes.
+    MAIL = [("Eve Adams <eve@example.org>", "finn@example.org", "ivy@example.org"),
+            ("Finn Gray <finn@example.org>", "Gus Hale <gus@example.org>", "eve@example.org"),
+            ("ivy@example.org", "Gus Hale <gus@example.org>", None),
+            ("gus@example.org", "Ivy Lane <ivy@example.org>", "hal@example.org")]
+    NAMES = {"eve@example.org": "Eve Adams", "finn@example.org": "Finn Gray", "gus@example.org": "Gus Hale",
+             "ivy@example.org": "Ivy Lane", "hal@example.org": "hal@example.org"}
+
+    def test_people_keep_the_name_the_mail_gives_them_wherever_it_is_seen(self):
+        for n, (sender, to, cc) in enumerate(self.MAIL):
+            text = (f"From: {sender}\r\nTo: {to}\r\n" + (f"Cc: {cc}\r\n" if cc else "")
+                    + f"Subject: people {n}\r\nDate: Mon, 14 Dec 2026 09:00:{n:02d} +0000\r\n"
+                    f"Message-ID: <people{n}@example.org>\r\n\r\nHello\r\n")
+            self.deliver("cur", f"17657028{n:05d}.M{n}P1.example:2,S", text)
+        server = self.start()
+        self.start_crawl(server.v)
+        eventually(lambda: self.complete(server.v), "the crawl completes")
+        for address, name in self.NAMES.items():
+            with self.subTest(name):
+                answer = server.v.setActiveNoun({"Type": support.PERSON, "Name": name})
+                self.assertIn("success", answer, server.v.getFullNoun({"URL": "smtp:" + address}))
+                typed = answer["success"]
+                self.assertEqual((typed["URL"], typed["Name"]), ("smtp:" + address, name))
+                # The people legend of each of the person's messages names them so.
+                for url in self.messages_of(server.v, address, None):
+                    server.v.setActiveNoun({"URL": url})
+                    people = server.v.getFullLegendData()["success"]["People"]
+                    self.assertIn(name, [p["Name"] for p in people], url)
+        server.stop()
 
 
 if __name__ == "__main__":

@@ -45,6 +45,7 @@ OutlookAttachment::OutlookAttachment(std::u16string_view documentFileName,
         valueName_.clear();
         entryId_.clear();
         displayName_.clear();
+        itemUrl_.clear();
     }
 }
 
@@ -74,6 +75,7 @@ void OutlookAttachment::consume(const registry::RegistryKey& currentUser) {
         std::size_t offset = 0;
         entryId_ = readText(data, size, offset);
         displayName_ = readText(data, size, offset);
+        itemUrl_ = readText(data, size, offset);
         key.deleteValue(valueName_);
         return;
     }

@@ -13,6 +13,7 @@
 #include <orvane/model/Person.h>
 #include <orvane/model/SaveSync.h>
 #include <orvane/platform/process/Process.h>
+#include <orvane/platform/shell/DesktopHandover.h>
 #include <orvane/platform/shell/FileStatus.h>
 #include <orvane/rpc/RpcTransport.h>
 #include <vestrel/NounUrl.h>
@@ -94,6 +95,23 @@ std::u16string documentText(std::u16string_view text) {
         return vestrel::pathText(*path);
     }
     return std::u16string(text);
+}
+
+// A copy handed to a desktop program (an opened attachment, a message or a
+// person's card) is never a document of its own: the watcher makes the
+// item it was made for active, or leaves the active item as it is.
+bool isCopy(std::u16string_view path) {
+    if (!platform::shell::isHandoverCopy(vestrel::pathBytes(path))) {
+        return false;
+    }
+    debugLine("\"" + vestrel::toNarrow(path, vestrel::kEncodingUtf8) +
+              "\" is a copy handed to a program, not a document");
+    return true;
+}
+
+bool isCopyUrl(const char16_t* url) {
+    const auto path = url == nullptr ? std::nullopt : vestrel::parseFileUrl(url);
+    return path && isCopy(vestrel::pathText(*path));
 }
 
 } // namespace
@@ -264,7 +282,7 @@ BaseError* ServerBridge::handle(const EventHookMsg& message) {
 }
 
 BaseError* ServerBridge::modifyFile(const char16_t* oldPath, const char16_t* newPath) {
-    if (oldPath == nullptr || newPath == nullptr) {
+    if (oldPath == nullptr || newPath == nullptr || isCopy(newPath)) {
         return nullptr;
     }
     const auto file = fileWithDetailsAt(newPath);
@@ -281,7 +299,7 @@ BaseError* ServerBridge::trashFile(const char16_t* path) {
 }
 
 BaseError* ServerBridge::addFile(const char16_t* path) {
-    if (isEmpty(path)) {
+    if (isEmpty(path) || isCopy(path)) {
         return nullptr;
     }
     const auto file = fileWithDetailsAt(path);
@@ -297,19 +315,26 @@ BaseError* ServerBridge::clearActive() {
     return error;
 }
 
+// The server may refuse the noun (a name it holds nothing by): the item
+// active before then stays active, and the bridge still holds it, so that
+// the end of its window clears it.
 BaseError* ServerBridge::setActive(BaseNoun* noun) {
-    current_.reset();
     BaseNoun* result = nullptr;
     BaseError* error = proxy_->setActiveNoun(noun, result);
+    if (error == nullptr || result != nullptr) {
+        current_.reset();
+    }
     if (result != nullptr) {
         current_ = Ref<BaseNoun>::retain(result);
     }
     return error;
 }
 
-// A document known only by its name names no file the server could keep:
-// the item active before stays, and nothing is sent. A local file URL, such
-// as a browser's page, is that file.
+// A document known only by its name (an opened attachment, a program that
+// shows no path) is a file noun with that name alone, which the server
+// finds among what it holds; when it holds nothing by that name, the item
+// active before stays. A local file URL, such as a browser's page, is that
+// file.
 BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
     if (isEmpty(name)) {
         return nullptr;
@@ -317,16 +342,20 @@ BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
     if (vestrel::fileUrlPath(vestrel::pathBytes(view(name)))) {
         return setActiveFileByPath(name);
     }
-    debugLine("no file found for the document \"" +
-              vestrel::toNarrow(view(name), vestrel::kEncodingUtf8) + "\": the active item stays");
-    return nullptr;
+    auto file = newFile();
+    file->setName(vestrel::pathDisplayText(view(name)));
+    return setActive(file.get());
 }
 
 BaseError* ServerBridge::setActiveFileByPath(const char16_t* path) {
     if (isEmpty(path)) {
         return nullptr;
     }
-    const auto file = fileWithDetailsAt(documentText(path));
+    const std::u16string document = documentText(path);
+    if (isCopy(document)) {
+        return nullptr;
+    }
+    const auto file = fileWithDetailsAt(document);
     return setActive(file.get());
 }
 
@@ -337,6 +366,9 @@ BaseError* ServerBridge::setActiveFileRecord(const EventHookMsg& message) {
     }
     const std::u16string path =
         record->escaped ? vestrel::urlUnescape(record->location) : std::u16string(record->location);
+    if (isCopy(path)) {
+        return nullptr;
+    }
     const auto file = fileAt(path, fileNameOf(path));
     if (record->size != -1) {
         file->setSize(record->size);
@@ -382,7 +414,7 @@ BaseError* ServerBridge::setActivePerson(const char16_t* name) {
 
 BaseError* ServerBridge::relateFiles(const char16_t* first, const char16_t* second,
                                      EventHookCode code) {
-    if (first == nullptr && second == nullptr) {
+    if ((first == nullptr && second == nullptr) || isCopyUrl(first) || isCopyUrl(second)) {
         return nullptr;
     }
     auto source = newFile();

@@ -2,6 +2,7 @@
 
 #include "orvane/watcher/EventRecords.h"
 #include "orvane/watcher/OutlookAttachment.h"
+#include "orvane/watcher/PdfTitle.h"
 #include "orvane/watcher/ProcessFiles.h"
 #include "orvane/watcher/Properties.h"
 #include "orvane/watcher/TitleRules.h"
@@ -29,8 +30,6 @@ constexpr int kReaderApp = 6;
 constexpr int kSpreadsheetApp = 9;
 constexpr int kPresentationApp = 10;
 constexpr int kMailClientApp = 11;
-constexpr int kNotepadApp = 16;
-constexpr int kWordPadApp = 17;
 constexpr int kPresentationLaterApp = 22;
 
 bool equalsIgnoringCase(std::u16string_view left, std::u16string_view right) {
@@ -96,6 +95,32 @@ std::u16string pathIn(std::u16string_view folder, std::u16string_view name) {
         path.push_back(u'/');
     }
     return path + std::u16string(name);
+}
+
+// The one file among files whose own title is what the title shows (as the
+// document's name, or that name and the extension a viewer adds); empty when
+// none or several are.
+std::u16string titledAsShown(const std::vector<std::u16string>& files,
+                             const std::vector<ShownDocument>& readings,
+                             std::u16string_view extension) {
+    std::u16string found;
+    for (const auto& file : files) {
+        const auto own = pdfTitleOf(vestrel::pathBytes(file));
+        if (own.empty()) {
+            continue;
+        }
+        const bool shown = std::any_of(readings.begin(), readings.end(), [&](const auto& reading) {
+            return reading.name == own || reading.name == own + u"." + std::u16string(extension);
+        });
+        if (!shown) {
+            continue;
+        }
+        if (!found.empty()) {
+            return {};
+        }
+        found = file;
+    }
+    return found;
 }
 
 bool isMailLike(std::int32_t itemClass) {
@@ -346,7 +371,23 @@ void WindowWatcher::checkActiveDocument() {
     }
     currentDocument_ = document;
     document->activatedTime = environment_.now();
-    const bool isPath = document->describe(announced_);
+    announce(*document);
+}
+
+// A window showing the copy of a message or a person makes that item
+// active; any other the document, by its path or by its name.
+void WindowWatcher::announce(const WindowTitle& document) {
+    std::u16string id;
+    if (vestrel::parseMessageUrl(document.attachmentItem, id)) {
+        const MessageTexts texts{id.c_str(), u"", u""};
+        manager_->notify(EventHookCode::messageActive, &texts, nullptr);
+        return;
+    }
+    if (vestrel::parseSmtpUrl(document.attachmentItem, id)) {
+        manager_->notify(EventHookCode::personActive, nullptr, id.c_str());
+        return;
+    }
+    const bool isPath = document.describe(announced_);
     manager_->notify(isPath ? EventHookCode::fileActive : EventHookCode::documentNamed,
                      announced_.c_str(), nullptr);
 }
@@ -398,7 +439,8 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
         return document;
     }
     FileMatch match;
-    if (findDocumentFile(application, readTitle(desktop_, window), match)) {
+    if (findDocumentFile(application.processId, application.appId, readTitle(desktop_, window),
+                         match) != FileSource::none) {
         if (WindowTitle* document = makeWindowTitle(application, window, match.path)) {
             return document;
         }
@@ -408,62 +450,127 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
 
 // The file a program without automation shows in the window, for each
 // reading of its title in turn: where the title shows a folder, the file of
-// the name there and nowhere else; otherwise the one found by name.
-bool WindowWatcher::findDocumentFile(const AppTitle& application, std::u16string_view title,
-                                     FileMatch& match) {
-    for (const auto& shown : readingsOf(title, application.appId)) {
-        if (shown.folder.empty() ? findNamedFile(application, shown.name, match)
-                                 : fileInfo(pathIn(shown.folder, shown.name), match)) {
-            return true;
+// the name there and nowhere else; otherwise the one found by name. A
+// viewer whose title names no file shows the document its process has open.
+WindowWatcher::FileSource WindowWatcher::findDocumentFile(std::uint32_t processId, int appId,
+                                                          std::u16string_view title,
+                                                          FileMatch& match) {
+    const auto readings = readingsOf(title, appId);
+    for (const auto& shown : readings) {
+        if (!shown.folder.empty()) {
+            if (fileInfo(pathIn(shown.folder, shown.name), match)) {
+                return FileSource::titlePath;
+            }
+        } else if (findNamedFile(processId, appId, shown.name, match)) {
+            return FileSource::name;
         }
     }
-    return false;
+    if (Properties::handlingOf(appId) == kReaderApp &&
+        findViewedDocument(processId, appId, readings, match)) {
+        return FileSource::viewer;
+    }
+    return FileSource::none;
 }
 
 // The file of this name a program shows: the one its process holds open,
 // else the one its file history or the shell's opening tells, else the one
 // it was started with or that lies in its working folder.
-bool WindowWatcher::findNamedFile(const AppTitle& application, const std::u16string& name,
+bool WindowWatcher::findNamedFile(std::uint32_t processId, int appId, const std::u16string& name,
                                   FileMatch& match) {
-    if (findOpenFile(application.processId, name, match)) {
+    if (findOpenFile(processId, name, match)) {
         return true;
     }
     FileQuery query;
     query.time = environment_.now();
-    query.processId = application.processId;
+    query.processId = processId;
     query.name = name;
-    const bool fromHistory = lookUp(application.appId, query, match, LookupMode::nearestAccess);
+    const bool fromHistory = lookUp(appId, query, match, LookupMode::nearestAccess);
     const bool fromShell = executedFiles_.find(query, match, fromHistory);
-    return fromHistory || fromShell || findStartingFile(application.processId, name, match);
+    return fromHistory || fromShell || findStartingFile(processId, name, match);
 }
 
-// A window whose title has come to name another document than its record
-// shows that document now (another tab, a file opened in the same window),
-// whether the title changed in front or behind other windows: it gets a new
-// record, so the document is announced instead of the one it showed before.
-// A file made since the record's document became active is rather a save
-// under a new name, left to the save relations; a name no file is found
-// for (not saved yet, or about to be) changes nothing either.
+// A viewer may title its window with the document's own title, which names
+// no file. Its document is then the one file of its kind its process holds
+// open; of several (tabs), the one whose own title the window shows, else
+// the one it was last seen to open; with none open, the last it was seen to
+// open, else the last of its kind the desktop's list says its program used.
+bool WindowWatcher::findViewedDocument(std::uint32_t processId, int appId,
+                                       const std::vector<ShownDocument>& readings,
+                                       FileMatch& match) {
+    const auto extension = Properties::instance().documentExtensionOf(appId);
+    if (extension.empty()) {
+        return false;
+    }
+    const auto open = openFilesWithExtension(processId, extension);
+    std::u16string path;
+    if (open.size() == 1) {
+        path = open.front();
+    } else if (!open.empty()) {
+        path = titledAsShown(open, readings, extension);
+        if (path.empty()) {
+            path = openedFiles_.lastOpened(processId, [&](const std::u16string& opened) {
+                return std::find(open.begin(), open.end(), opened) != open.end();
+            });
+        }
+    } else {
+        const auto ofKind = [&](const std::u16string& file) {
+            return extensionOf(file) == extension;
+        };
+        path = openedFiles_.lastOpened(processId, ofKind);
+        if (path.empty()) {
+            path = recentFiles_.lastUsedBy(processId, ofKind);
+        }
+    }
+    if (path.empty() || !fileInfo(path, match)) {
+        return false;
+    }
+    match.processId = processId;
+    return true;
+}
+
+// A window whose title has come to show another file than its record's
+// shows that document now (another tab, a file opened or made in the same
+// window), whether the title changed in front or behind other windows: it
+// gets a new record, so the document is announced instead of the one it
+// showed before. Files are told apart by their full path: two files of one
+// name are only told apart where the title shows the folder. The one
+// retitle that is not another document is a save under a new name: while
+// the window's save dialog is open or has just closed, it is left to the
+// save relations.
 WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& application) {
     if (document.usesAutomation || !document.attachmentFirst.empty()) {
         return &document;
     }
     const auto title = readTitle(desktop_, document.window);
+    if (title == document.title) {
+        return &document;
+    }
     const auto shown = documentNameFromTitle(title, document.appId);
-    if (shown.empty() || equalsIgnoringCase(shown, document.documentName)) {
+    if (shown.empty() || awaitsSave(document.window)) {
         return &document;
     }
     FileMatch match;
-    if (!findDocumentFile(application, title, match) ||
-        equalsIgnoringCase(match.path, document.path)) {
-        return &document;
-    }
-    const auto made = match.created != 0 ? match.created : match.lastWrite;
-    if (made >= document.activatedTime) {
+    const auto source = findDocumentFile(application.processId, application.appId, title, match);
+    const bool sameName = equalsIgnoringCase(shown, document.documentName);
+    if (source == FileSource::none) {
+        // Not a file yet (a new document) unless the name is the record's.
+        match.path.clear();
+        if (sameName) {
+            return &document;
+        }
+    } else if (match.path == document.path || (sameName && source != FileSource::titlePath)) {
         return &document;
     }
     WindowTitle* shownNow = makeWindowTitle(application, document.window, match.path);
     return shownNow != nullptr ? shownNow : &document;
+}
+
+// Whether the window's document is being saved under a new name: its save
+// dialog is open, or closed a moment ago without its save being seen yet.
+bool WindowWatcher::awaitsSave(Hwnd window) const {
+    const DialogTitle* dialog = savingDialog();
+    return dialog != nullptr && dialog->documentWindow == window &&
+           dialog->kind == static_cast<std::int32_t>(DialogKind::saveAs);
 }
 
 bool WindowWatcher::lookUp(int appId, const FileQuery& query, FileMatch& match, LookupMode mode) {
@@ -484,15 +591,18 @@ WindowTitle* WindowWatcher::makeWindowTitle(AppTitle& application, Hwnd window,
     auto title = readTitle(desktop_, window);
     auto name = documentNameFromTitle(title, application.appId);
     std::u16string attachmentName, second, first;
+    std::u16string item;
     if (!path.empty()) {
         const OutlookAttachment attachment(name, environment_.currentUser);
         attachmentName = attachment.valueName();
         first = attachment.entryId();
         second = attachment.displayName();
+        item = attachment.itemUrl();
     }
     auto record = std::make_unique<WindowTitle>(
         desktop_, application.processId, window, std::move(title), std::move(name), path,
         std::move(attachmentName), std::move(second), std::move(first));
+    record->attachmentItem = std::move(item);
     auto& slot = documentWindows_[window];
     // A record replaced here must not stay current behind the watcher's back.
     if (slot && currentDocument_ == slot.get()) {
@@ -528,6 +638,7 @@ void WindowWatcher::refreshByAutomation(WindowTitle& document) {
             const OutlookAttachment attachment(name, environment_.currentUser);
             document.setPathAndAttachment(fullPath, attachment.valueName(),
                                           attachment.displayName(), attachment.entryId());
+            document.attachmentItem = attachment.itemUrl();
             currentDocument_ = nullptr;
         } else {
             document.addRelation(desktop_, fullPath, FileRelation::kSavedAsRevision);
@@ -541,36 +652,20 @@ void WindowWatcher::refreshByAutomation(WindowTitle& document) {
     }
 }
 
+// A document's file, once known, stays its file: whether the window shows
+// another file is its title's to tell (documentShownNow) and whether it was
+// saved under a new name its save dialog's. A name found again in a history
+// says neither (a tab of a file made a moment ago, a file of the same name
+// in another folder), so the histories only find the first file of a
+// document that had none.
 void WindowWatcher::refreshByHistory(WindowTitle& document) {
-    FileQuery query;
-    query.name = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
-    query.processId = document.ownerProcess;
-    const int handling = Properties::handlingOf(document.appId);
-    const bool plainEditor = handling == kNotepadApp || handling == kWordPadApp;
-    LookupMode mode = LookupMode::nearestAccess;
     if (!document.path.empty()) {
-        query.time = document.activatedTime;
-        mode = plainEditor ? LookupMode::nearestAccess : LookupMode::writtenSince;
-    } else {
-        query.time = environment_.now();
-    }
-    FileMatch match;
-    if (!lookUp(document.appId, query, match, mode) ||
-        equalsIgnoringCase(match.path, document.path)) {
         return;
     }
-    if (plainEditor && !document.path.empty()) {
-        const auto current = statusOf(document.path);
-        const auto found = statusOf(match.path);
-        // The editor opened another file in the same window.
-        if (current && found && found->created <= current->lastAccess) {
-            if (document.refreshName(desktop_)) {
-                document.path = match.path;
-                document.clearAttachment();
-                currentDocument_ = nullptr;
-            }
-            return;
-        }
+    FileMatch match;
+    if (findDocumentFile(document.ownerProcess, document.appId,
+                         readTitle(desktop_, document.window), match) == FileSource::none) {
+        return;
     }
     document.addRelation(desktop_, match.path, FileRelation::kSavedAsRevision);
     notifyRelations(document);

@@ -5,6 +5,7 @@
 // relations it announced. The programs run in the test's temporary home,
 // their settings written there.
 
+#include "ClientWindows.h"
 #include "OrvHelperFixture.h"
 
 #include <algorithm>
@@ -16,23 +17,20 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <vestrel/testing/OnePagePdf.h>
 #include <xcb/xcb.h>
 
 namespace orvane::watcher {
 namespace {
 
 using platform::desktop::testing::Child;
+using platform::desktop::testing::ClientWindows;
 using platform::desktop::testing::XDisplay;
 using vestrel::testing::eventually;
+using vestrel::testing::onePagePdf;
 
 // Generous: a program's first start on a loaded machine.
 constexpr auto kProgramStart = 60s;
-
-// A PDF of one blank page, without a title of its own.
-constexpr const char* kOnePagePdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
-                                    "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
-                                    "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
-                                    ">>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
 
 bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -47,68 +45,6 @@ bool onPath(const std::string& program) {
     }
     return false;
 }
-
-// The display's top-level windows as the window manager lists them, by
-// their class and title.
-class ClientWindows {
-public:
-    explicit ClientWindows(const std::string& display) : c_(xcb_connect(display.c_str(), nullptr)) {
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        clientList_ = atom("_NET_CLIENT_LIST");
-        netName_ = atom("_NET_WM_NAME");
-        utf8_ = atom("UTF8_STRING");
-    }
-    ~ClientWindows() { xcb_disconnect(c_); }
-    ClientWindows(const ClientWindows&) = delete;
-    ClientWindows& operator=(const ClientWindows&) = delete;
-
-    // The first listed window of the class whose title fits; 0 when none.
-    template <class Fits> std::uint32_t find(const std::string& windowClass, Fits fits) {
-        for (const std::uint32_t window : listed()) {
-            const auto names = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
-            const auto nul = names.find('\0');
-            const std::string className =
-                nul == std::string::npos ? "" : std::string(names.c_str() + nul + 1);
-            if (className == windowClass && fits(title(window))) {
-                return window;
-            }
-        }
-        return 0;
-    }
-    std::string title(std::uint32_t window) { return property(window, netName_, utf8_); }
-
-private:
-    xcb_atom_t atom(const char* name) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(
-                c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                nullptr),
-            &std::free);
-        return reply ? reply->atom : XCB_NONE;
-    }
-    std::string property(std::uint32_t window, xcb_atom_t name, xcb_atom_t type) {
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, window, name, type, 0, 4096),
-                                   nullptr),
-            &std::free);
-        if (!reply) {
-            return {};
-        }
-        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-        return std::string(bytes,
-                           static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-    }
-    std::vector<std::uint32_t> listed() {
-        const auto bytes = property(screen_->root, clientList_, XCB_ATOM_WINDOW);
-        std::vector<std::uint32_t> windows(bytes.size() / 4);
-        std::memcpy(windows.data(), bytes.data(), windows.size() * 4);
-        return windows;
-    }
-
-    xcb_connection_t* c_;
-    xcb_screen_t* screen_ = nullptr;
-    xcb_atom_t clientList_ = XCB_NONE, netName_ = XCB_NONE, utf8_ = XCB_NONE;
-};
 
 class DesktopProgramsTest : public OrvHelperProgramTest {
 protected:
@@ -222,7 +158,10 @@ protected:
         }
         return announcedExactly(before, file);
     }
-    ::testing::AssertionResult announcedExactly(std::size_t before, const fs::path& file) {
+    // Besides the file, only the one that was active before (when given)
+    // may have been made active meanwhile.
+    ::testing::AssertionResult announcedExactly(std::size_t before, const fs::path& file,
+                                                const std::string& activeBefore = {}) {
         const auto since = [&] {
             const auto paths = activeFields("Path");
             return std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(before),
@@ -234,8 +173,9 @@ protected:
         });
         const auto paths = since();
         if (paths.empty() || paths.back() != file.string() ||
-            std::any_of(paths.begin(), paths.end(),
-                        [&](const std::string& path) { return path != file.string(); })) {
+            std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
+                return path != file.string() && (activeBefore.empty() || path != activeBefore);
+            })) {
             return ::testing::AssertionFailure()
                    << "made active since: " << ::testing::PrintToString(paths);
         }
@@ -333,7 +273,7 @@ TEST_F(DesktopProgramsTest, MousepadsSaveAsToANewNameGivesTheRevision) {
 TEST_F(DesktopProgramsTest, GeditAbiWordAndMuPdfEachMakeTheirOwnDocumentActive) {
     const auto notes = document("Compte rendu été.txt");
     const auto letter = document("Lettre à Zoé.rtf", "{\\rtf1 Bonjour}\n");
-    const auto report = document("Rapport café.pdf", kOnePagePdf);
+    const auto report = document("Rapport café.pdf", onePagePdf());
     start({"gedit", notes.string()});
     start({"abiword", letter.string()});
     start({"mupdf", report.string()});
@@ -396,12 +336,12 @@ TEST_F(DesktopProgramsTest, EditorsAndViewersEachMakeTheirOwnDocumentActive) {
          {"zathura"},
          "Zathura",
          "Relevé août.pdf",
-         document("Relevé août.pdf", kOnePagePdf)},
+         document("Relevé août.pdf", onePagePdf())},
         {"qpdfview",
          {"qpdfview"},
          "qpdfview",
          "Facture reçue - qpdfview",
-         document("Facture reçue.pdf", kOnePagePdf)},
+         document("Facture reçue.pdf", onePagePdf())},
         {"Gnumeric",
          {"gnumeric"},
          "Gnumeric",
@@ -426,9 +366,10 @@ TEST_F(DesktopProgramsTest, EditorsAndViewersEachMakeTheirOwnDocumentActive) {
 }
 
 // A window titled after a file that does not exist (a document not saved
-// yet) changes nothing and sends nothing: once the watcher said so, the next
-// window's document is the next thing the server hears of.
-TEST_F(DesktopProgramsTest, ATitleNamingNoFileSendsNothing) {
+// yet) is asked for by its name alone, which the server holds nothing by:
+// the item active before stays, and the next window's document is the next
+// file made active.
+TEST_F(DesktopProgramsTest, ATitleNamingNoFileIsAskedForByNameAndChangesNothing) {
     const auto plan = document("Plan de réunion.txt");
     const auto missing = documents() / "Pas encore là.txt";
     start({"mousepad", plan.string()});
@@ -437,14 +378,135 @@ TEST_F(DesktopProgramsTest, ATitleNamingNoFileSendsNothing) {
     start({"mousepad", missing.string()});
     const auto unsaved = windowNaming("Mousepad", missing.string());
     ASSERT_NE(unsaved, 0u);
-    const auto before = activeFields("Path").size();
     ASSERT_TRUE(display_.activate(unsaved));
-    EXPECT_TRUE(eventually(
-        [&] { return readFile(watcherLog()).find("Pas encore là.txt") != std::string::npos; }));
-    EXPECT_EQ(activeFields("Path").size(), before);
+    EXPECT_TRUE(eventually([&] {
+        const auto names = activeNames();
+        return !names.empty() && names.back() == "Pas encore là.txt";
+    })) << ::testing::PrintToString(activeNames());
+    EXPECT_EQ(activeFields("Path").back(), "-");
+    const auto before = activeFields("Path").size();
     EXPECT_TRUE(activatesExactly(known, plan));
     EXPECT_TRUE(announcedExactly(before, plan));
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// As on a person's desktop, the programs run in a D-Bus session of their
+// own (a private bus without service activation): a second gedit,
+// Mousepad or qpdfview started for a file hands it to the running one,
+// which opens it in a tab of the same window.
+class DesktopTabsTest : public DesktopProgramsTest {
+protected:
+    void SetUp() override {
+        DesktopProgramsTest::SetUp();
+        for (const char* program : {"dbus-daemon", "dbus-send"}) {
+            ASSERT_TRUE(onPath(program))
+                << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
+        }
+        const auto config = layout_.folder().path() / "session-bus.conf";
+        const auto socket = layout_.folder().path() / "bus";
+        std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path="
+                              << socket.string()
+                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                                 "</busconfig>\n";
+        bus_ = Child({"dbus-daemon", "--nofork", "--config-file=" + config.string()}, "", false);
+        busAddress_ = std::make_unique<ScopedVariable>("DBUS_SESSION_BUS_ADDRESS",
+                                                       ("unix:path=" + socket.string()).c_str());
+        ASSERT_TRUE(eventually([] {
+            Child probe({"dbus-send", "--session", "--dest=org.freedesktop.DBus", "--print-reply",
+                         "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"},
+                        "", false);
+            return probe.wait() == 0;
+        })) << "the session bus does not answer";
+    }
+    void TearDown() override {
+        DesktopProgramsTest::TearDown();
+        busAddress_.reset();
+        bus_.stop();
+    }
+
+    // Starts the program for the file and waits until the running window
+    // shows it and the file is made active. The program brings its window
+    // forward as it opens the tab, which may make the tab shown before
+    // active once more; no other file ever is.
+    ::testing::AssertionResult opensInTab(const std::vector<std::string>& command,
+                                          std::uint32_t window, const fs::path& file) {
+        const auto paths = activeFields("Path");
+        start(command);
+        return announcedExactly(paths.size(), file, paths.empty() ? "" : paths.back())
+               << "; titled " << windows_.title(window);
+    }
+
+    Child bus_;
+    std::unique_ptr<ScopedVariable> busAddress_;
+};
+
+// gedit (the folder beside the name) and Mousepad (the full path) open each
+// file in a tab of their one window: each tab brought forward makes exactly
+// its file active, two files of one name in two folders included, and a
+// file made after the window's document became active is another tab, not
+// a save under a new name: no relation is ever announced.
+TEST_F(DesktopTabsTest, TabsOfGeditAndMousepadFollowTheFileShownAndRelateNothing) {
+    const struct {
+        const char* program;
+        const char* windowClass;
+        const char* previousTab;
+        const char* nextTab;
+    } cases[] = {
+        {"gedit", "Gedit", "ctrl+alt+Page_Up", "ctrl+alt+Page_Down"},
+        {"mousepad", "Mousepad", "ctrl+Page_Up", "ctrl+Page_Down"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const auto folder = documents() / c.program;
+        fs::create_directories(folder / "Été");
+        fs::create_directories(folder / "Hiver");
+        const auto plan = folder / "Plan de réunion.txt";
+        std::ofstream(plan) << "x\n";
+        const auto summer = folder / "Été" / "Notes.txt";
+        const auto winter = folder / "Hiver" / "Notes.txt";
+        std::ofstream(summer) << "été\n";
+        std::ofstream(winter) << "hiver\n";
+
+        start({c.program, plan.string()});
+        const auto window = windowNaming(c.windowClass, "Plan de réunion.txt");
+        ASSERT_TRUE(activates(window, plan));
+        const auto made = folder / "Gamma.txt";
+        std::ofstream(made) << "made after\n";
+        EXPECT_TRUE(opensInTab({c.program, made.string()}, window, made));
+        EXPECT_TRUE(opensInTab({c.program, summer.string()}, window, summer));
+        EXPECT_TRUE(opensInTab({c.program, winter.string()}, window, winter));
+        ASSERT_TRUE(activates(window, winter));
+        auto before = activeFields("Path").size();
+        keys(c.previousTab);
+        EXPECT_TRUE(announcedExactly(before, summer)) << windows_.title(window);
+        before = activeFields("Path").size();
+        keys(c.nextTab);
+        EXPECT_TRUE(announcedExactly(before, winter)) << windows_.title(window);
+        EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+        programs_.clear();
+    }
+}
+
+// qpdfview titles its window with a PDF's own title, which names no file;
+// its process holds every PDF of its tabs open, and the file made active is
+// the one whose own title the window shows, tab by tab.
+TEST_F(DesktopTabsTest, AViewerTitledByThePdfsOwnTitleIsFollowedByTheFileItHoldsOpen) {
+    const auto budget = document("budget-2026.pdf", onePagePdf("(Annual Budget Overview)"));
+    const auto sales = document("sales-q3.pdf", onePagePdf("(Quarterly Sales Review)"));
+    start({"qpdfview", "--unique", budget.string()});
+    const auto window = windowNaming("qpdfview", "Annual Budget Overview - qpdfview");
+    ASSERT_TRUE(activates(window, budget));
+    EXPECT_TRUE(opensInTab({"qpdfview", "--unique", sales.string()}, window, sales));
+    ASSERT_TRUE(activates(window, sales));
+    auto before = activeFields("Path").size();
+    keys("ctrl+shift+Tab");
+    EXPECT_TRUE(announcedExactly(before, budget)) << windows_.title(window);
+    before = activeFields("Path").size();
+    keys("ctrl+Tab");
+    EXPECT_TRUE(announcedExactly(before, sales)) << windows_.title(window);
+    EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
 }
 
 } // namespace

@@ -194,6 +194,27 @@ protected:
             return member(params, {"Path"}) == path;
         });
     }
+    // What the crawler writes for a file it handed to a program: the texts,
+    // each closed by a zero.
+    void announce(const std::u16string& valueName, std::initializer_list<std::u16string> texts) {
+        registry::RegistryKey parent, key;
+        ASSERT_EQ(currentUser.create(u"Software\\Vestrel\\Orvane\\OSWatcher",
+                                     registry::KeyOptions::nonVolatile, registry::kKeyAllAccess,
+                                     parent),
+                  0u);
+        ASSERT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
+                                registry::kKeyAllAccess, key),
+                  0u);
+        std::u16string data;
+        for (const auto& text : texts) {
+            data += text;
+            data.push_back(0);
+        }
+        ASSERT_EQ(
+            key.setValue(valueName, registry::ValueType::binary,
+                         {reinterpret_cast<const std::uint8_t*>(data.data()), data.size() * 2}),
+            0u);
+    }
     // Word in its own process with the document as its active one.
     Hwnd startWord(std::shared_ptr<ScriptedObject> document, const std::u16string& title) {
         word(std::move(document));
@@ -251,9 +272,11 @@ TEST_F(DesktopScenarioTest, SaveAsThroughTheDialogRelatesTheFiles) {
 TEST_F(DesktopScenarioTest, ANeverSavedDocumentGetsASaveSyncWhenSaved) {
     auto document = officeDocument(u"Document1");
     const Hwnd frame = startWord(document, u"Document1 - Microsoft Word");
-    // A document without a file is no item the server could keep: nothing
-    // is sent for it, and the item active before stays.
-    EXPECT_TRUE(loggedParams(kSetActive).empty());
+    // A document without a file is asked for by its name alone; the server
+    // holds nothing by it, and the item active before stays.
+    waitForCall(kSetActive,
+                [](const XmlRpcValue& p) { return member(p, {"Name"}) == "Document1.doc"; });
+    EXPECT_EQ(member(loggedParams(kSetActive).back(), {"Path"}), "-");
     const auto saved = file("docs/Minutes.doc");
     document->set(u"Name", u"Minutes.doc").set(u"FullName", utf16(saved));
     desktop.setTitle(desktop.children(frame)[0], u"Minutes.doc - Microsoft Word");
@@ -264,28 +287,16 @@ TEST_F(DesktopScenarioTest, ANeverSavedDocumentGetsASaveSyncWhenSaved) {
 
 TEST_F(DesktopScenarioTest, ASavedMailAttachmentIsARevisionOfTheAttachment) {
     // The crawler announced the attachment it opened.
-    registry::RegistryKey parent, key;
-    ASSERT_EQ(currentUser.create(u"Software\\Vestrel\\Orvane\\OSWatcher",
-                                 registry::KeyOptions::nonVolatile, registry::kKeyAllAccess,
-                                 parent),
-              0u);
-    ASSERT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
-                            registry::kKeyAllAccess, key),
-              0u);
-    std::u16string announcement = u"00AB12";
-    announcement.push_back(0);
-    announcement += u"Budget.doc";
-    announcement.push_back(0);
-    ASSERT_EQ(key.setValue(u"Budget.doc", registry::ValueType::binary,
-                           {reinterpret_cast<const std::uint8_t*>(announcement.data()),
-                            announcement.size() * 2}),
-              0u);
+    announce(u"Budget.doc", {u"00AB12", u"Budget.doc"});
 
     const auto opened = file("attachments/Budget.doc");
     auto document = officeDocument(u"Budget.doc", utf16(opened));
     startWord(document, u"Budget.doc - Microsoft Word");
-    // Known by the attachment's name only until it is saved: nothing sent.
-    EXPECT_TRUE(loggedParams(kSetActive).empty());
+    // Known by the attachment's name until it is saved: the server finds
+    // the attachment by it.
+    waitForCall(kSetActive,
+                [](const XmlRpcValue& p) { return member(p, {"Name"}) == "Budget.doc"; });
+    EXPECT_EQ(member(loggedParams(kSetActive).back(), {"URL"}), "-");
     const auto saved = file("docs/Budget.doc");
     document->set(u"FullName", utf16(saved));
     idleLater();
@@ -323,6 +334,37 @@ TEST_F(DesktopScenarioTest, ASelectedDesktopIconMakesItsFileActive) {
     idleLater();
     waitForActivePath(path);
 }
+
+// A message or a person opened from the legends is handed to a program as a
+// copy, announced with the item's URL: the program's window makes that item
+// active, never the copy.
+struct ItemCopy {
+    const char* valueName;
+    std::u16string itemUrl;
+    const char* key;
+    std::string expected;
+};
+
+class ItemCopyScenarioTest : public DesktopScenarioTest,
+                             public ::testing::WithParamInterface<ItemCopy> {};
+
+TEST_P(ItemCopyScenarioTest, TheCopysWindowMakesItsItemActive) {
+    const ItemCopy& c = GetParam();
+    announce(utf16(c.valueName), {u"", u"", c.itemUrl});
+    const auto copy = file(std::string("orvane-attachment-Ab12Cd/") + c.valueName);
+    startWord(officeDocument(utf16(c.valueName), utf16(copy)),
+              utf16(c.valueName) + u" - Microsoft Word");
+    idleLater();
+    waitForCall(kSetActive, [&](const XmlRpcValue& p) { return member(p, {c.key}) == c.expected; });
+    for (const auto& params : loggedParams(kSetActive)) {
+        EXPECT_EQ(member(params, {"Path"}), "-");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageAndCard, ItemCopyScenarioTest,
+    ::testing::Values(ItemCopy{"message.eml", u"outlook:/00AB12", "URL", "outlook:/00AB12"},
+                      ItemCopy{"contact.vcf", u"smtp:ann@example.org", "Name", "ann@example.org"}));
 
 } // namespace
 } // namespace orvane::watcher::testing

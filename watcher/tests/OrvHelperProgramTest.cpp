@@ -383,6 +383,73 @@ TEST_F(OrvHelperProgramTest, OnADisplayASaveDialogRelatesTheSavedFileToItsDocume
     watcher.terminate();
 }
 
+// Mail is no document. A message delivered into the home's Maildir, taken
+// in and flagged as seen by Debian's mail programs (mblaze's mdeliver, minc
+// and mflag: tmp to new, new to cur, a rename in cur), and the files a store
+// of the user's mail profiles keeps beside its mail reach the server as
+// nothing; the document renamed after them is the one change it hears of.
+TEST_F(OrvHelperProgramTest, MailDeliveredAndFlaggedInTheHomeIsNoDocument) {
+    for (const char* program : {"mdeliver", "minc", "mflag"}) {
+        ASSERT_EQ(::access(("/usr/bin/" + std::string(program)).c_str(), X_OK), 0)
+            << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
+    }
+    layout_.scriptedStartup();
+    const fs::path maildir = layout_.home() / "Mail";
+    const fs::path store = layout_.home() / "Stores" / "Work";
+    for (const auto& box : {maildir, store}) {
+        for (const char* sub : {"cur", "new", "tmp"}) {
+            fs::create_directories(box / sub);
+        }
+    }
+    const fs::path documents = layout_.home() / "Documents";
+    fs::create_directories(documents);
+    std::ofstream(documents / "draft.txt") << "x";
+    const fs::path message = layout_.folder().path() / "message.txt";
+    std::ofstream(message) << "From: Ann <ann@example.org>\nSubject: Minutes\n\nSee you.\n";
+    fs::create_directories(layout_.folder().path() / "config" / "orvane");
+    std::ofstream(layout_.folder().path() / "config" / "orvane" / "mail-profiles.conf")
+        << "[Work]\ndefault = yes\nstore Work mail = " << store.string() << "\n";
+    auto watcher = startWatcher(layout_, layout_.environment(port()));
+
+    const char* mailPrograms = "for box in \"$1\" \"$2\"; do\n"
+                               "  mdeliver \"$box\" < \"$3\" && minc \"$box\" > /dev/null &&\n"
+                               "  for m in \"$box\"/cur/*; do mflag -S \"$m\" > /dev/null; done\n"
+                               "done &&\n"
+                               "printf 1 > \"$2/dovecot-uidlist.lock\" &&\n"
+                               "mv \"$2/dovecot-uidlist.lock\" \"$2/dovecot-uidlist\"";
+    process::SpawnOptions options;
+    options.environment = layout_.environment(port());
+    process::Process mail;
+    ASSERT_FALSE(process::Process::spawn(
+        "/bin/sh", {"-c", mailPrograms, "sh", maildir.string(), store.string(), message.string()},
+        options, mail));
+    ASSERT_EQ(mail.waitFor(kDeadline), (process::ExitStatus{false, 0}));
+    std::size_t flagged = 0;
+    for (const auto& box : {maildir, store}) {
+        for (const auto& entry : fs::directory_iterator(box / "cur")) {
+            flagged += entry.path().filename().string().ends_with(":2,S") ? 1 : 0;
+        }
+    }
+    ASSERT_EQ(flagged, 2u) << "the mail programs did not flag the delivered messages";
+
+    fs::rename(documents / "draft.txt", documents / "draft v2.txt");
+    const char* modify = "VovavAroziRPCInterface.modifyNoun";
+    ASSERT_TRUE(eventually([&] { return calls(modify) >= 1; }));
+    const auto renamed = loggedParams(modify);
+    ASSERT_EQ(renamed.size(), 1u);
+    XmlRpcEnv env;
+    const char* from = nullptr;
+    xmlrpc_decompose_value(env.get(), renamed[0].get(), "(s*)", &from);
+    EXPECT_EQ(std::string(from != nullptr ? from : "?"), fileUrl(documents / "draft.txt"));
+    std::free(const_cast<char*>(from));
+    for (const char* method :
+         {"VovavAroziRPCInterface.addNoun", "VovavAroziRPCInterface.moveNounToTrash",
+          "VovavAroziRPCInterface.establishRelation", kSetActive}) {
+        EXPECT_EQ(calls(method), 0) << method;
+    }
+    watcher.terminate();
+}
+
 TEST_F(OrvHelperProgramTest, OneWatcherServesCopyDataInOrderAndDropsMalformedBlocks) {
     layout_.scriptedStartup();
     auto watcher = startWatcher(layout_, layout_.environment(port()));

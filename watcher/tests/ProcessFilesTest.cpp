@@ -3,6 +3,7 @@
 
 #include "orvane/watcher/ProcessFiles.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -51,6 +52,33 @@ TEST(ProcessFilesTest, AnOpenFileIsFoundByItsNameInThisUsersProcessesOnly) {
         }
     }
     ::close(fd);
+}
+
+// Two files of one name in two folders, both open: the name tells neither,
+// while the files of a kind are each listed once.
+TEST(ProcessFilesTest, TwoOpenFilesOfOneNameAreNeitherFoundByTheName) {
+    vestrel::testing::TempFolder folder;
+    std::vector<int> fds;
+    std::vector<std::u16string> paths;
+    for (const char* name : {"A/Bericht.pdf", "B/Bericht.pdf", "B/Bericht.pdf", "B/Notiz.txt"}) {
+        const auto file = folder.path() / name;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+        fds.push_back(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_GE(fds.back(), 0);
+        paths.push_back(file.u16string());
+    }
+    const auto self = static_cast<std::uint32_t>(::getpid());
+    FileMatch match;
+    EXPECT_FALSE(findOpenFile(self, u"Bericht.pdf", match));
+    EXPECT_TRUE(findOpenFile(self, u"Notiz.txt", match));
+    auto pdfs = openFilesWithExtension(self, u"pdf");
+    std::sort(pdfs.begin(), pdfs.end());
+    EXPECT_EQ(pdfs, (std::vector<std::u16string>{paths[0], paths[1]}));
+    EXPECT_TRUE(openFilesWithExtension(self, u"").empty());
+    for (const int fd : fds) {
+        ::close(fd);
+    }
 }
 
 } // namespace

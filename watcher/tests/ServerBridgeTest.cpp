@@ -307,9 +307,13 @@ TEST_F(ServerBridgeTest, ActiveNounEvents) {
     auto bridge = readyBridge();
     const auto active = [&](const char* key) { return param(lastParams(kSetActive), 0, key); };
 
-    // A document known only by its name changes nothing on the server.
+    // A document known only by its name is asked for by that name alone,
+    // for the server to find among what it holds.
     raise(C::documentNamed, u"Q3%20plan.doc");
-    EXPECT_EQ(calls(kSetActive), 0);
+    EXPECT_EQ(active("Name"), "Q3%20plan.doc");
+    EXPECT_EQ(active("URL"), "-");
+    EXPECT_EQ(active("Path"), "-");
+    EXPECT_EQ(active("Type").rfind("com.vestrel.orvane.nouns.FileInstance", 0), 0u);
     raise(C::fileActive, u"/docs/Q3%20plan.doc");
     EXPECT_EQ(active("Path"), "/docs/Q3%20plan.doc");
     EXPECT_EQ(active("Name"), "Q3%20plan.doc");
@@ -391,6 +395,65 @@ TEST_F(ServerBridgeTest, ClearingReleasesExactlyTheNounTheServerMadeActive) {
     EXPECT_EQ(bridge->currentNoun(), nullptr);
     raise(C::nothingActive, nullptr);
     EXPECT_EQ(calls("VovavAroziRPCInterface.clearActiveNoun"), 1);
+
+    // A name the server holds nothing by leaves the item active before as
+    // it was, and held: the end of its window clears it.
+    raise(C::fileActive, u"/docs/kept.doc");
+    raise(C::documentNamed, u"Not saved yet.txt");
+    EXPECT_EQ(param(lastParams(kSetActive), 0, "Name"), "Not saved yet.txt");
+    raise(C::documentWindowGone, nullptr);
+    EXPECT_EQ(param(lastParams("VovavAroziRPCInterface.clearActiveNoun"), 0, "URL"),
+              fileUrl(u"/docs/kept.doc"));
+}
+
+// The copies handed to desktop programs (opened attachments, a message's
+// or a person's card) never reach the server as files, whichever event
+// names them; a file merely named like such a folder does.
+TEST_F(ServerBridgeTest, CopiesHandedToProgramsNeverBecomeDocuments) {
+    auto bridge = readyBridge();
+    const std::u16string copy = u"/tmp/orvane-attachment-Ab3xZ9/Protokoll Sitzung.txt";
+    const std::u16string message = u"/var/tmp/orvane-attachment-q1W2e3/message.eml";
+    const std::string copyUrl = fileUrl(copy);
+    DocumentFileRecord record;
+    record.location = copy.c_str();
+    record.escaped = false;
+    const auto sent = [&] {
+        int total = 0;
+        for (const char* method :
+             {kSetActive, "VovavAroziRPCInterface.modifyNoun", "VovavAroziRPCInterface.addNoun",
+              "VovavAroziRPCInterface.establishRelation"}) {
+            total += calls(method);
+        }
+        return total;
+    };
+    const std::u16string copyUrlText = vestrel::fromNarrow(copyUrl, vestrel::kEncodingUtf8);
+    const struct {
+        C code;
+        const void* data;
+        const void* value;
+    } copies[] = {
+        {C::fileActive, copy.c_str(), nullptr},
+        {C::fileActive, message.c_str(), nullptr},
+        {C::documentNamed, u"file:///tmp/orvane-attachment-Ab3xZ9/Protokoll%20Sitzung.txt",
+         nullptr},
+        {C::fileRecordActive, &record, nullptr},
+        {C::itemRenamed, u"/home/u/x.txt", copy.c_str()},
+        {C::itemRestored, message.c_str(), nullptr},
+        {C::revisionRelation, copyUrlText.c_str(), u"file:///home/u/Protokoll.txt"},
+        {C::attachmentRevisionRelation, u"outlook_file:/00AB/x.txt", copyUrlText.c_str()},
+    };
+    for (const auto& c : copies) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        raise(c.code, c.data, c.value);
+        EXPECT_EQ(sent(), 0);
+    }
+    for (const char16_t* lookAlike :
+         {u"/tmp/orvane-attachment-Ab3xZ9", u"/tmp/orvane-attachment-Ab3xZ9x/a.txt",
+          u"/tmp/orvane-attachment/a.txt"}) {
+        raise(C::fileActive, lookAlike);
+        EXPECT_EQ(param(lastParams(kSetActive), 0, "Path"),
+                  vestrel::toNarrow(lookAlike, vestrel::kEncodingUtf8));
+    }
 }
 
 TEST_F(ServerBridgeTest, RelationEventsBecomeRelations) {

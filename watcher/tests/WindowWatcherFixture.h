@@ -48,6 +48,29 @@ inline std::shared_ptr<ScriptedObject> officeDocument(std::u16string name,
     return document;
 }
 
+// A recently-used list as programs write it, with one entry per (URI,
+// modified) pair.
+inline std::string xbel(const std::vector<std::pair<std::string, std::string>>& entries,
+                        const std::string& program = "gedit") {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<xbel version=\"1.0\" "
+                       "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+                       "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const auto& [uri, modified] : entries) {
+        text += "<bookmark href=\"" + uri + "\" added=\"" + modified + "\" modified=\"" + modified +
+                "\" visited=\"" + modified +
+                "\"><info><metadata owner=\"http://freedesktop.org\">"
+                "<mime:mime-type type=\"text/plain\"/><bookmark:applications>"
+                "<bookmark:application name=\"" +
+                program + "\" exec=\"&apos;" + program +
+                " %u&apos;\" "
+                "modified=\"" +
+                modified +
+                "\" count=\"1\"/></bookmark:applications></metadata></info></bookmark>\n";
+    }
+    return text + "</xbel>\n";
+}
+
 class WindowWatcherFixture {
 public:
     WindowWatcherFixture() {
@@ -83,6 +106,13 @@ public:
     }
 
     std::filesystem::path desktopFolder() const { return folder.path() / "Desktop"; }
+    std::filesystem::path recentlyUsed() const { return folder.path() / "recently-used.xbel"; }
+    // The desktop's recently-used list with these entries (URI, modified),
+    // each used by the program.
+    void writeRecentlyUsed(const std::vector<std::pair<std::string, std::string>>& entries,
+                           const std::string& program = "gedit") {
+        std::ofstream(recentlyUsed()) << xbel(entries, program);
+    }
 
     WindowWatcherEnvironment environment() {
         WindowWatcherEnvironment environment;
@@ -95,6 +125,7 @@ public:
         environment.shellWindows = [this] { return shellWindows; };
         environment.desktopFolders = {desktopFolder()};
         environment.currentUser = currentUser;
+        environment.recentlyUsed = recentlyUsed();
         environment.ticks = [this] { return ticks.load(); };
         environment.now = [this] { return now.load(); };
         return environment;

@@ -11,9 +11,12 @@
 #include <sstream>
 #include <unistd.h>
 #include <vestrel/NounUrl.h>
+#include <vestrel/testing/OnePagePdf.h>
 
 namespace orvane::watcher::testing {
 namespace {
+
+using vestrel::testing::onePagePdf;
 
 std::string url(const std::string& path) {
     return utf8(vestrel::makeFileUrl(utf16(path)));
@@ -546,56 +549,199 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
     }
 }
 
-// A program without automation retitles its window after another file:
-// another document it has open (a tab, a file opened in the same window) is
-// announced instead of the one shown before, found as for a new window. A
-// file made since the window's document became active is a save under a new
-// name, not another document, and a name no file is found for changes
-// nothing. Whether a file is older than the activation is set by the
-// activation's time against the files' real ones.
-TEST(RetitledWindowTest, AnotherDocumentItsProgramHasOpenIsAnnounced) {
+// A program without automation retitles its window after another file (a
+// tab brought forward, a file opened or made in the same window): that
+// document is announced instead of the one shown before, found as for a new
+// window, and never taken for a save under a new name, which only a save
+// dialog tells. Two files of one name are told apart by the folder the
+// title shows, and by nothing found by the name alone.
+TEST(RetitledWindowTest, AnotherDocumentIsAnnouncedAndNothingIsRelated) {
     struct Case {
         const char* what;
-        std::uint64_t activated; // the clock when the window became active
-        const char* held;        // another file the program holds open, if any
-        std::u16string title;
-        bool announced;
+        std::uint64_t activated;       // the clock when the window became active
+        std::vector<std::string> held; // other files the program holds open
+        std::string recent;            // a file the desktop's list names
+        std::string first, retitled;   // titles; %F: the folder of the files
+        std::string announced;         // "" nothing, else "1029 FILE" or "1027 NAME"
     };
     const std::uint64_t later = fileTimeAt(20LL * 365 * 24 * 3600);
+    const std::uint64_t earlier = fileTimeAt(-365LL * 24 * 3600);
     const Case cases[] = {
-        {"another document it has open", later, "Other.txt", u"Other.txt - gedit", true},
-        {"a file made since the activation", fileTimeAt(-365LL * 24 * 3600), "Other.txt",
-         u"Other.txt - gedit", false},
-        {"a name no file is found for", later, nullptr, u"Untitled Document 2 - gedit", false},
+        {"another document it has open",
+         later,
+         {"docs/Other.txt"},
+         "",
+         "Plan.txt - gedit",
+         "Other.txt - gedit",
+         "1029 docs/Other.txt"},
+        {"a file made since the activation, opened in a tab",
+         earlier,
+         {"docs/Other.txt"},
+         "",
+         "Plan.txt - gedit",
+         "Other.txt - gedit",
+         "1029 docs/Other.txt"},
+        {"a new document no file is found for",
+         later,
+         {},
+         "",
+         "Plan.txt - gedit",
+         "Untitled Document 2 - gedit",
+         "1027 Untitled Document 2.txt"},
+        {"the same name in another folder the title shows",
+         earlier,
+         {"more/Plan.txt"},
+         "more/Plan.txt",
+         "Plan.txt (%F/docs) - gedit",
+         "Plan.txt (%F/more) - gedit",
+         "1029 more/Plan.txt"},
+        {"back in the first folder",
+         earlier,
+         {"more/Plan.txt"},
+         "",
+         "Plan.txt (%F/more) - gedit",
+         "Plan.txt (%F/docs) - gedit",
+         "1029 docs/Plan.txt"},
+        {"the same name, only marked as changed",
+         earlier,
+         {},
+         "more/Plan.txt",
+         "Plan.txt - gedit",
+         "*Plan.txt - gedit",
+         ""},
+        {"the same name made since in another folder, the title unchanged",
+         earlier,
+         {},
+         "more/Plan.txt",
+         "Plan.txt - gedit",
+         "Plan.txt - gedit",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WindowWatcherFixture rig;
-        rig.startWatcher();
+        const auto root = rig.folder.path().string();
+        const auto inFolder = [&](std::string text) {
+            if (const auto at = text.find("%F"); at != std::string::npos) {
+                text.replace(at, 2, root);
+            }
+            return utf16(text);
+        };
         const auto process = static_cast<std::uint32_t>(::getpid());
         const auto plan = rig.file("docs/Plan.txt");
+        const auto morePlan = root + "/more/Plan.txt";
         std::vector<platform::UniqueFd> held;
-        held.emplace_back(::open(plan.c_str(), O_RDONLY | O_CLOEXEC));
-        std::string other;
-        if (c.held != nullptr) {
-            other = rig.file(std::string("docs/") + c.held);
-            held.emplace_back(::open(other.c_str(), O_RDONLY | O_CLOEXEC));
+        if (c.first.find("%F/more") == std::string::npos) {
+            held.emplace_back(::open(plan.c_str(), O_RDONLY | O_CLOEXEC));
         }
+        for (const auto& name : c.held) {
+            held.emplace_back(::open(rig.file(name).c_str(), O_RDONLY | O_CLOEXEC));
+        }
+        if (!c.recent.empty()) {
+            rig.writeRecentlyUsed({{"file://" + rig.file(c.recent), "2030-01-01T00:00:00Z"}});
+        }
+        rig.startWatcher();
         rig.now = c.activated;
-        const Hwnd frame = rig.program(u"Gedit", u"Plan.txt - gedit", process);
+        const Hwnd frame = rig.program(u"Gedit", inFolder(c.first), process);
         rig.activate(frame);
         rig.idleAfter(501);
+        const auto firstPath = c.first.find("%F/more") == std::string::npos ? plan : morePlan;
         ASSERT_EQ(rig.takeEvents({C::fileActive, C::documentNamed}),
-                  std::vector<std::string>{"1029 " + plan + "|-"});
+                  std::vector<std::string>{"1029 " + firstPath + "|-"});
 
-        rig.desktop.setTitle(frame, c.title);
+        rig.desktop.setTitle(frame, inFolder(c.retitled));
         rig.idleAfter(501);
         rig.idleAfter(501);
+        std::vector<std::string> wanted;
+        if (!c.announced.empty()) {
+            const auto what = c.announced.substr(5);
+            wanted.push_back(c.announced.substr(0, 5) +
+                             (c.announced.starts_with("1029") ? root + "/" + what : what) + "|-");
+        }
         EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed, C::revisionRelation,
                                   C::renditionRelation, C::saveSyncRelation}),
-                  c.announced ? std::vector<std::string>{"1029 " + other + "|-"}
-                              : std::vector<std::string>{});
-        EXPECT_EQ(utf8(rig.watcher->documentWindows().at(frame)->path), c.announced ? other : plan);
+                  wanted);
+    }
+}
+
+// A viewer that titles its window with the document's own title names no
+// file: its document is the one of its kind its process holds open; of
+// several (tabs), the one whose own title the window shows, else the one it
+// was last seen to open; with none open, the one it was last seen to open,
+// else the last the desktop's list says it used. Where none of them tells,
+// the window is known by its name only.
+TEST(TitledViewerTest, TheDocumentItsProcessHasOpenOrOpenedLastIsFollowed) {
+    struct Case {
+        const char* what;
+        std::u16string title;            // the viewer's window title
+        std::vector<std::string> held;   // PDFs the viewer holds open
+        std::vector<std::string> opened; // PDFs it was seen to open, in order
+        std::string recent;              // a PDF the desktop's list says it used
+        std::string announced;           // "1029 FILE" or "1027 NAME"
+    };
+    const std::u16string budgetTitle = u"Annual Budget Overview - qpdfview";
+    const std::u16string otherTitle = u"Monthly Report - qpdfview";
+    const Case cases[] = {
+        {"one document open", otherTitle, {"budget.pdf"}, {}, "", "1029 budget.pdf"},
+        {"two open, the one whose own title is shown",
+         budgetTitle,
+         {"sales.pdf", "budget.pdf"},
+         {"budget.pdf", "sales.pdf"},
+         "",
+         "1029 budget.pdf"},
+        {"two open, neither titled as shown: the one opened last",
+         otherTitle,
+         {"budget.pdf", "sales.pdf"},
+         {"sales.pdf", "budget.pdf"},
+         "",
+         "1029 budget.pdf"},
+        {"two open, nothing tells",
+         otherTitle,
+         {"budget.pdf", "sales.pdf"},
+         {},
+         "",
+         "1027 Monthly Report.pdf"},
+        {"none open, the one opened last",
+         budgetTitle,
+         {},
+         {"sales.pdf", "budget.pdf"},
+         "",
+         "1029 budget.pdf"},
+        {"none open, the desktop's list", budgetTitle, {}, {}, "budget.pdf", "1029 budget.pdf"},
+        {"nothing tells", budgetTitle, {}, {}, "", "1027 Annual Budget Overview.pdf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowWatcherFixture rig;
+        const auto process = static_cast<std::uint32_t>(::getpid());
+        const auto docs = rig.folder.path() / "docs";
+        rig.file("docs/budget.pdf", onePagePdf("(Annual Budget Overview)"));
+        rig.file("docs/sales.pdf", onePagePdf("(Quarterly Sales Review)"));
+        std::vector<platform::UniqueFd> held;
+        for (const auto& name : c.held) {
+            held.emplace_back(::open((docs / name).c_str(), O_RDONLY | O_CLOEXEC));
+        }
+        if (!c.recent.empty()) {
+            const auto program = std::filesystem::read_symlink("/proc/self/exe").filename();
+            rig.writeRecentlyUsed(
+                {{"file://" + (docs / c.recent).string(), "2030-01-01T00:00:00Z"}},
+                program.string());
+        }
+        rig.startWatcher();
+        for (const auto& name : c.opened) {
+            FileOpenRecord record;
+            record.processId = process;
+            record.path = utf16((docs / name).string());
+            rig.hub.notify(C::fileOpened, &record, nullptr);
+        }
+        const Hwnd frame = rig.program(u"qpdfview", c.title, process);
+        rig.activate(frame);
+        rig.idleAfter(501);
+        const auto what = c.announced.substr(5);
+        EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed}),
+                  std::vector<std::string>{
+                      c.announced.substr(0, 5) +
+                      (c.announced.starts_with("1029") ? (docs / what).string() : what) + "|-"});
     }
 }
 

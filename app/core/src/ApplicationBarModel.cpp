@@ -354,7 +354,11 @@ bool ApplicationBarModel::isPointNearBar(Point screenPoint) const {
 }
 
 bool ApplicationBarModel::timerNeeded() const {
-    return animating_ || (settings_.advancedUI != 0 && isScreenEdge(effectiveEdge()));
+    // Hidden, the bar has nothing to look at: it comes out when the pointer
+    // reaches the window beside it, which tells it. So an idle desktop with
+    // the bar away never wakes the program.
+    const bool onScreen = shown_ || isPinned();
+    return animating_ || (settings_.advancedUI != 0 && isScreenEdge(effectiveEdge()) && onScreen);
 }
 
 void ApplicationBarModel::updateTimer() {
@@ -398,7 +402,26 @@ void ApplicationBarModel::onExitSizeMove() {
     int edge = pendingEdge_;
     pendingEdge_ = kEdgeNone;
     state_.floatingRect = window_.barWindowRect();
+    // Dropped at an edge, the bar is under the pointer: it stays out there
+    // until the pointer leaves, also when it has never slid out before.
+    if (isScreenEdge(edge)) {
+        shown_ = true;
+    }
     setEdge(edge);
+}
+
+void ApplicationBarModel::floatOnScreen() {
+    if (!isScreenEdge(effectiveEdge())) {
+        return;
+    }
+    // Where the docked bar stands when out: wholly on the screen, whatever
+    // the slide's place now or the place it was docked from.
+    Rect rect = window_.barWindowRect();
+    computeAutoHideRect(true, rect);
+    raiseAboveDock(rect);
+    pendingEdge_ = kEdgeNone;
+    state_.floatingRect = rect;
+    setEdge(kEdgeFloating);
 }
 
 void ApplicationBarModel::onSizing(int side, Rect& rect) const {

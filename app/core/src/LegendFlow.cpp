@@ -280,6 +280,7 @@ void LegendFlow::onSignal1() {
         std::lock_guard lock(state_->dataLock);
         if (!state_->following.load() && state_->shownSeeker.load() != 0 &&
             sameName(currentNoun_.get(), state_->firstData.getActiveNoun())) {
+            missed_ = true;
             return;
         }
     }
@@ -340,6 +341,7 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
         // one on screen stays as it is.
         if (active != nullptr && !state_->following.load() &&
             !sameName(currentNoun_.get(), active)) {
+            missed_ = true;
             return;
         }
         state_->firstData = *part->data;
@@ -425,7 +427,14 @@ void LegendFlow::setCurrentNoun(BaseNoun* noun) {
 }
 
 void LegendFlow::setFollowing(bool following) {
+    const bool resumed = following && !state_->following.load();
     state_->following = following;
+    if (!resumed || !std::exchange(missed_, false)) {
+        return;
+    }
+    // The desktop told of an active item that was not shown; it will not
+    // tell again while that item stays active, so its legend is fetched now.
+    onSignal1();
 }
 
 bool LegendFlow::busy() const {

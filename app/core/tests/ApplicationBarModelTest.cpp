@@ -304,10 +304,22 @@ TEST_F(ApplicationBarModelTest, TheCursorIsNearWithinTheWidenedBarOrOnTheWindowB
     }
 }
 
-TEST_F(ApplicationBarModelTest, FullScreenAppDropsTopmostAtTheNextTick) {
+// Out at its edge, the bar's timer runs and its next tick drops the top;
+// hidden, no timer runs, and the top goes at once.
+TEST_F(ApplicationBarModelTest, FullScreenAppDropsTopmostAtTheNextTickOrAtOnceWhenHidden) {
     bar.restoreState(docked(kEdgeRight));
+    finishAnimation();
     ASSERT_TRUE(shell.isTopmost(kBar));
+    ASSERT_FALSE(window.timerRunning);
+    shell.bars.reportFullScreenApp(true);
+    EXPECT_FALSE(shell.isTopmost(kBar)) << "hidden, the bar waits for no tick";
+    shell.bars.reportFullScreenApp(false);
+    EXPECT_TRUE(shell.isTopmost(kBar));
+
     shell.foreground = kBar; // the tick leaves an active bar in place
+    bar.slide(true);
+    finishAnimation();
+    ASSERT_TRUE(window.timerRunning);
 
     shell.bars.reportFullScreenApp(true);
     EXPECT_TRUE(bar.fullScreenApp());
@@ -499,27 +511,30 @@ TEST_F(ApplicationBarModelTest, NoSlideWhileTheBarIsMoved) {
     EXPECT_TRUE(bar.isShown());
 }
 
-// The timer runs only while it has work: docked and hiding with AdvancedUI
-// on, or sliding. A floating bar, or any bar without AdvancedUI, never
-// wakes the program.
-TEST_F(ApplicationBarModelTest, TheTimerRunsOnlyWhileDockedOrSliding) {
+// The timer runs only while it has work: docked with AdvancedUI on and out
+// (it hides when the pointer leaves) or pinned, or sliding. A floating bar,
+// a hidden one (the window beside it tells when the pointer comes), or any
+// bar without AdvancedUI, never wakes the program.
+TEST_F(ApplicationBarModelTest, TheTimerRunsOnlyWhileDockedAndOutOrSliding) {
     struct Case {
         const char* what;
         int advancedUI;
         int edge;
+        bool pinned;
         bool running;
     };
     const Case cases[] = {
-        {"floating without AdvancedUI", 0, kEdgeFloating, false},
-        {"docked record without AdvancedUI", 0, kEdgeRight, false},
-        {"floating with AdvancedUI", 1, kEdgeFloating, false},
-        {"docked right", 1, kEdgeRight, true},
-        {"docked left", 1, kEdgeLeft, true},
+        {"floating without AdvancedUI", 0, kEdgeFloating, false, false},
+        {"docked record without AdvancedUI", 0, kEdgeRight, false, false},
+        {"floating with AdvancedUI", 1, kEdgeFloating, false, false},
+        {"docked right, hidden", 1, kEdgeRight, false, false},
+        {"docked left, hidden", 1, kEdgeLeft, false, false},
+        {"docked right, pinned", 1, kEdgeRight, true, true},
     };
     for (const Case& c : cases) {
         settings.advancedUI = c.advancedUI;
         window.timerRunning = !c.running;
-        bar.restoreState(docked(c.edge));
+        bar.restoreState(docked(c.edge, c.pinned));
         finishAnimation();
         EXPECT_EQ(window.timerRunning, c.running) << c.what;
         EXPECT_EQ(bar.timerNeeded(), c.running) << c.what;
@@ -535,7 +550,16 @@ TEST_F(ApplicationBarModelTest, TheTimerRunsOnlyWhileDockedOrSliding) {
     EXPECT_TRUE(bar.isAnimating());
     EXPECT_TRUE(window.timerRunning);
     finishAnimation();
-    EXPECT_TRUE(window.timerRunning) << "docked at the right";
+    EXPECT_TRUE(window.timerRunning) << "out at the right, under the pointer";
+    shell.cursor = Point{100, 300};
+    bar.onTimer();
+    EXPECT_TRUE(window.timerRunning) << "sliding away";
+    finishAnimation();
+    EXPECT_FALSE(window.timerRunning) << "away";
+    shell.foreground = kBar;
+    bar.slide(true);
+    finishAnimation();
+    EXPECT_TRUE(window.timerRunning) << "out again";
     // Dragged back inside the work area, it floats and the timer stops.
     bar.onEnterSizeMove();
     window.rect = Rect{300, 100, 700, 400};
@@ -633,6 +657,73 @@ TEST_F(ApplicationBarModelTest, PositionChangesReapplyOnlyANonHidingDockedBar) {
     int changes = static_cast<int>(window.edgesChanged.size());
     bar.onAppBarNotify(kBarPositionsChanged, 0);
     EXPECT_EQ(static_cast<int>(window.edgesChanged.size()), changes);
+}
+
+// A bar floating until now (auto-hide just turned on) and dropped at an
+// edge stays out under the pointer; it hides once the pointer has left.
+TEST_F(ApplicationBarModelTest, TheFirstDockStaysOutUntilThePointerLeaves) {
+    bar.restoreState(docked(kEdgeFloating));
+    ASSERT_FALSE(bar.isShown());
+    bar.onEnterSizeMove();
+    window.rect = Rect{800, 100, 1200, 400};
+    shell.cursor = Point{1000, 110};
+    bar.onMoving(shell.cursor);
+    bar.onExitSizeMove();
+    finishAnimation();
+    EXPECT_EQ(bar.state().edge, kEdgeRight);
+    EXPECT_TRUE(bar.isShown());
+    EXPECT_EQ(window.rect, (Rect{624, 100, 1024, 400})) << "out at the right edge";
+    EXPECT_TRUE(window.timerRunning);
+    bar.onTimer();
+    EXPECT_TRUE(bar.isShown()) << "the pointer is still on it";
+
+    shell.cursor = Point{100, 300};
+    bar.onTimer();
+    finishAnimation();
+    EXPECT_FALSE(bar.isShown());
+    EXPECT_EQ(window.rect, (Rect{1024, 100, 1424, 400}));
+}
+
+// Auto-hide turned off floats the docked bar where it stands when out,
+// wholly on the screen: not where it was dragged to the edge from, nor
+// where a slide has it at the moment.
+TEST_F(ApplicationBarModelTest, FloatingOnScreenTakesTheDockedPlaceWhenOut) {
+    struct Case {
+        const char* what;
+        int edge;
+        bool midSlide;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"hidden at the left", kEdgeLeft, false, {0, 200, 400, 500}},
+        {"sliding away at the left", kEdgeLeft, true, {0, 200, 400, 500}},
+        {"hidden at the right", kEdgeRight, false, {624, 200, 1024, 500}},
+        {"sliding away at the right", kEdgeRight, true, {624, 200, 1024, 500}},
+    };
+    for (const Case& c : cases) {
+        settings.advancedUI = 1;
+        window.rect = Rect{-258, 200, 142, 500}; // dropped with most of it off the screen
+        AppBarState record = docked(c.edge);
+        record.floatingRect = window.rect;
+        bar.restoreState(record);
+        finishAnimation();
+        if (c.midSlide) {
+            shell.foreground = kBar;
+            bar.slide(true);
+            finishAnimation();
+            shell.foreground = 0;
+            bar.slide(false);
+            shell.advance(100);
+            ASSERT_TRUE(bar.animationFrame()) << c.what;
+        }
+        settings.advancedUI = 0;
+        bar.floatOnScreen();
+        EXPECT_EQ(bar.state().edge, kEdgeFloating) << c.what;
+        EXPECT_FALSE(bar.isAnimating()) << c.what;
+        EXPECT_FALSE(bar.animationFrame()) << c.what << ": the slide goes on";
+        EXPECT_EQ(window.rect, c.expected) << c.what;
+        EXPECT_EQ(bar.state().floatingRect, c.expected) << c.what;
+    }
 }
 
 } // namespace

@@ -238,9 +238,34 @@ TEST(ErrorDialogTextTest, DetailsJoinTheCauseChainOutwardsIn) {
     auto* outer = new DMUI_CError(32842, middle);
     const auto text = errorDialogText(*outer);
     EXPECT_EQ(text.message, u"Error reading file.");
-    EXPECT_EQ(text.solution, u"");
     EXPECT_EQ(text.details, u"Error reading file.; Error writing file.; Disk is full.");
     EXPECT_EQ(buildErrorDetails(*innermost), u"Disk is full.");
+}
+
+TEST(ErrorDialogTextTest, WithoutASolutionTheRootCauseSaysWhy) {
+    vestrel::ReleasePool pool;
+    auto* silent = new vestrel::BaseError(u"p", u"silent");
+    auto* why = new vestrel::BaseError(u"p", u"why");
+    why->setPreviousError(silent);
+    why->setDefaultText(u"No program opens ^type^.");
+    why->addParameter(u"type", u"message/rfc822");
+    auto* own = new vestrel::BaseError(u"p", u"own");
+    own->setDefaultText(u"Own text.");
+    struct Case {
+        const char* name;
+        vestrel::BaseError* error;
+        std::u16string solution;
+    };
+    const Case cases[] = {
+        {"root cause with a text, below one without",
+         new DMUI_CError(57723, new DMUI_CError(32845, why)), u"No program opens message/rfc822."},
+        {"only causes without a text", new DMUI_CError(32842, silent), u""},
+        {"no cause", new DMUI_CError(32842), u""},
+        {"one cause", new DMUI_CError(32842, own), u"Own text."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorDialogText(*c.error).solution, c.solution) << c.name;
+    }
 }
 
 } // namespace

@@ -347,6 +347,36 @@ TEST_F(LegendFlowTest, NotFollowingOnlyTheUsersNounIsShown) {
                                     "more file:///other m=0 f=1:file1 p=0"}));
 }
 
+// Following again shows at once the item that became active while it was
+// paused: the desktop does not tell of it again while it stays active.
+// With nothing passed over meanwhile, nothing is fetched.
+TEST_F(LegendFlowTest, FollowingAgainShowsTheItemThatBecameActiveMeanwhile) {
+    flow->setFollowing(false);
+    flow->setFollowing(true);
+    EXPECT_EQ(count("getFullLegendData"), 0) << "nothing was passed over";
+
+    flow->setFollowing(false);
+    Ref<BaseNoun> editor = activate(u"file:///editor", u"editor");
+    relateMany(editor.get(), "file", 1);
+    flow->onSignal1();
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+    handlePosted();
+    EXPECT_TRUE(view.shown().empty()) << "shown while not following";
+
+    flow->setFollowing(true);
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    EXPECT_EQ(count("getFullLegendData"), 2);
+    EXPECT_EQ(view.shown(), (Events{"first file:///editor m=0 f=1:file0 p=0"}));
+    ASSERT_NE(flow->shownNoun(), nullptr);
+    EXPECT_EQ(flow->shownNoun()->getURL(), u"file:///editor");
+
+    // Shown: pausing and following again fetches nothing more.
+    flow->setFollowing(false);
+    flow->setFollowing(true);
+    ASSERT_TRUE(flow->waitForSeekers(20s));
+    EXPECT_EQ(count("getFullLegendData"), 2);
+}
+
 // The parts posted so far by any seeker.
 std::size_t partsPosted(const PostedMessages& messages) {
     const std::vector<testing::Posted> history = messages.history();

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -416,15 +417,21 @@ protected:
     }
 
     // The desktop's opener, as a test sees it: xdg-open on PATH is a script
-    // that writes the path it was given to a file. The user's desktop has a
-    // program for mail messages (Debian's Mousepad, as xdg-mime is told by a
-    // desktop file), so a message is handed to the opener.
+    // that writes the path it was given to a file, then shows it in Debian's
+    // Mousepad, each file in a Mousepad of its own, and writes down its
+    // process. The user's desktop has a program for mail messages (Mousepad,
+    // as xdg-mime is told by a desktop file), so a message is handed to the
+    // opener.
     fs::path bin() const { return machine_.root() / "bin"; }
     fs::path opened() const { return machine_.root() / "opened.txt"; }
+    fs::path viewers() const { return machine_.root() / "viewers.txt"; }
     bool recorderReady_ = [this] {
         fs::create_directories(bin());
         std::ofstream(bin() / "xdg-open")
-            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n";
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n"
+            << "env -u DBUS_SESSION_BUS_ADDRESS GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1 "
+               "mousepad \"$1\" > /dev/null 2>&1 &\necho $! >> '"
+            << viewers().string() << "'\n";
         fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
         fs::create_directories(machine_.data() / "applications");
         std::ofstream(machine_.data() / "applications" / "mousepad-mail.desktop")
@@ -448,6 +455,44 @@ protected:
         return failure << "\n" << serverLog();
     }
 
+    // Ends the viewers the opener started, and waits until they are gone.
+    void closeViewers() {
+        std::vector<pid_t> started;
+        for (const std::string& line : lines(viewers())) {
+            const pid_t pid = static_cast<pid_t>(std::stol(line));
+            if (::kill(pid, SIGTERM) == 0) {
+                started.push_back(pid);
+            }
+        }
+        EXPECT_TRUE(vestrel::testing::eventually([&] {
+            return std::all_of(started.begin(), started.end(),
+                               [](pid_t pid) { return ::kill(pid, 0) != 0; });
+        }));
+    }
+    // Whether the server keeps a noun for the file.
+    bool stored(VovavAroziRPCProxy& server, const fs::path& file) {
+        BaseNoun* found = nullptr;
+        return server.getFullNounByUrl(vestrel::makeFileUrl(vestrel::pathText(file.string())),
+                                       found) == nullptr;
+    }
+    // Waits until the frame shows the item of this URL as the active one.
+    ::testing::AssertionResult becomesActive(const std::u16string& url) {
+        DMUI_CMessageLegendFrame* frame = program_->frame();
+        if (QTest::qWaitFor(
+                [&] {
+                    BaseNoun* shown = frame->activeNoun();
+                    return shown != nullptr && shown->getURL() == url &&
+                           frame->flow().progress() == 0;
+                },
+                kStepMs)) {
+            return ::testing::AssertionSuccess();
+        }
+        BaseNoun* shown = frame->activeNoun();
+        return ::testing::AssertionFailure()
+               << "active: " << (shown != nullptr ? narrow(shown->getURL()) : "nothing") << "\n"
+               << serverLog();
+    }
+
     RecordingDisplay display_;
     std::unique_ptr<OrvaneProgram> program_;
     bool wizardFinished_ = false;
@@ -467,9 +512,23 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
         << serverLog();
     EXPECT_TRUE(fs::exists(machine_.state() / "orvane" / "standin.port"));
 
-    // A gathered message with an attachment, found the way any client of
-    // the server would: from the legend of one of the generated senders.
+    // Every generated person is known by their name, as the mail names them
+    // somewhere, though other messages copy them by the bare address.
     Ref<VovavAroziRPCProxy> server = client();
+    for (const std::u16string name :
+         {u"Alice Example", u"Bob Builder", u"Carol Singer", u"D\u00F6rte M\u00FCller",
+          u"Eve Adams", u"Frank Ocean", UserMachine::kSentTo}) {
+        auto typed = Ref<Person>::adopt(new Person);
+        typed->setName(name);
+        BaseNoun* found = nullptr;
+        ASSERT_EQ(server->setActiveNoun(typed.get(), found), nullptr) << narrow(name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->getName(), name);
+        EXPECT_TRUE(found->getURL().starts_with(u"smtp:")) << narrow(found->getURL());
+    }
+
+    // A gathered message with an attachment, found the way a user would:
+    // from the legend of one of the generated senders, typed by name.
     Ref<BaseNoun> message;
     std::u16string sender;
     std::u16string address;
@@ -479,9 +538,7 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
              {u"Bob Builder", u"bobbuilder@example.com"},
              {u"Carol Singer", u"carolsinger@example.com"}}) {
         auto person = Ref<Person>::adopt(new Person);
-        person->setURL(vestrel::makeSmtpUrl(email));
         person->setName(name);
-        person->setStringProperty("EmailAddress", email);
         const auto sent = legendOf(*server, person.get())[kMessageLegend];
         for (std::size_t i = 0; i < sent.size() && !message; ++i) {
             // Every tenth generated message carries "data<n>.bin".
@@ -528,8 +585,6 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     frame->showLegend(kMessageLegend);
     auto person = Ref<Person>::adopt(new Person);
     person->setURL(vestrel::makeSmtpUrl(address));
-    person->setName(sender);
-    person->setStringProperty("EmailAddress", address);
     active = nullptr;
     ASSERT_EQ(server->setActiveNoun(person.get(), active), nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
@@ -547,8 +602,6 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     {
         auto recipient = Ref<Person>::adopt(new Person);
         recipient->setURL(vestrel::makeSmtpUrl(UserMachine::kSentToAddress));
-        recipient->setName(UserMachine::kSentTo);
-        recipient->setStringProperty("EmailAddress", UserMachine::kSentToAddress);
         EXPECT_EQ(legendOf(*server, recipient.get())[kMessageLegend].size(),
                   static_cast<std::size_t>(UserMachine::kSentCount))
             << serverLog();
@@ -557,9 +610,10 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     // The user types another sender's name into the combo and presses
     // Enter: that person becomes active, their messages fill the legend.
     {
+        // Only the address goes to the server: the name the combo finds is the
+        // one gathered from the mail.
         auto other = Ref<Person>::adopt(new Person);
         other->setURL(vestrel::makeSmtpUrl(u"carolsinger@example.com"));
-        other->setName(u"Carol Singer");
         const auto carols = legendOf(*server, other.get())[kMessageLegend];
         ASSERT_FALSE(carols.empty()) << serverLog();
         ASSERT_TRUE(showInLegend(*server, message.get(), frame->singlePane(kMessageLegend),
@@ -746,9 +800,14 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     EXPECT_NE(readFile(messageFile).find("Subject: " + narrow(message->getName())),
               std::string::npos)
         << messageFile;
-    fs::remove_all(messageFile.parent_path());
+    // Its window on the display makes the message itself the active item,
+    // in place of the sender; the copy is never a document of the server.
+    EXPECT_TRUE(becomesActive(message->getURL()));
+    EXPECT_FALSE(stored(*server, messageFile));
 
-    // The attachment is saved into a temporary folder of its own, then opened.
+    // The attachment is saved into a temporary folder of its own, then
+    // opened; its window makes the attachment active, so that its message
+    // and sender show, and its copy is no document either.
     frame->showLegend(kFileLegend);
     ASSERT_TRUE(showInLegend(*server, message.get(), frame->singlePane(kFileLegend), attachment));
     ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), attachment));
@@ -761,7 +820,18 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
                   (fs::perms::group_all | fs::perms::others_all),
               fs::perms::none)
         << saved.parent_path();
-    fs::remove_all(saved.parent_path());
+    std::u16string messageId;
+    ASSERT_TRUE(vestrel::parseMessageUrl(message->getURL(), messageId));
+    EXPECT_TRUE(becomesActive(vestrel::makeAttachmentUrl(messageId, attachment)));
+    EXPECT_FALSE(stored(*server, saved));
+    frame->showLegend(kMessageLegend);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return contains(shownNames(frame->singlePane(kMessageLegend)), message->getName()); },
+        kStepMs));
+    frame->raise();
+    QTest::qWait(200);
+    testing::saveScreenshot(*frame, QStringLiteral("system-opened-attachment"));
+    frame->showLegend(kFileLegend);
 
     // And a file goes to the desktop's opener by its path.
     ASSERT_TRUE(
@@ -769,6 +839,7 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     ASSERT_TRUE(doubleClickName(frame->singlePane(kFileLegend), file->getName()));
     ASSERT_TRUE(openedItems(3));
     EXPECT_EQ(fs::path(lines(opened())[2]), document);
+    closeViewers();
     watchForWizard.stop();
     server = {};
     endProgram();

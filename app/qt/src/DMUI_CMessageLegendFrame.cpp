@@ -23,6 +23,7 @@
 #include "orvane/app/qt/NounMimeData.h"
 #include "orvane/app/qt/QtDesktopShell.h"
 #include "orvane/app/qt/QtGeometry.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -497,16 +498,35 @@ void DMUI_CMessageLegendFrame::onEdgeChanged(int edge) {
     if (appBar().pendingEdge() != kEdgeNone) {
         return;
     }
-    // Docked, the frame has no minimise and maximise boxes. The window
+    tellWindowManagerEdge(edge);
+}
+
+void DMUI_CMessageLegendFrame::tellWindowManagerEdge(int edge) {
+    const bool floating = edge == kEdgeFloating;
+    // Docked, the frame is on every desktop, as its signal bar is.
+    x11SetOnEveryDesktop(*this, !floating);
+    // Docked, the frame has no minimise and maximise boxes. Some window
+    // managers draw them whatever the window's hints say (openbox does), so
+    // the docked frame is a toolbar window to them, which has neither; they
+    // look at its type again with its new hints. Qt writes the type with
+    // every change of the flags, from the property it is given; the window
+    // made before that property has its type written here. The window
     // manager is told on the window it has: a new one would be shown anew,
     // and lose the focus the bar has (and hide it).
+    constexpr int kToolbarWindowType = 0x8; // Qt's xcb type bit of a toolbar
+    QWindow* native = QWidget::windowHandle();
+    if (native != nullptr) {
+        native->setProperty("_q_xcb_wm_window_type",
+                            floating ? QVariant() : QVariant(kToolbarWindowType));
+        x11SetToolbarType(*this, !floating);
+    }
     Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowMinMaxButtonsHint, edge == kEdgeFloating);
+    flags.setFlag(Qt::WindowMinMaxButtonsHint, floating);
     if (flags == windowFlags()) {
         return;
     }
     overrideWindowFlags(flags);
-    if (QWindow* native = QWidget::windowHandle()) {
+    if (native != nullptr) {
         native->setFlags(flags);
     }
 }
@@ -873,8 +893,10 @@ void DMUI_CMessageLegendFrame::applySettings() {
     }
     toolbar_->loadButtons();
     if (settings_.advancedUI == 0 && effectiveEdge() != kEdgeFloating) {
-        // Without auto-hide the bar only floats.
-        appBar().setEdge(kEdgeFloating);
+        // Without auto-hide the bar only floats, where the person sees it
+        // docked (not where it was dragged to the edge from, nor where a
+        // slide has it at the moment).
+        appBar().floatOnScreen();
     }
     if (statusWindow_) {
         statusWindow_->setVisible(settings_.advancedUI == 0 && isVisible());
@@ -1354,6 +1376,16 @@ void DMUI_CMessageLegendFrame::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+bool DMUI_CMessageLegendFrame::event(QEvent* event) {
+    // A window made anew (Qt does so for some changes of the flags) has
+    // none of what the window manager was told on the old one; it is told
+    // again before the new window is mapped.
+    if (event->type() == QEvent::WinIdChange) {
+        tellWindowManagerEdge(effectiveEdge());
+    }
+    return DMUI_CApplicationBar::event(event);
+}
+
 void DMUI_CMessageLegendFrame::changeEvent(QEvent* event) {
     DMUI_CApplicationBar::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
@@ -1395,6 +1427,8 @@ void DMUI_CMessageLegendFrame::focusShownList() {
 
 void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
     DMUI_CApplicationBar::showEvent(event);
+    // Before the window is mapped, when the window manager reads it.
+    tellWindowManagerEdge(effectiveEdge());
     focusShownList();
     // The signal bar goes with the auto-hiding frame; the status window
     // keeps the floating one company.

@@ -241,6 +241,14 @@ void DMUI_CSignalBar::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
+void DMUI_CSignalBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The handle of the docked frame is wherever the person works: on every
+    // desktop. Told before the window is mapped (the window manager reads it
+    // then; it forgets it when the bar is hidden).
+    x11SetOnEveryDesktop(*this, true);
+}
+
 void DMUI_CSignalBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {

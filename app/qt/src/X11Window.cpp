@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -41,6 +42,13 @@ xcb_window_t rootOf(xcb_connection_t* c) {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
+// _NET_WM_DESKTOP's value for a window on every desktop.
+constexpr std::uint32_t kEveryDesktop = 0xFFFFFFFF;
+// Kept on the widget, not its X window: Qt makes the X window anew for some
+// changes of the flags, and the window manager forgets a window's desktop
+// when it is withdrawn.
+constexpr const char* kEveryDesktopProperty = "_orvane_every_desktop";
+
 // The window manager's states of each withdrawn window, given back when it
 // returns: it drops them when a window is withdrawn.
 struct Withdrawn {
@@ -52,7 +60,99 @@ std::vector<Withdrawn>& withdrawn() {
     return windows;
 }
 
+bool isWithdrawn(xcb_window_t window) {
+    const auto& list = withdrawn();
+    return std::any_of(list.begin(), list.end(),
+                       [window](const Withdrawn& w) { return w.window == window; });
+}
+
+// The window manager has the window (it is mapped, maybe on another
+// desktop), so the window's desktop is asked of it.
+bool managed(xcb_connection_t* c, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool mapped = attributes != nullptr && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(attributes);
+    return mapped;
+}
+
 } // namespace
+
+std::optional<std::uint32_t> x11CurrentDesktop() {
+    xcb_connection_t* c = connection();
+    if (c == nullptr) {
+        return std::nullopt;
+    }
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, rootOf(c), atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
+        nullptr);
+    std::optional<std::uint32_t> desktop;
+    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4) {
+        desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return desktop;
+}
+
+bool x11SetOnEveryDesktop(QWidget& window, bool every) {
+    window.setProperty(kEveryDesktopProperty, every);
+    xcb_connection_t* c = connection();
+    const std::optional<xcb_window_t> native = nativeOf(window);
+    if (c == nullptr || !native) {
+        return false;
+    }
+    const xcb_window_t id = *native;
+    if (isWithdrawn(id)) {
+        return true; // told when it is put back
+    }
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    if (managed(c, id)) {
+        // A mapped window's desktop is the window manager's to change
+        // (EWMH): it is asked with a message to the root window.
+        union {
+            xcb_client_message_event_t event;
+            char bytes[32];
+        } wire{};
+        xcb_client_message_event_t& message = wire.event;
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = id;
+        message.type = desktop;
+        message.data.data32[0] = every ? kEveryDesktop : x11CurrentDesktop().value_or(0);
+        message.data.data32[1] = 2; // from a pager or the like: the user's own wish
+        xcb_send_event(c, 0, rootOf(c),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       wire.bytes);
+    } else if (every) {
+        // Read by the window manager when the window is mapped.
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1,
+                            &kEveryDesktop);
+    } else {
+        xcb_delete_property(c, id, desktop);
+    }
+    xcb_flush(c);
+    return true;
+}
+
+bool x11SetToolbarType(QWidget& window, bool toolbar) {
+    xcb_connection_t* c = connection();
+    const std::optional<xcb_window_t> native = nativeOf(window);
+    if (c == nullptr || !native) {
+        return false;
+    }
+    const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE");
+    if (toolbar) {
+        // Normal after it, for window managers that know no toolbars.
+        const xcb_atom_t types[] = {atom(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                    atom(c, "_NET_WM_WINDOW_TYPE_NORMAL")};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, *native, type, XCB_ATOM_ATOM, 32, 2, types);
+    } else {
+        xcb_delete_property(c, *native, type);
+    }
+    xcb_flush(c);
+    return true;
+}
 
 std::optional<bool> x11PrimaryButtonDown() {
     xcb_connection_t* c = connection();
@@ -92,10 +192,8 @@ bool x11WithdrawWindow(QWidget& window) {
         return false;
     }
     const xcb_window_t id = *native;
-    for (const Withdrawn& w : withdrawn()) {
-        if (w.window == id) {
-            return true;
-        }
+    if (isWithdrawn(id)) {
+        return true;
     }
     Withdrawn entry{id, {}};
     const xcb_atom_t netState = atom(c, "_NET_WM_STATE");
@@ -141,6 +239,10 @@ bool x11RestoreWindow(QWidget& window) {
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"),
                                 XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(it->states.size()),
                                 it->states.data());
+        }
+        if (window.property(kEveryDesktopProperty).toBool()) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"),
+                                XCB_ATOM_CARDINAL, 32, 1, &kEveryDesktop);
         }
         list.erase(it);
         if (window.isVisible()) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <orvane/model/HasRendition.h>
+#include <orvane/model/LegendDataProcessor.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <orvane/standin/StandInServer.h>
 #include <string>
@@ -95,6 +96,23 @@ public:
     bool relate(BaseNoun* noun, BaseNoun* other) {
         auto relation = vestrel::Ref<BaseRelation>::adopt(new HasRendition(noun, other));
         return control_->establishRelationship(relation.get()) == nullptr;
+    }
+
+    // The URL of the server's active noun, as a legend fetch of another
+    // client finds it; empty when there is none or the fetch failed.
+    std::u16string activeUrl() {
+        struct FirstPart : LegendDataProcessor {
+            std::u16string url;
+            vestrel::BaseError* processLegendData(bool& stop, LegendData& data) override {
+                if (const BaseNoun* active = data.getActiveNoun()) {
+                    url = active->getURL();
+                }
+                stop = true;
+                return nullptr;
+            }
+        } first;
+        vestrel::ReleasePool calls;
+        return control_->getFullLegendData(&first) == nullptr ? first.url : std::u16string();
     }
 
 private:

@@ -3,12 +3,14 @@
 #include "ModalHelper.h"
 #include "Screenshot.h"
 #include "orvane/app/DMUI_CError.h"
+#include "orvane/app/ProgramStrings.h"
 #include "orvane/app/qt/DMUI_CErrorDisplay.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vestrel/ReleasePool.h>
@@ -70,11 +72,60 @@ TEST(DMUI_CErrorDlgTest, ShowsTheCauseChainAndEveryTextAsPlainText) {
     DMUI_CErrorDlg dialog;
     dialog.prepare(errorDialogText(*error));
     EXPECT_EQ(dialog.messageEdit()->toPlainText(), "Error reading file.");
-    EXPECT_EQ(dialog.solutionEdit()->toPlainText(), "");
+    EXPECT_EQ(dialog.solutionEdit()->toPlainText(), "<b>Disk</b> is full.");
     EXPECT_EQ(dialog.detailsEdit()->toPlainText(),
               "Error reading file.; Error writing file.; <b>Disk</b> is full.");
     EXPECT_EQ(dialog.severityLabel()->textFormat(), Qt::PlainText);
     EXPECT_TRUE(dialog.detailsButton()->isEnabled());
+}
+
+TEST(DMUI_CErrorDlgTest, LongTextsAreShownWholeAndPushTheButtonsDown) {
+    struct Case {
+        const char* name;
+        std::u16string message;
+        std::u16string solution;
+    };
+    const Case cases[] = {
+        {"short texts", u"Error reading file.", u"Free some space."},
+        {"the typed-name solution", u"Orvane has gathered nothing named \"Eve Adams\".",
+         loadString(32866)},
+        {"a long message and solution",
+         std::u16string(40, u'w') + u" " + loadString(32866) + u" " + loadString(32866),
+         loadString(32866) + u" " + loadString(32866)},
+    };
+    for (const auto& c : cases) {
+        ErrorDialogText text;
+        text.message = c.message;
+        text.solution = c.solution;
+        text.details = u"details";
+        DMUI_CErrorDlg dialog;
+        dialog.prepare(text);
+        dialog.show();
+        QApplication::processEvents();
+        for (QPlainTextEdit* box : {dialog.messageEdit(), dialog.solutionEdit()}) {
+            EXPECT_EQ(box->verticalScrollBar()->maximum(), 0) << c.name;
+        }
+        EXPECT_LE(dialog.messageEdit()->geometry().bottom(),
+                  dialog.solutionEdit()->geometry().top())
+            << c.name;
+        EXPECT_LT(dialog.solutionEdit()->geometry().bottom(),
+                  dialog.closeButton()->geometry().top())
+            << c.name;
+        EXPECT_LT(dialog.closeButton()->geometry().bottom(), dialog.height()) << c.name;
+        QTest::mouseClick(dialog.detailsButton(), Qt::LeftButton);
+        EXPECT_LT(dialog.detailsButton()->geometry().bottom(),
+                  dialog.detailsEdit()->geometry().top())
+            << c.name;
+        EXPECT_LE(dialog.detailsEdit()->geometry().bottom(), dialog.height()) << c.name;
+    }
+    DMUI_CErrorDlg dialog;
+    ErrorDialogText typed;
+    typed.caption = u"Error";
+    typed.message = cases[1].message;
+    typed.solution = cases[1].solution;
+    dialog.prepare(typed);
+    dialog.show();
+    testing::saveScreenshot(dialog, "error-dialog-whole-solution");
 }
 
 TEST(DMUI_CErrorDlgTest, EmptyDetailsLeaveTheButtonDisabled) {

@@ -127,6 +127,81 @@ protected:
         const int clientTop = x11ClientTopLeft(*frame).value_or(frame->geometry().topLeft()).y();
         return QPoint(outer.center().x(), outer.top() + (clientTop - outer.top()) / 2);
     }
+    // The person leaves the bar for another program's window: the pointer
+    // goes there and the window becomes active, which slides the bar away.
+    void leaveForAnotherWindow() {
+        other.setWindowTitle(QStringLiteral("Another program"));
+        other.setGeometry(40, 420, 300, 200);
+        other.show();
+        ASSERT_TRUE(pointerTo(QPoint(120, 520)));
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return placedOnDisplay(other) &&
+                       QGuiApplication::focusWindow() == other.windowHandle();
+            },
+            kPatience))
+            << "the other window is not shown and active";
+    }
+    // Slid away and withdrawn, only the signal bar left at the edge.
+    bool away() const {
+        return settled() && !frame->appBar().isShown() && !mappedOnDisplay(*frame) &&
+               signalBarAtTheEdge();
+    }
+    QWidget other;
+
+    // What the window manager lets the person do with the frame.
+    bool allows(const char* action) const {
+        return testing::listsAtom(*frame, "_NET_WM_ALLOWED_ACTIONS", action);
+    }
+    // Docked, the window manager draws no minimise or maximise box, and the
+    // frame is on every desktop, as its signal bar; floating, it is a plain
+    // window of the desktop it stands on, with both boxes.
+    bool boxesAndDesktopsFit(int edge) const {
+        const bool floating = edge == kEdgeFloating;
+        return allows("_NET_WM_ACTION_MINIMIZE") == floating &&
+               allows("_NET_WM_ACTION_MAXIMIZE_HORZ") == floating &&
+               testing::onEveryDesktop(*frame) == !floating;
+    }
+    // Where the window manager shows the frame: during a drag it tells the
+    // window nothing until the drop.
+    QRect shownAt() const { return placedOnDisplay(*frame).value_or(QRect()); }
+    // A slow drag of the frame by its title bar, with a pause halfway for
+    // the bar's timer to look, dropped at `drop`; returns once the frame
+    // has settled out on the screen after the drop. offset: the pointer's
+    // place in the frame as the drag took it.
+    void dragTitleBarTo(const char* what, QPoint drop, QPoint& offset) {
+        const QPoint from = titleBarPoint();
+        offset = from - shownAt().topLeft();
+        const QPoint heardBefore = frame->geometry().topLeft();
+        ASSERT_TRUE(pointerTo(from)) << what;
+        ASSERT_TRUE(xdotool({"mousedown", "1"})) << what;
+        // Past the window manager's threshold, which starts the drag.
+        ASSERT_TRUE(pointerTo(from + QPoint(drop.x() < from.x() ? -12 : 12, 0))) << what;
+        constexpr int kSteps = 6;
+        for (int step = 1; step <= kSteps; ++step) {
+            const QPoint at = from + (drop - from) * step / kSteps;
+            const QPoint before = shownAt().topLeft();
+            ASSERT_TRUE(pointerTo(at)) << what;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt().topLeft() != before; }, kPatience))
+                << what << ": the frame does not follow the pointer, step " << step << " to "
+                << at.x() << "," << at.y() << ": at " << text(shownAt());
+            if (step == kSteps / 2) {
+                // A slow drag: the timer looks while the window is held.
+                letTheTimerLook();
+                EXPECT_TRUE(mappedOnDisplay(*frame)) << what << ": hidden during the drag";
+                EXPECT_FALSE(frame->appBar().isAnimating()) << what << ": slides during the drag";
+                EXPECT_TRUE(shownAt().contains(at))
+                    << what << ": the pointer lost the frame at " << text(shownAt());
+            }
+        }
+        ASSERT_TRUE(xdotool({"mouseup", "1"})) << what;
+        // The window manager tells the window of the drop only after it:
+        // the program has heard it once its window stands elsewhere.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return frame->geometry().topLeft() != heardBefore && slidOut(); }, kPatience))
+            << what << ": the drop did not settle out on the screen";
+    }
 };
 
 // With auto-hide on, a click on the signal bar's people area shows the
@@ -153,7 +228,8 @@ TEST_F(FramePointerX11Test, ASignalBarClickShowsItsLegendAndLeavesTheFrameOut) {
 // Title-bar drags one after another, each from where the last ended, with a
 // pause halfway for the bar's timer to look: dropped in the middle the bar
 // floats where it was dropped; dropped at a side edge it docks there, wholly
-// on the screen while the pointer is near. It never hides during a drag.
+// on the screen while the pointer is near, with no minimise or maximise box
+// and on every desktop. It never hides during a drag.
 TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
     ASSERT_NO_FATAL_FAILURE(startSlidOut());
     struct Case {
@@ -168,40 +244,9 @@ TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
         {"docked left, to the right edge", {1022, 280}, kEdgeRight, "drag-docked-right-x11"},
         {"docked right, to the middle again", {520, 360}, kEdgeFloating, nullptr},
     };
-    // Where the window manager shows the frame: during a drag it tells the
-    // window nothing until the drop.
-    const auto shownAt = [&] { return placedOnDisplay(*frame).value_or(QRect()); };
     for (const Case& c : cases) {
-        const QPoint from = titleBarPoint();
-        const QPoint offset = from - shownAt().topLeft();
-        const QPoint heardBefore = frame->geometry().topLeft();
-        ASSERT_TRUE(pointerTo(from)) << c.what;
-        ASSERT_TRUE(xdotool({"mousedown", "1"})) << c.what;
-        // Past the window manager's threshold, which starts the drag.
-        ASSERT_TRUE(pointerTo(from + QPoint(c.drop.x() < from.x() ? -12 : 12, 0))) << c.what;
-        constexpr int kSteps = 6;
-        for (int step = 1; step <= kSteps; ++step) {
-            const QPoint at = from + (c.drop - from) * step / kSteps;
-            const QPoint before = shownAt().topLeft();
-            ASSERT_TRUE(pointerTo(at)) << c.what;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAt().topLeft() != before; }, kPatience))
-                << c.what << ": the frame does not follow the pointer, step " << step << " to "
-                << at.x() << "," << at.y() << ": at " << text(shownAt());
-            if (step == kSteps / 2) {
-                // A slow drag: the timer looks while the window is held.
-                letTheTimerLook();
-                EXPECT_TRUE(mappedOnDisplay(*frame)) << c.what << ": hidden during the drag";
-                EXPECT_FALSE(frame->appBar().isAnimating()) << c.what << ": slides during the drag";
-                EXPECT_TRUE(shownAt().contains(at))
-                    << c.what << ": the pointer lost the frame at " << text(shownAt());
-            }
-        }
-        ASSERT_TRUE(xdotool({"mouseup", "1"})) << c.what;
-        // The window manager tells the window of the drop only after it:
-        // the program has heard it once its window stands elsewhere.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return frame->geometry().topLeft() != heardBefore && slidOut(); }, kPatience))
-            << c.what << ": the drop did not settle out on the screen";
+        QPoint offset;
+        ASSERT_NO_FATAL_FAILURE(dragTitleBarTo(c.what, c.drop, offset));
         letTheTimerLook();
         const QRect placed = shownAt();
         EXPECT_EQ(frame->barState().edge, c.edge) << c.what;
@@ -219,10 +264,98 @@ TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
             EXPECT_FALSE(frame->barTimerRunning()) << c.what << ": a floating bar needs no timer";
             break;
         }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return boxesAndDesktopsFit(c.edge); }, kPatience))
+            << c.what << ": minimise " << allows("_NET_WM_ACTION_MINIMIZE") << ", maximise "
+            << allows("_NET_WM_ACTION_MAXIMIZE_HORZ") << ", on every desktop "
+            << testing::onEveryDesktop(*frame);
         if (c.screenshot != nullptr) {
             testing::saveDisplayScreenshot(QString::fromLatin1(c.screenshot));
         }
     }
+}
+
+// Docked and hidden, the frame is with the person on another desktop: the
+// signal bar is seen there, and the pointer resting on it slides the frame
+// out there.
+TEST_F(FramePointerX11Test, OnAnotherDesktopTheSignalBarIsSeenAndSlidesTheFrameOut) {
+    ASSERT_NO_FATAL_FAILURE(startSlidOut());
+    ASSERT_NO_FATAL_FAILURE(leaveForAnotherWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return away(); }, kPatience))
+        << "the frame did not slide away";
+    EXPECT_FALSE(frame->barTimerRunning()) << "hidden, the bar wakes the program for nothing";
+    ASSERT_TRUE(xdotool({"set_desktop", "1"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x11CurrentDesktop() == 1u; }, kPatience));
+    DMUI_CSignalBar* handle = frame->signalBar();
+    const QRect part = handle->geometry().intersected(screen());
+    QImage shot;
+    const auto handleSeen = [&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+            QImage::Format_RGB32);
+        return mappedOnDisplay(*handle) &&
+               testing::pixelsShownOf(*handle, shot) > part.width() * part.height() / 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(handleSeen, kPatience))
+        << "the signal bar is not seen on the second desktop: "
+        << testing::pixelsShownOf(*handle, shot) << " pixels";
+    testing::saveDisplayScreenshot(QStringLiteral("autohide-other-desktop-x11"));
+
+    ASSERT_TRUE(pointerTo(signalBarArea(kMessageLegend) - QPoint(0, 4)));
+    ASSERT_TRUE(pointerTo(signalBarArea(kMessageLegend)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slidOut(); }, kPatience))
+        << "the frame did not slide out on the second desktop: "
+        << (frame->appBar().isShown() ? "shown" : "hidden")
+        << (mappedOnDisplay(*frame) ? ", mapped" : ", not mapped") << ", desktop "
+        << testing::windowValues(*frame, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL).size() << " "
+        << (testing::onEveryDesktop(*frame) ? "every" : "one") << ", at "
+        << text(frame->frameGeometry()) << ", placed "
+        << text(placedOnDisplay(*frame).value_or(QRect()));
+}
+
+// Auto Hide turned off while the docked frame slides away: it floats where
+// it stood docked and out, wholly on the screen (not where it was dragged
+// to the edge from, mostly beyond it), with its boxes back.
+TEST_F(FramePointerX11Test, AutoHideOffInTheMiddleOfASlideLeavesTheFrameOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(startSlidOut());
+    QPoint offset;
+    ASSERT_NO_FATAL_FAILURE(dragTitleBarTo("to the left edge", QPoint(1, 320), offset));
+    ASSERT_EQ(frame->barState().edge, kEdgeLeft);
+    ASSERT_TRUE(pointerTo(QPoint(screen().width() / 2, 700)));
+    frame->appBar().slide(false);
+    ASSERT_TRUE(frame->appBar().isAnimating());
+    DMUI_CSettings::getInstance().advancedUI = 0;
+    frame->applySettings();
+    const auto floatingOnScreen = [&] {
+        const std::optional<QRect> placed = placedOnDisplay(*frame);
+        return settled() && frame->barState().edge == kEdgeFloating && placed &&
+               screen().contains(*placed) && frame->placeCurrent();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(floatingOnScreen, kPatience))
+        << "floating at " << text(placedOnDisplay(*frame).value_or(QRect()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxesAndDesktopsFit(kEdgeFloating); }, kPatience));
+    testing::saveDisplayScreenshot(QStringLiteral("autohide-off-mid-slide-x11"));
+}
+
+// The frame floated until Auto Hide was turned on; dragged to the right edge
+// it docks there and stays out while the pointer rests at the drop, then
+// slides away once the person leaves it for another window.
+TEST_F(FramePointerX11Test, TheFirstDockAfterAutoHideIsTurnedOnWaitsForThePointerToLeave) {
+    ASSERT_TRUE(pointerTo(QPoint(0, screen().bottom())));
+    ASSERT_NO_FATAL_FAILURE(start(false));
+    frame->showFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placedOnDisplay(*frame) && settled(); }, kPatience));
+    DMUI_CSettings::getInstance().advancedUI = 1;
+    frame->applySettings();
+    QPoint offset;
+    ASSERT_NO_FATAL_FAILURE(dragTitleBarTo("to the right edge", QPoint(1022, 280), offset));
+    ASSERT_EQ(frame->barState().edge, kEdgeRight);
+    letTheTimerLook();
+    EXPECT_TRUE(slidOut()) << "hidden with the pointer still at the drop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxesAndDesktopsFit(kEdgeRight); }, kPatience));
+    testing::saveDisplayScreenshot(QStringLiteral("autohide-first-dock-x11"));
+
+    ASSERT_NO_FATAL_FAILURE(leaveForAnotherWindow());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return away(); }, kPatience))
+        << "the frame did not slide away once the person left it";
 }
 
 // Without auto-hide, the second start shows the frame and its status window

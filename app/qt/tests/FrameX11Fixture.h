@@ -20,11 +20,14 @@
 #include <QTest>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <orvane/app/ErrorDisplay.h>
 #include <orvane/rpc/ServerAddress.h>
 #include <string>
+#include <vector>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
@@ -120,6 +123,55 @@ inline bool mappedOnDisplay(QWidget& window) {
     const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
     return mapped;
+}
+
+inline xcb_connection_t* x11Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+inline xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of a property of the window's X window (atoms,
+// cardinals), as the window manager or the program left them.
+inline std::vector<std::uint32_t> windowValues(QWidget& window, const char* property,
+                                               xcb_atom_t type) {
+    xcb_connection_t* c = x11Connection();
+    const QWindow* native = window.windowHandle();
+    std::vector<std::uint32_t> values;
+    if (c == nullptr || native == nullptr) {
+        return values;
+    }
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, 0, static_cast<xcb_window_t>(native->winId()),
+                                                atomNamed(c, property), type, 0, 64),
+                               nullptr);
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// Whether the window's atom list (its _NET_WM_STATE, the actions the window
+// manager allows on it) names the atom.
+inline bool listsAtom(QWidget& window, const char* property, const char* name) {
+    const std::vector<std::uint32_t> atoms = windowValues(window, property, XCB_ATOM_ATOM);
+    return std::find(atoms.begin(), atoms.end(), atomNamed(x11Connection(), name)) != atoms.end();
+}
+
+// The window manager keeps the window on every desktop.
+inline bool onEveryDesktop(QWidget& window) {
+    return windowValues(window, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL) ==
+           std::vector<std::uint32_t>{0xFFFFFFFF};
 }
 
 // The rectangle the window takes on the screen with what the window manager

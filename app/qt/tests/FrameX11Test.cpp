@@ -206,35 +206,7 @@ TEST_F(FrameX11Test, AnActiveFrameHasNoCaretUntilItsTextFieldIsClicked) {
 
 // The window manager's state of the window names the atom.
 bool inWindowState(QWidget& window, const char* name) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    const QWindow* native = window.windowHandle();
-    if (x11 == nullptr || native == nullptr) {
-        return false;
-    }
-    xcb_connection_t* c = x11->connection();
-    const auto atomOf = [&](const char* atomName) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(atomName)), atomName),
-            nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_NONE;
-        std::free(reply);
-        return atom;
-    };
-    const xcb_atom_t wanted = atomOf(name);
-    xcb_get_property_reply_t* state =
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, 0, static_cast<xcb_window_t>(native->winId()),
-                                                atomOf("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
-                               nullptr);
-    bool found = false;
-    if (state != nullptr) {
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state));
-        for (int i = 0; i < xcb_get_property_value_length(state) / 4; ++i) {
-            found = found || atoms[i] == wanted;
-        }
-    }
-    std::free(state);
-    return found;
+    return testing::listsAtom(window, "_NET_WM_STATE", name);
 }
 
 // Opening an item from a legend takes the bar off the top while the item's

@@ -3,13 +3,17 @@
 // programs' windows make their documents active through the watcher, and
 // the frame follows. A file made active from a window shows its size and
 // date in the Files legend, with how it is related; opening it from the
-// legend leaves the active item as the user had it.
+// legend leaves the active item as the user had it. Released after a
+// pause, "Watch Applications" follows at once the window that became active
+// meanwhile.
 
+#include "ClientWindows.h"
 #include "Screenshot.h"
 #include "StandInFrame.h"
 #include "XDisplay.h"
 #include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
+#include "orvane/app/qt/DMUI_CMainToolBar.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 
@@ -25,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <orvane/app/DMUI_CFileData.h>
+#include <orvane/app/FrameCommands.h>
 #include <orvane/app/LegendListCtrlModel.h>
 #include <orvane/app/LegendStrings.h>
 #include <orvane/app/ListText.h>
@@ -35,6 +40,7 @@
 #include <vector>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/testing/OnePagePdf.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -44,6 +50,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace process = platform::process;
 using platform::desktop::testing::Child;
+using platform::desktop::testing::ClientWindows;
 using platform::desktop::testing::windowIn;
 using vestrel::Ref;
 
@@ -250,6 +257,129 @@ TEST_F(LegendWithWatcherX11Test, AFileFromAWindowShowsItsDetailsAndOpeningItMove
     ASSERT_TRUE(showsActive(later));
     EXPECT_EQ(seen.count(narrow(urlOf(plan))), 0u)
         << "opening the plan made it active: " << ::testing::PrintToString(seen);
+}
+
+// The eye pressed, the person works in Mousepad; released, the legend goes
+// to Mousepad's document at once, with no other window activated (the
+// watcher does not tell again of a window that stays active).
+TEST_F(LegendWithWatcherX11Test, ReleasedWatchApplicationsFollowsTheActiveWindowAtOnce) {
+    frame->showFrame();
+    frame->setViewAll(false);
+    frame->showLegend(kFileLegend);
+    frame->resize(760, 420);
+    const fs::path plan = documents() / "Plan de réunion.odt";
+    const std::uint32_t planWindow = editorOf(plan);
+    ASSERT_NE(planWindow, 0u);
+    ASSERT_TRUE(activate(planWindow));
+    ASSERT_TRUE(showsActive(plan));
+
+    DMUI_CMainToolBar* toolbar = frame->toolbar();
+    const ToolBarButton* eye = toolbar->buttons().find(kCmdWatchApplications);
+    ASSERT_NE(eye, nullptr);
+    const auto clickEye = [&] {
+        const QPoint at = toolbar->mapToGlobal(
+            QPoint((eye->rect.left + eye->rect.right) / 2, (eye->rect.top + eye->rect.bottom) / 2));
+        return platform::desktop::testing::xdotool(
+                   std::getenv("DISPLAY"),
+                   {"mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y())}) &&
+               platform::desktop::testing::xdotool(std::getenv("DISPLAY"), {"click", "1"});
+    };
+    frame->activateWindow();
+    ASSERT_TRUE(clickEye());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isFollowing(); }, kStepMs))
+        << "the click did not press the eye";
+
+    // Debian's Mousepad, without a session bus, its settings in the test's
+    // home; its window comes to the front and the watcher makes its
+    // document the server's active item.
+    const fs::path notes = documents() / "Notes été.txt";
+    std::ofstream(notes) << "Notes\n";
+    vestrel::testing::ScopedVariable settings("GSETTINGS_BACKEND", "keyfile");
+    vestrel::testing::ScopedVariable bridge("NO_AT_BRIDGE", "1");
+    vestrel::testing::ScopedVariable bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    programs.push_back(std::make_unique<Child>(std::vector<std::string>{"mousepad", notes.string()},
+                                               std::getenv("DISPLAY"), false));
+    ClientWindows windows(std::getenv("DISPLAY"));
+    std::uint32_t mousepad = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mousepad = windows.find("Mousepad", [&](const std::string& title) {
+                return title.find(notes.filename().string()) != std::string::npos;
+            });
+            return mousepad != 0;
+        },
+        kStepMs))
+        << "Mousepad shows no window of " << notes;
+    ASSERT_TRUE(activate(mousepad));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return standIn.activeUrl() == urlOf(notes); }, kStepMs))
+        << "the watcher did not make the notes active: " << narrow(standIn.activeUrl());
+    // The server's signal has come, and its legend was passed over: the
+    // one on screen stays the plan's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->flow().missedActiveNoun(); }, kStepMs));
+    ASSERT_NE(frame->activeNoun(), nullptr);
+    EXPECT_EQ(narrow(frame->activeNoun()->getURL()), narrow(urlOf(plan)));
+
+    // Released by another click on the eye; Mousepad stays the active window.
+    ASSERT_TRUE(clickEye());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isFollowing(); }, kStepMs));
+    EXPECT_TRUE(showsActive(notes)) << "released, the eye did not follow the active window";
+    frame->raise();
+    testing::saveScreenshot(*frame, QStringLiteral("watch-applications-released"));
+}
+
+// A PDF viewer titles its window with the PDF's own title, which names no
+// file: qpdfview on the display, brought to the front, makes the PDF it
+// holds open the active item, and the frame shows what is related to it
+// (the picture for the README).
+TEST_F(LegendWithWatcherX11Test, AViewerTitledByThePdfsOwnTitleMakesItsFileActive) {
+    frame->showFrame();
+    frame->setViewAll(false);
+    frame->showLegend(kFileLegend);
+    frame->resize(520, 360);
+    frame->move(490, 60);
+    const fs::path notes = documents() / "Budget 2026 as text.txt";
+    const std::uint32_t notesWindow = editorOf(notes);
+    ASSERT_TRUE(activate(notesWindow));
+    ASSERT_TRUE(showsActive(notes));
+    const auto notesNoun = Ref<BaseNoun>::retain(frame->activeNoun());
+
+    const fs::path budget = documents() / "budget-2026.pdf";
+    std::ofstream(budget) << vestrel::testing::onePagePdf("(Annual Budget Overview)");
+    const std::string display = std::getenv("DISPLAY");
+    programs.push_back(std::make_unique<Child>(
+        std::vector<std::string>{"qpdfview", budget.string()}, display, false));
+    ClientWindows windows(display);
+    std::uint32_t viewer = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            viewer = windows.find("qpdfview", [](const std::string& title) {
+                return title == "Annual Budget Overview - qpdfview";
+            });
+            return viewer != 0;
+        },
+        kStepMs));
+    ASSERT_TRUE(platform::desktop::testing::xdotool(
+        display, {"windowsize", std::to_string(viewer), "410", "560"}));
+    ASSERT_TRUE(platform::desktop::testing::xdotool(
+        display, {"windowmove", std::to_string(viewer), "10", "60"}));
+    ASSERT_TRUE(activate(viewer));
+    ASSERT_TRUE(showsActive(budget));
+    const auto budgetNoun = Ref<BaseNoun>::retain(frame->activeNoun());
+    // The text is a rendition of the PDF.
+    ASSERT_TRUE(standIn.relate(budgetNoun.get(), notesNoun.get()));
+
+    // Back in the text's window and then in the viewer's, the PDF's Files
+    // legend shows the text.
+    ASSERT_TRUE(activate(notesWindow));
+    ASSERT_TRUE(showsActive(notes));
+    ASSERT_TRUE(activate(viewer));
+    ASSERT_TRUE(showsActive(budget));
+    const std::u16string notesName = notes.filename().u16string();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileRow(notesName) >= 0; }, kStepMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->flow().progress() == 0; }, kStepMs));
+    QCoreApplication::processEvents();
+    frame->repaint();
+    testing::saveDisplayScreenshot(QStringLiteral("viewer-titled-by-its-pdf"));
 }
 
 } // namespace

@@ -42,6 +42,9 @@ char32_t decodeUtf8Char(std::string_view text, std::size_t& position);
 // written: false for anything decodeUtf8Char would replace, and for
 // surrogate codes.
 bool decodeUtf8Strict(std::string_view text, std::size_t& position, char32_t& value);
+// The length of text without the first bytes of a multi-byte sequence that
+// its end cuts short: where text read up to a byte limit may end.
+std::size_t completeUtf8Length(std::string_view text);
 // Appends the UTF-8 form of a scalar value; a surrogate code or a value
 // above U+10FFFF is written as U+FFFD.
 void appendUtf8(char32_t codePoint, std::string& out);

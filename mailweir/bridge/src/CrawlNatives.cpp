@@ -223,6 +223,7 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*
             const orvane::platform::mapi::HRESULT shown =
                 orvane::AddressBookService(session).showDetails(entry);
             if (orvane::platform::mapi::SUCCEEDED(shown)) {
+                orvane::announceContactCard(address);
                 return nullptr;
             }
             if (orvane::MailweirError* missing = orvane::noCardProgram(shown)) {

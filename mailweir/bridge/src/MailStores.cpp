@@ -4,17 +4,12 @@
 
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/maildir/MaildirProvider.h>
-#include <orvane/platform/registry/HiveLocations.h>
 
 namespace orvane {
 
-std::filesystem::path mailProfileSettings() {
-    return platform::registry::HiveLocations::fromEnvironment().userFolder / "mail-profiles.conf";
-}
-
 void installMailStores() {
-    platform::mapi::installProvider(
-        platform::mapi::maildir::MaildirProvider::fromFile(mailProfileSettings()));
+    platform::mapi::installProvider(platform::mapi::maildir::MaildirProvider::fromFile(
+        platform::mapi::maildir::profileSettingsFile()));
     setMailClient(std::make_shared<DesktopMailClient>());
 }
 

@@ -287,7 +287,10 @@ BaseError* VovavAroziJNIProxy::openNoun(BaseNoun* noun) {
 }
 
 std::unique_ptr<JBaseNoun> VovavAroziJNIProxy::cachedPerson(BaseNoun& person) {
-    JavaLocalRef<jstring> key(person.hasURL() ? javaText(person.getURL()).release() : nullptr);
+    // The crawl names a person met first by the bare address anew once it sees
+    // their own name, and the server must get that name: it is part of the key.
+    JavaLocalRef<jstring> key(
+        person.hasURL() ? javaText(person.getURL() + u'\n' + person.getName()).release() : nullptr);
     if (auto cached = stringCache_->getValue(key.get())) {
         return cached;
     }

@@ -5,6 +5,7 @@
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "orvane/mailweir/OutlookAutomation.h"
 
 #include <orvane/platform/mapi/IMessage.h>
 #include <orvane/platform/mapi/IUnknown.h>
@@ -41,7 +42,7 @@ std::optional<std::filesystem::path> privateMessageCopy(const std::filesystem::p
         return std::nullopt;
     }
     std::error_code error;
-    const std::filesystem::path copy = *folder / "message.eml";
+    const std::filesystem::path copy = *folder / platform::shell::kMessageCopyName;
     if (!std::filesystem::copy_file(file, copy, error) || error) {
         return std::nullopt;
     }
@@ -105,7 +106,11 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
     }
     const std::filesystem::path viewer = messageViewer();
     const std::optional<std::filesystem::path> copy = privateMessageCopy(file->Value.lpszA);
-    return copy && startWith(viewer, copy->string());
+    if (!copy || !startWith(viewer, copy->string())) {
+        return false;
+    }
+    announceMessageCopy(entryIdHex);
+    return true;
 }
 
 bool DesktopMailClient::displayContact(const std::u16string& address, const std::u16string&) {

@@ -98,23 +98,35 @@ FILETIME localDateToFileTime(const vestrel::DateTime& date) {
     return fileTimeFromUnixSeconds(std::mktime(&local));
 }
 
-vestrel::BaseError* readMessageBody(IMAPIProp* message, ULONG limit, std::u16string& text) {
+vestrel::BaseError* readMessageBody(IMAPIProp* message, ULONG limit, std::u16string& text,
+                                    bool* cut) {
     MapiRef<IStream> stream;
     HRESULT hr = message->OpenProperty(PR_BODY_A, &IID_IStream, 0, 0, stream.outAs<IUnknown>());
     if (FAILED(hr)) {
         return withCode(new MailweirError(errCantOpenMessageBody), hr);
     }
     std::string bytes;
+    bool left = false;
     char chunk[kStreamChunk];
     while (bytes.size() < limit) {
         ULONG read = 0;
         if (FAILED(hr = stream->Read(chunk, kStreamChunk, &read))) {
             return withCode(new MailweirError(errCantReadStream), hr);
         }
-        bytes.append(chunk, std::min<std::size_t>(read, limit - bytes.size()));
+        const std::size_t kept = std::min<std::size_t>(read, limit - bytes.size());
+        bytes.append(chunk, kept);
+        left = read > kept;
         if (read < kStreamChunk) {
             break;
         }
+    }
+    if (cut != nullptr) {
+        *cut = left;
+    }
+    if (left) {
+        // The limit may fall inside a character; its first bytes alone would
+        // end the text in a replacement character.
+        bytes.resize(vestrel::completeUtf8Length(bytes));
     }
     if (vestrel::BaseError* error = ansiToWide(bytes.c_str(), text)) {
         text = u"Error getting the text for this message";
@@ -247,9 +259,10 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
     }
 
     std::u16string body;
+    bool cut = false;
     if (row_ != nullptr && kBodyColumn < row_->cValues &&
         PROP_TYPE(row_->lpProps[kBodyColumn].ulPropTag) == PT_ERROR) {
-        readMessageBody(object, kBodyReadLimit, body);
+        readMessageBody(object, kBodyReadLimit, body, &cut);
     } else if (detail::holds(row_, kBodyColumn, PR_BODY_A)) {
         if ((error = getStringProp(row_->lpProps[kBodyColumn], body)) != nullptr) {
             return error;
@@ -261,7 +274,11 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
             error = message_->setDigest(kNoMessageText);
         }
     } else {
-        error = message_->setSize(static_cast<std::int64_t>(body.size()));
+        // The message list fetches the whole text only from this size on;
+        // a few characters of several bytes each would keep a cut body below it.
+        const std::size_t size =
+            cut ? std::max<std::size_t>(body.size(), kBodyReadLimit) : body.size();
+        error = message_->setSize(static_cast<std::int64_t>(size));
         if (error == nullptr) {
             error = message_->setDigest(std::u16string_view(body).substr(0, kDigestLength));
         }

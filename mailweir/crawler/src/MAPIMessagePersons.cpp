@@ -20,6 +20,7 @@
 #include <vestrel/NumberText.h>
 #include <vestrel/Ref.h>
 #include <vestrel/TextEncoding.h>
+#include <vestrel/WideText.h>
 
 namespace orvane {
 
@@ -59,6 +60,33 @@ void addByMapiId(const SBinary& id, Person* person) {
 Person* findByMapiId(const SBinary& id) {
     PersonCache* cache = PersonCache::current();
     return cache != nullptr ? cache->findByMapiId(id.cb, id.lpb) : nullptr;
+}
+
+// The text without the blanks, quotes and angle brackets that mail puts
+// around an address, in lower case.
+std::u16string bare(std::u16string_view text) {
+    auto wrapping = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'"' || c == u'\'' || c == u'<' || c == u'>';
+    };
+    while (!text.empty() && wrapping(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && wrapping(text.back())) {
+        text.remove_suffix(1);
+    }
+    return vestrel::toLowerCopy(text);
+}
+
+// Mail names a person written as a bare address by that address; such a
+// name tells nothing of the person and never replaces a name of their own,
+// which the server holds to as well.
+bool namesBetter(const Person& person, const std::u16string& name) {
+    const std::u16string address = bare(person.getEmailAddress());
+    auto isOwnName = [&](std::u16string_view text) {
+        const std::u16string plain = bare(text);
+        return !plain.empty() && plain != address;
+    };
+    return !name.empty() && (isOwnName(name) || !isOwnName(person.getName()));
 }
 
 } // namespace
@@ -158,7 +186,7 @@ vestrel::BaseError* MAPIMessage::initSender() {
     }
 
     sender_ = person;
-    if (person != nullptr && !name.empty()) {
+    if (person != nullptr && namesBetter(*person, name)) {
         if (vestrel::BaseError* error = person->setName(name)) {
             return error;
         }
@@ -271,7 +299,7 @@ vestrel::BaseError* MAPIMessage::addRecipient(const SRow& row, bool smtpColumn) 
         }
         addByMapiId(entryId, person);
     }
-    if (!name.empty()) {
+    if (namesBetter(*person, name)) {
         person->setName(name);
     }
     recipients_.push_back(person);

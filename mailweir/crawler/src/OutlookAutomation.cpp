@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <initializer_list>
 #include <orvane/focus/ForeturnRunner.h>
 #include <orvane/platform/mapi/IAttach.h>
 #include <orvane/platform/mapi/IMAPIProp.h>
@@ -23,6 +24,7 @@
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/platform/shell/DesktopHandover.h>
 #include <unistd.h>
+#include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
 
 namespace orvane {
@@ -235,8 +237,11 @@ bool makeAttachmentFolder(std::filesystem::path& folder) {
     return true;
 }
 
-void announceAttachment(const std::u16string& cleanedName, const std::u16string& attachmentName,
-                        const std::u16string& messageIdHex) {
+namespace {
+
+// One value of the key the desktop watcher reads: the texts, each closed by
+// a zero, UTF-16LE.
+void announce(const std::u16string& valueName, std::initializer_list<std::u16string_view> texts) {
     namespace registry = platform::registry;
     const registry::Access access =
         registry::kKeyQueryValue | registry::kKeySetValue | registry::kKeyCreateSubKey;
@@ -249,19 +254,35 @@ void announceAttachment(const std::u16string& cleanedName, const std::u16string&
             registry::kErrorSuccess) {
         return;
     }
-    // Sized from the two texts; the name goes through the ANSI code page
-    // and back as the desktop watcher expects it.
-    std::u16string text = messageIdHex;
-    text += u'\0';
-    text += wide(narrow(attachmentName));
-    text += u'\0';
     std::vector<std::uint8_t> data;
-    data.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        data.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        data.push_back(static_cast<std::uint8_t>(c >> 8));
+    for (const std::u16string_view text : texts) {
+        for (const char16_t c : text) {
+            data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            data.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        data.push_back(0);
+        data.push_back(0);
     }
-    attachments.setValue(cleanedName, registry::ValueType::binary, data);
+    attachments.setValue(valueName, registry::ValueType::binary, data);
+}
+
+} // namespace
+
+void announceAttachment(const std::u16string& cleanedName, const std::u16string& attachmentName,
+                        const std::u16string& messageIdHex) {
+    // The name goes through the ANSI code page and back as the desktop
+    // watcher expects it.
+    announce(cleanedName, {messageIdHex, wide(narrow(attachmentName))});
+}
+
+void announceMessageCopy(const std::u16string& messageIdHex) {
+    announce(wide(std::string(platform::shell::kMessageCopyName)),
+             {u"", u"", vestrel::makeMessageUrl(messageIdHex)});
+}
+
+void announceContactCard(const std::u16string& address) {
+    announce(wide(std::string(platform::shell::kContactCardCopyName)),
+             {u"", u"", vestrel::makeSmtpUrl(address)});
 }
 
 bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16string& attachmentName,

@@ -52,7 +52,13 @@ TEST(CrawlerErrorCatalogueTest, HoldsEveryDefinitionOnceWithItsOwnSpelling) {
         {errJNIOpenContactFailed, u"errJNIOpenContactFailed", u"Orvane failed to open the person.",
          3},
         {errNoDesktopProgram, u"errNoDesktopProgram",
-         u"No program on this desktop ^does^: ^program^ is not installed.", 3},
+         u"No program on this desktop ^does^: ^program^ is not installed. Install it with Debian's "
+         u"xdg-utils.",
+         3},
+        {errNoDesktopProgramForType, u"errNoDesktopProgramForType",
+         u"No program on this desktop ^does^ (^type^). Choose one with your desktop's default "
+         u"applications, or with xdg-mime default.",
+         3},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.definition.id, row.id);

@@ -226,6 +226,47 @@ TEST_F(MAPIMessageTest, SubjectTopicAndBodyRules) {
     }
 }
 
+// The message list fetches a message's whole text only when its size is 254
+// or more. A body too long for the contents table is read in part through a
+// stream, and its size must say so however many bytes its characters take;
+// a body that came whole keeps its length in characters.
+TEST_F(MAPIMessageTest, TheSizeOfABodyReadInPartIsAtLeastTheReadLimit) {
+    const std::string e = "\xC3\xA9";        // two bytes
+    const std::string euro = "\xE2\x82\xAC"; // three bytes
+    auto times = [](const std::string& text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += text;
+        }
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string body;
+        std::u16string digest;
+        std::int64_t size;
+    };
+    const Case cases[] = {
+        {"whole-in-table", times(e, 127) + "x", std::u16string(127, u'\u00E9') + u"x", 128},
+        {"cut-two-byte", times(e, 128), std::u16string(127, u'\u00E9'), 254},
+        {"cut-inside-a-character", "x" + times(e, 200), u"x" + std::u16string(126, u'\u00E9'), 254},
+        {"cut-three-byte", times(euro, 100), std::u16string(84, u'\u20AC'), 254},
+        {"cut-ascii", std::string(300, 'a'), std::u16string(253, u'a'), 254},
+    };
+    std::int64_t time = 1000000000;
+    for (const Case& c : cases) {
+        inbox_->addMessage(c.name, time--).props().set(PR_BODY_A, c.body);
+    }
+    const std::vector<RecordedMail> mails = crawlInbox();
+    ASSERT_EQ(mails.size(), std::size(cases));
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const auto* noun = static_cast<const Message*>(mails[i].message.get());
+        EXPECT_EQ(noun->getDigest(), cases[i].digest);
+        EXPECT_EQ(noun->getSize(), cases[i].size);
+    }
+}
+
 TEST_F(MAPIMessageTest, TopicFromSubject) {
     struct Case {
         std::u16string subject;
@@ -441,6 +482,30 @@ TEST_F(MAPIMessageTest, PeopleComeFromTheCacheOnceKnown) {
     Person* cached = cache->findByEmail(u"ann@example.org");
     ASSERT_NE(cached, nullptr);
     cached->dropReference();
+}
+
+// Mail names a person written as a bare address by that address. Whichever
+// comes first, the person keeps the name of their own once it is seen, as
+// sender and as recipient alike.
+TEST_F(MAPIMessageTest, ANameThatIsOnlyTheAddressNeverReplacesAPersonsOwnName) {
+    // Newest first: each person is seen in the order of the list.
+    inbox_->addMessage("bare first", 1000000003)
+        .setSender("ann@example.org", "SMTP", "ann@example.org");
+    MemoryMessage& named = inbox_->addMessage("then named", 1000000002);
+    named.setSender("Ann Example", "SMTP", "ann@example.org");
+    named.addRecipient("Bob Example", "SMTP", "bob@example.org");
+    MemoryMessage& bareAgain = inbox_->addMessage("then bare again", 1000000001);
+    bareAgain.setSender("<ANN@example.org>", "SMTP", "ann@example.org");
+    bareAgain.addRecipient("'bob@example.org'", "SMTP", "bob@example.org");
+    const std::vector<RecordedMail> mails = crawlInbox();
+    ASSERT_EQ(mails.size(), 3u);
+    EXPECT_EQ(mails[0].sender->name, u"ann@example.org");
+    EXPECT_EQ(mails[1].sender->name, u"Ann Example");
+    EXPECT_EQ(mails[2].sender->name, u"Ann Example");
+    ASSERT_EQ(mails[2].recipients.size(), 1u);
+    EXPECT_EQ(mails[2].recipients[0].name, u"Bob Example");
+    // The message keeps the sender's name as it came.
+    EXPECT_EQ(mails[2].get("Sender"), u"<ANN@example.org>");
 }
 
 TEST_F(MAPIMessageTest, WithoutAPersonCacheMessagesStillBuild) {

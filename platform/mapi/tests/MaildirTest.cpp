@@ -262,6 +262,62 @@ TEST_F(MaildirTest, AttachedMessagesWithoutAFileNameAreNamedAfterTheirSubject) {
     }
 }
 
+// An attachment is dated as its message is (its Date header, else when the
+// file was delivered), never by when the file was last renamed into the
+// folder; where the attachment names its own dates, those.
+TEST_F(MaildirTest, AttachmentsCarryTheirMessagesDateOrTheirOwn) {
+    constexpr std::int64_t kFileDate = 1600000000;   // 2020-09-13, the file's time
+    constexpr std::int64_t kSent = 1500000000;       // 2017-07-14 02:40:00 UTC
+    constexpr std::int64_t kOwnCreated = 1400000000; // 2014-05-13 16:53:20 UTC
+    constexpr std::int64_t kOwnChanged = 1450000000; // 2015-12-13 09:46:40 UTC
+    const std::string kDate = "Date: Fri, 14 Jul 2017 02:40:00 +0000\n";
+    const auto withAttachment = [](const std::string& header, const std::string& disposition) {
+        return header +
+               "Subject: Plan\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=x\n\n"
+               "--x\nContent-Type: text/plain\n\nSee the plan.\n--x\n"
+               "Content-Type: application/pdf\nContent-Disposition: attachment; filename=p.pdf" +
+               disposition + "\n\n%PDF\n--x--\n";
+    };
+    struct Case {
+        const char* file;
+        std::string text;
+        std::int64_t created;
+        std::int64_t modified;
+    };
+    const Case cases[] = {
+        {"a-dated-message", withAttachment(kDate, ""), kSent, kSent},
+        {"b-undated-message", withAttachment("", ""), kFileDate, kFileDate},
+        {"c-own-dates",
+         withAttachment(kDate, ";\n creation-date=\"Tue, 13 May 2014 16:53:20 +0000\";\n"
+                               " modification-date=\"Sun, 13 Dec 2015 09:46:40 +0000\""),
+         kOwnCreated, kOwnChanged},
+        {"d-own-modification-only",
+         withAttachment(kDate, "; modification-date=\"Sun, 13 Dec 2015 09:46:40 +0000\""),
+         kOwnChanged, kOwnChanged},
+        {"e-unreadable-own-date", withAttachment(kDate, "; creation-date=\"soon\""), kSent, kSent},
+    };
+    for (const Case& c : cases) {
+        write(c.file, c.text, kFileDate);
+    }
+    start();
+    Rows rows = inboxRows({PR_ENTRYID});
+    ASSERT_EQ(rows->cRows, std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].file);
+        MapiRef<IMessage> message = openMessage(rows->aRow[i]);
+        ASSERT_TRUE(message);
+        MapiRef<IMAPITable> table;
+        ASSERT_EQ(message->GetAttachmentTable(0, table.out()), S_OK);
+        Rows files = allRows(table.get(), {PR_CREATION_TIME, PR_LAST_MODIFICATION_TIME});
+        ASSERT_EQ(files->cRows, 1u);
+        EXPECT_EQ(unixSecondsFromFileTime(find(files->aRow[0], PR_CREATION_TIME)->Value.ft),
+                  cases[i].created);
+        EXPECT_EQ(
+            unixSecondsFromFileTime(find(files->aRow[0], PR_LAST_MODIFICATION_TIME)->Value.ft),
+            cases[i].modified);
+    }
+}
+
 // A NUL in the header of a nested part or of an attached message would cut
 // the name short; it becomes a blank there, and a body keeps its NULs. The
 // attachment runs over several of the pieces the file is read in, so the

@@ -37,6 +37,28 @@ std::string nameOf(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
+std::string folderOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
+}
+
+bool isFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error));
+}
+
+// A Maildir's cur, new or tmp folder: mail programs deliver into tmp,
+// rename into new, and rename again into cur whenever a flag changes. The
+// three may be made one after the other while the parent is watched, so a
+// folder is known for one only once its siblings are there.
+bool isMaildirFolder(const fs::path& folder) {
+    const std::string name = folder.filename().string();
+    if (name != "cur" && name != "new" && name != "tmp") {
+        return false;
+    }
+    const fs::path maildir = folder.parent_path();
+    return isFolder(maildir / "cur") && isFolder(maildir / "new") && isFolder(maildir / "tmp");
+}
+
 } // namespace
 
 // Every entry of the folders known, with its path.
@@ -57,12 +79,13 @@ ChangeNotifier::entriesOf(const FolderSnapshot& snapshot,
 }
 
 std::error_code ChangeNotifier::open(const std::vector<fs::path>& roots, const fs::path& trashFiles,
-                                     std::unique_ptr<ChangeNotifier>& notifier, FirstWalk walk) {
+                                     std::unique_ptr<ChangeNotifier>& notifier, FirstWalk walk,
+                                     const std::vector<fs::path>& leftOut) {
     std::unique_ptr<InotifyReader> reader;
     if (const auto error = InotifyReader::open(reader)) {
         return error;
     }
-    notifier = std::make_unique<ChangeNotifier>(std::move(reader), roots, trashFiles);
+    notifier = std::make_unique<ChangeNotifier>(std::move(reader), roots, trashFiles, leftOut);
     if (walk == FirstWalk::beforeOpenReturns) {
         notifier->walkAll();
         return {};
@@ -105,10 +128,14 @@ InotifyReader& ChangeNotifier::reader() {
 }
 
 ChangeNotifier::ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<fs::path> roots,
-                               const fs::path& trashFiles)
-    : reader_(std::move(reader)), roots_(std::move(roots)), trashFiles_(normalFolder(trashFiles)) {
+                               const fs::path& trashFiles, std::vector<fs::path> leftOut)
+    : reader_(std::move(reader)), roots_(std::move(roots)), trashFiles_(normalFolder(trashFiles)),
+      leftOut_(std::move(leftOut)) {
     for (auto& root : roots_) {
         root = normalFolder(root);
+    }
+    for (auto& folder : leftOut_) {
+        folder = normalFolder(folder);
     }
 }
 
@@ -119,7 +146,7 @@ ChangeNotifier::~ChangeNotifier() {
 
 bool ChangeNotifier::isWatchable(const fs::path& folder) const {
     const std::string text = folder.string();
-    if (inTrash(text) || text == trashFiles_.string()) {
+    if (inTrash(text) || text == trashFiles_.string() || isLeftOut(text)) {
         return false;
     }
     for (const auto& root : roots_) {
@@ -138,6 +165,27 @@ bool ChangeNotifier::isWatchable(const fs::path& folder) const {
         return true;
     }
     return false;
+}
+
+bool ChangeNotifier::isLeftOut(const std::string& folder) const {
+    for (const auto& leftOut : leftOut_) {
+        if (folder == leftOut.string() || isBelow(folder, leftOut.string())) {
+            return true;
+        }
+    }
+    return isMaildirFolder(folder);
+}
+
+// A file's event from a folder watched before it was known to be left out
+// (a Maildir whose last folder came after the first): the folder's watches
+// end, and the event is not reported.
+bool ChangeNotifier::leaveOutFolderOf(const std::string& path) {
+    const std::string folder = folderOf(path);
+    if (!isLeftOut(folder)) {
+        return false;
+    }
+    forgetTree(folder);
+    return true;
 }
 
 bool ChangeNotifier::inTrash(const std::string& path) const {
@@ -224,6 +272,20 @@ void ChangeNotifier::moved(const FolderEvent& move, std::vector<ShellChange>& ch
     if (alreadyMoved(move)) {
         return;
     }
+    // Into a left-out folder it is gone as a move out would be; out of one
+    // it is new, as a move in.
+    if (isLeftOut(folderOf(move.path))) {
+        known_.remove(move.fromWatch, nameOf(move.from));
+        if (move.isFolder) {
+            forgetTree(move.from);
+        }
+        leaveOutFolderOf(move.path);
+        return;
+    }
+    if (leaveOutFolderOf(move.from)) {
+        appeared(move, changes);
+        return;
+    }
     KnownEntry entry{nameOf(move.path), {}, move.isFolder};
     if (const KnownFile* before = known_.find(move.fromWatch, nameOf(move.from))) {
         entry.identity = before->identity;
@@ -252,6 +314,9 @@ void ChangeNotifier::moved(const FolderEvent& move, std::vector<ShellChange>& ch
 // A new entry: a file is reported unless a read of its new folder did
 // already; a folder is watched and read.
 void ChangeNotifier::appeared(const FolderEvent& event, std::vector<ShellChange>& changes) {
+    if (leaveOutFolderOf(event.path)) {
+        return;
+    }
     KnownEntry entry{nameOf(event.path), {}, event.isFolder};
     identityOf(event.path, entry.identity, entry.isFolder);
     const bool isNew = known_.add(event.watch, std::move(entry));

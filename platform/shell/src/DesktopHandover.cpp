@@ -7,6 +7,24 @@
 
 namespace orvane::platform::shell {
 
+namespace {
+
+constexpr std::string_view kFolderPrefix = "orvane-attachment-";
+// mkdtemp's six characters.
+constexpr std::size_t kUniqueLength = 6;
+
+} // namespace
+
+bool isHandoverCopy(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos || slash + 1 == path.size()) {
+        return false;
+    }
+    const std::string_view folder = path.substr(0, slash);
+    const std::string_view name = folder.substr(folder.rfind('/') + 1);
+    return name.size() == kFolderPrefix.size() + kUniqueLength && name.starts_with(kFolderPrefix);
+}
+
 std::optional<std::filesystem::path> privateHandoverFolder() {
     std::error_code error;
     const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
@@ -15,7 +33,7 @@ std::optional<std::filesystem::path> privateHandoverFolder() {
     }
     // The data server removes the folders of this name that a day went by
     // without touching, so none is left for ever.
-    std::string pattern = (temp / "orvane-attachment-XXXXXX").string();
+    std::string pattern = (temp / (std::string(kFolderPrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return std::nullopt;
     }

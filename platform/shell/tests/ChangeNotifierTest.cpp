@@ -94,6 +94,68 @@ TEST_F(ChangeNotifierTest, AMoveOutOfTheWatchedFoldersEndsItsWatches) {
               (std::vector<ShellChange>{{ShellEvent::create, at("docs/seen.txt"), ""}}));
 }
 
+// Mail is no document: a mail store named to the notifier and every
+// Maildir's cur, new and tmp are left out, whether the Maildir was there
+// before the watch began or made while it ran (its folders one after the
+// other, as mail programs make them). Deliveries (tmp to new) and flag
+// changes (new to cur, renames in cur) are not reported; a document moved
+// into a Maildir is gone, and a message moved out of one is a new file.
+TEST_F(ChangeNotifierTest, MailStoresAndMaildirFoldersAreLeftOut) {
+    const auto makeMaildir = [&](const fs::path& at) {
+        for (const char* sub : {"tmp", "new", "cur"}) {
+            fs::create_directories(at / sub);
+        }
+    };
+    const auto deliver = [&](const fs::path& at, const std::string& unique) {
+        std::ofstream(at / "tmp" / unique) << "Subject: hi\n\nbody\n";
+        fs::rename(at / "tmp" / unique, at / "new" / unique);
+        fs::rename(at / "new" / unique, at / "cur" / (unique + ":2,"));
+        fs::rename(at / "cur" / (unique + ":2,"), at / "cur" / (unique + ":2,S"));
+    };
+    std::vector<ShellChange> seen;
+    // Everything before a file made now has been read once the file is.
+    const auto readUpTo = [&](const std::string& marker) {
+        std::ofstream(root() / "docs" / marker) << "x";
+        const ShellChange made{ShellEvent::create, at("docs/" + marker), ""};
+        vestrel::testing::eventually(
+            [&] { return std::find(seen.begin(), seen.end(), made) != seen.end(); },
+            std::chrono::seconds(10),
+            [&] {
+                pollfd p{notifier->fd(), POLLIN, 0};
+                if (::poll(&p, 1, 100) > 0) {
+                    notifier->readChanges(seen);
+                }
+            });
+    };
+    makeMaildir(root() / "Mail");
+    fs::create_directories(root() / "Archive/inbox");
+    ASSERT_FALSE(ChangeNotifier::open({root()}, trash(), notifier, FirstWalk::beforeOpenReturns,
+                                      {root() / "Archive"}));
+    // The home, its docs and Mail folders, and the trash.
+    EXPECT_EQ(notifier->watchCount(), 4u);
+
+    deliver(root() / "Mail", "1797390200.M1P1.host");
+    std::ofstream(root() / "Archive/inbox/kept.eml") << "x";
+    fs::rename(root() / "Archive/inbox/kept.eml", root() / "Archive/inbox/kept2.eml");
+    fs::create_directories(root() / "Later/tmp");
+    fs::create_directories(root() / "Later/new");
+    readUpTo("first.txt");
+    fs::create_directories(root() / "Later/cur");
+    deliver(root() / "Later", "1797390201.M2P2.host");
+    std::ofstream(root() / "docs/letter.txt") << "x";
+    fs::rename(root() / "docs/letter.txt", root() / "Mail/cur/letter.txt");
+    fs::rename(root() / "Later/cur/1797390201.M2P2.host:2,S", root() / "docs/saved.eml");
+    readUpTo("last.txt");
+    EXPECT_EQ(seen, (std::vector<ShellChange>{
+                        {ShellEvent::create, at("docs/first.txt"), ""},
+                        {ShellEvent::create, at("docs/letter.txt"), ""},
+                        {ShellEvent::create, at("docs/saved.eml"), ""},
+                        {ShellEvent::create, at("docs/last.txt"), ""},
+                    }));
+    // The home, docs, Mail, Later and the trash: none of the Maildirs' folders.
+    EXPECT_EQ(notifier->watchCount(), 5u);
+}
+
 std::vector<ShellChange> sorted(std::vector<ShellChange> changes) {
     std::sort(changes.begin(), changes.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first, a.second) < std::tie(b.first, b.second);

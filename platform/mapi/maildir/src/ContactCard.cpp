@@ -18,7 +18,7 @@ HRESULT showContactCard(const std::string& card) {
         break;
     }
     const std::optional<std::filesystem::path> copy =
-        shell::privateHandoverFile("contact.vcf", card);
+        shell::privateHandoverFile(std::string(shell::kContactCardCopyName), card);
     if (!copy) {
         return MAPI_E_CALL_FAILED;
     }

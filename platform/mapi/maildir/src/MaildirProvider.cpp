@@ -2,6 +2,7 @@
 
 #include "ContactCard.h"
 #include "Engine.h"
+#include "LimitedFile.h"
 #include "MaildirStore.h"
 #include "MemoryAddressBookBackend.h"
 #include "MimeMessage.h"
@@ -9,37 +10,13 @@
 #include "orvane/platform/mapi/IMAPISession.h"
 #include "orvane/platform/mapi/IProfAdmin.h"
 
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 namespace orvane::platform::mapi::maildir {
 
 namespace {
 
-constexpr std::uintmax_t kLargestSettingsFile = 1024 * 1024;
 constexpr std::uintmax_t kLargestAddressBook = 64 * 1024 * 1024;
-
-std::string trim(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool readFile(const std::filesystem::path& path, std::uintmax_t limit, std::string& out) {
-    std::error_code error;
-    auto size = std::filesystem::file_size(path, error);
-    if (error || size > limit) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return static_cast<bool>(in) || in.eof();
-}
 
 // Entries met in messages open as directory entries of their own; those of
 // the vCard file show their cards.
@@ -88,7 +65,7 @@ struct Profile {
         std::call_once(bookOnce, [this] {
             std::string text;
             if (!setting.addressBook.empty() &&
-                readFile(setting.addressBook, kLargestAddressBook, text)) {
+                readLimitedFile(setting.addressBook, kLargestAddressBook, text)) {
                 book = std::make_shared<VCardBook>(addressBookFromContacts(parseVCards(text)));
             } else {
                 book = std::make_shared<VCardBook>(addressBookFromContacts({}));
@@ -137,58 +114,6 @@ struct MaildirProvider::State {
     std::vector<std::shared_ptr<Profile>> profiles;
 };
 
-std::vector<ProfileSetting> parseProfileSettings(const std::string& text,
-                                                 std::vector<std::string>* problems) {
-    std::vector<ProfileSetting> profiles;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    auto complain = [&](const std::string& what) {
-        if (problems != nullptr) {
-            problems->push_back("line " + std::to_string(number) + ": " + what);
-        }
-    };
-    while (std::getline(in, line)) {
-        ++number;
-        line = trim(line);
-        if (line.empty() || line[0] == '#' || line[0] == ';') {
-            continue;
-        }
-        if (line.front() == '[') {
-            if (line.back() != ']' || trim(line.substr(1, line.size() - 2)).empty()) {
-                complain("a profile heading is \"[name]\"");
-                continue;
-            }
-            ProfileSetting profile;
-            profile.name = trim(line.substr(1, line.size() - 2));
-            profiles.push_back(std::move(profile));
-            continue;
-        }
-        std::size_t equals = line.find('=');
-        if (equals == std::string::npos) {
-            complain("expected \"key = value\"");
-            continue;
-        }
-        if (profiles.empty()) {
-            complain("a setting before the first profile heading");
-            continue;
-        }
-        std::string key = trim(line.substr(0, equals));
-        std::string value = trim(line.substr(equals + 1));
-        ProfileSetting& profile = profiles.back();
-        if (key == "default") {
-            profile.isDefault = value == "yes" || value == "true" || value == "1";
-        } else if (key == "address book") {
-            profile.addressBook = value;
-        } else if (key.rfind("store ", 0) == 0 && !trim(key.substr(6)).empty() && !value.empty()) {
-            profile.stores.push_back(StoreSetting{trim(key.substr(6)), value});
-        } else {
-            complain("unknown setting \"" + key + "\"");
-        }
-    }
-    return profiles;
-}
-
 MaildirProvider::MaildirProvider(std::vector<ProfileSetting> profiles)
     : state_(std::make_shared<State>()) {
     for (auto& setting : profiles) {
@@ -205,11 +130,7 @@ MaildirProvider::MaildirProvider(std::vector<ProfileSetting> profiles)
 MaildirProvider::~MaildirProvider() = default;
 
 std::shared_ptr<MaildirProvider> MaildirProvider::fromFile(const std::filesystem::path& settings) {
-    std::string text;
-    if (!readFile(settings, kLargestSettingsFile, text)) {
-        text.clear();
-    }
-    return std::make_shared<MaildirProvider>(parseProfileSettings(text));
+    return std::make_shared<MaildirProvider>(readProfileSettings(settings));
 }
 
 HRESULT MaildirProvider::logon(const std::string& profile, ULONG flags, IMAPISession** session) {

@@ -803,8 +803,9 @@ public:
 private:
     const std::vector<PropertyBag>& rows() {
         std::call_once(rowsOnce_, [this] {
-            const OwnedProp* created = identity_.find(PR_CREATION_TIME);
-            FILETIME time = created != nullptr ? std::get<FILETIME>(created->value) : FILETIME{};
+            const OwnedProp* delivered = deliveryFallback(identity_);
+            FILETIME time =
+                delivered != nullptr ? std::get<FILETIME>(delivered->value) : FILETIME{};
             rows_ = message_->attachmentRows(time);
         });
         return rows_;

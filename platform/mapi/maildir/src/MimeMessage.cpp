@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <gmime/gmime.h>
+#include <optional>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -99,6 +100,31 @@ bool isType(GMimeObject* object, const char* type, const char* subtype) {
 bool isAttachmentDisposition(GMimeObject* object) {
     GMimeContentDisposition* disposition = g_mime_object_get_content_disposition(object);
     return disposition != nullptr && g_mime_content_disposition_is_attachment(disposition);
+}
+
+// The message's Date header, when it has one that can be read.
+std::optional<FILETIME> sentTime(GMimeMessage* message) {
+    GDateTime* date = message != nullptr ? g_mime_message_get_date(message) : nullptr;
+    if (date == nullptr) {
+        return std::nullopt;
+    }
+    return fileTimeFromUnixSeconds(g_date_time_to_unix(date));
+}
+
+// A date parameter of the part's Content-Disposition (RFC 2183), when it
+// holds one that can be read.
+std::optional<FILETIME> dispositionDate(GMimeObject* object, const char* name) {
+    GMimeContentDisposition* disposition = g_mime_object_get_content_disposition(object);
+    const char* text = disposition != nullptr
+                           ? g_mime_content_disposition_get_parameter(disposition, name)
+                           : nullptr;
+    GDateTime* date = text != nullptr ? g_mime_utils_header_decode_date(text) : nullptr;
+    if (date == nullptr) {
+        return std::nullopt;
+    }
+    const FILETIME time = fileTimeFromUnixSeconds(g_date_time_to_unix(date));
+    g_date_time_unref(date);
+    return time;
 }
 
 std::string mimeType(GMimeObject* object) {
@@ -311,10 +337,9 @@ void MimeMessage::fillProperties(PropertyBag& bag, bool forTable) const {
         bag.set(PR_SENDER_EMAIL_ADDRESS_A, sender.address);
         bag.set(PR_SENDER_ENTRYID, oneOffEntryId(sender.name, sender.address));
     }
-    if (GDateTime* date = g_mime_message_get_date(message_)) {
-        FILETIME sent = fileTimeFromUnixSeconds(g_date_time_to_unix(date));
-        bag.set(PR_CLIENT_SUBMIT_TIME, sent);
-        bag.set(PR_MESSAGE_DELIVERY_TIME, sent);
+    if (const std::optional<FILETIME> sent = sentTime(message_)) {
+        bag.set(PR_CLIENT_SUBMIT_TIME, *sent);
+        bag.set(PR_MESSAGE_DELIVERY_TIME, *sent);
     }
     if (const char* id = g_mime_message_get_message_id(message_)) {
         bag.set(PR_INTERNET_MESSAGE_ID_A, std::string(id));
@@ -362,10 +387,15 @@ std::vector<PropertyBag> MimeMessage::recipients() const {
     return rows;
 }
 
-std::vector<PropertyBag> MimeMessage::attachmentRows(const FILETIME& created) const {
+std::vector<PropertyBag> MimeMessage::attachmentRows(const FILETIME& delivered) const {
     std::vector<PropertyBag> rows;
+    // An attachment is as old as the message that brought it, unless it
+    // says otherwise itself.
+    const FILETIME sent = sentTime(message_).value_or(delivered);
     for (std::size_t i = 0; i < attachments_.size(); ++i) {
         GMimeObject* object = attachments_[i];
+        const std::optional<FILETIME> created = dispositionDate(object, "creation-date");
+        const std::optional<FILETIME> modified = dispositionDate(object, "modification-date");
         bool embedded = GMIME_IS_MESSAGE_PART(object);
         std::string name = attachmentName(object);
         if (embedded && name.empty()) {
@@ -377,8 +407,8 @@ std::vector<PropertyBag> MimeMessage::attachmentRows(const FILETIME& created) co
             .set(PR_ATTACH_METHOD,
                  static_cast<LONG>(embedded ? ATTACH_EMBEDDED_MSG : ATTACH_BY_VALUE))
             .set(PR_ATTACH_MIME_TAG_A, mimeType(object))
-            .set(PR_CREATION_TIME, created)
-            .set(PR_LAST_MODIFICATION_TIME, created)
+            .set(PR_CREATION_TIME, created.value_or(modified.value_or(sent)))
+            .set(PR_LAST_MODIFICATION_TIME, modified.value_or(created.value_or(sent)))
             .set(PR_OBJECT_TYPE, LONG{MAPI_ATTACH});
         if (!name.empty()) {
             row.set(PR_DISPLAY_NAME_A, name)

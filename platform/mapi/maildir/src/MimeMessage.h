@@ -36,8 +36,9 @@ public:
     void fillProperties(PropertyBag& bag, bool forTable) const;
     bool hasAttachments() const { return !attachments_.empty(); }
     std::vector<PropertyBag> recipients() const;
-    // One row per attachment with its decoded size.
-    std::vector<PropertyBag> attachmentRows(const FILETIME& created) const;
+    // One row per attachment with its decoded size and its times: its own
+    // where it names them, else the message's Date, else `delivered`.
+    std::vector<PropertyBag> attachmentRows(const FILETIME& delivered) const;
     HRESULT openAttachmentData(ULONG number, IStream** stream) const;
     HRESULT embeddedMessage(ULONG number, std::shared_ptr<MimeMessage>& out) const;
 

@@ -41,6 +41,8 @@ final class AgentTask {
         this.taskName = taskName;
         this.startTime = XmlRpcDate.of(LocalDateTime.now().withNano(0));
         this.reported = true;
+        // Until the agent's first report there is no item to name; the gathering page shows this as the action.
+        this.itemLabel = "Starting...";
     }
 
     /** Takes the members the agent's report set; the others keep what they were. */

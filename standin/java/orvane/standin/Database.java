@@ -28,8 +28,11 @@ import java.util.concurrent.locks.ReentrantLock;
  */
 final class Database implements AutoCloseable {
     static final String FILE_NAME = "orvane.db";
-    /** The schema this server writes; a file of another version is not read. */
-    static final int SCHEMA_VERSION = 1;
+    /**
+     * The schema this server writes; a file of an older version is brought up to it as it opens
+     * (see {@link SchemaUpgrade}), a file of any other is not read.
+     */
+    static final int SCHEMA_VERSION = 2;
     /** SQLite's result codes for a file that is damaged or not a database at all. */
     private static final int SQLITE_CORRUPT = 11;
     private static final int SQLITE_NOTADB = 26;
@@ -43,13 +46,18 @@ final class Database implements AutoCloseable {
     private static final long GATHERED_NANOS_PER_COMMIT = 250_000_000L;
 
     private static final String[] SCHEMA = {
+        // The keys a typed name is matched against (NameKeys) come after the body, as the upgrade
+        // from the first schema added them.
         "CREATE TABLE nouns(id INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, legend INTEGER NOT NULL,"
-            + " body BLOB NOT NULL)",
-        // seq keeps the order in which relations were made; the unique key serves look-ups by
-        // source, the second index those by destination.
+            + " body BLOB NOT NULL, name_key TEXT, address_key TEXT, recency TEXT NOT NULL DEFAULT '')",
+        // seq keeps the order in which relations were made; the unique key serves look-ups of a
+        // pair; the two indexes walk one noun's relations in their order, from either end.
         "CREATE TABLE relations(seq INTEGER PRIMARY KEY, source INTEGER NOT NULL, destination INTEGER NOT NULL,"
             + " type TEXT NOT NULL, UNIQUE(source, destination, type))",
         "CREATE INDEX relations_by_destination ON relations(destination, seq)",
+        SchemaUpgrade.RELATIONS_BY_SOURCE,
+        SchemaUpgrade.NOUNS_BY_NAME,
+        SchemaUpgrade.NOUNS_BY_ADDRESS,
         "CREATE TABLE agents(position INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, kind TEXT NOT NULL,"
             + " task_steps INTEGER NOT NULL)",
         "CREATE TABLE agent_properties(agent TEXT NOT NULL, persistent INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -396,7 +404,7 @@ final class Database implements AutoCloseable {
             checkReadable(c);
             int version = userVersion(c);
             boolean empty = version == 0 && !hasTables(c);
-            if (!empty && version != SCHEMA_VERSION) {
+            if (!empty && !SchemaUpgrade.reads(version)) {
                 throw new Damaged("schema version " + version + ", this server reads " + SCHEMA_VERSION);
             }
             try (Statement s = c.createStatement()) {
@@ -410,6 +418,9 @@ final class Database implements AutoCloseable {
                 s.execute("PRAGMA cache_size=-" + CACHE_KIB);
             }
             boolean created = empty && createSchemaOnce(c);
+            if (!empty && version != SCHEMA_VERSION) {
+                SchemaUpgrade.run(c);
+            }
             Database db = new Database(prepare(c), created);
             c = null;
             return db;

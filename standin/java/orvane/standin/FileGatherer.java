@@ -27,6 +27,8 @@ final class FileGatherer {
 
     private static final String HEX = "0123456789ABCDEF";
 
+    private static final String LISTING = "Listing the recent files";
+
     private final ServerState state;
 
     FileGatherer(ServerState state) { this.state = state; }
@@ -43,7 +45,8 @@ final class FileGatherer {
         try {
             List<String> targets = recentFiles();
             long started = System.nanoTime();
-            report(agentUrl, targets.size(), 0, -1, started, "");
+            // Until the first file is gathered the action says what is being done, never a bare "File: ".
+            report(agentUrl, targets.size(), 0, -1, started, LISTING, "");
             for (int i = 0; i < targets.size(); ++i) {
                 Map<String, Object> noun = fileNoun(Path.of(targets.get(i)));
                 if (noun != null) {
@@ -53,7 +56,7 @@ final class FileGatherer {
                 long remaining = elapsed / (i + 1) * (targets.size() - i - 1) / 1_000_000_000L;
                 String name = Path.of(targets.get(i)).getFileName() == null ? targets.get(i)
                                                                            : Path.of(targets.get(i)).getFileName().toString();
-                if (report(agentUrl, targets.size(), i + 1, remaining, started, name) != 0) {
+                if (report(agentUrl, targets.size(), i + 1, remaining, started, "File: ", name) != 0) {
                     break;
                 }
             }
@@ -138,7 +141,8 @@ final class FileGatherer {
         return XmlRpcDate.of(LocalDateTime.ofEpochSecond(millis / 1000, 0, ZoneOffset.UTC));
     }
 
-    private int report(String agentUrl, int max, int current, long remainingSeconds, long started, String item) {
+    private int report(String agentUrl, int max, int current, long remainingSeconds, long started, String label,
+                       String item) {
         Status status = new Status();
         status.setMaxItemCount(max);
         status.setCurItemCount(current);
@@ -146,7 +150,7 @@ final class FileGatherer {
             status.setTimeRemaining(remainingSeconds);
         }
         status.setElapsedTime((System.nanoTime() - started) / 1_000_000_000L);
-        status.setItemLabel("File: ");
+        status.setItemLabel(label);
         status.setItemName(item);
         return state.agents.reportTroll(agentUrl, status);
     }

@@ -12,9 +12,10 @@ import java.util.Map;
  * so that a client adding up the parts' levels reaches the level of the whole legend. A part that
  * leaves nouns over hands out a request text for the next one.
  *
- * The first part is read from the head of the relations alone, so a long legend shows at once;
- * the whole legend's order is read when its second part is asked for. Parts grow, each twice the
- * one before up to a limit, unless a fixed size is seeded.
+ * The parts are read from the active noun's relations in the order they were made, stretch by
+ * stretch, so that no part waits for the whole legend: the first part reads the head of the
+ * relations, each further one only as many more as it hands out. Parts grow, each twice the one
+ * before up to a limit, unless a fixed size is seeded.
  */
 public final class LegendBuilder {
     /** Legends holding this many nouns or more show a full signal bar. */
@@ -26,7 +27,7 @@ public final class LegendBuilder {
      * fetches are forgotten first, the newest is always kept.
      */
     static final long KEPT_BYTES = 4L << 20;
-    /** Relations the first part reads at most; a legend of more is read whole for the second. */
+    /** Relations the first part reads for its levels; further parts read on from there. */
     static final int HEAD_ROWS = 1024;
     /**
      * The largest growing part, nouns of each legend: a part of messages takes about 350 KB as
@@ -38,30 +39,19 @@ public final class LegendBuilder {
     /** The part's lists, in the order of the legends. */
     private static final String[] LIST_NAMES = {"Messages", "Files", "People"};
 
-    /**
-     * One fetch: how many nouns of each legend the first part counted for its levels, and the
-     * whole legend's row ids once a further part was asked for.
-     */
+    /** One fetch: what it found of the legend so far and where each part handed out ended. */
     private static final class Fetch {
         final Map<String, Object> active;
-        final long self;
-        final int[] headCounts;
-        PackedIds[] ids;
+        final LegendWalk walk;
+        /** For each part handed out, its end in each legend's list, then the nouns found by then. */
+        final List<int[]> parts = new ArrayList<>();
 
-        Fetch(Map<String, Object> active, long self, int[] headCounts, PackedIds[] ids) {
+        Fetch(Map<String, Object> active, LegendWalk walk) {
             this.active = active;
-            this.self = self;
-            this.headCounts = headCounts;
-            this.ids = ids;
+            this.walk = walk;
         }
 
-        long heapBytes() {
-            long bytes = 64;
-            for (int i = 0; ids != null && i < ids.length; ++i) {
-                bytes += ids[i].heapBytes();
-            }
-            return bytes;
-        }
+        long heapBytes() { return 64 + walk.heapBytes() + parts.size() * 48L; }
     }
 
     private final NounStore store;
@@ -92,29 +82,18 @@ public final class LegendBuilder {
             part.remove("ActiveNoun");
             return part;
         }
-        String url = Nouns.url(active);
-        NounStore.Head head = store.head(url, HEAD_ROWS);
-        long[][] lists = {head.messages(), head.files(), head.people()};
-        PackedIds[] ids = null;
-        if (head.complete() || (lists[0].length == 0 && lists[1].length == 0 && lists[2].length == 0)) {
-            // A short legend is whole already; a head with nothing to show would give levels of 0.
-            NounStore.Related related = head.complete() ? null : store.relatedTo(head.self());
-            lists = related == null ? lists : new long[][] {related.messages(), related.files(), related.people()};
-            ids = packed(lists);
+        LegendWalk walk = new LegendWalk(store, store.rowOf(Nouns.url(active)));
+        walk.read(HEAD_ROWS);
+        if (walk.isEmpty()) {
+            // A head with nothing to show would give levels of 0.
+            walk.readUntil(partSize);
         }
-        int[] counts = {lists[0].length, lists[1].length, lists[2].length};
-        Fetch fetch = new Fetch(active, head.self(), counts, ids);
-        Map<String, Object> part = emptyPart();
-        part.put("ActiveNoun", Nouns.copy(active));
-        putNouns(part, fetch.self, lists, partSize);
-        part.put("MessageSignalBar", level(counts[0]));
-        part.put("FileSignalBar", level(counts[1]));
-        part.put("PeopleSignalBar", level(counts[2]));
-        boolean more = ids == null || Math.max(counts[0], Math.max(counts[1], counts[2])) > partSize;
-        if (more) {
-            long id = nextFetchId++;
+        Fetch fetch = new Fetch(active, walk);
+        long id = nextFetchId;
+        Map<String, Object> part = part(id, fetch, 0);
+        if (!part.get("HasMoreData").equals("")) {
+            ++nextFetchId;
             keep(id, fetch);
-            part.put("HasMoreData", REQUEST_PREFIX + id + ":1");
         }
         return part;
     }
@@ -133,18 +112,17 @@ public final class LegendBuilder {
             throw unknownRequest(request);
         }
         Fetch fetch = fetches.get(id);
-        if (fetch == null || index <= 0) {
+        // A part handed out may be asked again; only the one after the last is new.
+        if (fetch == null || index <= 0 || index > fetch.parts.size()) {
             throw unknownRequest(request);
         }
-        if (fetch.ids == null) {
-            // By row: the active noun may have been renamed since the first part.
-            NounStore.Related related = store.relatedTo(fetch.self);
-            fetch.ids = packed(new long[][] {related.messages(), related.files(), related.people()});
-            // Kept as the newest now that it holds its ids: it is the fetch being read.
-            forget(id);
+        // Kept again as the newest, with what it read meanwhile, unless it is done.
+        forget(id);
+        Map<String, Object> part = part(id, fetch, index);
+        if (!part.get("HasMoreData").equals("")) {
             keep(id, fetch);
         }
-        return part(id, fetch, index);
+        return part;
     }
 
     /** Keeps the fetch for its next parts, forgetting the oldest beyond the limits. */
@@ -165,47 +143,44 @@ public final class LegendBuilder {
         }
     }
 
-    /** Further part index (1 or more): each legend's next nouns after those handed out before. */
+    /**
+     * Part index (0 the first) of the fetch: each legend's next nouns after those of the part
+     * before, with the level the nouns found meanwhile add. A new part reads on until one legend
+     * fills it or the relations run out.
+     */
     private Map<String, Object> part(long id, Fetch fetch, int index) {
+        int size = index == 0 ? partSize : size(index);
+        LegendWalk walk = fetch.walk;
+        int[] start = index == 0 ? new int[6] : fetch.parts.get(index - 1);
+        if (index == fetch.parts.size()) {
+            if (index > 0) {
+                walk.readUntil(start, size);
+            }
+            int[] ends = new int[6];
+            for (int legend = 0; legend < 3; ++legend) {
+                ends[legend] = Math.min(walk.found(legend), start[legend] + size);
+                ends[3 + legend] = walk.found(legend);
+            }
+            fetch.parts.add(ends);
+        }
+        int[] end = fetch.parts.get(index);
+        long[][] slices = new long[3][];
+        boolean more = !walk.exhausted();
+        for (int legend = 0; legend < 3; ++legend) {
+            slices[legend] = walk.slice(legend, start[legend], end[legend]);
+            more |= end[legend] < walk.found(legend);
+        }
         Map<String, Object> part = emptyPart();
         part.put("ActiveNoun", Nouns.copy(fetch.active));
-        long before = before(index);
-        int size = size(index);
-        long[][] slices = new long[3][];
-        boolean more = false;
+        putNouns(part, walk.self(), slices, size);
+        String[] bars = {"MessageSignalBar", "FileSignalBar", "PeopleSignalBar"};
         for (int legend = 0; legend < 3; ++legend) {
-            // The first part handed out up to partSize of the nouns it counted.
-            long from = Math.min(fetch.headCounts[legend], partSize) + before;
-            PackedIds ids = fetch.ids[legend];
-            int start = (int) Math.min(from, ids.size());
-            int end = (int) Math.min(from + size, ids.size());
-            slices[legend] = ids.slice(start, end);
-            more |= end < ids.size();
-        }
-        putNouns(part, fetch.self, slices, size);
-        if (index == 1) {
-            // What the first part's levels left out, when it counted only the head.
-            part.put("MessageSignalBar", level(fetch.ids[0].size()) - level(fetch.headCounts[0]));
-            part.put("FileSignalBar", level(fetch.ids[1].size()) - level(fetch.headCounts[1]));
-            part.put("PeopleSignalBar", level(fetch.ids[2].size()) - level(fetch.headCounts[2]));
+            part.put(bars[legend], level(end[3 + legend]) - level(start[3 + legend]));
         }
         if (more) {
             part.put("HasMoreData", REQUEST_PREFIX + id + ":" + (index + 1));
-        } else {
-            forget(id);
         }
         return part;
-    }
-
-    /** Nouns of each legend in the further parts before part index, after those of the first. */
-    private long before(int index) {
-        long before = 0;
-        int i = 1;
-        while (i < index && size(i) < size(i + 1)) {
-            before += size(i);
-            ++i;
-        }
-        return before + (long) (index - i) * size(i);
     }
 
     /** Nouns of each legend in further part index. */
@@ -260,13 +235,7 @@ public final class LegendBuilder {
         }
     }
 
-    private static PackedIds[] packed(long[][] lists) {
-        return new PackedIds[] {PackedIds.of(lists[0]), PackedIds.of(lists[1]), PackedIds.of(lists[2])};
-    }
-
-    private static Double level(int count) {
-        return Math.min(1.0, count / (double) FULL_LEVEL_COUNT);
-    }
+    private static double level(int count) { return Math.min(1.0, count / (double) FULL_LEVEL_COUNT); }
 
     private static ServerFault unknownRequest(String request) {
         return ServerFault.of("errUnknownLegendRequest", "The legend request ^request^ is not known.",

@@ -13,23 +13,35 @@ final class NameMatch {
     /** The kinds in the order they are tried: a typed name is most often a person's. */
     static final Nouns.Legend[] ORDER = {Nouns.Legend.PEOPLE, Nouns.Legend.MESSAGES, Nouns.Legend.FILES};
 
-    static final int NONE = 0;
-    static final int PREFIX = 1;
-    static final int EXACT = 2;
-
     private final String wanted;
 
-    NameMatch(String typed) { wanted = fold(typed.strip()); }
+    NameMatch(String typed) { wanted = key(typed); }
 
     boolean isEmpty() { return wanted.isEmpty(); }
 
-    /** EXACT, PREFIX or NONE for a noun of the given legend. */
-    int grade(Nouns.Legend legend, Map<String, Object> noun) {
-        int grade = grade(noun.get("Name"));
-        if (legend == Nouns.Legend.PEOPLE) {
-            grade = Math.max(grade, grade(noun.get("EmailAddress")));
+    /** The folded text, as stored and looked up; null for no text. */
+    static String key(Object value) { return value instanceof String text ? fold(text.strip()) : null; }
+
+    /** What every key that begins with the typed text sorts below; null when no text does. */
+    String end() {
+        int at = wanted.length();
+        while (at > 0) {
+            int last = wanted.codePointBefore(at);
+            at -= Character.charCount(last);
+            if (last < Character.MAX_CODE_POINT) {
+                // Keys are compared as UTF-8, in the order of their code points.
+                int next = last + 1 == Character.MIN_SURROGATE ? Character.MAX_SURROGATE + 1 : last + 1;
+                return wanted.substring(0, at) + new String(Character.toChars(next));
+            }
         }
-        return grade;
+        return null;
+    }
+
+    String wanted() { return wanted; }
+
+    /** Whether the typed text is the noun's whole name or address. */
+    boolean isWholeNameOf(Map<String, Object> noun) {
+        return wanted.equals(key(noun.get("Name"))) || wanted.equals(key(noun.get("EmailAddress")));
     }
 
     /** The time that orders equal matches, as sortable text; empty when the noun has none. */
@@ -40,17 +52,6 @@ final class NameMatch {
         default -> null;
         };
         return time instanceof XmlRpcDate date ? date.text() : "";
-    }
-
-    private int grade(Object value) {
-        if (!(value instanceof String text)) {
-            return NONE;
-        }
-        String folded = fold(text.strip());
-        if (folded.equals(wanted)) {
-            return EXACT;
-        }
-        return folded.startsWith(wanted) ? PREFIX : NONE;
     }
 
     private static String fold(String text) { return text.toLowerCase(Locale.ROOT); }

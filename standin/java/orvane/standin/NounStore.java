@@ -2,13 +2,14 @@ package orvane.standin;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
+import java.util.ArrayDeque;
 import java.util.ArrayList;
+import java.util.Deque;
 import java.util.HashMap;
-import java.util.HashSet;
+import java.util.Iterator;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import java.util.Set;
 
 /**
  * Nouns by URL and the relations between them, in the server's database; the active noun and
@@ -17,19 +18,36 @@ import java.util.Set;
  */
 public final class NounStore {
     /**
-     * The nouns related to one noun, split by legend, in the order the relations were made, as
-     * row ids: a legend's nouns are read part by part, never all at once.
+     * A stretch of one noun's relations, in the order they were made: for each the other noun's
+     * row and legend (the ordinal of {@link Nouns.Legend}) and the relation's seq; more when
+     * relations follow it.
      */
-    public record Related(long self, long[] messages, long[] files, long[] people) {}
-
-    /** The first nouns of a legend; complete when they are all of it. */
-    public record Head(long self, long[] messages, long[] files, long[] people, boolean complete) {}
+    public record Stretch(long[] others, int[] legends, long[] seqs, boolean more) {
+        int size() { return others.length; }
+    }
 
     private record Stored(long id, Map<String, Object> noun) {}
+
+    /** How many of the items last opened a name is looked up among first. */
+    static final int OPENED_KEPT = 16;
+
+    /** The match of one kind by its keys, newest first; ?1 the kind, ?2 the typed text, ?3 its end. */
+    private static String matchBy(String keyTest) {
+        return "SELECT id FROM (SELECT id, recency FROM nouns WHERE legend = ?1 AND " + keyTest.replace("KEY", "name_key")
+               + " UNION ALL SELECT id, recency FROM nouns WHERE legend = ?1 AND "
+               + keyTest.replace("KEY", "address_key") + ") ORDER BY recency DESC, id DESC LIMIT 1";
+    }
+
+    private static final String MATCH_EXACT = matchBy("KEY = ?2");
+    private static final String MATCH_PREFIX = matchBy("KEY >= ?2 AND KEY < ?3");
+    /** For a typed text that ends in the last code point, which nothing sorts after. */
+    private static final String MATCH_FROM = matchBy("KEY >= ?2 AND substr(KEY, 1, length(?2)) = ?2");
 
     private final Database db;
     private final Map<String, Map<String, Object>> plugins = new LinkedHashMap<>();
     private String activeUrl;
+    /** The URLs of the items last opened for the user, the newest first. */
+    private final Deque<String> opened = new ArrayDeque<>();
 
     NounStore(Database db) { this.db = db; }
 
@@ -37,6 +55,7 @@ public final class NounStore {
         db.run(() -> {
             deleteAll();
             plugins.clear();
+            opened.clear();
             return null;
         });
     }
@@ -99,8 +118,8 @@ public final class NounStore {
                 write(id, updated);
             } else if (previous != null) {
                 id = previous.id();
-                db.update("UPDATE nouns SET url = ?, legend = ?, body = ? WHERE id = ?", url, legendCode(updated),
-                          StoredValue.encode(updated), id);
+                db.update("UPDATE nouns SET url = ? WHERE id = ?", url, id);
+                write(id, updated);
             } else {
                 id = insert(url, updated);
             }
@@ -119,8 +138,9 @@ public final class NounStore {
 
     /**
      * Makes the noun active (adding it when unknown); answers the stored noun and whether it
-     * changed. A noun with a name and no URL is a name typed in place of an item: the best
-     * stored match becomes active, unchanged.
+     * changed. A noun with a name and no URL is a name typed in place of an item, or the name a
+     * window shows: an item last opened by exactly that name, else the best stored match becomes
+     * active, unchanged.
      */
     public Map<String, Object> setActive(Map<String, Object> noun, boolean[] changed) throws ServerFault {
         String typed = Nouns.url(noun) == null && noun.get("Name") instanceof String name ? name : null;
@@ -129,11 +149,26 @@ public final class NounStore {
             Nouns.requireUrl(noun, "active noun");
         }
         return db.call(() -> {
-            Stored stored = match != null ? bestMatch(match, typed) : store(noun, true);
+            Stored stored = match != null ? nameMatch(match, typed) : store(noun, true);
             String url = Nouns.requireUrl(stored.noun(), "active noun");
             changed[0] = !url.equals(activeUrl);
             activeUrl = url;
             return stored.noun();
+        });
+    }
+
+    /**
+     * An item was opened for the user: the window of its copy names it by name, and that name
+     * stands for this item before any other of the same name.
+     */
+    public void noteOpened(String url) {
+        db.run(() -> {
+            opened.remove(url);
+            opened.addFirst(url);
+            while (opened.size() > OPENED_KEPT) {
+                opened.removeLast();
+            }
+            return null;
         });
     }
 
@@ -168,78 +203,48 @@ public final class NounStore {
         });
     }
 
-    /** Read from the relation indexes: only the rows of this noun's relations are visited. */
-    public Related relatedTo(String url) {
+    /** The row of the noun at url, or 0 when none is stored there. */
+    public long rowOf(String url) {
         return db.run(() -> {
-            Stored self = find(url);
-            return self == null ? new Related(0, new long[0], new long[0], new long[0]) : related(self.id());
+            Long id = db.queryLong("SELECT id FROM nouns WHERE url = ?", url);
+            return id == null ? 0L : id;
         });
     }
 
-    /** The same for the noun of row self, whatever its URL is now. */
-    public Related relatedTo(long self) {
-        return db.run(() -> related(self));
-    }
-
-    private Related related(long self) throws SQLException {
-        LongList messages = new LongList();
-        LongList files = new LongList();
-        LongList people = new LongList();
-        String sql = "SELECT n.id, n.legend FROM (SELECT destination AS other, seq FROM relations WHERE source = ?1"
-                     + " UNION ALL SELECT source AS other, seq FROM relations WHERE destination = ?1) r"
-                     + " JOIN nouns n ON n.id = r.other WHERE n.id <> ?1 GROUP BY n.id ORDER BY min(r.seq)";
-        try (ResultSet r = db.bind(sql, self).executeQuery()) {
-            while (r.next()) {
-                LongList into = listOf(r.getInt(2), messages, files, people);
-                if (into != null) {
-                    into.add(r.getLong(1));
-                }
-            }
-        }
-        return new Related(self, messages.toArray(), files.toArray(), people.toArray());
-    }
-
     /**
-     * The nouns related to the noun at url through its first rows relations, in the order of
-     * relatedTo: each legend's list begins with them, so a long legend's head is found without
-     * reading every related noun. Complete when the relations ran out before the limit.
+     * At most rows relations of the noun of row self made after the one of seq after: read from
+     * the two relation indexes in their order, so that a long legend is read stretch by stretch,
+     * each costing only its own rows. A noun related several times comes once for each.
      */
-    public Head head(String url, int rows) {
+    public Stretch relationsAfter(long self, long after, int rows) {
         return db.run(() -> {
-            Stored self = find(url);
-            if (self == null) {
-                return new Head(0, new long[0], new long[0], new long[0], true);
-            }
-            LongList messages = new LongList();
-            LongList files = new LongList();
-            LongList people = new LongList();
-            Set<Long> seen = new HashSet<>();
+            LongList others = new LongList();
+            LongList seqs = new LongList();
+            int[] legends = new int[rows];
             // Each side comes in the order the relations were made; the two are merged by it.
             String asDestination = "SELECT r.source, r.seq, n.legend FROM relations r JOIN nouns n ON n.id = r.source"
-                                   + " WHERE r.destination = ?1 ORDER BY r.seq LIMIT ?2";
+                                   + " WHERE r.destination = ?1 AND r.seq > ?3 ORDER BY r.seq LIMIT ?2";
             String asSource = "SELECT r.destination, r.seq, n.legend FROM relations r JOIN nouns n"
-                              + " ON n.id = r.destination WHERE r.source = ?1 ORDER BY r.seq LIMIT ?2";
-            int read = 0;
-            try (ResultSet in = db.bind(asDestination, self.id(), rows + 1).executeQuery();
-                 ResultSet out = db.bind(asSource, self.id(), rows + 1).executeQuery()) {
+                              + " ON n.id = r.destination WHERE r.source = ?1 AND r.seq > ?3 ORDER BY r.seq LIMIT ?2";
+            try (ResultSet in = db.bind(asDestination, self, rows + 1, after).executeQuery();
+                 ResultSet out = db.bind(asSource, self, rows + 1, after).executeQuery()) {
                 boolean moreIn = in.next();
                 boolean moreOut = out.next();
+                int read = 0;
                 while ((moreIn || moreOut) && read < rows) {
                     boolean takeIn = moreIn && (!moreOut || in.getLong(2) < out.getLong(2));
                     ResultSet r = takeIn ? in : out;
-                    long other = r.getLong(1);
-                    LongList into = listOf(r.getInt(3), messages, files, people);
-                    if (into != null && other != self.id() && seen.add(other)) {
-                        into.add(other);
-                    }
-                    ++read;
+                    others.add(r.getLong(1));
+                    seqs.add(r.getLong(2));
+                    legends[read++] = r.getInt(3);
                     if (takeIn) {
                         moreIn = in.next();
                     } else {
                         moreOut = out.next();
                     }
                 }
-                return new Head(self.id(), messages.toArray(), files.toArray(), people.toArray(), !moreIn && !moreOut);
+                return new Stretch(others.toArray(), java.util.Arrays.copyOf(legends, read), seqs.toArray(),
+                                   moreIn || moreOut);
             }
         });
     }
@@ -308,15 +313,6 @@ public final class NounStore {
         return list.append(']').toString();
     }
 
-    private static LongList listOf(int legend, LongList messages, LongList files, LongList people) {
-        return switch (Nouns.Legend.values()[legend]) {
-        case MESSAGES -> messages;
-        case FILES -> files;
-        case PEOPLE -> people;
-        case NONE -> null;
-        };
-    }
-
     /** A relation type as words: "SaveSync" becomes "save sync". */
     static String relationWords(String type) {
         StringBuilder words = new StringBuilder();
@@ -360,9 +356,12 @@ public final class NounStore {
             return new Stored(insert(url, typed), typed);
         }
         Map<String, Object> merged = stored.noun();
+        boolean person = Nouns.legendOf(merged) == Nouns.Legend.PEOPLE;
+        boolean takesName = person && PersonName.taken(merged, noun, forceUpdate);
         boolean changed = false;
         for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
-            if (forceUpdate || !merged.containsKey(e.getKey())) {
+            boolean isName = person && e.getKey().equals(PersonName.KEY);
+            if (isName ? takesName : forceUpdate || !merged.containsKey(e.getKey())) {
                 merged.put(e.getKey(), e.getValue());
                 changed = true;
             }
@@ -373,34 +372,45 @@ public final class NounStore {
         return stored;
     }
 
-    /** The kinds are tried in their order; within one an exact match before a prefix, then the most recent. */
+    /** An item last opened by exactly this name, else the best match of all. */
+    private Stored nameMatch(NameMatch match, String typed) throws ServerFault, SQLException {
+        for (Iterator<String> it = opened.iterator(); it.hasNext();) {
+            Stored item = find(it.next());
+            if (item == null) {
+                it.remove();
+            } else if (match.isWholeNameOf(item.noun())) {
+                return item;
+            }
+        }
+        return bestMatch(match, typed);
+    }
+
+    /**
+     * The kinds are tried in their order; within one an exact match before a prefix, then the most
+     * recent, then the one stored last. Found through the name indexes, reading only the match.
+     */
     private Stored bestMatch(NameMatch match, String typed) throws ServerFault, SQLException {
+        String end = match.end();
         for (Nouns.Legend legend : NameMatch.ORDER) {
-            Stored best = null;
-            int bestGrade = NameMatch.NONE;
-            String bestTime = "";
-            // Newest rows first, so that of equal matches without a time the one stored last wins.
-            String sql = "SELECT id, body FROM nouns WHERE legend = ? ORDER BY id DESC";
-            try (ResultSet r = db.bind(sql, legend.ordinal()).executeQuery()) {
-                while (r.next()) {
-                    Map<String, Object> noun = decode(r.getBytes(2));
-                    int grade = match.grade(legend, noun);
-                    if (grade == NameMatch.NONE || grade < bestGrade) {
-                        continue;
-                    }
-                    String time = NameMatch.recency(legend, noun);
-                    if (grade > bestGrade || time.compareTo(bestTime) > 0) {
-                        best = new Stored(r.getLong(1), noun);
-                        bestGrade = grade;
-                        bestTime = time;
-                    }
-                }
+            Long best = db.queryLong(MATCH_EXACT, legend.ordinal(), match.wanted());
+            if (best == null) {
+                best = end == null ? db.queryLong(MATCH_FROM, legend.ordinal(), match.wanted())
+                                   : db.queryLong(MATCH_PREFIX, legend.ordinal(), match.wanted(), end);
             }
             if (best != null) {
-                return best;
+                return stored(best);
             }
         }
         throw ServerFault.of("errNoNounNamed", "Nothing stored is named ^name^.", "name", typed);
+    }
+
+    private Stored stored(long id) throws SQLException {
+        try (ResultSet r = db.bind("SELECT body FROM nouns WHERE id = ?", id).executeQuery()) {
+            if (!r.next()) {
+                throw new SQLException("the matched noun " + id + " is gone");
+            }
+            return new Stored(id, decode(r.getBytes(1)));
+        }
     }
 
     private Stored find(String url) throws SQLException {
@@ -418,13 +428,16 @@ public final class NounStore {
     }
 
     private long insert(String url, Map<String, Object> noun) throws SQLException {
-        db.update("INSERT INTO nouns(url, legend, body) VALUES (?, ?, ?)", url, legendCode(noun),
-                  StoredValue.encode(noun));
+        NameKeys keys = NameKeys.of(noun);
+        db.update("INSERT INTO nouns(url, legend, body, name_key, address_key, recency) VALUES (?, ?, ?, ?, ?, ?)", url,
+                  legendCode(noun), StoredValue.encode(noun), keys.name(), keys.address(), keys.recency());
         return db.queryLong("SELECT last_insert_rowid()");
     }
 
     private void write(long id, Map<String, Object> noun) throws SQLException {
-        db.update("UPDATE nouns SET legend = ?, body = ? WHERE id = ?", legendCode(noun), StoredValue.encode(noun), id);
+        NameKeys keys = NameKeys.of(noun);
+        db.update("UPDATE nouns SET legend = ?, body = ?, name_key = ?, address_key = ?, recency = ? WHERE id = ?",
+                  legendCode(noun), StoredValue.encode(noun), keys.name(), keys.address(), keys.recency(), id);
     }
 
     /** The relations of one noun move to another, after every other relation, in their order. */
@@ -454,20 +467,5 @@ public final class NounStore {
         } catch (StoredValue.Malformed e) {
             throw new SQLException("a stored noun cannot be read: " + e.getMessage(), e);
         }
-    }
-
-    /** A growing list of row ids without a box per id. */
-    private static final class LongList {
-        private long[] items = new long[16];
-        private int size;
-
-        void add(long value) {
-            if (size == items.length) {
-                items = java.util.Arrays.copyOf(items, size * 2);
-            }
-            items[size++] = value;
-        }
-
-        long[] toArray() { return java.util.Arrays.copyOf(items, size); }
     }
 }

@@ -54,7 +54,9 @@ public final class VovavAroziMethods {
             return true;
         });
         t.put("openNoun", (AgentCall) p -> {
-            opener.open(nouns.get(single(p)));
+            Map<String, Object> noun = nouns.get(single(p));
+            opener.open(noun);
+            nouns.noteOpened(Nouns.url(noun));
             return true;
         });
         t.put("syncNoun", p -> {

@@ -4,7 +4,9 @@
 // add-in write one value per attachment into a volatile key of the user's
 // registry; the watcher consumes the announcement that matches a new
 // document window's file name, so it knows that document came from a mail
-// message.
+// message. The copy of a whole item (a message, a person's card) handed to
+// a desktop program is announced the same way, with a third text: the
+// item's noun URL.
 
 #include "orvane/watchrecords/HookMessages.h"
 
@@ -33,6 +35,9 @@ public:
     const std::u16string& valueName() const { return valueName_; }
     const std::u16string& entryId() const { return entryId_; }
     const std::u16string& displayName() const { return displayName_; }
+    // The noun URL of the message or person whose copy the file is; empty
+    // for an attachment.
+    const std::u16string& itemUrl() const { return itemUrl_; }
     // The wanted name, lower-cased.
     const std::u16string& wantedName() const { return wanted_; }
     // The attachment's noun URL, from the message and the display name as
@@ -51,6 +56,7 @@ private:
     std::u16string valueName_;
     std::u16string entryId_;
     std::u16string displayName_;
+    std::u16string itemUrl_;
     std::u16string wanted_;
 };
 

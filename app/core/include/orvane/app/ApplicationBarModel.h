@@ -57,7 +57,10 @@ public:
     bool isShown() const { return shown_; }
     bool fullScreenApp() const { return fullScreenApp_; }
     bool isPinned() const { return state_.pinned != 0; }
-    void setPinned(bool pinned) { state_.pinned = pinned ? 1 : 0; }
+    void setPinned(bool pinned) {
+        state_.pinned = pinned ? 1 : 0;
+        updateTimer();
+    }
     void setTopmostWanted(bool topmost) { state_.topmost = topmost ? 1 : 0; }
     // Steps below 1 count as 1.
     void setParameters(int edgeFlags, int widthStep, int heightStep);
@@ -67,6 +70,10 @@ public:
     // old record never leaves the bar hidden where it cannot slide out.
     void restoreState(const AppBarState& record);
     void setEdge(int edge);
+    // A docked bar floats where it stands when out at its edge (as when
+    // auto-hide is turned off, also in the middle of a slide); a floating
+    // one stays as it is.
+    void floatOnScreen();
     void updateTopmost(int edge);
 
     int chooseEdge(int flags, Point point) const;
@@ -86,8 +93,9 @@ public:
     // window beside it.
     bool isPointNearBar(Point screenPoint) const;
 
-    // Whether the timer has anything to do: the bar is docked at an edge
-    // with "AdvancedUI" on (it hides there), or slides.
+    // Whether the timer has anything to do: the bar is out (or pinned) at an
+    // edge with "AdvancedUI" on (it hides there when the pointer leaves), or
+    // slides.
     bool timerNeeded() const;
 
     // Window events.

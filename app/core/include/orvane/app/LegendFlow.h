@@ -79,7 +79,11 @@ public:
     // The user's noun; keeps a reference, null clears.
     void setCurrentNoun(BaseNoun* noun);
     BaseNoun* currentNoun() const { return currentNoun_.get(); }
+    // Following again after a pause fetches at once the legend of the item
+    // that became active meanwhile, if one did.
     void setFollowing(bool following);
+    // While not following, the legend of another active item was passed over.
+    bool missedActiveNoun() const { return missed_; }
     // A fetch is running.
     bool busy() const;
     int progress() const { return progress_; }
@@ -116,6 +120,8 @@ private:
     void runOutStep(std::uint32_t runOut, int position);
 
     std::uint32_t lastSeekerId_ = 0;
+    // While not following, a signal or a legend was passed over.
+    bool missed_ = false;
     int progress_ = 0;
     // Counts the run-outs; a legend shown meanwhile ends the running one.
     std::uint32_t runOut_ = 0;

@@ -13,7 +13,7 @@ namespace orvane {
 // "... <program> is not installed."
 MailweirError* noDesktopProgram(std::u16string does, std::u16string program);
 
-// "... xdg-open finds no program for <type>."
+// "... (<type>)", with where to choose one.
 MailweirError* noDesktopProgramForType(std::u16string does, std::u16string type);
 
 // Why an address book's details of a person were not shown when the desktop

@@ -115,9 +115,10 @@ private:
     std::u16string messageIdHex_;
 };
 
-// At most limit bytes of the body through a stream.
+// At most limit bytes of the body through a stream; cut, when given, tells
+// whether the body went on beyond them.
 vestrel::BaseError* readMessageBody(platform::mapi::IMAPIProp* message, platform::mapi::ULONG limit,
-                                    std::u16string& text);
+                                    std::u16string& text, bool* cut = nullptr);
 // The years a local date may fall in: a FILETIME counts from 1601, and the
 // system's dates have four digits.
 inline constexpr int kFirstLocalYear = 1601;

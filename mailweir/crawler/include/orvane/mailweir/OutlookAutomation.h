@@ -42,6 +42,12 @@ bool makeAttachmentFolder(std::filesystem::path& folder);
 // identifier and the attachment name, each closed by a zero, UTF-16LE.
 void announceAttachment(const std::u16string& cleanedName, const std::u16string& attachmentName,
                         const std::u16string& messageIdHex);
+// The announcements of the copy of a whole item handed to a desktop
+// program, a message's or a person's card (by the person's address): two
+// empty texts, then the item's noun URL, so that the watcher makes the item
+// active while the program shows its copy.
+void announceMessageCopy(const std::u16string& messageIdHex);
+void announceContactCard(const std::u16string& address);
 // Hex entry identifiers from outside: even length and hex digits only.
 bool isHexEntryId(std::u16string_view text);
 

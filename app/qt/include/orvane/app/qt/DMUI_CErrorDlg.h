@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QRect>
 
 class QLabel;
 class QPlainTextEdit;
@@ -19,7 +20,8 @@ namespace orvane::app {
 
 // The modal error dialog: the severity, the error's text and solution, and
 // a details box with the chain of causes that opens collapsed. Every text is
-// shown as plain text.
+// shown as plain text, and whole: a text longer than its box makes the box
+// and the dialog taller.
 class DMUI_CErrorDlg : public QDialog {
     Q_OBJECT
 public:
@@ -50,11 +52,26 @@ public:
 
 private:
     void transferTexts();
+    void fitTexts();
+
+    // Where the dialog template puts the controls that a long text moves.
+    struct TemplateGeometry {
+        QRect message;
+        QRect solutionLabel;
+        QRect solution;
+        QRect closeButton;
+        QRect detailsButton;
+        QRect details;
+        QRect collapsedLine;
+        QRect expandedLine;
+    };
 
     bool expandNext_ = false;
     QIcon icon_;
+    TemplateGeometry templateGeometry_;
     QLabel* severityLabel_;
     QPlainTextEdit* messageEdit_;
+    QLabel* solutionLabel_;
     QPlainTextEdit* solutionEdit_;
     QPushButton* closeButton_;
     QPushButton* detailsButton_;

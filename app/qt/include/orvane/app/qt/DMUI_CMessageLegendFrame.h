@@ -263,6 +263,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -276,6 +277,8 @@ protected:
 private:
     // Gives the shown legend's list the focus unless a field has it.
     void focusShownList();
+    // What the window manager is told of the frame docked or floating.
+    void tellWindowManagerEdge(int edge);
     bool createLegendPanes();
     void createMenus();
     void createStatusBar();

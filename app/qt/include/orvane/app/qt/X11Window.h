@@ -4,6 +4,7 @@
 // it. Each does nothing (or answers nothing) on another platform.
 
 #include <QPoint>
+#include <cstdint>
 #include <optional>
 
 class QWidget;
@@ -31,5 +32,20 @@ bool x11RestoreWindow(QWidget& window);
 // looks for its target in the windows under it, as it does for the
 // picture a drag carries. True when done.
 bool x11PassDragsThrough(QWidget& window);
+
+// The desktop (workspace) the window manager shows; none off X11 or
+// without a window manager that tells.
+std::optional<std::uint32_t> x11CurrentDesktop();
+
+// Puts the top-level window on every desktop (workspace) of the window
+// manager, or back on the one shown now; a window not yet mapped (or
+// withdrawn) takes it when it is mapped. True when it was done.
+bool x11SetOnEveryDesktop(QWidget& window, bool every);
+
+// Makes the top-level window a toolbar window to the window manager (no
+// minimise or maximise box, whatever its hints say), or a normal one again.
+// A mapped window's window manager looks at it when the window's hints
+// change next. True when it was done.
+bool x11SetToolbarType(QWidget& window, bool toolbar);
 
 } // namespace orvane::app

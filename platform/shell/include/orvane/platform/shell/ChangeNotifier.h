@@ -53,11 +53,14 @@ public:
     // links and leaving out hidden folders (names starting with '.') below
     // a root, which hold caches and settings that change all the time; and
     // the trash folder itself (not what lies in it), so that moves into and
-    // out of it pair up. Roots that do not exist are skipped.
+    // out of it pair up. Roots that do not exist are skipped. Mail is no
+    // document: the leftOut folders (the mail stores) and every Maildir's
+    // cur, new and tmp folders are left out with what lies below them.
     static std::error_code open(const std::vector<std::filesystem::path>& roots,
                                 const std::filesystem::path& trashFiles,
                                 std::unique_ptr<ChangeNotifier>& notifier,
-                                FirstWalk walk = FirstWalk::beforeOpenReturns);
+                                FirstWalk walk = FirstWalk::beforeOpenReturns,
+                                const std::vector<std::filesystem::path>& leftOut = {});
     ~ChangeNotifier();
     ChangeNotifier(const ChangeNotifier&) = delete;
     ChangeNotifier& operator=(const ChangeNotifier&) = delete;
@@ -75,7 +78,8 @@ public:
     InotifyReader& reader();
 
     ChangeNotifier(std::unique_ptr<InotifyReader> reader, std::vector<std::filesystem::path> roots,
-                   const std::filesystem::path& trashFiles);
+                   const std::filesystem::path& trashFiles,
+                   std::vector<std::filesystem::path> leftOut = {});
 
 private:
     // One entry of the folders: its path and what it is.
@@ -93,6 +97,8 @@ private:
     void watchTrash();
     void forgetTree(const std::string& folder);
     bool isWatchable(const std::filesystem::path& folder) const;
+    bool isLeftOut(const std::string& folder) const;
+    bool leaveOutFolderOf(const std::string& path);
     bool inTrash(const std::string& path) const;
     void handle(const FolderEvent& event, std::vector<ShellChange>& changes);
     void appeared(const FolderEvent& event, std::vector<ShellChange>& changes);
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<InotifyReader> reader_;
     std::vector<std::filesystem::path> roots_;
     std::filesystem::path trashFiles_;
+    std::vector<std::filesystem::path> leftOut_;
     FolderSnapshot known_;
     // The first walk when it runs on a thread; everything above is its own
     // until it is joined.

@@ -4,13 +4,25 @@
 // copies) are copies in a folder of their own that only the user can read,
 // in the temporary folder (TMPDIR); the program may read them at any time
 // after it started, so they stay until the data server's start removes
-// the folders nobody touched for a day.
+// the folders nobody touched for a day. A copy is never a document of its
+// own: while its program shows it, the item it was made for is the one
+// the user works on.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane::platform::shell {
+
+// The names of the copies of a whole item: a message, which the desktop
+// knows as a mail message by ".eml", and a person's card.
+inline constexpr std::string_view kMessageCopyName = "message.eml";
+inline constexpr std::string_view kContactCardCopyName = "contact.vcf";
+
+// Whether the path names a file in a folder made by privateHandoverFolder
+// (by the folder's name, wherever the temporary folder was then).
+bool isHandoverCopy(std::string_view path);
 
 // A new private folder (0700); nothing when none can be made.
 std::optional<std::filesystem::path> privateHandoverFolder();

@@ -1,0 +1,88 @@
+#include "orvane/platform/mapi/maildir/ProfileSettings.h"
+
+#include "LimitedFile.h"
+
+#include <orvane/platform/registry/HiveLocations.h>
+#include <sstream>
+
+namespace orvane::platform::mapi::maildir {
+
+namespace {
+
+constexpr std::uintmax_t kLargestSettingsFile = 1024 * 1024;
+
+std::string trim(const std::string& text) {
+    std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+} // namespace
+
+std::vector<ProfileSetting> parseProfileSettings(const std::string& text,
+                                                 std::vector<std::string>* problems) {
+    std::vector<ProfileSetting> profiles;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto complain = [&](const std::string& what) {
+        if (problems != nullptr) {
+            problems->push_back("line " + std::to_string(number) + ": " + what);
+        }
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        line = trim(line);
+        if (line.empty() || line[0] == '#' || line[0] == ';') {
+            continue;
+        }
+        if (line.front() == '[') {
+            if (line.back() != ']' || trim(line.substr(1, line.size() - 2)).empty()) {
+                complain("a profile heading is \"[name]\"");
+                continue;
+            }
+            ProfileSetting profile;
+            profile.name = trim(line.substr(1, line.size() - 2));
+            profiles.push_back(std::move(profile));
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            complain("expected \"key = value\"");
+            continue;
+        }
+        if (profiles.empty()) {
+            complain("a setting before the first profile heading");
+            continue;
+        }
+        std::string key = trim(line.substr(0, equals));
+        std::string value = trim(line.substr(equals + 1));
+        ProfileSetting& profile = profiles.back();
+        if (key == "default") {
+            profile.isDefault = value == "yes" || value == "true" || value == "1";
+        } else if (key == "address book") {
+            profile.addressBook = value;
+        } else if (key.rfind("store ", 0) == 0 && !trim(key.substr(6)).empty() && !value.empty()) {
+            profile.stores.push_back(StoreSetting{trim(key.substr(6)), value});
+        } else {
+            complain("unknown setting \"" + key + "\"");
+        }
+    }
+    return profiles;
+}
+
+std::filesystem::path profileSettingsFile() {
+    return registry::HiveLocations::fromEnvironment().userFolder / "mail-profiles.conf";
+}
+
+std::vector<ProfileSetting> readProfileSettings(const std::filesystem::path& settings) {
+    std::string text;
+    if (!readLimitedFile(settings, kLargestSettingsFile, text)) {
+        return {};
+    }
+    return parseProfileSettings(text);
+}
+
+} // namespace orvane::platform::mapi::maildir

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# How often an idle `orvane` wakes, with Auto Hide on (the window docked at
+# the right edge and hidden there) and off (floating): the whole system runs
+# as scripts/run.sh starts it, on a private Xvfb with openbox, in a private
+# home with the sample mail gathered, nobody touching anything. Once the
+# program has come to rest (a whole second without a wake-up, or a minute
+# at most), its threads' context switches, voluntary and involuntary, are
+# counted over SECONDS (60 by default) from /proc/PID/task/*/status.
+#
+#   scripts/idle-wake-bench.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build=build/default
+
+BENCH_WINDOW_MANAGER=openbox
+# shellcheck source=scripts/bench-system.sh
+source scripts/bench-system.sh
+
+# The context switches of every thread of the process now.
+switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+
+# Auto Hide as the options dialog leaves it (1 or 0), and no stored window
+# place, so the program starts as at its first start: docked at the right
+# edge and hidden there, or floating.
+set_auto_hide() {
+    python3 - "$HOME/.config/orvane/hkcu.json" "$1" <<'EOF'
+import json, sys
+path, on = sys.argv[1], int(sys.argv[2])
+with open(path) as f:
+    hive = json.load(f)
+def key(node, name):
+    for child in node.setdefault("keys", []):
+        if child["name"].lower() == name.lower():
+            return child
+    child = {"name": name}
+    node["keys"].append(child)
+    return child
+node = hive
+for name in ("Software", "Vestrel", "Orvane"):
+    node = key(node, name)
+node["values"] = [v for v in node.get("values", []) if v["name"].lower() != "windowstate"]
+settings = key(node, "Settings")
+values = [v for v in settings.get("values", []) if v["name"].lower() != "advancedui"]
+values.append({"name": "AdvancedUI", "type": "dword", "data": on})
+settings["values"] = values
+with open(path, "w") as f:
+    json.dump(hive, f)
+EOF
+}
+
+# Starts the system, waits until orvane has come to rest, counts its
+# wake-ups over SECONDS (the measured time when not given) and ends the
+# system; prints the count.
+idle_wakes() {
+    local measured=${1:-$seconds}
+    : >"$work/run.log"
+    scripts/run.sh >"$work/run.log" 2>&1 &
+    run_pid=$!
+    local pid=""
+    for _ in $(seq 1200); do
+        pid=$(sed -n 's/^Orvane runs (process \([0-9]*\)).*/\1/p' "$work/run.log")
+        [ -z "$pid" ] || ! xdotool search --name '^Orvane$' >/dev/null 2>&1 || break
+        kill -0 "$run_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
+        echo "orvane did not come up; scripts/run.sh said:" >&2
+        cat "$work/run.log" >&2
+        exit 1
+    fi
+    # At rest: the connection made, the legend shown, the window placed.
+    local before after
+    for _ in $(seq 60); do
+        before=$(switches "$pid")
+        sleep 1
+        after=$(switches "$pid")
+        [ "$((after - before))" -gt 1 ] || break
+    done
+    before=$(switches "$pid")
+    sleep "$measured"
+    after=$(switches "$pid")
+    end_round
+    echo "$((after - before))"
+}
+
+ORVANE_RUN_PREPARE_ONLY=1 scripts/run.sh >/dev/null
+gather_once >/dev/null
+# The first start makes the registry's hive; the figures come from later ones.
+: "$(idle_wakes 1)"
+report() {
+    awk -v n="$2" -v s="$seconds" -v what="$1" \
+        'BEGIN { printf "%s: %d wake-ups in %d s (%.2f a second)\n", what, n, s, n / s }'
+}
+set_auto_hide 1
+report "Auto Hide on, docked and hidden" "$(idle_wakes)"
+set_auto_hide 0
+report "Auto Hide off, floating" "$(idle_wakes)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

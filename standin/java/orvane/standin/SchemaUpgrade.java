@@ -1,0 +1,79 @@
+package orvane.standin;
+
+import java.sql.Connection;
+import java.sql.PreparedStatement;
+import java.sql.ResultSet;
+import java.sql.SQLException;
+import java.sql.Statement;
+
+/**
+ * Brings a store written by an earlier server up to the schema of this one, in one transaction:
+ * every stored row is kept, and a store whose upgrade fails stays exactly as it was.
+ *
+ * The first schema matched a typed name by reading every noun of a kind and walked a noun's
+ * relations as a source by sorting them all; the second keeps the match keys beside each noun
+ * and indexes them, and indexes relations by source in the order they were made.
+ */
+final class SchemaUpgrade {
+    static final String RELATIONS_BY_SOURCE = "CREATE INDEX relations_by_source ON relations(source, seq)";
+    static final String NOUNS_BY_NAME = "CREATE INDEX nouns_by_name ON nouns(legend, name_key, recency)";
+    static final String NOUNS_BY_ADDRESS =
+        "CREATE INDEX nouns_by_address ON nouns(legend, address_key, recency) WHERE address_key IS NOT NULL";
+    private static final int FIRST_VERSION = 1;
+
+    private SchemaUpgrade() {}
+
+    /** Whether a store of this schema version is read, upgraded first where it is older. */
+    static boolean reads(int version) { return version >= FIRST_VERSION && version <= Database.SCHEMA_VERSION; }
+
+    /**
+     * Upgrades the store on c, in auto-commit mode, unless another server did while this one
+     * waited for the write lock.
+     */
+    static void run(Connection c) throws SQLException {
+        try (Statement s = c.createStatement()) {
+            s.execute("BEGIN IMMEDIATE");
+            try {
+                int version;
+                try (ResultSet r = s.executeQuery("PRAGMA user_version")) {
+                    version = r.next() ? r.getInt(1) : 0;
+                }
+                if (version == FIRST_VERSION) {
+                    fromFirst(c, s);
+                }
+                s.execute("COMMIT");
+            } catch (SQLException | RuntimeException e) {
+                s.execute("ROLLBACK");
+                throw e;
+            }
+        }
+    }
+
+    private static void fromFirst(Connection c, Statement s) throws SQLException {
+        s.execute("ALTER TABLE nouns ADD COLUMN name_key TEXT");
+        s.execute("ALTER TABLE nouns ADD COLUMN address_key TEXT");
+        s.execute("ALTER TABLE nouns ADD COLUMN recency TEXT NOT NULL DEFAULT ''");
+        try (ResultSet r = s.executeQuery("SELECT id, body FROM nouns");
+             PreparedStatement keys =
+                 c.prepareStatement("UPDATE nouns SET name_key = ?, address_key = ?, recency = ? WHERE id = ?")) {
+            while (r.next()) {
+                NameKeys k;
+                try {
+                    k = NameKeys.of(StoredValue.decodeStruct(r.getBytes(2)));
+                } catch (StoredValue.Malformed e) {
+                    // Kept as it is; only a typed name cannot find it, as before it could not be read.
+                    continue;
+                }
+                keys.setString(1, k.name());
+                keys.setString(2, k.address());
+                keys.setString(3, k.recency());
+                keys.setLong(4, r.getLong(1));
+                keys.executeUpdate();
+            }
+        }
+        s.execute(RELATIONS_BY_SOURCE);
+        s.execute(NOUNS_BY_NAME);
+        s.execute(NOUNS_BY_ADDRESS);
+        s.execute("PRAGMA user_version=" + Database.SCHEMA_VERSION);
+    }
+}

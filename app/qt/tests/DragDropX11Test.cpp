@@ -7,11 +7,9 @@
 #include "Screenshot.h"
 #include "StandInFrame.h"
 #include "XDisplay.h"
-#include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
-#include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/NounDragSource.h"
 
 #include <QApplication>
@@ -101,15 +99,8 @@ private:
 class DragDropX11Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        KVRX_CRegistry settings;
-        ASSERT_TRUE(settings.open(u"Orvane\\Settings", u"Vestrel"));
-        ASSERT_TRUE(settings.writeDword(u"AdvancedUI", 0)) << "the frame floats";
-        ASSERT_EQ(standIn.start([](testing::StandInFrame::FrameOptions& options) {
-            options.pause = [](std::chrono::milliseconds) {};
-        }),
-                  "");
+        ASSERT_EQ(standIn.startFloating(), "");
         frame = standIn.frame();
-        DMUI_CSplashScreen::hideSplashScreen();
         frame->showFrame();
         frame->setGeometry(40, 60, 560, 420);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));

@@ -376,6 +376,11 @@ seed("standin_stored_value_fuzzer", "noun", b"m" + struct.pack(">i", 5)
      + stored_text(b"", "List") + b"a" + struct.pack(">i", 2) + b"d" + struct.pack(">d", 1.5)
      + b"b" + struct.pack(">i", 2) + b"\0\xff")
 
+# --- the mail agent's folder records, as a client sets them ---
+seed("standin_folder_records_fuzzer", "two", "Inbox#Mailbox/Inbox#0002A1#3#20261214T09:00:00#true#0;"
+     "A\\\\#B#Mailbox/A\\\\#B#0003#0#20261214T09:00:00#true#0")
+seed("standin_folder_records_fuzzer", "empty", "\\")
+
 # --- another process's environment block, as the stand-in's start and stop read it ---
 seed("standin_environment_fuzzer", "home-and-data",
      b"HOME=/home/ann\0XDG_DATA_HOME=/home/ann/.data\0XDG_STATE_HOME=relative\0PATH=/usr/bin\0")

@@ -39,6 +39,7 @@ else
     # noclobber: a profile file made meanwhile is left as it is.
     if (
         set -o noclobber
+        umask 077
         printf '%s\n' \
             "# Written by Orvane's scripts/run.sh: the generated sample mail." \
             "# Name your own Maildir++ folders here instead (see README)." \
@@ -55,6 +56,15 @@ fi
 # folder is narrowed, never one reached through a link.
 if [ -d "$data/orvane" ] && [ ! -L "$data/orvane" ] && [ -O "$data/orvane" ]; then
     chmod go-rwx "$data/orvane"
+fi
+# So were the sample mail and the profile written for it (0755 folders,
+# 0644 files): what this script made is narrowed, nothing else.
+if [ -d "$sample" ] && [ ! -L "$sample" ] && [ -O "$sample" ]; then
+    find "$sample" -user "$(id -u)" \( -type d -o -type f \) -perm /077 -exec chmod go-rwx {} +
+fi
+if [ -f "$profiles" ] && [ ! -L "$profiles" ] && [ -O "$profiles" ] &&
+    head -n 1 "$profiles" | grep -q "^# Written by Orvane's scripts/run.sh"; then
+    chmod 600 "$profiles"
 fi
 
 # The watched documents: the desktop's Documents folder.

@@ -7,6 +7,11 @@ namespace orvane::launcher {
 namespace {
 
 constexpr int maxHeapMegabytes = 64;
+// The heap starts small and may shrink back to what is in use after a
+// gathering or large calls grew it: a runtime on a machine with much memory
+// would otherwise start with the whole of it and never give it back.
+constexpr int initialHeapMegabytes = 8;
+constexpr const char* shrinkAtOnce = "-XX:-ShrinkHeapInSteps";
 // The serial collector's bookkeeping for a heap this small is a fraction of a
 // megabyte; the default collector's is tens of megabytes of the server's
 // resident memory, which a large mailbox's gathering needs.
@@ -25,7 +30,9 @@ std::string quoted(const std::string& text) {
 JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
     JavaParameters p;
     const std::string heap = "-Xmx" + std::to_string(maxHeapMegabytes) + "m";
-    p.add({heap, serialCollector}, heap + " " + serialCollector);
+    const std::string initialHeap = "-Xms" + std::to_string(initialHeapMegabytes) + "m";
+    p.add({heap, initialHeap, shrinkAtOnce, serialCollector},
+          heap + " " + initialHeap + " " + shrinkAtOnce + " " + serialCollector);
     // A server out of heap may live on with no thread left to answer; ended, it is restarted by
     // the watcher's liveness check instead.
     p.add({exitOnOutOfMemory}, std::string(" ") + exitOnOutOfMemory);

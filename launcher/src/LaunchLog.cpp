@@ -67,4 +67,27 @@ bool writeLaunchLog(const std::string& folder, std::string_view text) {
     return ::close(fd) == 0 && written;
 }
 
+std::string serverOutputPath(const std::string& folder) {
+    return folder + "/standin.out";
+}
+
+std::string beginServerOutput(const std::string& folder) {
+    if (folder.empty()) {
+        return {};
+    }
+    const std::string path = serverOutputPath(folder);
+    // A rename moves a link itself, never what it names.
+    if (::rename(path.c_str(), (path + ".1").c_str()) != 0 && errno != ENOENT) {
+        return {};
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return {};
+    }
+    struct stat info {};
+    const bool own =
+        ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return ::close(fd) == 0 && own ? path : std::string();
+}
+
 } // namespace orvane::launcher

@@ -64,10 +64,12 @@ std::string launchLogFolder() {
     return platform::ensurePrivateFolderAndParents(state) ? state.string() : std::string();
 }
 
-// Starts the Java runtime; the problem that kept it from starting, if any.
+// Starts the Java runtime, its own output to outputFile (none when empty);
+// the problem that kept it from starting, if any.
 std::optional<std::string> startJava(const ServerLayout& layout, const std::string& javaProgram,
                                      const std::optional<std::string>& program,
-                                     const JavaParameters& parameters) {
+                                     const JavaParameters& parameters,
+                                     const std::string& outputFile) {
     if (!program) {
         return "no Java runtime found: none is registered and there is no \"" + javaProgram +
                "\" on PATH";
@@ -75,8 +77,10 @@ std::optional<std::string> startJava(const ServerLayout& layout, const std::stri
     process::SpawnOptions options;
     options.workingFolder = layout.home;
     options.standardInput = process::Stream::null;
-    options.standardOutput = process::Stream::null;
-    options.standardError = process::Stream::null;
+    const auto output = outputFile.empty() ? process::Stream::null : process::Stream::file;
+    options.standardOutput = output;
+    options.standardError = output;
+    options.outputFile = outputFile;
     if (const auto error = process::startDetached(*program, parameters.arguments(), options)) {
         return "cannot run " + *program + ": " + error.message();
     }
@@ -118,7 +122,10 @@ void launchServer(const LaunchOptions& options) {
     if (jars.empty()) {
         problems.push_back("no jar files in " + layout.lib + ", so the server cannot start");
     }
-    if (auto problem = startJava(layout, javaProgram, program, parameters)) {
+    // What the runtime says of a server that ends or never starts is kept
+    // for the user; a stop's runtime has nothing to tell.
+    const std::string output = options.stop ? std::string() : beginServerOutput(launchLogFolder());
+    if (auto problem = startJava(layout, javaProgram, program, parameters, output)) {
         problems.push_back(std::move(*problem));
     }
     // The log is written after the start so that it can say whether Java ran;

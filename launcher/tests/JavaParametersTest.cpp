@@ -31,35 +31,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParametersCase{"Start",
                        {.classPath = "/s/lib/a.jar:/s/lib/b.jar", .home = "/s", .lib = "/s/lib"},
-                       {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError", "-cp",
-                        "/s/lib/a.jar:/s/lib/b.jar", "-Dtomcat.home=/s", "-Daltlogging=1",
-                        "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
-                       "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError -cp "
+                       {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+                        "-XX:+ExitOnOutOfMemoryError", "-cp", "/s/lib/a.jar:/s/lib/b.jar",
+                        "-Dtomcat.home=/s", "-Daltlogging=1", "-Djava.library.path=/s/lib",
+                        "org.apache.tomcat.startup.Tomcat"},
+                       "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC "
+                       "-XX:+ExitOnOutOfMemoryError -cp "
                        "\"/s/lib/a.jar:/s/lib/b.jar\" "
                        "-Dtomcat.home=\"/s\""
                        " -Daltlogging=1 -Djava.library.path=\"/s/lib\""
                        " org.apache.tomcat.startup.Tomcat"},
         ParametersCase{"Stop",
                        {.classPath = "/s/lib/a.jar", .home = "/s", .lib = "/s/lib", .stop = true},
-                       {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError", "-cp",
-                        "/s/lib/a.jar", "-Dtomcat.home=/s", "-Daltlogging=0",
-                        "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat", "-stop"},
-                       "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError -cp \"/s/lib/a.jar\" "
+                       {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+                        "-XX:+ExitOnOutOfMemoryError", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
+                        "-Daltlogging=0", "-Djava.library.path=/s/lib",
+                        "org.apache.tomcat.startup.Tomcat", "-stop"},
+                       "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC "
+                       "-XX:+ExitOnOutOfMemoryError -cp \"/s/lib/a.jar\" "
                        "-Dtomcat.home=\"/s\" -Daltlogging=0"
                        " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat -stop"},
-        ParametersCase{"StartWithClassArchive",
-                       {.classPath = "/s/lib/a.jar",
-                        .home = "/s",
-                        .lib = "/s/lib",
-                        .classArchive = "/s/work/classes.jsa"},
-                       {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError",
-                        "-XX:SharedArchiveFile=/s/work/classes.jsa", "-XX:+AutoCreateSharedArchive",
-                        "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s", "-Daltlogging=1",
-                        "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
-                       "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError"
-                       " -XX:SharedArchiveFile=\"/s/work/classes.jsa\" -XX:+AutoCreateSharedArchive"
-                       " -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
-                       " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
+        ParametersCase{
+            "StartWithClassArchive",
+            {.classPath = "/s/lib/a.jar",
+             .home = "/s",
+             .lib = "/s/lib",
+             .classArchive = "/s/work/classes.jsa"},
+            {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+             "-XX:+ExitOnOutOfMemoryError", "-XX:SharedArchiveFile=/s/work/classes.jsa",
+             "-XX:+AutoCreateSharedArchive", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
+             "-Daltlogging=1", "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
+            "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError"
+            " -XX:SharedArchiveFile=\"/s/work/classes.jsa\" -XX:+AutoCreateSharedArchive"
+            " -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
+            " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
         // The stop's runtime loads other classes; it must not rewrite the
         // server's archive.
         ParametersCase{"StopLeavesTheArchiveAlone",
@@ -68,37 +73,43 @@ INSTANTIATE_TEST_SUITE_P(
                         .lib = "/s/lib",
                         .classArchive = "/s/work/classes.jsa",
                         .stop = true},
-                       {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError", "-cp",
-                        "/s/lib/a.jar", "-Dtomcat.home=/s", "-Daltlogging=0",
-                        "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat", "-stop"},
-                       "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError -cp \"/s/lib/a.jar\" "
+                       {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+                        "-XX:+ExitOnOutOfMemoryError", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
+                        "-Daltlogging=0", "-Djava.library.path=/s/lib",
+                        "org.apache.tomcat.startup.Tomcat", "-stop"},
+                       "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC "
+                       "-XX:+ExitOnOutOfMemoryError -cp \"/s/lib/a.jar\" "
                        "-Dtomcat.home=\"/s\" -Daltlogging=0"
                        " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat -stop"},
         ParametersCase{"NoJarsNoClassPath",
                        {.classPath = "", .home = "/s", .lib = "/s/lib"},
-                       {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError",
-                        "-Dtomcat.home=/s", "-Daltlogging=1", "-Djava.library.path=/s/lib",
-                        "org.apache.tomcat.startup.Tomcat"},
-                       "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError -Dtomcat.home=\"/s\" "
+                       {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+                        "-XX:+ExitOnOutOfMemoryError", "-Dtomcat.home=/s", "-Daltlogging=1",
+                        "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
+                       "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC "
+                       "-XX:+ExitOnOutOfMemoryError -Dtomcat.home=\"/s\" "
                        "-Daltlogging=1"
                        " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
         ParametersCase{"NothingKnown",
                        {},
-                       {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError",
-                        "-Daltlogging=1", "org.apache.tomcat.startup.Tomcat"},
-                       "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError -Daltlogging=1 "
+                       {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+                        "-XX:+ExitOnOutOfMemoryError", "-Daltlogging=1",
+                        "org.apache.tomcat.startup.Tomcat"},
+                       "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC "
+                       "-XX:+ExitOnOutOfMemoryError -Daltlogging=1 "
                        "org.apache.tomcat.startup.Tomcat"},
         // A name that looks like an option stays inside its own argument.
-        ParametersCase{
-            "NamesStayWhole",
-            {.classPath = "/a b/lib/x.jar\" -Xdebug", .home = "/a b", .lib = "/a b/lib"},
-            {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError", "-cp",
-             "/a b/lib/x.jar\" -Xdebug", "-Dtomcat.home=/a b", "-Daltlogging=1",
-             "-Djava.library.path=/a b/lib", "org.apache.tomcat.startup.Tomcat"},
-            "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError -cp \"/a b/lib/x.jar\" -Xdebug\" "
-            "-Dtomcat.home=\"/a b\""
-            " -Daltlogging=1 -Djava.library.path=\"/a b/lib\""
-            " org.apache.tomcat.startup.Tomcat"}),
+        ParametersCase{"NamesStayWhole",
+                       {.classPath = "/a b/lib/x.jar\" -Xdebug", .home = "/a b", .lib = "/a b/lib"},
+                       {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+                        "-XX:+ExitOnOutOfMemoryError", "-cp", "/a b/lib/x.jar\" -Xdebug",
+                        "-Dtomcat.home=/a b", "-Daltlogging=1", "-Djava.library.path=/a b/lib",
+                        "org.apache.tomcat.startup.Tomcat"},
+                       "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC "
+                       "-XX:+ExitOnOutOfMemoryError -cp \"/a b/lib/x.jar\" -Xdebug\" "
+                       "-Dtomcat.home=\"/a b\""
+                       " -Daltlogging=1 -Djava.library.path=\"/a b/lib\""
+                       " org.apache.tomcat.startup.Tomcat"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JavaParameters, ALongClassPathIsKeptWhole) {
@@ -110,7 +121,7 @@ TEST(JavaParameters, ALongClassPathIsKeptWhole) {
     ASSERT_GT(classPath.size(), 4096u);
     const auto parameters = JavaParameters::buildJavaParameters(
         {.classPath = classPath, .home = "/srv/server", .lib = "/srv/server/lib"});
-    EXPECT_EQ(parameters.arguments().at(4), classPath);
+    EXPECT_EQ(parameters.arguments().at(6), classPath);
     EXPECT_NE(parameters.text().find(" -cp \"" + classPath + "\" -Dtomcat.home="),
               std::string::npos);
 }

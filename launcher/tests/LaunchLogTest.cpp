@@ -75,5 +75,31 @@ TEST(LaunchLogFile, IsNotWrittenWhereOthersCouldReadIt) {
     EXPECT_EQ(readFile(log), "open");
 }
 
+// Each start's runtime output begins a new private file; the last one, which
+// may tell why that server ended, is kept beside it, a link put in either
+// place is moved aside, never written through.
+TEST(ServerOutputFile, EachStartKeepsTheLastOneAndBeginsAPrivateFile) {
+    namespace fs = std::filesystem;
+    TempFolder state;
+    const fs::path output = state.path() / "standin.out";
+    const fs::path kept = state.path() / "standin.out.1";
+    EXPECT_EQ(beginServerOutput((state.path() / "missing").string()), "");
+
+    ASSERT_EQ(beginServerOutput(state.path().string()), output.string());
+    std::ofstream(output, std::ios::app) << "Terminating due to java.lang.OutOfMemoryError\n";
+    ASSERT_EQ(beginServerOutput(state.path().string()), output.string());
+    EXPECT_EQ(readFile(kept), "Terminating due to java.lang.OutOfMemoryError\n");
+    EXPECT_EQ(readFile(output), "");
+    EXPECT_EQ(fs::status(output).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    std::ofstream(state.path() / "elsewhere") << "kept";
+    fs::remove(output);
+    fs::create_symlink(state.path() / "elsewhere", output);
+    ASSERT_EQ(beginServerOutput(state.path().string()), output.string());
+    EXPECT_TRUE(fs::is_symlink(kept));
+    EXPECT_FALSE(fs::is_symlink(output));
+    EXPECT_EQ(readFile(state.path() / "elsewhere"), "kept");
+}
+
 } // namespace
 } // namespace orvane::launcher

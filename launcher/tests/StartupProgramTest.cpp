@@ -87,8 +87,8 @@ protected:
     std::vector<std::string> expectedArguments(bool stop, bool withJar = true) const {
         const std::string home = home_.home().string();
         const std::string lib = home_.lib().string();
-        std::vector<std::string> arguments{"-Xmx64m", "-XX:+UseSerialGC",
-                                           "-XX:+ExitOnOutOfMemoryError"};
+        std::vector<std::string> arguments{"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps",
+                                           "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError"};
         if (withJar) {
             arguments.insert(arguments.end(), {"-cp", lib + "/server.jar"});
         }
@@ -104,10 +104,11 @@ protected:
     std::string expectedText(bool stop) const {
         const std::string home = home_.home().string();
         const std::string lib = home_.lib().string();
-        return "-Xmx64m -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError -cp \"" + lib +
-               "/server.jar\" -Dtomcat.home=\"" + home + "\" -Daltlogging=" + (stop ? "0" : "1") +
-               " -Djava.library.path=\"" + lib + "\" org.apache.tomcat.startup.Tomcat" +
-               (stop ? " -stop" : "");
+        return "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError "
+               "-cp \"" +
+               lib + "/server.jar\" -Dtomcat.home=\"" + home +
+               "\" -Daltlogging=" + (stop ? "0" : "1") + " -Djava.library.path=\"" + lib +
+               "\" org.apache.tomcat.startup.Tomcat" + (stop ? " -stop" : "");
     }
 
     void installFakeJava() const {
@@ -247,11 +248,12 @@ TEST_F(StartupInAColonHomeTest, NamesLibRelativeToTheHome) {
     const auto started = run({"-start"}, emptyFolder().string());
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].workingFolder, home_.home().string());
-    EXPECT_EQ(started[0].arguments,
-              (std::vector<std::string>{
-                  "-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError", "-cp",
-                  "lib/server.jar", "-Dtomcat.home=" + home_.home().string(), "-Daltlogging=1",
-                  "-Djava.library.path=lib", "org.apache.tomcat.startup.Tomcat"}));
+    EXPECT_EQ(
+        started[0].arguments,
+        (std::vector<std::string>{"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+                                  "-XX:+ExitOnOutOfMemoryError", "-cp", "lib/server.jar",
+                                  "-Dtomcat.home=" + home_.home().string(), "-Daltlogging=1",
+                                  "-Djava.library.path=lib", "org.apache.tomcat.startup.Tomcat"}));
     EXPECT_TRUE(std::filesystem::exists(home_.log())) << "a start says what it runs";
 }
 

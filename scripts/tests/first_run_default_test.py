@@ -46,6 +46,7 @@ class FirstRunDefaultTest(unittest.TestCase):
                 self.assertIn("\n[Sample]\ndefault = yes\nstore Sample mail = %s\n" % sample,
                               profile.read_text())
                 self.assertEqual(profile.parent.stat().st_mode & 0o777, 0o700)
+                self.assertPrivate(sample, profile)
                 self.assertTrue((self.home / "Documents").is_dir())
                 # A second run leaves everything as it is.
                 before = profile.read_bytes()
@@ -53,12 +54,31 @@ class FirstRunDefaultTest(unittest.TestCase):
                 self.assertEqual(profile.read_bytes(), before)
                 self.assertEqual(len(self.messages(sample)), 300)
 
+    def assertPrivate(self, sample, profile):
+        """Every folder of the sample mail 0700, every file in it and the profile 0600."""
+        modes = {path: path.stat().st_mode & 0o777 for path in [sample, *sample.rglob("*")]}
+        self.assertEqual({path: mode for path, mode in modes.items()
+                          if mode != (0o700 if path.is_dir() else 0o600)}, {})
+        self.assertEqual(profile.stat().st_mode & 0o777, 0o600)
+
     def test_the_data_folder_an_earlier_version_left_open_is_made_private(self):
         data = self.home / ".local/share/orvane"
         (data / "SampleMail").mkdir(parents=True)
         data.chmod(0o755)
         self.run_script()
         self.assertEqual(data.stat().st_mode & 0o777, 0o700)
+        # The sample mail and its profile as an earlier version wrote them, open to others.
+        sample = data / "SampleMail"
+        profile = self.home / ".config/orvane/mail-profiles.conf"
+        for path in [sample, *sample.rglob("*"), profile]:
+            path.chmod(0o755 if path.is_dir() else 0o644)
+        self.run_script()
+        self.assertPrivate(sample, profile)
+        # A profile of the user's own keeps its mode.
+        profile.write_text("[Work]\nstore Mail = /home/me/Maildir\n")
+        profile.chmod(0o644)
+        self.run_script()
+        self.assertEqual(profile.stat().st_mode & 0o777, 0o644)
         # A link is not followed: what it leads to keeps its mode.
         elsewhere = self.home / "elsewhere"
         elsewhere.mkdir(mode=0o755)

@@ -44,9 +44,11 @@ AGENT = "agent:outlook"
 READY = b"orvane-standin ready port="
 ENDED = "orvane-standin: the mail crawl ended"
 # As the launcher starts the server.
-JAVA_OPTIONS = ["-Xmx64m", "-XX:+UseSerialGC"]
+JAVA_OPTIONS = ["-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC"]
 TICKS = os.sysconf("SC_CLK_TCK")
 CALL_GAP = 0.5
+FIRST_POLL = 0.1
+POLL = 1.0
 
 
 class Server:
@@ -178,7 +180,8 @@ def gathering(work, maildir, env):
             samples.append((now, status["CurItemCount"], status["MaxItemCount"], status.get("TimeRemaining", 0)))
         if prop(server.rpc, "TrollComplete"):
             break
-        time.sleep(0.2)
+        # As the wizard's page asks: often until the first progress, then once a second.
+        time.sleep(FIRST_POLL if first_progress is None else POLL)
     total_seconds = time.monotonic() - start
     stop.set()
     caller.join()

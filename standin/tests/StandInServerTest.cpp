@@ -121,7 +121,9 @@ TEST(StandInServerTest, TheRuntimeFlagsFollowTheOptions) {
     };
     const std::vector<Case> cases{
         {false, {"-Xmx128m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1"}},
-        {true, {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError"}},
+        {true,
+         {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+          "-XX:+ExitOnOutOfMemoryError"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.launcherRuntime);

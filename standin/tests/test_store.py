@@ -97,6 +97,27 @@ class StoreCase(unittest.TestCase):
         self.addCleanup(lambda: server.process.poll() is not None or server.close())
         return server
 
+    def small_disk(self, size):
+        """The database's folder on a file system of its own, small enough to fill."""
+        os.makedirs(self.data, 0o700)
+        if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0700", "tmpfs",
+                                                self.data], capture_output=True).returncode != 0:
+            self.skipTest("needs root to mount a small file system")
+        self.addCleanup(subprocess.run, ["umount", "-l", self.data], check=False)
+
+    def fill_disk(self):
+        """Fills the database's file system to its last byte; answers the file that did it."""
+        filler = os.path.join(self.data, "filler")
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
+        try:
+            while os.write(fd, bytes(65536)):
+                pass
+        except OSError:
+            pass  # the disk is full
+        finally:
+            os.close(fd)
+        return filler
+
 
 # Every kind of value a noun or an agent property may hold, nested too.
 EVERY_VALUE = {
@@ -258,25 +279,11 @@ class DamagedDatabaseTest(StoreCase):
 
 class FullDiskTest(StoreCase):
     def test_a_full_disk_fails_writes_with_their_cause_and_they_work_again_once_there_is_room(self):
-        # The database's folder on a file system of its own, small enough to fill.
-        data = self.data
-        os.makedirs(data, 0o700)
-        if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m,mode=0700", "tmpfs", data],
-                                               capture_output=True).returncode != 0:
-            self.skipTest("needs root to mount a small file system")
-        self.addCleanup(subprocess.run, ["umount", "-l", data], check=False)
+        self.small_disk("4m")
         server = self.start()
         echo = support.proxy(f"http://127.0.0.1:{server.port}/XMLRPC/RPC", server.env).Echo
         server.v.addNoun(message(1), False)
-        filler = os.path.join(data, "filler")
-        fd = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o600)
-        try:
-            while os.write(fd, bytes(65536)):
-                pass
-        except OSError:
-            pass  # the disk is full
-        finally:
-            os.close(fd)
+        filler = self.fill_disk()
         text = "x" * 200000
         faults = []
         for n in range(2, 40):
@@ -524,15 +531,17 @@ class MaildirCase(StoreCase):
             f.write(f"[Mail]\ndefault = yes\nstore Mailbox = {self.maildir}\n")
         self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.home, "config"))
 
-    def deliver(self, sub, name, text):
-        with open(os.path.join(self.maildir, "tmp", name), "w", encoding="utf-8") as f:
+    def deliver(self, sub, name, text, folder=""):
+        root = os.path.join(self.maildir, folder)
+        with open(os.path.join(root, "tmp", name), "w", encoding="utf-8") as f:
             f.write(text)
-        os.rename(os.path.join(self.maildir, "tmp", name), os.path.join(self.maildir, sub, name))
+        os.rename(os.path.join(root, "tmp", name), os.path.join(root, sub, name))
 
     def start(self):
         return super().start(mail="mailweir", env=self.env)
 
     def start_crawl(self, v):
+        """Every top folder of the store is ticked, and the gathering starts."""
         tops = v.getAgentProperty(AGENT, "FoldersOf:")["success"]["FoldersOf:"]
         children = v.getAgentProperty(AGENT, "FoldersOf:" + tops.split(";")[0])["success"]
         records = ";".join(r.replace("#false#", "#true#") for r in next(iter(children.values())).split(";"))
@@ -559,6 +568,17 @@ class MaildirCase(StoreCase):
             part = v.getMoreLegendData(part["HasMoreData"])["success"]
             urls += [m["URL"] for m in part["Messages"]]
         return urls
+
+    def gathered(self):
+        """A first server that gathered the mailbox."""
+        server = self.start()
+        self.start_crawl(server.v)
+        eventually(lambda: self.complete(server.v), "the first crawl completes")
+        return server
+
+    def await_second_after(self, times):
+        """The stored time is to the second: what comes now must come a second later."""
+        eventually(lambda: int(time.time()) > int(max(times)), "the clock passes the gathered mail's second")
 
 
 class CrawlTest(MaildirCase):
@@ -654,6 +674,111 @@ class CrawlTest(MaildirCase):
         self.assertGreaterEqual(ended, 0, log)
         synced = [n for n in range(len(log)) if log.startswith("orvane-standin: new-mail sync of", n)]
         self.assertTrue(all(n > ended for n in synced), log)
+
+
+class KeptMailTest(MaildirCase):
+    """Mail that meets a full disk, a file dated in the future, a move while the server is down, or a
+    mistyped folder in the mail profile; the Inbox holds three of Ann's to begin with."""
+    MESSAGES = 3
+
+    CARL = ("carl@example.org", "Carl Example")
+
+    def deliver_from_carl(self, first, count, folder=""):
+        for n in range(first, first + count):
+            self.deliver("new", f"1766000{n:03d}.M{n}P2.example",
+                         mail_text(n, sender="Carl Example <carl@example.org>"), folder)
+
+    def carls(self, v):
+        """Carl's stored messages; none while he is not stored himself."""
+        try:
+            return set(self.messages_of(v, *self.CARL))
+        except KeyError:  # a fault: the server cannot make him active
+            return set()
+
+    def test_mail_delivered_to_a_full_disk_is_stored_once_there_is_room_and_none_is_lost_by_a_restart(self):
+        self.small_disk("16m")
+        server = self.gathered()
+        anns = self.messages_of(server.v, "ann@example.org", "Ann Example")
+        filler = self.fill_disk()
+        self.deliver_from_carl(0, 5)
+        eventually(lambda: "Mail message not stored, kept for the next sync" in server.log(),
+                   "the server cannot store the new mail")
+        # What only reads works on: the progress, a known noun made active, its legend.
+        self.assertEqual(server.v.getStatus(), {"success": []})
+        self.assertEqual(set(self.messages_of(server.v, "ann@example.org", "Ann Example")), set(anns))
+        self.assertEqual(self.carls(server.v), set())
+        os.remove(filler)
+        # Without a restart: the next syncs offer the mail again.
+        eventually(lambda: len(self.carls(server.v)) == 5, "the mail is stored once there is room")
+
+        # Full again, and the server stops with mail not stored: the catch-up of its next start
+        # finds it, with what came while it was down.
+        filler = self.fill_disk()
+        before = server.log().count("kept for the next sync")
+        self.deliver_from_carl(5, 3)
+        eventually(lambda: server.log().count("kept for the next sync") > before, "the new mail is not stored")
+        server.stop()
+        os.remove(filler)
+        self.deliver_from_carl(8, 2)
+        second = self.start()
+        eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
+        self.assertEqual(len(self.carls(second.v)), 10)
+        second.stop()
+
+    def test_a_message_file_dated_in_the_future_does_not_stop_its_folders_catch_up(self):
+        cur = os.path.join(self.maildir, "cur")
+        os.utime(os.path.join(cur, sorted(os.listdir(cur))[0]), (4070908800, 4070908800))  # 2099
+        first = self.gathered()
+        first.stop()
+        self.await_second_after([os.stat(os.path.join(cur, name)).st_ctime for name in os.listdir(cur)])
+        self.deliver_from_carl(0, 3)
+        second = self.start()
+        eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
+        self.assertEqual(len(self.carls(second.v)), 3, "the mail that came while the server was down")
+        second.stop()
+
+    def test_mail_moved_or_deleted_while_the_server_is_down_is_held_once_at_its_present_place(self):
+        archive = os.path.join(self.maildir, ".Archive")
+        for sub in ("cur", "new", "tmp"):
+            os.makedirs(os.path.join(archive, sub))
+        first = self.gathered()
+        before = self.messages_of(first.v, "ann@example.org", "Ann Example")
+        self.assertEqual(len(before), self.MESSAGES)
+        first.stop()
+        cur = os.path.join(self.maildir, "cur")
+        moved, deleted = sorted(os.listdir(cur))[:2]
+        os.rename(os.path.join(cur, moved), os.path.join(archive, "cur", moved))
+        os.remove(os.path.join(cur, deleted))
+
+        second = self.start()
+        eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
+        after = self.messages_of(second.v, "ann@example.org", "Ann Example")
+        self.assertEqual(len(after), self.MESSAGES - 1, after)
+        kept = [url for url in after if url in before]
+        self.assertEqual(len(kept), self.MESSAGES - 2, "the message left in place")
+        [archived] = [url for url in after if url not in before]
+        container = second.v.getFullNoun({"URL": archived})["success"]["ContainerURL"]
+        self.assertNotEqual(container, second.v.getFullNoun({"URL": kept[0]})["success"]["ContainerURL"])
+        for url in set(before) - set(kept):
+            self.assertIs(second.v.doesNounExist({"URL": url})["success"], False, url)
+        second.stop()
+
+    def test_a_profile_folder_that_is_missing_or_no_maildir_is_named_by_the_error(self):
+        not_maildir = os.path.join(self.home, "Documents")
+        os.makedirs(not_maildir)
+        for folder, says in ((os.path.join(self.home, "Mial"), "does not exist"),
+                             (not_maildir, "is not a Maildir")):
+            with self.subTest(folder=folder):
+                with open(os.path.join(self.home, "config", "orvane", "mail-profiles.conf"), "w",
+                          encoding="utf-8") as f:
+                    f.write(f"[Mail]\ndefault = yes\nstore Mailbox = {folder}\n")
+                server = self.start()
+                fault = server.v.getAgentProperty(AGENT, "FoldersOf:")["fault"]
+                self.assertEqual(fault["id"], "errCantOpenMessageStore")
+                self.assertEqual(fault["default_string"],
+                                 f"The mail store \"Mailbox\" cannot be opened: the folder {folder} {says}"
+                                 + ("" if says == "does not exist" else " (it has no cur and new folders)"))
+                server.stop()
 
 
 class PeopleTest(MaildirCase):

@@ -77,6 +77,17 @@ const LegendNounList* LegendChildWndModel::legendList(const LegendData* data) co
     return &data->lists[paneIndex_];
 }
 
+void LegendChildWndModel::addPartItems(const LegendNounList& nouns) {
+    LegendItemList ready = frame_->takeReadyItems(paneIndex_);
+    if (!ready.empty()) {
+        list_->addItems(std::move(ready));
+        return;
+    }
+    for (BaseNoun* noun : nouns.nouns()) {
+        list_->addNoun(noun);
+    }
+}
+
 vestrel::BaseError* LegendChildWndModel::showLegendData(bool clearFirst) {
     if (vestrel::BaseError* error = checkConnection()) {
         return error;
@@ -87,9 +98,7 @@ vestrel::BaseError* LegendChildWndModel::showLegendData(bool clearFirst) {
         resetContentWidths();
     }
     if (const LegendNounList* nouns = legendList(frame_->firstData())) {
-        for (BaseNoun* noun : nouns->nouns()) {
-            list_->addNoun(noun);
-        }
+        addPartItems(*nouns);
         level_ = nouns->level;
     }
     list_->refill(false);
@@ -105,9 +114,7 @@ vestrel::BaseError* LegendChildWndModel::showMoreLegendData() {
     if (const LegendNounList* nouns = legendList(frame_->moreData())) {
         // A part's rows are sorted among themselves and merged in at once.
         const int first = list_->itemCount();
-        for (BaseNoun* noun : nouns->nouns()) {
-            list_->addNoun(noun);
-        }
+        addPartItems(*nouns);
         list_->appendItems(first);
         level_ = std::min(level_ + nouns->level, 1.0f);
     }

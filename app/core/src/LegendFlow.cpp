@@ -36,6 +36,7 @@ struct Part {
     std::uint32_t seeker = 0;
     bool first = false;
     std::unique_ptr<LegendData> data;
+    LegendItems items;
 };
 } // namespace
 
@@ -53,6 +54,9 @@ struct LegendFlowState {
     std::condition_variable_any partsTaken;
     LegendData firstData;
     std::unique_ptr<LegendData> moreData = std::make_unique<LegendData>();
+    // The rows of the part being shown, made by its seeker; the panes take
+    // them while the part is shown.
+    LegendItems readyItems;
     ErrorQueue errors;
     PartReleaser releaser;
 
@@ -94,9 +98,11 @@ struct LegendFlowState {
             return;
         }
         auto copy = std::make_unique<LegendData>(data);
+        // Made here, so that the window thread only moves the rows in.
+        LegendItems items = makeLegendItems(data);
         {
             std::lock_guard lock(dataLock);
-            parts.push_back(Part{seeker, first, std::move(copy)});
+            parts.push_back(Part{seeker, first, std::move(copy), std::move(items)});
         }
         post(first ? kLegendDataMessage : kLegendProgressMessage, seeker);
         if (hooks.seekerHold) {
@@ -104,17 +110,19 @@ struct LegendFlowState {
         }
     }
 
-    // The window thread gets to show a part before the seeker stores the
-    // next one: the seeker waits until its parts are taken (the window holds
-    // dataLock while it shows one, which the next store needs), it is
-    // superseded or the flow closes. A window slower than windowWait does
-    // not hold up the fetch; its parts wait in the queue.
+    // The window thread keeps up with the seeker: once partsAhead of its
+    // parts wait in the queue, the seeker waits until the window takes one
+    // (the window holds dataLock while it shows one, which the next store
+    // needs), it is superseded or the flow closes. A window slower than
+    // windowWait does not hold up the fetch; its parts wait in the queue.
     void awaitWindow(std::uint32_t seeker) {
         std::unique_lock lock(dataLock);
         partsTaken.wait_for(lock, hooks.windowWait, [&] {
             return closing.load() || window.load() == 0 || newestSeeker.load() != seeker ||
-                   std::none_of(parts.begin(), parts.end(),
-                                [seeker](const Part& part) { return part.seeker == seeker; });
+                   static_cast<std::size_t>(
+                       std::count_if(parts.begin(), parts.end(), [seeker](const Part& part) {
+                           return part.seeker == seeker;
+                       })) < hooks.partsAhead;
         });
     }
 
@@ -358,7 +366,9 @@ void LegendFlow::onLegendData(std::uint64_t seekerId) {
         view_.startProgress(kFullProgress);
         progress_ = kFirstProgress;
         view_.setProgressPos(progress_);
+        state_->readyItems = std::move(part->items);
         error = view_.showLegendDataInPanes();
+        state_->readyItems = {};
     }
     if (error != nullptr) {
         view_.report(error);
@@ -379,7 +389,9 @@ void LegendFlow::onLegendProgress(std::uint64_t seekerId) {
             progress_ += kProgressStep;
             view_.setProgressPos(progress_);
         }
+        state_->readyItems = std::move(part->items);
         error = view_.showMoreLegendDataInPanes();
+        state_->readyItems = {};
     }
     if (error != nullptr) {
         view_.report(error);
@@ -451,6 +463,13 @@ const LegendData& LegendFlow::firstData() const {
 
 const LegendData& LegendFlow::moreData() const {
     return *state_->moreData;
+}
+
+LegendItemList LegendFlow::takeReadyItems(int legend) {
+    if (legend < 0 || legend >= static_cast<int>(state_->readyItems.lists.size())) {
+        return {};
+    }
+    return std::exchange(state_->readyItems.lists[legend], {});
 }
 
 void LegendFlow::queueError(vestrel::BaseError* error) {

@@ -28,6 +28,19 @@ int LegendListCtrlModel::addNoun(BaseNoun*) {
     return 1;
 }
 
+void LegendListCtrlModel::addItems(LegendItemList items) {
+    items_.reserve(items_.size() + items.size());
+    for (std::unique_ptr<DMUI_CLegendListData>& item : items) {
+        if (item != nullptr && isOwnKind(*item)) {
+            items_.push_back(std::move(item));
+        }
+    }
+}
+
+bool LegendListCtrlModel::isOwnKind(const DMUI_CLegendListData&) const {
+    return false;
+}
+
 bool LegendListCtrlModel::measureColumns(int, std::vector<unsigned>&) {
     return false;
 }

@@ -21,7 +21,7 @@ MessageLegendCtrlModel::MessageLegendCtrlModel()
     : LegendKindCtrlModel(Look{kMessageIconWidth, kMessageIconHeight, 4}) {}
 
 bool MessageLegendCtrlModel::takesNoun(const BaseNoun& noun) const {
-    return noun.isMessage();
+    return DMUI_CMessageData::shows(noun);
 }
 
 std::vector<std::u16string> MessageLegendCtrlModel::cellTexts(const DMUI_CMessageData& item) const {

@@ -17,7 +17,7 @@ PeopleLegendCtrlModel::PeopleLegendCtrlModel()
     : LegendKindCtrlModel(Look{kPersonIconSize, kPersonIconSize, 1}) {}
 
 bool PeopleLegendCtrlModel::takesNoun(const BaseNoun& noun) const {
-    return noun.isPerson();
+    return DMUI_CPeopleData::shows(noun);
 }
 
 std::vector<std::u16string> PeopleLegendCtrlModel::cellTexts(const DMUI_CPeopleData& item) const {

@@ -91,8 +91,8 @@ protected:
         makeFlow(LegendFlowHooks{}.windowWait);
     }
     // A new flow whose seekers wait at most windowWait for the window to
-    // take each part.
-    void makeFlow(std::chrono::milliseconds windowWait) {
+    // take their parts once partsAhead of them wait.
+    void makeFlow(std::chrono::milliseconds windowWait, std::size_t partsAhead = 1) {
         if (flow) {
             EXPECT_TRUE(flow->close(20s));
         }
@@ -103,6 +103,7 @@ protected:
         };
         hooks.seekerHold = [this] { gate.pause(); };
         hooks.windowWait = windowWait;
+        hooks.partsAhead = partsAhead;
         flow = std::make_unique<LegendFlow>(view, kWindow, std::move(hooks));
         view.flow = flow.get();
     }
@@ -406,6 +407,28 @@ TEST_F(LegendFlowTest, TheWindowShowsEachPartBeforeTheSeekerStoresTheNext) {
 
     EXPECT_EQ(postedWhileShown, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(view.shown().size(), 6u);
+}
+
+TEST_F(LegendFlowTest, ASeekerHandsOverItsPartsAheadOfTheWindowUpToTheLimit) {
+    // Only the window's take lets the seeker go on within the test's time.
+    makeFlow(60s, 3);
+    setPartSize(1);
+    Ref<BaseNoun> active = activate(u"file:///ahead", u"ahead");
+    relateMany(active.get(), "file", 6);
+
+    flow->onSignal1();
+    ASSERT_TRUE(vestrel::testing::eventually([&] { return partsPosted(messages) == 3; }, 20s,
+                                             vestrel::testing::Rest{10ms}))
+        << "the fetch goes on while the window has taken nothing";
+    EXPECT_FALSE(vestrel::testing::eventually([&] { return partsPosted(messages) > 3; }, 500ms,
+                                              vestrel::testing::Rest{50ms}))
+        << "no more than three parts wait for the window";
+    ASSERT_TRUE(dispatchUntil(kLegendDoneMessage));
+    EXPECT_EQ(
+        view.shown(),
+        (Events{"first file:///ahead m=0 f=1:file0 p=0", "more file:///ahead m=0 f=1:file1 p=0",
+                "more file:///ahead m=0 f=1:file2 p=0", "more file:///ahead m=0 f=1:file3 p=0",
+                "more file:///ahead m=0 f=1:file4 p=0", "more file:///ahead m=0 f=1:file5 p=0"}));
 }
 
 TEST_F(LegendFlowTest, ASeekerWaitingForTheWindowGoesOnWhenSupersededOrClosed) {

@@ -1,6 +1,8 @@
 #include "LegendTestSupport.h"
 #include "orvane/app/DMUI_CError.h"
+#include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/FileChildWndModel.h"
+#include "orvane/app/LegendItems.h"
 #include "orvane/app/LegendStrings.h"
 #include "orvane/app/MessageChildWndModel.h"
 #include "orvane/app/PaneView.h"
@@ -9,6 +11,7 @@
 #include "vestrel/ReleasePool.h"
 #include "vestrel/testing/TempFolder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace orvane::app {
@@ -110,6 +113,41 @@ TEST_F(LegendPaneTest, LevelsAreTruncatedAndCappedAtOneHundred) {
     EXPECT_FLOAT_EQ(files->level(), 1.0f);
     EXPECT_EQ(files->list()->rowCount(), 2);
     EXPECT_EQ(frame.statusUpdates, 4);
+}
+
+TEST_F(LegendPaneTest, RowsMadeOffTheWindowThreadAreMovedInElseMadeFromTheNouns) {
+    auto messages = makePane<MessageChildWndModel>();
+    LegendData part;
+    testing::fill(part.lists[kMessageLegend],
+                  {makeMessage(u"ready one"), makeMessage(u"ready two")}, 0.2f);
+    testing::fill(part.lists[kFileLegend], {makeFile(u"a.txt")}, 0.1f);
+    testing::fill(part.lists[kPeopleLegend], {makePerson(u"ann")}, 0.1f);
+    frame.ready = makeLegendItems(part);
+    ASSERT_EQ(frame.ready.lists[kMessageLegend].size(), 2u);
+    EXPECT_TRUE(frame.ready.lists[kFileLegend].empty()) << "file rows read the window's icon cache";
+    ASSERT_EQ(frame.ready.lists[kPeopleLegend].size(), 1u);
+    // A row of another kind among the message rows is left out.
+    frame.ready.lists[kMessageLegend].push_back(std::move(frame.ready.lists[kPeopleLegend][0]));
+    testing::fill(frame.more.lists[kMessageLegend], {makeMessage(u"from the noun")}, 0.2f);
+
+    messages->displayMoreLegendData();
+    const auto subjects = [&] {
+        std::vector<std::u16string> shown;
+        for (int row = 0; row < messages->list()->rowCount(); ++row) {
+            shown.push_back(
+                static_cast<DMUI_CMessageData*>(messages->list()->itemOfRow(row))->subject);
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_EQ(subjects(), (std::vector<std::u16string>{u"ready one", u"ready two"}));
+    ASSERT_NE(messages->list()->itemAt(0)->noun(), nullptr) << "a packed noun is made again";
+    EXPECT_EQ(messages->list()->itemAt(0)->noun()->getName(), u"ready one");
+
+    // Without ready rows the part's nouns make them.
+    messages->displayMoreLegendData();
+    EXPECT_EQ(subjects(),
+              (std::vector<std::u16string>{u"from the noun", u"ready one", u"ready two"}));
 }
 
 TEST_F(LegendPaneTest, WithoutAConnectionTheLegendIsNotShown) {

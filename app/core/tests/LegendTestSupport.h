@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::app::testing {
@@ -128,6 +129,9 @@ public:
     void setCurrentPane(LegendChildWndModel* pane) override { currentPane = pane; }
     const LegendData* firstData() const override { return &first; }
     const LegendData* moreData() const override { return &more; }
+    LegendItemList takeReadyItems(int legend) override {
+        return std::exchange(ready.lists[legend], {});
+    }
     void setLegendProgress(int index, int percent) override {
         progress.push_back({index, percent});
     }
@@ -145,6 +149,7 @@ public:
     LegendChildWndModel* currentPane = nullptr;
     LegendData first;
     LegendData more;
+    LegendItems ready;
     std::vector<std::pair<int, int>> progress;
     int statusUpdates = 0;
     std::vector<std::pair<LegendChildWndModel*, std::vector<int>>> forwarded;

@@ -104,6 +104,7 @@ std::vector<double> measure(benchmark::State& state, int warmUp, const Run& run,
 struct FlowFrame : testing::FakeFrame {
     const LegendData* firstData() const override { return &flow->firstData(); }
     const LegendData* moreData() const override { return &flow->moreData(); }
+    LegendItemList takeReadyItems(int legend) override { return flow->takeReadyItems(legend); }
     LegendFlow* flow = nullptr;
 };
 

@@ -1258,6 +1258,10 @@ const LegendData* DMUI_CMessageLegendFrame::moreData() const {
     return &flow().moreData();
 }
 
+LegendItemList DMUI_CMessageLegendFrame::takeReadyItems(int legend) {
+    return flow().takeReadyItems(legend);
+}
+
 void DMUI_CMessageLegendFrame::setLegendProgress(int index, int percent) {
     if (signalBar_) {
         signalBar_->setLevel(index, percent);

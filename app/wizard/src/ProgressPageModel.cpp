@@ -117,6 +117,13 @@ void ProgressPageModel::poll() {
     updateSummary();
 }
 
+bool ProgressPageModel::counted() const {
+    return finished_ || completionShown_ ||
+           std::any_of(tasks_.begin(), tasks_.end(), [](const SyncTask& task) {
+               return task.maxItemCount > 0 || task.state != TaskState::kRunning;
+           });
+}
+
 bool ProgressPageModel::handleErrors(const TaskStatusList& list) {
     for (int i = 0; i < list.count(); ++i) {
         const TaskStatus& status = list.at(i);

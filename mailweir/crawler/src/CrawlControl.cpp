@@ -3,11 +3,13 @@
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
+#include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPISessionManager.h"
 #include "orvane/mailweir/MailClientControl.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/NewMailSync.h"
+#include "orvane/mailweir/UnstoredMail.h"
 
 #include <memory>
 #include <orvane/server/EmailAgent.h>
@@ -49,6 +51,9 @@ vestrel::BaseError* guarded(const CrawlerErrorDefinition& unknown, Operation&& o
 // manager and MAPI itself end, and with them the server interface.
 // The caller holds the crawl lock and then the global lock.
 void shutDownLayer() {
+    // The folders' stored times stay before what was not stored, so the
+    // next catch-up brings it.
+    UnstoredMail::instance().clear();
     Mailweir::endSession();
     crawler().crawl.dropFolders();
     MAPIManager::releaseInstance();
@@ -306,6 +311,11 @@ vestrel::BaseError* Mailweir::updateTimestampOfFolders(MAPIManager* manager) {
                 notGathered += (notGathered.empty() ? u"" : u", ") + record.path;
             } else if (folder.newestChanged) {
                 record.date = folder.newestTime;
+            }
+            // A message the server could not store stays newer than the time.
+            const vestrel::DateTime unstored = UnstoredMail::instance().earliestOf(record.path);
+            if (unstored != vestrel::DateTime() && !(record.date < unstored)) {
+                record.date = secondBefore(unstored);
             }
         });
     if (error != nullptr || notGathered.empty()) {

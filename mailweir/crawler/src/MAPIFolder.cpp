@@ -8,6 +8,7 @@
 #include "orvane/mailweir/MailClientControl.h"
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "orvane/mailweir/UnstoredMail.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -48,6 +49,7 @@ vestrel::BaseError* MAPIFolder::openContents(bool quiet) {
         showMailClientFolder(store_->getName(), name_);
     }
     quiet_ = quiet;
+    latestTime_ = latestFolderTime();
     emailAddressSenders = mapiIdSenders = emailAddressRecipients = mapiIdRecipients = 0;
     HRESULT hr = S_OK;
     if (folder_ == nullptr) {
@@ -156,7 +158,7 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         }
         vestrel::BaseError* error = builder.openFromRow(&row, folder_, entryIdHex_);
         if (error == nullptr) {
-            error = builder.commit();
+            error = committed(builder, rowTime);
         }
         if (error == nullptr) {
             emailAddressSenders += builder.emailAddressSenders;
@@ -172,8 +174,9 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
             reportLesser(error);
             continue;
         }
-        if (newestTime == vestrel::DateTime() || newestTime < rowTime) {
-            newestTime = rowTime;
+        const vestrel::DateTime kept = latestTime_ < rowTime ? latestTime_ : rowTime;
+        if (newestTime == vestrel::DateTime() || newestTime < kept) {
+            newestTime = kept;
             newestChanged = true;
         }
     }
@@ -183,6 +186,17 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         close();
     }
     return rowTimeResult;
+}
+
+vestrel::BaseError* MAPIFolder::committed(MAPIMessage& builder, const vestrel::DateTime& created) {
+    const std::u16string url = builder.message()->getURL();
+    vestrel::BaseError* error = builder.commit();
+    if (error != nullptr) {
+        UnstoredMail::instance().add(url, path_, created);
+    } else {
+        UnstoredMail::instance().remove(url);
+    }
+    return error;
 }
 
 vestrel::BaseError* MAPIFolder::sampleTime() {

@@ -137,6 +137,14 @@ vestrel::BaseError* MAPIManager::getFolderRecords(const std::u16string& parentHe
         }
         return nullptr;
     }
+    // A store of the profile that did not open (its folder mistyped, say) is
+    // the user's to mend: the folders to choose from are not all there.
+    if (vestrel::BaseError* unopened = stores_->firstOpenFailure()) {
+        // The caller's pool holds it as long as the caller may.
+        unopened->addReference();
+        unopened->autorelease();
+        return unopened;
+    }
     std::vector<FolderRecord> roots;
     for (MAPIMessageStore* store : stores_->openStores()) {
         if (store->folders().getRootEntryIdHex().empty()) {

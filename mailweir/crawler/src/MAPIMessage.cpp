@@ -98,6 +98,22 @@ FILETIME localDateToFileTime(const vestrel::DateTime& date) {
     return fileTimeFromUnixSeconds(std::mktime(&local));
 }
 
+vestrel::DateTime secondBefore(const vestrel::DateTime& date) {
+    const std::int64_t seconds = unixSecondsFromFileTime(localDateToFileTime(date));
+    vestrel::DateTime earlier;
+    // An error belongs to the thread's release pool.
+    if (fileTimeToLocalDate(fileTimeFromUnixSeconds(seconds - 1), earlier) != nullptr) {
+        return {};
+    }
+    return earlier;
+}
+
+vestrel::DateTime latestFolderTime() {
+    vestrel::DateTime now;
+    now.setToNow();
+    return secondBefore(now);
+}
+
 vestrel::BaseError* readMessageBody(IMAPIProp* message, ULONG limit, std::u16string& text,
                                     bool* cut) {
     MapiRef<IStream> stream;

@@ -13,6 +13,7 @@
 #include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <vestrel/TextEncoding.h>
 
 namespace orvane {
 
@@ -24,6 +25,18 @@ MAPIMessageStore::MAPIMessageStore(std::u16string name, ULONG cbEntryId, const B
 
 MAPIMessageStore::~MAPIMessageStore() {
     close();
+}
+
+void MAPIMessageStore::explainOpenFailure(IMAPISession& session, HRESULT hr,
+                                          vestrel::BaseError& error) {
+    MAPIBufferHolder<MAPIERROR> info;
+    unavailable_ = SUCCEEDED(session.GetLastError(hr, 0, info.out())) && info.get() != nullptr &&
+                   info->lpszError != nullptr;
+    if (!unavailable_) {
+        return;
+    }
+    error.setDefaultText(u"The mail store \"" + name_ + u"\" cannot be opened: " +
+                         vestrel::fromNarrow(info->lpszError, vestrel::kEncodingUtf8));
 }
 
 vestrel::BaseError* MAPIMessageStore::open(bool online) {
@@ -40,11 +53,14 @@ vestrel::BaseError* MAPIMessageStore::open(bool online) {
         if (session == nullptr) {
             return newMAPIError(MAPI_E_END_OF_SESSION, errCantOpenMessageStore, name_);
         }
+        unavailable_ = false;
         HRESULT hr = session->OpenMsgStore(0, static_cast<ULONG>(entryId_.size()), entryId_.data(),
                                            nullptr, MDB_NO_DIALOG | MAPI_DEFERRED_ERRORS, &store_);
         if (FAILED(hr)) {
             store_ = nullptr;
-            return newMAPIError(hr, errCantOpenMessageStore, name_);
+            vestrel::BaseError* error = newMAPIError(hr, errCantOpenMessageStore, name_);
+            explainOpenFailure(*session, hr, *error);
+            return error;
         }
         opened_ = true;
         readAccountKind();

@@ -25,6 +25,7 @@ bool isMAPIError(vestrel::BaseError* error) {
 vestrel::BaseError* MAPIStoreList::build(bool online) {
     static const std::u16string kObject = u"MAPIStoreList";
     openStores_.clear();
+    unopened_ = {};
     IMAPISession* session = detail::currentSession();
     MapiRef<IMAPITable> table;
     HRESULT hr =
@@ -78,11 +79,18 @@ vestrel::BaseError* MAPIStoreList::admit(MAPIMessageStore& store, vestrel::BaseE
         return nullptr;
     }
     outlookAgentLogger().warn(u"Error Adding message store: " + store.getName());
-    return isMAPIError(openError) ? nullptr : openError;
+    if (!isMAPIError(openError)) {
+        return openError;
+    }
+    if (store.isUnavailable() && unopened_.get() == nullptr) {
+        unopened_ = vestrel::Ref<vestrel::BaseError>::retain(openError);
+    }
+    return nullptr;
 }
 
 vestrel::BaseError* MAPIStoreList::reopen(bool online) {
     openStores_.clear();
+    unopened_ = {};
     for (MAPIMessageStore* store : allStores_) {
         if (vestrel::BaseError* error = admit(*store, store->reopen(online))) {
             return error;

@@ -11,12 +11,14 @@
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
 #include "orvane/mailweir/PersonCache.h"
+#include "orvane/mailweir/UnstoredMail.h"
 
 #include <orvane/platform/mapi/IMessage.h>
 #include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/MapiRef.h>
 #include <orvane/platform/mapi/PropertyTags.h>
+#include <vestrel/NounUrl.h>
 #include <vestrel/NumberText.h>
 #include <vestrel/TextEncoding.h>
 
@@ -27,9 +29,12 @@ using Outcome = MessageSync::Outcome;
 
 namespace {
 
+std::u16string wideHex(const std::string& idHex) {
+    return vestrel::fromNarrow(idHex, vestrel::kEncodingAscii);
+}
+
 std::u16string withId(std::u16string_view text, const std::string& idHex) {
-    return std::u16string(text) + u"\r\n   id: " +
-           vestrel::fromNarrow(idHex, vestrel::kEncodingAscii);
+    return std::u16string(text) + u"\r\n   id: " + wideHex(idHex);
 }
 
 // Holds a person-cache reference for the call.
@@ -109,22 +114,38 @@ Outcome MessageSync::syncOne(MAPIManager& manager, const std::string& idHex) {
     }
 
     outlookAgentLogger().debug(withId(u"Adding created mail message to database...", idHex));
+    const SPropValue& created = values.get()[kCreationTimeColumn];
+    vestrel::DateTime date;
+    if (created.ulPropTag != PR_CREATION_TIME ||
+        fileTimeToLocalDate(created.Value.ft, date) != nullptr) {
+        date = vestrel::DateTime();
+    }
     // Account kind 2: never skipped as not yet downloaded.
     MAPIMessage mail(2);
     SRow row{0, count, values.get()};
     mail.load(&row, message, folder->getEntryIdHex());
-    mail.addToVovavArozi();
-    const SPropValue& created = values.get()[kCreationTimeColumn];
-    vestrel::DateTime date;
-    if (created.ulPropTag == PR_CREATION_TIME &&
-        fileTimeToLocalDate(created.Value.ft, date) == nullptr) {
-        // The folder keeps the earliest creation time of this call's messages.
-        if (folder->newestTime == vestrel::DateTime() || date < folder->newestTime) {
-            folder->newestTime = date;
+    const std::u16string url = mail.message() != nullptr ? mail.message()->getURL()
+                                                         : vestrel::makeMessageUrl(wideHex(idHex));
+    if (vestrel::BaseError* error = mail.addToVovavArozi()) {
+        // Not synced: it is offered again with the next sync, and the folder's
+        // time stays before it.
+        error->report();
+        outlookAgentLogger().warn(
+            withId(u"Mail message not stored, kept for the next sync...", idHex));
+        UnstoredMail::instance().add(url, folder->getPath(), date);
+        return Outcome::unstored;
+    }
+    UnstoredMail::instance().remove(url);
+    if (date != vestrel::DateTime()) {
+        // The folder keeps the earliest creation time of this call's messages,
+        // never one from the future.
+        const vestrel::DateTime latest = latestFolderTime();
+        const vestrel::DateTime kept = latest < date ? latest : date;
+        if (folder->newestTime == vestrel::DateTime() || kept < folder->newestTime) {
+            folder->newestTime = kept;
             folder->newestChanged = true;
         }
     }
-    mail.clear();
     return Outcome::added;
 }
 
@@ -140,16 +161,26 @@ vestrel::BaseError* MessageSync::syncMail(const std::vector<std::u16string>& url
         return error;
     }
     manager->clearFolderTimestamps();
+    UnstoredMail& unstored = UnstoredMail::instance();
+    bool storeFailed = false;
     for (std::size_t i = 0; i < urls.size(); ++i) {
         auto idHex = entryIdTextFromUrl(urls[i]);
         if (!idHex) {
             continue;
         }
-        if (syncOne(*manager, *idHex) == Outcome::removal) {
+        // While the server cannot store, one message offered again tells
+        // so; the others that wait keep their place until the next sync.
+        if (storeFailed && unstored.contains(urls[i])) {
+            continue;
+        }
+        const Outcome outcome = syncOne(*manager, *idHex);
+        storeFailed = storeFailed || outcome == Outcome::unstored;
+        if (outcome == Outcome::removal) {
             outlookAgentLogger().debug(
                 withId(u"Mail message not found or it's in a folder which isn't being trolled, "
                        u"removing from db...",
                        *idHex));
+            unstored.remove(urls[i]);
             removals.push_back(i);
         }
     }

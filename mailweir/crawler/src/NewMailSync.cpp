@@ -8,9 +8,11 @@
 #include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPIMessageStore.h"
 #include "orvane/mailweir/MailweirError.h"
+#include "orvane/mailweir/UnstoredMail.h"
 
 #include <memory>
 #include <pthread.h>
+#include <set>
 
 namespace orvane {
 
@@ -78,6 +80,13 @@ vestrel::BaseError* NewMailSync::syncMail() {
     std::vector<std::u16string> urls;
     for (auto& [id, sink] : sinks_) {
         sink->drainCache(urls);
+    }
+    // What the server could not store before is offered again, until stored.
+    const std::set<std::u16string> drained(urls.begin(), urls.end());
+    for (std::u16string& url : UnstoredMail::instance().urls()) {
+        if (!drained.contains(url)) {
+            urls.push_back(std::move(url));
+        }
     }
     if (urls.empty()) {
         return nullptr;

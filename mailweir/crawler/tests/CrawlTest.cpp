@@ -1,8 +1,10 @@
 #include "orvane/mailweir/CrawlClock.h"
 #include "orvane/mailweir/CrawlTimeWindow.h"
+#include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MailweirError.h"
+#include "orvane/mailweir/UnstoredMail.h"
 #include "support/CrawlCoreFixture.h"
 #include "support/RecordingMailClient.h"
 
@@ -162,6 +164,51 @@ TEST_F(CrawlTest, AMissingFolderIsNotCrawledButKeepsItsRecord) {
     ASSERT_EQ(Mailweir::updateTimestampOfFolders(manager), nullptr);
     EXPECT_EQ(proxy_->propertyWrites(), writes + 2);
     EXPECT_EQ(decodeFolderRecords(proxy_->property(u"TrollFolders"))[0].date, newest);
+}
+
+TEST_F(CrawlTest, TheStoredTimeTakesNeitherAFutureTimeNorPassesAMessageNotStored) {
+    struct Case {
+        const char* name;
+        std::int64_t failing; // the time of the message the server cannot store, or 0
+        std::int64_t other;
+    };
+    const Case cases[] = {{"a file dated 2099", 0, 4070908800},
+                          {"an older message not stored", 1700000000, 1700000100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnstoredMail::instance().clear();
+        while (!inbox_->messages().empty()) {
+            inbox_->removeMessage(inbox_->messages().front()->entryId());
+        }
+        inbox_->addMessage("Other", c.other);
+        if (c.failing != 0) {
+            inbox_->addMessage("Failing", c.failing);
+        }
+        proxy_->failAddOf(u"Failing", new vestrel::BaseError(u"orvane.standin", u"errStoreFailed"));
+        selectFolders({u"Mailbox/Inbox"});
+        ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+        RecordingAgent agent;
+        vestrel::DateTime start;
+        start.setToNow();
+        runCrawl(false, agent);
+        MAPIManager* manager = nullptr;
+        ASSERT_EQ(MAPIManager::getInstance(manager), nullptr);
+        ASSERT_EQ(Mailweir::updateTimestampOfFolders(manager), nullptr);
+        vestrel::DateTime end;
+        end.setToNow();
+        const vestrel::DateTime stored =
+            decodeFolderRecords(proxy_->property(u"TrollFolders"))[0].date;
+        EXPECT_LT(stored, end);
+        if (c.failing == 0) {
+            EXPECT_FALSE(stored < secondBefore(start)) << "the present, not 2099";
+        } else {
+            vestrel::DateTime failing;
+            ASSERT_EQ(fileTimeToLocalDate(fileTimeFromUnixSeconds(c.failing), failing), nullptr);
+            EXPECT_EQ(stored, secondBefore(failing));
+            EXPECT_EQ(UnstoredMail::instance().size(), 1u);
+        }
+        ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+    }
 }
 
 TEST_F(CrawlTest, AnEmptyFolderSelectionIsAnError) {

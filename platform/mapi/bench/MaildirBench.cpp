@@ -214,9 +214,10 @@ std::int64_t countNewestFirst(Session& s, const std::function<void(IMAPITable*)>
 }
 
 // A catch-up's listing: every folder's contents with nothing newer than
-// the stored time, so no message is read.
+// the stored time, so no message is read. A catch-up runs as the server
+// starts, so each one opens the store anew and reads its folders from
+// nothing, as the timed loop does.
 void BM_CatchUpListing(benchmark::State& state) {
-    Session s;
     std::int64_t messages = 0;
     SPropValue since{PR_CREATION_TIME, 0, {}};
     since.Value.ft = fileTimeFromUnixSeconds(4000000000);
@@ -224,6 +225,7 @@ void BM_CatchUpListing(benchmark::State& state) {
     newer.rt = RES_PROPERTY;
     newer.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &since};
     for (auto _ : state) {
+        Session s;
         messages +=
             countNewestFirst(s, [&](IMAPITable* table) { table->Restrict(&newer, TBL_BATCH); });
     }

@@ -89,6 +89,11 @@ public:
     virtual HRESULT advise(const Bytes& entryId, ULONG eventMask, IMAPIAdviseSink* sink,
                            ULONG& connection) = 0;
     virtual HRESULT unadvise(ULONG connection) = 0;
+    // Whether the store can be opened at all; a failure says why in why.
+    virtual HRESULT available(std::string& why) {
+        why.clear();
+        return S_OK;
+    }
 };
 
 class ContainerBackend {

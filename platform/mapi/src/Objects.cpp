@@ -761,6 +761,12 @@ public:
                 FAILED(hr)) {
                 return hr;
             }
+            std::string why;
+            if (HRESULT hr = candidate->available(why); FAILED(hr)) {
+                std::lock_guard lock(lastErrorMutex_);
+                lastError_ = {hr, std::move(why)};
+                return hr;
+            }
             *store = newStore(candidate, faults_);
             return S_OK;
         }
@@ -866,6 +872,33 @@ public:
         return S_OK;
     }
 
+    HRESULT GetLastError(HRESULT result, ULONG, MAPIERROR** error) override {
+        if (error == nullptr) {
+            return MAPI_E_INVALID_PARAMETER;
+        }
+        *error = nullptr;
+        std::lock_guard lock(lastErrorMutex_);
+        if (lastError_.first != result || lastError_.second.empty()) {
+            return S_OK;
+        }
+        const std::string& text = lastError_.second;
+        void* block = nullptr;
+        if (HRESULT hr =
+                MAPIAllocateBuffer(static_cast<ULONG>(sizeof(MAPIERROR) + text.size() + 1), &block);
+            FAILED(hr)) {
+            return hr;
+        }
+        auto* info = static_cast<MAPIERROR*>(block);
+        info->ulVersion = 0;
+        info->lpszError = static_cast<char*>(block) + sizeof(MAPIERROR);
+        std::memcpy(info->lpszError, text.c_str(), text.size() + 1);
+        info->lpszComponent = nullptr;
+        info->ulLowLevelError = 0;
+        info->ulContext = 0;
+        *error = info;
+        return S_OK;
+    }
+
 protected:
     std::span<const IID* const> interfaces() const override {
         static constexpr const IID* kIids[] = {&IID_IUnknown};
@@ -886,6 +919,8 @@ private:
     Faults faults_;
     std::string profile_;
     std::atomic<bool> loggedOff_{false};
+    std::mutex lastErrorMutex_;
+    std::pair<HRESULT, std::string> lastError_{S_OK, {}};
 };
 
 class ProfAdmin : public ComObject<IProfAdmin> {

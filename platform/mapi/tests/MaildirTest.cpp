@@ -50,7 +50,8 @@ protected:
         installProvider(nullptr);
     }
 
-    void start() {
+    // expectStore: the store's folder is a Maildir, and the store opens.
+    void start(bool expectStore = true) {
         maildir::ProfileSetting profile;
         profile.name = "Mail";
         profile.isDefault = true;
@@ -63,7 +64,7 @@ protected:
         session_ = logon();
         ASSERT_TRUE(session_);
         store_ = openFirstStore(session_.get());
-        ASSERT_TRUE(store_);
+        ASSERT_EQ(static_cast<bool>(store_), expectStore);
     }
 
     void restart() {
@@ -562,6 +563,45 @@ TEST_F(MaildirTest, EntryIdsNamingPathsOutsideTheStoreAreRefused) {
                                     &type, object.out()),
                   MAPI_E_INVALID_ENTRYID)
             << payload;
+    }
+}
+
+TEST_F(MaildirTest, AStoreWhoseFolderIsMissingOrNoMaildirDoesNotOpenAndSaysWhichFolder) {
+    const fs::path notMaildir = temp_.path() / "Documents";
+    fs::create_directories(notMaildir / "letters");
+    const fs::path file = temp_.path() / "mbox";
+    std::ofstream(file) << "From a@b\n";
+    struct Case {
+        fs::path root;
+        HRESULT expected;
+        std::string says;
+    };
+    const Case cases[] = {{temp_.path() / "Mial", MAPI_E_NOT_FOUND, " does not exist"},
+                          {notMaildir, MAPI_E_INVALID_OBJECT, " is not a Maildir"},
+                          {file, MAPI_E_INVALID_OBJECT, " is not a Maildir"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.string());
+        root_ = c.root;
+        start(false);
+        MapiRef<IMAPITable> stores;
+        ASSERT_EQ(session_->GetMsgStoresTable(0, stores.out()), S_OK);
+        Rows rows = allRows(stores.get(), {PR_ENTRYID});
+        ASSERT_EQ(rows->cRows, 1u) << "the store is listed all the same";
+        Bytes id = binary(rows->aRow[0], PR_ENTRYID);
+        MapiRef<IMsgStore> store;
+        ASSERT_EQ(session_->OpenMsgStore(0, static_cast<ULONG>(id.size()), id.data(), nullptr, 0,
+                                         store.out()),
+                  c.expected);
+        MAPIERROR* info = nullptr;
+        ASSERT_EQ(session_->GetLastError(c.expected, 0, &info), S_OK);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(std::string(info->lpszError),
+                  "the folder " + c.root.string() + c.says +
+                      (c.expected == MAPI_E_NOT_FOUND ? "" : " (it has no cur and new folders)"));
+        MAPIFreeBuffer(info);
+        ASSERT_EQ(session_->GetLastError(S_OK, 0, &info), S_OK);
+        EXPECT_EQ(info, nullptr) << "nothing to tell of another result";
+        TearDown();
     }
 }
 

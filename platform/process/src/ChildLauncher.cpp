@@ -159,6 +159,10 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
     pipeWithoutEnd_ = options.standardInput == Stream::pipe ||
                       options.standardError == Stream::pipe ||
                       (options.standardOutput == Stream::pipe) != (outputFd_ >= 0);
+    fileStream_[0] = options.standardInput == Stream::file;
+    fileStream_[1] = options.standardOutput == Stream::file;
+    fileStream_[2] = options.standardError == Stream::file;
+    outputFile_ = options.outputFile.string();
 
     for (auto& text : argumentText_) {
         argv_.push_back(text.data());
@@ -178,6 +182,10 @@ std::error_code ChildLauncher::validate() const {
     }
     if (invalidEnvironment_ || pipeWithoutEnd_ ||
         std::any_of(argumentText_.begin(), argumentText_.end(), hasNul)) {
+        return invalid;
+    }
+    const bool writesFile = fileStream_[1] || fileStream_[2];
+    if (fileStream_[0] || writesFile != !outputFile_.empty() || hasNul(outputFile_)) {
         return invalid;
     }
     return {};
@@ -257,6 +265,7 @@ void ChildLauncher::execProgram(int reportFd) const {
             }
         }
     }
+    openFileStreams(reportFd);
     // The pipe's end never has a standard stream's number, so dup2 gives the
     // child a copy without close-on-exec.
     if (outputFd_ >= 0 && ::dup2(outputFd_, STDOUT_FILENO) < 0) {
@@ -271,6 +280,25 @@ void ChildLauncher::execProgram(int reportFd) const {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execve(program_.c_str(), argv_.data(), envp_.data());
     failChild(reportFd, errno);
+}
+
+void ChildLauncher::openFileStreams(int reportFd) const {
+    if (!fileStream_[1] && !fileStream_[2]) {
+        return;
+    }
+    int file = ::open(outputFile_.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0) {
+        failChild(reportFd, errno);
+    }
+    for (int stream = 1; stream < 3; ++stream) {
+        if (!fileStream_[stream]) {
+            continue;
+        }
+        int result = file == stream ? ::fcntl(stream, F_SETFD, 0) : ::dup2(file, stream);
+        if (result < 0) {
+            failChild(reportFd, errno);
+        }
+    }
 }
 
 } // namespace orvane::platform::process

@@ -30,6 +30,7 @@ public:
 private:
     [[noreturn]] void runChild(int reportFd, bool detached) const;
     [[noreturn]] void execProgram(int reportFd) const;
+    void openFileStreams(int reportFd) const;
 
     std::string program_;
     std::vector<std::string> argumentText_;
@@ -38,6 +39,8 @@ private:
     std::vector<char*> envp_;
     std::string workingFolder_;
     bool nullStream_[3] = {false, false, false};
+    bool fileStream_[3] = {false, false, false};
+    std::string outputFile_;
     int keepFd_ = -1;
     int outputFd_ = -1;
     bool pipeWithoutEnd_ = false;

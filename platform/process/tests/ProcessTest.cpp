@@ -262,6 +262,39 @@ TEST(Process, ChildGetsTheRequestedFolderEnvironmentAndStreamsAndNoOtherDescript
     ::close(pipeEnds[1]);
 }
 
+// A server started detached writes what its runtime says to a file; a link
+// put there is not followed, and only the output streams can go to a file.
+TEST(Process, StandardOutputAndErrorAppendToAFileButNeverThroughALink) {
+    TempFolder temp;
+    const fs::path reportFile = temp.path() / "report.txt";
+    const fs::path output = temp.path() / "output.txt";
+    std::ofstream(output) << "kept\n";
+    SpawnOptions options;
+    options.standardOutput = Stream::file;
+    options.standardError = Stream::file;
+    options.outputFile = output;
+    Process process = spawnChild({"report", reportFile.string()}, options);
+    ASSERT_EQ(process.wait(), (ExitStatus{false, 0}));
+    auto report = readReport(reportFile);
+    EXPECT_EQ(report["stream1"], std::vector<std::string>{output.string()});
+    EXPECT_EQ(report["stream2"], std::vector<std::string>{output.string()});
+
+    const fs::path link = temp.path() / "link.txt";
+    fs::create_symlink(output, link);
+    options.outputFile = link;
+    Process refused;
+    EXPECT_TRUE(Process::spawn(child, {"report", reportFile.string()}, options, refused) ==
+                std::errc::too_many_symbolic_link_levels);
+    for (const auto& [input, file] :
+         {std::pair{Stream::file, output}, {Stream::inherit, fs::path()}}) {
+        SpawnOptions invalid = options;
+        invalid.standardInput = input;
+        invalid.outputFile = file;
+        EXPECT_TRUE(Process::spawn(child, {}, invalid, refused) == std::errc::invalid_argument);
+    }
+    EXPECT_FALSE(hasChildren());
+}
+
 // A program the user opens through the system runs as the user would start
 // it: in their home folder and a session of its own, without the system's
 // variables (the user's own are kept).

@@ -130,7 +130,8 @@ std::vector<std::string> StandInServer::command() const {
     std::vector<std::string> args{javaPath()};
     if (options_.launcherRuntime) {
         // launcher/src/JavaParameters.cpp's, which this layer cannot include.
-        args.insert(args.end(), {"-Xmx64m", "-XX:+UseSerialGC", "-XX:+ExitOnOutOfMemoryError"});
+        args.insert(args.end(), {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+                                 "-XX:+ExitOnOutOfMemoryError"});
     } else {
         args.insert(args.end(), {"-Xmx128m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1"});
     }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace orvane::wizard {
 
@@ -59,7 +60,7 @@ void TWIZ_CPPageTrollProgress::activate() {
     // The timer runs from the first visit until the wizard goes, whichever
     // page is shown.
     if (!pollTimer_->isActive()) {
-        pollTimer_->start(pollInterval_);
+        pollTimer_->start(firstPollInterval());
     }
     setCursor(Qt::WaitCursor);
     model_.activate();
@@ -72,6 +73,16 @@ void TWIZ_CPPageTrollProgress::activate() {
 void TWIZ_CPPageTrollProgress::poll() {
     model_.poll();
     refresh();
+    if (model_.counted() && pollTimer_->interval() != pollInterval_.count()) {
+        pollTimer_->setInterval(pollInterval_);
+    }
+}
+
+std::chrono::milliseconds TWIZ_CPPageTrollProgress::firstPollInterval() const {
+    // Until the server has counted what it gathers the page asks more often,
+    // so that the first progress shows as soon as the server has it.
+    constexpr int kFirstPollsPerInterval = 10;
+    return std::max(pollInterval_ / kFirstPollsPerInterval, std::chrono::milliseconds(1));
 }
 
 void TWIZ_CPPageTrollProgress::refresh() {

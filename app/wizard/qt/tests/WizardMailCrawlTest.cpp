@@ -2,7 +2,11 @@
 // through the mail agent's native library: the folders come from a Maildir,
 // the gathering is the real crawl, and what it gathered reaches the server.
 
+#include "ModalHelper.h"
+#include "Screenshot.h"
 #include "WizardRun.h"
+#include "orvane/app/qt/DMUI_CErrorDisplay.h"
+#include "orvane/app/qt/DMUI_CErrorDlg.h"
 #include "orvane/model/LegendData.h"
 #include "orvane/model/LegendDataProcessor.h"
 #include "orvane/model/Person.h"
@@ -17,7 +21,9 @@
 #include "vestrel/testing/TempFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -55,6 +61,12 @@ public:
 
     static constexpr int kWorkInbox = 4;
 
+    // The one profile's store names this folder instead: mistyped, or none of mail.
+    void nameStoreFolder(const std::filesystem::path& folder) const {
+        std::ofstream(folder_.path() / "config" / "orvane" / "mail-profiles.conf")
+            << "[Mail]\ndefault = yes\nstore Mailbox = " << folder.string() << "\n";
+    }
+
     std::filesystem::path root() const { return folder_.path() / "Maildir"; }
     std::filesystem::path workRoot() const { return folder_.path() / "WorkMaildir"; }
 
@@ -84,6 +96,21 @@ private:
     vestrel::testing::ScopedVariable cache_{"XDG_CACHE_HOME", (folder_.path() / "cache").c_str()};
 };
 
+// A stand-in whose mail agent drives the mail agent's native library over
+// the profile's mail, and the program's proxy to it.
+struct MailServer {
+    standin::StandInServer server{[] {
+        standin::StandInOptions options;
+        options.mail = "mailweir";
+        options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
+        return options;
+    }()};
+    vestrel::Ref<VovavAroziRPCProxy> proxy =
+        vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+
+    void connect() { ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr); }
+};
+
 // How many messages the first part of a legend lists.
 class MessageCount : public LegendDataProcessor {
 public:
@@ -105,12 +132,9 @@ public:
 TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     vestrel::ReleasePool pool;
     MailProfile mail;
-    standin::StandInOptions options;
-    options.mail = "mailweir";
-    options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
-    standin::StandInServer server(options);
-    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
-    ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr);
+    MailServer server;
+    ASSERT_NO_FATAL_FAILURE(server.connect());
+    auto& proxy = server.proxy;
 
     TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
     QTreeWidgetItem* mailbox = nullptr;
@@ -219,6 +243,63 @@ TEST(WizardMailCrawlTest, SetupRunGathersThroughTheMailCrawl) {
     EXPECT_EQ(sheet.model().result(), WizardResult::kCompleted);
 }
 
+TEST(WizardMailCrawlTest, AProfileFolderThatIsMissingOrNoMaildirIsShownByName) {
+    vestrel::ReleasePool pool;
+    MailProfile mail;
+    const std::filesystem::path mistyped = mail.root().parent_path() / "Mial";
+    const std::filesystem::path documents = mail.root().parent_path() / "Documents";
+    std::filesystem::create_directories(documents / "letters");
+    app::DMUI_CErrorDisplay display([] { return QApplication::activeWindow(); });
+    app::DMUI_CErrorReporter reporter(display);
+    vestrel::setErrorReporter(&reporter);
+    const struct Uninstall {
+        ~Uninstall() { vestrel::setErrorReporter(nullptr); }
+    } uninstall;
+    const struct {
+        std::filesystem::path folder;
+        const char* says;
+        const char* picture;
+    } cases[] = {{mistyped, " does not exist", "wizard-profile-folder-missing"},
+                 {documents, " is not a Maildir", "wizard-profile-folder-not-maildir"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        mail.nameStoreFolder(c.folder);
+        MailServer server;
+        ASSERT_NO_FATAL_FAILURE(server.connect());
+        auto& proxy = server.proxy;
+        TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
+        sheet.show();
+        sheet.next();
+        ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kFolders));
+        // The error dialog the program shows, over the wizard, with its details open.
+        QString message;
+        QString solution;
+        QString details;
+        app::testing::whenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<app::DMUI_CErrorDlg*>(modal);
+            if (dialog == nullptr) {
+                modal->close();
+                return;
+            }
+            dialog->onDetails();
+            message = dialog->messageEdit()->toPlainText();
+            solution = dialog->solutionEdit()->toPlainText();
+            details = dialog->detailsEdit()->toPlainText();
+            app::testing::saveScreenshot(*dialog, QString::fromUtf8(c.picture));
+            dialog->accept();
+        });
+        sheet.foldersPage()->loadFolders();
+        EXPECT_EQ(message.toStdString(), "Error getting folders that should be monitored.");
+        const QString named =
+            QString::fromStdString("The mail store \"Mailbox\" cannot be opened: the folder " +
+                                   c.folder.string() + c.says);
+        // Seen at once, where the dialog offers a way out, and in the causes.
+        EXPECT_TRUE(solution.startsWith(named)) << solution.toStdString();
+        EXPECT_NE(details.indexOf(named), -1) << details.toStdString();
+        EXPECT_EQ(sheet.model().result(), WizardResult::kFailed);
+    }
+}
+
 // How many messages the person's legend lists, through the server.
 std::size_t messagesOf(VovavAroziRPCProxy& proxy, const char16_t* address, const char16_t* name) {
     auto person = vestrel::Ref<Person>::adopt(new Person);
@@ -234,12 +315,9 @@ std::size_t messagesOf(VovavAroziRPCProxy& proxy, const char16_t* address, const
 TEST(WizardMailCrawlTest, TheProfileChosenIsTheOneListedAndGathered) {
     vestrel::ReleasePool pool;
     MailProfile mail(true);
-    standin::StandInOptions options;
-    options.mail = "mailweir";
-    options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
-    standin::StandInServer server(options);
-    auto proxy = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
-    ASSERT_EQ(proxy->attachToInterface(server.url().c_str()), nullptr);
+    MailServer server;
+    ASSERT_NO_FATAL_FAILURE(server.connect());
+    auto& proxy = server.proxy;
 
     TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
     ASSERT_TRUE(sheet.model().hasPage(WizardPage::kProfile));

@@ -215,8 +215,17 @@ TEST_F(WizardPagesTest, GatheringPageFollowsEachPoll) {
     EXPECT_FALSE(sheet.button(QWizard::CancelButton)->isEnabled());
     EXPECT_FALSE(nextEnabled());
 
+    // Until the server counts what it gathers the page asks ten times as
+    // often, so that the first progress shows as soon as there is one.
+    const auto interval = std::chrono::milliseconds(page.pollTimer()->interval());
+    EXPECT_EQ(interval, std::chrono::milliseconds(std::chrono::hours(1)) / 10);
+    server->script = {statuses({{.cur = 0, .max = 0, .name = u"Gathering email"}})};
+    page.poll();
+    EXPECT_EQ(std::chrono::milliseconds(page.pollTimer()->interval()), interval);
+
     server->script = {mailAndFiles(80, 10)};
     page.poll();
+    EXPECT_EQ(std::chrono::milliseconds(page.pollTimer()->interval()), std::chrono::hours(1));
     QTreeWidget* list = page.list();
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Gathering email"));

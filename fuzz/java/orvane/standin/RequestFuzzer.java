@@ -17,7 +17,8 @@ import java.util.stream.Stream;
  * socket tables that finds the sockets listening on a port (its rows name other users' sockets),
  * or with -Dorvane.fuzz.reader=stored the reader of the values the stand-in's database gives
  * back, or with -Dorvane.fuzz.reader=environment the reader of another process's environment
- * block that finds which user's store that process serves. Takes the
+ * block that finds which user's store that process serves, or with -Dorvane.fuzz.reader=records
+ * the reader of the folder records a client sets as the mail agent's folders. Takes the
  * options of the native targets that matter here (-max_total_time=,
  * -artifact_prefix=, -seed=), reads every file of the folders given as seeds,
  * and feeds mutated copies to the reader until the time is up. A request may
@@ -39,12 +40,13 @@ public final class RequestFuzzer {
         "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n",
         "0100007F:1F90", "0100007F:3B9F", "0000000000000000FFFF00000100007F:1F90", " 0A ", " 01 ",
         "00000000:00000000 00:00000000 00000000  1000        0 4711 1 0000000000000000 20 4 30 10 -1\n",
-        "\0", "HOME=/home/a\0", "XDG_DATA_HOME=", "XDG_STATE_HOME=/s\0", "=", "relative/path",
+        "\\", "#", ";", "\\#", "\\;", "#true#0", "\0", "HOME=/home/a\0", "XDG_DATA_HOME=", "XDG_STATE_HOME=/s\0", "=", "relative/path",
     };
     private static final boolean SOCKETS = "sockets".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean STORED = "stored".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean ENVIRONMENT = "environment".equals(System.getProperty("orvane.fuzz.reader"));
     private static final boolean HEAD = "head".equals(System.getProperty("orvane.fuzz.reader"));
+    private static final boolean RECORDS = "records".equals(System.getProperty("orvane.fuzz.reader"));
     private static final int MAX_LENGTH = 64 * 1024;
 
     private final Random random;
@@ -135,6 +137,8 @@ public final class RequestFuzzer {
                 StoredValue.decode(input);
             } else if (ENVIRONMENT) {
                 storeOf(input);
+            } else if (RECORDS) {
+                FolderRecords.entryIds(new String(input, StandardCharsets.UTF_8));
             } else {
                 XmlRpcCodec.parseCall(input);
             }

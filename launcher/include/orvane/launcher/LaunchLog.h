@@ -29,4 +29,15 @@ std::string launchLogPath(const std::string& folder);
 // nothing is written.
 bool writeLaunchLog(const std::string& folder, std::string_view text);
 
+// folder + "/standin.out": what the server's Java runtime itself writes (that
+// it ran out of memory, a crash, a start it refused), which the server's own
+// log cannot hold.
+std::string serverOutputPath(const std::string& folder);
+
+// Begins the server output file of a new start in folder: the last one is
+// kept as standin.out.1, and a new empty file that only its user can read
+// takes its place. Answers its path, or empty when the folder is missing or
+// the new file cannot be made; the runtime's output then goes nowhere.
+std::string beginServerOutput(const std::string& folder);
+
 } // namespace orvane::launcher

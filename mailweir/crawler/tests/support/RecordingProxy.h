@@ -48,8 +48,12 @@ public:
             return error;
         }
         std::lock_guard lock(mutex_);
+        ++addCalls_;
         if (failAdd_ != nullptr) {
             return failAdd_;
+        }
+        if (failing_ && message->getStringProperty("Name") == failingName_) {
+            return failing_.get();
         }
         RecordedMail mail;
         mail.message = vestrel::Ref<BaseNoun>::adopt(new Message(*message));
@@ -124,6 +128,16 @@ public:
         failAdd_ = error;
     }
 
+    // Every later addMailMessage of a message of this name answers this error.
+    void failAddOf(const std::u16string& name, vestrel::BaseError* error) {
+        std::lock_guard lock(mutex_);
+        failingName_ = name;
+        failing_ = vestrel::Ref<vestrel::BaseError>::retain(error);
+    }
+    int addCalls() {
+        std::lock_guard lock(mutex_);
+        return addCalls_;
+    }
     std::vector<RecordedMail> mails() {
         std::lock_guard lock(mutex_);
         return mails_;
@@ -152,8 +166,11 @@ private:
     std::vector<std::vector<std::u16string>> synced_;
     std::map<std::u16string, vestrel::PropertyValue> properties_;
     int propertyWrites_ = 0;
+    int addCalls_ = 0;
     bool hasAgent_ = true;
     vestrel::BaseError* failAdd_ = nullptr;
+    std::u16string failingName_;
+    vestrel::Ref<vestrel::BaseError> failing_;
 };
 
 } // namespace orvane::testing

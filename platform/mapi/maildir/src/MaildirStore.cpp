@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -1076,6 +1077,31 @@ public:
         return state_->advise(entryId, eventMask, sink, connection);
     }
     HRESULT unadvise(ULONG connection) override { return state_->unadvise(connection); }
+
+    // A profile's folder that is missing or is no Maildir was most likely
+    // mistyped: the store does not open, and says which folder it is.
+    HRESULT available(std::string& why) override {
+        const fs::path root = state_->folderPath("");
+        struct stat info {};
+        if (::stat(root.c_str(), &info) != 0) {
+            const bool missing = errno == ENOENT || errno == ENOTDIR;
+            why = "the folder " + root.string() +
+                  (missing ? " does not exist"
+                           : " cannot be read: " + std::string(std::strerror(errno)));
+            return missing ? MAPI_E_NOT_FOUND : MAPI_E_NO_ACCESS;
+        }
+        struct stat cur {};
+        struct stat fresh {};
+        if (!S_ISDIR(info.st_mode) || ::stat((root / "cur").c_str(), &cur) != 0 ||
+            ::stat((root / "new").c_str(), &fresh) != 0 || !S_ISDIR(cur.st_mode) ||
+            !S_ISDIR(fresh.st_mode)) {
+            why =
+                "the folder " + root.string() + " is not a Maildir (it has no cur and new folders)";
+            return MAPI_E_INVALID_OBJECT;
+        }
+        why.clear();
+        return S_OK;
+    }
 
 private:
     HRESULT openMessage(const std::string& payload, engine::OpenedEntry& out) {

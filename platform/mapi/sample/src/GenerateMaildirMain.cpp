@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace {
@@ -70,6 +71,8 @@ int generate(const fs::path& root, int messages) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Mail is private: every folder written is 0700, every file 0600.
+    ::umask(077);
     int count = 0;
     if (argc == 2) {
         return generate(argv[1], 0);

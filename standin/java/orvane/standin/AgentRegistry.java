@@ -216,8 +216,11 @@ public final class AgentRegistry {
                         }
                         continue;
                     }
-                    task.advance();
-                    saveTask(a, task);
+                    // Only a move is written: a poll of a task that did not move reads alone,
+                    // and so works while the disk is full.
+                    if (task.advance()) {
+                        saveTask(a, task);
+                    }
                     statuses.add(task.status());
                 }
             }

@@ -96,11 +96,13 @@ final class AgentTask {
 
     boolean isFinished() { return reported ? ended : curItemCount >= maxItemCount; }
 
-    /** A failed task stays where it failed until it is stopped. */
-    void advance() {
-        if (error == null && !isFinished() && !reported) {
-            curItemCount++;
+    /** A failed task stays where it failed until it is stopped. True when the task moved. */
+    boolean advance() {
+        if (error != null || isFinished() || reported) {
+            return false;
         }
+        curItemCount++;
+        return true;
     }
 
     void fail(Map<String, Object> fault) { error = fault; }

@@ -1,10 +1,14 @@
 package orvane.standin;
 
+import com.vestrel.OrvaneException;
 import com.vestrel.agent.Status;
 import com.vestrel.outlook.OutlookAgent;
 import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 
 /**
  * The e-mail agent when the mail agent's native library is there: its troll crawls the user's
@@ -67,6 +71,11 @@ final class MailAgent extends OutlookAgent {
             String value = getPropertyFromAgent(key);
             return value == null ? "" : value;
         } catch (Exception e) {
+            if (e instanceof OrvaneException) {
+                // The library's own error, so the wizard shows what it says (a store whose
+                // folder does not exist, for one).
+                throw ItemOpener.fault(e);
+            }
             throw ServerFault.of("errStoreProperty", "The mail stores cannot tell ^key^: ^reason^.", "key", key,
                                  "reason", String.valueOf(e.getMessage()));
         }
@@ -172,6 +181,9 @@ final class MailAgent extends OutlookAgent {
             }
             synchronized (crawlOrSync) {
                 crawl(quiet);
+                if (quiet) {
+                    dropDeparted();
+                }
                 System.err.println("orvane-standin: the mail crawl ended");
             }
         } catch (Exception | UnsatisfiedLinkError e) {
@@ -196,6 +208,47 @@ final class MailAgent extends OutlookAgent {
         } finally {
             deinitTroll();
             state.db.releaseMemory();
+            MemoryRelease.afterGathering();
+        }
+    }
+
+    /**
+     * After the catch-up: messages that left a crawled folder while the server was down (moved
+     * elsewhere, where the catch-up gathered them again, or deleted) are dropped, so that each is
+     * held once, at its present place. A folder is looked into only when the server holds more of
+     * its messages than it has now; one whose messages cannot all be named is left as it is.
+     */
+    private void dropDeparted() throws ServerFault {
+        Object folders = state.agents.getProperty(getAgentUrl(), TROLL_FOLDERS, false).get(TROLL_FOLDERS);
+        if (!(folders instanceof String text)) {
+            return;
+        }
+        for (String entryIdHex : FolderRecords.entryIds(text)) {
+            String folderUrl = "outlook:/" + entryIdHex;
+            List<String> stored = state.nouns.messagesIn(folderUrl);
+            String[] present;
+            try {
+                if (stored.size() <= getContainerItemCount(folderUrl)) {
+                    continue;
+                }
+                present = getContainerItems(folderUrl);
+            } catch (Exception e) {
+                System.err.println("orvane-standin: the folder " + folderUrl + " cannot be listed: " + e);
+                continue;
+            }
+            List<String> here = present == null ? null : Arrays.asList(present);
+            if (here == null || here.contains(null)) {
+                continue;
+            }
+            Set<String> kept = new HashSet<>(here);
+            int dropped = 0;
+            for (String url : stored) {
+                if (!kept.contains(url)) {
+                    state.nouns.remove(Map.of("URL", url));
+                    ++dropped;
+                }
+            }
+            System.err.println("orvane-standin: " + dropped + " messages left " + folderUrl + " while the server was down");
         }
     }
 

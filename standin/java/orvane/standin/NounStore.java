@@ -10,6 +10,7 @@ import java.util.Iterator;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Objects;
 
 /**
  * Nouns by URL and the relations between them, in the server's database; the active noun and
@@ -203,6 +204,26 @@ public final class NounStore {
         });
     }
 
+    /**
+     * The URLs of the stored messages whose container is the folder of folderUrl. The store looks
+     * for the URL's bytes in the stored nouns itself and decodes only those that hold them.
+     */
+    public List<String> messagesIn(String folderUrl) {
+        return db.run(() -> {
+            List<String> urls = new ArrayList<>();
+            String sql = "SELECT url, body FROM nouns WHERE legend = ? AND instr(body, ?) > 0";
+            byte[] bytes = folderUrl.getBytes(java.nio.charset.StandardCharsets.UTF_8);
+            try (ResultSet r = db.bind(sql, Nouns.Legend.MESSAGES.ordinal(), bytes).executeQuery()) {
+                while (r.next()) {
+                    if (folderUrl.equals(decode(r.getBytes(2)).get("ContainerURL"))) {
+                        urls.add(r.getString(1));
+                    }
+                }
+            }
+            return urls;
+        });
+    }
+
     /** The row of the noun at url, or 0 when none is stored there. */
     public long rowOf(String url) {
         return db.run(() -> {
@@ -361,7 +382,10 @@ public final class NounStore {
         boolean changed = false;
         for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
             boolean isName = person && e.getKey().equals(PersonName.KEY);
-            if (isName ? takesName : forceUpdate || !merged.containsKey(e.getKey())) {
+            boolean wanted = isName ? takesName : forceUpdate || !merged.containsKey(e.getKey());
+            // A value the store holds already is not written again: making a known noun
+            // active reads alone, and so works while the disk is full.
+            if (wanted && !Objects.deepEquals(merged.get(e.getKey()), e.getValue())) {
                 merged.put(e.getKey(), e.getValue());
                 changed = true;
             }

@@ -20,6 +20,8 @@ public final class UserStart {
     static final int EXIT_SERVING_ALREADY = 0;
     static final int EXIT_REFUSED = 1;
     public static final String PORT_FILE = "standin.port";
+    /** Where the launcher sends what the Java runtime writes itself. */
+    static final String RUNTIME_OUTPUT = "standin.out";
     /** The server home's folder where earlier versions kept the store. */
     static final String OLD_DATA_FOLDER = "data";
     /** How long a start waits for a server of the same store that a stop is ending. */
@@ -140,11 +142,17 @@ public final class UserStart {
     }
 
     /**
-     * The launcher sends the server's output nowhere, so its messages are also written to its
-     * log, where the main program and the user read why it did not start.
+     * The server's messages are written to its log, where the main program and the user read why
+     * it did not start, and to its error stream as well, unless that is the file beside the log
+     * where the launcher keeps what the Java runtime itself writes: that file would grow with
+     * every message, past the log's cap.
      */
     private static void logTo(Path state) throws IOException {
         OutputStream file = ServerLog.begin(state);
+        if (isRuntimeOutput(state)) {
+            System.setErr(new PrintStream(file, true, StandardCharsets.UTF_8));
+            return;
+        }
         PrintStream console = System.err;
         System.setErr(new PrintStream(new OutputStream() {
             @Override
@@ -165,6 +173,14 @@ public final class UserStart {
                 file.flush();
             }
         }, true, StandardCharsets.UTF_8));
+    }
+
+    private static boolean isRuntimeOutput(Path state) {
+        try {
+            return Files.isSameFile(Path.of("/proc/self/fd/2"), state.resolve(RUNTIME_OUTPUT));
+        } catch (IOException e) {
+            return false;
+        }
     }
 
     private static void appendQuietly(Path state, String line) {

@@ -16,6 +16,9 @@ public:
     explicit DMUI_CMessageData(BaseNoun* noun);
     DMUI_CMessageData(const DMUI_CMessageData&) = default;
 
+    // Whether the message list shows the noun.
+    static bool shows(const BaseNoun& noun) { return noun.isMessage(); }
+
     std::unique_ptr<DMUI_CLegendListData> clone() const override;
     void setNoun(BaseNoun* noun) override;
     std::u16string typeAheadKey() const override;

@@ -13,6 +13,9 @@ public:
     explicit DMUI_CPeopleData(BaseNoun* noun);
     DMUI_CPeopleData(const DMUI_CPeopleData&) = default;
 
+    // Whether the people list shows the noun.
+    static bool shows(const BaseNoun& noun) { return noun.isPerson(); }
+
     std::unique_ptr<DMUI_CLegendListData> clone() const override;
     void setNoun(BaseNoun* noun) override;
     std::u16string typeAheadKey() const override;

@@ -119,6 +119,9 @@ private:
     // The connection check of the legend operations.
     vestrel::BaseError* checkConnection() const;
     const LegendNounList* legendList(const LegendData* data) const;
+    // Adds the part's rows to the list: those the frame made ready, else
+    // rows made from the part's nouns.
+    void addPartItems(const LegendNounList& nouns);
     void reportLevel(int index, int percent);
     void resetContentWidths();
 

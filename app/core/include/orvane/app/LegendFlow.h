@@ -1,8 +1,10 @@
 #pragma once
 
+#include "orvane/app/LegendItems.h"
 #include "orvane/app/LegendView.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,9 +29,14 @@ struct LegendFlowHooks {
     std::function<vestrel::Ref<VovavAroziProxy>()> proxy;
     // Posts a message to a window from a seeker thread.
     std::function<void(std::uint32_t window, std::uint32_t message, std::uint64_t wParam)> post;
-    // The longest a seeker waits for the window thread to take a part it
-    // handed over before it hands over the next one, which it fetches
-    // meanwhile; later parts queue up in order behind a slow window.
+    // How many of its parts a seeker hands over before the window thread
+    // has taken them: it fetches on meanwhile, and waits only once that
+    // many wait in the queue, so that the fetch never waits for a window
+    // that keeps up.
+    std::size_t partsAhead = 4;
+    // The longest a seeker waits for the window thread to take its parts
+    // before it hands over the next one; later parts queue up in order
+    // behind a slow window.
     std::chrono::milliseconds windowWait{100};
     // When set, called on the seeker after each part it handed over, before
     // it waits for the window (tests hold seekers here).
@@ -92,6 +99,9 @@ public:
     std::unique_lock<std::recursive_mutex> lock() const;
     const LegendData& firstData() const;
     const LegendData& moreData() const;
+    // The rows of legend index of the part being shown, made by its seeker;
+    // each list's rows are handed out once, while the part is shown.
+    LegendItemList takeReadyItems(int legend);
     // The active noun of the first part last shown.
     BaseNoun* shownNoun() const { return shownNoun_.get(); }
     // The noun the person works with: the user's own while one is set,

@@ -2,6 +2,7 @@
 
 // What the legend panes and their lists need of the main frame.
 
+#include "orvane/app/LegendItems.h"
 #include "orvane/model/LegendData.h"
 
 #include <functional>
@@ -30,6 +31,10 @@ public:
     // holds its data lock, so null only before any part arrived.
     virtual const LegendData* firstData() const = 0;
     virtual const LegendData* moreData() const = 0;
+    // The rows of the part being shown that were made ready off the window
+    // thread, for the list of legend index; each list's rows are handed
+    // out once. Empty where the list makes its rows from the part's nouns.
+    virtual LegendItemList takeReadyItems(int /*legend*/) { return {}; }
     // Level 0 to 100 of legend index (0 messages, 1 files, 2 people).
     virtual void setLegendProgress(int index, int percent) = 0;
     virtual void updateStatusText() = 0;

@@ -32,6 +32,10 @@ public:
         return addItemOf<Item>(noun, noun != nullptr && takesNoun(*noun));
     }
 
+    bool isOwnKind(const DMUI_CLegendListData& item) const override {
+        return dynamic_cast<const Item*>(&item) != nullptr;
+    }
+
     bool measureColumns(int dataIndex, std::vector<unsigned>& widths) override {
         const Item* item = kindItemAt(dataIndex);
         if (item == nullptr) {

@@ -9,6 +9,7 @@
 
 #include "orvane/app/DMUI_CLegendListData.h"
 #include "orvane/app/Geometry.h"
+#include "orvane/app/LegendItems.h"
 #include "orvane/app/ListPane.h"
 #include "orvane/app/ListView.h"
 #include "orvane/app/RowPaint.h"
@@ -63,6 +64,11 @@ public:
     virtual void refill(bool keepSelection);
     // The new item's index, or -1 for a noun of another kind.
     virtual int addNoun(BaseNoun* noun);
+    // Takes items made elsewhere as addNoun makes them, in their order,
+    // leaving out those of another kind; adds no rows.
+    void addItems(LegendItemList items);
+    // Whether the item is of the list's kind.
+    virtual bool isOwnKind(const DMUI_CLegendListData& item) const;
     virtual int clearList();
     // Appends one width per pane column; false when the list has none.
     virtual bool measureColumns(int dataIndex, std::vector<unsigned>& widths);

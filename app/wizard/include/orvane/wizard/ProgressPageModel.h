@@ -1,7 +1,7 @@
 #pragma once
 
 // The gathering page: starts the agents' gathering, polls the server's task
-// list every second and keeps one row per task, an overall percentage with
+// list (every second once it counts) and keeps one row per task, an overall percentage with
 // an estimate, and the Stop button.
 
 #include "orvane/model/TaskStatus.h"
@@ -59,6 +59,9 @@ public:
     bool finished() const { return finished_; }
     const std::u16string& summaryText() const { return summary_; }
     int overallPercent() const { return overall_; }
+    // Some task has counted its items or ended, or the gathering ended: the
+    // progress has something to show.
+    bool counted() const;
     int buttons() const { return buttons_; }
     bool cancelEnabled() const { return cancelEnabled_; }
     bool stopEnabled() const;

@@ -15,6 +15,7 @@
 
 namespace orvane {
 
+class MAPIMessage;
 class MAPIMessageStore;
 
 class MAPIFolder {
@@ -67,6 +68,10 @@ public:
     std::int32_t mapiIdRecipients = 0;
 
 private:
+    // Hands the built message to the server; one it cannot store waits in
+    // the unstored mail for the next new-mail sync.
+    vestrel::BaseError* committed(MAPIMessage& builder, const vestrel::DateTime& created);
+
     MAPIMessageStore* store_;
     std::vector<platform::mapi::BYTE> entryId_;
     std::u16string parentEntryIdHex_;
@@ -74,6 +79,8 @@ private:
     std::u16string path_;
     std::u16string entryIdHex_;
     bool quiet_ = false;
+    // The latest time newestTime may take from what this opening reads.
+    vestrel::DateTime latestTime_;
     // The quiet early stop relies on the newest-first order.
     bool sortedNewestFirst_ = false;
     platform::mapi::IMAPITable* contents_ = nullptr;

@@ -128,6 +128,13 @@ vestrel::BaseError* fileTimeToLocalDate(const platform::mapi::FILETIME& time,
                                         vestrel::DateTime& date);
 // The inverse, to the second.
 platform::mapi::FILETIME localDateToFileTime(const vestrel::DateTime& date);
+// The local date a second earlier; the zero date when there is none.
+vestrel::DateTime secondBefore(const vestrel::DateTime& date);
+// The latest time a folder's stored time may take from messages read now: a
+// message dated in the future (a wrong clock, a tool that copies the Date
+// header into the file's time) must not hide what arrives until then, and a
+// message that comes in this very second is still newer.
+vestrel::DateTime latestFolderTime();
 // True when the text has an "@" outside double quotes.
 bool looksLikeAddress(std::u16string_view text);
 

@@ -5,6 +5,7 @@
 #include "orvane/mailweir/MAPIFolderList.h"
 
 #include <cstdint>
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <orvane/platform/mapi/IMsgStore.h>
 #include <orvane/platform/mapi/IUnknown.h>
 #include <string>
@@ -42,10 +43,16 @@ public:
     MAPIFolderList& folders() { return folders_; }
     const MAPIFolderList& folders() const { return folders_; }
     bool isOpened() const { return opened_; }
+    // The last open failed for a reason the session could tell (a profile's
+    // store whose folder does not exist, say), not for the moment alone.
+    bool isUnavailable() const { return unavailable_; }
     AccountKind accountKind() const { return accountKind_; }
 
 private:
     void readAccountKind();
+    // What the session tells of why the store did not open goes into the error's text.
+    void explainOpenFailure(platform::mapi::IMAPISession& session, platform::mapi::HRESULT hr,
+                            vestrel::BaseError& error);
     vestrel::BaseError* peekReceiveFolder();
 
     std::vector<platform::mapi::BYTE> entryId_;
@@ -55,6 +62,7 @@ private:
     std::vector<platform::mapi::BYTE> receiveFolderId_;
     MAPIFolderList folders_;
     bool opened_ = false;
+    bool unavailable_ = false;
     bool builtOnline_ = false;
     bool builtOffline_ = false;
     AccountKind accountKind_ = kOtherAccount;

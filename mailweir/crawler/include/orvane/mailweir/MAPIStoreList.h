@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>
+#include <vestrel/Ref.h>
 
 namespace orvane {
 
@@ -28,6 +29,9 @@ public:
     // The stores whose last open succeeded, the one holding the receive
     // folder first.
     const std::vector<MAPIMessageStore*>& openStores() const { return openStores_; }
+    // Why the first store of the last build or reopen that is not available
+    // failed (MAPIMessageStore::isUnavailable); null when there is none.
+    vestrel::BaseError* firstOpenFailure() const { return unopened_.get(); }
 
 private:
     // Puts an opened store into openStores, or warns about a failed one;
@@ -36,6 +40,7 @@ private:
 
     std::vector<MAPIMessageStore*> allStores_;
     std::vector<MAPIMessageStore*> openStores_;
+    vestrel::Ref<vestrel::BaseError> unopened_;
 };
 
 } // namespace orvane

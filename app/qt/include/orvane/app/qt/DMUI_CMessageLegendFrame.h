@@ -201,6 +201,7 @@ public:
     void setCurrentPane(LegendChildWndModel* pane) override;
     const LegendData* firstData() const override;
     const LegendData* moreData() const override;
+    LegendItemList takeReadyItems(int legend) override;
     void setLegendProgress(int index, int percent) override;
     void updateStatusText() override;
     void forwardHeaderChange(LegendChildWndModel* pane, const std::vector<int>& widths) override;

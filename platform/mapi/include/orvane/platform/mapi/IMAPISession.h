@@ -26,6 +26,9 @@ public:
     virtual HRESULT CompareEntryIDs(ULONG cbEntryID1, const BYTE* entryID1, ULONG cbEntryID2,
                                     const BYTE* entryID2, ULONG flags, ULONG* result) = 0;
     virtual HRESULT Logoff(ULONG_PTR uiParam, ULONG flags, ULONG reserved) = 0;
+    // Why the session's last failed call with this result failed, in words;
+    // *error is null when there is nothing to tell.
+    virtual HRESULT GetLastError(HRESULT result, ULONG flags, MAPIERROR** error) = 0;
 };
 
 } // namespace orvane::platform::mapi

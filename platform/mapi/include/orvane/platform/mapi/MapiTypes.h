@@ -207,6 +207,16 @@ inline constexpr ULONG STREAM_SEEK_SET = 0;
 inline constexpr ULONG STREAM_SEEK_CUR = 1;
 inline constexpr ULONG STREAM_SEEK_END = 2;
 
+// What a failed call can tell of its failure (IMAPISession::GetLastError):
+// one MAPIAllocateBuffer block, freed with MAPIFreeBuffer.
+struct MAPIERROR {
+    ULONG ulVersion;
+    char* lpszError;
+    char* lpszComponent;
+    ULONG ulLowLevelError;
+    ULONG ulContext;
+};
+
 // 100-nanosecond intervals since 1601-01-01 UTC.
 struct FILETIME {
     ULONG dwLowDateTime;

@@ -13,6 +13,8 @@ enum class Stream {
     null,    // /dev/null
     pipe,    // a pipe whose other end the parent reads (standard output of a
              // Process only: Process::takeStandardOutput)
+    file,    // appended to SpawnOptions::outputFile, which must exist
+             // (standard output and error only)
 };
 
 struct SpawnOptions {
@@ -26,6 +28,9 @@ struct SpawnOptions {
     Stream standardInput = Stream::inherit;
     Stream standardOutput = Stream::inherit;
     Stream standardError = Stream::inherit;
+    // The file of the streams that are Stream::file; a symbolic link there
+    // makes the start fail.
+    std::filesystem::path outputFile;
     // Hands the child the write end of a readiness pipe (its number in
     // ORVANE_IDLE_FD) so that Process::waitUntilIdle can wait for it. Only for
     // processes waited on; a detached start ignores it.

@@ -34,6 +34,7 @@ public:
 
 private:
     void refresh();
+    std::chrono::milliseconds firstPollInterval() const;
     void showBar(QTreeWidgetItem* row, const SyncTask& task);
 
     ProgressPageModel& model_;

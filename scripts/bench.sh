@@ -32,9 +32,13 @@ echo "== standin/bench/gathering_bench.py (100,000 generated messages)"
 python3 standin/bench/gathering_bench.py build/default
 echo "== app/qt/bench/big_legend_bench.py (the owner's legend of 100,000 generated messages)"
 python3 app/qt/bench/big_legend_bench.py build/default
+echo "== scripts/user_path_bench.py (the owner's address typed into the real program, 10,000 / 100,000 / 300,000 messages)"
+python3 scripts/user_path_bench.py --build build/default --data "${ORVANE_BENCH_DATA:-/work/bench-data}"
 echo "== standin/bench/big_legend_parts_bench.py (the data server alone on that legend)"
 python3 standin/bench/big_legend_parts_bench.py build/default
 echo "== scripts/run-prepare-bench.sh"
 scripts/run-prepare-bench.sh
 echo "== scripts/startup-bench.sh"
 scripts/startup-bench.sh
+echo "== scripts/idle-wake-bench.sh"
+scripts/idle-wake-bench.sh

@@ -3,9 +3,10 @@
 # the right edge and hidden there) and off (floating): the whole system runs
 # as scripts/run.sh starts it, on a private Xvfb with openbox, in a private
 # home with the sample mail gathered, nobody touching anything. Once the
-# program has come to rest (a whole second without a wake-up, or a minute
-# at most), its threads' context switches, voluntary and involuntary, are
-# counted over SECONDS (60 by default) from /proc/PID/task/*/status.
+# program has come to rest (five seconds in a row with at most one wake-up
+# each, two minutes at most), its threads' context switches, voluntary and
+# involuntary, are counted over SECONDS (60 by default) from
+# /proc/PID/task/*/status, and told thread by thread.
 #
 #   scripts/idle-wake-bench.sh [SECONDS]
 set -euo pipefail
@@ -21,6 +22,16 @@ source scripts/bench-system.sh
 switches() {
     cat /proc/"$1"/task/*/status 2>/dev/null |
         awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+
+# Each thread's name and context switches now, one line each.
+thread_switches() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v name="$(tr " " "_" <"$task/comm" 2>/dev/null)" -v tid="${task##*/}" \
+            '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 }
+             END { print tid, n + 0, name }' "$task/status" 2>/dev/null || true
+    done
 }
 
 # Auto Hide as the options dialog leaves it (1 or 0), and no stored window
@@ -72,20 +83,39 @@ idle_wakes() {
         cat "$work/run.log" >&2
         exit 1
     fi
-    # At rest: the connection made, the legend shown, the window placed.
-    local before after
-    for _ in $(seq 60); do
+    # At rest: the connection made (after the program's own waits), the
+    # legend shown, the window placed; five quiet seconds in a row, two
+    # minutes at most.
+    local before after quiet=0
+    for _ in $(seq 120); do
         before=$(switches "$pid")
         sleep 1
         after=$(switches "$pid")
-        [ "$((after - before))" -gt 1 ] || break
+        if [ "$((after - before))" -le 1 ]; then
+            quiet=$((quiet + 1))
+        else
+            quiet=0
+        fi
+        [ "$quiet" -lt 5 ] || break
     done
-    before=$(switches "$pid")
+    thread_switches "$pid" >"$work/threads.before"
     sleep "$measured"
-    after=$(switches "$pid")
+    thread_switches "$pid" >"$work/threads.after"
+    # The main window, not its signal bar (both are named after the program):
+    # shown, or hidden at its edge.
+    local shown=no window
+    for window in $(xdotool search --onlyvisible --name '^Orvane$' 2>/dev/null || true); do
+        xdotool getwindowgeometry --shell "$window" | grep -q '^WIDTH=[0-9]\{3,\}' && shown=yes
+    done
+    echo "  the main window on the screen at the end: $shown" >&2
     end_round
-    echo "$((after - before))"
+    # Thread by thread (on the standard error), those that ended meanwhile
+    # left out and those that began counted whole; their sum is the figure.
+    join -a 2 -e 0 -o 0,1.2,2.2,2.3 "$work/threads.before" "$work/threads.after" |
+        awk '{ n = $3 - $2; total += n; if (n > 0) printf "  thread %s (%s): %d\n", $1, $4, n > "/dev/stderr" }
+             END { print total + 0 }'
 }
+
 
 ORVANE_RUN_PREPARE_ONLY=1 scripts/run.sh >/dev/null
 gather_once >/dev/null

@@ -127,13 +127,18 @@ class Desktop:
         self.auth = folder / "Xauthority"
         cookie = os.urandom(16).hex()
         subprocess.run(["xauth", "-q", "-f", str(self.auth), "add", ":0", "MIT-MAGIC-COOKIE-1", cookie], check=True)
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                      f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-auth", str(self.auth)],
-                                     pass_fds=[write], stderr=subprocess.DEVNULL, start_new_session=True)
-        os.close(write)
-        number = os.read(read, 16).decode().strip()
-        os.close(read)
+        # Another server's socket may be left over under the numbers -displayfd would pick first,
+        # so the number is one with neither a socket nor a lock.
+        number = next(n for n in range(100, 1000) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
+                      and not os.path.exists(f"/tmp/.X{n}-lock"))
+        self.xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                                      "-nolisten", "tcp", "-auth", str(self.auth)],
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(f"/tmp/.X11-unix/X{number}") and self.xvfb.poll() is None:
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
         self.name = f":{number}"
         subprocess.run(["xauth", "-q", "-f", str(self.auth), "add", self.name, "MIT-MAGIC-COOKIE-1", cookie],
                        check=True)

@@ -9,6 +9,7 @@
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -133,6 +134,21 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     moveEnd_.start();
 }
 
+void DMUI_CApplicationBar::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!hiddenBeforeShown_) {
+        return;
+    }
+    // Shown where the window manager keeps part of it on the screen: once
+    // mapped, the bar is taken off the screen at its hidden place (no timer
+    // comes to do it while the bar is hidden).
+    QTimer::singleShot(0, this, [this] {
+        if (hiddenBeforeShown_ && isVisible()) {
+            placeBarWindow(toRect(*hiddenBeforeShown_));
+        }
+    });
+}
+
 bool DMUI_CApplicationBar::managerDragStarted() const {
     if (dragging_ || !isVisible() || model_.isAnimating() || !shell_.isPrimaryButtonDown()) {
         return false;
@@ -200,8 +216,11 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
     const QRect placed(rect.left, rect.top, rect.width(), rect.height());
     const bool onScreen = placed.intersects(screen);
     hiddenAt_.reset();
+    hiddenBeforeShown_.reset();
     if (!onScreen && isVisible()) {
         hiddenAt_ = placed.topLeft();
+    } else if (!onScreen) {
+        hiddenBeforeShown_ = placed;
     }
     expectMoveTo(QPoint(rect.left, rect.top));
     if (placeUnframed(placed)) {

@@ -65,6 +65,7 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -114,6 +115,9 @@ private:
     // Where the bar hides beyond the screen's edge, while it is withdrawn
     // from the window manager there.
     std::optional<QPoint> hiddenAt_;
+    // Placed beyond the screen's edge while not shown: placed there again
+    // once shown, when it can be taken off the screen.
+    std::optional<QRect> hiddenBeforeShown_;
     // The frame's size asked for before the window manager framed it.
     std::optional<QSize> unframedSize_;
     bool placeCurrent_ = true;

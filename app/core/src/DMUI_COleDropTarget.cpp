@@ -29,14 +29,17 @@ void DMUI_COleDropTarget::clearDragged() {
     read_ = false;
 }
 
-DropEffect DMUI_COleDropTarget::dragEnter(bool controlDown) {
+DropEffect DMUI_COleDropTarget::dragEnter(bool overCombo, bool controlDown) {
     clearDragged();
+    if (!overCombo) {
+        return DropEffect::none;
+    }
     return controlDown ? DropEffect::copy : DropEffect::move;
 }
 
 DropEffect DMUI_COleDropTarget::dragOver(bool overCombo, std::optional<std::string_view> nounData) {
     if (!overCombo) {
-        return DropEffect::move;
+        return DropEffect::none;
     }
     // Reading a damaged payload again on every move would only fail again.
     if (dragged_.empty() && !read_ && nounData) {

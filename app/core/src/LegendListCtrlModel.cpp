@@ -94,13 +94,31 @@ int LegendListCtrlModel::compareRows(int a, int b) const {
     return sort.secondaryDirection * compareItems(sort.secondaryKey, a, b);
 }
 
-int LegendListCtrlModel::steadyRow() const {
+LegendListCtrlModel::Steady LegendListCtrlModel::steadyRow() const {
+    // The row under the pointer is the one a click about to come means.
+    if (const std::optional<Point> p = view_ != nullptr ? view_->pointer() : std::nullopt) {
+        bool outside = false;
+        const int row = rowAt(*p, outside);
+        if (!outside && row >= topRow_) {
+            return Steady{row, p->y};
+        }
+    }
     if (isRowSelected(caretRow_) && caretRow_ >= topRow_ &&
         rowRect(caretRow_).top < clientRect().height()) {
-        return caretRow_;
+        return Steady{caretRow_, rowRect(caretRow_).top};
     }
     // A list at its head shows the head as it grows.
-    return topRow_ > 0 ? topRow_ : -1;
+    return topRow_ > 0 ? Steady{topRow_, 0} : Steady{};
+}
+
+int LegendListCtrlModel::topRowKeeping(int row, int y) const {
+    // Rows scroll whole: the lowest top row that leaves the row's top at y
+    // or above, so that y still falls inside it where the heights allow.
+    int top = row;
+    for (int above = 0; top > 0 && above + rowHeight(top - 1) <= y;) {
+        above += rowHeight(--top);
+    }
+    return std::clamp(top, 0, lastTopRow());
 }
 
 void LegendListCtrlModel::mergeRows(std::vector<int> added) {
@@ -123,8 +141,7 @@ void LegendListCtrlModel::mergeRows(std::vector<int> added) {
             places.begin();
         return oldRow + static_cast<int>(ahead);
     };
-    const int steady = steadyRow();
-    const int steadyOffset = steady - topRow_;
+    const Steady steady = steadyRow();
     // Merged in place from the back: the old rows below each new row's
     // place move down in one block, so a part costs one pass over the rows
     // and no second copy of them.
@@ -146,8 +163,11 @@ void LegendListCtrlModel::mergeRows(std::vector<int> added) {
     }
     anchorRow_ = moved(anchorRow_);
     caretRow_ = moved(caretRow_);
-    if (steady >= 0) {
-        topRow_ = std::clamp(moved(steady) - steadyOffset, 0, lastTopRow());
+    if (steady.row >= 0) {
+        topRow_ = topRowKeeping(moved(steady.row), steady.y);
+    }
+    if (view_ != nullptr) {
+        view_->repaintNow();
     }
 }
 

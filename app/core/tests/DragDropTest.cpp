@@ -196,15 +196,17 @@ struct DropTargetTest : DragFixture {
     DMUI_COleDropTarget target{document, [this] { ++beeps; }};
 };
 
-TEST_F(DropTargetTest, EnteringGivesCopyWithCtrlAndMoveWithout) {
-    EXPECT_EQ(target.dragEnter(true), DropEffect::copy);
-    EXPECT_EQ(target.dragEnter(false), DropEffect::move);
+TEST_F(DropTargetTest, EnteringTheComboGivesCopyWithCtrlAndMoveWithoutAListNothing) {
+    EXPECT_EQ(target.dragEnter(true, true), DropEffect::copy);
+    EXPECT_EQ(target.dragEnter(true, false), DropEffect::move);
+    EXPECT_EQ(target.dragEnter(false, true), DropEffect::none);
+    EXPECT_EQ(target.dragEnter(false, false), DropEffect::none);
 }
 
 TEST_F(DropTargetTest, OneNounOverTheComboMaysDropAndBecomesActive) {
     const std::string one = payload({makeMessage(u"Budget")});
-    target.dragEnter(false);
-    EXPECT_EQ(target.dragOver(false, one), DropEffect::move) << "over a list: the move cursor";
+    target.dragEnter(true, false);
+    EXPECT_EQ(target.dragOver(false, one), DropEffect::none) << "a list takes no nouns";
     EXPECT_EQ(target.dragOver(true, one), DropEffect::move);
     EXPECT_EQ(target.dragged().size(), 1u);
     EXPECT_TRUE(frame.activations.empty()) << "passing over activates nothing";
@@ -220,7 +222,7 @@ TEST_F(DropTargetTest, OneNounOverTheComboMaysDropAndBecomesActive) {
 
 TEST_F(DropTargetTest, TwoNounsAreRefusedAndOnlyFillThePersonDocument) {
     const std::string two = payload({makeMessage(u"a"), makeMessage(u"b")});
-    target.dragEnter(false);
+    target.dragEnter(true, false);
     EXPECT_EQ(target.dragOver(true, two), DropEffect::none);
     EXPECT_TRUE(target.drop(true, two));
     EXPECT_TRUE(frame.activations.empty());
@@ -228,25 +230,25 @@ TEST_F(DropTargetTest, TwoNounsAreRefusedAndOnlyFillThePersonDocument) {
 
     // The next drag starts afresh.
     const std::string one = payload({makeMessage(u"c")});
-    target.dragEnter(false);
+    target.dragEnter(true, false);
     EXPECT_EQ(target.dragOver(true, one), DropEffect::move);
 }
 
 TEST_F(DropTargetTest, ForeignOversizedOrDamagedDataIsRefused) {
-    target.dragEnter(false);
+    target.dragEnter(true, false);
     EXPECT_EQ(target.dragOver(true, std::nullopt), DropEffect::none);
     EXPECT_FALSE(target.drop(true, std::nullopt));
     EXPECT_EQ(beeps, 1) << "data without the program's format beeps";
 
     const std::string one = payload({makeMessage(u"a")});
     const std::string huge = one + std::string(kMaxDragPayloadBytes, ' ');
-    target.dragEnter(false);
+    target.dragEnter(true, false);
     EXPECT_EQ(target.dragOver(true, huge), DropEffect::none);
     EXPECT_FALSE(target.drop(true, huge));
     EXPECT_EQ(beeps, 2);
 
     const std::string damaged = one.substr(0, one.size() / 2);
-    target.dragEnter(false);
+    target.dragEnter(true, false);
     EXPECT_EQ(target.dragOver(true, damaged), DropEffect::none);
     EXPECT_TRUE(reporter.errors.empty()) << "passing over reports nothing";
     EXPECT_FALSE(target.drop(true, damaged));

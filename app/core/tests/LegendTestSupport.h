@@ -60,6 +60,8 @@ class RecordingView : public ListView {
 public:
     Rect clientRect() const override { return client; }
     void invalidate() override { ++invalidations; }
+    void repaintNow() override { ++repaints; }
+    std::optional<Point> pointer() const override { return pointerAt; }
     void showPreview(const std::u16string& text, const Rect& rect) override {
         previewText = text;
         previewRect = rect;
@@ -69,6 +71,8 @@ public:
 
     Rect client{0, 0, 400, 300};
     int invalidations = 0;
+    int repaints = 0;
+    std::optional<Point> pointerAt;
     bool previewShown = false;
     std::u16string previewText;
     Rect previewRect;

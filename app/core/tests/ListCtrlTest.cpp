@@ -173,20 +173,27 @@ TEST_F(PeopleListTest, RowsInViewStayPutWhileAPartComesIn) {
     const struct {
         int top;
         int selected;
+        // The row the pointer rests on, 5 pixels into it; -1: elsewhere.
+        int pointed;
         const char16_t* topAfter;
     } cases[] = {
         // At the head, nothing selected: the head shows what sorts first.
-        {0, -1, u"a0"},
+        {0, -1, -1, u"a0"},
         // Scrolled: the top row stays the top row.
-        {10, -1, u"m10"},
+        {10, -1, -1, u"m10"},
         // A selected row in view keeps its place on screen.
-        {0, 5, u"m01"},
-        {10, 12, u"m10"},
+        {0, 5, -1, u"m01"},
+        {10, 12, -1, u"m10"},
         // A selected row out of view leaves the top row steady.
-        {10, 30, u"m10"},
+        {10, 30, -1, u"m10"},
+        // The row under the pointer stays under it, before the selection.
+        {0, -1, 3, u"m01"},
+        {0, 12, 3, u"m01"},
+        {10, 5, 14, u"m10"},
     };
     for (const auto& c : cases) {
         list.clearList();
+        view.pointerAt.reset();
         std::vector<vestrel::Ref<BaseNoun>> first;
         for (int i = 0; i < 40; ++i) {
             const std::u16string number{static_cast<char16_t>(u'0' + i / 10),
@@ -201,10 +208,22 @@ TEST_F(PeopleListTest, RowsInViewStayPutWhileAPartComesIn) {
         const std::u16string selectedName =
             c.selected >= 0 ? list.itemOfRow(c.selected)->noun()->getName() : u"";
         const int selectedTop = c.selected >= 0 ? list.rowRect(c.selected).top : 0;
+        std::u16string pointedName;
+        if (c.pointed >= 0) {
+            view.pointerAt = Point{100, list.rowRect(c.pointed).top + 5};
+            pointedName = list.itemOfRow(c.pointed)->noun()->getName();
+        }
+        const int repaints = view.repaints;
 
         appendPart(list,
                    {makePerson(u"z0"), makePerson(u"a0"), makePerson(u"m02x"), makePerson(u"a1")});
+        EXPECT_EQ(view.repaints, repaints + 1) << "the new rows are not shown before a click";
         EXPECT_EQ(list.itemOfRow(list.topRow())->noun()->getName(), c.topAfter) << c.top;
+        if (c.pointed >= 0) {
+            bool outside = true;
+            const int under = list.rowAt(*view.pointerAt, outside);
+            EXPECT_EQ(list.itemOfRow(under)->noun()->getName(), pointedName) << c.pointed;
+        }
         if (c.selected < 0) {
             EXPECT_EQ(list.selectedCount(), 0);
             continue;
@@ -212,7 +231,7 @@ TEST_F(PeopleListTest, RowsInViewStayPutWhileAPartComesIn) {
         const std::vector<int> selected = selectedRows();
         ASSERT_EQ(selected.size(), 1u);
         EXPECT_EQ(list.itemOfRow(selected[0])->noun()->getName(), selectedName);
-        if (c.selected < c.top + 16 && c.selected >= c.top) {
+        if (c.pointed < 0 && c.selected < c.top + 16 && c.selected >= c.top) {
             EXPECT_EQ(list.rowRect(selected[0]).top, selectedTop) << c.selected;
         }
         // The keyboard goes on from the selected row.

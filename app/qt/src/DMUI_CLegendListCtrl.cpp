@@ -2,6 +2,7 @@
 
 #include "orvane/app/LegendFrame.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -91,6 +92,24 @@ Rect DMUI_CLegendListCtrl::clientRect() const {
 void DMUI_CLegendListCtrl::invalidate() {
     updateScrollRange();
     viewport()->update();
+}
+
+void DMUI_CLegendListCtrl::repaintNow() {
+    updateScrollRange();
+    // Painted before the loop takes the next event: a click queued behind
+    // the new rows lands on the row the screen shows.
+    viewport()->repaint();
+}
+
+std::optional<Point> DMUI_CLegendListCtrl::pointer() const {
+    if (!viewport()->underMouse()) {
+        return std::nullopt;
+    }
+    const QPoint p = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(p)) {
+        return std::nullopt;
+    }
+    return Point{p.x(), p.y()};
 }
 
 void DMUI_CLegendListCtrl::showPreview(const std::u16string& text, const Rect& rect) {

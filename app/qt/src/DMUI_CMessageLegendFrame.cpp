@@ -16,6 +16,7 @@
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
+#include "orvane/app/qt/DroppedFiles.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
 #include "orvane/app/qt/NounDragSource.h"
 #include "orvane/app/qt/NounDropTarget.h"
@@ -431,6 +432,7 @@ void DMUI_CMessageLegendFrame::writeWindowState() {
 QWidget* DMUI_CMessageLegendFrame::createCombo(QWidget* toolbar) {
     combo_ = new DMUI_CDocumentCombo(*this, this, toolbar);
     dropTarget_ = new NounDropTarget(*personDoc_, combo_); // the combo owns it
+    dropTarget_->setFileDrop([this](const QStringList& files) { openDroppedFiles(files); });
     combo_->initialize();
     combo_->loadHistory();
     return combo_;
@@ -1443,37 +1445,31 @@ void DMUI_CMessageLegendFrame::showEvent(QShowEvent* event) {
     }
 }
 
-QStringList DMUI_CMessageLegendFrame::droppedFiles(const QMimeData* data) {
-    QStringList files;
-    // Nouns dragged out of the program's own lists are not files to open.
-    if (data == nullptr || nounPayload(data) || !data->hasUrls()) {
-        return files;
-    }
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile()) {
-            files.append(url.toLocalFile());
-        }
-    }
-    return files;
+void DMUI_CMessageLegendFrame::dragEnterEvent(QDragEnterEvent* event) {
+    takeDroppedFiles(event);
 }
 
-void DMUI_CMessageLegendFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (!droppedFiles(event->mimeData()).isEmpty()) {
-        event->acceptProposedAction();
-    }
+void DMUI_CMessageLegendFrame::dragMoveEvent(QDragMoveEvent* event) {
+    takeDroppedFiles(event);
 }
 
 void DMUI_CMessageLegendFrame::dropEvent(QDropEvent* event) {
-    const QStringList files = droppedFiles(event->mimeData());
+    openDroppedFiles(takeDroppedFiles(event));
+}
+
+void DMUI_CMessageLegendFrame::openDroppedFiles(const QStringList& files) {
     if (files.isEmpty()) {
         return;
     }
-    event->acceptProposedAction();
-    for (const QString& file : files) {
-        app_.docManager().openDocumentFile(file.toStdU16String());
-    }
-    raise();
-    activateWindow();
+    // Opened once the drop is answered: the program that dragged them waits
+    // for that answer, and an open may ask the user something first.
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString& file : files) {
+            app_.docManager().openDocumentFile(file.toStdU16String());
+        }
+        raise();
+        activateWindow();
+    });
 }
 
 void DMUI_CMessageLegendFrame::focusInEvent(QFocusEvent* event) {

@@ -3,6 +3,7 @@
 #include "orvane/app/DMUI_COleDataSource.h"
 #include "orvane/app/DMUI_COvPersonDoc.h"
 #include "orvane/app/qt/NounMimeData.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -77,6 +78,9 @@ void NounDragSource::followPointer(QPoint pointer) {
     case DMUI_COleDropSource::ImageChange::enter:
         picture_.move(pointer - hotSpot_);
         picture_.show();
+        // The picture lies under the pointer: the drop must go to the
+        // window under it. Its X window is made anew when first shown.
+        x11PassDragsThrough(picture_);
         break;
     case DMUI_COleDropSource::ImageChange::move:
         picture_.move(pointer - hotSpot_);

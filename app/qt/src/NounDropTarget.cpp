@@ -1,5 +1,6 @@
 #include "orvane/app/qt/NounDropTarget.h"
 
+#include "orvane/app/qt/DroppedFiles.h"
 #include "orvane/app/qt/NounMimeData.h"
 
 #include <QApplication>
@@ -75,29 +76,36 @@ bool NounDropTarget::isCombo(QObject* watched) const {
 
 bool NounDropTarget::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::DragEnter: {
-        auto* enter = static_cast<QDragEnterEvent*>(event);
-        answer(enter, target_.dragEnter(enter->modifiers().testFlag(Qt::ControlModifier)));
-        return true;
-    }
-    case QEvent::DragMove: {
-        auto* move = static_cast<QDragMoveEvent*>(event);
-        const auto payload = nounPayload(move->mimeData());
-        answer(move, target_.dragOver(isCombo(watched), asView(payload)));
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const auto payload = nounPayload(drop->mimeData());
-        answer(drop, target_.drop(isCombo(watched), asView(payload)) ? DropEffect::move
-                                                                     : DropEffect::none);
-        return true;
-    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
     case QEvent::DragLeave:
         return true;
     default:
         return QObject::eventFilter(watched, event);
     }
+    auto* drag = static_cast<QDropEvent*>(event);
+    // Files are opened wherever they are dropped on the window.
+    if (fileDrop_ && carriesFiles(drag->mimeData())) {
+        const QStringList files = takeDroppedFiles(drag);
+        if (event->type() == QEvent::Drop && !files.isEmpty()) {
+            fileDrop_(files);
+        }
+        return true;
+    }
+    const bool overCombo = isCombo(watched);
+    if (event->type() == QEvent::DragEnter) {
+        answer(drag, target_.dragEnter(overCombo, drag->modifiers().testFlag(Qt::ControlModifier)));
+        return true;
+    }
+    const auto payload = nounPayload(drag->mimeData());
+    if (event->type() == QEvent::DragMove) {
+        answer(drag, target_.dragOver(overCombo, asView(payload)));
+        return true;
+    }
+    answer(drag, target_.drop(overCombo, asView(payload)) ? DropEffect::move : DropEffect::none);
+    return true;
 }
 
 } // namespace orvane::app

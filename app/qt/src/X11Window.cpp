@@ -254,4 +254,17 @@ bool x11RestoreWindow(QWidget& window) {
     return false;
 }
 
+bool x11PassDragsThrough(QWidget& window) {
+    xcb_connection_t* c = connection();
+    const std::optional<xcb_window_t> native = nativeOf(window);
+    if (c == nullptr || !native) {
+        return false;
+    }
+    // A drag source takes the first window under the pointer that says it
+    // takes drops; without the mark it looks further down.
+    xcb_delete_property(c, *native, atom(c, "XdndAware"));
+    xcb_flush(c);
+    return true;
+}
+
 } // namespace orvane::app

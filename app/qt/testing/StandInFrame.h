@@ -7,8 +7,11 @@
 #include "RecordingDisplay.h"
 #include "RegistryScope.h"
 #include "orvane/app/ErrorDisplay.h"
+#include "orvane/app/KVRX_CRegistry.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
+#include "orvane/app/qt/DMUI_CSplashScreen.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <orvane/model/HasRendition.h>
@@ -83,6 +86,23 @@ public:
             return "the program made no frame";
         }
         return {};
+    }
+
+    // Brings the program up as a user starts it with Auto Hide off: the
+    // frame floats, its waits take no time, the splash is gone; what did not
+    // come up, or nothing.
+    std::string startFloating() {
+        KVRX_CRegistry settings;
+        if (!settings.open(u"Orvane\\Settings", u"Vestrel") ||
+            !settings.writeDword(u"AdvancedUI", 0)) {
+            return "the settings could not be written";
+        }
+        std::string problem =
+            start([](FrameOptions& options) { options.pause = [](std::chrono::milliseconds) {}; });
+        if (problem.empty()) {
+            DMUI_CSplashScreen::hideSplashScreen();
+        }
+        return problem;
     }
 
     DMUI_CMessageLegendFrame* frame() const { return frame_; }

@@ -215,7 +215,7 @@ TEST_F(DragDropWidgetTest, APersonBecomesAFileWithACleanedNameWrittenOnRequest) 
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
-TEST_F(DragDropWidgetTest, ForeignDataOnTheComboBeepsAndListsTakeNothing) {
+TEST_F(DragDropWidgetTest, ForeignDataOnTheComboBeepsAndListsTakeNoNouns) {
     dropTarget->setBeep([this] { ++beeps; });
     QMimeData foreign;
     foreign.setText(QStringLiteral("some text"));
@@ -230,13 +230,44 @@ TEST_F(DragDropWidgetTest, ForeignDataOnTheComboBeepsAndListsTakeNothing) {
     auto one = makeMessage(u"m");
     NounMimeData mime(std::make_shared<DMUI_COleDataSource>(NounVector{one.get()}, true, document),
                       nullptr);
-    Qt::DropAction action = Qt::IgnoreAction;
-    EXPECT_EQ(DragEvents::enter(widget->listWidget(), &mime), Qt::MoveAction);
-    EXPECT_TRUE(DragEvents::over(widget->listWidget(), &mime, &action));
-    EXPECT_EQ(action, Qt::MoveAction) << "over a list the move cursor shows";
+    EXPECT_EQ(DragEvents::enter(widget->listWidget(), &mime), Qt::IgnoreAction)
+        << "over a list the no-drop cursor shows";
+    EXPECT_FALSE(DragEvents::over(widget->listWidget(), &mime));
     EXPECT_FALSE(DragEvents::drop(widget->listWidget(), &mime));
     EXPECT_TRUE(frame.activations.empty());
     EXPECT_EQ(beeps, 1);
+}
+
+// Files from another program go to the file drop over the combo and the
+// lists alike, as a copy: taken as a move, their source would delete them.
+TEST_F(DragDropWidgetTest, FilesGoToTheFileDropAsACopy) {
+    std::vector<QStringList> opened;
+    dropTarget->setFileDrop([&](const QStringList& files) { opened.push_back(files); });
+    auto widget = pane<FileChildWndModel>(legendFrame.first.lists[kFileLegend], {});
+    dropTarget->addList(widget->listWidget());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/ann/plans.ovn")),
+                   QUrl(QStringLiteral("https://example.org/x.ovn"))});
+    for (QWidget* target :
+         {static_cast<QWidget*>(combo->lineEdit()), static_cast<QWidget*>(widget->listWidget())}) {
+        opened.clear();
+        Qt::DropAction action = Qt::IgnoreAction;
+        EXPECT_EQ(DragEvents::enter(target, &files), Qt::CopyAction);
+        EXPECT_TRUE(DragEvents::over(target, &files, &action));
+        EXPECT_EQ(action, Qt::CopyAction);
+        EXPECT_TRUE(DragEvents::drop(target, &files));
+        EXPECT_EQ(opened, std::vector<QStringList>{{QStringLiteral("/home/ann/plans.ovn")}});
+        EXPECT_EQ(combo->currentText(), QString()) << "the line edit took the drop";
+
+        opened.clear();
+        QDragEnterEvent moveOnly(QPoint(5, 5), Qt::MoveAction, &files, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &moveOnly);
+        EXPECT_FALSE(moveOnly.isAccepted()) << "offered only as a move";
+    }
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/x.ovn"))});
+    EXPECT_EQ(DragEvents::enter(widget->listWidget(), &remote), Qt::IgnoreAction);
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(DragDropWidgetTest, ThePictureFollowsInsideTheFrameOnlyAfterTenPixelsSideways) {

@@ -73,15 +73,8 @@ protected:
         std::ofstream(bin() / "xdg-open")
             << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened().string() << "'\n";
         fs::permissions(bin() / "xdg-open", fs::perms::owner_all);
-        KVRX_CRegistry settings;
-        ASSERT_TRUE(settings.open(u"Orvane\\Settings", u"Vestrel"));
-        ASSERT_TRUE(settings.writeDword(u"AdvancedUI", 0)) << "the frame floats";
-        ASSERT_EQ(standIn.start([](testing::StandInFrame::FrameOptions& options) {
-            options.pause = [](std::chrono::milliseconds) {};
-        }),
-                  "");
+        ASSERT_EQ(standIn.startFloating(), "");
         frame = standIn.frame();
-        DMUI_CSplashScreen::hideSplashScreen();
 
         process::SpawnOptions options;
         options.environment = {{"ORVANE_STANDIN_PORT", std::to_string(standIn.serverPort())}};

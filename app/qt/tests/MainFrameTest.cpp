@@ -512,6 +512,8 @@ TEST_F(MainFrameTest, FilesDroppedOnTheWindowAreOpened) {
                    QUrl::fromLocalFile(QStringLiteral("/home/ann/team.psn"))});
     documents.opened.clear();
     EXPECT_TRUE(drop(files));
+    // Opened once the drop is answered.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !documents.opened.empty(); }));
     EXPECT_EQ(documents.opened,
               (std::vector<std::u16string>{u"/home/ann/plans.ovn", u"/home/ann/team.psn"}));
 
@@ -520,6 +522,7 @@ TEST_F(MainFrameTest, FilesDroppedOnTheWindowAreOpened) {
     nouns.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/drag/Ann.psn"))});
     documents.opened.clear();
     EXPECT_FALSE(drop(nouns));
+    QApplication::processEvents();
     EXPECT_TRUE(documents.opened.empty());
 }
 

@@ -12,8 +12,8 @@ class DMUI_COvPersonDoc;
 enum class DropEffect { none, copy, move };
 
 // Takes drags of nouns: over the recent-noun combo a drag of exactly one
-// noun may be dropped, and dropping it makes it the active noun; over a
-// legend list a drag shows the move cursor and a drop does nothing.
+// noun may be dropped, and dropping it makes it the active noun. A legend
+// list takes no nouns, so over it a drag shows that it cannot be dropped.
 // nounData is the drag's program format, or nullopt when it has none.
 class DMUI_COleDropTarget {
 public:
@@ -22,8 +22,9 @@ public:
     DMUI_COleDropTarget(const DMUI_COleDropTarget&) = delete;
     DMUI_COleDropTarget& operator=(const DMUI_COleDropTarget&) = delete;
 
-    // A new drag enters: copy while Ctrl is held, move otherwise.
-    DropEffect dragEnter(bool controlDown);
+    // A new drag enters: over the combo copy while Ctrl is held, move
+    // otherwise; over a list none.
+    DropEffect dragEnter(bool overCombo, bool controlDown);
     // The first move over the combo reads the drag's nouns (once per drag).
     DropEffect dragOver(bool overCombo, std::optional<std::string_view> nounData);
     // True when the drop was taken. Data without the program's format

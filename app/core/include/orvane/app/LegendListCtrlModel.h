@@ -79,8 +79,9 @@ public:
     virtual int appendItem(int dataIndex);
     // The same for every item from first on, sorted among themselves once
     // and merged into the rows in one pass. The rows the user looks at
-    // stay where they are on screen: the selected row when it is in view,
-    // else the top row once the list is scrolled.
+    // stay where they are on screen: the row under the pointer, else the
+    // selected row when it is in view, else the top row once the list is
+    // scrolled. The view shows the new rows before the next click.
     void appendItems(int first);
     // Reports the column widths of every item not measured yet to the
     // pane, each item once. Measuring shapes every cell's text, so it waits
@@ -194,9 +195,16 @@ protected:
     std::vector<std::unique_ptr<DMUI_CLegendListData>> items_;
 
 private:
+    // A row whose place on screen must not change as rows come in (row -1
+    // for none), and the height in the client area that must stay in it.
+    struct Steady {
+        int row = -1;
+        int y = 0;
+    };
     void mergeRows(std::vector<int> added);
-    // The row whose place on screen must not change as rows come in, or -1.
-    int steadyRow() const;
+    Steady steadyRow() const;
+    // The top row that keeps row at height y, or as near as whole rows go.
+    int topRowKeeping(int row, int y) const;
     void reportColumnWidths(int dataIndex);
     // Gives the rows' and items' storage back once a large list is gone.
     void releaseStorage();

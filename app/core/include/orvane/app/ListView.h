@@ -4,6 +4,7 @@
 
 #include "orvane/app/Geometry.h"
 
+#include <optional>
 #include <string>
 
 namespace orvane::app {
@@ -15,6 +16,11 @@ public:
     virtual Rect clientRect() const = 0;
     // Repaint the whole list.
     virtual void invalidate() = 0;
+    // Rows moved: the scroll range and the screen must show them before
+    // the next click is handled, so that it lands on the row it shows.
+    virtual void repaintNow() { invalidate(); }
+    // The pointer's place in the client area while it is over the list.
+    virtual std::optional<Point> pointer() const { return std::nullopt; }
     // Shows the selectable preview of the single selected message over rect.
     virtual void showPreview(const std::u16string& text, const Rect& rect) = 0;
     virtual void hidePreview() = 0;

@@ -34,6 +34,8 @@ public:
     // ListView.
     Rect clientRect() const override;
     void invalidate() override;
+    void repaintNow() override;
+    std::optional<Point> pointer() const override;
     void showPreview(const std::u16string& text, const Rect& rect) override;
     void hidePreview() override;
     // Kept while the only row stays taller than the list; the usual rule

@@ -158,6 +158,8 @@ public:
     LegendFlow& flow() { return model_->flow(); }
     const LegendFlow& flow() const { return model_->flow(); }
     DMUI_CDocumentCombo* combo() const { return combo_; }
+    // Runs the drags out of the lists.
+    const NounDragSource& dragSource() const { return *dragSource_; }
     DMUI_CStatusBar* statusWindow() const { return statusWindow_.get(); }
     QProgressBar* progressBar() const { return progressBar_; }
     DMUI_CMainToolBar* toolbar() const { return toolbar_; }
@@ -266,6 +268,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -297,8 +300,8 @@ private:
     // The worker of runServerCall; with mayLeave, the call is left once the
     // server is known not to serve. False when it was left.
     bool runOnWorker(const std::function<void()>& call, bool mayLeave);
-    // The local files of a drop; none for a drag of the program's nouns.
-    static QStringList droppedFiles(const QMimeData* data);
+    // Opens files dropped anywhere on the window as documents.
+    void openDroppedFiles(const QStringList& files);
     // At first start the status window moves where the frame leaves it free.
     void placeStatusWindowClear();
     // The same, with the frames the window manager gave both windows.

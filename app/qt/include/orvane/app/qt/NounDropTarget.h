@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <functional>
 
 namespace orvane::app {
@@ -14,8 +15,8 @@ class DMUI_COvPersonDoc;
 // Takes drags of nouns on the recent-noun combo (the combo owns it): a
 // drag of exactly one noun may be dropped there and becomes the active
 // noun; anything else is refused, and a drop of foreign data beeps. Legend
-// lists may be added: over them a drag shows the move cursor and a drop
-// does nothing.
+// lists may be added: they take no nouns. Files dragged from another
+// program onto either go to the file drop, once it is set.
 class NounDropTarget : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     NounDropTarget(DMUI_COvPersonDoc& document, QWidget* combo);
 
     void addList(QWidget* list);
+    // Opens the local files dropped on the combo or a list.
+    void setFileDrop(std::function<void(const QStringList&)> drop) { fileDrop_ = std::move(drop); }
     // The beep of a refused drop; QApplication::beep by default.
     void setBeep(std::function<void()> beep) { beep_ = std::move(beep); }
     DMUI_COleDropTarget& target() { return target_; }
@@ -36,6 +39,7 @@ private:
     bool isCombo(QObject* watched) const;
 
     std::function<void()> beep_;
+    std::function<void(const QStringList&)> fileDrop_;
     DMUI_COleDropTarget target_;
     QPointer<QWidget> combo_;
 };

@@ -28,6 +28,11 @@ std::optional<QPoint> x11ClientTopLeft(const QWidget& window);
 bool x11WithdrawWindow(QWidget& window);
 bool x11RestoreWindow(QWidget& window);
 
+// Makes the shown top-level window no target of drags: a drag over it
+// looks for its target in the windows under it, as it does for the
+// picture a drag carries. True when done.
+bool x11PassDragsThrough(QWidget& window);
+
 // The desktop (workspace) the window manager shows; none off X11 or
 // without a window manager that tells.
 std::optional<std::uint32_t> x11CurrentDesktop();

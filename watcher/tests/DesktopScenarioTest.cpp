@@ -122,7 +122,7 @@ protected:
             }
         });
         WatcherParts parts;
-        parts.makeBridge = [](EventHookManager* hub, RetryTimer) {
+        parts.makeBridge = [](EventHookManager* hub, const RetryTimer&) {
             ServerBridgeEnvironment bridge;
             bridge.launch = [](std::string_view) { return true; };
             bridge.ticks = [] { return std::uint32_t{1}; };

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     orvane::app::DMUI_COleDropTarget target(document, [] {});
-    target.dragEnter(false);
+    target.dragEnter(true, false);
     const auto effect = target.dragOver(true, bytes);
     const bool dropped = target.drop(true, bytes);
     // A drop that may be made makes its one noun active.

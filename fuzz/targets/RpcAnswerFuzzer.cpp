@@ -4,6 +4,7 @@
 #include "orvane/model/BaseNoun.h"
 #include "orvane/model/FileInstance.h"
 #include "orvane/model/TaskStatus.h"
+#include "orvane/platform/http/ServerSocket.h"
 #include "orvane/rpc/RpcTransport.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/PropertyValue.h"
@@ -19,6 +20,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -41,6 +43,21 @@ public:
             std::abort();
         }
         port_ = ntohs(address.sin_port);
+        // The system's clients reach a loopback server only on its socket in
+        // the private runtime folder; the port above only names it.
+        listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const std::string path = orvane::platform::http::serverSocket(port_).string();
+        sockaddr_un local{};
+        local.sun_family = AF_UNIX;
+        if (listenFd_ < 0 || path.empty() || path.size() >= sizeof(local.sun_path)) {
+            std::abort();
+        }
+        path.copy(local.sun_path, path.size());
+        ::unlink(path.c_str());
+        if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
+            ::listen(listenFd_, 16) != 0) {
+            std::abort();
+        }
         std::thread([this] { serve(); }).detach();
     }
 
@@ -122,6 +139,11 @@ orvane::VovavAroziRPCProxy* proxy = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A private runtime folder of the fuzzer's own, where its server's socket lies.
+    char folder[] = "/tmp/orvane-rpc-answer-fuzzer-XXXXXX";
+    if (::mkdtemp(folder) == nullptr || ::setenv("ORVANE_RUNTIME_DIR", folder, 1) != 0) {
+        std::abort();
+    }
     server = new AnswerServer;
     // Generous, so a loaded machine does not turn a slow answer into a
     // time-out; an answer that never ends is cut off by the server's close.

@@ -207,8 +207,7 @@ final class MailAgent extends OutlookAgent {
             updateTimestampOfFolders();
         } finally {
             deinitTroll();
-            state.db.releaseMemory();
-            MemoryRelease.afterGathering();
+            MemoryRelease.afterGathering(state.db);
         }
     }
 

@@ -11,9 +11,31 @@ import javax.management.ObjectName;
  * crawler filled, which the C library keeps for reuse, is returned to the system.
  */
 final class MemoryRelease {
+    /**
+     * What follows a gathering frees memory too (the new-mail sync's first rounds, the window's
+     * first calls on the new store, the last statuses), so the release is done once more after
+     * this long, well within half a minute of the end.
+     */
+    static final long AGAIN_AFTER_MILLIS = 10_000;
+
     private MemoryRelease() {}
 
-    static void afterGathering() {
+    static void afterGathering(Database db) {
+        release(db);
+        Thread again = new Thread(() -> {
+            try {
+                Thread.sleep(AGAIN_AFTER_MILLIS);
+            } catch (InterruptedException e) {
+                return;
+            }
+            release(db);
+        }, "memory-release");
+        again.setDaemon(true);
+        again.start();
+    }
+
+    private static void release(Database db) {
+        db.releaseMemory();
         keepLessFreeHeap();
         System.gc();
         trimNativeHeap();

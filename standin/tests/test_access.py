@@ -19,8 +19,8 @@ NOBODY = 65534
 # The watcher waits this long for the first byte of an answer (its header time-out), then gives
 # up on the call and restarts the server.
 WATCHER_DEADLINE = 5.0
-# The launcher's heap: what floods must not exhaust.
-LAUNCHER_HEAP = ["-Xmx64m"]
+# The launcher's heap, which it ends the server on exhausting: what floods must not exhaust.
+LAUNCHER_HEAP = ["-Xmx64m", "-XX:+ExitOnOutOfMemoryError"]
 ECHO = xmlrpc.client.dumps((1,), "Echo.echo").encode()
 
 

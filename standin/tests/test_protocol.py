@@ -228,7 +228,8 @@ class TransportTest(StandInCase):
             return [item(n) for n in range(count)]
 
         shapes = {
-            "one text": "x" * (3800 * 1024),
+            # One character outside Latin-1 makes a Java string take two bytes a character.
+            "one text": "x" * (3800 * 1024) + "\u20ac",
             "one-member structs": array(lambda n: {f"m{n % 1000}": str(n % 10)}, 48000),
             "short texts": array(lambda n: str(n % 1000), 210000),
             "small numbers": array(lambda n: n % 100, 140000),

@@ -25,9 +25,6 @@ import javax.xml.stream.XMLStreamReader;
  * processing instructions among a value's parts are refused.
  */
 final class CallReader {
-    /** Each thread's factory, made once: finding and setting one up takes longer than a small call. */
-    private static final ThreadLocal<XMLInputFactory> FACTORY = ThreadLocal.withInitial(CallReader::newFactory);
-
     private final XMLStreamReader in;
     /** Elements open at the reader's position, to keep documents within the depth a value may take. */
     private int open;
@@ -37,7 +34,7 @@ final class CallReader {
     static XmlRpcCodec.MethodCall read(byte[] body) throws XmlRpcCodec.MalformedCall {
         XMLStreamReader in = null;
         try {
-            in = FACTORY.get().createXMLStreamReader(utf8(body));
+            in = newFactory().createXMLStreamReader(utf8(body));
             return new CallReader(in).call();
         } catch (XMLStreamException | RuntimeException e) {
             throw new XmlRpcCodec.MalformedCall("not well-formed XML: " + e.getMessage());
@@ -56,13 +53,20 @@ final class CallReader {
                                                                          .onUnmappableCharacter(CodingErrorAction.REPORT));
     }
 
+    /**
+     * A factory for each call: a factory holds on to the last reader it made, with the buffers that
+     * reader grew to for its call's longest text, long after the call was answered. The runtime's
+     * own factory is made directly, without looking for others.
+     */
     private static XMLInputFactory newFactory() {
-        XMLInputFactory factory = XMLInputFactory.newFactory();
+        XMLInputFactory factory = XMLInputFactory.newDefaultFactory();
         // Requests come from other processes: no DTDs, no external entities.
         factory.setProperty(XMLInputFactory.SUPPORT_DTD, false);
         factory.setProperty(XMLInputFactory.IS_SUPPORTING_EXTERNAL_ENTITIES, false);
         factory.setProperty(XMLInputFactory.IS_NAMESPACE_AWARE, false);
-        factory.setProperty(XMLInputFactory.IS_COALESCING, true);
+        // Text comes in pieces of the parser's buffer, which Text joins: joined by the parser, a
+        // long text would pass through buffers of two bytes a character, doubled as it grows.
+        factory.setProperty(XMLInputFactory.IS_COALESCING, false);
         return factory;
     }
 
@@ -297,29 +301,51 @@ final class CallReader {
         }
     }
 
-    /** The text of an element as it comes in pieces; most elements bring one. */
+    /**
+     * The text of an element as it comes in pieces; most elements bring one. A long text is kept in
+     * parts of a bounded length and joined once, at its end: it never passes through a buffer that
+     * doubled as it grew, and one character that needs two bytes makes only its own part, not the
+     * whole text, take two bytes a character until then.
+     */
     private final class Text {
+        private static final int PART_CHARS = 8192;
         private String first;
-        private StringBuilder more;
+        private StringBuilder part;
+        private List<String> parts;
 
         void add(int event) {
             if (event != XMLStreamConstants.CHARACTERS && event != XMLStreamConstants.CDATA
                 && event != XMLStreamConstants.SPACE) {
                 return;
             }
-            String piece = in.getText();
-            if (first == null) {
-                first = piece;
-            } else {
-                if (more == null) {
-                    more = new StringBuilder(first);
+            if (first == null && part == null) {
+                first = in.getText();
+                return;
+            }
+            if (part == null) {
+                part = new StringBuilder(first);
+                first = null;
+            }
+            part.append(in.getTextCharacters(), in.getTextStart(), in.getTextLength());
+            if (part.length() >= PART_CHARS) {
+                if (parts == null) {
+                    parts = new ArrayList<>();
                 }
-                more.append(piece);
+                parts.add(part.toString());
+                part = new StringBuilder();
             }
         }
 
         String value() {
-            String text = more != null ? more.toString() : first;
+            String text;
+            if (part == null) {
+                text = first;
+            } else if (parts == null) {
+                text = part.toString();
+            } else {
+                parts.add(part.toString());
+                text = String.join("", parts);
+            }
             return text == null || text.isEmpty() ? "" : text;
         }
     }

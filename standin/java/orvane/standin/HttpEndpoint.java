@@ -173,11 +173,14 @@ public final class HttpEndpoint {
             // the client went away, or was too slow: its connection ends
         } catch (RuntimeException e) {
             e.printStackTrace();
-        }
-        if (keep) {
-            gate.giveBack(channel);
-        } else {
-            close(channel);
+        } finally {
+            // Whatever ended the exchange, its client is not left waiting on a connection that
+            // nobody serves any more.
+            if (keep) {
+                gate.giveBack(channel);
+            } else {
+                close(channel);
+            }
         }
     }
 

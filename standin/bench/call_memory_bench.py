@@ -10,8 +10,10 @@ for their size, N clients at once send calls of nearly the largest size a
 request may have, each the given number of times, and every call must come
 back answered or refused as busy. Prints, per shape, how many were answered,
 and for the whole run the heap in use when a collection began (its peak) and
-what was left after one, beside the heap limit, and the server's peak resident
-memory. Builds nothing."""
+what was left after one, beside the heap limit, and the server's resident
+memory before the calls, at its peak, and once the calls are over: after the
+server gave back what they took, and after its idle workers ended. Builds
+nothing."""
 import argparse
 import http.client
 import os
@@ -19,6 +21,7 @@ import re
 import sys
 import tempfile
 import threading
+import time
 import xmlrpc.client
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,8 +32,14 @@ import standin_support as support  # noqa: E402
 LARGEST_REQUEST = 4 << 20
 HEAD = "<?xml version='1.0'?><methodCall><methodName>Echo.echo</methodName><params><param><value><array><data>"
 TAIL = "</data></array></value></param></params></methodCall>"
-# Array items whose values take the most memory for the bytes they come in.
+# The server gives memory back this long after the last large call.
+RELEASE_SECONDS = 2
+# Workers idle this long end.
+WORKER_IDLE_SECONDS = 30
+# Array items whose values take the most memory for the bytes they come in; one text whose one
+# character outside Latin-1 makes the whole text take two bytes a character.
 SHAPES = {
+    "one text": None,
     "one-member structs": "<value><struct><member><name>m{n}</name><value>{n}</value></member></struct></value>",
     "short texts": "<value>{n}</value>",
     "empty structs": "<value><struct/></value>",
@@ -39,7 +48,12 @@ SHAPES = {
 
 
 def body_of(item):
-    """An Echo.echo call of one array, as many items as fit below the size limit."""
+    """An Echo.echo call of one array, as many items as fit below the size limit (one text when
+    there is no item)."""
+    if item is None:
+        head, tail = HEAD.removesuffix("<array><data>"), TAIL.removeprefix("</data></array>")
+        text = "x" * (LARGEST_REQUEST - 1024 - len(head) - len(tail) - 3) + "\u20ac"
+        return (head + text + tail).encode()
     parts = []
     size = len(HEAD) + len(TAIL)
     n = 0
@@ -105,6 +119,12 @@ def heap_figures(folder):
     return before, live, capacity
 
 
+def resident(pid, field):
+    """A memory figure of the process from /proc, in MiB."""
+    with open(f"/proc/{pid}/status", encoding="ascii") as f:
+        return next(int(line.split()[1]) for line in f if line.startswith(field + ":")) // 1024
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "..", "build", "default"))
@@ -116,6 +136,10 @@ def main():
     # A log per Java runtime: the stop's runtime would take over a shared one.
     with support.LaunchedStandIn(f"-Xlog:gc:file={folder}/gc-%p.log") as server:
         heap_limit = next((a for a in server.command_line() if a.startswith("-Xmx")), "?")
+        # The server settles after its start (class data, the first collections).
+        server.server.Echo.echo(1)
+        time.sleep(RELEASE_SECONDS)
+        rss_before = resident(server.pid, "VmRSS")
         for name, item in SHAPES.items():
             body = body_of(item)
             results = storm(server, body, args.clients, args.rounds)
@@ -124,13 +148,18 @@ def main():
                   f"{results.count('answered')} answered, {results.count('busy')} busy"
                   + (f", {others[:3]}" if others else ""))
         alive = server.server.Echo.echo(1) == [1]
-        with open(f"/proc/{server.pid}/status", encoding="ascii") as f:
-            peak_rss = next(line.split()[1] for line in f if line.startswith("VmHWM:"))
+        peak_rss = resident(server.pid, "VmHWM")
+        time.sleep(RELEASE_SECONDS + 2)
+        rss_released = resident(server.pid, "VmRSS")
+        time.sleep(WORKER_IDLE_SECONDS + 2)
+        rss_idle = resident(server.pid, "VmRSS")
         before, live, capacity = heap_figures(folder)
     print(f"server alive and answering after it: {alive}")
     print(f"heap in use when a collection began, peak: {before} MiB; live after a full collection, most: {live} MiB; "
-          f"heap limit {heap_limit} (largest heap size seen {capacity} MiB); "
-          f"peak resident memory {int(peak_rss) // 1024} MiB")
+          f"heap limit {heap_limit} (largest heap size seen {capacity} MiB)")
+    print(f"resident memory: before the calls {rss_before} MiB, peak {peak_rss} MiB, "
+          f"{RELEASE_SECONDS + 2} s after them {rss_released} MiB, "
+          f"once the idle workers ended {rss_idle} MiB")
 
 
 if __name__ == "__main__":

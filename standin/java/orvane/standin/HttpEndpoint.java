@@ -84,6 +84,7 @@ public final class HttpEndpoint {
     private final Dispatcher dispatcher;
     private final Runnable troll;
     private final MemoryBudget budget = new MemoryBudget(MEMORY_BUDGET_BYTES);
+    private final LargeCallRelease largeCalls = new LargeCallRelease(() -> MemoryRelease.giveBack("large calls"));
     private final ClientSecret secret;
     private final AtomicBoolean refusalLogged = new AtomicBoolean();
     private final String loopbackAddress = InetAddress.getLoopbackAddress().getHostAddress();
@@ -152,6 +153,7 @@ public final class HttpEndpoint {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         }
+        largeCalls.stop();
     }
 
     /** A connection whose head passed its gate, to a worker; a kept connection goes back to that gate. */
@@ -316,8 +318,10 @@ public final class HttpEndpoint {
             refuse(exchange, tooLarge());
             return;
         }
-        long cost = REQUEST_COST_FACTOR * (length < 0 ? MAX_REQUEST_BYTES : length);
-        try (MemoryBudget.Share share = budget.take(cost, BUDGET_WAIT_MILLIS)) {
+        long bytes = length < 0 ? MAX_REQUEST_BYTES : length;
+        boolean large = largeCalls.began(bytes);
+        long answered = 0;
+        try (MemoryBudget.Share share = budget.take(REQUEST_COST_FACTOR * bytes, BUDGET_WAIT_MILLIS)) {
             if (share == null) {
                 discard(in, 0);
                 refuse(exchange, XmlRpcCodec.writeFault(Dispatcher.FAULT_BUSY, "Server busy: too many large requests at once"));
@@ -329,10 +333,14 @@ public final class HttpEndpoint {
                 return;
             }
             try (AnswerRoom room = new AnswerRoom(budget, MAX_ANSWER_BYTES, ANSWER_WAIT_MILLIS)) {
-                exchange.answer(200, "text/xml", dispatcher.dispatch(body, room), false);
+                Answer answer = dispatcher.dispatch(body, room);
+                answered = room.taken();
+                exchange.answer(200, "text/xml", answer, false);
             }
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt(); // closed without an answer
+        } finally {
+            largeCalls.ended(large, answered);
         }
     }
 

@@ -119,10 +119,32 @@ def heap_figures(folder):
     return before, live, capacity
 
 
-def resident(pid, field):
+def resident(pid, field="VmRSS"):
     """A memory figure of the process from /proc, in MiB."""
     with open(f"/proc/{pid}/status", encoding="ascii") as f:
         return next(int(line.split()[1]) for line in f if line.startswith(field + ":")) // 1024
+
+
+def settled(server):
+    """The server's resident memory once it settled after its start (class data, first collections)."""
+    server.server.Echo.echo(1)
+    time.sleep(RELEASE_SECONDS)
+    return resident(server.pid)
+
+
+def resident_after(server):
+    """The server's resident memory at its peak, once it gave back what the calls took, and once its
+    idle workers ended."""
+    peak = resident(server.pid, "VmHWM")
+    time.sleep(RELEASE_SECONDS + 2)
+    released = resident(server.pid)
+    time.sleep(WORKER_IDLE_SECONDS + 2)
+    return peak, released, resident(server.pid)
+
+
+def resident_line(before, peak, released, idle):
+    return (f"resident memory: before the calls {before} MiB, peak {peak} MiB, {RELEASE_SECONDS + 2} s after them "
+            f"{released} MiB, once the idle workers ended {idle} MiB")
 
 
 def main():
@@ -136,10 +158,7 @@ def main():
     # A log per Java runtime: the stop's runtime would take over a shared one.
     with support.LaunchedStandIn(f"-Xlog:gc:file={folder}/gc-%p.log") as server:
         heap_limit = next((a for a in server.command_line() if a.startswith("-Xmx")), "?")
-        # The server settles after its start (class data, the first collections).
-        server.server.Echo.echo(1)
-        time.sleep(RELEASE_SECONDS)
-        rss_before = resident(server.pid, "VmRSS")
+        before = settled(server)
         for name, item in SHAPES.items():
             body = body_of(item)
             results = storm(server, body, args.clients, args.rounds)
@@ -148,18 +167,12 @@ def main():
                   f"{results.count('answered')} answered, {results.count('busy')} busy"
                   + (f", {others[:3]}" if others else ""))
         alive = server.server.Echo.echo(1) == [1]
-        peak_rss = resident(server.pid, "VmHWM")
-        time.sleep(RELEASE_SECONDS + 2)
-        rss_released = resident(server.pid, "VmRSS")
-        time.sleep(WORKER_IDLE_SECONDS + 2)
-        rss_idle = resident(server.pid, "VmRSS")
-        before, live, capacity = heap_figures(folder)
+        after = resident_after(server)
+        in_use, live, capacity = heap_figures(folder)
     print(f"server alive and answering after it: {alive}")
-    print(f"heap in use when a collection began, peak: {before} MiB; live after a full collection, most: {live} MiB; "
+    print(f"heap in use when a collection began, peak: {in_use} MiB; live after a full collection, most: {live} MiB; "
           f"heap limit {heap_limit} (largest heap size seen {capacity} MiB)")
-    print(f"resident memory: before the calls {rss_before} MiB, peak {peak_rss} MiB, "
-          f"{RELEASE_SECONDS + 2} s after them {rss_released} MiB, "
-          f"once the idle workers ended {rss_idle} MiB")
+    print(resident_line(before, *after))
 
 
 if __name__ == "__main__":

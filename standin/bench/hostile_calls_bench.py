@@ -23,18 +23,15 @@ import os
 import socket
 import sys
 import threading
-import time
 import xmlrpc.client
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
 
 import standin_support as support  # noqa: E402
+from call_memory_bench import resident_after, resident_line, settled  # noqa: E402
 
 LARGEST_REQUEST = 4 << 20
-# The server gives memory back this long after the last large call; workers idle this long end.
-RELEASE_SECONDS = 2
-WORKER_IDLE_SECONDS = 30
 
 
 def call(value_xml):
@@ -122,11 +119,6 @@ def stalled_bodies(server, count):
     return sockets
 
 
-def resident(pid, field):
-    with open(f"/proc/{pid}/status", encoding="ascii") as f:
-        return next(int(line.split()[1]) for line in f if line.startswith(field + ":")) // 1024
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build", nargs="?", default=os.path.join(HERE, "..", "..", "build", "default"))
@@ -136,9 +128,7 @@ def main():
     os.environ["ORVANE_SERVER_HOME"] = os.path.join(os.path.abspath(args.build), "server-home")
     requests = corpus()
     with support.LaunchedStandIn() as server:
-        server.server.Echo.echo(1)
-        time.sleep(RELEASE_SECONDS)
-        before = resident(server.pid, "VmRSS")
+        before = settled(server)
         outcomes = {name: {} for name in requests}
         lock = threading.Lock()
 
@@ -158,17 +148,12 @@ def main():
         for s in open_sockets:
             s.close()
         alive = server.alive() and server.server.Echo.echo(2) == [2]
-        peak = resident(server.pid, "VmHWM")
-        time.sleep(RELEASE_SECONDS + 2)
-        released = resident(server.pid, "VmRSS")
-        time.sleep(WORKER_IDLE_SECONDS + 2)
-        idle = resident(server.pid, "VmRSS")
+        after = resident_after(server)
     for name, counts in outcomes.items():
         print(f"{name:42s} {len(requests[name]) / 1048576:5.2f} MiB: "
               + ", ".join(f"{n} {outcome}" for outcome, n in sorted(counts.items())))
     print(f"server alive and answering after it: {alive}")
-    print(f"resident memory: before {before} MiB, peak {peak} MiB, {RELEASE_SECONDS + 2} s after {released} MiB, "
-          f"once the idle workers ended {idle} MiB")
+    print(resident_line(before, *after))
 
 
 if __name__ == "__main__":

@@ -232,27 +232,23 @@ final class CallReader {
     /** All the text inside the element the reader is on, read through its end. */
     private String text() throws XMLStreamException {
         Text text = new Text();
-        int inner = 0;
-        for (int event = next(); inner > 0 || event != XMLStreamConstants.END_ELEMENT; event = next()) {
-            if (event == XMLStreamConstants.START_ELEMENT) {
-                ++inner;
-            } else if (event == XMLStreamConstants.END_ELEMENT) {
-                --inner;
-            } else {
-                text.add(event);
-            }
-        }
+        readThrough(text);
         return text.value();
     }
 
     /** Passes over the element the reader is on, through its end. */
-    private void skip() throws XMLStreamException {
+    private void skip() throws XMLStreamException { readThrough(null); }
+
+    /** Reads through the end of the element the reader is on, its text into text when one is given. */
+    private void readThrough(Text text) throws XMLStreamException {
         int inner = 0;
         for (int event = next(); inner > 0 || event != XMLStreamConstants.END_ELEMENT; event = next()) {
             if (event == XMLStreamConstants.START_ELEMENT) {
                 ++inner;
             } else if (event == XMLStreamConstants.END_ELEMENT) {
                 --inner;
+            } else if (text != null) {
+                text.add(event);
             }
         }
     }

@@ -67,12 +67,14 @@ def body_of(item):
 
 
 def send(port, env, body):
-    """'answered', 'busy' or what went wrong."""
+    """'answered', 'busy', 'closed' (by the server, unanswered), the fault or what went wrong."""
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=120)
     try:
         connection.request("POST", "/XMLRPC/RPC", body,
                            {"Content-Type": "text/xml", **support.secret_headers(port, env)})
         reply = connection.getresponse().read()
+    except (ConnectionError, http.client.RemoteDisconnected):
+        return "closed"
     except OSError as e:
         return f"failed: {e}"
     finally:
@@ -82,6 +84,8 @@ def send(port, env, body):
         return "answered"
     except xmlrpc.client.Fault as fault:
         return "busy" if fault.faultCode == -32400 else f"fault {fault.faultCode}: {fault.faultString}"
+    except Exception as e:  # noqa: BLE001 - an answer that is not XML-RPC is an outcome to report
+        return f"unreadable answer: {e}"
 
 
 def storm(server, body, clients, rounds):

@@ -18,18 +18,16 @@ server gave back what the calls took and once its idle workers ended. Builds
 nothing."""
 import argparse
 import base64
-import http.client
 import os
 import socket
 import sys
 import threading
-import xmlrpc.client
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
 
 import standin_support as support  # noqa: E402
-from call_memory_bench import resident_after, resident_line, settled  # noqa: E402
+from call_memory_bench import resident_after, resident_line, send, settled  # noqa: E402
 
 LARGEST_REQUEST = 4 << 20
 
@@ -74,28 +72,6 @@ def corpus():
     }
 
 
-def post(server, body):
-    """'answered', 'fault', 'busy', 'closed' (the server ended the connection) or what went wrong."""
-    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=120)
-    try:
-        connection.request("POST", "/XMLRPC/RPC", body,
-                           {"Content-Type": "text/xml", **support.secret_headers(server.port, server.env)})
-        reply = connection.getresponse().read()
-    except (ConnectionError, http.client.RemoteDisconnected):
-        return "closed"
-    except OSError as e:
-        return f"failed: {e}"
-    finally:
-        connection.close()
-    try:
-        xmlrpc.client.loads(reply)
-        return "answered"
-    except xmlrpc.client.Fault as fault:
-        return "busy" if fault.faultCode == -32400 else "fault"
-    except Exception as e:  # noqa: BLE001 - an answer that is not XML-RPC is an outcome to report
-        return f"unreadable answer: {e}"
-
-
 def half_heads(server, count):
     head = f"POST /XMLRPC/RPC HTTP/1.1\r\nHost: 127.0.0.1:{server.port}\r\nContent-".encode()
     sockets = []
@@ -135,7 +111,7 @@ def main():
         def client():
             for _ in range(args.rounds):
                 for name, body in requests.items():
-                    outcome = post(server, body)
+                    outcome = send(server.port, server.env, body).partition(" ")[0]
                     with lock:
                         outcomes[name][outcome] = outcomes[name].get(outcome, 0) + 1
 

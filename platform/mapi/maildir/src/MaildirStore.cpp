@@ -921,8 +921,11 @@ public:
             state_->rememberFiles(info_.dir, files);
         }
         out.reserve(files.size());
-        for (const FileEntry& file : files) {
+        for (FileEntry& file : files) {
             out.push_back(listedRow(file, !countOnly));
+            // Each name's memory is free for the rows that follow: a large
+            // folder never holds its names and its rows whole at once.
+            file = FileEntry();
         }
         return out;
     }

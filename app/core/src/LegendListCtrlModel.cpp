@@ -29,7 +29,12 @@ int LegendListCtrlModel::addNoun(BaseNoun*) {
 }
 
 void LegendListCtrlModel::addItems(LegendItemList items) {
-    items_.reserve(items_.size() + items.size());
+    // Grown by doubling, not to the exact size: a legend of a few hundred
+    // parts would otherwise move every item held so far once a part.
+    const std::size_t needed = items_.size() + items.size();
+    if (needed > items_.capacity()) {
+        items_.reserve(std::max(needed, 2 * items_.capacity()));
+    }
     for (std::unique_ptr<DMUI_CLegendListData>& item : items) {
         if (item != nullptr && isOwnKind(*item)) {
             items_.push_back(std::move(item));

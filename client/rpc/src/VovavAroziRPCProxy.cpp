@@ -278,6 +278,18 @@ BaseError* VovavAroziRPCProxy::unwrapAnswer(XmlRpcValue& result) {
     return converted;
 }
 
+BaseError* VovavAroziRPCProxy::parameters(xmlrpc_value* param, XmlRpcValue& params) {
+    if (BaseError* error = buildArray(u"parameter array", {}, params)) {
+        return error;
+    }
+    if (param != nullptr) {
+        if (BaseError* error = appendToArray(params, param, u"parameter element")) {
+            return error;
+        }
+    }
+    return nullptr;
+}
+
 BaseError* VovavAroziRPCProxy::callMethod(const char* methodName, xmlrpc_value* param,
                                           XmlRpcValue& result) {
     result.reset();
@@ -288,15 +300,42 @@ BaseError* VovavAroziRPCProxy::callMethod(const char* methodName, xmlrpc_value* 
         return vestrel::makeNullParameterError(u"methodName", u"callMethod");
     }
     XmlRpcValue params;
-    if (BaseError* error = buildArray(u"parameter array", {}, params)) {
+    if (BaseError* error = parameters(param, params)) {
         return error;
     }
-    if (param != nullptr) {
-        if (BaseError* error = appendToArray(params, param, u"parameter element")) {
-            return error;
-        }
-    }
     return callMethodArray(methodName, params.get(), result);
+}
+
+BaseError* VovavAroziRPCProxy::callMethodUnread(const char* methodName, xmlrpc_value* param,
+                                                std::string& body) {
+    body.clear();
+    if (BaseError* error = checkRpcClient()) {
+        return error;
+    }
+    if (methodName == nullptr) {
+        return vestrel::makeNullParameterError(u"methodName", u"callMethodUnread");
+    }
+    XmlRpcValue params;
+    if (BaseError* error = parameters(param, params)) {
+        return error;
+    }
+    const std::shared_ptr<const ServerInfo> server = currentServer();
+    XmlRpcEnv env;
+    if (!exchangeWithServer(env.get(), server.get(), methodName, params.get(), body)) {
+        return makeCallFailedError(wideAscii(methodName), env.get());
+    }
+    return nullptr;
+}
+
+BaseError* VovavAroziRPCProxy::readMethodAnswer(const char* methodName, const std::string& body,
+                                                XmlRpcValue& result) {
+    XmlRpcEnv env;
+    result = XmlRpcValue::adopt(readServerAnswer(env.get(), body));
+    if (env.faultOccurred()) {
+        result.reset();
+        return makeCallFailedError(wideAscii(methodName), env.get());
+    }
+    return unwrapAnswer(result);
 }
 
 BaseError* VovavAroziRPCProxy::convertFault(xmlrpc_value* faultValue, BaseError*& error) {

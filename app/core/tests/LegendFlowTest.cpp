@@ -10,6 +10,7 @@
 #include "StandInProxyFixture.h"
 #include "orvane/app/HeapTrim.h"
 #include "orvane/app/ServerConnection.h"
+#include "orvane/rpc/LegendPrefetch.h"
 
 #include <algorithm>
 #include <functional>
@@ -480,7 +481,9 @@ TEST_F(LegendFlowTest, ClosingStopsRunningSeekersAtTheirNextPart) {
     ASSERT_TRUE(flow->waitForSeekers(20s));
 
     EXPECT_EQ(messages.history().size(), 1u) << "nothing is posted after closing";
-    EXPECT_EQ(count("getMoreLegendData"), 1);
+    // The part shown, and those the fetch asked for ahead of it.
+    EXPECT_GE(count("getMoreLegendData"), 1);
+    EXPECT_LE(count("getMoreLegendData"), 1 + static_cast<int>(LegendPrefetch::kAhead));
     EXPECT_EQ(count("getFullLegendData"), 1) << "no seeker starts after closing";
 }
 

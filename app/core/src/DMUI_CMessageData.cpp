@@ -6,9 +6,25 @@
 
 namespace orvane::app {
 
+namespace {
+
+const std::u16string& noText() {
+    static const std::u16string empty;
+    return empty;
+}
+
+} // namespace
+
 DMUI_CMessageData::DMUI_CMessageData(BaseNoun* noun) {
     DMUI_CMessageData::setNoun(noun);
 }
+
+DMUI_CMessageData::DMUI_CMessageData(const DMUI_CMessageData& other)
+    : DMUI_CLegendListData(other), truncated(other.truncated), fullTextLoaded(other.fullTextLoaded),
+      fetching(other.fetching), size(other.size), date(other.date),
+      texts_(other.texts_ ? std::make_unique<Texts>(*other.texts_) : nullptr) {}
+
+DMUI_CMessageData::~DMUI_CMessageData() = default;
 
 std::unique_ptr<DMUI_CLegendListData> DMUI_CMessageData::clone() const {
     auto copy = std::make_unique<DMUI_CMessageData>(*this);
@@ -18,15 +34,36 @@ std::unique_ptr<DMUI_CLegendListData> DMUI_CMessageData::clone() const {
 
 void DMUI_CMessageData::setNoun(BaseNoun* noun) {
     DMUI_CLegendListData::setNoun(noun);
+    texts_.reset();
     if (noun == nullptr || !noun->isMessage()) {
         return;
     }
     const auto* message = static_cast<const Message*>(noun);
-    subject = message->getSubject();
-    sender = message->getSender();
-    bodyText = cleanPreviewText(message->getBodyText());
+    keepTexts({message->getSubject(), message->getSender()});
+    if (std::u16string body = cleanPreviewText(message->getBodyText()); !body.empty()) {
+        texts().body = std::move(body);
+    }
     size = static_cast<std::int32_t>(message->getSize());
     date = message->getDate();
+}
+
+DMUI_CMessageData::Texts& DMUI_CMessageData::texts() {
+    if (!texts_) {
+        texts_ = std::make_unique<Texts>();
+    }
+    return *texts_;
+}
+
+const std::u16string& DMUI_CMessageData::getDisplayText() const {
+    return texts_ ? texts_->display : noText();
+}
+
+void DMUI_CMessageData::setDisplayText(std::u16string text) {
+    texts().display = std::move(text);
+}
+
+const std::u16string& DMUI_CMessageData::getBodyText() const {
+    return texts_ ? texts_->body : noText();
 }
 
 std::u16string DMUI_CMessageData::getDigest() const {
@@ -34,11 +71,11 @@ std::u16string DMUI_CMessageData::getDigest() const {
 }
 
 std::u16string DMUI_CMessageData::getPreviewSource() const {
-    return fullTextLoaded ? bodyText : getDigest();
+    return fullTextLoaded ? getBodyText() : getDigest();
 }
 
 void DMUI_CMessageData::setPreviewSource(std::u16string_view text) {
-    bodyText = cleanPreviewText(text);
+    texts().body = cleanPreviewText(text);
 }
 
 std::u16string DMUI_CMessageData::getDateText() const {
@@ -46,7 +83,7 @@ std::u16string DMUI_CMessageData::getDateText() const {
 }
 
 std::u16string DMUI_CMessageData::typeAheadKey() const {
-    return removeReplyMarks(lowerAscii(subject));
+    return removeReplyMarks(lowerAscii(getSubject()));
 }
 
 } // namespace orvane::app

@@ -399,7 +399,8 @@ TEST_F(LegendFlowTest, TheWindowShowsEachPartBeforeTheSeekerStoresTheNext) {
     flow->onSignal1();
     const std::optional<testing::Posted> firstPart = messages.next();
     ASSERT_TRUE(firstPart);
-    EXPECT_TRUE(vestrel::testing::eventually([&] { return count("getMoreLegendData") == 1; }, 20s,
+    // The fetch may ask for further parts ahead of the one it hands over.
+    EXPECT_TRUE(vestrel::testing::eventually([&] { return count("getMoreLegendData") >= 1; }, 20s,
                                              vestrel::testing::Rest{50ms}))
         << "the next part is fetched while the window shows the first";
     EXPECT_FALSE(messages.next(500ms)) << "nothing more while the window has not taken the part";

@@ -4,6 +4,7 @@
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/DMUI_CPeopleData.h"
+#include "orvane/app/ListText.h"
 #include "orvane/model/Folder.h"
 #include "vestrel/ReleasePool.h"
 
@@ -59,7 +60,7 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
     DMUI_CMessageData item(noun.get());
     EXPECT_EQ(item.getDateText(), u"");
     EXPECT_EQ(item.getDigest(), u"a\r\n\r\nb    \U0001F600\r\n");
-    EXPECT_EQ(item.bodyText, u"body\r\n");
+    EXPECT_EQ(item.getBodyText(), u"body\r\n");
     EXPECT_EQ(item.getPreviewSource(), item.getDigest());
     // Packed, the noun still gives the digest.
     item.packNoun();
@@ -69,6 +70,38 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
     item.fullTextLoaded = true;
     item.setPreviewSource(u"x\ty");
     EXPECT_EQ(item.getPreviewSource(), u"x    y\r\n");
+}
+
+// A big legend's rows keep their noun packed and pressed, and subject and
+// sender beside it: each comes back whole, whatever its characters.
+TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
+    const std::u16string longText(700, u'w');
+    const struct {
+        std::u16string subject;
+        std::u16string sender;
+        std::u16string digest;
+    } cases[] = {
+        {u"RE: plan 5307", u"Person 112", u"plan meeting plan review"},
+        {u"", u"", u""},
+        {u"caf\u00e9 \U0001F600", u"J\u00fcrgen \u4e2d", u"Gr\u00fc\u00dfe \U0001F600"},
+        {longText, longText, longText},
+    };
+    for (const auto& c : cases) {
+        auto noun = makeMessage(c.subject, c.sender, {2026, 11, 25, 22, 45, 0}, c.digest, 250);
+        DMUI_CMessageData item(noun.get());
+        item.packNoun();
+        noun = {};
+        EXPECT_EQ(item.getSubject(), c.subject);
+        EXPECT_EQ(item.getSender(), c.sender);
+        EXPECT_EQ(item.getDigest(), cleanPreviewText(c.digest));
+        const auto copy = item.clone();
+        ASSERT_NE(item.noun(), nullptr);
+        EXPECT_EQ(item.noun()->getName(), c.subject);
+        EXPECT_EQ(static_cast<Message*>(item.noun())->getSender(), c.sender);
+        EXPECT_EQ(copy->noun(), item.noun()) << "a copy shares the noun made again";
+        EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*copy).getSubject(), c.subject);
+        EXPECT_EQ(item.size, 250);
+    }
 }
 
 TEST_F(ListItemTest, MessageWithoutSizeHasSizeMinusOne) {

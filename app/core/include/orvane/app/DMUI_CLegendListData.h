@@ -3,13 +3,16 @@
 // One row's item of a legend list: the shown noun, the texts the row draws
 // (read from the noun once, when the item is made), and the bookkeeping of
 // the row. A list of many rows packs its items' nouns (packNoun): a row
-// then holds a few hundred bytes of the noun, which is made again when
+// then holds its noun packed and pressed (NounPress), a couple of hundred
+// bytes, beside the texts its kind keeps; the noun is made again when
 // asked for and kept from then on.
 
 #include "orvane/model/BaseNoun.h"
 #include "orvane/model/PackedNoun.h"
 #include "vestrel/Ref.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +44,11 @@ public:
     // A string property of the noun, read from its packed form while the
     // noun has not been made again; empty without one.
     std::u16string nounString(const char* key) const;
+    // Keeps the texts with the noun, compactly (a kind's texts are set once,
+    // as the item reads its noun, before it is packed); keptText(i) gives
+    // the i-th again, empty when there is none.
+    void keepTexts(std::initializer_list<std::u16string_view> texts);
+    std::u16string keptText(std::size_t index) const;
     // The text type-ahead matches, lowered: the row's first column.
     virtual std::u16string typeAheadKey() const = 0;
 
@@ -56,9 +64,14 @@ public:
 
 private:
     struct Held {
-        std::optional<PackedNoun> packed;
+        // The kept texts, then the packed noun pressed from nounAt on.
+        std::string bytes;
+        std::uint32_t nounAt = 0;
+        bool packed = false;
+        std::uint8_t kind = 0;
         vestrel::Ref<BaseNoun> noun;
     };
+    std::optional<PackedNoun> packed() const;
     std::shared_ptr<Held> held_;
 };
 

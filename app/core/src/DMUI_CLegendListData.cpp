@@ -5,7 +5,9 @@
 #include "orvane/model/WireText.h"
 #include "vestrel/TextEncoding.h"
 
+#include <atomic>
 #include <cstring>
+#include <new>
 
 namespace orvane::app {
 
@@ -76,47 +78,112 @@ int pressKind(const BaseNoun& noun) {
 
 } // namespace
 
-void DMUI_CLegendListData::setNoun(BaseNoun* noun) {
-    held_.reset();
-    if (noun != nullptr) {
-        held_ = std::make_shared<Held>();
-        held_->noun = vestrel::Ref<BaseNoun>::retain(noun);
+class DMUI_CLegendListData::Held {
+public:
+    static Held* make(vestrel::Ref<BaseNoun> noun, std::string_view texts, std::string_view pressed,
+                      std::uint8_t kind) {
+        const std::size_t size = texts.size() + pressed.size();
+        void* block = ::operator new(sizeof(Held) + size);
+        auto* held = new (block) Held(std::move(noun), static_cast<std::uint32_t>(texts.size()),
+                                      static_cast<std::uint32_t>(size), kind, !pressed.empty());
+        std::memcpy(held->bytes(), texts.data(), texts.size());
+        std::memcpy(held->bytes() + texts.size(), pressed.data(), pressed.size());
+        return held;
+    }
+    void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            this->~Held();
+            ::operator delete(this);
+        }
+    }
+    std::string_view texts() const { return {bytes(), nounAt_}; }
+    std::string_view pressed() const { return {bytes() + nounAt_, size_ - nounAt_}; }
+
+    // The noun made again from the packed one, kept once made.
+    vestrel::Ref<BaseNoun> noun;
+    const std::uint8_t kind;
+    const bool packed;
+
+private:
+    Held(vestrel::Ref<BaseNoun> madeNoun, std::uint32_t nounAt, std::uint32_t size,
+         std::uint8_t pressKind, bool isPacked)
+        : noun(std::move(madeNoun)), kind(pressKind), packed(isPacked), nounAt_(nounAt),
+          size_(size) {}
+    ~Held() = default;
+    char* bytes() { return reinterpret_cast<char*>(this + 1); }
+    const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
+
+    std::atomic<std::uint32_t> refs_{1};
+    const std::uint32_t nounAt_;
+    const std::uint32_t size_;
+};
+
+DMUI_CLegendListData::DMUI_CLegendListData(const DMUI_CLegendListData& other)
+    : expanded(other.expanded), textHeight(other.textHeight), nameWidth(other.nameWidth),
+      needsMeasure(other.needsMeasure), held_(other.held_) {
+    if (held_ != nullptr) {
+        held_->retain();
     }
 }
 
-void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> texts) {
-    if (!held_) {
-        held_ = std::make_shared<Held>();
+DMUI_CLegendListData::~DMUI_CLegendListData() {
+    if (held_ != nullptr) {
+        held_->release();
     }
+}
+
+void DMUI_CLegendListData::hold(vestrel::Ref<BaseNoun> noun, std::string_view texts,
+                                std::string_view pressed, std::uint8_t kind) {
+    Held* replaced = Held::make(std::move(noun), texts, pressed, kind);
+    if (held_ != nullptr) {
+        held_->release();
+    }
+    held_ = replaced;
+}
+
+void DMUI_CLegendListData::setNoun(BaseNoun* noun) {
+    if (noun == nullptr) {
+        if (held_ != nullptr) {
+            held_->release();
+            held_ = nullptr;
+        }
+        return;
+    }
+    hold(vestrel::Ref<BaseNoun>::retain(noun), {}, {}, 0);
+}
+
+void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> texts) {
     std::string bytes;
     for (const std::u16string_view text : texts) {
         appendText(text, bytes);
     }
     // Texts go before the packed noun, whether it is packed yet or not.
-    held_->bytes.replace(0, held_->nounAt, bytes);
-    held_->nounAt = static_cast<std::uint32_t>(bytes.size());
-    held_->bytes.shrink_to_fit();
+    if (held_ == nullptr) {
+        hold({}, bytes, {}, 0);
+        return;
+    }
+    hold(held_->noun, bytes, held_->pressed(), held_->kind);
+}
+
+std::string_view DMUI_CLegendListData::texts() const {
+    return held_ != nullptr ? held_->texts() : std::string_view{};
 }
 
 std::u16string DMUI_CLegendListData::keptText(std::size_t index) const {
-    if (!held_) {
-        return {};
-    }
-    const std::string_view texts = std::string_view(held_->bytes).substr(0, held_->nounAt);
+    const std::string_view kept = texts();
     std::size_t position = 0;
-    for (std::size_t skipped = 0; skipped < index && position < texts.size(); ++skipped) {
-        readText(texts, position);
+    for (std::size_t skipped = 0; skipped < index && position < kept.size(); ++skipped) {
+        readText(kept, position);
     }
-    return readText(texts, position);
+    return readText(kept, position);
 }
 
 std::optional<PackedNoun> DMUI_CLegendListData::packed() const {
-    if (!held_ || !held_->packed) {
+    if (held_ == nullptr || !held_->packed) {
         return std::nullopt;
     }
-    std::optional<std::string> bytes =
-        NounPress::forKind(held_->kind)
-            .unpress(std::string_view(held_->bytes).substr(held_->nounAt));
+    std::optional<std::string> bytes = NounPress::forKind(held_->kind).unpress(held_->pressed());
     if (!bytes) {
         return std::nullopt;
     }
@@ -124,7 +191,7 @@ std::optional<PackedNoun> DMUI_CLegendListData::packed() const {
 }
 
 BaseNoun* DMUI_CLegendListData::noun() const {
-    if (!held_) {
+    if (held_ == nullptr) {
         return nullptr;
     }
     if (!held_->noun && held_->packed) {
@@ -138,8 +205,8 @@ BaseNoun* DMUI_CLegendListData::noun() const {
 }
 
 vestrel::Ref<BaseNoun> DMUI_CLegendListData::handOutNoun() const {
-    if (!held_ || held_->noun || !held_->packed) {
-        return vestrel::Ref<BaseNoun>::retain(held_ ? held_->noun.get() : nullptr);
+    if (held_ == nullptr || held_->noun || !held_->packed) {
+        return vestrel::Ref<BaseNoun>::retain(held_ != nullptr ? held_->noun.get() : nullptr);
     }
     BaseNoun* made = nullptr;
     const std::optional<PackedNoun> packedNoun = packed();
@@ -150,7 +217,7 @@ vestrel::Ref<BaseNoun> DMUI_CLegendListData::handOutNoun() const {
 }
 
 std::u16string DMUI_CLegendListData::nounString(const char* key) const {
-    if (!held_) {
+    if (held_ == nullptr) {
         return {};
     }
     if (held_->noun || !held_->packed) {
@@ -163,19 +230,18 @@ std::u16string DMUI_CLegendListData::nounString(const char* key) const {
 }
 
 void DMUI_CLegendListData::packNoun() {
-    if (!held_ || !held_->noun || held_->packed) {
+    if (held_ == nullptr || !held_->noun || held_->packed) {
         return;
     }
     const std::optional<PackedNoun> packedNoun = PackedNoun::pack(*held_->noun);
     if (!packedNoun) {
         return;
     }
-    held_->kind = static_cast<std::uint8_t>(pressKind(*held_->noun));
-    held_->bytes.resize(held_->nounAt);
-    NounPress::forKind(held_->kind).press(packedNoun->bytes(), held_->bytes);
-    held_->bytes.shrink_to_fit();
-    held_->packed = true;
-    held_->noun = {};
+    const auto kind = static_cast<std::uint8_t>(pressKind(*held_->noun));
+    std::string pressed;
+    NounPress::forKind(kind).press(packedNoun->bytes(), pressed);
+    // Copies made before keep the noun as it was.
+    hold({}, texts(), pressed, kind);
 }
 
 } // namespace orvane::app

@@ -13,6 +13,39 @@ const std::u16string& noText() {
     return empty;
 }
 
+// A date packed as its fields in order, twenty bits for the year and eight
+// for each other field: a row holds eight bytes of it, not twenty-four.
+constexpr std::uint64_t kUnpacked = ~std::uint64_t{0};
+constexpr int kFieldBits = 8;
+constexpr int kYearBits = 20;
+
+std::uint64_t packDate(const vestrel::DateTime& date) {
+    const auto fits = [](std::int32_t field, int bits) {
+        return field >= 0 && field < (std::int32_t{1} << bits);
+    };
+    if (!fits(date.year, kYearBits)) {
+        return kUnpacked;
+    }
+    std::uint64_t packed = static_cast<std::uint64_t>(date.year);
+    for (const std::int32_t field : {date.month, date.day, date.hour, date.minute, date.second}) {
+        if (!fits(field, kFieldBits)) {
+            return kUnpacked;
+        }
+        packed = (packed << kFieldBits) | static_cast<std::uint64_t>(field);
+    }
+    return packed;
+}
+
+vestrel::DateTime unpackDate(std::uint64_t packed) {
+    vestrel::DateTime date;
+    for (std::int32_t* field : {&date.second, &date.minute, &date.hour, &date.day, &date.month}) {
+        *field = static_cast<std::int32_t>(packed & ((1U << kFieldBits) - 1));
+        packed >>= kFieldBits;
+    }
+    date.year = static_cast<std::int32_t>(packed);
+    return date;
+}
+
 } // namespace
 
 DMUI_CMessageData::DMUI_CMessageData(BaseNoun* noun) {
@@ -21,8 +54,8 @@ DMUI_CMessageData::DMUI_CMessageData(BaseNoun* noun) {
 
 DMUI_CMessageData::DMUI_CMessageData(const DMUI_CMessageData& other)
     : DMUI_CLegendListData(other), truncated(other.truncated), fullTextLoaded(other.fullTextLoaded),
-      fetching(other.fetching), size(other.size), date(other.date),
-      texts_(other.texts_ ? std::make_unique<Texts>(*other.texts_) : nullptr) {}
+      fetching(other.fetching), size(other.size),
+      texts_(other.texts_ ? std::make_unique<Texts>(*other.texts_) : nullptr), date_(other.date_) {}
 
 DMUI_CMessageData::~DMUI_CMessageData() = default;
 
@@ -44,7 +77,7 @@ void DMUI_CMessageData::setNoun(BaseNoun* noun) {
         texts().body = std::move(body);
     }
     size = static_cast<std::int32_t>(message->getSize());
-    date = message->getDate();
+    setDate(message->getDate());
 }
 
 DMUI_CMessageData::Texts& DMUI_CMessageData::texts() {
@@ -79,7 +112,21 @@ void DMUI_CMessageData::setPreviewSource(std::u16string_view text) {
 }
 
 std::u16string DMUI_CMessageData::getDateText() const {
-    return ItemDateFormatter::shared().format(date);
+    return ItemDateFormatter::shared().format(getDate());
+}
+
+vestrel::DateTime DMUI_CMessageData::getDate() const {
+    if (date_ != kUnpacked) {
+        return unpackDate(date_);
+    }
+    return texts_ ? texts_->date : vestrel::DateTime{};
+}
+
+void DMUI_CMessageData::setDate(const vestrel::DateTime& date) {
+    date_ = packDate(date);
+    if (date_ == kUnpacked) {
+        texts().date = date;
+    }
 }
 
 std::u16string DMUI_CMessageData::typeAheadKey() const {

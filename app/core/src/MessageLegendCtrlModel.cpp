@@ -66,11 +66,14 @@ int MessageLegendCtrlModel::compareKind(int key, const DMUI_CMessageData& first,
                             removeReplyMarks(lowerAscii(second.getSubject())));
     case 2:
         return -compareText(lowerAscii(first.getSender()), lowerAscii(second.getSender()));
-    case 3:
-        if (first.date == second.date) {
+    case 3: {
+        const vestrel::DateTime a = first.getDate();
+        const vestrel::DateTime b = second.getDate();
+        if (a == b) {
             return 0;
         }
-        return first.date < second.date ? 1 : -1;
+        return a < b ? 1 : -1;
+    }
     default:
         return byAddedOrder(dataIndexA, dataIndexB);
     }

@@ -104,6 +104,21 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     }
 }
 
+TEST_F(ListItemTest, AMessageGivesBackTheDateItsNounHolds) {
+    const vestrel::DateTime cases[] = {
+        {2026, 11, 25, 22, 45, 59}, {},
+        {1, 1, 1, 0, 0, 0},         {9999, 12, 31, 23, 59, 59},
+        {1048576, 1, 1, 0, 0, 0},   {2026, 300, 1, 0, 0, 0},
+    };
+    for (const vestrel::DateTime& date : cases) {
+        auto noun = makeMessage(u"s", u"a", date);
+        const vestrel::DateTime held = static_cast<Message*>(noun.get())->getDate();
+        DMUI_CMessageData item(noun.get());
+        EXPECT_EQ(item.getDate(), held) << date.format();
+        EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*item.clone()).getDate(), held);
+    }
+}
+
 TEST_F(ListItemTest, MessageWithoutSizeHasSizeMinusOne) {
     auto* message = new Message();
     vestrel::Ref<BaseNoun> noun = vestrel::Ref<BaseNoun>::adopt(message);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane::app {
 
@@ -23,9 +24,9 @@ class DMUI_CLegendListData {
 public:
     DMUI_CLegendListData() = default;
     // Every field; the copy shares the noun (packed or not).
-    DMUI_CLegendListData(const DMUI_CLegendListData&) = default;
+    DMUI_CLegendListData(const DMUI_CLegendListData& other);
     DMUI_CLegendListData& operator=(const DMUI_CLegendListData&) = delete;
-    virtual ~DMUI_CLegendListData() = default;
+    virtual ~DMUI_CLegendListData();
 
     // A copy of the same kind.
     virtual std::unique_ptr<DMUI_CLegendListData> clone() const = 0;
@@ -63,16 +64,16 @@ public:
     bool needsMeasure = true;
 
 private:
-    struct Held {
-        // The kept texts, then the packed noun pressed from nounAt on.
-        std::string bytes;
-        std::uint32_t nounAt = 0;
-        bool packed = false;
-        std::uint8_t kind = 0;
-        vestrel::Ref<BaseNoun> noun;
-    };
+    // The noun, the kept texts and the packed noun pressed, in one block
+    // that copies share.
+    class Held;
+    // Replaces the block with one of the noun, the texts and the pressed
+    // noun given.
+    void hold(vestrel::Ref<BaseNoun> noun, std::string_view texts, std::string_view pressed,
+              std::uint8_t kind);
+    std::string_view texts() const;
     std::optional<PackedNoun> packed() const;
-    std::shared_ptr<Held> held_;
+    Held* held_ = nullptr;
 };
 
 } // namespace orvane::app

@@ -45,6 +45,8 @@ public:
     const std::u16string& getBodyText() const;
     // Empty when the date has no month or day.
     std::u16string getDateText() const;
+    vestrel::DateTime getDate() const;
+    void setDate(const vestrel::DateTime& date);
 
     // The row cannot show all of the preview text.
     bool truncated = false;
@@ -54,16 +56,19 @@ public:
     // The low 32 bits of the noun's size (-1 without one), replaced by the
     // length of the fetched text.
     std::int32_t size = 0;
-    vestrel::DateTime date;
 
 private:
     struct Texts {
         std::u16string display;
         std::u16string body;
+        // A date whose fields do not fit the packed form.
+        vestrel::DateTime date;
     };
     Texts& texts();
 
     std::unique_ptr<Texts> texts_;
+    // The date's fields in one number, or kUnpacked when they do not fit.
+    std::uint64_t date_ = 0;
 };
 
 } // namespace orvane::app

@@ -30,6 +30,8 @@ echo "== client/rpc/bench/proxy_bench.py"
 python3 client/rpc/bench/proxy_bench.py build/default
 echo "== standin/bench/flood_bench.py (the owner's calls while user nobody floods the port)"
 python3 standin/bench/flood_bench.py build/default
+echo "== standin/bench/call_memory_bench.py (the largest calls at once, the launcher's heap)"
+python3 standin/bench/call_memory_bench.py build/default
 echo "== standin/bench/gathering_bench.py (100,000 generated messages)"
 python3 standin/bench/gathering_bench.py build/default
 echo "== app/qt/bench/big_legend_bench.py (the owner's legend of 100,000 generated messages)"

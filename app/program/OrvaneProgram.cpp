@@ -28,15 +28,14 @@ OrvaneProgram::OrvaneProgram(DMUI_CMessageLegendFrame::Options frameOptions,
                              CActiveWindowApp::Options appOptions)
     : frameOptions_(std::move(frameOptions)) {
     appOptions.addDocumentTemplates = [this](DMUI_CDocManager& manager) {
-        manager.addTemplate(projectTemplate_);
-        manager.addTemplate(personTemplate_);
+        documents_.addTemplates(manager);
     };
     appOptions.createFrame = [this](CActiveWindowApp& app) -> std::unique_ptr<MainFrame> {
         DMUI_CMessageLegendFrame::Options settings = frameOptions_;
         settings.saveProject = [this](const std::u16string& path) {
-            return projectDocument_.save(path) == nullptr;
+            return documents_.project().save(path) == nullptr;
         };
-        settings.personDocument = &personDocument_;
+        settings.personDocument = &documents_.person();
         auto frame = std::make_unique<DMUI_CMessageLegendFrame>(app, std::move(settings));
         documents_.setFrame(frame.get());
         if (!frame->createFrame()) {

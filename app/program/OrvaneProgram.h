@@ -1,10 +1,7 @@
 #pragma once
 
-#include "FrameDocuments.h"
-
 #include <memory>
-#include <orvane/app/DMUI_COvPersonTemplate.h>
-#include <orvane/app/DMUI_COvProjectTemplate.h>
+#include <orvane/app/ProgramDocuments.h>
 #include <orvane/app/qt/CActiveWindowApp.h>
 #include <orvane/app/qt/DMUI_CMessageLegendFrame.h>
 
@@ -32,11 +29,7 @@ public:
     DMUI_CMessageLegendFrame* frame() const;
 
 private:
-    FrameDocuments documents_;
-    DMUI_COvProjectDoc projectDocument_{documents_};
-    DMUI_COvPersonDoc personDocument_{documents_};
-    DMUI_COvProjectTemplate projectTemplate_{projectDocument_};
-    DMUI_COvPersonTemplate personTemplate_{personDocument_};
+    ProgramDocuments documents_;
     DMUI_CMessageLegendFrame::Options frameOptions_;
     std::unique_ptr<CActiveWindowApp> app_;
 };

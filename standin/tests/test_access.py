@@ -3,6 +3,7 @@ that only the server's own user can read; other users, web pages, floods of conn
 slow senders must neither get calls carried out nor keep the owner's calls from being answered."""
 import http.client
 import os
+import re
 import shutil
 import socket
 import stat
@@ -19,8 +20,8 @@ NOBODY = 65534
 # The watcher waits this long for the first byte of an answer (its header time-out), then gives
 # up on the call and restarts the server.
 WATCHER_DEADLINE = 5.0
-# The launcher's heap: what floods must not exhaust.
-LAUNCHER_HEAP = ["-Xmx64m"]
+# The launcher's heap, which it ends the server on exhausting: what floods must not exhaust.
+LAUNCHER_HEAP = ["-Xmx64m", "-XX:+ExitOnOutOfMemoryError"]
 ECHO = xmlrpc.client.dumps((1,), "Echo.echo").encode()
 
 
@@ -386,6 +387,25 @@ class AnswerTest(unittest.TestCase):
             for n in range(32):
                 self.assertEqual(support.proxy(server.url).Echo.echo(large), [large], f"answer {n}")
             self.assertIsNone(server.process.poll())
+
+    def test_memory_that_large_calls_took_is_given_back_once_they_are_over(self):
+        large = "x" * (3 << 20)
+        given_back = re.compile(r"memory given back after large calls: heap (\d+) -> (\d+) MiB, "
+                                r"resident (\d+) -> (\d+) MiB")
+
+        def told():
+            with open(server.user.log_file, encoding="utf-8", errors="replace") as f:
+                return given_back.search(f.read())
+
+        # As the launcher starts it: a heap that starts small, and may grow and shrink.
+        with support.LaunchedStandIn() as server:
+            for n in range(3):
+                self.assertEqual(support.proxy(server.url, server.env).Echo.echo(large), [large], f"answer {n}")
+            support.wait_until(told, support.CALL_TIMEOUT, "the memory given back")
+            heap, heap_after, resident, resident_after = map(int, told().groups())
+            self.assertLess(heap_after, heap)
+            self.assertLess(resident_after, resident)
+            self.assertEqual(server.server.Echo.echo(1), [1])
 
 
 if __name__ == "__main__":

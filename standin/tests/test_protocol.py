@@ -222,22 +222,48 @@ class TransportTest(StandInCase):
         self.assertEqual(self.s.Echo.echo(2), [2])
 
     def test_large_calls_at_once_leave_a_server_that_answers(self):
-        # Each near the size limit; parsed and answered at once they would fill the launcher's heap.
-        text = "x" * (3800 * 1024)
-        body = xmlrpc.client.dumps((text,), "Echo.echo").encode()
-        replies = [None] * 3
+        # Each near the size limit, in the shapes whose values take the most memory for their
+        # bytes; read and answered at once they would fill the launcher's heap many times over.
+        def array(item, count):
+            return [item(n) for n in range(count)]
 
-        def call(index):
-            replies[index] = self.raw("POST", "/XMLRPC/RPC", body)
+        shapes = {
+            # One character outside Latin-1 makes a Java string take two bytes a character.
+            "one text": "x" * (3800 * 1024) + "\u20ac",
+            "one-member structs": array(lambda n: {f"m{n % 1000}": str(n % 10)}, 48000),
+            "short texts": array(lambda n: str(n % 1000), 210000),
+            "small numbers": array(lambda n: n % 100, 140000),
+        }
+        for name, value in shapes.items():
+            with self.subTest(name):
+                # Python writes each value on a line of its own and texts without a type.
+                body = xmlrpc.client.dumps((value,), "Echo.echo").encode().replace(b"\n", b"")
+                body = body.replace(b"<string>", b"").replace(b"</string>", b"")
+                self.assertLess(len(body), 4 << 20)
+                replies = [None] * 4
 
-        threads = [threading.Thread(target=call, args=(i,)) for i in range(len(replies))]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join(timeout=4 * support.CALL_TIMEOUT)
-        for status, reply in replies:
-            self.assert_echoed_or_busy(status, reply, text)
-        self.assertEqual(self.s.Echo.echo(4), [4])
+                def call(index):
+                    replies[index] = self.raw("POST", "/XMLRPC/RPC", body)
+
+                threads = [threading.Thread(target=call, args=(i,)) for i in range(len(replies))]
+                for thread in threads:
+                    thread.start()
+                for thread in threads:
+                    thread.join(timeout=4 * support.CALL_TIMEOUT)
+                for status, reply in replies:
+                    self.assert_echoed_or_busy(status, reply, value)
+                self.assertEqual(self.s.Echo.echo(4), [4])
+
+    @unittest.skipUnless(os.environ.get("ORVANE_STANDIN_LAUNCHED"), "only the launcher keeps the runtime's output")
+    def test_what_the_java_runtime_itself_writes_is_kept_beside_the_log(self):
+        output = os.path.join(os.path.dirname(server.user.log_file), "standin.out")
+        self.assertEqual(os.stat(output).st_mode & 0o777, 0o600)
+        with open(output, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        # The runtime, not the server, says which options it took from the environment; the
+        # server's own messages go to its log only.
+        self.assertIn("Picked up JAVA_TOOL_OPTIONS", text)
+        self.assertNotIn("orvane-standin: starting at", text)
 
     def test_a_large_call_behind_a_stalled_one_is_answered_not_reset(self):
         # The stalled call holds its room in the memory budget until its time is up. The call

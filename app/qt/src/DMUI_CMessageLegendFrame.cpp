@@ -639,7 +639,14 @@ void DMUI_CMessageLegendFrame::showLegend(int legend) {
 }
 
 void DMUI_CMessageLegendFrame::setViewAll(bool on) {
+    const int currentLegend = legendOf(current_);
     viewAll_ = on;
+    // The current pane's twin of the new set takes its place: a hidden pane
+    // would leave the frame with no shown pane, and a name typed into the
+    // combo with no pane to give it a kind.
+    if (currentLegend != kNoLegend) {
+        current_ = paneOf(currentLegend);
+    }
     if (on) {
         const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
         const int row =

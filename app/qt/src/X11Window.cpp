@@ -76,6 +76,20 @@ bool managed(xcb_connection_t* c, xcb_window_t window) {
     return mapped;
 }
 
+// Where a change of a shown window's state goes: nowhere without an X11
+// connection and window; only into the note kept for a withdrawn window,
+// which is told when it is put back; else to the live window.
+enum class Reach { None, Withdrawn, Live };
+Reach reach(const QWidget& window, xcb_connection_t*& c, xcb_window_t& id) {
+    c = connection();
+    const std::optional<xcb_window_t> native = nativeOf(window);
+    if (c == nullptr || !native) {
+        return Reach::None;
+    }
+    id = *native;
+    return isWithdrawn(id) ? Reach::Withdrawn : Reach::Live;
+}
+
 } // namespace
 
 std::optional<std::uint32_t> x11CurrentDesktop() {
@@ -97,14 +111,10 @@ std::optional<std::uint32_t> x11CurrentDesktop() {
 
 bool x11SetOnEveryDesktop(QWidget& window, bool every) {
     window.setProperty(kEveryDesktopProperty, every);
-    xcb_connection_t* c = connection();
-    const std::optional<xcb_window_t> native = nativeOf(window);
-    if (c == nullptr || !native) {
-        return false;
-    }
-    const xcb_window_t id = *native;
-    if (isWithdrawn(id)) {
-        return true; // told when it is put back
+    xcb_connection_t* c = nullptr;
+    xcb_window_t id = XCB_NONE;
+    if (const Reach r = reach(window, c, id); r != Reach::Live) {
+        return r == Reach::Withdrawn;
     }
     const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
     if (managed(c, id)) {
@@ -186,14 +196,10 @@ std::optional<QPoint> x11ClientTopLeft(const QWidget& window) {
 }
 
 bool x11WithdrawWindow(QWidget& window) {
-    xcb_connection_t* c = connection();
-    const std::optional<xcb_window_t> native = nativeOf(window);
-    if (c == nullptr || !native) {
-        return false;
-    }
-    const xcb_window_t id = *native;
-    if (isWithdrawn(id)) {
-        return true;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t id = XCB_NONE;
+    if (const Reach r = reach(window, c, id); r != Reach::Live) {
+        return r == Reach::Withdrawn;
     }
     Withdrawn entry{id, {}};
     const xcb_atom_t netState = atom(c, "_NET_WM_STATE");

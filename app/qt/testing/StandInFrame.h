@@ -8,6 +8,7 @@
 #include "RegistryScope.h"
 #include "orvane/app/ErrorDisplay.h"
 #include "orvane/app/KVRX_CRegistry.h"
+#include "orvane/app/ProgramDocuments.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 
@@ -40,7 +41,7 @@ vestrel::Ref<BaseNoun> makeNoun(const std::string& url, const std::string& name)
 // reach the frame's window through Flarepost, with a runtime folder and
 // registry hives of its own. The errors the program would show are kept;
 // relations go into the server through a connection of their own, as
-// another program's would.
+// another program's would. Files open as the program's documents.
 class StandInFrame {
 public:
     using FrameOptions = DMUI_CMessageLegendFrame::Options;
@@ -52,6 +53,7 @@ public:
         if (app_) {
             app_->exitInstance();
         }
+        documents_.setFrame(nullptr);
     }
     StandInFrame(const StandInFrame&) = delete;
     StandInFrame& operator=(const StandInFrame&) = delete;
@@ -64,7 +66,7 @@ public:
         if (control_->attachToInterface(server_.url().c_str()) != nullptr) {
             return "the stand-in did not take a connection";
         }
-        app_ = std::make_unique<CActiveWindowApp>(appOptionsWith(
+        CActiveWindowApp::Options options = appOptionsWith(
             [this, adjust] {
                 FrameOptions frameOptions;
                 frameOptions.serverUrl = server_.url();
@@ -78,13 +80,18 @@ public:
                 }
                 return frameOptions;
             },
-            frame_, display_, runtime_.path()));
+            frame_, display_, runtime_.path());
+        options.addDocumentTemplates = [this](DMUI_CDocManager& manager) {
+            documents_.addTemplates(manager);
+        };
+        app_ = std::make_unique<CActiveWindowApp>(std::move(options));
         if (!app_->initInstance({})) {
             return "the program did not start";
         }
         if (frame_ == nullptr) {
             return "the program made no frame";
         }
+        documents_.setFrame(frame_);
         return {};
     }
 
@@ -163,6 +170,7 @@ private:
     vestrel::ReleasePool pool_;
     vestrel::Ref<VovavAroziRPCProxy> control_;
     RecordingDisplay display_;
+    ProgramDocuments documents_;
     std::unique_ptr<CActiveWindowApp> app_;
     DMUI_CMessageLegendFrame* frame_ = nullptr;
 };

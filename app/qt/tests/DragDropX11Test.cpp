@@ -2,8 +2,11 @@
 // its own stand-in data server, the pointer driven through the X server's
 // test extension (xdotool) as a person drives it. An item dragged out of a
 // legend onto the recent-item box becomes the active item, its picture
-// following the pointer without taking the drop.
+// following the pointer without taking the drop. A file dragged out of a
+// file manager a user has (Debian's PCManFM) opens where it is dropped, on
+// the recent-item box and on a legend alike, and stays where it was.
 
+#include "ClientWindows.h"
 #include "Screenshot.h"
 #include "StandInFrame.h"
 #include "XDisplay.h"
@@ -15,24 +18,39 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/Message.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+#include <vestrel/NounUrl.h>
+#include <vestrel/TextEncoding.h>
 #include <vestrel/testing/Eventually.h>
+#include <vestrel/testing/ScopedVariable.h>
+#include <vestrel/testing/TempFolder.h>
+#include <xcb/xcb.h>
 
 namespace orvane::app {
 namespace {
 
+namespace fs = std::filesystem;
+using platform::desktop::testing::Child;
+using platform::desktop::testing::ClientWindows;
 using testing::makeNoun;
 using vestrel::Ref;
 
@@ -94,6 +112,157 @@ private:
     std::thread thread_;
     std::atomic<bool> done_{false};
     std::atomic<bool> ok_{false};
+};
+
+// The screen's pixels in a rectangle, as the X server shows them.
+QImage screenAt(const QRect& area) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Where two pictures of the same place differ; empty when they do not.
+QRect changed(const QImage& before, const QImage& after) {
+    QRect bounds;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+// Debian's PCManFM showing a folder that holds one file, in a home of its
+// own, as a person keeps it open beside the program: an icon view with no
+// status bar (whose text follows the selection) and the path as buttons
+// (no blinking caret), so that selecting the file changes only the file's
+// own pixels on the screen.
+class FileManager {
+public:
+    static bool installed() {
+        const char* path = std::getenv("PATH");
+        std::string folders = path != nullptr ? path : "";
+        for (std::size_t start = 0; start <= folders.size();) {
+            const std::size_t end = std::min(folders.find(':', start), folders.size());
+            if (::access((folders.substr(start, end - start) + "/pcmanfm").c_str(), X_OK) == 0) {
+                return true;
+            }
+            start = end + 1;
+        }
+        return false;
+    }
+
+    explicit FileManager(std::string display) : display_(std::move(display)) {
+        fs::create_directories(folder());
+        std::ofstream(file()) << "Plan for the week\n";
+        fs::create_directories(config() / "pcmanfm" / "default");
+        std::ofstream(config() / "pcmanfm" / "default" / "pcmanfm.conf")
+            << "[volume]\nmount_on_startup=0\nmount_removable=0\nautorun=0\n"
+               "[ui]\nwin_width=380\nwin_height=300\nview_mode=icon\nshow_statusbar=0\n"
+               "pathbar_mode_buttons=1\n";
+        std::ofstream(home() / ".gtkrc-2.0") << "gtk-cursor-blink = 0\n";
+        fs::create_directories(home() / "run");
+        fs::permissions(home() / "run", fs::perms::owner_all);
+        using vestrel::testing::ScopedVariable;
+        const ScopedVariable variables[] = {
+            {"HOME", home().c_str()},
+            {"XDG_CONFIG_HOME", config().c_str()},
+            {"XDG_DATA_HOME", (home() / ".local" / "share").c_str()},
+            {"XDG_CACHE_HOME", (home() / ".cache").c_str()},
+            // Its socket, which makes one file manager of every start on
+            // a display, is private to this one.
+            {"XDG_RUNTIME_DIR", (home() / "run").c_str()},
+            {"DBUS_SESSION_BUS_ADDRESS", nullptr}};
+        program_ = Child({"pcmanfm", "--no-desktop", folder().string()}, display_, false);
+    }
+
+    fs::path file() const { return folder() / "plan.txt"; }
+    // What its folder holds.
+    std::vector<fs::path> listed() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            files.push_back(entry.path());
+        }
+        return files;
+    }
+
+    // Its window, moved to `at` and active; false when it never showed.
+    bool show(QPoint at) {
+        ClientWindows windows(display_);
+        const bool shown = vestrel::testing::eventually([&] {
+            window_ =
+                windows.find("Pcmanfm", [](const std::string& title) { return title == "Drop"; });
+            return window_ != 0;
+        });
+        const std::string id = std::to_string(window_);
+        return shown &&
+               xdotool(
+                   {"windowmove", "--sync", id, std::to_string(at.x()), std::to_string(at.y())}) &&
+               xdotool({"windowactivate", "--sync", id});
+    }
+
+    // The middle of the file's icon on the screen, found as what changes
+    // there when every item of the folder is selected; empty when that was
+    // never seen. The first looks may be at a window not painted yet: a
+    // change the size of a window is looked at again.
+    std::optional<QPoint> fileIcon() {
+        const QRect area = onScreen();
+        // An empty place of the icon view, where a click selects nothing.
+        const QPoint empty = area.bottomRight() - QPoint(20, 20);
+        QRect icon;
+        const bool found = vestrel::testing::eventually([&] {
+            // Without --sync, which waits for a move that never comes when
+            // the pointer is there already (a second look).
+            if (!xdotool({"mousemove", std::to_string(empty.x()), std::to_string(empty.y()),
+                          "click", "1"})) {
+                return false;
+            }
+            const QImage before = screenAt(area);
+            if (!xdotool({"key", "ctrl+a"})) {
+                return false;
+            }
+            vestrel::testing::eventually(
+                [&] { return !(icon = changed(before, screenAt(area))).isEmpty(); },
+                std::chrono::seconds(10));
+            return !icon.isEmpty() && icon.width() < area.width() / 2 &&
+                   icon.height() < area.height() / 2;
+        });
+        return found ? std::optional(area.topLeft() + icon.center()) : std::nullopt;
+    }
+
+private:
+    fs::path home() const { return folder_.path(); }
+    fs::path config() const { return home() / ".config"; }
+    fs::path folder() const { return home() / "Drop"; }
+    bool xdotool(const std::vector<std::string>& arguments) const {
+        return platform::desktop::testing::xdotool(display_, arguments);
+    }
+    // Its window's inside on the screen.
+    QRect onScreen() const {
+        xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr), &std::free);
+        QRect inside;
+        if (size) {
+            std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+                xcb_translate_coordinates_reply(
+                    c, xcb_translate_coordinates(c, window_, size->root, 0, 0), nullptr),
+                &std::free);
+            if (place) {
+                inside = QRect(place->dst_x, place->dst_y, size->width, size->height);
+            }
+        }
+        xcb_disconnect(c);
+        return inside;
+    }
+
+    vestrel::testing::TempFolder folder_{"/tmp"};
+    std::string display_;
+    Child program_;
+    std::uint32_t window_ = 0;
 };
 
 class DragDropX11Test : public ::testing::Test {
@@ -189,6 +358,63 @@ TEST_F(DragDropX11Test, AnItemDroppedOnTheRecentItemBoxBecomesActive) {
     ASSERT_TRUE(hand.ok()) << "the drag never reached the box with its picture under the pointer";
     EXPECT_TRUE(showsActive(u"Budget for March")) << "the dropped item did not become active";
     EXPECT_FALSE(picture.isVisible());
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});
+}
+
+// A file dragged out of a file manager opens where it is dropped: on the
+// recent-item box and on a legend alike, it becomes the active file, and the
+// box paints its name. It is taken as a copy: the file manager keeps it
+// where it was.
+TEST_F(DragDropX11Test, AFileFromAFileManagerOpensWhereverItIsDropped) {
+    if (!FileManager::installed()) {
+        GTEST_SKIP() << "pcmanfm is missing: scripts/setup.sh installs scripts/packages.txt";
+    }
+    FileManager files(std::getenv("DISPLAY"));
+    // Right of the frame (40..600) and below the status window.
+    ASSERT_TRUE(files.show(QPoint(620, 300))) << "PCManFM shows no window of its folder";
+    const std::optional<QPoint> icon = files.fileIcon();
+    ASSERT_TRUE(icon) << "PCManFM never showed the file selected";
+    ASSERT_NO_FATAL_FAILURE(showALegend());
+    const std::u16string url = vestrel::makeFileUrl(vestrel::pathText(files.file().string()));
+    QWidget* box = frame->combo()->lineEdit();
+    QWidget* legend = frame->singlePane(kMessageLegend)->listWidget()->viewport();
+    const struct {
+        const char* where;
+        QWidget* target;
+        QString picture;
+    } cases[] = {{"the recent-item box", box, QStringLiteral("file-dropped-on-box-x11")},
+                 {"a legend", legend, QStringLiteral("file-dropped-on-legend-x11")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(frame->activateNoun(active.get(), true));
+        ASSERT_TRUE(showsActive(u"budget.xls"));
+        const QPoint to = c.target->mapToGlobal(c.target->rect().center());
+        const QPoint started = *icon + QPoint(-30, 0);
+        Hand hand;
+        hand.run([&] {
+            return pointerTo(*icon) && xdotool({"mousedown", "1"}) &&
+                   pointerAlong(*icon, started) && pointerAlong(started, to) &&
+                   vestrel::testing::eventually([&] { return positions.at(to); });
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hand.done(); }, kStepMs));
+        ASSERT_TRUE(hand.ok()) << "the file manager's drag never reached " << c.where;
+        ASSERT_TRUE(showsActive(u"plan.txt")) << "the dropped file did not open";
+        EXPECT_EQ(frame->activeNoun()->getURL(), url);
+        // Nothing is related to the new file yet: the legend empties.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return rows().rowCount() == 0 && frame->flow().progress() == 0; }, kStepMs));
+        const QRect boxOnScreen(box->mapToGlobal(QPoint(0, 0)), box->size());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return screenAt(boxOnScreen) ==
+                       box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            },
+            kStepMs))
+            << "the box does not show on the screen what it holds";
+        testing::saveDisplayScreenshot(c.picture);
+        EXPECT_EQ(files.listed(), std::vector<fs::path>{files.file()})
+            << "the file did not stay where it was";
+    }
     EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});
 }
 

@@ -21,6 +21,7 @@
 #include <orvane/model/Person.h>
 #include <string>
 #include <vector>
+#include <vestrel/TextEncoding.h>
 
 namespace orvane::app {
 namespace {
@@ -126,26 +127,39 @@ TEST_F(MainFrameServerTest, TheProgressBarShowsANewValueOnTheLoopsNextTurn) {
 
 // The stand-in keeps nouns by their URL and refuses a typed one, which has
 // none; the frame still makes it the user's noun and reports the refusal.
+// So it does with all three panes shown (View All).
 TEST_F(MainFrameServerTest, EnterInTheComboAsksTheServerForATypedMessage) {
     // The start-up picture would take the first key for itself.
     DMUI_CSplashScreen::hideSplashScreen();
-    // The user clicks into the combo's field and types: the keys go to
-    // whichever widget has the focus, as a user's keys do.
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-    QTest::mouseClick(frame->combo()->lineEdit(), Qt::LeftButton);
-    ASSERT_TRUE(frame->combo()->comboHasFocus());
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr);
-    QTest::keyClicks(focused, "Quarterly numbers");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_NE(frame->flow().currentNoun(), nullptr);
-    EXPECT_EQ(frame->flow().currentNoun()->getName(), u"Quarterly numbers");
-    EXPECT_TRUE(frame->flow().currentNoun()->isMessage());
-    EXPECT_TRUE(frame->flow().currentNoun()->getBoolProperty("IsUserEntered"));
-    // Nothing gathered has that name: the user is told so.
-    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{u"Error_32865"});
-    EXPECT_EQ(frame->combo()->count(), 0) << "nothing is remembered";
+    const struct {
+        bool viewAll;
+        const char* typed;
+    } cases[] = {{false, "Quarterly numbers"}, {true, "Budget talks"}};
+    std::vector<std::u16string> errors;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.viewAll ? "View All" : "one pane");
+        frame->setViewAll(c.viewAll);
+        // The user clicks into the combo's field and types: the keys go to
+        // whichever widget has the focus, as a user's keys do.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::mouseClick(frame->combo()->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(frame->combo()->comboHasFocus());
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        frame->combo()->lineEdit()->clear();
+        QTest::keyClicks(focused, c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_NE(frame->flow().currentNoun(), nullptr);
+        EXPECT_EQ(frame->flow().currentNoun()->getName(),
+                  vestrel::fromNarrow(c.typed, vestrel::kEncodingUtf8));
+        EXPECT_TRUE(frame->flow().currentNoun()->isMessage());
+        EXPECT_TRUE(frame->flow().currentNoun()->getBoolProperty("IsUserEntered"));
+        // Nothing gathered has that name: the user is told so.
+        errors.push_back(u"Error_32865");
+        EXPECT_EQ(standIn.errors(), errors);
+        EXPECT_EQ(frame->combo()->count(), 0) << "nothing is remembered";
+    }
 }
 
 } // namespace

@@ -42,6 +42,9 @@ final class AnswerRoom implements Answer.Room, AutoCloseable {
         return true;
     }
 
+    /** The bytes taken for the answer so far. */
+    long taken() { return taken; }
+
     @Override
     public void close() {
         shares.forEach(MemoryBudget.Share::close);

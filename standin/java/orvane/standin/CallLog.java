@@ -11,9 +11,12 @@ import java.util.Map;
  * The calls the server answered and the signals it delivered, oldest first, so that tests can
  * see what a client sent. Only the newest entries are kept, and only while test control is on:
  * nobody else can read them, and a long-running server would hold every mail body it was sent.
+ * The parameters of a call larger than a few mail messages are left out, so that large calls keep
+ * to the memory budget in tests as well.
  */
 public final class CallLog {
     static final int KEPT_ENTRIES = 10_000;
+    static final int LARGEST_KEPT_CALL_BYTES = 256 * 1024;
 
     private final Deque<Map<String, Object>> entries = new ArrayDeque<>();
     private final boolean enabled;
@@ -22,10 +25,20 @@ public final class CallLog {
 
     public synchronized void clear() { entries.clear(); }
 
-    public void call(String method, List<Object> params) {
-        if (enabled) {
-            add(entry(method, params));
+    public void call(String method, List<Object> params) { call(method, params, 0); }
+
+    /** A call whose request took the given bytes. */
+    public void call(String method, List<Object> params, int bytes) {
+        if (!enabled) {
+            return;
         }
+        if (bytes <= LARGEST_KEPT_CALL_BYTES) {
+            add(entry(method, params));
+            return;
+        }
+        Map<String, Object> e = entry(method, List.of());
+        e.put("paramsLeftOut", bytes);
+        add(e);
     }
 
     /** A delivery, logged when it is queued; its entry (null when nothing is kept) takes the result. */

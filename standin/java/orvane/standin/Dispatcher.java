@@ -59,7 +59,7 @@ public final class Dispatcher {
         if (name.startsWith(CONTROL_PREFIX) && !controlMethods.isEmpty()) {
             return control(name.substring(CONTROL_PREFIX.length()), params, room);
         }
-        state.log.call(name, call.params());
+        state.log.call(name, call.params(), body.length);
         if (name.equals(ECHO)) {
             // The liveness check: a store that cannot write is not alive, whatever else answers.
             String cannotWrite = state.db.writeFailure();

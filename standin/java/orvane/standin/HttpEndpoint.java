@@ -41,11 +41,18 @@ public final class HttpEndpoint {
      */
     static final int MAX_ANSWER_BYTES = 8 << 20;
     /**
-     * Request and answer bytes all workers may hold at once: one call of the largest size, one
-     * answer of the largest size and many small ones. A request takes several times its size while
-     * it is parsed, and the heap is 64 MiB.
+     * A call holds its request's bytes and the values read from them, up to this many times its
+     * size in all (the worst shapes, measured by standin/bench/call_memory_bench.py, take 4.6),
+     * until its answer is written.
      */
-    static final int MEMORY_BUDGET_BYTES = MAX_REQUEST_BYTES + MAX_ANSWER_BYTES + (2 << 20);
+    static final int REQUEST_COST_FACTOR = 5;
+    /**
+     * What the calls of all workers may hold at once: half the heap, so that the store, the legends
+     * being fetched and a gathering keep the other half, whatever calls come. With the launcher's
+     * 64 MiB that is one call of the largest size with an answer of the largest size, or many
+     * smaller calls.
+     */
+    static final int MEMORY_BUDGET_BYTES = (int) Math.min(Integer.MAX_VALUE, Runtime.getRuntime().maxMemory() / 2);
     /** How long, in all, an answer waits for room in the budget before it is given up. */
     static final long ANSWER_WAIT_MILLIS = 1000;
     /** Seconds a request may take to arrive whole, from its head's start; a slower one is cut off. */
@@ -77,6 +84,7 @@ public final class HttpEndpoint {
     private final Dispatcher dispatcher;
     private final Runnable troll;
     private final MemoryBudget budget = new MemoryBudget(MEMORY_BUDGET_BYTES);
+    private final LargeCallRelease largeCalls = new LargeCallRelease(() -> MemoryRelease.giveBack("large calls"));
     private final ClientSecret secret;
     private final AtomicBoolean refusalLogged = new AtomicBoolean();
     private final String loopbackAddress = InetAddress.getLoopbackAddress().getHostAddress();
@@ -145,6 +153,7 @@ public final class HttpEndpoint {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         }
+        largeCalls.stop();
     }
 
     /** A connection whose head passed its gate, to a worker; a kept connection goes back to that gate. */
@@ -166,11 +175,14 @@ public final class HttpEndpoint {
             // the client went away, or was too slow: its connection ends
         } catch (RuntimeException e) {
             e.printStackTrace();
-        }
-        if (keep) {
-            gate.giveBack(channel);
-        } else {
-            close(channel);
+        } finally {
+            // Whatever ended the exchange, its client is not left waiting on a connection that
+            // nobody serves any more.
+            if (keep) {
+                gate.giveBack(channel);
+            } else {
+                close(channel);
+            }
         }
     }
 
@@ -306,7 +318,10 @@ public final class HttpEndpoint {
             refuse(exchange, tooLarge());
             return;
         }
-        try (MemoryBudget.Share share = budget.take(length < 0 ? MAX_REQUEST_BYTES : length, BUDGET_WAIT_MILLIS)) {
+        long bytes = length < 0 ? MAX_REQUEST_BYTES : length;
+        boolean large = largeCalls.began(bytes);
+        long answered = 0;
+        try (MemoryBudget.Share share = budget.take(REQUEST_COST_FACTOR * bytes, BUDGET_WAIT_MILLIS)) {
             if (share == null) {
                 discard(in, 0);
                 refuse(exchange, XmlRpcCodec.writeFault(Dispatcher.FAULT_BUSY, "Server busy: too many large requests at once"));
@@ -318,10 +333,14 @@ public final class HttpEndpoint {
                 return;
             }
             try (AnswerRoom room = new AnswerRoom(budget, MAX_ANSWER_BYTES, ANSWER_WAIT_MILLIS)) {
-                exchange.answer(200, "text/xml", dispatcher.dispatch(body, room), false);
+                Answer answer = dispatcher.dispatch(body, room);
+                answered = room.taken();
+                exchange.answer(200, "text/xml", answer, false);
             }
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt(); // closed without an answer
+        } finally {
+            largeCalls.ended(large, answered);
         }
     }
 

@@ -208,7 +208,7 @@ final class MailAgent extends OutlookAgent {
         } finally {
             deinitTroll();
             state.db.releaseMemory();
-            MemoryRelease.afterGathering();
+            MemoryRelease.giveBack("a gathering");
         }
     }
 

@@ -1,27 +1,54 @@
 package orvane.standin;
 
 import com.sun.management.HotSpotDiagnosticMXBean;
+import java.io.IOException;
 import java.lang.management.ManagementFactory;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import javax.management.JMException;
 import javax.management.ObjectName;
 
 /**
- * Gives back what a gathering took: the heap it grew is collected, so the collector shrinks it to
- * what stays in use, and the C heap that the runtime's compilers, SQLite's page cache and the
- * crawler filled, which the C library keeps for reuse, is returned to the system.
+ * Gives back what a gathering or a run of large calls took: the heap they grew is collected, so the
+ * collector shrinks it to what stays in use, and the C heap that the runtime's compilers, SQLite's
+ * page cache, the crawler and the workers filled, which the C library keeps for reuse, is returned
+ * to the system.
  */
 final class MemoryRelease {
     private MemoryRelease() {}
 
-    static void afterGathering() {
+    /** Gives the memory back, and says in the log how much, after what is named. */
+    static void giveBack(String after) {
+        long heap = Runtime.getRuntime().totalMemory();
+        long resident = resident();
         keepLessFreeHeap();
         System.gc();
         trimNativeHeap();
+        System.err.println("orvane-standin: memory given back after " + after + ": heap " + mib(heap) + " -> "
+                           + mib(Runtime.getRuntime().totalMemory()) + " MiB, resident " + mib(resident) + " -> "
+                           + mib(resident()) + " MiB");
     }
+
+    /** The process's resident memory in bytes, -1 where the system does not tell. */
+    static long resident() {
+        try {
+            for (String line : Files.readAllLines(Path.of("/proc/self/status"), StandardCharsets.US_ASCII)) {
+                if (line.startsWith("VmRSS:")) {
+                    return Long.parseLong(line.replaceAll("[^0-9]", "")) * 1024;
+                }
+            }
+        } catch (IOException | NumberFormatException e) {
+            // told as unknown
+        }
+        return -1;
+    }
+
+    private static String mib(long bytes) { return bytes < 0 ? "?" : Long.toString(bytes >> 20); }
 
     /**
      * The collector shrinks the heap only to where 70 % of it is free by default, which after a
-     * gathering is most of what the gathering grew; from now on it keeps at most 30 % free.
+     * gathering or large calls is most of what they grew; from now on it keeps at most 30 % free.
      */
     private static void keepLessFreeHeap() {
         try {

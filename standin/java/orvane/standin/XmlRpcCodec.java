@@ -1,20 +1,11 @@
 package orvane.standin;
 
-import java.io.ByteArrayInputStream;
 import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
-import java.util.ArrayList;
 import java.util.Base64;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import javax.xml.XMLConstants;
-import javax.xml.parsers.DocumentBuilder;
-import javax.xml.parsers.DocumentBuilderFactory;
-import javax.xml.parsers.ParserConfigurationException;
-import org.w3c.dom.Document;
-import org.w3c.dom.Element;
-import org.w3c.dom.Node;
 
 /**
  * Reads XML-RPC method calls and writes method responses.
@@ -33,7 +24,6 @@ public final class XmlRpcCodec {
     static final int MAX_DEPTH = 64;
     /** Each value level takes a few elements (value, array, data), so this covers MAX_DEPTH. */
     static final int MAX_DOCUMENT_DEPTH = 4 * MAX_DEPTH + 8;
-    private static final String MAX_ELEMENT_DEPTH = "http://www.oracle.com/xml/jaxp/properties/maxElementDepth";
     // The tags around values, as bytes: an answer's markup is mostly these, once or more per value.
     private static final byte[] VALUE = Answer.markup("<value>");
     private static final byte[] VALUE_END = Answer.markup("</value>");
@@ -69,31 +59,7 @@ public final class XmlRpcCodec {
         MalformedCall(String message) { super(message); }
     }
 
-    public static MethodCall parseCall(byte[] body) throws MalformedCall {
-        Document document = parseDocument(body);
-        // XML 1.1 lets a request carry control characters that no answer could carry back.
-        if (!"1.0".equals(document.getXmlVersion())) {
-            throw new MalformedCall("XML " + document.getXmlVersion() + " is not read, only XML 1.0");
-        }
-        Element root = document.getDocumentElement();
-        if (!root.getTagName().equals("methodCall")) {
-            throw new MalformedCall("root element is not methodCall");
-        }
-        Element nameElement = onlyChild(root, "methodName");
-        String methodName = nameElement.getTextContent().trim();
-        if (methodName.isEmpty()) {
-            throw new MalformedCall("empty methodName");
-        }
-        List<Object> params = new ArrayList<>();
-        Element paramsElement = optionalChild(root, "params");
-        if (paramsElement != null) {
-            for (Element param : childElements(paramsElement)) {
-                expectTag(param, "param");
-                params.add(readValue(onlyChild(param, "value"), 1));
-            }
-        }
-        return new MethodCall(methodName, params);
-    }
+    public static MethodCall parseCall(byte[] body) throws MalformedCall { return CallReader.read(body); }
 
     /** Throws IllegalArgumentException for a value that has no XML-RPC form or is nested too deeply. */
     public static byte[] writeResponse(Object value) { return writeResponse(value, Answer.UNBOUNDED).bytes(); }
@@ -121,59 +87,9 @@ public final class XmlRpcCodec {
         return out;
     }
 
-    private static Document parseDocument(byte[] body) throws MalformedCall {
-        try {
-            DocumentBuilder builder = BUILDER.get();
-            // Back to the state it was made in, whatever the call before left in it.
-            builder.reset();
-            builder.setErrorHandler(null);
-            return builder.parse(new ByteArrayInputStream(body));
-        } catch (Exception e) {
-            throw new MalformedCall("not well-formed XML: " + e.getMessage());
-        }
-    }
-
-    /**
-     * Each thread's parser, made once: finding and setting up a parser took longer than parsing a
-     * call, which a long legend makes hundreds of.
-     */
-    private static final ThreadLocal<DocumentBuilder> BUILDER = ThreadLocal.withInitial(XmlRpcCodec::newBuilder);
-
-    private static DocumentBuilder newBuilder() {
-        try {
-            DocumentBuilderFactory factory = DocumentBuilderFactory.newInstance();
-            // Requests come from other processes: no DTDs, no external entities, no includes.
-            factory.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
-            factory.setFeature("http://xml.org/sax/features/external-general-entities", false);
-            factory.setFeature("http://xml.org/sax/features/external-parameter-entities", false);
-            factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
-            factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_DTD, "");
-            factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_SCHEMA, "");
-            // DOM calls such as getTextContent recurse; a bounded document depth keeps them safe.
-            factory.setAttribute(MAX_ELEMENT_DEPTH, Integer.toString(MAX_DOCUMENT_DEPTH));
-            factory.setXIncludeAware(false);
-            factory.setExpandEntityReferences(false);
-            factory.setNamespaceAware(false);
-            return factory.newDocumentBuilder();
-        } catch (ParserConfigurationException e) {
-            throw new IllegalStateException(e);
-        }
-    }
-
-    private static Object readValue(Element value, int depth) throws MalformedCall {
-        if (depth > MAX_DEPTH) {
-            throw new MalformedCall("values nested too deeply");
-        }
-        List<Element> typed = childElements(value);
-        if (typed.isEmpty()) {
-            return value.getTextContent();
-        }
-        if (typed.size() != 1) {
-            throw new MalformedCall("value holds more than one element");
-        }
-        Element element = typed.get(0);
-        String text = isScalar(element.getTagName()) ? element.getTextContent() : "";
-        switch (element.getTagName()) {
+    /** A scalar value of the given type from its element's text. */
+    static Object scalar(String tag, String text) throws MalformedCall {
+        switch (tag) {
         case "int":
         case "i4":
             return parseInt(text);
@@ -187,34 +103,9 @@ public final class XmlRpcCodec {
             return XmlRpcDate.parse(text.trim());
         case "base64":
             return parseBase64(text);
-        case "array":
-            return readArray(element, depth);
-        case "struct":
-            return readStruct(element, depth);
         default:
-            throw new MalformedCall("unsupported value type " + element.getTagName());
+            throw new MalformedCall("unsupported value type " + tag);
         }
-    }
-
-    private static boolean isScalar(String tag) { return !tag.equals("array") && !tag.equals("struct"); }
-
-    private static List<Object> readArray(Element array, int depth) throws MalformedCall {
-        List<Object> items = new ArrayList<>();
-        for (Element value : childElements(onlyChild(array, "data"))) {
-            expectTag(value, "value");
-            items.add(readValue(value, depth + 1));
-        }
-        return items;
-    }
-
-    private static Map<String, Object> readStruct(Element struct, int depth) throws MalformedCall {
-        Map<String, Object> members = new LinkedHashMap<>();
-        for (Element member : childElements(struct)) {
-            expectTag(member, "member");
-            String name = onlyChild(member, "name").getTextContent();
-            members.put(name, readValue(onlyChild(member, "value"), depth + 1));
-        }
-        return members;
     }
 
     private static Integer parseInt(String text) throws MalformedCall {
@@ -253,48 +144,6 @@ public final class XmlRpcCodec {
             return Base64.getMimeDecoder().decode(text.trim());
         } catch (IllegalArgumentException e) {
             throw new MalformedCall("bad base64");
-        }
-    }
-
-    private static List<Element> childElements(Element parent) throws MalformedCall {
-        List<Element> elements = new ArrayList<>();
-        for (Node n = parent.getFirstChild(); n != null; n = n.getNextSibling()) {
-            if (n.getNodeType() == Node.ELEMENT_NODE) {
-                elements.add((Element) n);
-                continue;
-            }
-            boolean textOnly = n.getNodeType() == Node.TEXT_NODE || n.getNodeType() == Node.COMMENT_NODE;
-            if (!textOnly) {
-                throw new MalformedCall("unexpected node in " + parent.getTagName());
-            }
-        }
-        return elements;
-    }
-
-    private static Element optionalChild(Element parent, String tag) throws MalformedCall {
-        Element found = null;
-        for (Element child : childElements(parent)) {
-            if (child.getTagName().equals(tag)) {
-                if (found != null) {
-                    throw new MalformedCall("repeated " + tag);
-                }
-                found = child;
-            }
-        }
-        return found;
-    }
-
-    private static Element onlyChild(Element parent, String tag) throws MalformedCall {
-        Element found = optionalChild(parent, tag);
-        if (found == null) {
-            throw new MalformedCall(parent.getTagName() + " without " + tag);
-        }
-        return found;
-    }
-
-    private static void expectTag(Element element, String tag) throws MalformedCall {
-        if (!element.getTagName().equals(tag)) {
-            throw new MalformedCall("expected " + tag + ", found " + element.getTagName());
         }
     }
 

@@ -278,7 +278,14 @@ BaseError* VovavAroziRPCProxy::unwrapAnswer(XmlRpcValue& result) {
     return converted;
 }
 
-BaseError* VovavAroziRPCProxy::parameters(xmlrpc_value* param, XmlRpcValue& params) {
+BaseError* VovavAroziRPCProxy::parameters(const char* methodName, const char16_t* caller,
+                                          xmlrpc_value* param, XmlRpcValue& params) {
+    if (BaseError* error = checkRpcClient()) {
+        return error;
+    }
+    if (methodName == nullptr) {
+        return vestrel::makeNullParameterError(u"methodName", caller);
+    }
     if (BaseError* error = buildArray(u"parameter array", {}, params)) {
         return error;
     }
@@ -293,14 +300,8 @@ BaseError* VovavAroziRPCProxy::parameters(xmlrpc_value* param, XmlRpcValue& para
 BaseError* VovavAroziRPCProxy::callMethod(const char* methodName, xmlrpc_value* param,
                                           XmlRpcValue& result) {
     result.reset();
-    if (BaseError* error = checkRpcClient()) {
-        return error;
-    }
-    if (methodName == nullptr) {
-        return vestrel::makeNullParameterError(u"methodName", u"callMethod");
-    }
     XmlRpcValue params;
-    if (BaseError* error = parameters(param, params)) {
+    if (BaseError* error = parameters(methodName, u"callMethod", param, params)) {
         return error;
     }
     return callMethodArray(methodName, params.get(), result);
@@ -309,14 +310,8 @@ BaseError* VovavAroziRPCProxy::callMethod(const char* methodName, xmlrpc_value* 
 BaseError* VovavAroziRPCProxy::callMethodUnread(const char* methodName, xmlrpc_value* param,
                                                 std::string& body) {
     body.clear();
-    if (BaseError* error = checkRpcClient()) {
-        return error;
-    }
-    if (methodName == nullptr) {
-        return vestrel::makeNullParameterError(u"methodName", u"callMethodUnread");
-    }
     XmlRpcValue params;
-    if (BaseError* error = parameters(param, params)) {
+    if (BaseError* error = parameters(methodName, u"callMethodUnread", param, params)) {
         return error;
     }
     const std::shared_ptr<const ServerInfo> server = currentServer();

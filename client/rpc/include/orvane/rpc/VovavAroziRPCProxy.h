@@ -177,7 +177,10 @@ private:
                                        std::u16string& requestText, LegendPrefetch::Taken* answer);
     // The body of the answer to a further part's request; false on failure.
     bool fetchMoreLegendData(const std::u16string& requestText, std::string& body);
-    vestrel::BaseError* parameters(xmlrpc_value* param, XmlRpcValue& params);
+    // A call's parameter array of the one parameter (none when null), once
+    // the client and the method name are there.
+    vestrel::BaseError* parameters(const char* methodName, const char16_t* caller,
+                                   xmlrpc_value* param, XmlRpcValue& params);
     void resolveActiveProject(LegendData& data);
     // The server call of an operation whose only parameter is a noun.
     vestrel::BaseError* callWithNoun(const char* method, BaseNoun* noun, XmlRpcValue& result);

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""A large mailbox through the data server as the system runs it (database on disk, the
-launcher's 64 MiB heap and collector, the crawler in libMailweir.so), each figure beside its floor in the
-same run:
+"""A large mailbox through the data server as the system runs it: started by the launcher's
+`startup` (the newest Java runtime register_java recorded, its class archive written by an earlier
+start, the launcher's heap and collector, the store on disk, the crawler in libMailweir.so), each
+figure beside its floor in the same run:
 
 1. a cheap call (an agent property) every half second during the first gathering: median,
    95th percentile and worst, beside the same call on the idle server before it;
 2. the gathering's first progress (the first status that counts its messages) after its start,
-   and its time estimate against the real remaining time when 10 % is done;
-3. the server's resident memory at its peak while gathering, after it and after 10 s idle,
+   asked for as the wizard's page asks (every 0.1 s until then), and its time estimate against
+   the real remaining time when 10 % is done;
+3. the server's resident memory at its peak while gathering, after it and 30 s after it,
    beside the idle server before it;
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
-   messages, beside the processor time of the same server starting without a mail agent.
+   messages, beside the processor time of the same server starting without a mail agent;
+5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering.
 
     standin/bench/gathering_bench.py [BUILD_DIR] [MESSAGES] [MAILDIR]
 
@@ -22,6 +25,7 @@ again at the end).
 import http.client
 import os
 import pathlib
+import shutil
 import statistics
 import subprocess
 import sys
@@ -47,12 +51,15 @@ ENDED = "orvane-standin: the mail crawl ended"
 JAVA_OPTIONS = ["-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC"]
 TICKS = os.sysconf("SC_CLK_TCK")
 CALL_GAP = 0.5
+# The memory a gathering took is given back within this long of its end.
+AFTER_GATHERING = 30
 FIRST_POLL = 0.1
 POLL = 1.0
 
 
 class Server:
-    """A stand-in with the launcher's heap and a data folder; its messages go to a file."""
+    """A stand-in run by the java on PATH with the launcher's heap and a data folder; its messages
+    go to a file. For building stores: the figures come from LaunchedServer."""
 
     def __init__(self, data, env, mail="mailweir"):
         self.log_path = data.parent / f"{data.name}-{time.monotonic_ns()}.log"
@@ -61,6 +68,7 @@ class Server:
                    str(HOME / "lib" / "orvane-standin.jar"), "--port=0", f"--mail={mail}", f"--data={data}"]
         self.env = env
         self.process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=self.log_file)
+        self.pid = self.process.pid
         line = b""
         while READY not in line:
             line = self.process.stdout.readline()
@@ -73,11 +81,11 @@ class Server:
         return self.log_path.read_text(errors="replace")
 
     def cpu_seconds(self):
-        fields = pathlib.Path(f"/proc/{self.process.pid}/stat").read_text().rsplit(")", 1)[1].split()
+        fields = pathlib.Path(f"/proc/{self.pid}/stat").read_text().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) / TICKS
 
     def rss_mib(self):
-        for line in pathlib.Path(f"/proc/{self.process.pid}/status").read_text().splitlines():
+        for line in pathlib.Path(f"/proc/{self.pid}/status").read_text().splitlines():
             if line.startswith("VmRSS:"):
                 return int(line.split()[1]) / 1024
         return 0.0
@@ -86,6 +94,55 @@ class Server:
         self.rpc.shutdownVovavArozi(0)
         self.process.wait(timeout=120)
         self.log_file.close()
+
+
+class LaunchedServer(Server):
+    """The server as the system starts it: the built home's `startup -start`, so the newest Java
+    runtime register_java recorded, with its class archive and the launcher's options, in the
+    user folders of work (its store, logs and archive kept there from one start to the next).
+    Without a mail profile in config it has no mail agent."""
+
+    def __init__(self, work, config):
+        self.user = support.UserFolders(str(work / "user"))
+        runtime = work / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
+        self.env = dict(self.user.env(), XDG_CONFIG_HOME=str(config), XDG_RUNTIME_DIR=str(runtime),
+                        ORVANE_STANDIN_PORT="0")
+        self.marker = f"XDG_DATA_HOME={self.env['XDG_DATA_HOME']}".encode()
+        port_file = pathlib.Path(self.user.port_file)
+        port_file.unlink(missing_ok=True)
+        # As scripts/run.sh does before each start: the runtimes recorded where startup looks.
+        subprocess.run([str(BUILD / "launcher" / "register_java")], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run([str(HOME / "bin" / "startup"), "-start"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL)
+        support.wait_until(lambda: port_file.exists() and port_file.read_text().endswith("\n"),
+                           support.START_TIMEOUT, "the launched server's port")
+        self.port = int(port_file.read_text())
+        self.pid = self.server_pid()
+        self.rpc = support.proxy(f"http://127.0.0.1:{self.port}/XMLRPC/RPC", self.env).VovavAroziRPCInterface
+
+    def server_pid(self):
+        for entry in pathlib.Path("/proc").iterdir():
+            try:
+                if entry.name.isdigit() and self.marker in (entry / "environ").read_bytes().split(b"\0") \
+                        and (entry / "comm").read_text().strip() == "java":
+                    return int(entry.name)
+            except OSError:
+                pass
+        raise RuntimeError("no launched server process")
+
+    def log(self):
+        # Each start begins a log of its own (the last one kept beside it).
+        return pathlib.Path(self.user.log_file).read_text(errors="replace")
+
+    def runtime(self):
+        return os.readlink(f"/proc/{self.pid}/exe")
+
+    def stop(self):
+        self.rpc.shutdownVovavArozi(0)
+        support.wait_until(lambda: not os.path.exists(f"/proc/{self.pid}"), support.STOP_TIMEOUT,
+                           "the launched server's end")
 
 
 class Raw:
@@ -149,10 +206,11 @@ def start_gathering(rpc):
     rpc.setAgentTaskState(AGENT, "troll", 1)
 
 
-def gathering(work, maildir, env):
-    data = work / "data"
-    server = Server(data, env)
+def gathering(work, config):
+    server = LaunchedServer(work, config)
+    print(f"the server runs {server.runtime()} (load {load()})")
     pid_rss_idle = server.rss_mib()
+    env = server.env
     raw = Raw(server.port, env)
     for _ in range(10):
         cheap_call(raw)
@@ -183,13 +241,15 @@ def gathering(work, maildir, env):
         # As the wizard's page asks: often until the first progress, then once a second.
         time.sleep(FIRST_POLL if first_progress is None else POLL)
     total_seconds = time.monotonic() - start
+    gathered_load = load()
     stop.set()
     caller.join()
     after = server.rss_mib()
-    time.sleep(10)
+    time.sleep(AFTER_GATHERING)
     idle_after = server.rss_mib()
 
-    print(f"gathering of {MESSAGES} messages: {total_seconds:.1f} s, {MESSAGES / total_seconds:.0f} messages/s")
+    print(f"gathering of {MESSAGES} messages: {total_seconds:.1f} s, {MESSAGES / total_seconds:.0f} messages/s "
+          f"(load {gathered_load})")
     print(f"cheap call during the gathering: {summary(times)}; idle floor: {summary(idle)}")
     print(f"first progress shown {first_progress:.2f} s after the start")
     tenth = next(((t, cur, mx, est) for t, cur, mx, est in samples if cur >= mx / 10), None)
@@ -198,9 +258,9 @@ def gathering(work, maildir, env):
         print(f"estimate at {100 * tenth[1] / tenth[2]:.0f} % done: {tenth[3]} s shown, {real:.0f} s real "
               f"(ratio {tenth[3] / real:.2f})")
     print(f"server resident memory: peak {peak:.0f} MiB while gathering, {after:.0f} MiB after it, "
-          f"{idle_after:.0f} MiB after 10 s idle; idle floor before gathering {pid_rss_idle:.0f} MiB")
+          f"{idle_after:.0f} MiB after {AFTER_GATHERING} s idle ({idle_after / pid_rss_idle:.2f} times the idle "
+          f"floor); idle floor before gathering {pid_rss_idle:.0f} MiB")
     server.stop()
-    return data
 
 
 def profile_env(work, maildir):
@@ -228,10 +288,10 @@ def gathered_store(work, messages):
     return data
 
 
-def catch_up(data, env, label):
+def catch_up(work, config, label):
     """Processor seconds from "ready" to the catch-up's end, and the same for a server without
-    the mail agent over the same wall time."""
-    server = Server(data, env)
+    the mail agent (no mail profile) over the same wall time."""
+    server = LaunchedServer(work, config)
     ready_cpu = server.cpu_seconds()
     ready = time.monotonic()
     while ENDED not in server.log():
@@ -240,13 +300,35 @@ def catch_up(data, env, label):
     wall = time.monotonic() - ready
     rss = server.rss_mib()
     server.stop()
-    floor = Server(data, env, mail="scripted")
+    floor = LaunchedServer(work, work / "no-mail")
     floor_cpu = floor.cpu_seconds()
     time.sleep(wall)
     floor_cpu = floor.cpu_seconds() - floor_cpu
     floor.stop()
     print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB; "
-          f"floor (the server without mail over as long) {floor_cpu:.2f} s")
+          f"floor (the server without mail over as long) {floor_cpu:.2f} s (load {load()})")
+
+
+def notmuch_new(maildir, work):
+    """`notmuch new` indexing the same tree into a database of its own, beside the gathering."""
+    if shutil.which("notmuch") is None:
+        print("notmuch new: not installed")
+        return
+    database = work / "notmuch"
+    database.mkdir()
+    config = work / "notmuch-config"
+    config.write_text(f"[database]\npath={database}\nmail_root={maildir}\n[new]\ntags=\n"
+                      "[maildir]\nsynchronize_flags=false\n")
+    start = time.monotonic()
+    subprocess.run(["notmuch", "new", "--quiet"], env=dict(os.environ, NOTMUCH_CONFIG=str(config)), check=True,
+                   stdout=subprocess.DEVNULL)
+    seconds = time.monotonic() - start
+    shutil.rmtree(database, ignore_errors=True)
+    print(f"notmuch new on the same tree: {seconds:.1f} s, {MESSAGES / seconds:.0f} messages/s (load {load()})")
+
+
+def load():
+    return open("/proc/loadavg").read().split()[0]
 
 
 def take_out_new_mail(maildir):
@@ -265,14 +347,19 @@ def main():
         else:
             print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
                                  capture_output=True, text=True).stdout.strip())
-        env = profile_env(work, maildir)
-        data = gathering(work, maildir, env)
-        catch_up(data, env, "nothing new")
+        profile_env(work, maildir)
+        config = work / "config"
+        (work / "no-mail").mkdir()
+        # As on a system that ran before: the runtime's class archive is written as a server ends.
+        LaunchedServer(work, work / "no-mail").stop()
+        gathering(work, config)
+        catch_up(work, config, "nothing new")
         subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)
         try:
-            catch_up(data, env, "100 new messages")
+            catch_up(work, config, "100 new messages")
         finally:
             take_out_new_mail(maildir)
+        notmuch_new(maildir, work)
 
 
 if __name__ == "__main__":

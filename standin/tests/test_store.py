@@ -175,27 +175,32 @@ class RestartTest(StoreCase):
             self.assertEqual(now, was, f"answer {n} differs after the restart")
         self.assertEqual(len(after), len(before))
 
-    def test_a_store_of_the_first_schema_is_upgraded_keeping_every_row(self):
-        first = self.start()
-        self.fill(first.v)
-        first.v.addNoun(message(3, Name="Quarterly report", Date=xmlrpc.client.DateTime("20261201T08:00:00")),
-                        False)
-        before = self.answers(first)
-        first.stop()
-        first_schema(self.db)
-        second = self.start()
-        after = self.answers(second)
-        for n, (was, now) in enumerate(zip(before, after)):
-            self.assertEqual(now, was, f"answer {n} differs after the upgrade")
-        # Typed names are found through the keys the upgrade filled in.
-        for typed, url in [("me@X", person("me@x")["URL"]), ("quarterly rep", message(3)["URL"])]:
-            with self.subTest(typed):
-                self.assertEqual(second.v.setActiveNoun({"Name": typed})["success"]["URL"], url)
-        second.stop()
-        self.assertNotIn("cannot be read", second.log())
-        connection = sqlite3.connect(self.db)
-        self.assertEqual(connection.execute("PRAGMA user_version").fetchone()[0], 2)
-        connection.close()
+    def test_a_store_of_an_earlier_schema_is_upgraded_keeping_every_row(self):
+        for schema, turn_back in [(1, first_schema), (2, second_schema)]:
+            with self.subTest(schema=schema):
+                shutil.rmtree(self.data, ignore_errors=True)
+                first = self.start()
+                self.fill(first.v)
+                first.v.addNoun(message(3, Name="Quarterly report", ContainerURL="outlook:/F1",
+                                        Date=xmlrpc.client.DateTime("20261201T08:00:00")), False)
+                before = self.answers(first)
+                first.stop()
+                turn_back(self.db)
+                second = self.start()
+                after = self.answers(second)
+                for n, (was, now) in enumerate(zip(before, after)):
+                    self.assertEqual(now, was, f"answer {n} differs after the upgrade")
+                # Typed names are found through the keys the upgrade filled in.
+                for typed, url in [("me@X", person("me@x")["URL"]), ("quarterly rep", message(3)["URL"])]:
+                    self.assertEqual(second.v.setActiveNoun({"Name": typed})["success"]["URL"], url, typed)
+                second.stop()
+                self.assertNotIn("cannot be read", second.log())
+                connection = sqlite3.connect(self.db)
+                self.assertEqual(connection.execute("PRAGMA user_version").fetchone()[0], 3)
+                # A folder's messages are found by the folder the upgrade put beside each.
+                self.assertEqual(connection.execute("SELECT url FROM nouns WHERE container = 'outlook:/F1'").fetchall(),
+                                 [(message(3)["URL"],)])
+                connection.close()
 
     def test_a_second_start_keeps_the_agents_and_drops_what_lasted_only_a_run(self):
         first = self.start()
@@ -219,9 +224,20 @@ def sqlite_file(path, version):
     connection.close()
 
 
+def second_schema(path):
+    """Turns a store back into the second schema: no folder beside the messages."""
+    connection = sqlite3.connect(path)
+    connection.execute("DROP INDEX nouns_by_container")
+    connection.execute("ALTER TABLE nouns DROP COLUMN container")
+    connection.execute("PRAGMA user_version=2")
+    connection.commit()
+    connection.close()
+
+
 def first_schema(path):
     """Turns a store back into the first schema: no match keys beside the nouns and no index of
     relations by source."""
+    second_schema(path)
     connection = sqlite3.connect(path)
     for index in ("nouns_by_name", "nouns_by_address", "relations_by_source"):
         connection.execute(f"DROP INDEX {index}")

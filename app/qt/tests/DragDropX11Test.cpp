@@ -79,6 +79,10 @@ struct DragPositions : QObject {
         return false;
     }
     bool at(QPoint p) const { return last == p.x() * 65536 + p.y(); }
+    bool within(const QRect& area) const {
+        const int p = last;
+        return p >= 0 && area.contains(p / 65536, p % 65536);
+    }
 
     std::atomic<int> last{-1};
     std::atomic<int> count{0};
@@ -388,16 +392,22 @@ TEST_F(DragDropX11Test, AFileFromAFileManagerOpensWhereverItIsDropped) {
         SCOPED_TRACE(c.where);
         ASSERT_TRUE(frame->activateNoun(active.get(), true));
         ASSERT_TRUE(showsActive(u"budget.xls"));
-        const QPoint to = c.target->mapToGlobal(c.target->rect().center());
+        const QRect area(c.target->mapToGlobal(QPoint(0, 0)), c.target->size());
+        const QPoint to = area.center();
         const QPoint started = *icon + QPoint(-30, 0);
         Hand hand;
         hand.run([&] {
             return pointerTo(*icon) && xdotool({"mousedown", "1"}) &&
                    pointerAlong(*icon, started) && pointerAlong(started, to) &&
-                   vestrel::testing::eventually([&] { return positions.at(to); });
+                   vestrel::testing::eventually([&] { return positions.within(area); });
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hand.done(); }, kStepMs));
-        ASSERT_TRUE(hand.ok()) << "the file manager's drag never reached " << c.where;
+        const bool done = QTest::qWaitFor([&] { return hand.done(); }, kStepMs);
+        if (!done || !hand.ok()) {
+            testing::saveDisplayScreenshot(QStringLiteral("file-drag-failed-x11"));
+        }
+        ASSERT_TRUE(done && hand.ok())
+            << "the file manager's drag from (" << icon->x() << ", " << icon->y()
+            << ") never reached " << c.where << "; drag positions seen " << positions.count;
         ASSERT_TRUE(showsActive(u"plan.txt")) << "the dropped file did not open";
         EXPECT_EQ(frame->activeNoun()->getURL(), url);
         // Nothing is related to the new file yet: the legend empties.

@@ -102,11 +102,12 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_initTroll(JNIEnv* e
     const NativeFrame frame{NativeCatch::plain, nullptr, u"initTroll"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
         const bool isQuiet = quiet != JNI_FALSE;
-        if (BaseError* error = Mailweir::initTroll(isQuiet)) {
+        AgentStatus agent(self);
+        if (BaseError* error = Mailweir::initTroll(isQuiet, &agent)) {
             return error;
         }
         if (!isQuiet) {
-            AgentStatus(self).updateStatus(Mailweir::initialStatus());
+            agent.updateStatus(Mailweir::initialStatus());
         }
         return nullptr;
     });

@@ -44,8 +44,12 @@ TEST_F(CrawlNativesTest, InitTrollSendsTheFirstStatusUnlessQuiet) {
         if (quiet) {
             EXPECT_EQ(statusCount(receiver.get()), 0);
         } else {
-            ASSERT_EQ(statusCount(receiver.get()), 1);
-            auto first = statusAt(receiver.get(), 0);
+            // The folder's count as it was counted, then the first status.
+            ASSERT_EQ(statusCount(receiver.get()), 2);
+            auto counted = statusAt(receiver.get(), 0);
+            EXPECT_EQ(boxed(counted.get(), "getMaxItemCount", "()Ljava/lang/Integer;"), u"20");
+            EXPECT_EQ(boxed(counted.get(), "getTimeRemaining", "()Ljava/lang/Long;"), u"null");
+            auto first = statusAt(receiver.get(), 1);
             EXPECT_EQ(stringOf(first.get(), "getTaskId"), u"troll");
             EXPECT_EQ(stringOf(first.get(), "getItemLabel"), u"");
             EXPECT_EQ(stringOf(first.get(), "getItemName"), u"");
@@ -73,7 +77,7 @@ TEST_F(CrawlNativesTest, ACrawlRunsInStepsUntilDoneAndRecordsTheNewestTime) {
     EXPECT_EQ(proxy->mails().size(), 150u);
     const int sent = statusCount(agent.get());
     ASSERT_GT(sent, 2);
-    auto step = statusAt(agent.get(), 1);
+    auto step = statusAt(agent.get(), 2);
     EXPECT_EQ(stringOf(step.get(), "getItemLabel"), u"Examining Folder: ");
     EXPECT_EQ(stringOf(step.get(), "getItemName"), u"Inbox");
     // The steps count what sampling left: 150 less its five.

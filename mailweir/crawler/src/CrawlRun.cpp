@@ -39,8 +39,8 @@ const Logger& logger() {
     return kLogger;
 }
 
-std::int64_t elapsedSeconds(const CrawlState& crawl) {
-    return static_cast<std::uint32_t>(tickCount() - crawl.progress.startTick) / 1000;
+std::int64_t elapsedSeconds(const detail::CrawlProgress& progress) {
+    return static_cast<std::uint32_t>(tickCount() - progress.startTick) / 1000;
 }
 
 bool iteratorHasMore(const CrawlState& crawl) {
@@ -103,9 +103,55 @@ bool cancelled(CrawlStatusReceiver* agent, const CrawlStatus& status) {
     return agent != nullptr && agent->updateStatus(status) == CrawlStatusReceiver::kCancelCrawl;
 }
 
+// The messages counted so far, while the folders are counted: no estimate
+// yet, nothing done.
+void sendCount(CrawlStatusReceiver* agent, const detail::CrawlProgress& progress) {
+    if (agent == nullptr || progress.total == 0) {
+        return;
+    }
+    CrawlStatus status;
+    status.maximum = progress.total;
+    status.elapsedSeconds = elapsedSeconds(progress);
+    agent->updateStatus(status);
+}
+
+vestrel::BaseError* restartNewMailSync() {
+    if (Mailweir::deinitSyncNewMail() != nullptr) {
+        logger().warn(u"Failed to deinit syncMail");
+    }
+    return Mailweir::initSyncNewMail();
+}
+
+// The first folder with messages is sampled; the others are estimated from
+// its time per message.
+vestrel::BaseError* estimate(CrawlState& crawl, MAPIFolder* first) {
+    logger().debug(u"\n\nBegin sampling email folders to estimate completion time\n");
+    if (first == nullptr || first->notGathered) {
+        return nullptr;
+    }
+    const platform::mapi::ULONG counted = first->remainingRows;
+    vestrel::BaseError* error = first->sampleTime();
+    // The sampled messages are gathered already: the crawl counts the rest.
+    crawl.progress.total -= counted - first->remainingRows;
+    if (error != nullptr && error->getSeverity() > vestrel::kSeverityError) {
+        return error;
+    }
+    if (error != nullptr) {
+        error->report();
+        return nullptr;
+    }
+    crawl.progress.estimateMs += first->estimateMs;
+    const double perMessage = first->sampledMsPerMessage;
+    if (perMessage >= 0) {
+        crawl.progress.estimateMs += static_cast<std::int64_t>(
+            perMessage * static_cast<double>(crawl.progress.total - first->remainingRows));
+    }
+    return nullptr;
+}
+
 } // namespace
 
-vestrel::BaseError* Mailweir::initTroll(bool quiet) {
+vestrel::BaseError* Mailweir::initTroll(bool quiet, CrawlStatusReceiver* agent) {
     try {
         std::lock_guard guard(crawlLock());
         CrawlState& crawl = crawlState();
@@ -130,11 +176,15 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
         if (vestrel::BaseError* error = applyTrollFolders()) {
             return error;
         }
-        if (deinitSyncNewMail() != nullptr) {
-            logger().warn(u"Failed to deinit syncMail");
-        }
-        if (vestrel::BaseError* error = initSyncNewMail()) {
-            return error;
+        // A catch-up's listings are the ones it reads, so new mail is
+        // followed before they are made. A gathering's counts come from
+        // listings made for counting alone, each made again when its
+        // folder is read: the folders are counted first, so the first
+        // count is shown before the stores are watched.
+        if (quiet) {
+            if (vestrel::BaseError* error = restartNewMailSync()) {
+                return error;
+            }
         }
         FolderIterator* iterator = nullptr;
         manager->createFolderIterator(iterator);
@@ -142,42 +192,26 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
         if (vestrel::BaseError* error = iterator->reset()) {
             return error;
         }
-        if (!quiet) {
-            logger().debug(u"\n\nBegin sampling email folders to estimate completion time\n");
-        }
-        // The first folder with messages is sampled; the others are counted
-        // alone, and their estimates come from its time per message, so
-        // that no folder but the first needs its order before the first
-        // status.
-        double sampledMsPerMessage = -1;
-        // The folder the crawl starts with stays open, in its order.
+        // The first folder with messages stays open, to be sampled and
+        // then read from where the sample ended.
         MAPIFolder* first = nullptr;
         while (iterator->hasMore()) {
             if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;
             }
-            if (first == nullptr) {
-                first = crawl.current;
-            }
             MAPIFolder& folder = *crawl.current;
             vestrel::BaseError* error = folder.openContents(quiet);
             const bool opened = error == nullptr;
             folder.notGathered = !opened;
-            if (opened && !quiet && sampledMsPerMessage < 0) {
-                error = folder.sampleTime();
-                if (error == nullptr) {
-                    crawl.progress.estimateMs += folder.estimateMs;
-                    sampledMsPerMessage = folder.sampledMsPerMessage;
-                }
-            } else if (opened && !quiet) {
-                folder.estimateMs =
-                    static_cast<std::int64_t>(sampledMsPerMessage * folder.remainingRows);
-                crawl.progress.estimateMs += folder.estimateMs;
-            }
             if (opened) {
                 crawl.progress.total += folder.remainingRows;
-                if (&folder != first) {
+                if (first == nullptr && folder.remainingRows > 0) {
+                    first = &folder;
+                } else {
                     folder.close();
+                }
+                if (!quiet) {
+                    sendCount(agent, crawl.progress);
                 }
             }
             if (error != nullptr) {
@@ -188,6 +222,12 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet) {
             }
         }
         if (!quiet) {
+            if (vestrel::BaseError* error = restartNewMailSync()) {
+                return error;
+            }
+            if (vestrel::BaseError* error = estimate(crawl, first)) {
+                return error;
+            }
             const std::int64_t seconds = crawl.progress.estimateMs / 1000;
             logger().infof("\n\nDone sampling email folders, estimated time to completion: %ld "
                            "minutes %ld seconds\n",
@@ -248,7 +288,7 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
                 status.itemName = folder.getName();
                 status.maximum = crawl.progress.total;
                 status.current = crawl.progress.done;
-                status.elapsedSeconds = elapsedSeconds(crawl);
+                status.elapsedSeconds = elapsedSeconds(crawl.progress);
                 if (cancelled(agent, status)) {
                     break;
                 }
@@ -305,7 +345,7 @@ vestrel::BaseError* Mailweir::addMoreMessages(CrawlStatusReceiver* agent, bool& 
         CrawlStatus status;
         status.maximum = crawl.progress.total;
         status.current = more ? crawl.progress.done : crawl.progress.total;
-        status.elapsedSeconds = elapsedSeconds(crawl);
+        status.elapsedSeconds = elapsedSeconds(crawl.progress);
         status.timeRemainingSeconds = crawl.progress.estimateMs / 1000;
         if (cancelled(agent, status)) {
             more = false;

@@ -259,6 +259,54 @@ TEST_F(CrawlTest, ACrawlStepBeforeInitTrollAnswersFalseWithoutMapi) {
     EXPECT_EQ(provider_->faults()->callCount("IMAPITable::QueryRows"), 0);
 }
 
+// A large mailbox shows its first progress while its folders are still
+// being counted: each folder's count goes to the agent before the next
+// folder is opened.
+TEST_F(CrawlTest, EachFolderCountedIsShownBeforeTheNextIsCounted) {
+    fillInbox(30);
+    for (int i = 0; i < 12; ++i) {
+        sent_->addMessage("s" + std::to_string(i), 1000000000 + i);
+    }
+    selectFolders({u"Mailbox/Inbox", u"Mailbox/Sent Items"});
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    struct CountingAgent : CrawlStatusReceiver {
+        std::int32_t updateStatus(const CrawlStatus& status) override {
+            statuses.push_back(status);
+            counted.push_back(faults->callCount("IMAPITable::GetRowCount"));
+            return 1;
+        }
+        std::shared_ptr<platform::mapi::FaultInjector> faults;
+        std::vector<CrawlStatus> statuses;
+        std::vector<int> counted;
+    } agent;
+    agent.faults = provider_->faults();
+    for (bool quiet : {false, true}) {
+        agent.statuses.clear();
+        agent.counted.clear();
+        ASSERT_EQ(Mailweir::initTroll(quiet, &agent), nullptr);
+        ASSERT_EQ(Mailweir::deinitTroll(), nullptr);
+        if (quiet) {
+            // A catch-up shows nothing.
+            EXPECT_TRUE(agent.statuses.empty());
+            continue;
+        }
+        ASSERT_EQ(agent.statuses.size(), 2u);
+        // The second folder was counted after the first count was shown.
+        EXPECT_LT(agent.counted[0], agent.counted[1]);
+        EXPECT_EQ(agent.statuses[0].maximum, 30);
+        EXPECT_EQ(agent.statuses[1].maximum, 42);
+        for (const CrawlStatus& status : agent.statuses) {
+            EXPECT_EQ(status.task, u"troll");
+            EXPECT_EQ(status.current, 0);
+            EXPECT_EQ(status.itemLabel, u"");
+            // Nothing is estimated before a folder is sampled.
+            EXPECT_EQ(status.timeRemainingSeconds, -1);
+        }
+        // The sampled messages then leave the total, as before.
+        EXPECT_EQ(Mailweir::initialStatus().maximum, 37);
+    }
+}
+
 TEST_F(CrawlTest, ACrawlIsASequenceOfBatchesWithStatus) {
     fillInbox(230);
     for (int i = 0; i < 40; ++i) {

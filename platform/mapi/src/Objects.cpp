@@ -127,8 +127,12 @@ protected:
         return S_OK;
     }
 
-    // The label fault rules name this object by; loaded once.
+    // The label fault rules name this object by; loaded once, and only
+    // where there are rules, since it reads the object's properties.
     const std::string& label() {
+        if (!faults_) {
+            return label_;
+        }
         std::call_once(labelOnce_, [this] {
             PropertyBag bag;
             if (SUCCEEDED(loadProperties(bag))) {

@@ -253,6 +253,10 @@ public:
         if (completion_.list && (!listed_ || (countOnly_ && !counting))) {
             std::optional<FILETIME> after = createdAfter();
             countOnly_ = counting && !(restriction_ && restriction_->reads(PR_CREATION_TIME));
+            // The rows listed before go first, so a large folder's two
+            // listings are never held at once.
+            std::vector<PropertyBag>().swap(rows_);
+            std::vector<std::size_t>().swap(view_);
             rows_ = completion_.list(after ? &*after : nullptr, countOnly_);
             complete_.assign(rows_.size(), completion_.complete ? 0 : 1);
             listed_ = true;

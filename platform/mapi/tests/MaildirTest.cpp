@@ -519,6 +519,39 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadGivesItsRowsNewestFirst) {
     EXPECT_EQ(subjects, (std::vector<std::string>{"A", "C", "B"}));
 }
 
+// A message is parsed once for its row and its opening; a file written
+// again between the two is read again, whatever changed in it.
+TEST_F(MaildirTest, AMessageOpenedAfterItsRowIsTheFileAsItIsThen) {
+    struct Case {
+        const char* name;
+        const char* rewritten; // nullptr: left as it was
+        const char* subject;
+        const char* body;
+    } cases[] = {
+        {"unchanged", nullptr, "First", "first body\n"},
+        {"longer", "Subject: Second\n\nsecond, longer body\n", "Second", "second, longer body\n"},
+        // As long as before: only its time tells it changed.
+        {"same size", "Subject: Third\n\nthird body\n", "Third", "third body\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = write(std::string("m-") + c.name, "Subject: First\n\nfirst body\n");
+        start();
+        Rows rows = inboxRows({PR_ENTRYID, PR_SUBJECT_A, PR_BODY_A});
+        ASSERT_EQ(rows->cRows, 1u);
+        ASSERT_EQ(text(rows->aRow[0], PR_SUBJECT_A), "First");
+        if (c.rewritten != nullptr) {
+            std::ofstream(file, std::ios::trunc) << c.rewritten;
+        }
+        MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), c.subject);
+        EXPECT_EQ(textProp(message.get(), PR_BODY_A), c.body);
+        TearDown();
+        fs::remove(file);
+    }
+}
+
 TEST_F(MaildirTest, MessageDeletedAfterListingIsNotFound) {
     fs::path file = write("doomed", "Subject: Doomed\n\nx\n");
     start();

@@ -2,6 +2,7 @@
 
 #include "FolderFiles.h"
 #include "MimeMessage.h"
+#include "ParsedMessageSlot.h"
 #include "orvane/platform/mapi/IMAPIAdviseSink.h"
 #include "orvane/platform/mapi/IStream.h"
 
@@ -400,6 +401,7 @@ public:
 
     const std::string& displayName() const { return displayName_; }
     bool isDefault() const { return isDefault_; }
+    ParsedMessageSlot& parsed() { return parsed_; }
 
 private:
     struct Connection {
@@ -431,6 +433,7 @@ private:
     std::string displayName_;
     fs::path root_;
     bool isDefault_;
+    ParsedMessageSlot parsed_;
     std::uint64_t hash_ = 0;
 
     std::string placeOf(const std::string& dir, const std::string& unique) {
@@ -918,8 +921,11 @@ public:
             state_->rememberFiles(info_.dir, files);
         }
         out.reserve(files.size());
-        for (const FileEntry& file : files) {
+        for (FileEntry& file : files) {
             out.push_back(listedRow(file, !countOnly));
+            // Each name's memory is free for the rows that follow: a large
+            // folder never holds its names and its rows whole at once.
+            file = FileEntry();
         }
         return out;
     }
@@ -960,10 +966,15 @@ public:
         if (const OwnedProp* listed = row.find(PR_CREATION_TIME)) {
             full.set(PR_CREATION_TIME, listed->value);
         }
+        struct stat parsed {};
+        const bool known = ::fstat(fd.get(), &parsed) == 0;
         auto message = MimeMessage::fromFile(fd.release());
         message->fillProperties(full, true);
         completeRow(full, message->hasAttachments());
         row = std::move(full);
+        if (known) {
+            state_->parsed().keep(info_.dir + "/" + unique, parsed, std::move(message));
+        }
     }
 
     PropertyBag identity(const FileEntry& file, int fd) const {
@@ -1114,18 +1125,23 @@ private:
         if (!validFolderDir(dir) || !validUnique(unique)) {
             return MAPI_E_INVALID_ENTRYID;
         }
-        auto info = state_->folderOfDir(dir);
-        if (!info) {
-            return MAPI_E_NOT_FOUND;
-        }
+        // A folder that is not there has no file to open: the tree is not
+        // read again for each message.
         FileEntry file;
         platform::UniqueFd fd;
         if (HRESULT hr = state_->openMessageFile(dir, unique, file, fd); FAILED(hr)) {
             return hr;
         }
-        FolderBackend folder(state_, *info);
+        FolderBackend folder(state_, FolderInfo{kFolderKind, dir, {}, {}, false});
         PropertyBag identity = folder.identity(file, fd.get());
-        auto message = MimeMessage::fromFile(fd.release());
+        struct stat opened {};
+        std::shared_ptr<MimeMessage> message;
+        if (::fstat(fd.get(), &opened) == 0) {
+            message = state_->parsed().take(payload, opened);
+        }
+        if (!message) {
+            message = MimeMessage::fromFile(fd.release());
+        }
         FolderBackend::completeRow(identity, message->hasAttachments());
         out.message = std::make_shared<MessageBackend>(std::move(message), std::move(identity));
         return S_OK;

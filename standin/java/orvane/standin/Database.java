@@ -32,7 +32,7 @@ final class Database implements AutoCloseable {
      * The schema this server writes; a file of an older version is brought up to it as it opens
      * (see {@link SchemaUpgrade}), a file of any other is not read.
      */
-    static final int SCHEMA_VERSION = 2;
+    static final int SCHEMA_VERSION = 3;
     /** SQLite's result codes for a file that is damaged or not a database at all. */
     private static final int SQLITE_CORRUPT = 11;
     private static final int SQLITE_NOTADB = 26;
@@ -46,10 +46,10 @@ final class Database implements AutoCloseable {
     private static final long GATHERED_NANOS_PER_COMMIT = 250_000_000L;
 
     private static final String[] SCHEMA = {
-        // The keys a typed name is matched against (NameKeys) come after the body, as the upgrade
-        // from the first schema added them.
+        // The keys a typed name is matched against (NameKeys) and a message's folder come after the
+        // body, as the upgrades from the earlier schemas added them.
         "CREATE TABLE nouns(id INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, legend INTEGER NOT NULL,"
-            + " body BLOB NOT NULL, name_key TEXT, address_key TEXT, recency TEXT NOT NULL DEFAULT '')",
+            + " body BLOB NOT NULL, name_key TEXT, address_key TEXT, recency TEXT NOT NULL DEFAULT '', container TEXT)",
         // seq keeps the order in which relations were made; the unique key serves look-ups of a
         // pair; the two indexes walk one noun's relations in their order, from either end.
         "CREATE TABLE relations(seq INTEGER PRIMARY KEY, source INTEGER NOT NULL, destination INTEGER NOT NULL,"
@@ -58,6 +58,7 @@ final class Database implements AutoCloseable {
         SchemaUpgrade.RELATIONS_BY_SOURCE,
         SchemaUpgrade.NOUNS_BY_NAME,
         SchemaUpgrade.NOUNS_BY_ADDRESS,
+        SchemaUpgrade.NOUNS_BY_CONTAINER,
         "CREATE TABLE agents(position INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, kind TEXT NOT NULL,"
             + " task_steps INTEGER NOT NULL)",
         "CREATE TABLE agent_properties(agent TEXT NOT NULL, persistent INTEGER NOT NULL, name TEXT NOT NULL,"

@@ -207,8 +207,7 @@ final class MailAgent extends OutlookAgent {
             updateTimestampOfFolders();
         } finally {
             deinitTroll();
-            state.db.releaseMemory();
-            MemoryRelease.giveBack("a gathering");
+            MemoryRelease.afterGathering(state.db);
         }
     }
 
@@ -225,10 +224,9 @@ final class MailAgent extends OutlookAgent {
         }
         for (String entryIdHex : FolderRecords.entryIds(text)) {
             String folderUrl = "outlook:/" + entryIdHex;
-            List<String> stored = state.nouns.messagesIn(folderUrl);
             String[] present;
             try {
-                if (stored.size() <= getContainerItemCount(folderUrl)) {
+                if (state.nouns.countIn(folderUrl) <= getContainerItemCount(folderUrl)) {
                     continue;
                 }
                 present = getContainerItems(folderUrl);
@@ -242,7 +240,7 @@ final class MailAgent extends OutlookAgent {
             }
             Set<String> kept = new HashSet<>(here);
             int dropped = 0;
-            for (String url : stored) {
+            for (String url : state.nouns.messagesIn(folderUrl)) {
                 if (!kept.contains(url)) {
                     state.nouns.remove(Map.of("URL", url));
                     ++dropped;

@@ -16,7 +16,31 @@ import javax.management.ObjectName;
  * to the system.
  */
 final class MemoryRelease {
+    /**
+     * What follows a gathering frees memory too (the new-mail sync's first rounds, the window's
+     * first calls on the new store, the last statuses), so the release is done once more after
+     * this long, well within half a minute of the end.
+     */
+    static final long AGAIN_AFTER_MILLIS = 10_000;
+
     private MemoryRelease() {}
+
+    /** Once at a gathering's end and once more a while after it. */
+    static void afterGathering(Database db) {
+        db.releaseMemory();
+        giveBack("a gathering");
+        Thread again = new Thread(() -> {
+            try {
+                Thread.sleep(AGAIN_AFTER_MILLIS);
+            } catch (InterruptedException e) {
+                return;
+            }
+            db.releaseMemory();
+            giveBack("what followed a gathering");
+        }, "memory-release");
+        again.setDaemon(true);
+        again.start();
+    }
 
     /** Gives the memory back, and says in the log how much, after what is named. */
     static void giveBack(String after) {

@@ -211,16 +211,22 @@ public final class NounStore {
     public List<String> messagesIn(String folderUrl) {
         return db.run(() -> {
             List<String> urls = new ArrayList<>();
-            String sql = "SELECT url, body FROM nouns WHERE legend = ? AND instr(body, ?) > 0";
-            byte[] bytes = folderUrl.getBytes(java.nio.charset.StandardCharsets.UTF_8);
-            try (ResultSet r = db.bind(sql, Nouns.Legend.MESSAGES.ordinal(), bytes).executeQuery()) {
+            String sql = "SELECT url FROM nouns WHERE legend = ? AND container = ?";
+            try (ResultSet r = db.bind(sql, Nouns.Legend.MESSAGES.ordinal(), folderUrl).executeQuery()) {
                 while (r.next()) {
-                    if (folderUrl.equals(decode(r.getBytes(2)).get("ContainerURL"))) {
-                        urls.add(r.getString(1));
-                    }
+                    urls.add(r.getString(1));
                 }
             }
             return urls;
+        });
+    }
+
+    /** How many stored messages the folder of folderUrl holds, read from the index alone. */
+    public long countIn(String folderUrl) {
+        return db.run(() -> {
+            Long count = db.queryLong("SELECT count(*) FROM nouns WHERE legend = ? AND container = ?",
+                                      Nouns.Legend.MESSAGES.ordinal(), folderUrl);
+            return count == null ? 0L : count;
         });
     }
 
@@ -453,15 +459,24 @@ public final class NounStore {
 
     private long insert(String url, Map<String, Object> noun) throws SQLException {
         NameKeys keys = NameKeys.of(noun);
-        db.update("INSERT INTO nouns(url, legend, body, name_key, address_key, recency) VALUES (?, ?, ?, ?, ?, ?)", url,
-                  legendCode(noun), StoredValue.encode(noun), keys.name(), keys.address(), keys.recency());
+        db.update("INSERT INTO nouns(url, legend, body, name_key, address_key, recency, container)"
+                  + " VALUES (?, ?, ?, ?, ?, ?, ?)", url, legendCode(noun), StoredValue.encode(noun), keys.name(),
+                  keys.address(), keys.recency(), containerOf(noun));
         return db.queryLong("SELECT last_insert_rowid()");
     }
 
     private void write(long id, Map<String, Object> noun) throws SQLException {
         NameKeys keys = NameKeys.of(noun);
-        db.update("UPDATE nouns SET legend = ?, body = ?, name_key = ?, address_key = ?, recency = ? WHERE id = ?",
-                  legendCode(noun), StoredValue.encode(noun), keys.name(), keys.address(), keys.recency(), id);
+        db.update("UPDATE nouns SET legend = ?, body = ?, name_key = ?, address_key = ?, recency = ?, container = ?"
+                  + " WHERE id = ?", legendCode(noun), StoredValue.encode(noun), keys.name(), keys.address(),
+                  keys.recency(), containerOf(noun), id);
+    }
+
+    /** The folder a message lies in, kept beside it so that a folder's messages are found by index. */
+    static String containerOf(Map<String, Object> noun) {
+        return Nouns.legendOf(noun) == Nouns.Legend.MESSAGES && noun.get("ContainerURL") instanceof String folder
+                   ? folder
+                   : null;
     }
 
     /** The relations of one noun move to another, after every other relation, in their order. */

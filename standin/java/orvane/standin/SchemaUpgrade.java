@@ -12,14 +12,19 @@ import java.sql.Statement;
  *
  * The first schema matched a typed name by reading every noun of a kind and walked a noun's
  * relations as a source by sorting them all; the second keeps the match keys beside each noun
- * and indexes them, and indexes relations by source in the order they were made.
+ * and indexes them, and indexes relations by source in the order they were made. The second found
+ * a folder's messages by reading every message; the third keeps each message's folder beside it,
+ * indexed.
  */
 final class SchemaUpgrade {
     static final String RELATIONS_BY_SOURCE = "CREATE INDEX relations_by_source ON relations(source, seq)";
     static final String NOUNS_BY_NAME = "CREATE INDEX nouns_by_name ON nouns(legend, name_key, recency)";
     static final String NOUNS_BY_ADDRESS =
         "CREATE INDEX nouns_by_address ON nouns(legend, address_key, recency) WHERE address_key IS NOT NULL";
+    static final String NOUNS_BY_CONTAINER =
+        "CREATE INDEX nouns_by_container ON nouns(legend, container) WHERE container IS NOT NULL";
     private static final int FIRST_VERSION = 1;
+    private static final int SECOND_VERSION = 2;
 
     private SchemaUpgrade() {}
 
@@ -40,6 +45,9 @@ final class SchemaUpgrade {
                 }
                 if (version == FIRST_VERSION) {
                     fromFirst(c, s);
+                }
+                if (version == FIRST_VERSION || version == SECOND_VERSION) {
+                    fromSecond(c, s);
                 }
                 s.execute("COMMIT");
             } catch (SQLException | RuntimeException e) {
@@ -74,6 +82,27 @@ final class SchemaUpgrade {
         s.execute(RELATIONS_BY_SOURCE);
         s.execute(NOUNS_BY_NAME);
         s.execute(NOUNS_BY_ADDRESS);
+    }
+
+    private static void fromSecond(Connection c, Statement s) throws SQLException {
+        s.execute("ALTER TABLE nouns ADD COLUMN container TEXT");
+        try (ResultSet r = s.executeQuery("SELECT id, body FROM nouns WHERE legend = " + Nouns.Legend.MESSAGES.ordinal());
+             PreparedStatement folder = c.prepareStatement("UPDATE nouns SET container = ? WHERE id = ?")) {
+            while (r.next()) {
+                String container;
+                try {
+                    container = NounStore.containerOf(StoredValue.decodeStruct(r.getBytes(2)));
+                } catch (StoredValue.Malformed e) {
+                    continue; // as in the first upgrade
+                }
+                if (container != null) {
+                    folder.setString(1, container);
+                    folder.setLong(2, r.getLong(1));
+                    folder.executeUpdate();
+                }
+            }
+        }
+        s.execute(NOUNS_BY_CONTAINER);
         s.execute("PRAGMA user_version=" + Database.SCHEMA_VERSION);
     }
 }

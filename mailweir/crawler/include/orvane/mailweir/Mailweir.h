@@ -54,8 +54,10 @@ struct Mailweir {
     static vestrel::BaseError* writeTrollFolders(const std::vector<FolderRecord>& records);
     static vestrel::BaseError* applyTrollFolders();
 
-    // The crawl: folders opened and sampled, then one batch per step.
-    static vestrel::BaseError* initTroll(bool quiet);
+    // The crawl: folders opened and sampled, then one batch per step. While
+    // the folders are counted, the agent (when given) receives the count so
+    // far after each folder, so a large mailbox shows progress at once.
+    static vestrel::BaseError* initTroll(bool quiet, CrawlStatusReceiver* agent = nullptr);
     // The status the agent shows once initTroll succeeded.
     static CrawlStatus initialStatus();
     static vestrel::BaseError* addMoreMessages(CrawlStatusReceiver* agent, bool& more);

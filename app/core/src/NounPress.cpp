@@ -57,19 +57,36 @@ NounPress& NounPress::forKind(int kind) {
 }
 
 NounPress::~NounPress() {
-    delete dictionary_;
+    delete dictionary_.load();
 }
 
 void NounPress::press(std::string_view packed, std::string& into) {
-    std::call_once(made_, [&] { dictionary_ = new Dictionary(packed); });
+    const Dictionary* dictionary = dictionary_.load(std::memory_order_acquire);
+    if (dictionary == nullptr) {
+        std::lock_guard lock(sampling_);
+        dictionary = dictionary_.load(std::memory_order_acquire);
+        if (dictionary == nullptr && ++sampled_ < kSamples) {
+            samples_.append(packed);
+            into.push_back(kAsIs);
+            into.append(packed);
+            return;
+        }
+        if (dictionary == nullptr) {
+            samples_.append(packed);
+            auto* made = new Dictionary(samples_);
+            dictionary_.store(made, std::memory_order_release);
+            dictionary = made;
+            std::string().swap(samples_);
+        }
+    }
     const std::size_t start = into.size();
     const std::size_t room = ZSTD_compressBound(packed.size());
     ZSTD_CCtx* context = threadCContext();
-    if (context != nullptr && dictionary_->compress != nullptr) {
+    if (context != nullptr && dictionary->compress != nullptr) {
         into.resize(start + 1 + room);
         const std::size_t size =
             ZSTD_compress_usingCDict(context, into.data() + start + 1, room, packed.data(),
-                                     packed.size(), dictionary_->compress);
+                                     packed.size(), dictionary->compress);
         if (ZSTD_isError(size) == 0 && size < packed.size()) {
             into[start] = kPressed;
             into.resize(start + 1 + size);
@@ -90,7 +107,8 @@ std::optional<std::string> NounPress::unpress(std::string_view pressed) const {
         return std::string(body);
     }
     ZSTD_DCtx* context = threadDContext();
-    if (pressed.front() != kPressed || dictionary_ == nullptr || context == nullptr) {
+    const Dictionary* dictionary = dictionary_.load(std::memory_order_acquire);
+    if (pressed.front() != kPressed || dictionary == nullptr || context == nullptr) {
         return std::nullopt;
     }
     const unsigned long long size = ZSTD_getFrameContentSize(body.data(), body.size());
@@ -99,7 +117,7 @@ std::optional<std::string> NounPress::unpress(std::string_view pressed) const {
     }
     std::string bytes(size, '\0');
     const std::size_t made = ZSTD_decompress_usingDDict(
-        context, bytes.data(), bytes.size(), body.data(), body.size(), dictionary_->decompress);
+        context, bytes.data(), bytes.size(), body.data(), body.size(), dictionary->decompress);
     if (ZSTD_isError(made) != 0 || made != bytes.size()) {
         return std::nullopt;
     }

@@ -5,6 +5,7 @@
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/DMUI_CPeopleData.h"
 #include "orvane/app/ListText.h"
+#include "orvane/app/NounPress.h"
 #include "orvane/model/Folder.h"
 #include "vestrel/ReleasePool.h"
 
@@ -86,6 +87,16 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         {u"caf\u00e9 \U0001F600", u"J\u00fcrgen \u4e2d", u"Gr\u00fc\u00dfe \U0001F600"},
         {longText, longText, longText},
     };
+    // The first rows of a kind make its dictionary and stay as they are;
+    // the cases are pressed against it.
+    std::vector<std::unique_ptr<DMUI_CMessageData>> first;
+    for (int i = 0; i < NounPress::kSamples; ++i) {
+        first.push_back(std::make_unique<DMUI_CMessageData>(
+            makeMessage(u"plan " + longText.substr(0, i), u"Person", {2026, 1, 1, 0, 0, 0},
+                        u"plan meeting", 20)
+                .get()));
+        first.back()->packNoun();
+    }
     for (const auto& c : cases) {
         auto noun = makeMessage(c.subject, c.sender, {2026, 11, 25, 22, 45, 0}, c.digest, 250);
         DMUI_CMessageData item(noun.get());
@@ -101,6 +112,9 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         EXPECT_EQ(copy->noun(), item.noun()) << "a copy shares the noun made again";
         EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*copy).getSubject(), c.subject);
         EXPECT_EQ(item.size, 250);
+    }
+    for (int i = 0; i < NounPress::kSamples; ++i) {
+        EXPECT_EQ(first[i]->noun()->getName(), u"plan " + longText.substr(0, i));
     }
 }
 

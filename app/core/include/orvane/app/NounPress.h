@@ -1,11 +1,13 @@
 #pragma once
 
 // Packed nouns pressed small, for lists that hold many rows. The rows of a
-// kind are pressed against a dictionary: the first noun of that kind the
-// process pressed. What nouns of a kind share (the type, the common part of
-// their addresses and folders, the words of their digests) then costs a few
-// bytes a row instead of a few hundred.
+// kind are pressed against a dictionary: the first few nouns of that kind
+// the process pressed (those are kept as they are). What nouns of a kind
+// share (the type, the common part of their addresses and folders, the
+// words of their digests) then costs a few bytes a row instead of a few
+// hundred.
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,10 +30,15 @@ public:
     // The packed bytes again; nothing when the pressed bytes are not.
     std::optional<std::string> unpress(std::string_view pressed) const;
 
+    // The nouns the dictionary is made of.
+    static constexpr int kSamples = 8;
+
 private:
     struct Dictionary;
-    std::once_flag made_;
-    Dictionary* dictionary_ = nullptr;
+    std::mutex sampling_;
+    std::string samples_;
+    int sampled_ = 0;
+    std::atomic<Dictionary*> dictionary_{nullptr};
 };
 
 } // namespace orvane::app

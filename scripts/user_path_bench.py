@@ -365,9 +365,21 @@ class Bench:
         x, y, w, h = desktop.geometry(window)
         # Below the menu the toolbar ends in the combo box's edit field, right-aligned; the
         # message list and the status line with its count and progress fill the rest.
-        desktop.xdotool("mousemove", "--sync", str(x + w - 150), str(y + TOOLBAR_MIDDLE), "click", "1")
-        desktop.xdotool("key", "ctrl+a")
-        desktop.xdotool("type", "--delay", "0", OWNER)
+        # The combo box's edit field; a window still busy with its start may miss the first click
+        # and keys, so the name is typed again until the field shows it.
+        field = (x + w // 2, y + TOOLBAR_MIDDLE - 8, w // 2 - 30, 16)
+        empty = display.pixels(field)
+        for attempt in range(5):
+            desktop.xdotool("mousemove", "--sync", str(x + w - 150), str(y + TOOLBAR_MIDDLE), "click", "1")
+            desktop.xdotool("key", "ctrl+a")
+            desktop.xdotool("type", "--delay", "0", OWNER)
+            typed = time.monotonic() + 10
+            while display.pixels(field) == empty and time.monotonic() < typed:
+                time.sleep(0.05)
+            if display.pixels(field) != empty:
+                break
+        else:
+            raise RuntimeError("the name typed never showed in the combo box")
         rows = (x, y + LIST_TOP, w, h - LIST_TOP)
         if self.shots:
             display.save_png(self.shots / f"user-path-{messages}-typed.png")

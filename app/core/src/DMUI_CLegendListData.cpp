@@ -1,24 +1,203 @@
 #include "orvane/app/DMUI_CLegendListData.h"
 
+#include "orvane/app/NounPress.h"
+#include "orvane/model/LegendData.h"
 #include "orvane/model/WireText.h"
+#include "vestrel/TextEncoding.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
 
 namespace orvane::app {
 
-void DMUI_CLegendListData::setNoun(BaseNoun* noun) {
-    held_.reset();
-    if (noun != nullptr) {
-        held_ = std::make_shared<Held>();
-        held_->noun = vestrel::Ref<BaseNoun>::retain(noun);
+namespace {
+
+// A kept text is its form's mark, its length in bytes (seven bits a byte)
+// and its bytes: UTF-8 where the text is well formed, else its UTF-16 code
+// units as they are.
+constexpr char kUtf8 = 'u';
+constexpr char kUtf16 = 'w';
+
+void appendLength(std::size_t length, std::string& out) {
+    while (length >= 0x80) {
+        out.push_back(static_cast<char>((length & 0x7f) | 0x80));
+        length >>= 7;
+    }
+    out.push_back(static_cast<char>(length));
+}
+
+// The length at position, moving past it; 0 when the bytes end first.
+std::size_t readLength(std::string_view bytes, std::size_t& position) {
+    std::size_t length = 0;
+    for (int shift = 0; position < bytes.size() && shift < 64; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[position++]);
+        length |= static_cast<std::size_t>(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0) {
+            return length;
+        }
+    }
+    return 0;
+}
+
+void appendText(std::u16string_view text, std::string& out) {
+    if (const std::optional<std::string> utf8 = vestrel::toUtf8Strict(text)) {
+        out.push_back(kUtf8);
+        appendLength(utf8->size(), out);
+        out.append(*utf8);
+        return;
+    }
+    out.push_back(kUtf16);
+    appendLength(text.size() * sizeof(char16_t), out);
+    out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+}
+
+// The text at position, moving past it.
+std::u16string readText(std::string_view bytes, std::size_t& position) {
+    if (position >= bytes.size()) {
+        return {};
+    }
+    const char form = bytes[position++];
+    const std::size_t length = std::min(readLength(bytes, position), bytes.size() - position);
+    const std::string_view text = bytes.substr(position, length);
+    position += length;
+    if (form == kUtf8) {
+        return vestrel::fromUtf8Strict(text).value_or(std::u16string{});
+    }
+    std::u16string units(text.size() / sizeof(char16_t), u'\0');
+    std::memcpy(units.data(), text.data(), units.size() * sizeof(char16_t));
+    return units;
+}
+
+int pressKind(const BaseNoun& noun) {
+    if (noun.isMessage()) {
+        return kMessageLegend;
+    }
+    return noun.isPerson() ? kPeopleLegend : kFileLegend;
+}
+
+} // namespace
+
+class DMUI_CLegendListData::Held {
+public:
+    static Held* make(vestrel::Ref<BaseNoun> noun, std::string_view texts, std::string_view pressed,
+                      std::uint8_t kind) {
+        const std::size_t size = texts.size() + pressed.size();
+        void* block = ::operator new(sizeof(Held) + size);
+        auto* held = new (block) Held(std::move(noun), static_cast<std::uint32_t>(texts.size()),
+                                      static_cast<std::uint32_t>(size), kind, !pressed.empty());
+        std::memcpy(held->bytes(), texts.data(), texts.size());
+        std::memcpy(held->bytes() + texts.size(), pressed.data(), pressed.size());
+        return held;
+    }
+    void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            this->~Held();
+            ::operator delete(this);
+        }
+    }
+    std::string_view texts() const { return {bytes(), nounAt_}; }
+    std::string_view pressed() const { return {bytes() + nounAt_, size_ - nounAt_}; }
+
+    // The noun made again from the packed one, kept once made.
+    vestrel::Ref<BaseNoun> noun;
+    const std::uint8_t kind;
+    const bool packed;
+
+private:
+    Held(vestrel::Ref<BaseNoun> madeNoun, std::uint32_t nounAt, std::uint32_t size,
+         std::uint8_t pressKind, bool isPacked)
+        : noun(std::move(madeNoun)), kind(pressKind), packed(isPacked), nounAt_(nounAt),
+          size_(size) {}
+    ~Held() = default;
+    char* bytes() { return reinterpret_cast<char*>(this + 1); }
+    const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
+
+    std::atomic<std::uint32_t> refs_{1};
+    const std::uint32_t nounAt_;
+    const std::uint32_t size_;
+};
+
+DMUI_CLegendListData::DMUI_CLegendListData(const DMUI_CLegendListData& other)
+    : expanded(other.expanded), textHeight(other.textHeight), nameWidth(other.nameWidth),
+      needsMeasure(other.needsMeasure), held_(other.held_) {
+    if (held_ != nullptr) {
+        held_->retain();
     }
 }
 
+DMUI_CLegendListData::~DMUI_CLegendListData() {
+    if (held_ != nullptr) {
+        held_->release();
+    }
+}
+
+void DMUI_CLegendListData::hold(vestrel::Ref<BaseNoun> noun, std::string_view texts,
+                                std::string_view pressed, std::uint8_t kind) {
+    Held* replaced = Held::make(std::move(noun), texts, pressed, kind);
+    if (held_ != nullptr) {
+        held_->release();
+    }
+    held_ = replaced;
+}
+
+void DMUI_CLegendListData::setNoun(BaseNoun* noun) {
+    if (noun == nullptr) {
+        if (held_ != nullptr) {
+            held_->release();
+            held_ = nullptr;
+        }
+        return;
+    }
+    hold(vestrel::Ref<BaseNoun>::retain(noun), {}, {}, 0);
+}
+
+void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> texts) {
+    std::string bytes;
+    for (const std::u16string_view text : texts) {
+        appendText(text, bytes);
+    }
+    // Texts go before the packed noun, whether it is packed yet or not.
+    if (held_ == nullptr) {
+        hold({}, bytes, {}, 0);
+        return;
+    }
+    hold(held_->noun, bytes, held_->pressed(), held_->kind);
+}
+
+std::string_view DMUI_CLegendListData::texts() const {
+    return held_ != nullptr ? held_->texts() : std::string_view{};
+}
+
+std::u16string DMUI_CLegendListData::keptText(std::size_t index) const {
+    const std::string_view kept = texts();
+    std::size_t position = 0;
+    for (std::size_t skipped = 0; skipped < index && position < kept.size(); ++skipped) {
+        readText(kept, position);
+    }
+    return readText(kept, position);
+}
+
+std::optional<PackedNoun> DMUI_CLegendListData::packed() const {
+    if (held_ == nullptr || !held_->packed) {
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = NounPress::forKind(held_->kind).unpress(held_->pressed());
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return PackedNoun::fromBytes(std::move(*bytes));
+}
+
 BaseNoun* DMUI_CLegendListData::noun() const {
-    if (!held_) {
+    if (held_ == nullptr) {
         return nullptr;
     }
     if (!held_->noun && held_->packed) {
         BaseNoun* made = nullptr;
-        if (held_->packed->unpack(made) == nullptr) {
+        const std::optional<PackedNoun> packedNoun = packed();
+        if (packedNoun && packedNoun->unpack(made) == nullptr) {
             held_->noun = vestrel::Ref<BaseNoun>::retain(made);
         }
     }
@@ -26,35 +205,43 @@ BaseNoun* DMUI_CLegendListData::noun() const {
 }
 
 vestrel::Ref<BaseNoun> DMUI_CLegendListData::handOutNoun() const {
-    if (!held_ || held_->noun || !held_->packed) {
-        return vestrel::Ref<BaseNoun>::retain(held_ ? held_->noun.get() : nullptr);
+    if (held_ == nullptr || held_->noun || !held_->packed) {
+        return vestrel::Ref<BaseNoun>::retain(held_ != nullptr ? held_->noun.get() : nullptr);
     }
     BaseNoun* made = nullptr;
-    if (held_->packed->unpack(made) != nullptr) {
+    const std::optional<PackedNoun> packedNoun = packed();
+    if (!packedNoun || packedNoun->unpack(made) != nullptr) {
         return {};
     }
     return vestrel::Ref<BaseNoun>::retain(made);
 }
 
 std::u16string DMUI_CLegendListData::nounString(const char* key) const {
-    if (!held_) {
+    if (held_ == nullptr) {
         return {};
     }
     if (held_->noun || !held_->packed) {
         return held_->noun ? held_->noun->getStringProperty(key) : std::u16string();
     }
-    const std::optional<std::string> bytes = held_->packed->stringMember(key);
+    const std::optional<PackedNoun> packedNoun = packed();
+    const std::optional<std::string> bytes =
+        packedNoun ? packedNoun->stringMember(key) : std::nullopt;
     return bytes ? fromCarriedUtf8(*bytes) : std::u16string();
 }
 
 void DMUI_CLegendListData::packNoun() {
-    if (!held_ || !held_->noun || held_->packed) {
+    if (held_ == nullptr || !held_->noun || held_->packed) {
         return;
     }
-    held_->packed = PackedNoun::pack(*held_->noun);
-    if (held_->packed) {
-        held_->noun = {};
+    const std::optional<PackedNoun> packedNoun = PackedNoun::pack(*held_->noun);
+    if (!packedNoun) {
+        return;
     }
+    const auto kind = static_cast<std::uint8_t>(pressKind(*held_->noun));
+    std::string pressed;
+    NounPress::forKind(kind).press(packedNoun->bytes(), pressed);
+    // Copies made before keep the noun as it was.
+    hold({}, texts(), pressed, kind);
 }
 
 } // namespace orvane::app

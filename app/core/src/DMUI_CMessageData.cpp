@@ -6,9 +6,58 @@
 
 namespace orvane::app {
 
+namespace {
+
+const std::u16string& noText() {
+    static const std::u16string empty;
+    return empty;
+}
+
+// A date packed as its fields in order, twenty bits for the year and eight
+// for each other field: a row holds eight bytes of it, not twenty-four.
+constexpr std::uint64_t kUnpacked = ~std::uint64_t{0};
+constexpr int kFieldBits = 8;
+constexpr int kYearBits = 20;
+
+std::uint64_t packDate(const vestrel::DateTime& date) {
+    const auto fits = [](std::int32_t field, int bits) {
+        return field >= 0 && field < (std::int32_t{1} << bits);
+    };
+    if (!fits(date.year, kYearBits)) {
+        return kUnpacked;
+    }
+    std::uint64_t packed = static_cast<std::uint64_t>(date.year);
+    for (const std::int32_t field : {date.month, date.day, date.hour, date.minute, date.second}) {
+        if (!fits(field, kFieldBits)) {
+            return kUnpacked;
+        }
+        packed = (packed << kFieldBits) | static_cast<std::uint64_t>(field);
+    }
+    return packed;
+}
+
+vestrel::DateTime unpackDate(std::uint64_t packed) {
+    vestrel::DateTime date;
+    for (std::int32_t* field : {&date.second, &date.minute, &date.hour, &date.day, &date.month}) {
+        *field = static_cast<std::int32_t>(packed & ((1U << kFieldBits) - 1));
+        packed >>= kFieldBits;
+    }
+    date.year = static_cast<std::int32_t>(packed);
+    return date;
+}
+
+} // namespace
+
 DMUI_CMessageData::DMUI_CMessageData(BaseNoun* noun) {
     DMUI_CMessageData::setNoun(noun);
 }
+
+DMUI_CMessageData::DMUI_CMessageData(const DMUI_CMessageData& other)
+    : DMUI_CLegendListData(other), truncated(other.truncated), fullTextLoaded(other.fullTextLoaded),
+      fetching(other.fetching), size(other.size),
+      texts_(other.texts_ ? std::make_unique<Texts>(*other.texts_) : nullptr), date_(other.date_) {}
+
+DMUI_CMessageData::~DMUI_CMessageData() = default;
 
 std::unique_ptr<DMUI_CLegendListData> DMUI_CMessageData::clone() const {
     auto copy = std::make_unique<DMUI_CMessageData>(*this);
@@ -18,15 +67,36 @@ std::unique_ptr<DMUI_CLegendListData> DMUI_CMessageData::clone() const {
 
 void DMUI_CMessageData::setNoun(BaseNoun* noun) {
     DMUI_CLegendListData::setNoun(noun);
+    texts_.reset();
     if (noun == nullptr || !noun->isMessage()) {
         return;
     }
     const auto* message = static_cast<const Message*>(noun);
-    subject = message->getSubject();
-    sender = message->getSender();
-    bodyText = cleanPreviewText(message->getBodyText());
+    keepTexts({message->getSubject(), message->getSender()});
+    if (std::u16string body = cleanPreviewText(message->getBodyText()); !body.empty()) {
+        texts().body = std::move(body);
+    }
     size = static_cast<std::int32_t>(message->getSize());
-    date = message->getDate();
+    setDate(message->getDate());
+}
+
+DMUI_CMessageData::Texts& DMUI_CMessageData::texts() {
+    if (!texts_) {
+        texts_ = std::make_unique<Texts>();
+    }
+    return *texts_;
+}
+
+const std::u16string& DMUI_CMessageData::getDisplayText() const {
+    return texts_ ? texts_->display : noText();
+}
+
+void DMUI_CMessageData::setDisplayText(std::u16string text) {
+    texts().display = std::move(text);
+}
+
+const std::u16string& DMUI_CMessageData::getBodyText() const {
+    return texts_ ? texts_->body : noText();
 }
 
 std::u16string DMUI_CMessageData::getDigest() const {
@@ -34,19 +104,33 @@ std::u16string DMUI_CMessageData::getDigest() const {
 }
 
 std::u16string DMUI_CMessageData::getPreviewSource() const {
-    return fullTextLoaded ? bodyText : getDigest();
+    return fullTextLoaded ? getBodyText() : getDigest();
 }
 
 void DMUI_CMessageData::setPreviewSource(std::u16string_view text) {
-    bodyText = cleanPreviewText(text);
+    texts().body = cleanPreviewText(text);
 }
 
 std::u16string DMUI_CMessageData::getDateText() const {
-    return ItemDateFormatter::shared().format(date);
+    return ItemDateFormatter::shared().format(getDate());
+}
+
+vestrel::DateTime DMUI_CMessageData::getDate() const {
+    if (date_ != kUnpacked) {
+        return unpackDate(date_);
+    }
+    return texts_ ? texts_->date : vestrel::DateTime{};
+}
+
+void DMUI_CMessageData::setDate(const vestrel::DateTime& date) {
+    date_ = packDate(date);
+    if (date_ == kUnpacked) {
+        texts().date = date;
+    }
 }
 
 std::u16string DMUI_CMessageData::typeAheadKey() const {
-    return removeReplyMarks(lowerAscii(subject));
+    return removeReplyMarks(lowerAscii(getSubject()));
 }
 
 } // namespace orvane::app

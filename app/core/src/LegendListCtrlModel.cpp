@@ -29,7 +29,12 @@ int LegendListCtrlModel::addNoun(BaseNoun*) {
 }
 
 void LegendListCtrlModel::addItems(LegendItemList items) {
-    items_.reserve(items_.size() + items.size());
+    // Grown by doubling, not to the exact size: a legend of a few hundred
+    // parts would otherwise move every item held so far once a part.
+    const std::size_t needed = items_.size() + items.size();
+    if (needed > items_.capacity()) {
+        items_.reserve(std::max(needed, 2 * items_.capacity()));
+    }
     for (std::unique_ptr<DMUI_CLegendListData>& item : items) {
         if (item != nullptr && isOwnKind(*item)) {
             items_.push_back(std::move(item));
@@ -142,6 +147,7 @@ void LegendListCtrlModel::mergeRows(std::vector<int> added) {
         return oldRow + static_cast<int>(ahead);
     };
     const Steady steady = steadyRow();
+    const std::vector<int> shown = itemsInView();
     // Merged in place from the back: the old rows below each new row's
     // place move down in one block, so a part costs one pass over the rows
     // and no second copy of them.
@@ -166,9 +172,26 @@ void LegendListCtrlModel::mergeRows(std::vector<int> added) {
     if (steady.row >= 0) {
         topRow_ = topRowKeeping(moved(steady.row), steady.y);
     }
-    if (view_ != nullptr) {
+    if (view_ == nullptr) {
+        return;
+    }
+    // A big legend's parts mostly land below the rows in view; repainting
+    // those rows for each part would cost the window more than the part.
+    if (itemsInView() == shown) {
+        view_->rowsAddedOutOfView();
+    } else {
         view_->repaintNow();
     }
+}
+
+std::vector<int> LegendListCtrlModel::itemsInView() const {
+    std::vector<int> items;
+    const int height = clientRect().height();
+    for (int row = topRow_, top = 0; row < rowCount() && top < height; ++row) {
+        items.push_back(rows_[row]);
+        top += rowHeight(row);
+    }
+    return items;
 }
 
 void LegendListCtrlModel::reportColumnWidths(int dataIndex) {

@@ -38,7 +38,7 @@ void MessageLegendCtrlModel::fitPreview(DMUI_CMessageData& item, Rect rect) cons
     if (fitter().fitTextToLines(text, rect) < limit) {
         item.truncated = true;
     }
-    item.displayText = std::move(text);
+    item.setDisplayText(std::move(text));
 }
 
 void MessageLegendCtrlModel::updateItemHeight(int dataIndex) {
@@ -62,15 +62,18 @@ int MessageLegendCtrlModel::compareKind(int key, const DMUI_CMessageData& first,
                                         int dataIndexB) const {
     switch (key) {
     case 1:
-        return -compareText(removeReplyMarks(lowerAscii(first.subject)),
-                            removeReplyMarks(lowerAscii(second.subject)));
+        return -compareText(removeReplyMarks(lowerAscii(first.getSubject())),
+                            removeReplyMarks(lowerAscii(second.getSubject())));
     case 2:
-        return -compareText(lowerAscii(first.sender), lowerAscii(second.sender));
-    case 3:
-        if (first.date == second.date) {
+        return -compareText(lowerAscii(first.getSender()), lowerAscii(second.getSender()));
+    case 3: {
+        const vestrel::DateTime a = first.getDate();
+        const vestrel::DateTime b = second.getDate();
+        if (a == b) {
             return 0;
         }
-        return first.date < second.date ? 1 : -1;
+        return a < b ? 1 : -1;
+    }
     default:
         return byAddedOrder(dataIndexA, dataIndexB);
     }
@@ -96,7 +99,7 @@ int MessageLegendCtrlModel::drawListItem(Rect& rect, int dataIndex, bool selecte
         drawCell(item->getDateText(), e2, rect.right - 4, rect.top, paint);
         Rect previewRect{rect.left + 4 + indicatorOffset, rect.top + lineHeight, rect.right - 4,
                          rect.bottom};
-        if (item->displayText.empty()) {
+        if (item->getDisplayText().empty()) {
             fitPreview(*item, previewRect);
         }
         if (roomForIcon && (item->truncated || item->expanded)) {
@@ -109,9 +112,9 @@ int MessageLegendCtrlModel::drawListItem(Rect& rect, int dataIndex, bool selecte
         if (selected && selectedCount() == 1 && view() != nullptr) {
             const Rect shown{previewRect.left - 1, previewRect.top - 1, previewRect.right + 1,
                              previewRect.bottom + 1};
-            view()->showPreview(item->displayText, shown);
+            view()->showPreview(item->getDisplayText(), shown);
         } else {
-            paint.push_back(PaintStep::wrapped(previewRect, item->displayText));
+            paint.push_back(PaintStep::wrapped(previewRect, item->getDisplayText()));
         }
     }
     return iconWidth + w + 4;

@@ -10,6 +10,7 @@
 #include "StandInProxyFixture.h"
 #include "orvane/app/HeapTrim.h"
 #include "orvane/app/ServerConnection.h"
+#include "orvane/rpc/LegendPrefetch.h"
 
 #include <algorithm>
 #include <functional>
@@ -398,7 +399,8 @@ TEST_F(LegendFlowTest, TheWindowShowsEachPartBeforeTheSeekerStoresTheNext) {
     flow->onSignal1();
     const std::optional<testing::Posted> firstPart = messages.next();
     ASSERT_TRUE(firstPart);
-    EXPECT_TRUE(vestrel::testing::eventually([&] { return count("getMoreLegendData") == 1; }, 20s,
+    // The fetch may ask for further parts ahead of the one it hands over.
+    EXPECT_TRUE(vestrel::testing::eventually([&] { return count("getMoreLegendData") >= 1; }, 20s,
                                              vestrel::testing::Rest{50ms}))
         << "the next part is fetched while the window shows the first";
     EXPECT_FALSE(messages.next(500ms)) << "nothing more while the window has not taken the part";
@@ -480,7 +482,9 @@ TEST_F(LegendFlowTest, ClosingStopsRunningSeekersAtTheirNextPart) {
     ASSERT_TRUE(flow->waitForSeekers(20s));
 
     EXPECT_EQ(messages.history().size(), 1u) << "nothing is posted after closing";
-    EXPECT_EQ(count("getMoreLegendData"), 1);
+    // The part shown, and those the fetch asked for ahead of it.
+    EXPECT_GE(count("getMoreLegendData"), 1);
+    EXPECT_LE(count("getMoreLegendData"), 1 + static_cast<int>(LegendPrefetch::kAhead));
     EXPECT_EQ(count("getFullLegendData"), 1) << "no seeker starts after closing";
 }
 

@@ -135,7 +135,7 @@ TEST_F(LegendPaneTest, RowsMadeOffTheWindowThreadAreMovedInElseMadeFromTheNouns)
         std::vector<std::u16string> shown;
         for (int row = 0; row < messages->list()->rowCount(); ++row) {
             shown.push_back(
-                static_cast<DMUI_CMessageData*>(messages->list()->itemOfRow(row))->subject);
+                static_cast<DMUI_CMessageData*>(messages->list()->itemOfRow(row))->getSubject());
         }
         std::sort(shown.begin(), shown.end());
         return shown;

@@ -61,6 +61,7 @@ public:
     Rect clientRect() const override { return client; }
     void invalidate() override { ++invalidations; }
     void repaintNow() override { ++repaints; }
+    void rowsAddedOutOfView() override { ++rangeUpdates; }
     std::optional<Point> pointer() const override { return pointerAt; }
     void showPreview(const std::u16string& text, const Rect& rect) override {
         previewText = text;
@@ -72,6 +73,7 @@ public:
     Rect client{0, 0, 400, 300};
     int invalidations = 0;
     int repaints = 0;
+    int rangeUpdates = 0;
     std::optional<Point> pointerAt;
     bool previewShown = false;
     std::u16string previewText;

@@ -176,20 +176,23 @@ TEST_F(PeopleListTest, RowsInViewStayPutWhileAPartComesIn) {
         // The row the pointer rests on, 5 pixels into it; -1: elsewhere.
         int pointed;
         const char16_t* topAfter;
+        // The part changed the rows in view: they are repainted at once;
+        // else only the scroll range takes the new rows in.
+        bool viewChanged;
     } cases[] = {
         // At the head, nothing selected: the head shows what sorts first.
-        {0, -1, -1, u"a0"},
+        {0, -1, -1, u"a0", true},
         // Scrolled: the top row stays the top row.
-        {10, -1, -1, u"m10"},
+        {10, -1, -1, u"m10", false},
         // A selected row in view keeps its place on screen.
-        {0, 5, -1, u"m01"},
-        {10, 12, -1, u"m10"},
+        {0, 5, -1, u"m01", true},
+        {10, 12, -1, u"m10", false},
         // A selected row out of view leaves the top row steady.
-        {10, 30, -1, u"m10"},
+        {10, 30, -1, u"m10", false},
         // The row under the pointer stays under it, before the selection.
-        {0, -1, 3, u"m01"},
-        {0, 12, 3, u"m01"},
-        {10, 5, 14, u"m10"},
+        {0, -1, 3, u"m01", true},
+        {0, 12, 3, u"m01", true},
+        {10, 5, 14, u"m10", false},
     };
     for (const auto& c : cases) {
         list.clearList();
@@ -214,10 +217,14 @@ TEST_F(PeopleListTest, RowsInViewStayPutWhileAPartComesIn) {
             pointedName = list.itemOfRow(c.pointed)->noun()->getName();
         }
         const int repaints = view.repaints;
+        const int rangeUpdates = view.rangeUpdates;
 
         appendPart(list,
                    {makePerson(u"z0"), makePerson(u"a0"), makePerson(u"m02x"), makePerson(u"a1")});
-        EXPECT_EQ(view.repaints, repaints + 1) << "the new rows are not shown before a click";
+        EXPECT_EQ(view.repaints - repaints, c.viewChanged ? 1 : 0)
+            << c.top << ": the new rows are not shown before a click, or rows not in view are";
+        EXPECT_EQ(view.rangeUpdates - rangeUpdates, c.viewChanged ? 0 : 1)
+            << c.top << ": the scroll range does not take the new rows in";
         EXPECT_EQ(list.itemOfRow(list.topRow())->noun()->getName(), c.topAfter) << c.top;
         if (c.pointed >= 0) {
             bool outside = true;

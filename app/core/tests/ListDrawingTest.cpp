@@ -153,7 +153,7 @@ TEST_F(MessageDrawingTest, CollapsedRowsShowThreeLinesAndTheIndicatorWhenCut) {
     auto* big = static_cast<DMUI_CMessageData*>(list.itemAt(2));
     EXPECT_FALSE(fits->truncated);
     EXPECT_TRUE(cut->truncated);
-    EXPECT_EQ(cut->displayText, u"one\r\ntwo\r\nthree...");
+    EXPECT_EQ(cut->getDisplayText(), u"one\r\ntwo\r\nthree...");
     // 300 characters are more than the digest: more text exists.
     EXPECT_TRUE(big->truncated);
 
@@ -179,7 +179,7 @@ TEST_F(MessageDrawingTest, IndicatorExpandsAndCollapsesWithoutTheServerBelow254)
     EXPECT_EQ(frame.server->fullNounCalls, 0);
     EXPECT_EQ(list.rowHeight(0),
               14 + 6 * 14 + 4); // five lines and the empty one after the last break
-    EXPECT_EQ(item->displayText, item->bodyText);
+    EXPECT_EQ(item->getDisplayText(), item->getBodyText());
     list.buttonUp(indicator);
     EXPECT_FALSE(item->expanded);
     EXPECT_EQ(list.rowHeight(0), 60);
@@ -212,7 +212,7 @@ TEST_F(MessageDrawingTest, ExpandingALongMessageFetchesItsTextOnce) {
     auto* item = static_cast<DMUI_CMessageData*>(list.itemAt(0));
     EXPECT_EQ(frame.server->fullNounCalls, 1);
     EXPECT_TRUE(item->expanded);
-    EXPECT_EQ(item->bodyText, u"full\r\nbody\r\nof\r\nfive\r\nlines\r\n");
+    EXPECT_EQ(item->getBodyText(), u"full\r\nbody\r\nof\r\nfive\r\nlines\r\n");
     EXPECT_EQ(item->size, 26); // the fetched text before cleaning
     list.buttonUp(indicator);
     list.buttonUp(indicator);

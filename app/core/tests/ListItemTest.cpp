@@ -4,6 +4,8 @@
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/DMUI_CPeopleData.h"
+#include "orvane/app/ListText.h"
+#include "orvane/app/NounPress.h"
 #include "orvane/model/Folder.h"
 #include "vestrel/ReleasePool.h"
 
@@ -59,7 +61,7 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
     DMUI_CMessageData item(noun.get());
     EXPECT_EQ(item.getDateText(), u"");
     EXPECT_EQ(item.getDigest(), u"a\r\n\r\nb    \U0001F600\r\n");
-    EXPECT_EQ(item.bodyText, u"body\r\n");
+    EXPECT_EQ(item.getBodyText(), u"body\r\n");
     EXPECT_EQ(item.getPreviewSource(), item.getDigest());
     // Packed, the noun still gives the digest.
     item.packNoun();
@@ -69,6 +71,66 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
     item.fullTextLoaded = true;
     item.setPreviewSource(u"x\ty");
     EXPECT_EQ(item.getPreviewSource(), u"x    y\r\n");
+}
+
+// A big legend's rows keep their noun packed and pressed, and subject and
+// sender beside it: each comes back whole, whatever its characters.
+TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
+    const std::u16string longText(700, u'w');
+    const struct {
+        std::u16string subject;
+        std::u16string sender;
+        std::u16string digest;
+    } cases[] = {
+        {u"RE: plan 5307", u"Person 112", u"plan meeting plan review"},
+        {u"", u"", u""},
+        {u"caf\u00e9 \U0001F600", u"J\u00fcrgen \u4e2d", u"Gr\u00fc\u00dfe \U0001F600"},
+        {longText, longText, longText},
+    };
+    // The first rows of a kind make its dictionary and stay as they are;
+    // the cases are pressed against it.
+    std::vector<std::unique_ptr<DMUI_CMessageData>> first;
+    for (int i = 0; i < NounPress::kSamples; ++i) {
+        first.push_back(std::make_unique<DMUI_CMessageData>(
+            makeMessage(u"plan " + longText.substr(0, i), u"Person", {2026, 1, 1, 0, 0, 0},
+                        u"plan meeting", 20)
+                .get()));
+        first.back()->packNoun();
+    }
+    for (const auto& c : cases) {
+        auto noun = makeMessage(c.subject, c.sender, {2026, 11, 25, 22, 45, 0}, c.digest, 250);
+        DMUI_CMessageData item(noun.get());
+        item.packNoun();
+        noun = {};
+        EXPECT_EQ(item.getSubject(), c.subject);
+        EXPECT_EQ(item.getSender(), c.sender);
+        EXPECT_EQ(item.getDigest(), cleanPreviewText(c.digest));
+        const auto copy = item.clone();
+        ASSERT_NE(item.noun(), nullptr);
+        EXPECT_EQ(item.noun()->getName(), c.subject);
+        EXPECT_EQ(static_cast<Message*>(item.noun())->getSender(), c.sender);
+        EXPECT_EQ(copy->noun(), item.noun()) << "a copy shares the noun made again";
+        EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*copy).getSubject(), c.subject);
+        EXPECT_EQ(item.size, 250);
+    }
+    for (int i = 0; i < NounPress::kSamples; ++i) {
+        EXPECT_EQ(first[i]->noun()->getName(), u"plan " + longText.substr(0, i));
+    }
+}
+
+TEST_F(ListItemTest, AMessageGivesBackTheDateItsNounHolds) {
+    const vestrel::DateTime cases[] = {
+        {2026, 11, 25, 22, 45, 59}, {},
+        {1, 1, 1, 0, 0, 0},         {9999, 12, 31, 23, 59, 59},
+        {1048576, 1, 1, 0, 0, 0},   {2026, 300, 1, 0, 0, 0},
+    };
+    for (const vestrel::DateTime& date : cases) {
+        auto noun = makeMessage(u"s", u"a", date);
+        const vestrel::DateTime held = static_cast<Message*>(noun.get())->getDate();
+        DMUI_CMessageData item(noun.get());
+        EXPECT_EQ(item.getDate(), held) << date.format();
+        EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*item.clone()).getDate(), held);
+    }
 }
 
 TEST_F(ListItemTest, MessageWithoutSizeHasSizeMinusOne) {

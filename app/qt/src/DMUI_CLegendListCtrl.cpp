@@ -101,6 +101,10 @@ void DMUI_CLegendListCtrl::repaintNow() {
     viewport()->repaint();
 }
 
+void DMUI_CLegendListCtrl::rowsAddedOutOfView() {
+    updateScrollRange();
+}
+
 std::optional<Point> DMUI_CLegendListCtrl::pointer() const {
     if (!viewport()->underMouse()) {
         return std::nullopt;

@@ -87,6 +87,14 @@ protected:
             list().itemOfRow(list().rowAt(Point{p.x(), p.y()}, outside));
         return item != nullptr && !outside ? item->noun()->getName() : u"";
     }
+    std::vector<std::u16string> subjectsInView() {
+        std::vector<std::u16string> subjects;
+        for (int row = list().topRow();
+             row < list().rowCount() && list().rowRect(row).top < rows()->height(); ++row) {
+            subjects.push_back(list().itemOfRow(row)->noun()->getName());
+        }
+        return subjects;
+    }
     std::vector<std::u16string> selectedSubjects() {
         std::vector<std::u16string> subjects;
         for (int row = 0; row < list().rowCount(); ++row) {
@@ -183,6 +191,22 @@ TEST_F(LegendListX11Test, ClicksLandOnTheRowsTheScreenShowsAsPartsArrive) {
         << "the double-click opened nothing";
     EXPECT_EQ(frame.server->opened, std::vector<std::u16string>{hovered});
     EXPECT_EQ(list().rowCount(), 21);
+
+    // A part that sorts wholly below the rows in view leaves them standing
+    // as drawn and only widens the scroll range.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == laidOut(); }, kPatience))
+        << "the double-click's selection is not on the screen";
+    const std::vector<std::u16string> inView = subjectsInView();
+    ASSERT_LT(list().topRow() + static_cast<int>(inView.size()), list().rowCount());
+    std::vector<vestrel::Ref<BaseNoun>> older;
+    for (int day = 1; day <= 28; ++day) {
+        older.push_back(
+            makeMessage(u"old plan " + toU16(day), u"Carol Singer", {2024, 2, day, 9, 0, 0}));
+    }
+    ASSERT_NO_FATAL_FAILURE(showMore(older));
+    expectTheScreenShowsTheRows("a part below the rows in view");
+    EXPECT_EQ(subjectsInView(), inView);
+    EXPECT_EQ(list().rowCount(), 49);
 }
 
 } // namespace

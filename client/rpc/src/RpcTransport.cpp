@@ -153,13 +153,15 @@ std::unique_ptr<http::HttpConnection> answeredConnection(const ServerInfo& info,
     return fresh;
 }
 
-// The connection part of a call: the answer's body, or a fault in env. The
-// connection is kept for the next call when the answer allows it.
-std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string& request) {
+// The connection part of a call: the answer's body in body, or a fault in
+// env. The connection is kept for the next call when the answer allows it.
+void exchange(xmlrpc_env* env, const ServerInfo& info, const std::string& request,
+              std::string& body) {
+    body.clear();
     auto connection = request.empty() ? nullptr : answeredConnection(info, request);
     if (!connection) {
         xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR, kCouldNotStart);
-        return {};
+        return;
     }
 
     int statusCode = 0;
@@ -168,17 +170,15 @@ std::string exchange(xmlrpc_env* env, const ServerInfo& info, const std::string&
     parseStatusLine(rawHeader.data(), rawHeader.size(), statusText, statusCode);
     if (statusCode != 200) {
         setHttpErrorFault(env, statusCode, statusText);
-        return {};
+        return;
     }
 
-    std::string body;
     const http::Outcome received = connection->receiveBody(body);
     if (!received.ok()) {
         setBodyFault(env, received);
-        return body;
+        return;
     }
     connectionPool().keep(info.host, info.port, std::move(connection));
-    return body;
 }
 
 // The parser's own word for bytes that are no UTF-8 is "invalid token";
@@ -214,17 +214,30 @@ xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
     return result;
 }
 
-xmlrpc_value* call(xmlrpc_env* env, const ServerInfo& info, const char* methodName,
-                   xmlrpc_value* params) {
+void exchangeCall(xmlrpc_env* env, const ServerInfo& info, const char* methodName,
+                  xmlrpc_value* params, std::string& body) {
     const std::string request = postRequest(info, serialiseCall(env, methodName, params));
     if (env->fault_occurred) {
-        return nullptr;
+        return;
     }
-    const std::string body = exchange(env, info, request);
-    if (env->fault_occurred) {
-        return nullptr;
+    exchange(env, info, request, body);
+}
+
+bool checkCall(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
+               xmlrpc_value* params) {
+    if (info == nullptr || methodName == nullptr || params == nullptr) {
+        xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR,
+                             "callServer needs a server record, a method name and parameters");
+        return false;
     }
-    return parseAnswer(env, body);
+    startOnce(0);
+    return true;
+}
+
+void setOutOfMemory(xmlrpc_env* env) {
+    if (!env->fault_occurred) {
+        xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR, "Out of memory");
+    }
 }
 
 } // namespace
@@ -236,18 +249,34 @@ void startTransport(int flags, const char* /*applicationName*/,
 
 xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
                          xmlrpc_value* params) {
-    if (info == nullptr || methodName == nullptr || params == nullptr) {
-        xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR,
-                             "callServer needs a server record, a method name and parameters");
+    // A thread that fetches a long legend reads hundreds of answers of a few
+    // hundred kilobytes: its answers share one buffer, which keeps its room.
+    thread_local std::string body;
+    if (!exchangeWithServer(env, info, methodName, params, body)) {
         return nullptr;
     }
-    startOnce(0);
+    return readServerAnswer(env, body);
+}
+
+bool exchangeWithServer(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
+                        xmlrpc_value* params, std::string& body) {
+    body.clear();
+    if (!checkCall(env, info, methodName, params)) {
+        return false;
+    }
     try {
-        return call(env, *info, methodName, params);
+        exchangeCall(env, *info, methodName, params, body);
     } catch (const std::bad_alloc&) {
-        if (!env->fault_occurred) {
-            xmlrpc_env_set_fault(env, XMLRPC_INTERNAL_ERROR, "Out of memory");
-        }
+        setOutOfMemory(env);
+    }
+    return !env->fault_occurred;
+}
+
+xmlrpc_value* readServerAnswer(xmlrpc_env* env, const std::string& body) {
+    try {
+        return parseAnswer(env, body);
+    } catch (const std::bad_alloc&) {
+        setOutOfMemory(env);
         return nullptr;
     }
 }

@@ -278,16 +278,14 @@ BaseError* VovavAroziRPCProxy::unwrapAnswer(XmlRpcValue& result) {
     return converted;
 }
 
-BaseError* VovavAroziRPCProxy::callMethod(const char* methodName, xmlrpc_value* param,
-                                          XmlRpcValue& result) {
-    result.reset();
+BaseError* VovavAroziRPCProxy::parameters(const char* methodName, const char16_t* caller,
+                                          xmlrpc_value* param, XmlRpcValue& params) {
     if (BaseError* error = checkRpcClient()) {
         return error;
     }
     if (methodName == nullptr) {
-        return vestrel::makeNullParameterError(u"methodName", u"callMethod");
+        return vestrel::makeNullParameterError(u"methodName", caller);
     }
-    XmlRpcValue params;
     if (BaseError* error = buildArray(u"parameter array", {}, params)) {
         return error;
     }
@@ -296,7 +294,43 @@ BaseError* VovavAroziRPCProxy::callMethod(const char* methodName, xmlrpc_value* 
             return error;
         }
     }
+    return nullptr;
+}
+
+BaseError* VovavAroziRPCProxy::callMethod(const char* methodName, xmlrpc_value* param,
+                                          XmlRpcValue& result) {
+    result.reset();
+    XmlRpcValue params;
+    if (BaseError* error = parameters(methodName, u"callMethod", param, params)) {
+        return error;
+    }
     return callMethodArray(methodName, params.get(), result);
+}
+
+BaseError* VovavAroziRPCProxy::callMethodUnread(const char* methodName, xmlrpc_value* param,
+                                                std::string& body) {
+    body.clear();
+    XmlRpcValue params;
+    if (BaseError* error = parameters(methodName, u"callMethodUnread", param, params)) {
+        return error;
+    }
+    const std::shared_ptr<const ServerInfo> server = currentServer();
+    XmlRpcEnv env;
+    if (!exchangeWithServer(env.get(), server.get(), methodName, params.get(), body)) {
+        return makeCallFailedError(wideAscii(methodName), env.get());
+    }
+    return nullptr;
+}
+
+BaseError* VovavAroziRPCProxy::readMethodAnswer(const char* methodName, const std::string& body,
+                                                XmlRpcValue& result) {
+    XmlRpcEnv env;
+    result = XmlRpcValue::adopt(readServerAnswer(env.get(), body));
+    if (env.faultOccurred()) {
+        result.reset();
+        return makeCallFailedError(wideAscii(methodName), env.get());
+    }
+    return unwrapAnswer(result);
 }
 
 BaseError* VovavAroziRPCProxy::convertFault(xmlrpc_value* faultValue, BaseError*& error) {

@@ -6,6 +6,8 @@
 #include "orvane/model/NounPrototypeRegistry.h"
 #include "orvane/model/RPCInterface.h"
 #include "orvane/model/RpcError.h"
+#include "orvane/rpc/LegendPrefetch.h"
+#include "orvane/rpc/RpcTransport.h"
 #include "orvane/rpc/RpcValueConversion.h"
 #include "orvane/rpc/VovavAroziRPCProxy.h"
 #include "vestrel/LocalizedError.h"
@@ -15,6 +17,8 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace orvane {
 
@@ -116,6 +120,18 @@ BaseError* VovavAroziRPCProxy::fetchLegend(LegendDataProcessor* processor, Legen
         return nullptr;
     }
     std::u16string request = first.getActiveNoun() != nullptr ? first.continuation : u"";
+    // The server works out each next part while this thread reads the last.
+    std::optional<LegendPrefetch> ahead;
+    if (!request.empty()) {
+        ahead.emplace([this](const std::u16string& next,
+                             std::string& body) { return fetchMoreLegendData(next, body); },
+                      [this](const std::string& body, XmlRpcValue& value) {
+                          // On a thread of its own, as the fetch.
+                          vestrel::ReleasePool pool;
+                          return readMethodAnswer(kMoreLegendData.method, body, value) == nullptr;
+                      },
+                      request);
+    }
     while (!request.empty()) {
         stop = false;
         BaseError* error = nullptr;
@@ -123,7 +139,8 @@ BaseError* VovavAroziRPCProxy::fetchLegend(LegendDataProcessor* processor, Legen
             // A part's nouns go once the processor has taken what it keeps:
             // a legend of many parts does not hold every noun until its end.
             vestrel::ReleasePool partPool;
-            error = getMoreLegendData(stop, processor, request);
+            LegendPrefetch::Taken answer = ahead->take(request);
+            error = moreLegendData(stop, processor, request, answer.fetched ? &answer : nullptr);
             if (error != nullptr) {
                 error->addReference();
             }
@@ -159,8 +176,23 @@ void VovavAroziRPCProxy::resolveActiveProject(LegendData& data) {
     activeProject_.reset();
 }
 
+bool VovavAroziRPCProxy::fetchMoreLegendData(const std::u16string& requestText, std::string& body) {
+    // Runs on a thread of its own; what fails here, the reader's own call
+    // reports.
+    vestrel::ReleasePool pool;
+    XmlRpcValue request;
+    return newStringValue(requestText, request) == nullptr &&
+           callMethodUnread(kMoreLegendData.method, request.get(), body) == nullptr;
+}
+
 BaseError* VovavAroziRPCProxy::getMoreLegendData(bool& stop, LegendDataProcessor* processor,
                                                  std::u16string& requestText) {
+    return moreLegendData(stop, processor, requestText, nullptr);
+}
+
+BaseError* VovavAroziRPCProxy::moreLegendData(bool& stop, LegendDataProcessor* processor,
+                                              std::u16string& requestText,
+                                              LegendPrefetch::Taken* answer) {
     if (processor == nullptr) {
         return wrapError(vestrel::makeNullParameterError(u"processor", u"getMoreLegendData"),
                          kMoreLegendData);
@@ -169,7 +201,7 @@ BaseError* VovavAroziRPCProxy::getMoreLegendData(bool& stop, LegendDataProcessor
         return nullptr;
     }
     XmlRpcValue request;
-    XmlRpcValue answer;
+    XmlRpcValue result;
     LegendData data;
     BaseError* error = newStringValue(requestText, request);
     if (error != nullptr) {
@@ -178,10 +210,17 @@ BaseError* VovavAroziRPCProxy::getMoreLegendData(bool& stop, LegendDataProcessor
         error->setPreviousError(cause);
     }
     if (error == nullptr) {
-        error = callMethod(kMoreLegendData.method, request.get(), answer);
+        if (answer == nullptr) {
+            error = callMethod(kMoreLegendData.method, request.get(), result);
+        } else if (answer->value) {
+            result = std::move(*answer->value);
+            error = unwrapAnswer(result);
+        } else {
+            error = readMethodAnswer(kMoreLegendData.method, answer->body, result);
+        }
     }
     if (error == nullptr) {
-        error = readLegendData(data, answer.get());
+        error = readLegendData(data, result.get());
     }
     if (error == nullptr) {
         stop = false;

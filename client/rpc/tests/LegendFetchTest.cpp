@@ -6,6 +6,7 @@
 #include "StandInProxyFixture.h"
 #include "orvane/model/FileInstance.h"
 #include "orvane/model/Project.h"
+#include "orvane/rpc/LegendPrefetch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -158,7 +159,10 @@ TEST_F(LegendFetchTest, StoppingAtAPartEndsTheFetchQuietly) {
         EXPECT_EQ(proxy->getFullLegendData(&stopping), nullptr);
         ASSERT_EQ(stopping.calls.size(), static_cast<std::size_t>(stopAt));
         EXPECT_TRUE(stopping.calls.back().starts_with(stopAt == 1 ? "first" : "more"));
-        EXPECT_EQ(callCount("getMoreLegendData"), stopAt - 1);
+        // Parts asked for ahead of the reading may be asked for in vain.
+        EXPECT_GE(callCount("getMoreLegendData"), stopAt - 1);
+        EXPECT_LE(callCount("getMoreLegendData"),
+                  stopAt - 1 + static_cast<int>(LegendPrefetch::kAhead));
         EXPECT_EQ(recentAfterClearing().find(url), std::u16string::npos);
     }
 }

@@ -310,7 +310,10 @@ Outcome HttpConnection::receiveHeader() {
 }
 
 Outcome HttpConnection::receiveBody(std::string& body) {
-    body = std::move(early_);
+    // Copied, not moved: both keep their room, so that a caller that reads
+    // many large answers into one string allocates (and faults in) that
+    // room once, not once an answer.
+    body.assign(early_);
     early_.clear();
     if (findHeaderField(header_, "Transfer-Encoding")) {
         body.clear();

@@ -3,16 +3,20 @@
 // One row's item of a legend list: the shown noun, the texts the row draws
 // (read from the noun once, when the item is made), and the bookkeeping of
 // the row. A list of many rows packs its items' nouns (packNoun): a row
-// then holds a few hundred bytes of the noun, which is made again when
+// then holds its noun packed and pressed (NounPress), a couple of hundred
+// bytes, beside the texts its kind keeps; the noun is made again when
 // asked for and kept from then on.
 
 #include "orvane/model/BaseNoun.h"
 #include "orvane/model/PackedNoun.h"
 #include "vestrel/Ref.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane::app {
 
@@ -20,9 +24,9 @@ class DMUI_CLegendListData {
 public:
     DMUI_CLegendListData() = default;
     // Every field; the copy shares the noun (packed or not).
-    DMUI_CLegendListData(const DMUI_CLegendListData&) = default;
+    DMUI_CLegendListData(const DMUI_CLegendListData& other);
     DMUI_CLegendListData& operator=(const DMUI_CLegendListData&) = delete;
-    virtual ~DMUI_CLegendListData() = default;
+    virtual ~DMUI_CLegendListData();
 
     // A copy of the same kind.
     virtual std::unique_ptr<DMUI_CLegendListData> clone() const = 0;
@@ -41,6 +45,11 @@ public:
     // A string property of the noun, read from its packed form while the
     // noun has not been made again; empty without one.
     std::u16string nounString(const char* key) const;
+    // Keeps the texts with the noun, compactly (a kind's texts are set once,
+    // as the item reads its noun, before it is packed); keptText(i) gives
+    // the i-th again, empty when there is none.
+    void keepTexts(std::initializer_list<std::u16string_view> texts);
+    std::u16string keptText(std::size_t index) const;
     // The text type-ahead matches, lowered: the row's first column.
     virtual std::u16string typeAheadKey() const = 0;
 
@@ -55,11 +64,16 @@ public:
     bool needsMeasure = true;
 
 private:
-    struct Held {
-        std::optional<PackedNoun> packed;
-        vestrel::Ref<BaseNoun> noun;
-    };
-    std::shared_ptr<Held> held_;
+    // The noun, the kept texts and the packed noun pressed, in one block
+    // that copies share.
+    class Held;
+    // Replaces the block with one of the noun, the texts and the pressed
+    // noun given.
+    void hold(vestrel::Ref<BaseNoun> noun, std::string_view texts, std::string_view pressed,
+              std::uint8_t kind);
+    std::string_view texts() const;
+    std::optional<PackedNoun> packed() const;
+    Held* held_ = nullptr;
 };
 
 } // namespace orvane::app

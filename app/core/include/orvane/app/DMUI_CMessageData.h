@@ -4,17 +4,23 @@
 #include "vestrel/DateTime.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace orvane::app {
 
 // A row of the message list: subject, sender, date and the preview text
-// (the digest, or the full text once it was fetched), both cleaned.
+// (the digest, or the full text once it was fetched), both cleaned. A big
+// legend holds many rows and shows a few: subject and sender are kept with
+// the packed noun, and the preview's texts only once a row was drawn or
+// its full text fetched.
 class DMUI_CMessageData : public DMUI_CLegendListData {
 public:
     DMUI_CMessageData() = default;
     explicit DMUI_CMessageData(BaseNoun* noun);
-    DMUI_CMessageData(const DMUI_CMessageData&) = default;
+    DMUI_CMessageData(const DMUI_CMessageData& other);
+    DMUI_CMessageData& operator=(const DMUI_CMessageData&) = delete;
+    ~DMUI_CMessageData() override;
 
     // Whether the message list shows the noun.
     static bool shows(const BaseNoun& noun) { return noun.isMessage(); }
@@ -23,10 +29,11 @@ public:
     void setNoun(BaseNoun* noun) override;
     std::u16string typeAheadKey() const override;
 
-    const std::u16string& getSubject() const { return subject; }
-    const std::u16string& getSender() const { return sender; }
-    const std::u16string& getDisplayText() const { return displayText; }
-    void setDisplayText(std::u16string text) { displayText = std::move(text); }
+    std::u16string getSubject() const { return keptText(0); }
+    std::u16string getSender() const { return keptText(1); }
+    // The preview text as cut to fit the row.
+    const std::u16string& getDisplayText() const;
+    void setDisplayText(std::u16string text);
     // The noun's digest, cleaned; read from the noun when asked (only rows
     // on screen ask), so that a row does not hold it twice.
     std::u16string getDigest() const;
@@ -34,23 +41,34 @@ public:
     std::u16string getPreviewSource() const;
     // Cleans the text and stores it as the full text.
     void setPreviewSource(std::u16string_view text);
+    // The cleaned body text the noun came with, or the full text fetched.
+    const std::u16string& getBodyText() const;
     // Empty when the date has no month or day.
     std::u16string getDateText() const;
+    vestrel::DateTime getDate() const;
+    void setDate(const vestrel::DateTime& date);
 
     // The row cannot show all of the preview text.
     bool truncated = false;
-    // The preview text as cut to fit the row.
-    std::u16string displayText;
     bool fullTextLoaded = false;
     // A fetch of the full text is running; further clicks wait for it.
     bool fetching = false;
-    std::u16string subject;
-    std::u16string sender;
-    std::u16string bodyText;
     // The low 32 bits of the noun's size (-1 without one), replaced by the
     // length of the fetched text.
     std::int32_t size = 0;
-    vestrel::DateTime date;
+
+private:
+    struct Texts {
+        std::u16string display;
+        std::u16string body;
+        // A date whose fields do not fit the packed form.
+        vestrel::DateTime date;
+    };
+    Texts& texts();
+
+    std::unique_ptr<Texts> texts_;
+    // The date's fields in one number, or kUnpacked when they do not fit.
+    std::uint64_t date_ = 0;
 };
 
 } // namespace orvane::app

@@ -81,7 +81,8 @@ public:
     // and merged into the rows in one pass. The rows the user looks at
     // stay where they are on screen: the row under the pointer, else the
     // selected row when it is in view, else the top row once the list is
-    // scrolled. The view shows the new rows before the next click.
+    // scrolled. The view shows the new rows before the next click; it is
+    // repainted only when the rows in view changed.
     void appendItems(int first);
     // Reports the column widths of every item not measured yet to the
     // pane, each item once. Measuring shapes every cell's text, so it waits
@@ -203,6 +204,8 @@ private:
     };
     void mergeRows(std::vector<int> added);
     Steady steadyRow() const;
+    // The items of the rows in view, top down.
+    std::vector<int> itemsInView() const;
     // The top row that keeps row at height y, or as near as whole rows go.
     int topRowKeeping(int row, int y) const;
     void reportColumnWidths(int dataIndex);

@@ -19,6 +19,10 @@ public:
     // Rows moved: the scroll range and the screen must show them before
     // the next click is handled, so that it lands on the row it shows.
     virtual void repaintNow() { invalidate(); }
+    // Rows came in out of view: the rows on screen stand as they are and
+    // only the scroll range must take the new ones in before the next
+    // click.
+    virtual void rowsAddedOutOfView() { repaintNow(); }
     // The pointer's place in the client area while it is over the list.
     virtual std::optional<Point> pointer() const { return std::nullopt; }
     // Shows the selectable preview of the single selected message over rect.

@@ -31,6 +31,10 @@ public:
     std::optional<std::string> stringMember(std::string_view key) const;
 
     std::size_t size() const { return bytes_.size(); }
+    // The packed bytes, to be kept in another form and made a packed noun
+    // again with fromBytes; bytes from anywhere else are no packed noun.
+    const std::string& bytes() const { return bytes_; }
+    static PackedNoun fromBytes(std::string bytes) { return PackedNoun(std::move(bytes)); }
 
 private:
     explicit PackedNoun(std::string bytes) : bytes_(std::move(bytes)) {}

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <orvane/platform/http/HttpOutcome.h>
 #include <orvane/rpc/ServerInfo.h>
+#include <string>
 #include <xmlrpc-c/base.h>
 
 namespace orvane {
@@ -45,6 +46,14 @@ void startTransport(int flags, const char* applicationName, const char* applicat
 // answer came is given up and the request sent once more on a new one.
 xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
                          xmlrpc_value* params);
+
+// callServer in two steps, for a caller that reads one answer while its
+// next call runs: the answer's body as it came (false, with the fault in
+// env, where callServer fails before it has the body), then the value
+// callServer would answer for that body (null with the fault in env).
+bool exchangeWithServer(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
+                        xmlrpc_value* params, std::string& body);
+xmlrpc_value* readServerAnswer(xmlrpc_env* env, const std::string& body);
 
 // The time-outs every later call uses (connect 5 s, send 30 s, first byte
 // of the answer 120 s, pause within the answer 30 s, the whole call 300 s

@@ -18,6 +18,7 @@
 #include "orvane/model/LegendData.h"
 #include "orvane/model/Project.h"
 #include "orvane/model/XmlRpcValue.h"
+#include "orvane/rpc/LegendPrefetch.h"
 #include "orvane/rpc/ServerInfo.h"
 #include "orvane/server/VovavAroziProxy.h"
 #include "vestrel/Ref.h"
@@ -149,6 +150,11 @@ public:
     // A null param sends no parameter.
     vestrel::BaseError* callMethod(const char* methodName, xmlrpc_value* param,
                                    XmlRpcValue& result);
+    // callMethod in two steps: the answer's body as it came, then its result.
+    vestrel::BaseError* callMethodUnread(const char* methodName, xmlrpc_value* param,
+                                         std::string& body);
+    vestrel::BaseError* readMethodAnswer(const char* methodName, const std::string& body,
+                                         XmlRpcValue& result);
 
     // One further legend part for the request text; the text becomes the
     // next part's request unless the processor stopped or failed.
@@ -166,6 +172,15 @@ private:
     vestrel::BaseError* unwrapAnswer(XmlRpcValue& result);
     vestrel::BaseError* checkEcho(xmlrpc_value* answer, bool& alive);
     vestrel::BaseError* fetchLegend(LegendDataProcessor* processor, LegendData& first);
+    // getMoreLegendData with the answer when it was fetched ahead.
+    vestrel::BaseError* moreLegendData(bool& stop, LegendDataProcessor* processor,
+                                       std::u16string& requestText, LegendPrefetch::Taken* answer);
+    // The body of the answer to a further part's request; false on failure.
+    bool fetchMoreLegendData(const std::u16string& requestText, std::string& body);
+    // A call's parameter array of the one parameter (none when null), once
+    // the client and the method name are there.
+    vestrel::BaseError* parameters(const char* methodName, const char16_t* caller,
+                                   xmlrpc_value* param, XmlRpcValue& params);
     void resolveActiveProject(LegendData& data);
     // The server call of an operation whose only parameter is a noun.
     vestrel::BaseError* callWithNoun(const char* method, BaseNoun* noun, XmlRpcValue& result);

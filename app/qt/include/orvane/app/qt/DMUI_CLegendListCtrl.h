@@ -35,6 +35,7 @@ public:
     Rect clientRect() const override;
     void invalidate() override;
     void repaintNow() override;
+    void rowsAddedOutOfView() override;
     std::optional<Point> pointer() const override;
     void showPreview(const std::u16string& text, const Rect& rect) override;
     void hidePreview() override;

@@ -1,0 +1,44 @@
+#pragma once
+
+// Packed nouns pressed small, for lists that hold many rows. The rows of a
+// kind are pressed against a dictionary: the first few nouns of that kind
+// the process pressed (those are kept as they are). What nouns of a kind
+// share (the type, the common part of their addresses and folders, the
+// words of their digests) then costs a few bytes a row instead of a few
+// hundred.
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane::app {
+
+class NounPress {
+public:
+    // One press per kind of row (a legend index), for the process's life.
+    static NounPress& forKind(int kind);
+
+    NounPress() = default;
+    ~NounPress();
+    NounPress(const NounPress&) = delete;
+    NounPress& operator=(const NounPress&) = delete;
+
+    // Appends the packed bytes pressed.
+    void press(std::string_view packed, std::string& into);
+    // The packed bytes again; nothing when the pressed bytes are not.
+    std::optional<std::string> unpress(std::string_view pressed) const;
+
+    // The nouns the dictionary is made of.
+    static constexpr int kSamples = 8;
+
+private:
+    struct Dictionary;
+    std::mutex sampling_;
+    std::string samples_;
+    int sampled_ = 0;
+    std::atomic<Dictionary*> dictionary_{nullptr};
+};
+
+} // namespace orvane::app

@@ -1,0 +1,127 @@
+#include "orvane/app/NounPress.h"
+
+#include <array>
+#include <memory>
+#include <zstd.h>
+
+namespace orvane::app {
+
+namespace {
+
+// The first byte of the pressed form.
+constexpr char kPressed = 'z';
+constexpr char kAsIs = 'r';
+// Fast, and on rows of a few hundred bytes barely worse than the slowest.
+constexpr int kLevel = 3;
+
+struct CContextFree {
+    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+};
+struct DContextFree {
+    void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
+};
+
+ZSTD_CCtx* threadCContext() {
+    thread_local const std::unique_ptr<ZSTD_CCtx, CContextFree> context(ZSTD_createCCtx());
+    return context.get();
+}
+
+ZSTD_DCtx* threadDContext() {
+    thread_local const std::unique_ptr<ZSTD_DCtx, DContextFree> context(ZSTD_createDCtx());
+    return context.get();
+}
+
+} // namespace
+
+struct NounPress::Dictionary {
+    explicit Dictionary(std::string_view sample)
+        : bytes(sample), compress(ZSTD_createCDict(bytes.data(), bytes.size(), kLevel)),
+          decompress(ZSTD_createDDict(bytes.data(), bytes.size())) {}
+    ~Dictionary() {
+        ZSTD_freeCDict(compress);
+        ZSTD_freeDDict(decompress);
+    }
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+
+    std::string bytes;
+    ZSTD_CDict* compress;
+    ZSTD_DDict* decompress;
+};
+
+NounPress& NounPress::forKind(int kind) {
+    // Never destroyed: rows pressed against them may outlive any order of
+    // static destruction.
+    static std::array<NounPress, 4>* const presses = new std::array<NounPress, 4>();
+    return (*presses)[static_cast<std::size_t>(kind) % presses->size()];
+}
+
+NounPress::~NounPress() {
+    delete dictionary_.load();
+}
+
+void NounPress::press(std::string_view packed, std::string& into) {
+    const Dictionary* dictionary = dictionary_.load(std::memory_order_acquire);
+    if (dictionary == nullptr) {
+        std::lock_guard lock(sampling_);
+        dictionary = dictionary_.load(std::memory_order_acquire);
+        if (dictionary == nullptr && ++sampled_ < kSamples) {
+            samples_.append(packed);
+            into.push_back(kAsIs);
+            into.append(packed);
+            return;
+        }
+        if (dictionary == nullptr) {
+            samples_.append(packed);
+            auto* made = new Dictionary(samples_);
+            dictionary_.store(made, std::memory_order_release);
+            dictionary = made;
+            std::string().swap(samples_);
+        }
+    }
+    const std::size_t start = into.size();
+    const std::size_t room = ZSTD_compressBound(packed.size());
+    ZSTD_CCtx* context = threadCContext();
+    if (context != nullptr && dictionary->compress != nullptr) {
+        into.resize(start + 1 + room);
+        const std::size_t size =
+            ZSTD_compress_usingCDict(context, into.data() + start + 1, room, packed.data(),
+                                     packed.size(), dictionary->compress);
+        if (ZSTD_isError(size) == 0 && size < packed.size()) {
+            into[start] = kPressed;
+            into.resize(start + 1 + size);
+            return;
+        }
+    }
+    into.resize(start);
+    into.push_back(kAsIs);
+    into.append(packed);
+}
+
+std::optional<std::string> NounPress::unpress(std::string_view pressed) const {
+    if (pressed.empty()) {
+        return std::nullopt;
+    }
+    const std::string_view body = pressed.substr(1);
+    if (pressed.front() == kAsIs) {
+        return std::string(body);
+    }
+    ZSTD_DCtx* context = threadDContext();
+    const Dictionary* dictionary = dictionary_.load(std::memory_order_acquire);
+    if (pressed.front() != kPressed || dictionary == nullptr || context == nullptr) {
+        return std::nullopt;
+    }
+    const unsigned long long size = ZSTD_getFrameContentSize(body.data(), body.size());
+    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR) {
+        return std::nullopt;
+    }
+    std::string bytes(size, '\0');
+    const std::size_t made = ZSTD_decompress_usingDDict(
+        context, bytes.data(), bytes.size(), body.data(), body.size(), dictionary->decompress);
+    if (ZSTD_isError(made) != 0 || made != bytes.size()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace orvane::app

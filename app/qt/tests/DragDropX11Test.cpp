@@ -14,6 +14,7 @@
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/NounDragSource.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -126,12 +127,22 @@ QImage screenAt(const QRect& area) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// Where two pictures of the same place differ; empty when they do not.
+// Where two pictures of the same place differ in whole blocks of pixels;
+// empty when they do not. A selection fills its place, while a focus ring
+// (which a window may draw on a button a moment after a click elsewhere)
+// is a line one pixel wide: only the filled place is wanted.
 QRect changed(const QImage& before, const QImage& after) {
+    const auto differs = [&](int x, int y) { return before.pixel(x, y) != after.pixel(x, y); };
     QRect bounds;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            if (before.pixel(x, y) != after.pixel(x, y)) {
+    for (int y = 1; y + 1 < before.height(); ++y) {
+        for (int x = 1; x + 1 < before.width(); ++x) {
+            bool block = true;
+            for (int dy = -1; dy <= 1 && block; ++dy) {
+                for (int dx = -1; dx <= 1 && block; ++dx) {
+                    block = differs(x + dx, y + dy);
+                }
+            }
+            if (block) {
                 bounds |= QRect(x, y, 1, 1);
             }
         }
@@ -275,8 +286,27 @@ protected:
         ASSERT_EQ(standIn.startFloating(), "");
         frame = standIn.frame();
         frame->showFrame();
-        frame->setGeometry(40, 60, 560, 420);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        // The window manager places the program's new window and may do so
+        // after the move below has been made: then it is moved again.
+        const QRect place(40, 60, 560, 420);
+        std::optional<QPoint> at;
+        const bool placed = QTest::qWaitFor(
+            [&] {
+                if ((at = x11ClientTopLeft(*frame)) == place.topLeft()) {
+                    return true;
+                }
+                if (frame->geometry() != place) {
+                    frame->setGeometry(place);
+                }
+                return false;
+            },
+            kStepMs);
+        if (!placed) {
+            testing::saveDisplayScreenshot(QStringLiteral("frame-misplaced-x11"));
+        }
+        ASSERT_TRUE(placed) << "the frame is at " << (at ? at->x() : -1) << ", "
+                            << (at ? at->y() : -1);
     }
     void TearDown() override { positions.seen = {}; }
 
@@ -377,6 +407,9 @@ TEST_F(DragDropX11Test, AFileFromAFileManagerOpensWhereverItIsDropped) {
     // Right of the frame (40..600) and below the status window.
     ASSERT_TRUE(files.show(QPoint(620, 300))) << "PCManFM shows no window of its folder";
     const std::optional<QPoint> icon = files.fileIcon();
+    if (!icon) {
+        testing::saveDisplayScreenshot(QStringLiteral("file-icon-failed-x11"));
+    }
     ASSERT_TRUE(icon) << "PCManFM never showed the file selected";
     ASSERT_NO_FATAL_FAILURE(showALegend());
     const std::u16string url = vestrel::makeFileUrl(vestrel::pathText(files.file().string()));

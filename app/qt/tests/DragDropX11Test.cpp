@@ -15,6 +15,7 @@
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/NounDragSource.h"
 #include "orvane/app/qt/X11Window.h"
+#include "orvane/platform/process/ProgramLocation.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -24,7 +25,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -37,7 +37,6 @@
 #include <orvane/model/Message.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
@@ -157,18 +156,7 @@ QRect changed(const QImage& before, const QImage& after) {
 // own pixels on the screen.
 class FileManager {
 public:
-    static bool installed() {
-        const char* path = std::getenv("PATH");
-        std::string folders = path != nullptr ? path : "";
-        for (std::size_t start = 0; start <= folders.size();) {
-            const std::size_t end = std::min(folders.find(':', start), folders.size());
-            if (::access((folders.substr(start, end - start) + "/pcmanfm").c_str(), X_OK) == 0) {
-                return true;
-            }
-            start = end + 1;
-        }
-        return false;
-    }
+    static bool installed() { return platform::process::findProgram("pcmanfm").has_value(); }
 
     explicit FileManager(std::string display) : display_(std::move(display)) {
         fs::create_directories(folder());

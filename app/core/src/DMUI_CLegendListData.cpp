@@ -2,6 +2,7 @@
 
 #include "orvane/app/NounPress.h"
 #include "orvane/model/LegendData.h"
+#include "orvane/model/SevenBitNumber.h"
 #include "orvane/model/WireText.h"
 #include "vestrel/TextEncoding.h"
 
@@ -19,36 +20,15 @@ namespace {
 constexpr char kUtf8 = 'u';
 constexpr char kUtf16 = 'w';
 
-void appendLength(std::size_t length, std::string& out) {
-    while (length >= 0x80) {
-        out.push_back(static_cast<char>((length & 0x7f) | 0x80));
-        length >>= 7;
-    }
-    out.push_back(static_cast<char>(length));
-}
-
-// The length at position, moving past it; 0 when the bytes end first.
-std::size_t readLength(std::string_view bytes, std::size_t& position) {
-    std::size_t length = 0;
-    for (int shift = 0; position < bytes.size() && shift < 64; shift += 7) {
-        const auto byte = static_cast<unsigned char>(bytes[position++]);
-        length |= static_cast<std::size_t>(byte & 0x7f) << shift;
-        if ((byte & 0x80) == 0) {
-            return length;
-        }
-    }
-    return 0;
-}
-
 void appendText(std::u16string_view text, std::string& out) {
     if (const std::optional<std::string> utf8 = vestrel::toUtf8Strict(text)) {
         out.push_back(kUtf8);
-        appendLength(utf8->size(), out);
+        appendSevenBitNumber(utf8->size(), out);
         out.append(*utf8);
         return;
     }
     out.push_back(kUtf16);
-    appendLength(text.size() * sizeof(char16_t), out);
+    appendSevenBitNumber(text.size() * sizeof(char16_t), out);
     out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
 }
 
@@ -58,7 +38,8 @@ std::u16string readText(std::string_view bytes, std::size_t& position) {
         return {};
     }
     const char form = bytes[position++];
-    const std::size_t length = std::min(readLength(bytes, position), bytes.size() - position);
+    const std::size_t length = std::min<std::uint64_t>(
+        readSevenBitNumber(bytes, position).value_or(0), bytes.size() - position);
     const std::string_view text = bytes.substr(position, length);
     position += length;
     if (form == kUtf8) {

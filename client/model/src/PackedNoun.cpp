@@ -3,6 +3,7 @@
 #include "MemberNames.h"
 #include "orvane/model/NounPrototypeRegistry.h"
 #include "orvane/model/RpcError.h"
+#include "orvane/model/SevenBitNumber.h"
 #include "orvane/model/XmlRpcCopy.h"
 #include "vestrel/TextEncoding.h"
 
@@ -70,13 +71,7 @@ class Writer {
 public:
     explicit Writer(std::string& bytes) : bytes(bytes) { bytes.clear(); }
 
-    void number(std::uint64_t value) {
-        while (value >= 0x80) {
-            bytes.push_back(static_cast<char>((value & 0x7f) | 0x80));
-            value >>= 7;
-        }
-        bytes.push_back(static_cast<char>(value));
-    }
+    void number(std::uint64_t value) { appendSevenBitNumber(value, bytes); }
     void signedNumber(std::int64_t value) {
         // Zig-zag: small negative numbers stay short.
         number((static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63));
@@ -223,17 +218,7 @@ public:
 private:
     // Passes over one value; false when the bytes end first.
     bool skip();
-    std::uint64_t number() {
-        std::uint64_t value = 0;
-        for (int shift = 0; at_ < bytes_.size() && shift < 64; shift += 7) {
-            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
-            value |= static_cast<std::uint64_t>(byte & 0x7f) << shift;
-            if ((byte & 0x80) == 0) {
-                break;
-            }
-        }
-        return value;
-    }
+    std::uint64_t number() { return readSevenBitNumber(bytes_, at_).value_or(0); }
     std::int64_t signedNumber() {
         const std::uint64_t n = number();
         return static_cast<std::int64_t>(n >> 1) ^ -static_cast<std::int64_t>(n & 1);

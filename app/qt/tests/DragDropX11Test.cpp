@@ -442,6 +442,16 @@ TEST_F(DragDropX11Test, AFileFromAFileManagerOpensWhereverItIsDropped) {
             },
             kStepMs))
             << "the box does not show on the screen what it holds";
+        // The picture shows the window as painted once it has taken in the
+        // drop: the legend and status line repaint after the box (a wait
+        // for the picture only; what the drop did is checked above).
+        const QRect frameOnScreen(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                return screenAt(frameOnScreen) ==
+                       frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            },
+            kStepMs));
         testing::saveDisplayScreenshot(c.picture);
         EXPECT_EQ(files.listed(), std::vector<fs::path>{files.file()})
             << "the file did not stay where it was";

@@ -215,12 +215,20 @@ void DMUI_CLegendListData::packNoun() {
         return;
     }
     const std::optional<PackedNoun> packedNoun = PackedNoun::pack(*held_->noun);
-    if (!packedNoun) {
-        return;
+    if (packedNoun) {
+        holdPressed(*packedNoun, static_cast<std::uint8_t>(pressKind(*held_->noun)));
     }
-    const auto kind = static_cast<std::uint8_t>(pressKind(*held_->noun));
+}
+
+void DMUI_CLegendListData::holdPacked(const PackedNoun& packed) {
+    if (held_ != nullptr && held_->noun) {
+        holdPressed(packed, static_cast<std::uint8_t>(pressKind(*held_->noun)));
+    }
+}
+
+void DMUI_CLegendListData::holdPressed(const PackedNoun& packed, std::uint8_t kind) {
     std::string pressed;
-    NounPress::forKind(kind).press(packedNoun->bytes(), pressed);
+    NounPress::forKind(kind).press(packed.bytes(), pressed);
     // Copies made before keep the noun as it was.
     hold({}, texts(), pressed, kind);
 }

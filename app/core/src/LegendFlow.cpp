@@ -213,6 +213,9 @@ public:
             error->report();
         }
     }
+    // Rows are made of packed nouns: a big legend's messages never become
+    // value cells only to be packed again.
+    bool takesPackedNouns() const override { return true; }
 
 private:
     std::shared_ptr<LegendFlowState> state_;

@@ -35,6 +35,9 @@ inline std::string describe(const LegendData& data) {
         text += names[i] + std::to_string(list.count);
         if (!list.nouns().empty()) {
             text += ":" + narrow(list.nouns().front()->getName());
+        } else if (list.packed && !list.packed->empty()) {
+            // Nouns held packed, as a seeker takes further parts.
+            text += ":" + list.packed->front().stringMember(kNameKey).value_or("");
         }
     }
     return text;

@@ -15,7 +15,8 @@ NounVector referencedCopy(const NounVector& nouns) {
 } // namespace
 
 LegendNounList::LegendNounList(const LegendNounList& other)
-    : level(other.level), count(other.count), nouns_(referencedCopy(other.nouns_)) {}
+    : level(other.level), count(other.count), packed(other.packed),
+      nouns_(referencedCopy(other.nouns_)) {}
 
 LegendNounList& LegendNounList::operator=(const LegendNounList& other) {
     if (this != &other) {
@@ -24,6 +25,7 @@ LegendNounList& LegendNounList::operator=(const LegendNounList& other) {
         nouns_ = std::move(copy);
         level = other.level;
         count = other.count;
+        packed = other.packed;
     }
     return *this;
 }

@@ -7,6 +7,7 @@
 #include "orvane/model/XmlRpcCopy.h"
 #include "vestrel/TextEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,9 @@ struct FreeDeleter {
 
 class Writer {
 public:
+    enum Append { kAppend };
     explicit Writer(std::string& bytes) : bytes(bytes) { bytes.clear(); }
+    Writer(std::string& bytes, Append) : bytes(bytes) {}
 
     void number(std::uint64_t value) { appendSevenBitNumber(value, bytes); }
     void signedNumber(std::int64_t value) {
@@ -210,6 +213,9 @@ bool Writer::strct(xmlrpc_env* env, xmlrpc_value* strct, int depth) {
 class Reader {
 public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+    // Only these members of the top-level struct are read (none: all).
+    Reader(std::string_view bytes, std::span<const std::string_view> only)
+        : bytes_(bytes), only_(only) {}
 
     XmlRpcValue value(xmlrpc_env* env);
     // The top-level struct's string member of that name.
@@ -232,8 +238,15 @@ private:
     XmlRpcValue array(xmlrpc_env* env);
     XmlRpcValue strct(xmlrpc_env* env);
 
+    bool wanted(std::string_view name) const {
+        return only_.size() == 0 || name == kTypeKey ||
+               std::find(only_.begin(), only_.end(), name) != only_.end();
+    }
+
     std::string_view bytes_;
     std::size_t at_ = 0;
+    std::span<const std::string_view> only_;
+    int depth_ = 0;
 };
 
 XmlRpcValue Reader::value(xmlrpc_env* env) {
@@ -365,15 +378,23 @@ XmlRpcValue Reader::array(xmlrpc_env* env) {
 XmlRpcValue Reader::strct(xmlrpc_env* env) {
     XmlRpcValue made = XmlRpcValue::adopt(xmlrpc_struct_new(env));
     const std::uint64_t size = number();
+    const bool top = depth_++ == 0;
     for (std::uint64_t i = 0; i < size && !env->fault_occurred; ++i) {
         const std::uint64_t listed = number();
         const std::string_view name = listed == 0 ? text() : listedName(listed);
+        if (top && !wanted(name)) {
+            if (!skip()) {
+                xmlrpc_env_set_fault(env, XMLRPC_PARSE_ERROR, "packed noun cut short");
+            }
+            continue;
+        }
         const XmlRpcValue key = memberNameValue(env, name);
         const XmlRpcValue member = env->fault_occurred ? XmlRpcValue() : value(env);
         if (!env->fault_occurred) {
             xmlrpc_struct_set_value_v(env, made.get(), key.get(), member.get());
         }
     }
+    --depth_;
     return env->fault_occurred ? XmlRpcValue() : made;
 }
 
@@ -406,8 +427,13 @@ std::optional<std::string> PackedNoun::stringMember(std::string_view key) const 
 }
 
 vestrel::BaseError* PackedNoun::unpack(BaseNoun*& noun) const {
+    return unpackOnly(std::span<const std::string_view>(), noun);
+}
+
+vestrel::BaseError* PackedNoun::unpackOnly(std::span<const std::string_view> keys,
+                                           BaseNoun*& noun) const {
     XmlRpcEnv env;
-    Reader reader(bytes_);
+    Reader reader(bytes_, keys);
     const XmlRpcValue strct = reader.value(env.get());
     if (env.faultOccurred()) {
         return makeGetValueError(env.get());
@@ -432,6 +458,42 @@ vestrel::BaseError* PackedNoun::unpack(BaseNoun*& noun) const {
     }
     noun = made;
     return nullptr;
+}
+
+void PackedNoun::appendString(std::string_view bytes, std::string& out) {
+    out.push_back(static_cast<char>(XMLRPC_TYPE_STRING));
+    Writer(out, Writer::kAppend).text(bytes);
+}
+
+bool PackedNoun::appendValue(xmlrpc_value* value, std::string& out) {
+    XmlRpcEnv env;
+    return Writer(out, Writer::kAppend).value(env.get(), value, 0);
+}
+
+std::uint32_t PackedNoun::appendMemberName(std::string_view name, std::string& out) {
+    const std::uint32_t listed = nameNumber(name);
+    if (listed != 0) {
+        appendSevenBitNumber(listed, out);
+    }
+    return listed;
+}
+
+namespace {
+
+void insertHead(std::size_t start, xmlrpc_type type, std::uint64_t count, std::string& out) {
+    std::string head(1, static_cast<char>(type));
+    appendSevenBitNumber(count, head);
+    out.insert(start, head);
+}
+
+} // namespace
+
+void PackedNoun::closeStruct(std::size_t start, std::uint64_t members, std::string& out) {
+    insertHead(start, XMLRPC_TYPE_STRUCT, members, out);
+}
+
+void PackedNoun::closeArray(std::size_t start, std::uint64_t items, std::string& out) {
+    insertHead(start, XMLRPC_TYPE_ARRAY, items, out);
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "AnswerReader.h"
 
+#include "AnswerPacker.h"
 #include "WireScalar.h"
 
 #include <cstdlib>
@@ -14,7 +15,24 @@ std::string element(std::string_view name) {
     return "<" + std::string(name) + ">";
 }
 
+void dropPacked(void* /*context*/, void* nouns) {
+    delete static_cast<PackedNouns*>(nouns);
+}
+
 } // namespace
+
+PackedNouns* packedNounsIn(xmlrpc_value* value) {
+    if (value == nullptr || xmlrpc_value_type(value) != XMLRPC_TYPE_C_PTR) {
+        return nullptr;
+    }
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    void* nouns = nullptr;
+    xmlrpc_read_cptr(&env, value, &nouns);
+    const bool read = env.fault_occurred == 0;
+    xmlrpc_env_clean(&env);
+    return read ? static_cast<PackedNouns*>(nouns) : nullptr;
+}
 
 AnswerReader::AnswerReader(std::string_view xml, int maxDepth) : scanner_(xml, maxDepth) {
     xmlrpc_env_init(&env_);
@@ -22,6 +40,26 @@ AnswerReader::AnswerReader(std::string_view xml, int maxDepth) : scanner_(xml, m
 
 AnswerReader::~AnswerReader() {
     xmlrpc_env_clean(&env_);
+}
+
+void AnswerReader::packNouns(std::string wrapper, std::string list) {
+    packWrapper_ = std::move(wrapper);
+    packList_ = std::move(list);
+}
+
+AnswerReader::Value AnswerReader::packedList() {
+    const AnswerScanner before = scanner_;
+    auto nouns = std::make_unique<PackedNouns>();
+    if (AnswerPacker(scanner_).list(*nouns)) {
+        xmlrpc_value* pointer = xmlrpc_cptr_new_dtor(&env_, nouns.get(), dropPacked, nullptr);
+        if (!env_.fault_occurred) {
+            nouns.release();
+        }
+        return made(pointer);
+    }
+    // Read again into values, which words whatever is wrong with it.
+    scanner_ = before;
+    return value();
 }
 
 xmlrpc_value* AnswerReader::read(xmlrpc_env* env) {
@@ -244,11 +282,11 @@ AnswerReader::Value AnswerReader::value() {
 }
 
 AnswerReader::Value AnswerReader::typed(std::string_view type) {
-    if (type == "struct") {
-        return structure();
-    }
-    if (type == "array") {
-        return array();
+    if (type == "struct" || type == "array") {
+        ++nesting_;
+        Value made = type == "struct" ? structure() : array();
+        --nesting_;
+        return made;
     }
     if (WireScalar::isScalar(type)) {
         return scalar(type);
@@ -308,7 +346,7 @@ bool AnswerReader::member(xmlrpc_value* structure) {
                 return false;
             }
         } else if (scanner_.name() == "value" && !content) {
-            content = value();
+            content = memberValue(name);
             if (!content) {
                 return false;
             }
@@ -327,6 +365,24 @@ bool AnswerReader::member(xmlrpc_value* structure) {
         return false;
     }
     return true;
+}
+
+// The <value> of a member just begun; name is the member's when it came
+// first.
+AnswerReader::Value AnswerReader::memberValue(const std::optional<std::string>& name) {
+    if (packList_.empty() || !name) {
+        return value();
+    }
+    if (nesting_ == 2 && inWrapper_ && *name == packList_) {
+        return packedList();
+    }
+    if (nesting_ != 1 || *name != packWrapper_) {
+        return value();
+    }
+    inWrapper_ = true;
+    Value content = value();
+    inWrapper_ = false;
+    return content;
 }
 
 std::optional<std::string> AnswerReader::memberName() {

@@ -198,8 +198,12 @@ void setMalformedUtf8Fault(xmlrpc_env* env, const std::string& body) {
 // The reader holds the answer to kMaxAnswerDepth itself, words the faults
 // of 8-byte integers and carries characters above U+FFFF, so nothing is
 // checked or changed before it.
-xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body) {
+xmlrpc_value* parseAnswer(xmlrpc_env* env, const std::string& body,
+                          const std::string* wrapper = nullptr, const std::string* list = nullptr) {
     AnswerReader reader(body, kMaxAnswerDepth);
+    if (wrapper != nullptr && list != nullptr) {
+        reader.packNouns(*wrapper, *list);
+    }
     xmlrpc_value* result = reader.read(env);
     if (env->fault_occurred) {
         setMalformedUtf8Fault(env, body);
@@ -275,6 +279,16 @@ bool exchangeWithServer(xmlrpc_env* env, const ServerInfo* info, const char* met
 xmlrpc_value* readServerAnswer(xmlrpc_env* env, const std::string& body) {
     try {
         return parseAnswer(env, body);
+    } catch (const std::bad_alloc&) {
+        setOutOfMemory(env);
+        return nullptr;
+    }
+}
+
+xmlrpc_value* readServerAnswerPacking(xmlrpc_env* env, const std::string& body,
+                                      const std::string& wrapper, const std::string& list) {
+    try {
+        return parseAnswer(env, body, &wrapper, &list);
     } catch (const std::bad_alloc&) {
         setOutOfMemory(env);
         return nullptr;

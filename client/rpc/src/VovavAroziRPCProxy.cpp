@@ -19,6 +19,8 @@ namespace {
 using vestrel::BaseError;
 
 constexpr const char* kEcho = "Echo.echo";
+// The member of an answer's struct that holds its result.
+constexpr const char* kSuccessMember = "success";
 constexpr ProxyOperation kIsAlive{kEcho, u"errIsAlive", u"VovavArozi is not alive."};
 constexpr ProxyOperation kAttach{"VovavAroziRPCInterface.registerSignalCatcher",
                                  u"errAttachToInterface",
@@ -255,7 +257,7 @@ BaseError* VovavAroziRPCProxy::unwrapAnswer(XmlRpcValue& result) {
         return nullptr;
     }
     XmlRpcValue member;
-    if (BaseError* error = findMember(result.get(), "success", member)) {
+    if (BaseError* error = findMember(result.get(), kSuccessMember, member)) {
         result.reset();
         return error;
     }
@@ -323,9 +325,13 @@ BaseError* VovavAroziRPCProxy::callMethodUnread(const char* methodName, xmlrpc_v
 }
 
 BaseError* VovavAroziRPCProxy::readMethodAnswer(const char* methodName, const std::string& body,
-                                                XmlRpcValue& result) {
+                                                XmlRpcValue& result,
+                                                const std::string* packedList) {
+    static const std::string kWrapper = kSuccessMember;
     XmlRpcEnv env;
-    result = XmlRpcValue::adopt(readServerAnswer(env.get(), body));
+    result = XmlRpcValue::adopt(
+        packedList != nullptr ? readServerAnswerPacking(env.get(), body, kWrapper, *packedList)
+                              : readServerAnswer(env.get(), body));
     if (env.faultOccurred()) {
         result.reset();
         return makeCallFailedError(wideAscii(methodName), env.get());

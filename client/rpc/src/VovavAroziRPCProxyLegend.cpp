@@ -1,11 +1,13 @@
 // The legend of the server's active noun, fetched part by part, each part
 // handed to the processor as soon as it is read.
 
+#include "AnswerReader.h"
 #include "ProxyCallSupport.h"
 #include "orvane/model/LegendDataProcessor.h"
 #include "orvane/model/NounPrototypeRegistry.h"
 #include "orvane/model/RPCInterface.h"
 #include "orvane/model/RpcError.h"
+#include "orvane/model/WireText.h"
 #include "orvane/rpc/LegendPrefetch.h"
 #include "orvane/rpc/RpcTransport.h"
 #include "orvane/rpc/RpcValueConversion.h"
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -125,10 +128,13 @@ BaseError* VovavAroziRPCProxy::fetchLegend(LegendDataProcessor* processor, Legen
     if (!request.empty()) {
         ahead.emplace([this](const std::u16string& next,
                              std::string& body) { return fetchMoreLegendData(next, body); },
-                      [this](const std::string& body, XmlRpcValue& value) {
+                      [this, packed = processor->takesPackedNouns()](const std::string& body,
+                                                                     XmlRpcValue& value) {
                           // On a thread of its own, as the fetch.
                           vestrel::ReleasePool pool;
-                          return readMethodAnswer(kMoreLegendData.method, body, value) == nullptr;
+                          static const std::string kPackedList = kLists[0].nouns;
+                          return readMethodAnswer(kMoreLegendData.method, body, value,
+                                                  packed ? &kPackedList : nullptr) == nullptr;
                       },
                       request);
     }
@@ -276,6 +282,9 @@ BaseError* VovavAroziRPCProxy::readLegendData(LegendData& data, xmlrpc_value* le
 }
 
 BaseError* VovavAroziRPCProxy::arrayToNouns(xmlrpc_value* array, LegendNounList& list) {
+    if (PackedNouns* packed = packedNounsIn(array)) {
+        return takePackedNouns(*packed, list);
+    }
     if (array == nullptr || xmlrpc_value_type(array) != XMLRPC_TYPE_ARRAY) {
         return makeBadTypeFoundError(array ? xmlrpc_value_type(array) : XMLRPC_TYPE_DEAD,
                                      XMLRPC_TYPE_ARRAY);
@@ -304,6 +313,27 @@ BaseError* VovavAroziRPCProxy::arrayToNouns(xmlrpc_value* array, LegendNounList&
     }
     list.count = size;
     return error;
+}
+
+BaseError* VovavAroziRPCProxy::takePackedNouns(PackedNouns& packed, LegendNounList& list) {
+    // Each noun's class is known, as a noun made of it would find: a class
+    // the registry does not know fails the part as it would.
+    std::vector<std::u16string> known;
+    for (const PackedNoun& noun : packed) {
+        std::u16string type = fromCarriedUtf8(noun.stringMember(kTypeKey).value_or(std::string()));
+        if (std::find(known.begin(), known.end(), type) != known.end()) {
+            continue;
+        }
+        BaseNoun* made = nullptr;
+        if (BaseError* error = NounPrototypeRegistry::instance()->createNoun(type, made)) {
+            return error;
+        }
+        known.push_back(std::move(type));
+    }
+    BaseNoun::releaseAll(list.nouns());
+    list.count = static_cast<std::int32_t>(packed.size());
+    list.packed = std::make_shared<const PackedNouns>(std::move(packed));
+    return nullptr;
 }
 
 } // namespace orvane

@@ -3,9 +3,11 @@
 #include "orvane/app/DMUI_CLegendListData.h"
 #include "vestrel/DateTime.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace orvane::app {
 
@@ -24,6 +26,10 @@ public:
 
     // Whether the message list shows the noun.
     static bool shows(const BaseNoun& noun) { return noun.isMessage(); }
+    // The members setNoun reads (the size in either of its forms): a row
+    // made of a packed noun needs no more.
+    static constexpr std::array<std::string_view, 6> kRowMembers{kNameKey, "Sender",    "BodyText",
+                                                                 kSizeKey, "Size:long", "Date"};
 
     std::unique_ptr<DMUI_CLegendListData> clone() const override;
     void setNoun(BaseNoun* noun) override;

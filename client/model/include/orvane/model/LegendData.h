@@ -6,10 +6,13 @@
 // back when they go; a copy takes references of its own.
 
 #include "orvane/model/BaseNoun.h"
+#include "orvane/model/PackedNoun.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -29,6 +32,10 @@ public:
     float level = 0.0f;
     // How many nouns the server sent for this list.
     std::int32_t count = 0;
+    // Nouns the server sent, held packed after those in nouns(), for a
+    // processor that takes them so (a row makes its noun when it needs
+    // it); copies share them.
+    std::shared_ptr<const std::vector<PackedNoun>> packed;
 
 private:
     NounVector nouns_;

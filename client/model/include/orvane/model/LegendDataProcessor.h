@@ -17,6 +17,9 @@ public:
     virtual vestrel::BaseError* processMoreLegendData(bool& stop, LegendData& data);
     virtual vestrel::BaseError* finishLegendData() { return nullptr; }
     virtual void legendDataDone(vestrel::BaseError* /*error*/) {}
+    // Whether further parts may hold nouns packed (LegendNounList::packed)
+    // where they came in the plain form that packs straight from the text.
+    virtual bool takesPackedNouns() const { return false; }
 };
 
 } // namespace orvane

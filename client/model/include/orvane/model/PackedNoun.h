@@ -9,7 +9,10 @@
 #include "orvane/model/BaseNoun.h"
 #include "vestrel/BaseError.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,10 @@ public:
     // A new noun whose one reference is in the thread's release pool, as
     // the registry makes it.
     vestrel::BaseError* unpack(BaseNoun*& noun) const;
+    // As unpack, but the noun's struct holds only the members named (and
+    // "Type", which makes its class): what a list row reads, made without
+    // the cells of every other member.
+    vestrel::BaseError* unpackOnly(std::span<const std::string_view> keys, BaseNoun*& noun) const;
 
     // The string member's bytes as the struct holds them (the carried form
     // of WireText.h), read without unpacking; nothing when there is no
@@ -35,6 +42,18 @@ public:
     // again with fromBytes; bytes from anywhere else are no packed noun.
     const std::string& bytes() const { return bytes_; }
     static PackedNoun fromBytes(std::string bytes) { return PackedNoun(std::move(bytes)); }
+
+    // The packed form written piece by piece, by a reader that makes packed
+    // nouns straight from text. A struct or an array is its members or
+    // items followed by close(): the kind and count go before them.
+    static void appendString(std::string_view bytes, std::string& out);
+    // False when the value cannot be packed.
+    static bool appendValue(xmlrpc_value* value, std::string& out);
+    // The name's number, written; 0 (and nothing written) when the name is
+    // not one the shared table lists.
+    static std::uint32_t appendMemberName(std::string_view name, std::string& out);
+    static void closeStruct(std::size_t start, std::uint64_t members, std::string& out);
+    static void closeArray(std::size_t start, std::uint64_t items, std::string& out);
 
 private:
     explicit PackedNoun(std::string bytes) : bytes_(std::move(bytes)) {}

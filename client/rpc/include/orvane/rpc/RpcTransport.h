@@ -54,6 +54,11 @@ xmlrpc_value* callServer(xmlrpc_env* env, const ServerInfo* info, const char* me
 bool exchangeWithServer(xmlrpc_env* env, const ServerInfo* info, const char* methodName,
                         xmlrpc_value* params, std::string& body);
 xmlrpc_value* readServerAnswer(xmlrpc_env* env, const std::string& body);
+// As readServerAnswer, but the array of nouns under the member list of the
+// struct under the result's member wrapper is read into packed nouns where
+// it can be: that member then holds a C pointer value to them.
+xmlrpc_value* readServerAnswerPacking(xmlrpc_env* env, const std::string& body,
+                                      const std::string& wrapper, const std::string& list);
 
 // The time-outs every later call uses (connect 5 s, send 30 s, first byte
 // of the answer 120 s, pause within the answer 30 s, the whole call 300 s

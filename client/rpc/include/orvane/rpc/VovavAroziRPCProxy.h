@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -153,8 +154,11 @@ public:
     // callMethod in two steps: the answer's body as it came, then its result.
     vestrel::BaseError* callMethodUnread(const char* methodName, xmlrpc_value* param,
                                          std::string& body);
+    // packedList, when given, names the member of the answer's struct
+    // whose nouns may come packed (readServerAnswerPacking).
     vestrel::BaseError* readMethodAnswer(const char* methodName, const std::string& body,
-                                         XmlRpcValue& result);
+                                         XmlRpcValue& result,
+                                         const std::string* packedList = nullptr);
 
     // One further legend part for the request text; the text becomes the
     // next part's request unless the processor stopped or failed.
@@ -162,6 +166,8 @@ public:
                                           std::u16string& requestText);
     static vestrel::BaseError* readLegendData(LegendData& data, xmlrpc_value* legendStruct);
     static vestrel::BaseError* arrayToNouns(xmlrpc_value* array, LegendNounList& list);
+    static vestrel::BaseError* takePackedNouns(std::vector<PackedNoun>& packed,
+                                               LegendNounList& list);
     // The agent URLs the method answers, in order; those read before a
     // failure are kept.
     vestrel::BaseError* readAgentUrls(const char* method, std::vector<std::u16string>& urls);

@@ -216,21 +216,15 @@ void DMUI_CLegendListData::packNoun() {
     }
     const std::optional<PackedNoun> packedNoun = PackedNoun::pack(*held_->noun);
     if (packedNoun) {
-        holdPressed(*packedNoun, static_cast<std::uint8_t>(pressKind(*held_->noun)));
+        holdPacked(*packedNoun, pressKind(*held_->noun));
     }
 }
 
-void DMUI_CLegendListData::holdPacked(const PackedNoun& packed) {
-    if (held_ != nullptr && held_->noun) {
-        holdPressed(packed, static_cast<std::uint8_t>(pressKind(*held_->noun)));
-    }
-}
-
-void DMUI_CLegendListData::holdPressed(const PackedNoun& packed, std::uint8_t kind) {
+void DMUI_CLegendListData::holdPacked(const PackedNoun& packed, int kind) {
     std::string pressed;
     NounPress::forKind(kind).press(packed.bytes(), pressed);
     // Copies made before keep the noun as it was.
-    hold({}, texts(), pressed, kind);
+    hold({}, texts(), pressed, static_cast<std::uint8_t>(kind));
 }
 
 } // namespace orvane::app

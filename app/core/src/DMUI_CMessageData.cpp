@@ -2,6 +2,7 @@
 
 #include "orvane/app/ItemDateFormatter.h"
 #include "orvane/app/ListText.h"
+#include "orvane/model/LegendData.h"
 #include "orvane/model/Message.h"
 
 namespace orvane::app {
@@ -72,12 +73,28 @@ void DMUI_CMessageData::setNoun(BaseNoun* noun) {
         return;
     }
     const auto* message = static_cast<const Message*>(noun);
-    keepTexts({message->getSubject(), message->getSender()});
-    if (std::u16string body = cleanPreviewText(message->getBodyText()); !body.empty()) {
-        texts().body = std::move(body);
+    readMessage(message->getSubject(), message->getSender(), message->getBodyText(),
+                message->getSize(), message->getDate());
+}
+
+void DMUI_CMessageData::setPackedNoun(const PackedNoun& packed) {
+    DMUI_CLegendListData::setNoun(nullptr);
+    texts_.reset();
+    readMessage(packed.stringProperty(kNameKey), packed.stringProperty(Message::kSenderKey),
+                packed.stringProperty(Message::kBodyTextKey), packed.int64Property(kSizeKey),
+                packed.dateProperty(Message::kDateKey));
+    holdPacked(packed, kMessageLegend);
+}
+
+void DMUI_CMessageData::readMessage(std::u16string_view subject, std::u16string_view sender,
+                                    std::u16string_view body, std::int64_t size,
+                                    const vestrel::DateTime& date) {
+    keepTexts({subject, sender});
+    if (std::u16string cleaned = cleanPreviewText(body); !cleaned.empty()) {
+        texts().body = std::move(cleaned);
     }
-    size = static_cast<std::int32_t>(message->getSize());
-    setDate(message->getDate());
+    this->size = static_cast<std::int32_t>(size);
+    setDate(date);
 }
 
 DMUI_CMessageData::Texts& DMUI_CMessageData::texts() {

@@ -2,12 +2,13 @@
 
 #include "MemberNames.h"
 #include "orvane/model/NounPrototypeRegistry.h"
+#include "orvane/model/RPCInterface.h"
 #include "orvane/model/RpcError.h"
 #include "orvane/model/SevenBitNumber.h"
+#include "orvane/model/WireText.h"
 #include "orvane/model/XmlRpcCopy.h"
 #include "vestrel/TextEncoding.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -213,13 +214,16 @@ bool Writer::strct(xmlrpc_env* env, xmlrpc_value* strct, int depth) {
 class Reader {
 public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-    // Only these members of the top-level struct are read (none: all).
-    Reader(std::string_view bytes, std::span<const std::string_view> only)
-        : bytes_(bytes), only_(only) {}
 
     XmlRpcValue value(xmlrpc_env* env);
     // The top-level struct's string member of that name.
     std::optional<std::string> stringMember(std::string_view key);
+    // The type of the top-level struct's member of that name, standing
+    // at its contents; nothing when there is none.
+    std::optional<xmlrpc_type> findMember(std::string_view key);
+    std::int64_t signedNumberAt() { return signedNumber(); }
+    std::uint64_t numberAt() { return number(); }
+    std::string_view textAt() { return text(); }
 
 private:
     // Passes over one value; false when the bytes end first.
@@ -238,15 +242,8 @@ private:
     XmlRpcValue array(xmlrpc_env* env);
     XmlRpcValue strct(xmlrpc_env* env);
 
-    bool wanted(std::string_view name) const {
-        return only_.size() == 0 || name == kTypeKey ||
-               std::find(only_.begin(), only_.end(), name) != only_.end();
-    }
-
     std::string_view bytes_;
     std::size_t at_ = 0;
-    std::span<const std::string_view> only_;
-    int depth_ = 0;
 };
 
 XmlRpcValue Reader::value(xmlrpc_env* env) {
@@ -344,23 +341,28 @@ bool Reader::skip() {
     return at_ <= bytes_.size();
 }
 
-std::optional<std::string> Reader::stringMember(std::string_view key) {
+std::optional<xmlrpc_type> Reader::findMember(std::string_view key) {
     if (at_ >= bytes_.size() || static_cast<xmlrpc_type>(bytes_[at_++]) != XMLRPC_TYPE_STRUCT) {
         return std::nullopt;
     }
     for (std::uint64_t i = number(); i > 0 && at_ < bytes_.size(); --i) {
         const std::uint64_t listed = number();
         const std::string_view name = listed == 0 ? text() : listedName(listed);
-        if (name == key && at_ < bytes_.size() &&
-            static_cast<xmlrpc_type>(bytes_[at_]) == XMLRPC_TYPE_STRING) {
-            ++at_;
-            return std::string(text());
+        if (name == key && at_ < bytes_.size()) {
+            return static_cast<xmlrpc_type>(bytes_[at_++]);
         }
         if (!skip()) {
             return std::nullopt;
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Reader::stringMember(std::string_view key) {
+    if (findMember(key) != XMLRPC_TYPE_STRING) {
+        return std::nullopt;
+    }
+    return std::string(text());
 }
 
 XmlRpcValue Reader::array(xmlrpc_env* env) {
@@ -378,23 +380,15 @@ XmlRpcValue Reader::array(xmlrpc_env* env) {
 XmlRpcValue Reader::strct(xmlrpc_env* env) {
     XmlRpcValue made = XmlRpcValue::adopt(xmlrpc_struct_new(env));
     const std::uint64_t size = number();
-    const bool top = depth_++ == 0;
     for (std::uint64_t i = 0; i < size && !env->fault_occurred; ++i) {
         const std::uint64_t listed = number();
         const std::string_view name = listed == 0 ? text() : listedName(listed);
-        if (top && !wanted(name)) {
-            if (!skip()) {
-                xmlrpc_env_set_fault(env, XMLRPC_PARSE_ERROR, "packed noun cut short");
-            }
-            continue;
-        }
         const XmlRpcValue key = memberNameValue(env, name);
         const XmlRpcValue member = env->fault_occurred ? XmlRpcValue() : value(env);
         if (!env->fault_occurred) {
             xmlrpc_struct_set_value_v(env, made.get(), key.get(), member.get());
         }
     }
-    --depth_;
     return env->fault_occurred ? XmlRpcValue() : made;
 }
 
@@ -427,13 +421,8 @@ std::optional<std::string> PackedNoun::stringMember(std::string_view key) const 
 }
 
 vestrel::BaseError* PackedNoun::unpack(BaseNoun*& noun) const {
-    return unpackOnly(std::span<const std::string_view>(), noun);
-}
-
-vestrel::BaseError* PackedNoun::unpackOnly(std::span<const std::string_view> keys,
-                                           BaseNoun*& noun) const {
     XmlRpcEnv env;
-    Reader reader(bytes_, keys);
+    Reader reader(bytes_);
     const XmlRpcValue strct = reader.value(env.get());
     if (env.faultOccurred()) {
         return makeGetValueError(env.get());
@@ -494,6 +483,53 @@ void PackedNoun::closeStruct(std::size_t start, std::uint64_t members, std::stri
 
 void PackedNoun::closeArray(std::size_t start, std::uint64_t items, std::string& out) {
     insertHead(start, XMLRPC_TYPE_ARRAY, items, out);
+}
+
+std::u16string PackedNoun::stringProperty(std::string_view key) const {
+    const std::optional<std::string> bytes = stringMember(key);
+    // As readStringValue, which refuses a NUL.
+    if (!bytes || bytes->find('\0') != std::string::npos) {
+        return {};
+    }
+    return fromCarriedUtf8(*bytes);
+}
+
+std::int64_t PackedNoun::int64Property(std::string_view key) const {
+    constexpr std::int64_t kMissing = -1;
+    Reader plain(bytes_);
+    const std::optional<xmlrpc_type> plainType = plain.findMember(key);
+    if (!plainType) {
+        return kMissing;
+    }
+    std::string longKey(key);
+    longKey += kLongSuffix;
+    Reader longForm(bytes_);
+    const std::optional<xmlrpc_type> longType = longForm.findMember(longKey);
+    Reader& reader = longType ? longForm : plain;
+    switch (longType.value_or(*plainType)) {
+    case XMLRPC_TYPE_INT:
+        return static_cast<int>(reader.signedNumberAt());
+    case XMLRPC_TYPE_STRING:
+        if (longType) {
+            return parseLongText(reader.textAt());
+        }
+        return kMissing;
+    default:
+        return kMissing;
+    }
+}
+
+vestrel::DateTime PackedNoun::dateProperty(std::string_view key) const {
+    Reader reader(bytes_);
+    if (reader.findMember(key) != XMLRPC_TYPE_DATETIME) {
+        return {};
+    }
+    xmlrpc_datetime fields{};
+    for (unsigned* field : {&fields.Y, &fields.M, &fields.D, &fields.h, &fields.m, &fields.s}) {
+        *field = static_cast<unsigned>(reader.numberAt());
+    }
+    const vestrel::DateTime date = dateOf(fields);
+    return isWireDate(date) ? date : vestrel::DateTime{};
 }
 
 } // namespace orvane

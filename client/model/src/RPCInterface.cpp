@@ -55,13 +55,6 @@ int daysInMonth(int year, int month) {
 
 constexpr const char* kNotWireDouble = "a NaN or infinite double cannot travel in XML-RPC";
 
-vestrel::DateTime dateOf(const xmlrpc_datetime& fields) {
-    return vestrel::DateTime(
-        static_cast<std::int32_t>(fields.Y), static_cast<std::int32_t>(fields.M),
-        static_cast<std::int32_t>(fields.D), static_cast<std::int32_t>(fields.h),
-        static_cast<std::int32_t>(fields.m), static_cast<std::int32_t>(fields.s));
-}
-
 XmlRpcValue buildDateValue(xmlrpc_env* env, const vestrel::DateTime& date) {
     if (!isWireDate(date)) {
         xmlrpc_env_set_fault_formatted(env, XMLRPC_TYPE_ERROR,
@@ -124,6 +117,13 @@ XmlRpcValue buildStringValue(xmlrpc_env* env, std::u16string_view text) {
 }
 
 } // namespace
+
+vestrel::DateTime dateOf(const xmlrpc_datetime& fields) {
+    return vestrel::DateTime(
+        static_cast<std::int32_t>(fields.Y), static_cast<std::int32_t>(fields.M),
+        static_cast<std::int32_t>(fields.D), static_cast<std::int32_t>(fields.h),
+        static_cast<std::int32_t>(fields.m), static_cast<std::int32_t>(fields.s));
+}
 
 RPCInterface::RPCInterface(const RPCInterface& other) {
     XmlRpcValue copy;

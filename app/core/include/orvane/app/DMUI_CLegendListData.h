@@ -42,9 +42,9 @@ public:
     // Holds the noun packed and lets go of it; copies share it, packed or
     // made again. A noun that does not pack is kept as it is.
     void packNoun();
-    // Holds the noun given packed, in place of the one the row read its
-    // texts from (which may hold only the members the row reads).
-    void holdPacked(const PackedNoun& packed);
+    // Holds the packed noun of the kind given (a legend index) in place of
+    // any other; copies share it.
+    void holdPacked(const PackedNoun& packed, int kind);
     // A string property of the noun, read from its packed form while the
     // noun has not been made again; empty without one.
     std::u16string nounString(const char* key) const;
@@ -76,7 +76,6 @@ private:
               std::uint8_t kind);
     std::string_view texts() const;
     std::optional<PackedNoun> packed() const;
-    void holdPressed(const PackedNoun& packed, std::uint8_t kind);
     Held* held_ = nullptr;
 };
 

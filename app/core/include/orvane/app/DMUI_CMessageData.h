@@ -3,7 +3,6 @@
 #include "orvane/app/DMUI_CLegendListData.h"
 #include "vestrel/DateTime.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,13 +25,12 @@ public:
 
     // Whether the message list shows the noun.
     static bool shows(const BaseNoun& noun) { return noun.isMessage(); }
-    // The members setNoun reads (the size in either of its forms): a row
-    // made of a packed noun needs no more.
-    static constexpr std::array<std::string_view, 6> kRowMembers{kNameKey, "Sender",    "BodyText",
-                                                                 kSizeKey, "Size:long", "Date"};
 
     std::unique_ptr<DMUI_CLegendListData> clone() const override;
     void setNoun(BaseNoun* noun) override;
+    // The row of a message held packed, its texts read as setNoun reads
+    // them, with no noun made.
+    void setPackedNoun(const PackedNoun& packed);
     std::u16string typeAheadKey() const override;
 
     std::u16string getSubject() const { return keptText(0); }
@@ -71,6 +69,8 @@ private:
         vestrel::DateTime date;
     };
     Texts& texts();
+    void readMessage(std::u16string_view subject, std::u16string_view sender,
+                     std::u16string_view body, std::int64_t size, const vestrel::DateTime& date);
 
     std::unique_ptr<Texts> texts_;
     // The date's fields in one number, or kUnpacked when they do not fit.

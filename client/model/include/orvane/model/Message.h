@@ -9,6 +9,10 @@ public:
     static constexpr const char16_t* kClassName = u"com.vestrel.orvane.nouns.MailMessage";
     static constexpr const char16_t* kDumpTitle = u"Message {\n";
 
+    static constexpr const char* kSenderKey = "Sender";
+    static constexpr const char* kBodyTextKey = "BodyText";
+    static constexpr const char* kDateKey = "Date";
+
     bool isMessage() const override { return true; }
 
     bool hasContainerURL() const { return hasProperty("ContainerURL"); }
@@ -16,15 +20,15 @@ public:
     vestrel::BaseError* setContainerURL(std::u16string_view url) {
         return setStringProperty("ContainerURL", url);
     }
-    bool hasSender() const { return hasProperty("Sender"); }
-    std::u16string getSender() const { return getStringProperty("Sender"); }
+    bool hasSender() const { return hasProperty(kSenderKey); }
+    std::u16string getSender() const { return getStringProperty(kSenderKey); }
     vestrel::BaseError* setSender(std::u16string_view sender) {
-        return setStringProperty("Sender", sender);
+        return setStringProperty(kSenderKey, sender);
     }
-    bool hasBodyText() const { return hasProperty("BodyText"); }
-    std::u16string getBodyText() const { return getStringProperty("BodyText"); }
+    bool hasBodyText() const { return hasProperty(kBodyTextKey); }
+    std::u16string getBodyText() const { return getStringProperty(kBodyTextKey); }
     vestrel::BaseError* setBodyText(std::u16string_view text) {
-        return setStringProperty("BodyText", text);
+        return setStringProperty(kBodyTextKey, text);
     }
     bool hasDigest() const { return hasProperty("Digest"); }
     std::u16string getDigest() const { return getStringProperty("Digest"); }
@@ -35,10 +39,10 @@ public:
     bool hasSize() const { return hasProperty(kSizeKey); }
     std::int64_t getSize() const { return getInt64Property(kSizeKey); }
     vestrel::BaseError* setSize(std::int64_t size) { return setInt64Property(kSizeKey, size); }
-    bool hasDate() const { return hasProperty("Date"); }
-    vestrel::DateTime getDate() const { return getDateProperty("Date"); }
+    bool hasDate() const { return hasProperty(kDateKey); }
+    vestrel::DateTime getDate() const { return getDateProperty(kDateKey); }
     vestrel::BaseError* setDate(const vestrel::DateTime& date) {
-        return setDateProperty("Date", date);
+        return setDateProperty(kDateKey, date);
     }
     // A message keeps its subject as its name.
     bool hasSubject() const { return hasName(); }

@@ -8,11 +8,11 @@
 
 #include "orvane/model/BaseNoun.h"
 #include "vestrel/BaseError.h"
+#include "vestrel/DateTime.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,15 +27,18 @@ public:
     // A new noun whose one reference is in the thread's release pool, as
     // the registry makes it.
     vestrel::BaseError* unpack(BaseNoun*& noun) const;
-    // As unpack, but the noun's struct holds only the members named (and
-    // "Type", which makes its class): what a list row reads, made without
-    // the cells of every other member.
-    vestrel::BaseError* unpackOnly(std::span<const std::string_view> keys, BaseNoun*& noun) const;
 
     // The string member's bytes as the struct holds them (the carried form
     // of WireText.h), read without unpacking; nothing when there is no
     // string member of that name.
     std::optional<std::string> stringMember(std::string_view key) const;
+
+    // A property as the noun's own getters read it (BaseNoun), without
+    // unpacking: the same fallbacks for a member missing or of another
+    // type, a 64-bit number in either of its forms.
+    std::u16string stringProperty(std::string_view key) const;
+    std::int64_t int64Property(std::string_view key) const;
+    vestrel::DateTime dateProperty(std::string_view key) const;
 
     std::size_t size() const { return bytes_.size(); }
     // The packed bytes, to be kept in another form and made a packed noun

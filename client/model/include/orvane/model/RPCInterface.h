@@ -122,6 +122,9 @@ vestrel::BaseError* readDateValue(xmlrpc_value* value, vestrel::DateTime& date);
 // A NaN or an infinity gives errGetValue.
 vestrel::BaseError* readDoubleValue(xmlrpc_value* value, double& number);
 
+// The date and time of a dateTime value's fields (its fraction dropped).
+vestrel::DateTime dateOf(const xmlrpc_datetime& fields);
+
 // Whether a date survives being written and read back by xmlrpc-c: a year
 // of four digits and a real calendar date and time of day.
 bool isWireDate(const vestrel::DateTime& date);

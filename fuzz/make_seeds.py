@@ -188,6 +188,22 @@ seed("answer_reader_fuzzer", "attributes",
      "<params ><param>\n<value><boolean>0</boolean></value></param></params></methodResponse >"
      "<!-- end -->\n")
 
+# The same answers read once into values and once with a legend part's nouns
+# packed straight from the text.
+LEGEND_PART = body("<struct>" + member(
+    "success", "<struct>" + member("ActiveNoun", NOUN_STRUCT)
+    + member("Messages", "<array><data>" + "".join(legend_message(i) for i in range(3))
+             + "</data></array>")
+    + member("Files", "<array><data></data></array>")
+    + member("HasMoreData", "<string>part 2</string>") + "</struct>") + "</struct>")
+seed("answer_packer_fuzzer", "legend-part", LEGEND_PART)
+seed("answer_packer_fuzzer", "left-to-values",
+     body("<struct>" + member("success", "<struct>" + member(
+         "Messages", "<array><data><value><struct>"
+         + member("Type", "<string>com.vestrel.orvane.nouns.Message</string>")
+         + member("Subject", "a&#13;b") + member("Subject", "again")
+         + "</struct></value><value>text</value></data></array>") + "</struct>") + "</struct>"))
+
 # --- registry hives -----------------------------------------------------------
 seed("registry_hive_fuzzer", "hive",
      '{"format": "orvane-registry", "version": 1, "keys": [{"name": "Software", "keys": ['

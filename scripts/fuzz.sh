@@ -29,7 +29,7 @@ fi
 
 dictionary_of() {
   case "$1" in
-    xml_stream_fuzzer|noun_xml_fuzzer) echo fuzz/dict/xml.dict ;;
+    xml_stream_fuzzer|noun_xml_fuzzer|answer_packer_fuzzer) echo fuzz/dict/xml.dict ;;
     rpc_answer_fuzzer) echo fuzz/dict/http-xmlrpc.dict ;;
     registry_hive_fuzzer|column_widths_fuzzer) echo fuzz/dict/json.dict ;;
     noun_document_fuzzer|html_text_fuzzer|recently_used_fuzzer) echo fuzz/dict/xml.dict ;;

@@ -63,6 +63,11 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
     EXPECT_EQ(item.getDigest(), u"a\r\n\r\nb    \U0001F600\r\n");
     EXPECT_EQ(item.getBodyText(), u"body\r\n");
     EXPECT_EQ(item.getPreviewSource(), item.getDigest());
+    DMUI_CMessageData fromPacked;
+    fromPacked.setPackedNoun(*PackedNoun::pack(*noun));
+    EXPECT_EQ(fromPacked.getDateText(), u"");
+    EXPECT_EQ(fromPacked.getBodyText(), u"body\r\n");
+    EXPECT_EQ(fromPacked.getDigest(), item.getDigest());
     // Packed, the noun still gives the digest.
     item.packNoun();
     EXPECT_EQ(item.getPreviewSource(), u"a\r\n\r\nb    \U0001F600\r\n");
@@ -100,8 +105,19 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     for (const auto& c : cases) {
         auto noun = makeMessage(c.subject, c.sender, {2026, 11, 25, 22, 45, 0}, c.digest, 250);
         DMUI_CMessageData item(noun.get());
+        // A row made of the noun packed, as a legend part's rows are made,
+        // reads the same as the noun's.
+        DMUI_CMessageData fromPacked;
+        fromPacked.setPackedNoun(*PackedNoun::pack(*noun));
         item.packNoun();
         noun = {};
+        EXPECT_EQ(fromPacked.getSubject(), c.subject);
+        EXPECT_EQ(fromPacked.getSender(), c.sender);
+        EXPECT_EQ(fromPacked.getDigest(), cleanPreviewText(c.digest));
+        EXPECT_EQ(fromPacked.getDate(), item.getDate());
+        EXPECT_EQ(fromPacked.size, 250);
+        ASSERT_NE(fromPacked.noun(), nullptr);
+        EXPECT_EQ(fromPacked.noun()->getName(), c.subject);
         EXPECT_EQ(item.getSubject(), c.subject);
         EXPECT_EQ(item.getSender(), c.sender);
         EXPECT_EQ(item.getDigest(), cleanPreviewText(c.digest));
@@ -129,6 +145,9 @@ TEST_F(ListItemTest, AMessageGivesBackTheDateItsNounHolds) {
         const vestrel::DateTime held = static_cast<Message*>(noun.get())->getDate();
         DMUI_CMessageData item(noun.get());
         EXPECT_EQ(item.getDate(), held) << date.format();
+        DMUI_CMessageData fromPacked;
+        fromPacked.setPackedNoun(*PackedNoun::pack(*noun));
+        EXPECT_EQ(fromPacked.getDate(), held) << date.format();
         EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*item.clone()).getDate(), held);
     }
 }

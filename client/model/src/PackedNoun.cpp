@@ -496,17 +496,18 @@ std::u16string PackedNoun::stringProperty(std::string_view key) const {
 
 std::int64_t PackedNoun::int64Property(std::string_view key) const {
     constexpr std::int64_t kMissing = -1;
-    Reader plain(bytes_);
-    const std::optional<xmlrpc_type> plainType = plain.findMember(key);
-    if (!plainType) {
-        return kMissing;
-    }
     std::string longKey(key);
     longKey += kLongSuffix;
+    // The long form, where there is one, is the number.
     Reader longForm(bytes_);
+    Reader plain(bytes_);
     const std::optional<xmlrpc_type> longType = longForm.findMember(longKey);
+    const std::optional<xmlrpc_type> type = longType ? longType : plain.findMember(key);
+    if (!type) {
+        return kMissing;
+    }
     Reader& reader = longType ? longForm : plain;
-    switch (longType.value_or(*plainType)) {
+    switch (*type) {
     case XMLRPC_TYPE_INT:
         return static_cast<int>(reader.signedNumberAt());
     case XMLRPC_TYPE_STRING:

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -83,6 +85,57 @@ TEST(PackedNounTest, UnpacksToTheSameClassAndEveryMemberInOrder) {
         EXPECT_EQ(packed->stringMember(member.key), member.bytes) << member.key;
     }
     EXPECT_EQ(packed->stringMember(std::string(100, 'k')), "long name");
+}
+
+// Properties read from the packed bytes agree with the noun's own getters,
+// whatever form or type the members came in.
+TEST(PackedNounTest, PropertiesReadPackedAsTheNounsGettersReadThem) {
+    vestrel::ReleasePool pool;
+    XmlRpcEnv env;
+    const auto text = [&](const std::string& bytes) {
+        return XmlRpcValue::adopt(xmlrpc_string_new_lp_cr(env.get(), bytes.size(), bytes.data()));
+    };
+    const auto integer = [&](int n) { return XmlRpcValue::adopt(xmlrpc_int_new(env.get(), n)); };
+    const auto date = [&](unsigned year, unsigned month, unsigned day) {
+        const xmlrpc_datetime fields{year, month, day, 10, 20, 30, 0};
+        return XmlRpcValue::adopt(xmlrpc_datetime_new(env.get(), fields));
+    };
+    const struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, XmlRpcValue>> members;
+    } cases[] = {
+        {"every member plain",
+         {{"Name", text(*toCarriedUtf8(u"Subject \U0001F600"))},
+          {"Sender", text("Ann")},
+          {"BodyText", text("body")},
+          {"Size", integer(-42)},
+          {"Date", date(2026, 12, 14)}}},
+        {"nothing there", {}},
+        {"members of other types",
+         {{"Name", integer(1)}, {"Size", text("12")}, {"Date", text("2026-12-14")}}},
+        {"a text holding NUL", {{"Sender", text(std::string("a\0b", 3))}}},
+        {"the long form beside the plain size",
+         {{"Size", integer(1)}, {"Size:long", text("  -5000000000x")}}},
+        {"the long form as a number", {{"Size", text("x")}, {"Size:long", integer(7)}}},
+        {"the long form of another type", {{"Size", integer(1)}, {"Size:long", date(2026, 1, 1)}}},
+        {"the long form alone", {{"Size:long", text("9")}}},
+        {"a date that is no calendar date", {{"Date", date(2026, 2, 30)}}},
+        {"a date past four digits", {{"Date", date(12026, 1, 1)}}},
+    };
+    for (const Case& c : cases) {
+        auto noun = vestrel::Ref<BaseNoun>::adopt(new Message());
+        auto* message = static_cast<Message*>(noun.get());
+        for (const auto& [key, value] : c.members) {
+            ASSERT_EQ(message->setProperty(key.c_str(), value.get()), nullptr) << c.name;
+        }
+        const std::optional<PackedNoun> packed = PackedNoun::pack(*noun);
+        ASSERT_TRUE(packed) << c.name;
+        EXPECT_EQ(packed->stringProperty(kNameKey), message->getSubject()) << c.name;
+        EXPECT_EQ(packed->stringProperty(Message::kSenderKey), message->getSender()) << c.name;
+        EXPECT_EQ(packed->stringProperty(Message::kBodyTextKey), message->getBodyText()) << c.name;
+        EXPECT_EQ(packed->int64Property(kSizeKey), message->getSize()) << c.name;
+        EXPECT_EQ(packed->dateProperty(Message::kDateKey), message->getDate()) << c.name;
+    }
 }
 
 TEST(PackedNounTest, ANounWithoutAStructDoesNotPack) {

@@ -1,11 +1,14 @@
 #include "AnswerReader.h"
 
+#include "orvane/model/PackedNoun.h"
 #include "orvane/model/WireText.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <vector>
 #include <xmlrpc-c/base.h>
 
 namespace orvane {
@@ -437,6 +440,177 @@ TEST(AnswerReaderTest, AFaultResponseGivesTheServersCodeAndText) {
     const Read junkAfter = read(xml + "junk");
     EXPECT_FALSE(junkAfter.serverFault);
     EXPECT_EQ(junkAfter.faultCode, XMLRPC_PARSE_ERROR);
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+struct PackedRead {
+    Read read;
+    // The packed nouns' bytes, when the list was packed.
+    std::optional<std::vector<std::string>> packed;
+    // The list's items as the packing writes them, read from values.
+    std::vector<std::string> itemBytes;
+};
+
+// The answer read, its nouns' list (the "Messages" of "success") either
+// packed or not; the list itself is then set aside, so that the rest of
+// the tree can be compared with a reading without packing.
+PackedRead readPacking(const std::string& xml, bool pack) {
+    xmlrpc_env env;
+    xmlrpc_env_init(&env);
+    AnswerReader reader(xml, kMaxDepth);
+    if (pack) {
+        reader.packNouns("success", "Messages");
+    }
+    xmlrpc_value* value = reader.read(&env);
+    PackedRead outcome;
+    if (env.fault_occurred) {
+        outcome.read.faultCode = env.fault_code;
+        outcome.read.faultText = env.fault_string;
+    }
+    xmlrpc_env_clean(&env);
+    xmlrpc_env_init(&env);
+    xmlrpc_value* wrapped = nullptr;
+    if (value != nullptr && xmlrpc_value_type(value) == XMLRPC_TYPE_STRUCT) {
+        xmlrpc_struct_find_value(&env, value, "success", &wrapped);
+    }
+    xmlrpc_value* list = nullptr;
+    if (wrapped != nullptr && xmlrpc_value_type(wrapped) == XMLRPC_TYPE_STRUCT) {
+        xmlrpc_struct_find_value(&env, wrapped, "Messages", &list);
+    }
+    if (const PackedNouns* nouns = packedNounsIn(list)) {
+        outcome.packed.emplace();
+        for (const PackedNoun& noun : *nouns) {
+            outcome.packed->push_back(noun.bytes());
+        }
+    } else if (list != nullptr && xmlrpc_value_type(list) == XMLRPC_TYPE_ARRAY) {
+        for (int i = 0; i < xmlrpc_array_size(&env, list); ++i) {
+            xmlrpc_value* item = nullptr;
+            xmlrpc_array_read_item(&env, list, static_cast<unsigned>(i), &item);
+            std::string bytes;
+            EXPECT_TRUE(PackedNoun::appendValue(item, bytes));
+            outcome.itemBytes.push_back(bytes);
+            xmlrpc_DECREF(item);
+        }
+    }
+    if (list != nullptr) {
+        xmlrpc_value* none = xmlrpc_nil_new(&env);
+        xmlrpc_struct_set_value(&env, wrapped, "Messages", none);
+        xmlrpc_DECREF(none);
+        xmlrpc_DECREF(list);
+    }
+    if (wrapped != nullptr) {
+        xmlrpc_DECREF(wrapped);
+    }
+    EXPECT_FALSE(env.fault_occurred) << (env.fault_occurred ? env.fault_string : "");
+    xmlrpc_env_clean(&env);
+    if (value != nullptr) {
+        outcome.read.value = describe(value);
+        xmlrpc_DECREF(value);
+    }
+    return outcome;
+}
+
+std::string legend(const std::string& messages) {
+    return response("<value><struct><member><name>success</name><value><struct>"
+                    "<member><name>Messages</name><value>" +
+                    messages +
+                    "</value></member>"
+                    "<member><name>HasMoreData</name><value>next</value></member>"
+                    "</struct></value></member></struct></value>");
+}
+
+std::string noun(const std::string& members) {
+    return "<value><struct><member><name>Type</name><value>"
+           "com.vestrel.orvane.nouns.MailMessage</value></member>" +
+           members + "</struct></value>";
+}
+
+std::string member(const std::string& name, const std::string& value) {
+    return "<member><name>" + name + "</name><value>" + value + "</value></member>";
+}
+
+// A legend part's nouns read straight into packed nouns hold what the
+// value cells would: each noun's bytes are those of its struct packed, and
+// the rest of the answer reads the same. What the packing does not read
+// plainly is read into values, with the same tree or the same fault.
+TEST(AnswerReaderTest, ALegendsNounsPackAsTheirValuesWouldOrAreReadAsValues) {
+    const std::string plain =
+        noun(member("Name", "<string>Re: &lt;plans&gt; &amp; more &#x1F600;</string>") +
+             member("Sender", " Ann ") + member("Empty", "") + member("Also", "<string/>") +
+             member("Size", "<int>-42</int>") + member("Four", "<i4>7</i4>") +
+             member("Big", "<i8>-5000000000</i8>") + member("Read", "<boolean>1</boolean>") +
+             member("Level", "<double>0.1</double>") +
+             member("Date", "<dateTime.iso8601>20261214T10:20:30</dateTime.iso8601>") +
+             member("Bytes", "<base64>AAEC</base64>") + member("None", "<nil/>") +
+             member("Size:long", "<struct>" + member("long", "5000000000") + "</struct>") +
+             member("List", "<array><data><value>a</value><value><int>1</int></value>"
+                            "</data></array>")) +
+        noun(member("Name", "second") + member("Digest", "<![CDATA[a <b> c]]>"));
+    const struct Case {
+        const char* name;
+        std::string answer;
+        bool packs;
+    } cases[] = {
+        {"nouns of every member type", legend("<array><data>" + plain + "</data></array>"), true},
+        {"spaces between the elements",
+         legend(" <array> <data> " + noun(member("Name", "x")) + " </data> </array> "), true},
+        {"no nouns", legend("<array><data></data></array>"), true},
+        {"a CR written as a reference",
+         legend("<array><data>" + noun(member("Name", "a&#13;b")) + "</data></array>"), false},
+        {"a name given twice",
+         legend("<array><data>" + noun(member("Name", "a") + member("Name", "b")) +
+                "</data></array>"),
+         false},
+        {"a value before its name",
+         legend("<array><data>" + noun("<member><value>v</value><name>Name</name></member>") +
+                "</data></array>"),
+         false},
+        {"an item that is no struct", legend("<array><data><value>text</value></data></array>"),
+         false},
+        {"a noun without its type",
+         legend("<array><data><value><struct>" + member("Name", "x") +
+                "</struct></value></data></array>"),
+         false},
+        {"a type that is no string",
+         legend("<array><data><value><struct>" + member("Type", "<int>1</int>") +
+                "</struct></value></data></array>"),
+         false},
+        {"a number that is none",
+         legend("<array><data>" + noun(member("Size", "<int>x</int>")) + "</data></array>"), false},
+        {"a date past the wire's",
+         legend("<array><data>" +
+                noun(member("Date", "<dateTime.iso8601>20261314T10:20:30</dateTime.iso8601>")) +
+                "</data></array>"),
+         false},
+        {"an array of two data", legend("<array><data></data><data></data></array>"), false},
+        {"an end tag that does not match",
+         legend("<array><data>" + noun(member("Name", "<string>x</int>")) + "</data></array>"),
+         false},
+        {"a list that is not the wrapper's",
+         response(
+             "<value><struct>" +
+             member("Messages", "<array><data>" + noun(member("Name", "x")) + "</data></array>") +
+             "</struct></value>"),
+         false},
+    };
+    for (const Case& c : cases) {
+        const PackedRead asValues = readPacking(c.answer, false);
+        const PackedRead packing = readPacking(c.answer, true);
+        EXPECT_EQ(packing.read.value, asValues.read.value) << c.name;
+        EXPECT_EQ(packing.read.faultCode, asValues.read.faultCode) << c.name;
+        EXPECT_EQ(packing.read.faultText, asValues.read.faultText) << c.name;
+        ASSERT_EQ(packing.packed.has_value(), c.packs) << c.name;
+        if (c.packs) {
+            EXPECT_EQ(*packing.packed, asValues.itemBytes) << c.name;
+        } else {
+            EXPECT_EQ(packing.itemBytes, asValues.itemBytes) << c.name;
+        }
+    }
 }
 
 } // namespace

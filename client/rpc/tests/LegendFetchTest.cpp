@@ -5,8 +5,10 @@
 #include "ServerTestSupport.h"
 #include "StandInProxyFixture.h"
 #include "orvane/model/FileInstance.h"
+#include "orvane/model/PackedNoun.h"
 #include "orvane/model/Project.h"
 #include "orvane/rpc/LegendPrefetch.h"
+#include "vestrel/TextEncoding.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,6 +117,58 @@ public:
     std::vector<Ref<BaseNoun>> kept;
     std::vector<int> holders;
 };
+
+// Writes each further part's nouns by list, whether held as nouns or
+// packed: "m:<url>,<url> p:<url>".
+class PackedRecorder : public LegendDataProcessor {
+public:
+    explicit PackedRecorder(bool takesPacked) : takesPacked_(takesPacked) {}
+    BaseError* processMoreLegendData(bool& stop, LegendData& data) override {
+        stop = false;
+        std::string part;
+        for (const int list : {kMessageLegend, kPeopleLegend}) {
+            const LegendNounList& nouns = data.lists[list];
+            part += list == kMessageLegend ? "m:" : " p:";
+            for (BaseNoun* noun : nouns.nouns()) {
+                part += vestrel::toNarrow(noun->getURL(), 0) + ",";
+            }
+            for (const PackedNoun& packed : nouns.packed ? *nouns.packed : Packed()) {
+                BaseNoun* noun = nullptr;
+                EXPECT_EQ(packed.unpack(noun), nullptr);
+                part += vestrel::toNarrow(noun->getURL(), 0) + ",";
+                packedNouns += 1;
+            }
+            part += "#" + std::to_string(nouns.count);
+        }
+        parts.push_back(part);
+        return nullptr;
+    }
+    bool takesPackedNouns() const override { return takesPacked_; }
+
+    std::vector<std::string> parts;
+    int packedNouns = 0;
+
+private:
+    using Packed = std::vector<PackedNoun>;
+    bool takesPacked_;
+};
+
+// A processor that takes packed nouns gets a further part's messages
+// packed, the same nouns in the same order; others get nouns as ever.
+TEST_F(LegendFetchTest, FurtherPartsComePackedToAProcessorThatTakesThem) {
+    control("reset", "({s:i})", "LegendPartSize", 2);
+    Ref<BaseNoun> active = activate(u"file:///packed");
+    relateMany(active.get(), "message", 5);
+    relateMany(active.get(), "person", 3);
+    PackedRecorder asNouns(false);
+    PackedRecorder packed(true);
+    ASSERT_EQ(proxy->getFullLegendData(&asNouns), nullptr);
+    ASSERT_EQ(proxy->getFullLegendData(&packed), nullptr);
+    ASSERT_FALSE(asNouns.parts.empty());
+    EXPECT_EQ(packed.parts, asNouns.parts);
+    EXPECT_EQ(asNouns.packedNouns, 0);
+    EXPECT_GT(packed.packedNouns, 0);
+}
 
 TEST_F(LegendFetchTest, AHandedOverPartIsHeldOnlyByWhatTheProcessorKept) {
     control("reset", "({s:i})", "LegendPartSize", 1);

@@ -4,6 +4,7 @@
 // the nouns were packed, each must be its value's struct packed, and the
 // rest of the answer the same.
 #include "AnswerReader.h"
+#include "XmlrpcHeld.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +19,8 @@ namespace {
 
 constexpr int kMaxDepth = 1024;
 
-struct Release {
-    void operator()(xmlrpc_value* value) const { xmlrpc_DECREF(value); }
-};
-using Value = std::unique_ptr<xmlrpc_value, Release>;
-
-struct Env {
-    Env() { xmlrpc_env_init(&env); }
-    ~Env() { xmlrpc_env_clean(&env); }
-    Env(const Env&) = delete;
-    Env& operator=(const Env&) = delete;
-    xmlrpc_env env;
-};
+using fuzzing::Env;
+using fuzzing::Value;
 
 struct Outcome {
     Value value;

@@ -8,6 +8,7 @@
 #include "BasicPlane.h"
 #include "EightByteIntegers.h"
 #include "NestingDepth.h"
+#include "XmlrpcHeld.h"
 
 #include <cmath>
 #include <cstddef>
@@ -24,18 +25,8 @@ namespace {
 
 constexpr int kMaxDepth = 1024;
 
-struct Release {
-    void operator()(xmlrpc_value* value) const { xmlrpc_DECREF(value); }
-};
-using Value = std::unique_ptr<xmlrpc_value, Release>;
-
-struct Env {
-    Env() { xmlrpc_env_init(&env); }
-    ~Env() { xmlrpc_env_clean(&env); }
-    Env(const Env&) = delete;
-    Env& operator=(const Env&) = delete;
-    xmlrpc_env env;
-};
+using fuzzing::Env;
+using fuzzing::Value;
 
 struct Outcome {
     Value value;

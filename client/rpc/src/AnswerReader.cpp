@@ -53,7 +53,8 @@ AnswerReader::Value AnswerReader::packedList() {
     if (AnswerPacker(scanner_).list(*nouns)) {
         xmlrpc_value* pointer = xmlrpc_cptr_new_dtor(&env_, nouns.get(), dropPacked, nullptr);
         if (!env_.fault_occurred) {
-            nouns.release();
+            // The value owns them now; dropPacked deletes them with it.
+            static_cast<void>(nouns.release());
         }
         return made(pointer);
     }

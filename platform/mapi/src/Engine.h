@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ struct RowCompletion {
     // leave out that time when it costs a look at each message, and the
     // rows are listed again with it once they are read or sought.
     std::function<std::vector<PropertyBag>(const FILETIME* createdAfter, bool countOnly)> list;
+    // When set, the rows handed out together are completed through it at
+    // once, so that a store may complete them side by side.
+    std::function<void(std::span<PropertyBag> rows)> completeMany;
 };
 
 class FolderBackend {

@@ -458,16 +458,22 @@ private:
         auto* set = static_cast<SRowSet*>(buffer);
         set->aRow = reinterpret_cast<SRow*>(set + 1);
         set->cRows = 0;
+        // A listed row is completed for this answer only, so the table
+        // keeps no more than the listing of rows already handed out.
+        std::vector<PropertyBag> completed;
+        try {
+            completed = completeListed(first, last);
+        } catch (const std::bad_alloc&) {
+            MAPIFreeBuffer(set);
+            return MAPI_E_NOT_ENOUGH_MEMORY;
+        }
+        std::size_t nextCompleted = 0;
         for (std::size_t i = first; i < last; ++i) {
-            // A listed row is completed for this answer only, so the table
-            // keeps no more than the listing of rows already handed out.
-            std::optional<PropertyBag> completed;
+            const PropertyBag* full = nullptr;
             if (complete_[view_[i]] == 0) {
-                completed = rows_[view_[i]];
-                completion_.complete(*completed);
-                const PropertyBag& full = *completed;
+                full = &completed[nextCompleted++];
                 if (restriction_ &&
-                    !restriction_->matches([&](ULONG tag) { return valueOf(full, tag); })) {
+                    !restriction_->matches([&](ULONG tag) { return valueOf(*full, tag); })) {
                     continue;
                 }
             }
@@ -484,7 +490,7 @@ private:
             row.cValues = static_cast<ULONG>(columns_.size());
             ++set->cRows;
             try {
-                fillRow(completed ? *completed : rows_[view_[i]], row);
+                fillRow(full != nullptr ? *full : rows_[view_[i]], row);
             } catch (const std::bad_alloc&) {
                 FreeProws(set);
                 return MAPI_E_NOT_ENOUGH_MEMORY;
@@ -492,6 +498,25 @@ private:
         }
         *out = set;
         return S_OK;
+    }
+
+    // Copies of the rows of the view from first to last that the listing
+    // left incomplete, completed, in their order.
+    std::vector<PropertyBag> completeListed(std::size_t first, std::size_t last) {
+        std::vector<PropertyBag> rows;
+        for (std::size_t i = first; i < last; ++i) {
+            if (complete_[view_[i]] == 0) {
+                rows.push_back(rows_[view_[i]]);
+            }
+        }
+        if (completion_.completeMany) {
+            completion_.completeMany(rows);
+        } else {
+            for (PropertyBag& row : rows) {
+                completion_.complete(row);
+            }
+        }
+        return rows;
     }
 
     void fillRow(const PropertyBag& source, SRow& row) const {

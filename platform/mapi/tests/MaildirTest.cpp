@@ -552,6 +552,32 @@ TEST_F(MaildirTest, AMessageOpenedAfterItsRowIsTheFileAsItIsThen) {
     }
 }
 
+// The messages parsed for a batch of rows are kept for the opens that
+// follow, each for its own row; one written again meanwhile is read again.
+TEST_F(MaildirTest, EachMessageOfABatchOpensAsItsOwnFileIsThen) {
+    const std::int64_t now = ::time(nullptr);
+    std::vector<fs::path> files;
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        files.push_back(write("b-" + n, "Subject: Batch " + n + "\n\nbody " + n + "\n", now - i));
+    }
+    start();
+    Rows rows = inboxRows({PR_ENTRYID, PR_SUBJECT_A});
+    ASSERT_EQ(rows->cRows, 3u);
+    std::ofstream(files[1], std::ios::trunc) << "Subject: Rewritten\n\nnew body, longer\n";
+    // Opened last first: the order of the opens does not matter.
+    for (int i = 2; i >= 0; --i) {
+        const std::string subject = text(rows->aRow[i], PR_SUBJECT_A);
+        SCOPED_TRACE(subject);
+        const bool rewritten = subject == "Batch 1";
+        MapiRef<IMessage> message = openMessage(rows->aRow[i]);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), rewritten ? "Rewritten" : subject);
+        EXPECT_EQ(textProp(message.get(), PR_BODY_A),
+                  rewritten ? "new body, longer\n" : "body " + subject.substr(6) + "\n");
+    }
+}
+
 TEST_F(MaildirTest, MessageDeletedAfterListingIsNotFound) {
     fs::path file = write("doomed", "Subject: Doomed\n\nx\n");
     start();

@@ -2,7 +2,8 @@
 
 #include "FolderFiles.h"
 #include "MimeMessage.h"
-#include "ParsedMessageSlot.h"
+#include "ParsedMessages.h"
+#include "SideBySide.h"
 #include "orvane/platform/mapi/IMAPIAdviseSink.h"
 #include "orvane/platform/mapi/IStream.h"
 
@@ -401,7 +402,7 @@ public:
 
     const std::string& displayName() const { return displayName_; }
     bool isDefault() const { return isDefault_; }
-    ParsedMessageSlot& parsed() { return parsed_; }
+    ParsedMessages& parsed() { return parsed_; }
 
 private:
     struct Connection {
@@ -433,7 +434,7 @@ private:
     std::string displayName_;
     fs::path root_;
     bool isDefault_;
-    ParsedMessageSlot parsed_;
+    ParsedMessages parsed_;
     std::uint64_t hash_ = 0;
 
     std::string placeOf(const std::string& dir, const std::string& unique) {
@@ -903,6 +904,13 @@ public:
                 },
                 [state = state_, info = info_](const FILETIME* createdAfter, bool countOnly) {
                     return FolderBackend(state, info).listedRows(createdAfter, countOnly);
+                },
+                // A batch's messages are read and parsed side by side: each
+                // is a file of its own and needs nothing of the others.
+                [state = state_, info = info_](std::span<PropertyBag> rows) {
+                    const FolderBackend folder(state, info);
+                    runSideBySide(rows.size(), helpersFor(rows.size()),
+                                  [&](std::size_t i) { folder.completeListed(rows[i]); });
                 }};
     }
 

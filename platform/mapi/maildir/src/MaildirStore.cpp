@@ -177,14 +177,14 @@ FolderFiles filesOf(const std::vector<FileEntry>& listing) {
     return FolderFiles(places);
 }
 
-// Calls visit(dirFd, sub, entry) for each message file of the folder's new/
-// and cur/, in directory order. With changedAfter, a directory whose entries
+// Calls visit(dirFd, sub, entry) for each message file of the folder's cur/
+// and then new/, in directory order. With changedAfter, a directory whose entries
 // have not changed since then is not read: a message that arrives, or is
 // moved in, changes its directory's time.
 template <typename Visit>
 void forEachMessageFile(const fs::path& folder, const std::int64_t* changedAfter,
                         const Visit& visit) {
-    for (const char* sub : {"new", "cur"}) {
+    for (const char* sub : {"cur", "new"}) {
         platform::UniqueFd dirFd(
             ::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dirFd) {
@@ -228,6 +228,20 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
     std::sort(out.begin(), out.end(),
               [](const FileEntry& a, const FileEntry& b) { return a.relative < b.relative; });
     return out;
+}
+
+// Where each message of the folder lies, straight from the directories'
+// entries: a large folder costs the text of its names and no more. Of two
+// files of one message the one in new/ is kept, as in a listing in name
+// order.
+FolderFiles placesIn(const fs::path& folder) {
+    std::vector<std::string> places;
+    forEachMessageFile(folder, nullptr, [&](int, const char* sub, const dirent& entry) {
+        std::string& place = places.emplace_back(sub);
+        place += '/';
+        place += entry.d_name;
+    });
+    return FolderFiles(places);
 }
 
 // How many messages listMessages would list, from the directories' entries
@@ -575,7 +589,7 @@ void StoreState::addWatches() {
             }
         }
         // Read once watched, so nothing made in between goes unseen.
-        FolderFiles listed = filesOf(listMessages(folderPath(folder.dir)));
+        FolderFiles listed = placesIn(folderPath(folder.dir));
         std::lock_guard lock(filesLock_);
         files_[folder.dir] = std::move(listed);
     }
@@ -692,7 +706,7 @@ void StoreState::rescan() {
         dirs.insert(dir);
     }
     for (const std::string& dir : dirs) {
-        FolderFiles now = filesOf(listMessages(folderPath(dir)));
+        FolderFiles now = placesIn(folderPath(dir));
         std::vector<std::pair<ULONG, std::string>> changes;
         {
             std::lock_guard lock(filesLock_);

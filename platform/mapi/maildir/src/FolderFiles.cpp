@@ -1,8 +1,13 @@
 #include "FolderFiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -17,6 +22,29 @@ std::string_view uniqueOfPlace(std::string_view place) {
     return FolderFiles::uniqueOf(nameOf(place));
 }
 
+// The first eight bytes of a name as a number that orders as they do.
+std::uint64_t headOf(std::string_view name) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+    }
+    return head;
+}
+
+std::string joined(const std::vector<std::string>& places) {
+    std::size_t bytes = 0;
+    for (const std::string& place : places) {
+        bytes += place.size() + 1;
+    }
+    std::string text;
+    text.reserve(bytes);
+    for (const std::string& place : places) {
+        text.append(place);
+        text.push_back('\0');
+    }
+    return text;
+}
+
 } // namespace
 
 std::string_view FolderFiles::uniqueOf(std::string_view name) {
@@ -28,27 +56,38 @@ std::string_view FolderFiles::uniqueOf(std::string_view name) {
     return name;
 }
 
-FolderFiles::FolderFiles(const std::vector<std::string>& places) {
-    std::vector<std::pair<std::string_view, std::uint32_t>> order;
-    order.reserve(places.size());
-    std::size_t bytes = 0;
-    for (std::uint32_t i = 0; i < places.size(); ++i) {
-        order.emplace_back(uniqueOfPlace(places[i]), i);
-        bytes += places[i].size() + 1;
+FolderFiles::FolderFiles(const std::vector<std::string>& places) : FolderFiles(joined(places)) {}
+
+FolderFiles::FolderFiles(std::string listed) : text_(std::move(listed)) {
+    text_.shrink_to_fit();
+    // Each place by its unique name, whose first bytes, read as one number,
+    // tell most names apart without comparing them byte by byte.
+    struct Listed {
+        std::uint64_t head;
+        std::string_view unique;
+        std::uint32_t start;
+    };
+    std::vector<Listed> order;
+    for (std::size_t start = 0; start < text_.size();) {
+        const std::size_t end = std::min(text_.find('\0', start), text_.size());
+        const std::string_view unique =
+            uniqueOfPlace(std::string_view(text_).substr(start, end - start));
+        order.push_back({headOf(unique), unique, static_cast<std::uint32_t>(start)});
+        start = end + 1;
     }
-    std::sort(order.begin(), order.end());
-    text_.reserve(bytes);
-    starts_.reserve(places.size());
+    std::sort(order.begin(), order.end(), [](const Listed& a, const Listed& b) {
+        return std::tie(a.head, a.unique, a.start) < std::tie(b.head, b.unique, b.start);
+    });
+    starts_.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         // Of two places of one message the later listed is kept.
-        if (i + 1 < order.size() && order[i + 1].first == order[i].first) {
+        if (i + 1 < order.size() && order[i + 1].unique == order[i].unique) {
+            dead_ += std::strlen(text_.data() + order[i].start) + 1;
             continue;
         }
-        const std::string& place = places[order[i].second];
-        starts_.push_back(static_cast<std::uint32_t>(text_.size()));
-        text_.append(place);
-        text_.push_back('\0');
+        starts_.push_back(order[i].start);
     }
+    compactWhenMostlyDead();
 }
 
 std::string_view FolderFiles::placeAt(std::size_t index) const {

@@ -21,6 +21,10 @@ public:
     FolderFiles() = default;
     // The places as listed; of two places of one message the later is kept.
     explicit FolderFiles(const std::vector<std::string>& places);
+    // The same from the places as listed, each followed by a '\0': the
+    // buffer becomes the index's own, so a folder of any size is indexed
+    // without a string made for each of its messages.
+    explicit FolderFiles(std::string listed);
 
     // The place of the message, empty when it has none.
     std::string find(std::string_view unique) const;

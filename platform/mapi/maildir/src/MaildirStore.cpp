@@ -211,8 +211,8 @@ void forEachMessageFile(const fs::path& folder, const std::int64_t* changedAfter
 
 // One entry a message, in the order of the messages' unique names: of two
 // files of one message the later in name order is kept (one in new/ over
-// one in cur/), as the watch's index keeps it. With times, each file's is read through its own directory, which
-// costs a lookup of its name alone.
+// one in cur/), as the watch's index keeps it. With times, each file's is read through its own
+// directory, which costs a lookup of its name alone.
 std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
                                     const std::int64_t* changedAfter = nullptr) {
     std::vector<FileEntry> out;
@@ -231,9 +231,9 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
     std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) {
         return std::tie(a.unique, a.relative) < std::tie(b.unique, b.relative);
     });
-    const auto kept = std::unique(
-        out.rbegin(), out.rend(),
-        [](const FileEntry& a, const FileEntry& b) { return a.unique == b.unique; });
+    const auto kept =
+        std::unique(out.rbegin(), out.rend(),
+                    [](const FileEntry& a, const FileEntry& b) { return a.unique == b.unique; });
     out.erase(out.begin(), kept.base());
     return out;
 }
@@ -242,13 +242,11 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
 // entries: a large folder costs the text of its names and no more. Of two
 // files of one message the one in new/ is kept, as a listing keeps it.
 FolderFiles placesIn(const fs::path& folder) {
-    std::vector<std::string> places;
+    std::string places;
     forEachMessageFile(folder, nullptr, [&](int, const char* sub, const dirent& entry) {
-        std::string& place = places.emplace_back(sub);
-        place += '/';
-        place += entry.d_name;
+        places.append(sub).append("/").append(entry.d_name).push_back('\0');
     });
-    return FolderFiles(places);
+    return FolderFiles(std::move(places));
 }
 
 // How many messages listMessages would list, from the directories' entries

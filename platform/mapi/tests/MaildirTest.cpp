@@ -519,6 +519,80 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadGivesItsRowsNewestFirst) {
     EXPECT_EQ(subjects, (std::vector<std::string>{"A", "C", "B"}));
 }
 
+// A folder counted before it is read is counted from its directories
+// alone; the count is the number of rows the same restriction then gives,
+// whether the restriction reads what every row holds alike (the class) or
+// what differs from row to row (the flags, the time).
+TEST_F(MaildirTest, AFolderCountedBeforeItIsReadHasAsManyRowsAsItThenGives) {
+    write("a-read", "Subject: A\n\nx\n", 1700000000);
+    write("b-read", "Subject: B\n\nx\n", 1700000100);
+    write("c-unread", "Subject: C\n\nx\n", 1700000200, false);
+    // Neither a hidden file nor a folder is a message; a link to a file is.
+    std::ofstream(root_ / "cur" / ".hidden") << "Subject: Hidden\n\nx\n";
+    fs::create_directories(root_ / "cur" / "a-folder");
+    fs::create_symlink(root_ / "cur" / "a-read:2,S", root_ / "new" / "d-link");
+    start();
+
+    static char kIpm[] = "IPM";
+    static char kContact[] = "IPM.Contact";
+    SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
+    ipm.Value.lpszA = kIpm;
+    SPropValue contact{PR_MESSAGE_CLASS_A, 0, {}};
+    contact.Value.lpszA = kContact;
+    // Every file came into the folder just now.
+    SPropValue since{PR_CREATION_TIME, 0, {}};
+    since.Value.ft = fileTimeFromUnixSeconds(::time(nullptr) + 60);
+    SRestriction mail{};
+    mail.rt = RES_CONTENT;
+    mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+    SRestriction contacts{};
+    contacts.rt = RES_CONTENT;
+    contacts.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &contact};
+    SRestriction unread{};
+    unread.rt = RES_BITMASK;
+    unread.res.resBitMask = {BMR_EQZ, PR_MESSAGE_FLAGS, MSGFLAG_READ};
+    SRestriction newer{};
+    newer.rt = RES_PROPERTY;
+    newer.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &since};
+    SRestriction mailAndUnread[] = {mail, unread};
+    SRestriction both{};
+    both.rt = RES_AND;
+    both.res.resAnd = {2, mailAndUnread};
+
+    const struct Case {
+        const char* name;
+        const SRestriction* restriction;
+        ULONG rows;
+    } cases[] = {
+        {"no restriction", nullptr, 4},
+        // What every row holds alike: all of them or none.
+        {"mail classes", &mail, 4},
+        {"a class no message has", &contacts, 0},
+        // What differs from row to row: the rows are listed to count.
+        {"unread", &unread, 2},
+        {"mail classes and unread", &both, 2},
+        {"after a time", &newer, 0},
+    };
+    auto inbox = openFolder(store_.get(), "Inbox");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MapiRef<IMAPITable> table;
+        ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
+        SPropTagArray columns = contentsColumns();
+        ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+        if (c.restriction != nullptr) {
+            ASSERT_EQ(table->Restrict(c.restriction, TBL_BATCH), S_OK);
+        }
+        ULONG count = 0;
+        ASSERT_EQ(table->GetRowCount(0, &count), S_OK);
+        EXPECT_EQ(count, c.rows);
+        SRowSet* batch = nullptr;
+        ASSERT_EQ(table->QueryRows(10, 0, &batch), S_OK);
+        Rows rows(batch);
+        EXPECT_EQ(rows->cRows, c.rows);
+    }
+}
+
 // A message is parsed once for its row and its opening; a file written
 // again between the two is read again, whatever changed in it.
 TEST_F(MaildirTest, AMessageOpenedAfterItsRowIsTheFileAsItIsThen) {

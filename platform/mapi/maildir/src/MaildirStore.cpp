@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,6 +20,8 @@
 #include <orvane/platform/shell/InotifyReader.h>
 #include <poll.h>
 #include <set>
+#include <string>
+#include <string_view>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -41,6 +45,8 @@ constexpr char kStoreKind = 'S';
 // A move's two halves arrive together; a half left alone this long was a
 // move out of the watched folders, that is a deletion.
 constexpr int kMovePairingMs = 100;
+// Every message is listed as mail; a report is known as one once read.
+constexpr std::string_view kListedClass = "IPM.Note";
 
 const char* const kSentNames[] = {"sent", "sent items", "sent messages"};
 const char* const kTrashNames[] = {"trash", "deleted items", "deleted messages"};
@@ -171,14 +177,14 @@ FolderFiles filesOf(const std::vector<FileEntry>& listing) {
     return FolderFiles(places);
 }
 
-// With times, each file's is read through its own directory, which costs a
-// lookup of its name alone. With changedAfter too, a directory whose
-// entries have not changed since then is not read: a message that arrives,
-// or is moved in, changes its directory's time.
-std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
-                                    const std::int64_t* changedAfter = nullptr) {
-    std::vector<FileEntry> out;
-    for (const char* sub : {"new", "cur"}) {
+// Calls visit(dirFd, sub, entry) for each message file of the folder's cur/
+// and then new/, in directory order. With changedAfter, a directory whose entries
+// have not changed since then is not read: a message that arrives, or is
+// moved in, changes its directory's time.
+template <typename Visit>
+void forEachMessageFile(const fs::path& folder, const std::int64_t* changedAfter,
+                        const Visit& visit) {
+    for (const char* sub : {"cur", "new"}) {
         platform::UniqueFd dirFd(
             ::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dirFd) {
@@ -194,25 +200,56 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
             continue;
         }
         while (dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.' || !isRegularFile(dirFd.get(), *entry)) {
-                continue;
+            if (entry->d_name[0] != '.' && isRegularFile(dirFd.get(), *entry)) {
+                visit(dirFd.get(), sub, *entry);
             }
-            std::int64_t changed = 0;
-            if (withTimes) {
-                struct stat info {};
-                if (::fstatat(dirFd.get(), entry->d_name, &info, 0) != 0) {
-                    continue; // gone since the directory was read
-                }
-                changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
-            }
-            out.push_back(fileAt(std::string(sub) + "/" + entry->d_name));
-            out.back().changed = changed;
         }
         ::closedir(dir);
     }
+}
+
+// With times, each file's is read through its own directory, which costs a
+// lookup of its name alone.
+std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
+                                    const std::int64_t* changedAfter = nullptr) {
+    std::vector<FileEntry> out;
+    forEachMessageFile(folder, changedAfter, [&](int dirFd, const char* sub, const dirent& entry) {
+        std::int64_t changed = 0;
+        if (withTimes) {
+            struct stat info {};
+            if (::fstatat(dirFd, entry.d_name, &info, 0) != 0) {
+                return; // gone since the directory was read
+            }
+            changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+        }
+        out.push_back(fileAt(std::string(sub) + "/" + entry.d_name));
+        out.back().changed = changed;
+    });
     std::sort(out.begin(), out.end(),
               [](const FileEntry& a, const FileEntry& b) { return a.relative < b.relative; });
     return out;
+}
+
+// Where each message of the folder lies, straight from the directories'
+// entries: a large folder costs the text of its names and no more. Of two
+// files of one message the one in new/ is kept, as in a listing in name
+// order.
+FolderFiles placesIn(const fs::path& folder) {
+    std::vector<std::string> places;
+    forEachMessageFile(folder, nullptr, [&](int, const char* sub, const dirent& entry) {
+        std::string& place = places.emplace_back(sub);
+        place += '/';
+        place += entry.d_name;
+    });
+    return FolderFiles(places);
+}
+
+// How many messages listMessages would list, from the directories' entries
+// alone: no name is kept.
+std::size_t countMessages(const fs::path& folder) {
+    std::size_t count = 0;
+    forEachMessageFile(folder, nullptr, [&](int, const char*, const dirent&) { ++count; });
+    return count;
 }
 
 struct FolderInfo {
@@ -552,7 +589,7 @@ void StoreState::addWatches() {
             }
         }
         // Read once watched, so nothing made in between goes unseen.
-        FolderFiles listed = filesOf(listMessages(folderPath(folder.dir)));
+        FolderFiles listed = placesIn(folderPath(folder.dir));
         std::lock_guard lock(filesLock_);
         files_[folder.dir] = std::move(listed);
     }
@@ -669,7 +706,7 @@ void StoreState::rescan() {
         dirs.insert(dir);
     }
     for (const std::string& dir : dirs) {
-        FolderFiles now = filesOf(listMessages(folderPath(dir)));
+        FolderFiles now = placesIn(folderPath(dir));
         std::vector<std::pair<ULONG, std::string>> changes;
         {
             std::lock_guard lock(filesLock_);
@@ -897,13 +934,22 @@ public:
     HRESULT contents(std::vector<PropertyBag>&) override { return S_OK; }
 
     engine::RowCompletion contentsCompletion() override {
+        PropertyBag alike;
+        alike.set(PR_MESSAGE_CLASS_A, std::string(kListedClass));
         return {{PR_ENTRYID, PR_CREATION_TIME, PR_MESSAGE_FLAGS, PR_MESSAGE_CLASS_A},
                 [state = state_, info = info_](PropertyBag& row) {
                     FolderBackend(state, info).completeListed(row);
                 },
                 [state = state_, info = info_](const FILETIME* createdAfter, bool countOnly) {
                     return FolderBackend(state, info).listedRows(createdAfter, countOnly);
-                }};
+                },
+                // A folder of any size is counted at the cost of reading its
+                // directories, with no row made.
+                [state = state_, info = info_]() -> std::size_t {
+                    return info.kind == kFolderKind ? countMessages(state->folderPath(info.dir))
+                                                    : 0;
+                },
+                std::move(alike)};
     }
 
     // Rows to be counted alone come from the directories' entries without a
@@ -938,7 +984,7 @@ public:
         bag.reserve(4);
         bag.set(PR_ENTRYID, state_->messageId(info_.dir, file.unique))
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
-            .set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
+            .set(PR_MESSAGE_CLASS_A, std::string(kListedClass));
         if (timed) {
             bag.set(PR_CREATION_TIME, fileTimeFromUnixSeconds(file.changed));
         }

@@ -97,6 +97,8 @@ final class Database implements AutoCloseable {
     /** Finished units of the gatherer not committed yet, and when the first of them finished. */
     private int pendingUnits;
     private long pendingSince;
+    /** Rows the gatherers have written since the database opened; only a gatherer writes it. */
+    private long gatheredWrites;
 
     private Database(Connection connection, boolean created) {
         this.connection = connection;
@@ -246,8 +248,14 @@ final class Database implements AutoCloseable {
     int update(String sql, Object... parameters) throws SQLException {
         PreparedStatement s = bind(sql, parameters);
         wrote = true;
+        if (Thread.currentThread() == gatherer) {
+            ++gatheredWrites;
+        }
         return s.executeUpdate();
     }
+
+    /** How many writes the gatherer's units made so far; for the gatherer's own thread. */
+    long gatheredWrites() { return gatheredWrites; }
 
     /**
      * Why the store cannot write (a full disk, say), until a write succeeds again; null while it

@@ -195,6 +195,7 @@ final class MailAgent extends OutlookAgent {
     }
 
     private void crawl(boolean quiet) throws Exception {
+        long writesBefore = state.db.gatheredWrites();
         // Its sampled messages are stored as the steps' are.
         state.db.gathering(() -> {
             initTroll(quiet);
@@ -207,7 +208,11 @@ final class MailAgent extends OutlookAgent {
             updateTimestampOfFolders();
         } finally {
             deinitTroll();
-            MemoryRelease.afterGathering(state.db);
+            // A catch-up that stored nothing took nothing to give back (the library trims its own
+            // listings), and the runtime's means of giving back cost more than a catch-up.
+            if (!quiet || state.db.gatheredWrites() != writesBefore) {
+                MemoryRelease.afterGathering(state.db);
+            }
         }
     }
 

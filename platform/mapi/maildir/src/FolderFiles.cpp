@@ -68,6 +68,7 @@ FolderFiles::FolderFiles(std::string listed) : text_(std::move(listed)) {
         std::uint32_t start;
     };
     std::vector<Listed> order;
+    order.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\0')) + 1);
     for (std::size_t start = 0; start < text_.size();) {
         const std::size_t end = std::min(text_.find('\0', start), text_.size());
         const std::string_view unique =

@@ -93,6 +93,25 @@ protected:
         return message;
     }
 
+    // A fresh table of the inbox under the restriction (none when null):
+    // the count it gives before it is read, and the rows it then gives.
+    std::pair<ULONG, ULONG> countAndRows(const SRestriction* restriction) {
+        auto inbox = openFolder(store_.get(), "Inbox");
+        MapiRef<IMAPITable> table;
+        EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
+        SPropTagArray columns = contentsColumns();
+        EXPECT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+        if (restriction != nullptr) {
+            EXPECT_EQ(table->Restrict(restriction, TBL_BATCH), S_OK);
+        }
+        ULONG count = 0;
+        EXPECT_EQ(table->GetRowCount(0, &count), S_OK);
+        SRowSet* batch = nullptr;
+        EXPECT_EQ(table->QueryRows(100, 0, &batch), S_OK);
+        Rows rows(batch);
+        return {count, rows->cRows};
+    }
+
     fs::path write(const std::string& unique, const std::string& text,
                    std::int64_t date = 1700000000, bool read = true) {
         return deliverFile(root_, unique, text, read, date);
@@ -573,24 +592,46 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadHasAsManyRowsAsItThenGives) {
         {"mail classes and unread", &both, 2},
         {"after a time", &newer, 0},
     };
-    auto inbox = openFolder(store_.get(), "Inbox");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MapiRef<IMAPITable> table;
-        ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-        SPropTagArray columns = contentsColumns();
-        ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
-        if (c.restriction != nullptr) {
-            ASSERT_EQ(table->Restrict(c.restriction, TBL_BATCH), S_OK);
-        }
-        ULONG count = 0;
-        ASSERT_EQ(table->GetRowCount(0, &count), S_OK);
-        EXPECT_EQ(count, c.rows);
-        SRowSet* batch = nullptr;
-        ASSERT_EQ(table->QueryRows(10, 0, &batch), S_OK);
-        Rows rows(batch);
-        EXPECT_EQ(rows->cRows, c.rows);
+        EXPECT_EQ(countAndRows(c.restriction), std::make_pair(c.rows, c.rows));
     }
+}
+
+// While its folders are watched, a folder is counted from the watch's
+// index, and still has as many rows as it then gives: a message counts
+// once its notice has come, one gone no longer, one with two files once.
+TEST_F(MaildirTest, AWatchedFolderIsCountedAsItsNoticesTell) {
+    write("kept", "Subject: Kept\n\nx\n");
+    const fs::path going = write("going", "Subject: Going\n\nx\n");
+    start();
+    RecordingSink* sink = RecordingSink::create();
+    ULONG connection = 0;
+    ASSERT_EQ(store_->Advise(0, nullptr, fnevObjectCreated | fnevObjectDeleted | fnevObjectModified,
+                             sink, &connection),
+              S_OK);
+    static char kIpm[] = "IPM";
+    SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
+    ipm.Value.lpszA = kIpm;
+    SRestriction mail{};
+    mail.rt = RES_CONTENT;
+    mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+    const auto both = [](ULONG n) { return std::make_pair(n, n); };
+    EXPECT_EQ(countAndRows(&mail), both(2));
+
+    write("arrived", "Subject: Arrived\n\nx\n", 1700000000, false);
+    ASSERT_TRUE(sink->waitFor(fnevObjectCreated));
+    EXPECT_EQ(countAndRows(&mail), both(3));
+    fs::remove(going);
+    ASSERT_TRUE(sink->waitFor(fnevObjectDeleted));
+    EXPECT_EQ(countAndRows(&mail), both(2));
+    // A copy in new/ of a message read in cur/ is the same message.
+    fs::copy_file(root_ / "cur" / "kept:2,S", root_ / "new" / "kept");
+    ASSERT_TRUE(sink->waitFor(fnevObjectModified));
+    EXPECT_EQ(countAndRows(&mail), both(2));
+
+    EXPECT_EQ(store_->Unadvise(connection), S_OK);
+    sink->Release();
 }
 
 // A message is parsed once for its row and its opening; a file written

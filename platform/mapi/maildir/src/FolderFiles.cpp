@@ -1,8 +1,13 @@
 #include "FolderFiles.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -21,6 +26,29 @@ std::string_view nameOf(std::string_view place) {
 
 std::string_view uniqueOfPlace(std::string_view place) {
     return FolderFiles::uniqueOf(nameOf(place));
+}
+
+// The first eight bytes of a name as a number that orders as they do.
+std::uint64_t headOf(std::string_view name) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        head = (head << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+    }
+    return head;
+}
+
+std::string joined(const std::vector<std::string>& places) {
+    std::size_t bytes = 0;
+    for (const std::string& place : places) {
+        bytes += place.size() + 1;
+    }
+    std::string text;
+    text.reserve(bytes);
+    for (const std::string& place : places) {
+        text.append(place);
+        text.push_back('\0');
+    }
+    return text;
 }
 
 void appendLength(std::string& out, std::size_t length) {
@@ -100,37 +128,45 @@ std::string_view FolderFiles::uniqueOf(std::string_view name) {
     return name;
 }
 
-FolderFiles::FolderFiles(const std::vector<std::string>& places) {
-    std::vector<std::pair<std::string_view, std::size_t>> order;
-    order.reserve(places.size());
-    for (std::size_t i = 0; i < places.size(); ++i) {
-        order.emplace_back(uniqueOfPlace(places[i]), i);
+FolderFiles::FolderFiles(const std::vector<std::string>& places) : FolderFiles(joined(places)) {}
+
+FolderFiles::FolderFiles(const std::string& listed) {
+    // Each place by its unique name, whose first bytes, read as one number,
+    // tell most names apart without comparing them byte by byte.
+    struct Listed {
+        std::uint64_t head;
+        std::string_view unique;
+        std::string_view place;
+    };
+    std::vector<Listed> order;
+    for (std::size_t start = 0; start < listed.size();) {
+        const std::size_t end = std::min(listed.find('\0', start), listed.size());
+        const std::string_view place = std::string_view(listed).substr(start, end - start);
+        const std::string_view unique = uniqueOfPlace(place);
+        order.push_back({headOf(unique), unique, place});
+        start = end + 1;
     }
-    std::sort(order.begin(), order.end());
-    std::vector<std::string> sorted;
-    sorted.reserve(std::min(order.size(), kBlockPlaces));
+    // Of two places of one message the later listed is kept: the stable
+    // sort keeps them in the order listed.
+    std::stable_sort(order.begin(), order.end(), [](const Listed& a, const Listed& b) {
+        return std::tie(a.head, a.unique) < std::tie(b.head, b.unique);
+    });
+    std::vector<std::string_view> block;
+    block.reserve(kBlockPlaces);
     for (std::size_t i = 0; i < order.size(); ++i) {
-        // Of two places of one message the later listed is kept.
-        if (i + 1 < order.size() && order[i + 1].first == order[i].first) {
+        if (i + 1 < order.size() && order[i + 1].unique == order[i].unique) {
             continue;
         }
-        sorted.push_back(places[order[i].second]);
-        if (sorted.size() == kBlockPlaces) {
-            appendBlocks(sorted);
-            sorted.clear();
+        block.push_back(order[i].place);
+        if (block.size() == kBlockPlaces || i + 1 == order.size()) {
+            blocks_.push_back(encode(block.data(), block.size()));
+            size_ += block.size();
+            block.clear();
         }
     }
-    appendBlocks(sorted);
 }
 
-void FolderFiles::appendBlocks(const std::vector<std::string>& sorted) {
-    for (std::size_t i = 0; i < sorted.size(); i += kBlockPlaces) {
-        blocks_.push_back(encode(sorted.data() + i, std::min(kBlockPlaces, sorted.size() - i)));
-        size_ += blocks_.back().count;
-    }
-}
-
-FolderFiles::Block FolderFiles::encode(const std::string* first, std::size_t count) {
+FolderFiles::Block FolderFiles::encode(const std::string_view* first, std::size_t count) {
     std::string out;
     std::string_view previous;
     for (std::size_t i = 0; i < count; ++i) {
@@ -140,6 +176,14 @@ FolderFiles::Block FolderFiles::encode(const std::string* first, std::size_t cou
     // Copied to a string of its own size: what the appending left spare
     // would otherwise stay with the block.
     return Block{std::string(out), count};
+}
+
+FolderFiles::Block FolderFiles::encode(const std::vector<std::string>& places, std::size_t from,
+                                       std::size_t count) {
+    const std::vector<std::string_view> views(places.begin() + static_cast<std::ptrdiff_t>(from),
+                                              places.begin() +
+                                                  static_cast<std::ptrdiff_t>(from + count));
+    return encode(views.data(), count);
 }
 
 std::vector<std::string> FolderFiles::decode(const Block& block) {
@@ -186,8 +230,7 @@ std::string FolderFiles::find(std::string_view unique) const {
 std::string FolderFiles::put(std::string_view place) {
     const std::string_view unique = uniqueOfPlace(place);
     if (blocks_.empty()) {
-        const std::string only(place);
-        blocks_.push_back(encode(&only, 1));
+        blocks_.push_back(encode(&place, 1));
         size_ = 1;
         return {};
     }
@@ -209,12 +252,12 @@ std::string FolderFiles::put(std::string_view place) {
         ++size_;
     }
     if (places.size() < 2 * kBlockPlaces) {
-        blocks_[index] = encode(places.data(), places.size());
+        blocks_[index] = encode(places, 0, places.size());
     } else {
         const std::size_t half = places.size() / 2;
-        blocks_[index] = encode(places.data(), half);
+        blocks_[index] = encode(places, 0, half);
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                       encode(places.data() + half, places.size() - half));
+                       encode(places, half, places.size() - half));
     }
     return before;
 }
@@ -234,7 +277,7 @@ bool FolderFiles::erase(std::string_view place) {
     if (places.empty()) {
         blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(index));
     } else {
-        blocks_[index] = encode(places.data(), places.size());
+        blocks_[index] = encode(places, 0, places.size());
     }
     return true;
 }

@@ -22,6 +22,10 @@ public:
     FolderFiles() = default;
     // The places as listed; of two places of one message the later is kept.
     explicit FolderFiles(const std::vector<std::string>& places);
+    // The same from the places as listed, each followed by a '\0', so that a
+    // folder of any size is indexed without a string made for each of its
+    // messages.
+    explicit FolderFiles(const std::string& listed);
 
     // The place of the message, empty when it has none.
     std::string find(std::string_view unique) const;
@@ -41,12 +45,13 @@ private:
         std::size_t count = 0;
     };
 
-    static Block encode(const std::string* first, std::size_t count);
+    static Block encode(const std::string_view* first, std::size_t count);
+    static Block encode(const std::vector<std::string>& places, std::size_t from,
+                        std::size_t count);
     static std::vector<std::string> decode(const Block& block);
     static std::string_view firstOf(const Block& block);
     // The block where unique lies or would lie.
     std::size_t blockFor(std::string_view unique) const;
-    void appendBlocks(const std::vector<std::string>& sorted);
 
     std::vector<Block> blocks_;
     std::size_t size_ = 0;

@@ -26,6 +26,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/WideText.h>
@@ -208,8 +209,10 @@ void forEachMessageFile(const fs::path& folder, const std::int64_t* changedAfter
     }
 }
 
-// With times, each file's is read through its own directory, which costs a
-// lookup of its name alone.
+// One entry a message, in the order of the messages' unique names: of two
+// files of one message the later in name order is kept (one in new/ over
+// one in cur/), as the watch's index keeps it. With times, each file's is read through its own
+// directory, which costs a lookup of its name alone.
 std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
                                     const std::int64_t* changedAfter = nullptr) {
     std::vector<FileEntry> out;
@@ -225,23 +228,25 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
         out.push_back(fileAt(std::string(sub) + "/" + entry.d_name));
         out.back().changed = changed;
     });
-    std::sort(out.begin(), out.end(),
-              [](const FileEntry& a, const FileEntry& b) { return a.relative < b.relative; });
+    std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) {
+        return std::tie(a.unique, a.relative) < std::tie(b.unique, b.relative);
+    });
+    const auto kept =
+        std::unique(out.rbegin(), out.rend(),
+                    [](const FileEntry& a, const FileEntry& b) { return a.unique == b.unique; });
+    out.erase(out.begin(), kept.base());
     return out;
 }
 
 // Where each message of the folder lies, straight from the directories'
 // entries: a large folder costs the text of its names and no more. Of two
-// files of one message the one in new/ is kept, as in a listing in name
-// order.
+// files of one message the one in new/ is kept, as a listing keeps it.
 FolderFiles placesIn(const fs::path& folder) {
-    std::vector<std::string> places;
+    std::string places;
     forEachMessageFile(folder, nullptr, [&](int, const char* sub, const dirent& entry) {
-        std::string& place = places.emplace_back(sub);
-        place += '/';
-        place += entry.d_name;
+        places.append(sub).append("/").append(entry.d_name).push_back('\0');
     });
-    return FolderFiles(places);
+    return FolderFiles(std::move(places));
 }
 
 // How many messages listMessages would list, from the directories' entries
@@ -404,6 +409,21 @@ public:
         }
     }
 
+    // How many messages the folder holds. A folder the watch keeps its index
+    // of is counted from the index, as its notices last told: what the sinks
+    // have yet to hear of is counted once they do. Any other is counted from
+    // its directories' entries.
+    std::size_t messageCount(const std::string& dir) {
+        {
+            std::lock_guard lock(filesLock_);
+            const auto folder = files_.find(dir);
+            if (folder != files_.end() && indexed_.count(dir) != 0) {
+                return folder->second.size();
+            }
+        }
+        return countMessages(folderPath(dir));
+    }
+
     // Opens the file of a message; a file renamed since it was last seen
     // is found by listing again.
     HRESULT openMessageFile(const std::string& dir, const std::string& unique, FileEntry& found,
@@ -484,6 +504,9 @@ private:
     std::mutex filesLock_;
     std::map<std::string, FolderFiles> files_;
     bool watching_ = false;
+    // The folders whose new/ and cur/ are both watched: their files_ follow
+    // every change.
+    std::set<std::string> indexed_;
 
     std::mutex connectionLock_;
     std::map<ULONG, Connection> connections_;
@@ -580,18 +603,24 @@ void StoreState::addWatches() {
         watching_ = true;
     }
     for (const FolderInfo& folder : scanFolders()) {
+        bool watched = true;
         for (const char* sub : {"new", "cur"}) {
             const fs::path path = folderPath(folder.dir) / sub;
             const int wd = inotify_->watch(path.string(), IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                                               IN_MOVED_TO | IN_ONLYDIR);
             if (wd >= 0) {
                 watchedDirs_[wd] = folder.dir;
+            } else {
+                watched = false;
             }
         }
         // Read once watched, so nothing made in between goes unseen.
         FolderFiles listed = placesIn(folderPath(folder.dir));
         std::lock_guard lock(filesLock_);
         files_[folder.dir] = std::move(listed);
+        if (watched) {
+            indexed_.insert(folder.dir);
+        }
     }
 }
 
@@ -943,11 +972,10 @@ public:
                 [state = state_, info = info_](const FILETIME* createdAfter, bool countOnly) {
                     return FolderBackend(state, info).listedRows(createdAfter, countOnly);
                 },
-                // A folder of any size is counted at the cost of reading its
-                // directories, with no row made.
+                // A folder of any size is counted with no row made, from the
+                // watch's index or at the cost of reading its directories.
                 [state = state_, info = info_]() -> std::size_t {
-                    return info.kind == kFolderKind ? countMessages(state->folderPath(info.dir))
-                                                    : 0;
+                    return info.kind == kFolderKind ? state->messageCount(info.dir) : 0;
                 },
                 std::move(alike)};
     }

@@ -207,10 +207,14 @@ final class MailAgent extends OutlookAgent {
             }
             updateTimestampOfFolders();
         } finally {
+            // A catch-up that stored nothing took nothing to give back; one that stored messages
+            // gives back before the library trims the C heap, which takes the store's freed pages
+            // along.
+            if (quiet && state.db.gatheredWrites() != writesBefore) {
+                MemoryRelease.afterCatchUp(state.db);
+            }
             deinitTroll();
-            // A catch-up that stored nothing took nothing to give back (the library trims its own
-            // listings), and the runtime's means of giving back cost more than a catch-up.
-            if (!quiet || state.db.gatheredWrites() != writesBefore) {
+            if (!quiet) {
                 MemoryRelease.afterGathering(state.db);
             }
         }

@@ -753,8 +753,8 @@ void StoreState::rescan() {
 // first, then those new or under another name.
 void StoreState::differences(const FolderFiles& before, const FolderFiles& now,
                              std::vector<std::pair<ULONG, std::string>>& changes) {
-    const std::vector<std::string_view> old = before.places();
-    const std::vector<std::string_view> current = now.places();
+    const std::vector<std::string> old = before.places();
+    const std::vector<std::string> current = now.places();
     const auto uniqueOf = [](std::string_view place) {
         return std::string(FolderFiles::uniqueOf(place.substr(place.find('/') + 1)));
     };

@@ -120,6 +120,21 @@ struct Restriction {
                            [&](const Restriction& r) { return r.reads(wanted); });
     }
 
+    // Whether every property it reads is one that known(tag) says is.
+    template <typename Known> bool readsOnly(const Known& known) const {
+        switch (type) {
+        case RES_AND:
+        case RES_OR:
+        case RES_NOT:
+            return std::all_of(children.begin(), children.end(),
+                               [&](const Restriction& r) { return r.readsOnly(known); });
+        case RES_COMPAREPROPS:
+            return known(tag) && known(tag2);
+        default:
+            return known(tag);
+        }
+    }
+
     // lookup(tag) gives the row's value of a tag, or null.
     template <typename Lookup> bool matches(const Lookup& lookup) const {
         switch (type) {
@@ -272,7 +287,8 @@ public:
         if (count == nullptr) {
             return MAPI_E_INVALID_PARAMETER;
         }
-        *count = static_cast<ULONG>(view(true).size());
+        const std::optional<std::size_t> alone = countedAlone();
+        *count = static_cast<ULONG>(alone ? *alone : view(true).size());
         return S_OK;
     }
 
@@ -398,6 +414,24 @@ private:
             return std::nullopt;
         }
         return after(*restriction_);
+    }
+
+    // The count the store gives without listing, while the rows are not
+    // listed yet and the restriction reads only what every row holds alike.
+    std::optional<std::size_t> countedAlone() const {
+        if (!completion_.count || listed_) {
+            return std::nullopt;
+        }
+        const PropertyBag& alike = completion_.alike;
+        const auto lookup = [&](ULONG tag) { return valueOf(alike, tag); };
+        if (restriction_ &&
+            !restriction_->readsOnly([&](ULONG tag) { return lookup(tag) != nullptr; })) {
+            return std::nullopt;
+        }
+        if (restriction_ && !restriction_->matches(lookup)) {
+            return 0;
+        }
+        return completion_.count();
     }
 
     bool listed(ULONG tag) const {

@@ -32,7 +32,7 @@ final class Database implements AutoCloseable {
      * The schema this server writes; a file of an older version is brought up to it as it opens
      * (see {@link SchemaUpgrade}), a file of any other is not read.
      */
-    static final int SCHEMA_VERSION = 3;
+    static final int SCHEMA_VERSION = 4;
     /** SQLite's result codes for a file that is damaged or not a database at all. */
     private static final int SQLITE_CORRUPT = 11;
     private static final int SQLITE_NOTADB = 26;
@@ -65,6 +65,10 @@ final class Database implements AutoCloseable {
         SchemaUpgrade.NOUNS_BY_NAME,
         SchemaUpgrade.NOUNS_BY_ADDRESS,
         SchemaUpgrade.NOUNS_BY_CONTAINER,
+        SchemaUpgrade.FOLDER_COUNTS,
+        SchemaUpgrade.FOLDER_COUNT_TRIGGERS[0],
+        SchemaUpgrade.FOLDER_COUNT_TRIGGERS[1],
+        SchemaUpgrade.FOLDER_COUNT_TRIGGERS[2],
         "CREATE TABLE agents(position INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, kind TEXT NOT NULL,"
             + " task_steps INTEGER NOT NULL)",
         "CREATE TABLE agent_properties(agent TEXT NOT NULL, persistent INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -105,6 +109,8 @@ final class Database implements AutoCloseable {
     /** Finished units of the gatherer not committed yet, and when the first of them finished. */
     private int pendingUnits;
     private long pendingSince;
+    /** Rows the gatherers have written since the database opened; only a gatherer writes it. */
+    private long gatheredWrites;
 
     private Database(Connection connection, boolean created) {
         this.connection = connection;
@@ -276,8 +282,14 @@ final class Database implements AutoCloseable {
         PreparedStatement s = bind(sql, parameters);
         wrote = true;
         ++writes;
+        if (Thread.currentThread() == gatherer) {
+            ++gatheredWrites;
+        }
         return s.executeUpdate();
     }
+
+    /** How many writes the gatherer's units made so far; for the gatherer's own thread. */
+    long gatheredWrites() { return gatheredWrites; }
 
     /**
      * Why the store cannot write (a full disk, say), until a write succeeds again; null while it

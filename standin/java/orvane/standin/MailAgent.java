@@ -202,6 +202,7 @@ final class MailAgent extends OutlookAgent {
      * times are written once every message before them is.
      */
     private void crawl(boolean quiet) throws Exception {
+        long writesBefore = state.db.gatheredWrites();
         try {
             state.db.gathering(() -> {
                 initTroll(quiet);
@@ -212,8 +213,16 @@ final class MailAgent extends OutlookAgent {
             });
             updateTimestampOfFolders();
         } finally {
+            // A catch-up that stored nothing took nothing to give back; one that stored messages
+            // gives back before the library trims the C heap, which takes the store's freed pages
+            // along.
+            if (quiet && state.db.gatheredWrites() != writesBefore) {
+                MemoryRelease.afterCatchUp(state.db);
+            }
             deinitTroll();
-            MemoryRelease.afterGathering(state.db);
+            if (!quiet) {
+                MemoryRelease.afterGathering(state.db);
+            }
         }
     }
 

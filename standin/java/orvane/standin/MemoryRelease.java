@@ -42,6 +42,17 @@ final class MemoryRelease {
         again.start();
     }
 
+    /**
+     * After a catch-up that stored messages, before the mail library trims the C heap: the store's
+     * page cache and the heap are given back. The runtime's own means of trimming is not loaded
+     * for it: it costs more processor time than such a catch-up, and holds more memory than it
+     * gives back.
+     */
+    static void afterCatchUp(Database db) {
+        db.releaseMemory();
+        System.gc();
+    }
+
     /** Gives the memory back, and says in the log how much, after what is named. */
     static void giveBack(String after) {
         long heap = Runtime.getRuntime().totalMemory();

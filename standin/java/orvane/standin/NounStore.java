@@ -246,10 +246,10 @@ public final class NounStore {
         });
     }
 
-    /** How many stored messages the folder of folderUrl holds, read from the index alone. */
+    /** How many stored messages the folder of folderUrl holds, as the store keeps count. */
     public long countIn(String folderUrl) {
         return db.run(() -> {
-            Long count = db.queryLong("SELECT count(*) FROM nouns WHERE legend = ? AND container = ?",
+            Long count = db.queryLong("SELECT messages FROM folder_counts WHERE legend = ? AND container = ?",
                                       Nouns.Legend.MESSAGES.ordinal(), folderUrl);
             return count == null ? 0L : count;
         });

@@ -81,6 +81,11 @@ std::optional<std::string> startJava(const ServerLayout& layout, const std::stri
     options.standardOutput = output;
     options.standardError = output;
     options.outputFile = outputFile;
+    // Each thread that allocates gets an arena of its own by default, and a
+    // gathering's reader threads leave theirs full of freed pages the
+    // server never uses again: two arenas serve the server's few native
+    // threads.
+    options.environment.emplace_back("MALLOC_ARENA_MAX", "2");
     if (const auto error = process::startDetached(*program, parameters.arguments(), options)) {
         return "cannot run " + *program + ": " + error.message();
     }

@@ -35,7 +35,7 @@ TAIL = "</data></array></value></param></params></methodCall>"
 # The server gives memory back this long after the last large call.
 RELEASE_SECONDS = 2
 # Workers idle this long end.
-WORKER_IDLE_SECONDS = 30
+WORKER_IDLE_SECONDS = 5
 # Array items whose values take the most memory for the bytes they come in; one text whose one
 # character outside Latin-1 makes the whole text take two bytes a character.
 SHAPES = {

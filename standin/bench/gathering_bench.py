@@ -15,12 +15,16 @@ figure beside its floor in the same run:
    messages, beside the processor time of the same server starting without a mail agent;
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering.
 
-    standin/bench/gathering_bench.py [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
 does not exist, and kept: a rerun spares the writing (the 100 new messages are taken out
 again at the end).
+
+With --kept-store DIR (and MAILDIR), the server's folders after the gathering (its store, logs
+and class archive) are kept in DIR; a later run with the same DIR starts from a copy of them and
+measures only the catch-ups (1 and 2 of the figures above come from a run that gathers).
 """
 import http.client
 import os
@@ -35,12 +39,17 @@ import time
 import xmlrpc.client
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+ARGS = sys.argv[1:]
+KEPT_STORE = None
+if ARGS[:1] == ["--kept-store"]:
+    KEPT_STORE = pathlib.Path(ARGS[1]).resolve()
+    ARGS = ARGS[2:]
 sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
-BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build" / "default").resolve()
-MESSAGES = int(sys.argv[2]) if len(sys.argv) > 2 else 100_000
-KEPT_MAILDIR = pathlib.Path(sys.argv[3]).resolve() if len(sys.argv) > 3 else None
+BUILD = pathlib.Path(ARGS[0] if len(ARGS) > 0 else ROOT / "build" / "default").resolve()
+MESSAGES = int(ARGS[1]) if len(ARGS) > 1 else 100_000
+KEPT_MAILDIR = pathlib.Path(ARGS[2]).resolve() if len(ARGS) > 2 else None
 NEW_MAIL_TAG = "bench"
 HOME = BUILD / "server-home"
 GENERATE = BUILD / "platform" / "mapi" / "sample" / "generate_maildir"
@@ -290,23 +299,27 @@ def gathered_store(work, messages):
 
 def catch_up(work, config, label):
     """Processor seconds from "ready" to the catch-up's end, and the same for a server without
-    the mail agent (no mail profile) over the same wall time."""
+    the mail agent (no mail profile) over the same wall time; beside them, the processor seconds
+    of each from its start to then (the mail agent's catch-up begins before the server is ready)."""
     server = LaunchedServer(work, config)
     ready_cpu = server.cpu_seconds()
     ready = time.monotonic()
     while ENDED not in server.log():
         time.sleep(0.05)
-    cpu = server.cpu_seconds() - ready_cpu
+    whole = server.cpu_seconds()
+    cpu = whole - ready_cpu
     wall = time.monotonic() - ready
     rss = server.rss_mib()
     server.stop()
     floor = LaunchedServer(work, work / "no-mail")
-    floor_cpu = floor.cpu_seconds()
+    floor_start = floor.cpu_seconds()
     time.sleep(wall)
-    floor_cpu = floor.cpu_seconds() - floor_cpu
+    floor_whole = floor.cpu_seconds()
+    floor_cpu = floor_whole - floor_start
     floor.stop()
     print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB; "
-          f"floor (the server without mail over as long) {floor_cpu:.2f} s (load {load()})")
+          f"floor (the server without mail over as long) {floor_cpu:.2f} s; from the start of each: "
+          f"{whole:.2f} s, floor {floor_whole:.2f} s (load {load()})")
 
 
 def notmuch_new(maildir, work):
@@ -338,6 +351,8 @@ def take_out_new_mail(maildir):
 
 
 def main():
+    if KEPT_STORE and not KEPT_MAILDIR:
+        sys.exit("--kept-store needs the MAILDIR its store was gathered from")
     with tempfile.TemporaryDirectory() as work:
         work = pathlib.Path(work)
         maildir = KEPT_MAILDIR or work / "Maildir"
@@ -350,16 +365,24 @@ def main():
         profile_env(work, maildir)
         config = work / "config"
         (work / "no-mail").mkdir()
-        # As on a system that ran before: the runtime's class archive is written as a server ends.
-        LaunchedServer(work, work / "no-mail").stop()
-        gathering(work, config)
+        gathered = not (KEPT_STORE and (KEPT_STORE / "user").exists())
+        if not gathered:
+            shutil.copytree(KEPT_STORE / "user", work / "user", symlinks=True)
+            print(f"the gathered store kept in {KEPT_STORE}: the catch-ups alone")
+        else:
+            # As on a system that ran before: the runtime's class archive is written as a server ends.
+            LaunchedServer(work, work / "no-mail").stop()
+            gathering(work, config)
+            if KEPT_STORE:
+                shutil.copytree(work / "user", KEPT_STORE / "user", symlinks=True)
         catch_up(work, config, "nothing new")
         subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)
         try:
             catch_up(work, config, "100 new messages")
         finally:
             take_out_new_mail(maildir)
-        notmuch_new(maildir, work)
+        if gathered:
+            notmuch_new(maildir, work)
 
 
 if __name__ == "__main__":

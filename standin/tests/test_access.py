@@ -408,5 +408,31 @@ class AnswerTest(unittest.TestCase):
             self.assertEqual(server.server.Echo.echo(1), [1])
 
 
+def workers_of(pid):
+    """How many call workers the server's process has now."""
+    count = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm", encoding="utf-8") as f:
+                count += f.read().strip() == "standin-http"
+        except OSError:
+            pass  # the thread ended meanwhile
+    return count
+
+
+class WorkerTest(unittest.TestCase):
+    def test_calls_one_after_another_are_served_by_few_workers_that_end_when_idle(self):
+        # Each worker keeps what its calls grew until it ends: one started for every call would
+        # leave the server dozens of them after a gathering's stream of calls.
+        calls = 20
+        with support.StandIn(jvm_args=LAUNCHER_HEAP) as server:
+            for n in range(calls):
+                self.assertEqual(support.proxy(server.url).Echo.echo(n), [n])
+            self.assertLessEqual(workers_of(server.process.pid), calls // 2)
+            support.wait_until(lambda: workers_of(server.process.pid) == 0, support.CALL_TIMEOUT,
+                               "the idle workers' end")
+            self.assertEqual(support.proxy(server.url).Echo.echo(1), [1])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -139,7 +139,8 @@ class EntryTest(unittest.TestCase):
             self.assertEqual(support.proxy(f"http://127.0.0.1:{port}/XMLRPC/RPC", self.env()).Echo.echo(7), [7])
             with sqlite3.connect(os.path.join(self.user.data, "orvane.db")) as db:
                 tables = [row[0] for row in db.execute("SELECT name FROM sqlite_master WHERE type='table'")]
-            self.assertEqual(sorted(tables), ["agent_properties", "agents", "nouns", "relations", "tasks"])
+            self.assertEqual(sorted(tables),
+                             ["agent_properties", "agents", "folder_counts", "nouns", "relations", "tasks"])
         finally:
             for p in starts:
                 if p.poll() is None:

@@ -699,6 +699,16 @@ class LegendTest(StandInCase):
         for key in ("PeopleSignalBar", "MessageSignalBar", "FileSignalBar"):
             self.assertIsInstance(legend[key], float)
 
+    def test_a_message_whose_relations_cannot_all_be_made_is_not_stored(self):
+        cases = (([person("you@x"), {"Name": "You"}], [], "errNounWithoutUrl"),
+                 ([person("you@x")], ["a.doc"], "errBadParameter"))
+        for recipients, attachments, fault_id in cases:
+            with self.subTest(fault_id):
+                self.fault(self.v.addMailMessage(message(1), person("me@x"), recipients, attachments, False),
+                           fault_id)
+                self.assertIs(self.ok(self.v.doesNounExist(message(1))), False)
+                self.assertIs(self.ok(self.v.doesNounExist(person("you@x"))), False)
+
     def test_each_row_says_how_it_is_related_to_the_active_noun(self):
         me, you = person("me@x"), person("you@x")
         self.v.addMailMessage(message(1), me, [you], [file_noun("/a.doc")], False)

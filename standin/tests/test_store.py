@@ -176,7 +176,7 @@ class RestartTest(StoreCase):
         self.assertEqual(len(after), len(before))
 
     def test_a_store_of_an_earlier_schema_is_upgraded_keeping_every_row(self):
-        for schema, turn_back in [(1, first_schema), (2, second_schema)]:
+        for schema, turn_back in [(1, first_schema), (2, second_schema), (3, third_schema)]:
             with self.subTest(schema=schema):
                 shutil.rmtree(self.data, ignore_errors=True)
                 first = self.start()
@@ -196,11 +196,32 @@ class RestartTest(StoreCase):
                 second.stop()
                 self.assertNotIn("cannot be read", second.log())
                 connection = sqlite3.connect(self.db)
-                self.assertEqual(connection.execute("PRAGMA user_version").fetchone()[0], 3)
-                # A folder's messages are found by the folder the upgrade put beside each.
+                self.assertEqual(connection.execute("PRAGMA user_version").fetchone()[0], 4)
+                # A folder's messages are found by the folder the upgrade put beside each, and
+                # counted by the count it made.
                 self.assertEqual(connection.execute("SELECT url FROM nouns WHERE container = 'outlook:/F1'").fetchall(),
                                  [(message(3)["URL"],)])
+                self.assertEqual(folder_counts(connection), {"outlook:/F1": 1})
                 connection.close()
+
+    def test_each_folder_counts_the_messages_it_holds_as_they_come_move_and_go(self):
+        server = self.start()
+        v = server.v
+        for n, folder in [(1, "F1"), (2, "F1"), (3, "F2")]:
+            v.addNoun(message(n, ContainerURL=f"outlook:/{folder}"), False)
+        v.addMailMessage(message(4, ContainerURL="outlook:/F1"), person("me@x"), [person("you@x")], [], False)
+        v.addNoun(message(5), False)
+        # Moved to another folder, stored again unchanged, and gone.
+        v.addNoun(message(2, ContainerURL="outlook:/F2"), True)
+        v.addNoun(message(3, ContainerURL="outlook:/F2", Name="again"), True)
+        v.removeNoun(message(1))
+        server.stop()
+        connection = sqlite3.connect(self.db)
+        held = dict(connection.execute("SELECT container, count(*) FROM nouns WHERE container IS NOT NULL"
+                                       " GROUP BY container").fetchall())
+        self.assertEqual(held, {"outlook:/F1": 1, "outlook:/F2": 2})
+        self.assertEqual(folder_counts(connection), held)
+        connection.close()
 
     def test_a_second_start_keeps_the_agents_and_drops_what_lasted_only_a_run(self):
         first = self.start()
@@ -224,8 +245,25 @@ def sqlite_file(path, version):
     connection.close()
 
 
+def folder_counts(connection):
+    """The messages each folder holds, as the store keeps count, leaving out the folders emptied."""
+    return dict(connection.execute("SELECT container, messages FROM folder_counts WHERE messages > 0").fetchall())
+
+
+def third_schema(path):
+    """Turns a store back into the third schema: no count kept of each folder's messages."""
+    connection = sqlite3.connect(path)
+    for trigger in ("folder_counts_added", "folder_counts_removed", "folder_counts_moved"):
+        connection.execute(f"DROP TRIGGER {trigger}")
+    connection.execute("DROP TABLE folder_counts")
+    connection.execute("PRAGMA user_version=3")
+    connection.commit()
+    connection.close()
+
+
 def second_schema(path):
     """Turns a store back into the second schema: no folder beside the messages."""
+    third_schema(path)
     connection = sqlite3.connect(path)
     connection.execute("DROP INDEX nouns_by_container")
     connection.execute("ALTER TABLE nouns DROP COLUMN container")

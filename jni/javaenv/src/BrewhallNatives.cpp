@@ -3,6 +3,8 @@
 #include "orvane/jni/javaenv/HostFacts.h"
 #include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 
+#include <malloc.h>
+
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
@@ -17,6 +19,10 @@ JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_shutdown(JNIEnv*, jobjec
 JNIEXPORT jlong JNICALL Java_com_vestrel_orvane_Brewhall_getProcessSize(JNIEnv*, jobject) {
     std::uint64_t size = orvane::jni::currentProcessSize();
     return size > static_cast<std::uint64_t>(INT64_MAX) ? 0 : static_cast<jlong>(size);
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_trimNativeHeap(JNIEnv*, jclass) {
+    ::malloc_trim(0);
 }
 
 JNIEXPORT jstring JNICALL Java_com_vestrel_orvane_Brewhall_getIpAddresses(JNIEnv* env, jobject) {

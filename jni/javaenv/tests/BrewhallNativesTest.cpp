@@ -2,6 +2,8 @@
 #include "orvane/jnitesting/JvmTest.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
+#include <cstring>
 #include <netinet/in.h>
 #include <sstream>
 #include <string>
@@ -61,6 +63,41 @@ TEST_F(BrewhallNativesTest, ServiceNativesReportThisProcessAndHost) {
         if (entries.size() > 1) {
             EXPECT_NE(entry.rfind("127.", 0), 0u) << "loopback beside other addresses";
         }
+    }
+}
+
+TEST_F(BrewhallNativesTest, TheTrimGivesBackTheCHeapThatWasFreedAmidWhatIsKept) {
+    auto service = newObject("com/vestrel/orvane/Brewhall");
+    LocalRef<jclass> type(env(), env()->GetObjectClass(service.get()));
+    jmethodID processSize = env()->GetMethodID(type.get(), "getProcessSize", "()J");
+    jmethodID trim = env()->GetStaticMethodID(type.get(), "trimNativeHeap", "()V");
+    ASSERT_FALSE(failedCall("GetMethodID"));
+
+    // 64 MiB in blocks small enough to share the heap, one in 64 kept: the
+    // allocator cannot give back the rest by itself, as after a gathering.
+    constexpr std::size_t kBlock = 4096;
+    constexpr std::size_t kBlocks = 16384;
+    std::vector<char*> blocks(kBlocks);
+    for (char*& block : blocks) {
+        block = static_cast<char*>(std::malloc(kBlock));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 1, kBlock);
+    }
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+        if (i % 64 != 63) {
+            std::free(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    }
+    const jlong before = env()->CallLongMethod(service.get(), processSize);
+    ASSERT_FALSE(failedCall("getProcessSize"));
+    env()->CallStaticVoidMethod(type.get(), trim);
+    ASSERT_FALSE(failedCall("trimNativeHeap"));
+    const jlong after = env()->CallLongMethod(service.get(), processSize);
+    ASSERT_FALSE(failedCall("getProcessSize"));
+    EXPECT_LT(after, before - static_cast<jlong>(32 << 20)) << before << " -> " << after;
+    for (char* block : blocks) {
+        std::free(block);
     }
 }
 

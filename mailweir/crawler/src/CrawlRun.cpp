@@ -88,10 +88,11 @@ void resume(MAPIFolder* folder) {
 
 // A gathering frees much amid what it keeps (each batch's messages, and
 // the runtime around it its own work), and the allocator keeps such pages
-// unless asked: about once a second they go back to the system, so that
-// what the process holds stays near what it uses.
+// unless asked: every few seconds they go back to the system, so that
+// what the process holds stays near what it uses. A trim walks every free
+// chunk of the heap, which takes tens of milliseconds amid a gathering.
 void trimNowAndThen(detail::CrawlProgress& progress) {
-    constexpr std::uint32_t kTrimEveryMs = 1000;
+    constexpr std::uint32_t kTrimEveryMs = 5000;
     const std::uint32_t now = tickCount();
     if (static_cast<std::uint32_t>(now - progress.trimTick) >= kTrimEveryMs) {
         ::malloc_trim(0);

@@ -10,6 +10,7 @@
 //   maildir_bench --maildir DIR [flags]     measures on an existing tree
 
 #include "orvane/platform/mapi/CrawlColumns.h"
+#include "orvane/platform/mapi/IMAPIAdviseSink.h"
 #include "orvane/platform/mapi/IMAPIFolder.h"
 #include "orvane/platform/mapi/IMAPISession.h"
 #include "orvane/platform/mapi/IMAPITable.h"
@@ -232,6 +233,32 @@ void BM_CatchUpListing(benchmark::State& state) {
     state.counters["newer"] = static_cast<double>(messages);
 }
 BENCHMARK(BM_CatchUpListing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A sink that only takes the notices in.
+class QuietSink : public IMAPIAdviseSink {
+public:
+    HRESULT QueryInterface(const IID&, void** object) override {
+        *object = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    ULONG OnNotify(ULONG, NOTIFICATION*) override { return 0; }
+};
+
+// The new-mail watch's start, as a catch-up starts it with the server: every
+// folder watched and listed once into the watch's index, on a store opened
+// anew each time.
+void BM_WatchStart(benchmark::State& state) {
+    QuietSink sink;
+    for (auto _ : state) {
+        Session s;
+        ULONG connection = 0;
+        s.store->Advise(0, nullptr, fnevObjectCreated | fnevObjectDeleted, &sink, &connection);
+        s.store->Unadvise(connection);
+    }
+}
+BENCHMARK(BM_WatchStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Mail only, as the crawler restricts its tables: classes starting "IPM".
 void restrictToMail(IMAPITable* table) {

@@ -19,8 +19,10 @@
 #include "orvane/platform/mapi/Mapi.h"
 #include "orvane/platform/mapi/PropertyBag.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,15 @@ struct RowCompletion {
     // leave out that time when it costs a look at each message, and the
     // rows are listed again with it once they are read or sought.
     std::function<std::vector<PropertyBag>(const FILETIME* createdAfter, bool countOnly)> list;
+    // When set, a count asked for before the rows are listed comes from
+    // here, with no row made: how many rows list would give. Every listed
+    // row holds the values in alike, so a restriction that reads nothing
+    // else holds for all of them or for none.
+    std::function<std::size_t()> count;
+    PropertyBag alike;
+    // When set, the rows handed out together are completed through it at
+    // once, so that a store may complete them side by side.
+    std::function<void(std::span<PropertyBag> rows)> completeMany;
 };
 
 class FolderBackend {

@@ -120,6 +120,21 @@ struct Restriction {
                            [&](const Restriction& r) { return r.reads(wanted); });
     }
 
+    // Whether every property it reads is one that known(tag) says is.
+    template <typename Known> bool readsOnly(const Known& known) const {
+        switch (type) {
+        case RES_AND:
+        case RES_OR:
+        case RES_NOT:
+            return std::all_of(children.begin(), children.end(),
+                               [&](const Restriction& r) { return r.readsOnly(known); });
+        case RES_COMPAREPROPS:
+            return known(tag) && known(tag2);
+        default:
+            return known(tag);
+        }
+    }
+
     // lookup(tag) gives the row's value of a tag, or null.
     template <typename Lookup> bool matches(const Lookup& lookup) const {
         switch (type) {
@@ -272,7 +287,8 @@ public:
         if (count == nullptr) {
             return MAPI_E_INVALID_PARAMETER;
         }
-        *count = static_cast<ULONG>(view(true).size());
+        const std::optional<std::size_t> alone = countedAlone();
+        *count = static_cast<ULONG>(alone ? *alone : view(true).size());
         return S_OK;
     }
 
@@ -400,6 +416,24 @@ private:
         return after(*restriction_);
     }
 
+    // The count the store gives without listing, while the rows are not
+    // listed yet and the restriction reads only what every row holds alike.
+    std::optional<std::size_t> countedAlone() const {
+        if (!completion_.count || listed_) {
+            return std::nullopt;
+        }
+        const PropertyBag& alike = completion_.alike;
+        const auto lookup = [&](ULONG tag) { return valueOf(alike, tag); };
+        if (restriction_ &&
+            !restriction_->readsOnly([&](ULONG tag) { return lookup(tag) != nullptr; })) {
+            return std::nullopt;
+        }
+        if (restriction_ && !restriction_->matches(lookup)) {
+            return 0;
+        }
+        return completion_.count();
+    }
+
     bool listed(ULONG tag) const {
         return std::any_of(completion_.listed.begin(), completion_.listed.end(),
                            [tag](ULONG held) { return PROP_ID(held) == PROP_ID(tag); });
@@ -458,16 +492,22 @@ private:
         auto* set = static_cast<SRowSet*>(buffer);
         set->aRow = reinterpret_cast<SRow*>(set + 1);
         set->cRows = 0;
+        // A listed row is completed for this answer only, so the table
+        // keeps no more than the listing of rows already handed out.
+        std::vector<PropertyBag> completed;
+        try {
+            completed = completeListed(first, last);
+        } catch (const std::bad_alloc&) {
+            MAPIFreeBuffer(set);
+            return MAPI_E_NOT_ENOUGH_MEMORY;
+        }
+        std::size_t nextCompleted = 0;
         for (std::size_t i = first; i < last; ++i) {
-            // A listed row is completed for this answer only, so the table
-            // keeps no more than the listing of rows already handed out.
-            std::optional<PropertyBag> completed;
+            const PropertyBag* full = nullptr;
             if (complete_[view_[i]] == 0) {
-                completed = rows_[view_[i]];
-                completion_.complete(*completed);
-                const PropertyBag& full = *completed;
+                full = &completed[nextCompleted++];
                 if (restriction_ &&
-                    !restriction_->matches([&](ULONG tag) { return valueOf(full, tag); })) {
+                    !restriction_->matches([&](ULONG tag) { return valueOf(*full, tag); })) {
                     continue;
                 }
             }
@@ -484,7 +524,7 @@ private:
             row.cValues = static_cast<ULONG>(columns_.size());
             ++set->cRows;
             try {
-                fillRow(completed ? *completed : rows_[view_[i]], row);
+                fillRow(full != nullptr ? *full : rows_[view_[i]], row);
             } catch (const std::bad_alloc&) {
                 FreeProws(set);
                 return MAPI_E_NOT_ENOUGH_MEMORY;
@@ -492,6 +532,25 @@ private:
         }
         *out = set;
         return S_OK;
+    }
+
+    // Copies of the rows of the view from first to last that the listing
+    // left incomplete, completed, in their order.
+    std::vector<PropertyBag> completeListed(std::size_t first, std::size_t last) {
+        std::vector<PropertyBag> rows;
+        for (std::size_t i = first; i < last; ++i) {
+            if (complete_[view_[i]] == 0) {
+                rows.push_back(rows_[view_[i]]);
+            }
+        }
+        if (completion_.completeMany) {
+            completion_.completeMany(rows);
+        } else {
+            for (PropertyBag& row : rows) {
+                completion_.complete(row);
+            }
+        }
+        return rows;
     }
 
     void fillRow(const PropertyBag& source, SRow& row) const {

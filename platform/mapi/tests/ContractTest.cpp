@@ -19,6 +19,7 @@
 #include "support/SampleMail.h"
 
 #include <gtest/gtest.h>
+#include <set>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::mapi::testing {
@@ -241,6 +242,47 @@ TEST_P(ContractTest, ContentsTableGivesTheCrawlColumnsNewestFirst) {
             EXPECT_EQ(row.lpProps[5].Value.err, MAPI_E_NOT_ENOUGH_MEMORY);
         }
     }
+}
+
+// A batch of rows is read at once (a store may read its messages side by
+// side): each row, and the message opened from it, is its own.
+TEST_P(ContractTest, ABatchOfRowsGivesEachMessageItsOwnRowAndContents) {
+    constexpr int kMessages = 40;
+    for (int i = 0; i < kMessages; ++i) {
+        SampleMessage message;
+        message.folder = "Projects/Orvane";
+        message.subject = "Batch " + std::to_string(i);
+        message.from = {"Alice Example", "alice@example.com"};
+        message.to = {{"Bob Builder", "bob@example.com"}};
+        message.date = 1704189600 + i * 60;
+        message.read = false;
+        message.body = "body " + std::to_string(i) + "\n";
+        fixture_->deliver(message.folder, message);
+    }
+    MapiRef<IMAPITable> table;
+    ASSERT_EQ(folder("Projects/Orvane")->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out()), S_OK);
+    SPropTagArray columns = contentsColumns();
+    ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+    restrictToIpm(table.get());
+    SRowSet* batch = nullptr;
+    ASSERT_EQ(table->QueryRows(100, 0, &batch), S_OK);
+    Rows rows(batch);
+    std::set<std::string> seen;
+    for (ULONG i = 0; i < rows->cRows; ++i) {
+        const std::string subject = text(rows->aRow[i], PR_SUBJECT_A);
+        if (subject.rfind("Batch ", 0) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(subject);
+        const std::string body = "body " + subject.substr(6) + "\n";
+        EXPECT_EQ(text(rows->aRow[i], PR_BODY_A), body);
+        MapiRef<IMessage> message = openMessage(binary(rows->aRow[i], PR_ENTRYID));
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), subject);
+        EXPECT_EQ(textProp(message.get(), PR_BODY_A), body);
+        seen.insert(subject);
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kMessages));
 }
 
 TEST_P(ContractTest, MessageGivesItsBodyRecipientsAndAttachments) {

@@ -93,6 +93,25 @@ protected:
         return message;
     }
 
+    // A fresh table of the inbox under the restriction (none when null):
+    // the count it gives before it is read, and the rows it then gives.
+    std::pair<ULONG, ULONG> countAndRows(const SRestriction* restriction) {
+        auto inbox = openFolder(store_.get(), "Inbox");
+        MapiRef<IMAPITable> table;
+        EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
+        SPropTagArray columns = contentsColumns();
+        EXPECT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+        if (restriction != nullptr) {
+            EXPECT_EQ(table->Restrict(restriction, TBL_BATCH), S_OK);
+        }
+        ULONG count = 0;
+        EXPECT_EQ(table->GetRowCount(0, &count), S_OK);
+        SRowSet* batch = nullptr;
+        EXPECT_EQ(table->QueryRows(100, 0, &batch), S_OK);
+        Rows rows(batch);
+        return {count, rows->cRows};
+    }
+
     fs::path write(const std::string& unique, const std::string& text,
                    std::int64_t date = 1700000000, bool read = true) {
         return deliverFile(root_, unique, text, read, date);
@@ -519,6 +538,102 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadGivesItsRowsNewestFirst) {
     EXPECT_EQ(subjects, (std::vector<std::string>{"A", "C", "B"}));
 }
 
+// A folder counted before it is read is counted from its directories
+// alone; the count is the number of rows the same restriction then gives,
+// whether the restriction reads what every row holds alike (the class) or
+// what differs from row to row (the flags, the time).
+TEST_F(MaildirTest, AFolderCountedBeforeItIsReadHasAsManyRowsAsItThenGives) {
+    write("a-read", "Subject: A\n\nx\n", 1700000000);
+    write("b-read", "Subject: B\n\nx\n", 1700000100);
+    write("c-unread", "Subject: C\n\nx\n", 1700000200, false);
+    // Neither a hidden file nor a folder is a message; a link to a file is.
+    std::ofstream(root_ / "cur" / ".hidden") << "Subject: Hidden\n\nx\n";
+    fs::create_directories(root_ / "cur" / "a-folder");
+    fs::create_symlink(root_ / "cur" / "a-read:2,S", root_ / "new" / "d-link");
+    start();
+
+    static char kIpm[] = "IPM";
+    static char kContact[] = "IPM.Contact";
+    SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
+    ipm.Value.lpszA = kIpm;
+    SPropValue contact{PR_MESSAGE_CLASS_A, 0, {}};
+    contact.Value.lpszA = kContact;
+    // Every file came into the folder just now.
+    SPropValue since{PR_CREATION_TIME, 0, {}};
+    since.Value.ft = fileTimeFromUnixSeconds(::time(nullptr) + 60);
+    SRestriction mail{};
+    mail.rt = RES_CONTENT;
+    mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+    SRestriction contacts{};
+    contacts.rt = RES_CONTENT;
+    contacts.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &contact};
+    SRestriction unread{};
+    unread.rt = RES_BITMASK;
+    unread.res.resBitMask = {BMR_EQZ, PR_MESSAGE_FLAGS, MSGFLAG_READ};
+    SRestriction newer{};
+    newer.rt = RES_PROPERTY;
+    newer.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &since};
+    SRestriction mailAndUnread[] = {mail, unread};
+    SRestriction both{};
+    both.rt = RES_AND;
+    both.res.resAnd = {2, mailAndUnread};
+
+    const struct Case {
+        const char* name;
+        const SRestriction* restriction;
+        ULONG rows;
+    } cases[] = {
+        {"no restriction", nullptr, 4},
+        // What every row holds alike: all of them or none.
+        {"mail classes", &mail, 4},
+        {"a class no message has", &contacts, 0},
+        // What differs from row to row: the rows are listed to count.
+        {"unread", &unread, 2},
+        {"mail classes and unread", &both, 2},
+        {"after a time", &newer, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(countAndRows(c.restriction), std::make_pair(c.rows, c.rows));
+    }
+}
+
+// While its folders are watched, a folder is counted from the watch's
+// index, and still has as many rows as it then gives: a message counts
+// once its notice has come, one gone no longer, one with two files once.
+TEST_F(MaildirTest, AWatchedFolderIsCountedAsItsNoticesTell) {
+    write("kept", "Subject: Kept\n\nx\n");
+    const fs::path going = write("going", "Subject: Going\n\nx\n");
+    start();
+    RecordingSink* sink = RecordingSink::create();
+    ULONG connection = 0;
+    ASSERT_EQ(store_->Advise(0, nullptr, fnevObjectCreated | fnevObjectDeleted | fnevObjectModified,
+                             sink, &connection),
+              S_OK);
+    static char kIpm[] = "IPM";
+    SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
+    ipm.Value.lpszA = kIpm;
+    SRestriction mail{};
+    mail.rt = RES_CONTENT;
+    mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+    const auto both = [](ULONG n) { return std::make_pair(n, n); };
+    EXPECT_EQ(countAndRows(&mail), both(2));
+
+    write("arrived", "Subject: Arrived\n\nx\n", 1700000000, false);
+    ASSERT_TRUE(sink->waitFor(fnevObjectCreated));
+    EXPECT_EQ(countAndRows(&mail), both(3));
+    fs::remove(going);
+    ASSERT_TRUE(sink->waitFor(fnevObjectDeleted));
+    EXPECT_EQ(countAndRows(&mail), both(2));
+    // A copy in new/ of a message read in cur/ is the same message.
+    fs::copy_file(root_ / "cur" / "kept:2,S", root_ / "new" / "kept");
+    ASSERT_TRUE(sink->waitFor(fnevObjectModified));
+    EXPECT_EQ(countAndRows(&mail), both(2));
+
+    EXPECT_EQ(store_->Unadvise(connection), S_OK);
+    sink->Release();
+}
+
 // A message is parsed once for its row and its opening; a file written
 // again between the two is read again, whatever changed in it.
 TEST_F(MaildirTest, AMessageOpenedAfterItsRowIsTheFileAsItIsThen) {
@@ -549,6 +664,32 @@ TEST_F(MaildirTest, AMessageOpenedAfterItsRowIsTheFileAsItIsThen) {
         EXPECT_EQ(textProp(message.get(), PR_BODY_A), c.body);
         TearDown();
         fs::remove(file);
+    }
+}
+
+// The messages parsed for a batch of rows are kept for the opens that
+// follow, each for its own row; one written again meanwhile is read again.
+TEST_F(MaildirTest, EachMessageOfABatchOpensAsItsOwnFileIsThen) {
+    const std::int64_t now = ::time(nullptr);
+    std::vector<fs::path> files;
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        files.push_back(write("b-" + n, "Subject: Batch " + n + "\n\nbody " + n + "\n", now - i));
+    }
+    start();
+    Rows rows = inboxRows({PR_ENTRYID, PR_SUBJECT_A});
+    ASSERT_EQ(rows->cRows, 3u);
+    std::ofstream(files[1], std::ios::trunc) << "Subject: Rewritten\n\nnew body, longer\n";
+    // Opened last first: the order of the opens does not matter.
+    for (int i = 2; i >= 0; --i) {
+        const std::string subject = text(rows->aRow[i], PR_SUBJECT_A);
+        SCOPED_TRACE(subject);
+        const bool rewritten = subject == "Batch 1";
+        MapiRef<IMessage> message = openMessage(rows->aRow[i]);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), rewritten ? "Rewritten" : subject);
+        EXPECT_EQ(textProp(message.get(), PR_BODY_A),
+                  rewritten ? "new body, longer\n" : "body " + subject.substr(6) + "\n");
     }
 }
 

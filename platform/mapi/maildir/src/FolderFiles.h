@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +9,11 @@ namespace orvane::platform::mapi::maildir {
 
 // Where each message of one Maildir folder lies, by its unique name: its
 // place "new/<name>" or "cur/<name>", whose name carries the flags after
-// the unique part. Every place is kept in one buffer, so that a folder of
-// tens of thousands of messages costs little more than the text of its
-// names and leaves no scattered allocations behind when it changes.
+// the unique part. The watch keeps this for every message of every folder
+// for as long as the server runs, so it is held compactly: in the order of
+// the unique names, in blocks of a few dozen places, each place written as
+// what differs from the one before it (neighbours share their folder, most
+// of their time stamp, their host and often their flags).
 class FolderFiles {
 public:
     // "1700000000.M1P2.host:2,RS" -> "1700000000.M1P2.host".
@@ -21,6 +22,10 @@ public:
     FolderFiles() = default;
     // The places as listed; of two places of one message the later is kept.
     explicit FolderFiles(const std::vector<std::string>& places);
+    // The same from the places as listed, each followed by a '\0', so that a
+    // folder of any size is indexed without a string made for each of its
+    // messages.
+    explicit FolderFiles(const std::string& listed);
 
     // The place of the message, empty when it has none.
     std::string find(std::string_view unique) const;
@@ -30,19 +35,26 @@ public:
     // Takes the message at place out; false when it lies elsewhere or
     // nowhere.
     bool erase(std::string_view place);
-    std::size_t size() const { return starts_.size(); }
+    std::size_t size() const { return size_; }
     // Every place, in the order of the messages' unique names.
-    std::vector<std::string_view> places() const;
+    std::vector<std::string> places() const;
 
 private:
-    std::string_view placeAt(std::size_t index) const;
-    // The first index whose unique name is not before unique.
-    std::size_t lowerBound(std::string_view unique) const;
-    void compactWhenMostlyDead();
+    struct Block {
+        std::string bytes; // the places, each after the one before it
+        std::size_t count = 0;
+    };
 
-    std::string text_; // the places, each followed by a '\0'
-    std::vector<std::uint32_t> starts_;
-    std::size_t dead_ = 0; // bytes of places taken out
+    static Block encode(const std::string_view* first, std::size_t count);
+    static Block encode(const std::vector<std::string>& places, std::size_t from,
+                        std::size_t count);
+    static std::vector<std::string> decode(const Block& block);
+    static std::string_view firstOf(const Block& block);
+    // The block where unique lies or would lie.
+    std::size_t blockFor(std::string_view unique) const;
+
+    std::vector<Block> blocks_;
+    std::size_t size_ = 0;
 };
 
 } // namespace orvane::platform::mapi::maildir

@@ -2,13 +2,16 @@
 
 #include "FolderFiles.h"
 #include "MimeMessage.h"
-#include "ParsedMessageSlot.h"
+#include "ParsedMessages.h"
+#include "SideBySide.h"
 #include "orvane/platform/mapi/IMAPIAdviseSink.h"
 #include "orvane/platform/mapi/IStream.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,10 +21,13 @@
 #include <orvane/platform/shell/InotifyReader.h>
 #include <poll.h>
 #include <set>
+#include <string>
+#include <string_view>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/WideText.h>
@@ -41,6 +47,8 @@ constexpr char kStoreKind = 'S';
 // A move's two halves arrive together; a half left alone this long was a
 // move out of the watched folders, that is a deletion.
 constexpr int kMovePairingMs = 100;
+// Every message is listed as mail; a report is known as one once read.
+constexpr std::string_view kListedClass = "IPM.Note";
 
 const char* const kSentNames[] = {"sent", "sent items", "sent messages"};
 const char* const kTrashNames[] = {"trash", "deleted items", "deleted messages"};
@@ -171,14 +179,14 @@ FolderFiles filesOf(const std::vector<FileEntry>& listing) {
     return FolderFiles(places);
 }
 
-// With times, each file's is read through its own directory, which costs a
-// lookup of its name alone. With changedAfter too, a directory whose
-// entries have not changed since then is not read: a message that arrives,
-// or is moved in, changes its directory's time.
-std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
-                                    const std::int64_t* changedAfter = nullptr) {
-    std::vector<FileEntry> out;
-    for (const char* sub : {"new", "cur"}) {
+// Calls visit(dirFd, sub, entry) for each message file of the folder's cur/
+// and then new/, in directory order. With changedAfter, a directory whose entries
+// have not changed since then is not read: a message that arrives, or is
+// moved in, changes its directory's time.
+template <typename Visit>
+void forEachMessageFile(const fs::path& folder, const std::int64_t* changedAfter,
+                        const Visit& visit) {
+    for (const char* sub : {"cur", "new"}) {
         platform::UniqueFd dirFd(
             ::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dirFd) {
@@ -194,25 +202,60 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
             continue;
         }
         while (dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.' || !isRegularFile(dirFd.get(), *entry)) {
-                continue;
+            if (entry->d_name[0] != '.' && isRegularFile(dirFd.get(), *entry)) {
+                visit(dirFd.get(), sub, *entry);
             }
-            std::int64_t changed = 0;
-            if (withTimes) {
-                struct stat info {};
-                if (::fstatat(dirFd.get(), entry->d_name, &info, 0) != 0) {
-                    continue; // gone since the directory was read
-                }
-                changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
-            }
-            out.push_back(fileAt(std::string(sub) + "/" + entry->d_name));
-            out.back().changed = changed;
         }
         ::closedir(dir);
     }
-    std::sort(out.begin(), out.end(),
-              [](const FileEntry& a, const FileEntry& b) { return a.relative < b.relative; });
+}
+
+// One entry a message, in the order of the messages' unique names: of two
+// files of one message the later in name order is kept (one in new/ over
+// one in cur/), as the watch's index keeps it. With times, each file's is read through its own
+// directory, which costs a lookup of its name alone.
+std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
+                                    const std::int64_t* changedAfter = nullptr) {
+    std::vector<FileEntry> out;
+    forEachMessageFile(folder, changedAfter, [&](int dirFd, const char* sub, const dirent& entry) {
+        std::int64_t changed = 0;
+        if (withTimes) {
+            struct stat info {};
+            if (::fstatat(dirFd, entry.d_name, &info, 0) != 0) {
+                return; // gone since the directory was read
+            }
+            changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+        }
+        out.push_back(fileAt(std::string(sub) + "/" + entry.d_name));
+        out.back().changed = changed;
+    });
+    std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) {
+        return std::tie(a.unique, a.relative) < std::tie(b.unique, b.relative);
+    });
+    const auto kept =
+        std::unique(out.rbegin(), out.rend(),
+                    [](const FileEntry& a, const FileEntry& b) { return a.unique == b.unique; });
+    out.erase(out.begin(), kept.base());
     return out;
+}
+
+// Where each message of the folder lies, straight from the directories'
+// entries: a large folder costs the text of its names and no more. Of two
+// files of one message the one in new/ is kept, as a listing keeps it.
+FolderFiles placesIn(const fs::path& folder) {
+    std::string places;
+    forEachMessageFile(folder, nullptr, [&](int, const char* sub, const dirent& entry) {
+        places.append(sub).append("/").append(entry.d_name).push_back('\0');
+    });
+    return FolderFiles(std::move(places));
+}
+
+// How many messages listMessages would list, from the directories' entries
+// alone: no name is kept.
+std::size_t countMessages(const fs::path& folder) {
+    std::size_t count = 0;
+    forEachMessageFile(folder, nullptr, [&](int, const char*, const dirent&) { ++count; });
+    return count;
 }
 
 struct FolderInfo {
@@ -367,6 +410,21 @@ public:
         }
     }
 
+    // How many messages the folder holds. A folder the watch keeps its index
+    // of is counted from the index, as its notices last told: what the sinks
+    // have yet to hear of is counted once they do. Any other is counted from
+    // its directories' entries.
+    std::size_t messageCount(const std::string& dir) {
+        {
+            std::lock_guard lock(filesLock_);
+            const auto folder = files_.find(dir);
+            if (folder != files_.end() && indexed_.count(dir) != 0) {
+                return folder->second.size();
+            }
+        }
+        return countMessages(folderPath(dir));
+    }
+
     // Opens the file of a message; a file renamed since it was last seen
     // is found by listing again.
     HRESULT openMessageFile(const std::string& dir, const std::string& unique, FileEntry& found,
@@ -401,7 +459,7 @@ public:
 
     const std::string& displayName() const { return displayName_; }
     bool isDefault() const { return isDefault_; }
-    ParsedMessageSlot& parsed() { return parsed_; }
+    ParsedMessages& parsed() { return parsed_; }
 
 private:
     struct Connection {
@@ -433,7 +491,7 @@ private:
     std::string displayName_;
     fs::path root_;
     bool isDefault_;
-    ParsedMessageSlot parsed_;
+    ParsedMessages parsed_;
     std::uint64_t hash_ = 0;
 
     std::string placeOf(const std::string& dir, const std::string& unique) {
@@ -447,6 +505,9 @@ private:
     std::mutex filesLock_;
     std::map<std::string, FolderFiles> files_;
     bool watching_ = false;
+    // The folders whose new/ and cur/ are both watched: their files_ follow
+    // every change.
+    std::set<std::string> indexed_;
 
     std::mutex connectionLock_;
     std::map<ULONG, Connection> connections_;
@@ -543,18 +604,24 @@ void StoreState::addWatches() {
         watching_ = true;
     }
     for (const FolderInfo& folder : scanFolders()) {
+        bool watched = true;
         for (const char* sub : {"new", "cur"}) {
             const fs::path path = folderPath(folder.dir) / sub;
             const int wd = inotify_->watch(path.string(), IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                                               IN_MOVED_TO | IN_ONLYDIR);
             if (wd >= 0) {
                 watchedDirs_[wd] = folder.dir;
+            } else {
+                watched = false;
             }
         }
         // Read once watched, so nothing made in between goes unseen.
-        FolderFiles listed = filesOf(listMessages(folderPath(folder.dir)));
+        FolderFiles listed = placesIn(folderPath(folder.dir));
         std::lock_guard lock(filesLock_);
         files_[folder.dir] = std::move(listed);
+        if (watched) {
+            indexed_.insert(folder.dir);
+        }
     }
 }
 
@@ -669,7 +736,7 @@ void StoreState::rescan() {
         dirs.insert(dir);
     }
     for (const std::string& dir : dirs) {
-        FolderFiles now = filesOf(listMessages(folderPath(dir)));
+        FolderFiles now = placesIn(folderPath(dir));
         std::vector<std::pair<ULONG, std::string>> changes;
         {
             std::lock_guard lock(filesLock_);
@@ -687,8 +754,8 @@ void StoreState::rescan() {
 // first, then those new or under another name.
 void StoreState::differences(const FolderFiles& before, const FolderFiles& now,
                              std::vector<std::pair<ULONG, std::string>>& changes) {
-    const std::vector<std::string_view> old = before.places();
-    const std::vector<std::string_view> current = now.places();
+    const std::vector<std::string> old = before.places();
+    const std::vector<std::string> current = now.places();
     const auto uniqueOf = [](std::string_view place) {
         return std::string(FolderFiles::uniqueOf(place.substr(place.find('/') + 1)));
     };
@@ -897,12 +964,27 @@ public:
     HRESULT contents(std::vector<PropertyBag>&) override { return S_OK; }
 
     engine::RowCompletion contentsCompletion() override {
+        PropertyBag alike;
+        alike.set(PR_MESSAGE_CLASS_A, std::string(kListedClass));
         return {{PR_ENTRYID, PR_CREATION_TIME, PR_MESSAGE_FLAGS, PR_MESSAGE_CLASS_A},
                 [state = state_, info = info_](PropertyBag& row) {
                     FolderBackend(state, info).completeListed(row);
                 },
                 [state = state_, info = info_](const FILETIME* createdAfter, bool countOnly) {
                     return FolderBackend(state, info).listedRows(createdAfter, countOnly);
+                },
+                // A folder of any size is counted with no row made, from the
+                // watch's index or at the cost of reading its directories.
+                [state = state_, info = info_]() -> std::size_t {
+                    return info.kind == kFolderKind ? state->messageCount(info.dir) : 0;
+                },
+                std::move(alike),
+                // A batch's messages are read and parsed side by side: each
+                // is a file of its own and needs nothing of the others.
+                [state = state_, info = info_](std::span<PropertyBag> rows) {
+                    const FolderBackend folder(state, info);
+                    runSideBySide(rows.size(), helpersFor(rows.size()),
+                                  [&](std::size_t i) { folder.completeListed(rows[i]); });
                 }};
     }
 
@@ -938,7 +1020,7 @@ public:
         bag.reserve(4);
         bag.set(PR_ENTRYID, state_->messageId(info_.dir, file.unique))
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
-            .set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
+            .set(PR_MESSAGE_CLASS_A, std::string(kListedClass));
         if (timed) {
             bag.set(PR_CREATION_TIME, fileTimeFromUnixSeconds(file.changed));
         }

@@ -347,18 +347,24 @@ void MimeMessage::fillProperties(PropertyBag& bag, bool forTable) const {
     if (isType(g_mime_message_get_mime_part(message_), "multipart", "report")) {
         bag.set(PR_MESSAGE_CLASS_A, std::string("REPORT.IPM.Note.NDR"));
     }
-    std::string body;
-    GMimeObject* source = body_ != nullptr ? body_ : htmlBody_;
-    if (source != nullptr && GMIME_IS_TEXT_PART(source)) {
-        char* text = g_mime_text_part_get_text(GMIME_TEXT_PART(source));
-        body = source == body_ ? textOf(text) : HtmlText::fromHtml(textOf(text));
-        g_free(text);
-    }
+    const std::string& body = bodyText();
     if (forTable && body.size() > kLongestTableBody) {
         bag.setError(PR_BODY_A, MAPI_E_NOT_ENOUGH_MEMORY);
     } else {
-        bag.set(PR_BODY_A, std::move(body));
+        bag.set(PR_BODY_A, body);
     }
+}
+
+const std::string& MimeMessage::bodyText() const {
+    std::call_once(bodyOnce_, [this] {
+        GMimeObject* source = body_ != nullptr ? body_ : htmlBody_;
+        if (source != nullptr && GMIME_IS_TEXT_PART(source)) {
+            char* text = g_mime_text_part_get_text(GMIME_TEXT_PART(source));
+            bodyText_ = source == body_ ? textOf(text) : HtmlText::fromHtml(textOf(text));
+            g_free(text);
+        }
+    });
+    return bodyText_;
 }
 
 std::vector<PropertyBag> MimeMessage::recipients() const {

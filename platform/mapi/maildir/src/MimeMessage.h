@@ -4,6 +4,7 @@
 #include "orvane/platform/mapi/IStream.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ private:
     MimeMessage(GMimeStream* stream, GMimeMessage* message,
                 std::shared_ptr<const MimeMessage> owner);
     void collect(GMimeObject* object, bool inAlternative);
+    // The text body, read from the file, decoded and converted the first
+    // time it is asked for: a crawl asks for it as a row, again as the
+    // opened message's properties, and again as its stream.
+    const std::string& bodyText() const;
 
     GMimeStream* stream_ = nullptr;
     GMimeMessage* message_ = nullptr;
@@ -56,6 +61,8 @@ private:
     // The body of a message without a text/plain one.
     GMimeObject* htmlBody_ = nullptr;
     std::vector<GMimeObject*> attachments_;
+    mutable std::once_flag bodyOnce_;
+    mutable std::string bodyText_;
 };
 
 // The one-off entry identifier of an address met in a message, and back.

@@ -32,7 +32,7 @@ final class Database implements AutoCloseable {
      * The schema this server writes; a file of an older version is brought up to it as it opens
      * (see {@link SchemaUpgrade}), a file of any other is not read.
      */
-    static final int SCHEMA_VERSION = 3;
+    static final int SCHEMA_VERSION = 4;
     /** SQLite's result codes for a file that is damaged or not a database at all. */
     private static final int SQLITE_CORRUPT = 11;
     private static final int SQLITE_NOTADB = 26;
@@ -40,10 +40,16 @@ final class Database implements AutoCloseable {
     private static final int CACHE_KIB = 16 * 1024;
     /**
      * A gathering commits its finished messages at the latest after this many, or this long after
-     * the first of them, when nobody asked for the lock meanwhile.
+     * the first of them, when nobody asked for the lock meanwhile. A commit writes every page the
+     * transaction changed, and each message changes pages of several indexes all over the file:
+     * the more messages share a commit, the fewer times each page is written.
      */
-    private static final int GATHERED_UNITS_PER_COMMIT = 200;
-    private static final long GATHERED_NANOS_PER_COMMIT = 250_000_000L;
+    private static final int GATHERED_UNITS_PER_COMMIT = 2000;
+    private static final long GATHERED_NANOS_PER_COMMIT = 500_000_000L;
+
+    /** SQLite's own interval, and a gathering's: 8,192 pages of 4 KiB. */
+    private static final int CHECKPOINT_PAGES = 1000;
+    private static final int GATHERING_CHECKPOINT_PAGES = 8192;
 
     private static final String[] SCHEMA = {
         // The keys a typed name is matched against (NameKeys) and a message's folder come after the
@@ -59,6 +65,10 @@ final class Database implements AutoCloseable {
         SchemaUpgrade.NOUNS_BY_NAME,
         SchemaUpgrade.NOUNS_BY_ADDRESS,
         SchemaUpgrade.NOUNS_BY_CONTAINER,
+        SchemaUpgrade.FOLDER_COUNTS,
+        SchemaUpgrade.FOLDER_COUNT_TRIGGERS[0],
+        SchemaUpgrade.FOLDER_COUNT_TRIGGERS[1],
+        SchemaUpgrade.FOLDER_COUNT_TRIGGERS[2],
         "CREATE TABLE agents(position INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, kind TEXT NOT NULL,"
             + " task_steps INTEGER NOT NULL)",
         "CREATE TABLE agent_properties(agent TEXT NOT NULL, persistent INTEGER NOT NULL, name TEXT NOT NULL,"
@@ -84,6 +94,8 @@ final class Database implements AutoCloseable {
     private volatile String cannotWrite;
     /** Whether the transaction under way has written. */
     private boolean wrote;
+    /** Writes made through this connection; the caller holds the lock. */
+    private long writes;
     /**
      * Fair: a call that waits gets the lock before a gathering that releases it takes it again.
      */
@@ -97,6 +109,8 @@ final class Database implements AutoCloseable {
     /** Finished units of the gatherer not committed yet, and when the first of them finished. */
     private int pendingUnits;
     private long pendingSince;
+    /** Rows the gatherers have written since the database opened; only a gatherer writes it. */
+    private long gatheredWrites;
 
     private Database(Connection connection, boolean created) {
         this.connection = connection;
@@ -166,18 +180,19 @@ final class Database implements AutoCloseable {
      * Runs the work under the lock; the outermost work of a thread is one transaction, committed
      * when it returns and rolled back when it throws. The gatherer's outermost work is a unit of
      * the shared transaction instead: rolled back alone when it throws, and committed with the
-     * units before it once another thread waits for the lock, or enough of them are pending.
+     * units before it once enough of them are pending, or enough time has passed since the first,
+     * or another thread's call writes.
      */
     <T> T call(Work<T> work) throws ServerFault {
         lock.lock();
         try {
             boolean outer = depth == 0;
             boolean unit = outer && gatherer == Thread.currentThread();
-            if (outer && !unit) {
-                // The gatherer's finished units are not undone by this call's rollback.
-                commitPending();
-            }
-            Savepoint start = unit ? savepoint() : null;
+            // Amid the gatherer's finished units this call is undone alone when it fails, and
+            // commits them only when it wrote: a call that reads waits for no commit.
+            boolean amid = outer && !unit && pendingUnits > 0;
+            Savepoint start = unit || amid ? savepoint() : null;
+            long writesBefore = writes;
             ++depth;
             boolean done = false;
             try {
@@ -194,6 +209,8 @@ final class Database implements AutoCloseable {
                 if (depth == 0) {
                     if (unit) {
                         finishUnit(start, done);
+                    } else if (amid) {
+                        finishAmid(start, done, writes != writesBefore);
                     } else {
                         finish(done);
                     }
@@ -211,6 +228,7 @@ final class Database implements AutoCloseable {
      */
     <T> T gathering(Callable<T> work) throws Exception {
         gatherer = Thread.currentThread();
+        checkpointEvery(GATHERING_CHECKPOINT_PAGES);
         try {
             return work.call();
         } finally {
@@ -221,6 +239,23 @@ final class Database implements AutoCloseable {
             } finally {
                 lock.unlock();
             }
+            checkpointEvery(CHECKPOINT_PAGES);
+        }
+    }
+
+    /**
+     * How many pages the write-ahead log takes before they are copied into the file. A gathering
+     * changes the same index pages commit after commit; copied less often, each is copied once for
+     * many commits (the log on disk grows to this many pages meanwhile).
+     */
+    private void checkpointEvery(int pages) {
+        lock.lock();
+        try (Statement s = connection.createStatement()) {
+            s.execute("PRAGMA wal_autocheckpoint=" + pages);
+        } catch (SQLException e) {
+            System.err.println("orvane-standin: setting the checkpoint interval: " + e.getMessage());
+        } finally {
+            lock.unlock();
         }
     }
 
@@ -246,8 +281,15 @@ final class Database implements AutoCloseable {
     int update(String sql, Object... parameters) throws SQLException {
         PreparedStatement s = bind(sql, parameters);
         wrote = true;
+        ++writes;
+        if (Thread.currentThread() == gatherer) {
+            ++gatheredWrites;
+        }
         return s.executeUpdate();
     }
+
+    /** How many writes the gatherer's units made so far; for the gatherer's own thread. */
+    long gatheredWrites() { return gatheredWrites; }
 
     /**
      * Why the store cannot write (a full disk, say), until a write succeeds again; null while it
@@ -325,8 +367,24 @@ final class Database implements AutoCloseable {
         if (pendingUnits++ == 0) {
             pendingSince = System.nanoTime();
         }
-        if (lock.hasQueuedThreads() || pendingUnits >= GATHERED_UNITS_PER_COMMIT
-            || System.nanoTime() - pendingSince >= GATHERED_NANOS_PER_COMMIT) {
+        if (pendingUnits >= GATHERED_UNITS_PER_COMMIT || System.nanoTime() - pendingSince >= GATHERED_NANOS_PER_COMMIT) {
+            commitPending();
+        }
+    }
+
+    /** A call amid the gatherer's pending units ends: it wrote, so all is committed now. */
+    private void finishAmid(Savepoint start, boolean keep, boolean wroteHere) {
+        try {
+            if (!keep) {
+                connection.rollback(start);
+            }
+            connection.releaseSavepoint(start);
+        } catch (SQLException e) {
+            pendingUnits = 0;
+            restart();
+            throw new Failure(e);
+        }
+        if (keep && wroteHere) {
             commitPending();
         }
     }

@@ -12,9 +12,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.Locale;
-import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.RejectedExecutionException;
-import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicBoolean;
 
@@ -64,11 +62,14 @@ public final class HttpEndpoint {
      */
     static final long BUDGET_WAIT_MILLIS = REQUEST_SECONDS * 1000L / 2;
     /**
-     * Workers are started as requests come and end when idle. A worker is taken only by a request
-     * whose head is in and carries the secret, so only the user's own programs wait for them.
+     * Workers are started as requests come and none is idle, and end when idle, well within the
+     * half minute after a gathering or a run of calls by which the server is back to its idle
+     * size; starting one again costs a fraction of a millisecond. A worker is taken only by a
+     * request whose head is in and carries the secret, so only the user's own programs wait for
+     * them.
      */
     static final int WORKER_THREADS = 64;
-    static final int WORKER_IDLE_SECONDS = 30;
+    static final int WORKER_IDLE_SECONDS = 5;
     /** Seconds that stopping waits for calls in progress, the shutdown call among them. */
     static final int STOP_GRACE_SECONDS = 2;
 
@@ -80,7 +81,7 @@ public final class HttpEndpoint {
     private final HeadGate portGate;
     private final OwnerSocket ownerSocket;
     private final HeadGate ownerGate;
-    private final ThreadPoolExecutor workers;
+    private final WorkerPool workers;
     private final Dispatcher dispatcher;
     private final Runnable troll;
     private final MemoryBudget budget = new MemoryBudget(MEMORY_BUDGET_BYTES);
@@ -93,13 +94,7 @@ public final class HttpEndpoint {
         this.dispatcher = dispatcher;
         this.troll = troll;
         this.secret = secret;
-        workers = new ThreadPoolExecutor(WORKER_THREADS, WORKER_THREADS, WORKER_IDLE_SECONDS, TimeUnit.SECONDS,
-                                         new LinkedBlockingQueue<>(), r -> {
-                                             Thread t = new Thread(r, "standin-http");
-                                             t.setDaemon(true);
-                                             return t;
-                                         });
-        workers.allowCoreThreadTimeOut(true);
+        workers = new WorkerPool(WORKER_THREADS, WORKER_IDLE_SECONDS, "standin-http");
         ServerSocketChannel listener = PortListener.bind(port, PORT_BACKLOG);
         this.port = listener == null ? port : ((InetSocketAddress) listener.getLocalAddress()).getPort();
         try {

@@ -8,6 +8,7 @@ import com.vestrel.orvane.vovavarozi.VovavAroziInterface;
 import java.time.LocalDateTime;
 import java.time.ZoneId;
 import java.time.format.DateTimeFormatter;
+import java.util.ArrayList;
 import java.util.Date;
 import java.util.Hashtable;
 import java.util.LinkedHashMap;
@@ -111,22 +112,19 @@ final class InProcessInterface implements VovavAroziInterface.Backend {
     @Override
     public void addMailMessage(MailMessage message, Person sender, Vector<Object> recipients,
                                Vector<Object> attachments, boolean force) throws ServerFault {
-        Map<String, Object> mail = struct(message);
+        List<NounStore.Related> related = new ArrayList<>();
+        if (sender != null) {
+            related.add(new NounStore.Related(struct(sender), "Sender"));
+        }
+        for (Object recipient : recipients) {
+            related.add(new NounStore.Related(struct((BaseNoun) recipient), "Recipient"));
+        }
+        for (Object attachment : attachments) {
+            related.add(new NounStore.Related(struct((BaseNoun) attachment), "Attachment"));
+        }
         // A message is stored with all its relations or not at all, even when the server is
         // killed in the middle of a crawl.
-        state.db.call(() -> {
-            state.nouns.add(mail, force);
-            if (sender != null) {
-                state.nouns.relate(mail, struct(sender), "Sender");
-            }
-            for (Object recipient : recipients) {
-                state.nouns.relate(mail, struct((BaseNoun) recipient), "Recipient");
-            }
-            for (Object attachment : attachments) {
-                state.nouns.relate(mail, struct((BaseNoun) attachment), "Attachment");
-            }
-            return null;
-        });
+        state.nouns.addMessage(struct(message), force, related);
     }
 
     @Override

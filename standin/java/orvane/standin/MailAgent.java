@@ -194,20 +194,35 @@ final class MailAgent extends OutlookAgent {
         state.agents.endTroll(getAgentUrl(), failure);
     }
 
+    /**
+     * The crawl step by step: each message it hands over is stored whole under the database's
+     * lock, taken message by message so that the window's calls get in between, and the messages
+     * of many steps share transactions, so a database on disk writes each page it changes once for
+     * many messages instead of once a step. What was stored before a failure is kept; the folders'
+     * times are written once every message before them is.
+     */
     private void crawl(boolean quiet) throws Exception {
-        // Its sampled messages are stored as the steps' are.
-        state.db.gathering(() -> {
-            initTroll(quiet);
-            return null;
-        });
+        long writesBefore = state.db.gatheredWrites();
         try {
-            while (!stopping && crawlStep()) {
-                // Each step hands at most one batch of messages to the server.
-            }
+            state.db.gathering(() -> {
+                initTroll(quiet);
+                while (!stopping && addMoreMessages()) {
+                    // Each step hands at most one batch of messages to the server.
+                }
+                return null;
+            });
             updateTimestampOfFolders();
         } finally {
+            // A catch-up that stored nothing took nothing to give back; one that stored messages
+            // gives back before the library trims the C heap, which takes the store's freed pages
+            // along.
+            if (quiet && state.db.gatheredWrites() != writesBefore) {
+                MemoryRelease.afterCatchUp(state.db);
+            }
             deinitTroll();
-            MemoryRelease.afterGathering(state.db);
+            if (!quiet) {
+                MemoryRelease.afterGathering(state.db);
+            }
         }
     }
 
@@ -248,16 +263,6 @@ final class MailAgent extends OutlookAgent {
             }
             System.err.println("orvane-standin: " + dropped + " messages left " + folderUrl + " while the server was down");
         }
-    }
-
-    /**
-     * One step of the crawl: each message it hands over is stored whole under the database's lock,
-     * taken message by message so that the window's calls get in between, and the step's messages
-     * share transactions, so a database on disk writes a batch at once instead of each message
-     * apart. What the step stored before a failure is kept.
-     */
-    private boolean crawlStep() throws Exception {
-        return state.db.gathering(this::addMoreMessages);
     }
 
     /** Called by the library's sync (through the server's syncNoun) with the URLs to bring up to date. */

@@ -1,13 +1,12 @@
 package orvane.standin;
 
 import com.sun.management.HotSpotDiagnosticMXBean;
+import com.vestrel.orvane.Brewhall;
 import java.io.IOException;
 import java.lang.management.ManagementFactory;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import javax.management.JMException;
-import javax.management.ObjectName;
 
 /**
  * Gives back what a gathering or a run of large calls took: the heap they grew is collected, so the
@@ -40,6 +39,17 @@ final class MemoryRelease {
         }, "memory-release");
         again.setDaemon(true);
         again.start();
+    }
+
+    /**
+     * After a catch-up that stored messages, before the mail library trims the C heap: the store's
+     * page cache and the heap are given back. The runtime's own means of trimming is not loaded
+     * for it: it costs more processor time than such a catch-up, and holds more memory than it
+     * gives back.
+     */
+    static void afterCatchUp(Database db) {
+        db.releaseMemory();
+        System.gc();
     }
 
     /** Gives the memory back, and says in the log how much, after what is named. */
@@ -85,14 +95,17 @@ final class MemoryRelease {
         }
     }
 
-    /** Through the runtime's own command (as jcmd names it, System.trim_native_heap), where it has it. */
+    /**
+     * Through the service library: the runtime's own command for it is reached only through its
+     * management server, whose hundreds of classes and their objects would stay in the server for
+     * good, more than many a trim gives back.
+     */
     private static void trimNativeHeap() {
         try {
-            ManagementFactory.getPlatformMBeanServer().invoke(
-                new ObjectName("com.sun.management:type=DiagnosticCommand"), "systemTrimNativeHeap",
-                new Object[] {new String[0]}, new String[] {String[].class.getName()});
-        } catch (JMException | RuntimeException e) {
-            // An older runtime keeps its C heap; the Java heap is given back all the same.
+            Brewhall.trimNativeHeap();
+        } catch (LinkageError e) {
+            // Without the service library (a server started bare) the C heap is kept; the Java
+            // heap is given back all the same.
         }
     }
 }

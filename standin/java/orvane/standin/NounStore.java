@@ -204,6 +204,31 @@ public final class NounStore {
         });
     }
 
+    /** A noun a message is related to, and how. */
+    public record Related(Map<String, Object> noun, String type) {}
+
+    /**
+     * Stores the message and relates it to each of the others (stored first without overwriting
+     * what is known), all in one transaction: a message is stored with all its relations or not at
+     * all. The message is stored once, not again for each relation.
+     */
+    public void addMessage(Map<String, Object> message, boolean forceUpdate, List<Related> related)
+        throws ServerFault {
+        Nouns.requireUrl(message, "source noun");
+        for (Related r : related) {
+            Nouns.requireUrl(r.noun(), "destination noun");
+        }
+        db.call(() -> {
+            long from = store(message, forceUpdate).id();
+            for (Related r : related) {
+                long to = store(r.noun(), false).id();
+                db.update("INSERT OR IGNORE INTO relations(source, destination, type) VALUES (?, ?, ?)", from, to,
+                          r.type());
+            }
+            return null;
+        });
+    }
+
     /**
      * The URLs of the stored messages whose container is the folder of folderUrl. The store looks
      * for the URL's bytes in the stored nouns itself and decodes only those that hold them.
@@ -221,10 +246,10 @@ public final class NounStore {
         });
     }
 
-    /** How many stored messages the folder of folderUrl holds, read from the index alone. */
+    /** How many stored messages the folder of folderUrl holds, as the store keeps count. */
     public long countIn(String folderUrl) {
         return db.run(() -> {
-            Long count = db.queryLong("SELECT count(*) FROM nouns WHERE legend = ? AND container = ?",
+            Long count = db.queryLong("SELECT messages FROM folder_counts WHERE legend = ? AND container = ?",
                                       Nouns.Legend.MESSAGES.ordinal(), folderUrl);
             return count == null ? 0L : count;
         });

@@ -14,7 +14,9 @@ import java.sql.Statement;
  * relations as a source by sorting them all; the second keeps the match keys beside each noun
  * and indexes them, and indexes relations by source in the order they were made. The second found
  * a folder's messages by reading every message; the third keeps each message's folder beside it,
- * indexed.
+ * indexed, and counted a folder's messages by reading its whole part of that index; the fourth
+ * keeps how many messages each folder holds, updated by the store itself as messages come, go and
+ * move.
  */
 final class SchemaUpgrade {
     static final String RELATIONS_BY_SOURCE = "CREATE INDEX relations_by_source ON relations(source, seq)";
@@ -23,8 +25,25 @@ final class SchemaUpgrade {
         "CREATE INDEX nouns_by_address ON nouns(legend, address_key, recency) WHERE address_key IS NOT NULL";
     static final String NOUNS_BY_CONTAINER =
         "CREATE INDEX nouns_by_container ON nouns(legend, container) WHERE container IS NOT NULL";
+    static final String FOLDER_COUNTS = "CREATE TABLE folder_counts(legend INTEGER NOT NULL, container TEXT NOT NULL,"
+        + " messages INTEGER NOT NULL, PRIMARY KEY(legend, container)) WITHOUT ROWID";
+    static final String[] FOLDER_COUNT_TRIGGERS = {
+        "CREATE TRIGGER folder_counts_added AFTER INSERT ON nouns WHEN new.container IS NOT NULL BEGIN"
+            + " INSERT INTO folder_counts VALUES (new.legend, new.container, 1)"
+            + " ON CONFLICT DO UPDATE SET messages = messages + 1; END",
+        "CREATE TRIGGER folder_counts_removed AFTER DELETE ON nouns WHEN old.container IS NOT NULL BEGIN"
+            + " UPDATE folder_counts SET messages = messages - 1"
+            + " WHERE legend = old.legend AND container = old.container; END",
+        "CREATE TRIGGER folder_counts_moved AFTER UPDATE OF legend, container ON nouns"
+            + " WHEN old.legend IS NOT new.legend OR old.container IS NOT new.container BEGIN"
+            + " UPDATE folder_counts SET messages = messages - 1"
+            + " WHERE legend = old.legend AND container = old.container;"
+            + " INSERT INTO folder_counts SELECT new.legend, new.container, 1 WHERE new.container IS NOT NULL"
+            + " ON CONFLICT DO UPDATE SET messages = messages + 1; END",
+    };
     private static final int FIRST_VERSION = 1;
     private static final int SECOND_VERSION = 2;
+    private static final int THIRD_VERSION = 3;
 
     private SchemaUpgrade() {}
 
@@ -49,6 +68,10 @@ final class SchemaUpgrade {
                 if (version == FIRST_VERSION || version == SECOND_VERSION) {
                     fromSecond(c, s);
                 }
+                if (version >= FIRST_VERSION && version <= THIRD_VERSION) {
+                    fromThird(s);
+                }
+                s.execute("PRAGMA user_version=" + Database.SCHEMA_VERSION);
                 s.execute("COMMIT");
             } catch (SQLException | RuntimeException e) {
                 s.execute("ROLLBACK");
@@ -103,6 +126,14 @@ final class SchemaUpgrade {
             }
         }
         s.execute(NOUNS_BY_CONTAINER);
-        s.execute("PRAGMA user_version=" + Database.SCHEMA_VERSION);
+    }
+
+    private static void fromThird(Statement s) throws SQLException {
+        s.execute(FOLDER_COUNTS);
+        s.execute("INSERT INTO folder_counts SELECT legend, container, count(*) FROM nouns"
+                  + " WHERE container IS NOT NULL GROUP BY legend, container");
+        for (String trigger : FOLDER_COUNT_TRIGGERS) {
+            s.execute(trigger);
+        }
     }
 }

@@ -1,5 +1,6 @@
 package orvane.standin;
 
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 
@@ -148,27 +149,25 @@ public final class VovavAroziMethods {
         p.expectCount(5);
         Map<String, Object> message = p.struct(0);
         Map<String, Object> sender = p.struct(1);
-        List<Object> recipients = p.array(2);
-        List<Object> attachments = p.array(3);
-        NounStore nouns = state.nouns;
-        nouns.add(message, p.bool(4));
+        List<NounStore.Related> related = new ArrayList<>();
         // The client sends an empty struct when the message has no sender.
         if (!sender.isEmpty()) {
-            nouns.relate(message, sender, "Sender");
+            related.add(new NounStore.Related(sender, "Sender"));
         }
-        relateAll(message, recipients, "Recipient", "3");
-        relateAll(message, attachments, "Attachment", "4");
+        addAll(related, p.array(2), "Recipient", "3");
+        addAll(related, p.array(3), "Attachment", "4");
+        state.nouns.addMessage(message, p.bool(4), related);
         return true;
     }
 
     @SuppressWarnings("unchecked")
-    private void relateAll(Map<String, Object> message, List<Object> others, String type, String param)
+    private static void addAll(List<NounStore.Related> related, List<Object> others, String type, String param)
         throws ServerFault {
         for (Object other : others) {
             if (!(other instanceof Map<?, ?>)) {
                 throw ServerFault.badParameter(param, "an array of noun structs");
             }
-            state.nouns.relate(message, (Map<String, Object>) other, type);
+            related.add(new NounStore.Related((Map<String, Object>) other, type));
         }
     }
 

@@ -17,6 +17,10 @@ JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_shutdown(JNIEnv* env, jo
 // The resident size of this process in bytes; 0 when it cannot be read.
 JNIEXPORT jlong JNICALL Java_com_vestrel_orvane_Brewhall_getProcessSize(JNIEnv* env, jobject self);
 
+// Gives the pages of the C heap that nothing uses back to the system: the
+// allocator keeps what the libraries of the server freed for reuse.
+JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_trimNativeHeap(JNIEnv* env, jclass type);
+
 // The host's IPv4 addresses, dotted, separated by single blanks, at most 299
 // characters; empty when none can be had; null only on an unexpected failure.
 JNIEXPORT jstring JNICALL Java_com_vestrel_orvane_Brewhall_getIpAddresses(JNIEnv* env,

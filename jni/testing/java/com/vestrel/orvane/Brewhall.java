@@ -12,4 +12,5 @@ public class Brewhall {
     public native void shutdown();
     public native long getProcessSize();
     public native String getIpAddresses();
+    public static native void trimNativeHeap();
 }

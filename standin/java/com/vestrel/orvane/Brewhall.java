@@ -1,0 +1,16 @@
+package com.vestrel.orvane;
+
+/** The data server's service natives, in libBrewhall. */
+public final class Brewhall {
+    static {
+        System.loadLibrary("Brewhall");
+    }
+
+    private Brewhall() {}
+
+    /**
+     * Gives the pages of the C heap that nothing uses back to the system: what the crawler, the
+     * store and the runtime freed stays with the process otherwise.
+     */
+    public static native void trimNativeHeap();
+}

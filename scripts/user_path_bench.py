@@ -3,8 +3,11 @@
 built tree, on its own Xvfb with openbox, over a store that gathered a generated mailbox; the mailbox owner's address typed
 into the combo box and Return pressed (XTEST), and the display read back until the message
 list shows its first rows and until nothing on it changes any more. Beside it in the same run:
-every part of the same legend fetched with no window (one kept connection, as the window's), and
-`notmuch new` on the same tree against the gathering of the data server.
+every part of the same legend fetched with no window (one kept connection, as the window's), twice:
+first from a data server started as the system's is over a copy of the same store, once its
+catch-up ended, so that it serves the legend for the first time as the window's server does (the
+ratio is taken against this one), then again from the window's server after the window (warm);
+and `notmuch new` on the same tree against the gathering of the data server.
 
     scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] MESSAGES...
 
@@ -283,20 +286,47 @@ class Bench:
         print(line, flush=True)
         return folder / "data"
 
+    @staticmethod
+    def user_folders(work, store, maildir):
+        """A user's folders in work with the mail profile of maildir and a copy of the store."""
+        user = support.UserFolders(str(work / "user"))
+        config = work / "user" / "config"
+        (config / "orvane").mkdir(parents=True, mode=0o700)
+        (config / "orvane" / "mail-profiles.conf").write_text(
+            f"[Bench]\ndefault = yes\nstore Bench = {maildir}\n")
+        os.makedirs(user.data, mode=0o700)
+        for name in os.listdir(store):
+            if name.startswith("orvane.db"):
+                shutil.copy2(store / name, pathlib.Path(user.data) / name)
+        return user, config
+
+    def cold_fetch(self, store, maildir):
+        """The legend fetched with no window from a server that has not served it yet, after its
+        catch-up, as the window's server is when the name is typed."""
+        with tempfile.TemporaryDirectory(dir=self.data, prefix="cold-") as work:
+            work = pathlib.Path(work)
+            self.user_folders(work, store, maildir)
+            server = self.gathering.LaunchedServer(work, work / "user" / "config")
+            try:
+                deadline = time.monotonic() + PATIENCE
+                while "the mail crawl ended" not in server.log():
+                    if time.monotonic() > deadline:
+                        raise RuntimeError("the data server did not catch up")
+                    time.sleep(0.2)
+                fetch = Fetch(server.port, server.env)
+                # As the window asks when the name is typed; its answer is not timed.
+                fetch.call("setActiveNoun", {"Type": support.MAIL, "Name": OWNER})
+                return fetch.legend()
+            finally:
+                server.stop()
+
     def run(self, messages, store, maildir):
+        cold = self.cold_fetch(store, maildir)
         with tempfile.TemporaryDirectory(dir=self.data, prefix="user-") as work:
             work = pathlib.Path(work)
-            user = support.UserFolders(str(work / "user"))
+            user, config = self.user_folders(work, store, maildir)
             env = user.env()
-            config = work / "user" / "config"
-            (config / "orvane").mkdir(parents=True, mode=0o700)
-            (config / "orvane" / "mail-profiles.conf").write_text(
-                f"[Bench]\ndefault = yes\nstore Bench = {maildir}\n")
             env["XDG_CONFIG_HOME"] = str(config)
-            os.makedirs(user.data, mode=0o700)
-            for name in os.listdir(store):
-                if name.startswith("orvane.db"):
-                    shutil.copy2(store / name, pathlib.Path(user.data) / name)
             desktop, display = self.desktop(work)
             env.update(desktop.env)
             # As scripts/run.sh starts the system on a built tree: the runtimes recorded, then the
@@ -306,7 +336,12 @@ class Bench:
             system = subprocess.Popen([str(self.build / "orvane")], env=env, stdout=subprocess.DEVNULL,
                                       stderr=open(work / "orvane.log", "wb"), start_new_session=True)
             try:
-                return self.measure(messages, user, env, desktop, display)
+                figures = self.measure(messages, user, env, desktop, display)
+                figures["cold_first"], figures["cold"] = cold[0], cold[1]
+                if cold[2:] != (figures["rows"], figures["parts"]):
+                    raise RuntimeError(f"the first server gave {cold[2]} nouns in {cold[3]} parts, the window's "
+                                       f"{figures['rows']} in {figures['parts']}")
+                return figures
             finally:
                 system.send_signal(signal.SIGTERM)
                 system.wait(timeout=180)
@@ -437,8 +472,9 @@ def main():
             r = bench.run(messages, store, maildir)
             print(f"{messages} messages, run {n + 1}: first rows {1000 * r['first']:.0f} ms after Return, settled "
                   f"{r['settled']:.2f} s ({r['rows']} nouns in {r['parts']} parts); no-window fetch "
-                  f"{r['fetch']:.2f} s (first part {1000 * r['fetch_first']:.0f} ms), ratio "
-                  f"{r['settled'] / r['fetch']:.2f}; orvane {r['rss_before']:.0f} MiB before, peak "
+                  f"from a server serving it first {r['cold']:.2f} s (first part {1000 * r['cold_first']:.0f} ms), "
+                  f"ratio {r['settled'] / r['cold']:.2f}; again, warm, {r['fetch']:.2f} s (first part "
+                  f"{1000 * r['fetch_first']:.0f} ms), ratio {r['settled'] / r['fetch']:.2f}; orvane {r['rss_before']:.0f} MiB before, peak "
                   f"{r['rss_peak']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
                   flush=True)
 

@@ -350,17 +350,7 @@ final class Database implements AutoCloseable {
     }
 
     private void finishUnit(Savepoint start, boolean keep) {
-        try {
-            if (!keep) {
-                connection.rollback(start);
-            }
-            connection.releaseSavepoint(start);
-        } catch (SQLException e) {
-            // SQLite may have ended the whole transaction itself: the units pending in it are gone.
-            pendingUnits = 0;
-            restart();
-            throw new Failure(e);
-        }
+        endSavepoint(start, keep);
         if (!keep) {
             return;
         }
@@ -372,20 +362,26 @@ final class Database implements AutoCloseable {
         }
     }
 
-    /** A call amid the gatherer's pending units ends: it wrote, so all is committed now. */
+    /** A call amid the gatherer's pending units ends: when it wrote, all is committed now. */
     private void finishAmid(Savepoint start, boolean keep, boolean wroteHere) {
+        endSavepoint(start, keep);
+        if (keep && wroteHere) {
+            commitPending();
+        }
+    }
+
+    /** Keeps or undoes what was done since the savepoint, and lets the savepoint go. */
+    private void endSavepoint(Savepoint start, boolean keep) {
         try {
             if (!keep) {
                 connection.rollback(start);
             }
             connection.releaseSavepoint(start);
         } catch (SQLException e) {
+            // SQLite may have ended the whole transaction itself: the units pending in it are gone.
             pendingUnits = 0;
             restart();
             throw new Failure(e);
-        }
-        if (keep && wroteHere) {
-            commitPending();
         }
     }
 

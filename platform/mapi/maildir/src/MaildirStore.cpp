@@ -247,7 +247,7 @@ FolderFiles placesIn(const fs::path& folder) {
     forEachMessageFile(folder, nullptr, [&](int, const char* sub, const dirent& entry) {
         places.append(sub).append("/").append(entry.d_name).push_back('\0');
     });
-    return FolderFiles(std::move(places));
+    return FolderFiles(places);
 }
 
 // How many messages listMessages would list, from the directories' entries

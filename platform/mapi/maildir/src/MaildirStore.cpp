@@ -170,11 +170,11 @@ FileEntry fileAt(const std::string& relative) {
     return file;
 }
 
+// The index of a listing, from the same text the directories give it.
 FolderFiles filesOf(const std::vector<FileEntry>& listing) {
-    std::vector<std::string> places;
-    places.reserve(listing.size());
+    std::string places;
     for (const FileEntry& file : listing) {
-        places.push_back(file.relative);
+        places.append(file.relative).push_back('\0');
     }
     return FolderFiles(places);
 }

@@ -43,9 +43,9 @@ final class MemoryRelease {
 
     /**
      * After a catch-up that stored messages, before the mail library trims the C heap: the store's
-     * page cache and the heap are given back. The runtime's own means of trimming is not loaded
-     * for it: it costs more processor time than such a catch-up, and holds more memory than it
-     * gives back.
+     * page cache and the heap are given back, and the library's trim then takes their pages along.
+     * The heap's free ratios are left as they are: setting them loads the runtime's management
+     * classes, which cost more processor time than such a catch-up and stay for good.
      */
     static void afterCatchUp(Database db) {
         db.releaseMemory();

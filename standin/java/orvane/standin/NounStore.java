@@ -199,7 +199,7 @@ public final class NounStore {
         db.call(() -> {
             long from = store(source, false).id();
             long to = store(destination, false).id();
-            db.update("INSERT OR IGNORE INTO relations(source, destination, type) VALUES (?, ?, ?)", from, to, type);
+            insertRelation(from, to, type);
             return null;
         });
     }
@@ -222,8 +222,7 @@ public final class NounStore {
             long from = store(message, forceUpdate).id();
             for (Related r : related) {
                 long to = store(r.noun(), false).id();
-                db.update("INSERT OR IGNORE INTO relations(source, destination, type) VALUES (?, ?, ?)", from, to,
-                          r.type());
+                insertRelation(from, to, r.type());
             }
             return null;
         });
@@ -519,8 +518,14 @@ public final class NounStore {
         }
         db.update("DELETE FROM relations WHERE source = ?1 OR destination = ?1", from);
         for (Object[] relation : moved) {
-            db.update("INSERT OR IGNORE INTO relations(source, destination, type) VALUES (?, ?, ?)", relation);
+            insertRelation((Long) relation[0], (Long) relation[1], (String) relation[2]);
         }
+    }
+
+    /** A relation already made stays as it is. */
+    private void insertRelation(long source, long destination, String type) throws SQLException {
+        db.update("INSERT OR IGNORE INTO relations(source, destination, type) VALUES (?, ?, ?)", source, destination,
+                  type);
     }
 
     private static int legendCode(Map<String, Object> noun) { return Nouns.legendOf(noun).ordinal(); }

@@ -45,25 +45,47 @@ else:
     listener.bind(where)
     os.chmod(where, 0o666)
 listener.listen(64)
+# SIGTERM only wakes the loop, which then takes what is still queued: a
+# connection made and dropped before the loop came round is counted too.
+wake_read, wake_write = os.pipe()
+os.set_blocking(wake_write, False)
+signal.set_wakeup_fd(wake_write)
+signal.signal(signal.SIGTERM, lambda *_: None)
 counts = [0, 0]
-def report(*_):
-    print(*counts, flush=True)
-    os._exit(0)
-signal.signal(signal.SIGTERM, report)
-print("listening", flush=True)
 taken = []
+def read_all(s):
+    while True:
+        try:
+            data = s.recv(65536)
+        except BlockingIOError:
+            return True
+        counts[1] += len(data)
+        if not data:
+            return False
+print("listening", flush=True)
 while True:
-    ready, _, _ = select.select([listener, *taken], [], [])
+    ready, _, _ = select.select([wake_read, listener, *taken], [], [])
+    if wake_read in ready:
+        break
     for s in ready:
         if s is listener:
             taken.append(listener.accept()[0])
+            taken[-1].setblocking(False)
             counts[0] += 1
-        else:
-            data = s.recv(65536)
-            counts[1] += len(data)
-            if not data:
-                taken.remove(s)
-                s.close()
+        elif not read_all(s):
+            taken.remove(s)
+            s.close()
+listener.setblocking(False)
+while True:
+    try:
+        taken.append(listener.accept()[0])
+    except BlockingIOError:
+        break
+    taken[-1].setblocking(False)
+    counts[0] += 1
+for s in taken:
+    read_all(s)
+print(*counts, flush=True)
 )";
 
 // One line of a child's output, or "" at its end or the deadline.

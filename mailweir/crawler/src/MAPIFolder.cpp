@@ -3,6 +3,7 @@
 #include "CrawlInternals.h"
 #include "orvane/mailweir/CrawlClock.h"
 #include "orvane/mailweir/Logger.h"
+#include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPIMessageStore.h"
 #include "orvane/mailweir/MailClientControl.h"
@@ -16,7 +17,9 @@
 #include <orvane/platform/mapi/IMAPITable.h>
 #include <orvane/platform/mapi/IMsgStore.h>
 #include <orvane/platform/mapi/IUnknown.h>
+#include <orvane/platform/mapi/SideBySide.h>
 #include <utility>
+#include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
 
 namespace orvane {
@@ -119,7 +122,6 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         return newMAPIError(MAPI_E_INVALID_OBJECT, errBadMessageTableQuery, path_);
     }
     const ULONG wanted = std::min(rows, remainingRows);
-    MAPIMessage builder(store_->accountKind());
     RowSetHolder set;
     HRESULT hr = contents_->QueryRows(static_cast<LONG>(wanted), 0, set.out());
     if (FAILED(hr)) {
@@ -133,52 +135,29 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
     outlookAgentLogger().debugf(
         "%u Remaining Items in Folder %s. Query returned %u rows", remainingRows,
         vestrel::toNarrow(name_, vestrel::kEncodingUtf8).c_str(), set->cRows);
+    std::vector<BatchRow> batch = timedRows(*set.get());
+    const bool reachedStored = batch.size() < set->cRows;
     vestrel::BaseError* rowTimeResult = nullptr;
-    bool reachedStored = false;
-    for (ULONG i = 0; i < set->cRows && !reachedStored; ++i) {
-        const SRow& row = set->aRow[i];
+    vestrel::BaseError* fatal = nullptr;
+    openSideBySide(batch, [&](BatchRow& row) {
+        rowTimeResult = row.timeError;
+        if (row.timeError != nullptr) {
+            reportLesser(row.timeError);
+            return true;
+        }
+        vestrel::BaseError* error = stored(row);
+        if (error != nullptr && error->getSeverity() >= vestrel::kSeverityFatal) {
+            fatal = error;
+            return false;
+        }
+        reportLesser(error);
+        return true;
+    });
+    if (fatal != nullptr) {
+        return fatal;
+    }
+    if (reachedStored) {
         rowTimeResult = nullptr;
-        const SPropValue& created = row.lpProps[kCreationTimeColumn];
-        vestrel::DateTime rowTime;
-        if (created.ulPropTag != PR_CREATION_TIME) {
-            rowTimeResult = new MailweirError(errLimitedTrollCreationDate);
-            reportLesser(rowTimeResult);
-            continue;
-        }
-        if ((rowTimeResult = fileTimeToLocalDate(created.Value.ft, rowTime)) != nullptr) {
-            reportLesser(rowTimeResult);
-            continue;
-        }
-        // What is not newer than the stored time was gathered before: the
-        // folder ends here, and nothing of it is added again.
-        if (quiet_ && sortedNewestFirst_ && sinceTime != vestrel::DateTime() &&
-            !(sinceTime < rowTime)) {
-            reachedStored = true;
-            continue;
-        }
-        vestrel::BaseError* error = builder.openFromRow(&row, folder_, entryIdHex_);
-        if (error == nullptr) {
-            error = committed(builder, rowTime);
-        }
-        if (error == nullptr) {
-            emailAddressSenders += builder.emailAddressSenders;
-            mapiIdSenders += builder.mapiIdSenders;
-            emailAddressRecipients += builder.emailAddressRecipients;
-            mapiIdRecipients += builder.mapiIdRecipients;
-        }
-        builder.clear();
-        if (error != nullptr) {
-            if (error->getSeverity() >= vestrel::kSeverityFatal) {
-                return error;
-            }
-            reportLesser(error);
-            continue;
-        }
-        const vestrel::DateTime kept = latestTime_ < rowTime ? latestTime_ : rowTime;
-        if (newestTime == vestrel::DateTime() || newestTime < kept) {
-            newestTime = kept;
-            newestChanged = true;
-        }
     }
     remainingRows = reachedStored ? 0 : remainingRows - std::min(remainingRows, set->cRows);
     if (remainingRows == 0) {
@@ -186,6 +165,103 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         close();
     }
     return rowTimeResult;
+}
+
+std::vector<MAPIFolder::BatchRow> MAPIFolder::timedRows(const SRowSet& set) const {
+    std::vector<BatchRow> batch;
+    batch.reserve(set.cRows);
+    for (ULONG i = 0; i < set.cRows; ++i) {
+        BatchRow& row = batch.emplace_back();
+        row.row = &set.aRow[i];
+        const SPropValue& created = row.row->lpProps[kCreationTimeColumn];
+        if (created.ulPropTag != PR_CREATION_TIME) {
+            row.timeError = new MailweirError(errLimitedTrollCreationDate);
+            continue;
+        }
+        if ((row.timeError = fileTimeToLocalDate(created.Value.ft, row.created)) != nullptr) {
+            continue;
+        }
+        // What is not newer than the stored time was gathered before: the
+        // folder ends here, and nothing of it is added again.
+        if (quiet_ && sortedNewestFirst_ && sinceTime != vestrel::DateTime() &&
+            !(sinceTime < row.created)) {
+            batch.pop_back();
+            break;
+        }
+    }
+    return batch;
+}
+
+// Opening a message (reading it, building its nouns) needs nothing of the
+// others, while handing it over must keep the batch's order on this thread:
+// the messages are opened side by side, each handed over as soon as it and
+// those before it are.
+void MAPIFolder::openSideBySide(std::vector<BatchRow>& batch,
+                                const std::function<bool(BatchRow&)>& handOver) {
+    // Opened once here, so that no two openings open it at once.
+    MAPIManager* manager = nullptr;
+    IAddrBook* book = nullptr;
+    if (MAPIManager::getInstance(manager) == nullptr) {
+        manager->getAddressBook(book);
+    }
+    for (BatchRow& row : batch) {
+        row.builder = std::make_unique<MAPIMessage>(store_->accountKind());
+    }
+    runSideBySideInOrder(
+        batch.size(), helpersFor(batch.size()),
+        [&](std::size_t i) {
+            BatchRow& row = batch[i];
+            if (row.timeError != nullptr) {
+                return;
+            }
+            // What the opening leaves to be released is released on the
+            // thread that made it; its answer is kept for the hand-over.
+            vestrel::ReleasePool pool;
+            row.openError = row.builder->openAhead(row.row, folder_, entryIdHex_);
+            if (row.openError != nullptr) {
+                row.openError->addReference();
+            }
+        },
+        [&](std::size_t i) {
+            if (batch[i].openError != nullptr) {
+                batch[i].openError->autorelease();
+            }
+            const bool goOn = handOver(batch[i]);
+            batch[i].builder.reset();
+            return goOn;
+        });
+    // Rows opened after the one that stopped the batch are never handed over.
+    for (BatchRow& row : batch) {
+        if (row.builder != nullptr && row.openError != nullptr) {
+            row.openError->dropReference();
+        }
+    }
+}
+
+// The built message handed over, and the folder's counts and newest time
+// moved on past it.
+vestrel::BaseError* MAPIFolder::stored(BatchRow& row) {
+    MAPIMessage& builder = *row.builder;
+    vestrel::BaseError* error = row.openError;
+    if (error == nullptr) {
+        error = builder.completeOpened();
+    }
+    if (error == nullptr) {
+        error = committed(builder, row.created);
+    }
+    if (error != nullptr) {
+        return error;
+    }
+    emailAddressSenders += builder.emailAddressSenders;
+    mapiIdSenders += builder.mapiIdSenders;
+    emailAddressRecipients += builder.emailAddressRecipients;
+    mapiIdRecipients += builder.mapiIdRecipients;
+    const vestrel::DateTime kept = latestTime_ < row.created ? latestTime_ : row.created;
+    if (newestTime == vestrel::DateTime() || newestTime < kept) {
+        newestTime = kept;
+        newestChanged = true;
+    }
+    return nullptr;
 }
 
 vestrel::BaseError* MAPIFolder::committed(MAPIMessage& builder, const vestrel::DateTime& created) {

@@ -4,8 +4,11 @@
 // batches that become nouns.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <orvane/platform/mapi/IMAPIFolder.h>
 #include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/MapiTypes.h>
 #include <orvane/server/FolderRecord.h>
 #include <string>
 #include <string_view>
@@ -68,6 +71,21 @@ public:
     std::int32_t mapiIdRecipients = 0;
 
 private:
+    // A row of a batch, its time, and its message opened ahead.
+    struct BatchRow {
+        const platform::mapi::SRow* row = nullptr;
+        vestrel::DateTime created;
+        vestrel::BaseError* timeError = nullptr;
+        std::unique_ptr<MAPIMessage> builder;
+        vestrel::BaseError* openError = nullptr;
+    };
+    // The batch's rows with their times, up to the first one gathered before.
+    std::vector<BatchRow> timedRows(const platform::mapi::SRowSet& set) const;
+    // handOver(row) for each row in order, on this thread, with its message
+    // opened; false stops the batch there.
+    void openSideBySide(std::vector<BatchRow>& batch,
+                        const std::function<bool(BatchRow&)>& handOver);
+    vestrel::BaseError* stored(BatchRow& row);
     // Hands the built message to the server; one it cannot store waits in
     // the unstored mail for the next new-mail sync.
     vestrel::BaseError* committed(MAPIMessage& builder, const vestrel::DateTime& created);

@@ -14,10 +14,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <orvane/platform/mapi/IMAPITable.h>
 #include <orvane/platform/mapi/IMsgStore.h>
 #include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/SideBySide.h>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
@@ -53,6 +56,7 @@ vestrel::BaseError* MAPIFolder::openContents(bool quiet) {
     }
     quiet_ = quiet;
     latestTime_ = latestFolderTime();
+    dropReadAhead();
     emailAddressSenders = mapiIdSenders = emailAddressRecipients = mapiIdRecipients = 0;
     HRESULT hr = S_OK;
     if (folder_ == nullptr) {
@@ -123,7 +127,16 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
     }
     const ULONG wanted = std::min(rows, remainingRows);
     RowSetHolder set;
-    HRESULT hr = contents_->QueryRows(static_cast<LONG>(wanted), 0, set.out());
+    std::vector<BatchRow> opened;
+    HRESULT hr = S_OK;
+    if (readAhead_) {
+        hr = aheadResult_;
+        *set.out() = std::exchange(aheadSet_, nullptr);
+        opened = std::exchange(ahead_, {});
+        readAhead_ = false;
+    } else {
+        hr = contents_->QueryRows(static_cast<LONG>(wanted), 0, set.out());
+    }
     if (FAILED(hr)) {
         return newMAPIError(hr, errBadMessageTableQuery, path_);
     }
@@ -136,7 +149,29 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         "%u Remaining Items in Folder %s. Query returned %u rows", remainingRows,
         vestrel::toNarrow(name_, vestrel::kEncodingUtf8).c_str(), set->cRows);
     std::vector<BatchRow> batch = timedRows(*set.get());
+    for (std::size_t i = 0; i < batch.size() && i < opened.size(); ++i) {
+        batch[i].builder = std::move(opened[i].builder);
+        batch[i].openError = std::exchange(opened[i].openError, nullptr);
+    }
     const bool reachedStored = batch.size() < set->cRows;
+    // Opened once here, so that no two openings open it at once.
+    MAPIManager* manager = nullptr;
+    IAddrBook* book = nullptr;
+    if (MAPIManager::getInstance(manager) == nullptr) {
+        manager->getAddressBook(book);
+    }
+    // The crawl's next batch is read and opened while this one is handed
+    // over: the batches come from the crawl's steps, one at a time.
+    std::jthread reader;
+    if (rows == kBatchRows && !reachedStored && remainingRows > set->cRows) {
+        try {
+            reader = std::jthread([this, next = std::min(kBatchRows, remainingRows - set->cRows)] {
+                readAhead(next);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the next batch is read when its step comes.
+        }
+    }
     vestrel::BaseError* rowTimeResult = nullptr;
     vestrel::BaseError* fatal = nullptr;
     openSideBySide(batch, [&](BatchRow& row) {
@@ -153,6 +188,9 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         reportLesser(error);
         return true;
     });
+    if (reader.joinable()) {
+        reader.join();
+    }
     if (fatal != nullptr) {
         return fatal;
     }
@@ -165,6 +203,75 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         close();
     }
     return rowTimeResult;
+}
+
+void MAPIFolder::readAhead(ULONG rows) {
+    // The times' errors are made again when the batch is handed over.
+    vestrel::ReleasePool pool;
+    try {
+        aheadResult_ = contents_->QueryRows(static_cast<LONG>(rows), 0, &aheadSet_);
+        if (SUCCEEDED(aheadResult_)) {
+            ahead_ = timedRows(*aheadSet_);
+            std::vector<std::size_t> openable;
+            for (std::size_t i = 0; i < ahead_.size(); ++i) {
+                ahead_[i].row = nullptr;
+                if (std::exchange(ahead_[i].timeError, nullptr) == nullptr) {
+                    openable.push_back(i);
+                }
+            }
+            runSideBySide(openable.size(), helpersFor(openable.size()), [&](std::size_t k) {
+                openRow(ahead_[openable[k]], aheadSet_->aRow[openable[k]]);
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        aheadResult_ = MAPI_E_NOT_ENOUGH_MEMORY;
+    }
+    readAhead_ = true;
+}
+
+// The rows are read again from where the crawl stands when the folder
+// opens again.
+void MAPIFolder::dropReadAhead() {
+    FreeProws(std::exchange(aheadSet_, nullptr));
+    ahead_.clear();
+    readAhead_ = false;
+}
+
+void MAPIFolder::openRow(BatchRow& row, const SRow& contentsRow) {
+    row.builder = std::make_unique<MAPIMessage>(store_->accountKind());
+    // What the opening leaves to be released is released on the thread that
+    // made it; its answer is kept for the hand-over.
+    vestrel::ReleasePool pool;
+    row.openError = row.builder->openAhead(&contentsRow, folder_, entryIdHex_);
+    if (row.openError != nullptr) {
+        row.openError->addReference();
+    }
+}
+
+MAPIFolder::BatchRow::BatchRow() = default;
+
+MAPIFolder::BatchRow::BatchRow(BatchRow&& other) noexcept
+    : row(other.row), created(other.created), timeError(other.timeError),
+      builder(std::move(other.builder)), openError(std::exchange(other.openError, nullptr)) {}
+
+MAPIFolder::BatchRow& MAPIFolder::BatchRow::operator=(BatchRow&& other) noexcept {
+    if (this != &other) {
+        if (openError != nullptr) {
+            openError->dropReference();
+        }
+        row = other.row;
+        created = other.created;
+        timeError = other.timeError;
+        builder = std::move(other.builder);
+        openError = std::exchange(other.openError, nullptr);
+    }
+    return *this;
+}
+
+MAPIFolder::BatchRow::~BatchRow() {
+    if (openError != nullptr) {
+        openError->dropReference();
+    }
 }
 
 std::vector<MAPIFolder::BatchRow> MAPIFolder::timedRows(const SRowSet& set) const {
@@ -194,48 +301,34 @@ std::vector<MAPIFolder::BatchRow> MAPIFolder::timedRows(const SRowSet& set) cons
 
 // Opening a message (reading it, building its nouns) needs nothing of the
 // others, while handing it over must keep the batch's order on this thread:
-// the messages are opened side by side, each handed over as soon as it and
-// those before it are.
+// the messages not opened ahead are opened side by side, each handed over as
+// soon as it and those before it are.
 void MAPIFolder::openSideBySide(std::vector<BatchRow>& batch,
                                 const std::function<bool(BatchRow&)>& handOver) {
-    // Opened once here, so that no two openings open it at once.
-    MAPIManager* manager = nullptr;
-    IAddrBook* book = nullptr;
-    if (MAPIManager::getInstance(manager) == nullptr) {
-        manager->getAddressBook(book);
-    }
-    for (BatchRow& row : batch) {
-        row.builder = std::make_unique<MAPIMessage>(store_->accountKind());
+    std::size_t unopened = 0;
+    for (const BatchRow& row : batch) {
+        unopened += row.builder == nullptr && row.timeError == nullptr ? 1 : 0;
     }
     runSideBySideInOrder(
-        batch.size(), helpersFor(batch.size()),
+        batch.size(), helpersFor(unopened),
         [&](std::size_t i) {
             BatchRow& row = batch[i];
-            if (row.timeError != nullptr) {
-                return;
-            }
-            // What the opening leaves to be released is released on the
-            // thread that made it; its answer is kept for the hand-over.
-            vestrel::ReleasePool pool;
-            row.openError = row.builder->openAhead(row.row, folder_, entryIdHex_);
-            if (row.openError != nullptr) {
-                row.openError->addReference();
+            if (row.timeError == nullptr && row.builder == nullptr) {
+                openRow(row, *row.row);
             }
         },
         [&](std::size_t i) {
-            if (batch[i].openError != nullptr) {
-                batch[i].openError->autorelease();
+            BatchRow& row = batch[i];
+            // The opening's error goes to this thread's pool, as the
+            // hand-over's would.
+            if (row.openError != nullptr) {
+                row.openError->autorelease();
             }
-            const bool goOn = handOver(batch[i]);
-            batch[i].builder.reset();
+            const bool goOn = handOver(row);
+            row.openError = nullptr;
+            row.builder.reset();
             return goOn;
         });
-    // Rows opened after the one that stopped the batch are never handed over.
-    for (BatchRow& row : batch) {
-        if (row.builder != nullptr && row.openError != nullptr) {
-            row.openError->dropReference();
-        }
-    }
 }
 
 // The built message handed over, and the folder's counts and newest time
@@ -303,6 +396,7 @@ bool MAPIFolder::hasMoreMessages() const {
 }
 
 void MAPIFolder::close() {
+    dropReadAhead();
     if (contents_ != nullptr) {
         std::exchange(contents_, nullptr)->Release();
     }

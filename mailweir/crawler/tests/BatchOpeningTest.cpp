@@ -1,5 +1,6 @@
-// A batch's messages opened side by side, and handed over one by one in the
-// batch's order, each with its own nouns.
+// A batch's messages opened side by side, the next batch's read and opened
+// while one is handed over, and every message handed over one by one in the
+// folder's order, each with its own nouns.
 
 #include "orvane/mailweir/MAPIFolder.h"
 #include "orvane/mailweir/MAPIManager.h"
@@ -17,12 +18,13 @@ namespace {
 
 using namespace platform::mapi;
 
-constexpr int kMessages = 100;
+// Three batches: the second and third are opened ahead.
+constexpr int kMessages = 250;
 constexpr std::int64_t kFirstTime = 1000000000;
 
 class BatchOpeningTest : public CrawlerFixture {
 protected:
-    // m0 to m99, a minute apart, each from a sender of its own, to a reader
+    // m0 to m249, a minute apart, each from a sender of its own, to a reader
     // of its own and to one team address every message names its own way.
     void addBatch() {
         for (int i = 0; i < kMessages; ++i) {
@@ -50,7 +52,12 @@ protected:
 TEST_F(BatchOpeningTest, EachMessageOfABatchGetsItsOwnNounsAndIsHandedOverInOrder) {
     addBatch();
     MAPIFolder& inbox = openInbox();
-    ASSERT_EQ(inbox.addMoreMessages(), nullptr);
+    std::vector<std::size_t> handedOver;
+    while (inbox.hasMoreMessages()) {
+        ASSERT_EQ(inbox.addMoreMessages(), nullptr);
+        handedOver.push_back(proxy_->mails().size());
+    }
+    EXPECT_EQ(handedOver, (std::vector<std::size_t>{100, 200, 250}));
 
     const std::vector<RecordedMail> mails = proxy_->mails();
     ASSERT_EQ(mails.size(), static_cast<std::size_t>(kMessages));
@@ -79,16 +86,18 @@ TEST_F(BatchOpeningTest, EachMessageOfABatchGetsItsOwnNounsAndIsHandedOverInOrde
 TEST_F(BatchOpeningTest, AMessageThatFailsInABatchOpenedAheadFailsAlone) {
     addBatch();
     UnstoredMail::instance().clear();
-    // m60 cannot be opened (its recipients cannot be read); m30 is opened
-    // but the server cannot store it.
-    provider_->faults()->fail("IMessage::GetRecipientTable", MAPI_E_NO_ACCESS, "m60");
+    // In the batches opened ahead, m120 cannot be opened (its recipients
+    // cannot be read) and m30 is opened but the server cannot store it.
+    provider_->faults()->fail("IMessage::GetRecipientTable", MAPI_E_NO_ACCESS, "m120");
     proxy_->failAddOf(u"m30", new vestrel::BaseError(u"orvane.standin", u"errStoreFailed"));
     MAPIFolder& inbox = openInbox();
-    inbox.addMoreMessages();
+    while (inbox.hasMoreMessages()) {
+        inbox.addMoreMessages();
+    }
 
     std::vector<std::u16string> expected;
     for (int i = kMessages - 1; i >= 0; --i) {
-        if (i != 60 && i != 30) {
+        if (i != 120 && i != 30) {
             expected.push_back(u"m" + wide(std::to_string(i)));
         }
     }

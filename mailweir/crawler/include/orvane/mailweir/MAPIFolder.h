@@ -72,7 +72,12 @@ public:
 
 private:
     // A row of a batch, its time, and its message opened ahead.
+    // An opening's error is the row's until the row is handed over.
     struct BatchRow {
+        BatchRow();
+        BatchRow(BatchRow&& other) noexcept;
+        BatchRow& operator=(BatchRow&& other) noexcept;
+        ~BatchRow();
         const platform::mapi::SRow* row = nullptr;
         vestrel::DateTime created;
         vestrel::BaseError* timeError = nullptr;
@@ -85,7 +90,12 @@ private:
     // opened; false stops the batch there.
     void openSideBySide(std::vector<BatchRow>& batch,
                         const std::function<bool(BatchRow&)>& handOver);
+    void openRow(BatchRow& row, const platform::mapi::SRow& contentsRow);
     vestrel::BaseError* stored(BatchRow& row);
+    // The crawl's next batch of the contents, read and opened on other
+    // threads while this thread hands over the batch before it.
+    void readAhead(platform::mapi::ULONG rows);
+    void dropReadAhead();
     // Hands the built message to the server; one it cannot store waits in
     // the unstored mail for the next new-mail sync.
     vestrel::BaseError* committed(MAPIMessage& builder, const vestrel::DateTime& created);
@@ -102,6 +112,10 @@ private:
     // The quiet early stop relies on the newest-first order.
     bool sortedNewestFirst_ = false;
     platform::mapi::IMAPITable* contents_ = nullptr;
+    bool readAhead_ = false;
+    platform::mapi::HRESULT aheadResult_ = 0;
+    platform::mapi::SRowSet* aheadSet_ = nullptr;
+    std::vector<BatchRow> ahead_;
     platform::mapi::IMAPIFolder* folder_ = nullptr;
 };
 

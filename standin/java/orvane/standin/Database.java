@@ -111,6 +111,12 @@ final class Database implements AutoCloseable {
     private long pendingSince;
     /** Rows the gatherers have written since the database opened; only a gatherer writes it. */
     private long gatheredWrites;
+    /**
+     * Counts what may have changed the store behind a gatherer's back: another thread's write,
+     * anything rolled back. What a gatherer keeps of the store between its units holds only while
+     * this stays the same.
+     */
+    private long otherChanges;
 
     private Database(Connection connection, boolean created) {
         this.connection = connection;
@@ -279,14 +285,39 @@ final class Database implements AutoCloseable {
     }
 
     int update(String sql, Object... parameters) throws SQLException {
+        return writing(sql, parameters).executeUpdate();
+    }
+
+    /**
+     * Runs an insert whose RETURNING clause gives the new row's id: the id, or null when no row
+     * was inserted (a conflict the statement lets pass).
+     */
+    Long insertReturningId(String sql, Object... parameters) throws SQLException {
+        try (ResultSet r = writing(sql, parameters).executeQuery()) {
+            return r.next() ? r.getLong(1) : null;
+        }
+    }
+
+    private PreparedStatement writing(String sql, Object... parameters) throws SQLException {
         PreparedStatement s = bind(sql, parameters);
         wrote = true;
         ++writes;
         if (Thread.currentThread() == gatherer) {
             ++gatheredWrites;
+        } else {
+            ++otherChanges;
         }
-        return s.executeUpdate();
+        return s;
     }
+
+    /** Whether the caller runs as a unit of the gathering; the caller holds the lock. */
+    boolean inGatheringUnit() { return depth > 0 && gatherer == Thread.currentThread(); }
+
+    /**
+     * Changes since the database opened that no gatherer's kept unit made (see otherChanges);
+     * the caller holds the lock.
+     */
+    long otherChanges() { return otherChanges; }
 
     /** How many writes the gatherer's units made so far; for the gatherer's own thread. */
     long gatheredWrites() { return gatheredWrites; }
@@ -374,6 +405,7 @@ final class Database implements AutoCloseable {
     private void endSavepoint(Savepoint start, boolean keep) {
         try {
             if (!keep) {
+                ++otherChanges;
                 connection.rollback(start);
             }
             connection.releaseSavepoint(start);
@@ -397,6 +429,9 @@ final class Database implements AutoCloseable {
     private void finish(boolean commit) {
         boolean writing = wrote;
         wrote = false;
+        if (!commit) {
+            ++otherChanges;
+        }
         try {
             if (commit) {
                 connection.commit();
@@ -424,6 +459,7 @@ final class Database implements AutoCloseable {
      * failed. Whatever is left of the transaction is rolled back and a new one begun.
      */
     private void restart() {
+        ++otherChanges;
         try (Statement s = connection.createStatement()) {
             s.execute("ROLLBACK");
         } catch (SQLException e) {
@@ -475,6 +511,13 @@ final class Database implements AutoCloseable {
             boolean created = empty && createSchemaOnce(c);
             if (!empty && version != SCHEMA_VERSION) {
                 SchemaUpgrade.run(c);
+            }
+            try (Statement s = c.createStatement()) {
+                // Each message a gathering stores is undone alone when it fails: a savepoint whose
+                // journal holds the first copy of every page the message changes, a dozen or so.
+                // On disk that journal cost more than the message's own writes; in memory it is
+                // a copy. Nothing this store runs sorts or keeps more than a few rows apart.
+                s.execute("PRAGMA temp_store=MEMORY");
             }
             Database db = new Database(prepare(c), created);
             c = null;

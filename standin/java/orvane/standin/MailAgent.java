@@ -204,7 +204,7 @@ final class MailAgent extends OutlookAgent {
     private void crawl(boolean quiet) throws Exception {
         long writesBefore = state.db.gatheredWrites();
         try {
-            state.db.gathering(() -> {
+            state.nouns.gathering(() -> {
                 initTroll(quiet);
                 while (!stopping && addMoreMessages()) {
                     // Each step hands at most one batch of messages to the server.

@@ -11,6 +11,7 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.Objects;
+import java.util.concurrent.Callable;
 
 /**
  * Nouns by URL and the relations between them, in the server's database; the active noun and
@@ -31,6 +32,11 @@ public final class NounStore {
 
     /** How many of the items last opened a name is looked up among first. */
     static final int OPENED_KEPT = 16;
+    /**
+     * How many people a gathering keeps at hand: a mailbox's senders and recipients number in the
+     * thousands, and each kept costs some hundred bytes of the server's small heap.
+     */
+    static final int PEOPLE_KEPT = 8192;
 
     /** The match of one kind by its keys, newest first; ?1 the kind, ?2 the typed text, ?3 its end. */
     private static String matchBy(String keyTest) {
@@ -38,6 +44,13 @@ public final class NounStore {
                + " UNION ALL SELECT id, recency FROM nouns WHERE legend = ?1 AND "
                + keyTest.replace("KEY", "address_key") + ") ORDER BY recency DESC, id DESC LIMIT 1";
     }
+
+    private static final String INSERT_NOUN =
+        "INSERT INTO nouns(url, legend, body, name_key, address_key, recency, container) VALUES (?, ?, ?, ?, ?, ?, ?)"
+        + " RETURNING id";
+    /** Inserts nothing where a noun is stored at the URL already. */
+    private static final String INSERT_NEW_NOUN =
+        INSERT_NOUN.replace(" RETURNING", " ON CONFLICT(url) DO NOTHING RETURNING");
 
     private static final String MATCH_EXACT = matchBy("KEY = ?2");
     private static final String MATCH_PREFIX = matchBy("KEY >= ?2 AND KEY < ?3");
@@ -49,6 +62,17 @@ public final class NounStore {
     private String activeUrl;
     /** The URLs of the items last opened for the user, the newest first. */
     private final Deque<String> opened = new ArrayDeque<>();
+    /** The people the gathering under way stored or met, by URL, the least recently met first. */
+    private final Map<String, Stored> gathered = new LinkedHashMap<>(16, 0.75f, true) {
+        private static final long serialVersionUID = 1L;
+
+        @Override
+        protected boolean removeEldestEntry(Map.Entry<String, Stored> eldest) {
+            return size() > PEOPLE_KEPT;
+        }
+    };
+    /** What {@link Database#otherChanges} said when the gathered people were last known right. */
+    private long gatheredSince;
 
     NounStore(Database db) { this.db = db; }
 
@@ -219,13 +243,51 @@ public final class NounStore {
             Nouns.requireUrl(r.noun(), "destination noun");
         }
         db.call(() -> {
-            long from = store(message, forceUpdate).id();
+            long from = storeNew(message, forceUpdate);
             for (Related r : related) {
-                long to = store(r.noun(), false).id();
+                long to = storeRelated(r.noun()).id();
                 insertRelation(from, to, r.type());
             }
             return null;
         });
+    }
+
+    /**
+     * Runs a gathering (see {@link Database#gathering}); the people it kept at hand are let go when
+     * it ends.
+     */
+    <T> T gathering(Callable<T> work) throws Exception {
+        try {
+            return db.gathering(work);
+        } finally {
+            db.run(() -> {
+                gathered.clear();
+                return null;
+            });
+        }
+    }
+
+    /**
+     * A noun a message is related to, stored without overwriting what is known. A gathering meets
+     * the same senders and recipients message after message: it keeps the people it stored at
+     * hand, and one met again costs neither a look-up nor a decode. What it keeps holds only while
+     * nothing else changed the store: another call's write or anything undone lets it all go.
+     */
+    private Stored storeRelated(Map<String, Object> noun) throws ServerFault, SQLException {
+        if (!db.inGatheringUnit()) {
+            return store(noun, false);
+        }
+        if (db.otherChanges() != gatheredSince) {
+            gathered.clear();
+            gatheredSince = db.otherChanges();
+        }
+        String url = Nouns.requireUrl(noun, "noun");
+        Stored kept = gathered.get(url);
+        Stored stored = kept != null ? merge(kept, noun, false) : store(noun, false);
+        if (kept == null && Nouns.legendOf(stored.noun()) == Nouns.Legend.PEOPLE) {
+            gathered.put(url, stored);
+        }
+        return stored;
     }
 
     /**
@@ -406,6 +468,21 @@ public final class NounStore {
             Map<String, Object> typed = Nouns.withType(noun);
             return new Stored(insert(url, typed), typed);
         }
+        return merge(stored, noun, forceUpdate);
+    }
+
+    /**
+     * Stores a noun that is most likely new, as a gathering's message is: inserted at once, and
+     * only when its URL is taken already looked up and merged.
+     */
+    private long storeNew(Map<String, Object> noun, boolean forceUpdate) throws ServerFault, SQLException {
+        String url = Nouns.requireUrl(noun, "noun");
+        Long id = insert(INSERT_NEW_NOUN, url, Nouns.withType(noun));
+        return id != null ? id : store(noun, forceUpdate).id();
+    }
+
+    /** Merges the noun into what is stored; answers it, changed in place and written when it changed. */
+    private Stored merge(Stored stored, Map<String, Object> noun, boolean forceUpdate) throws SQLException {
         Map<String, Object> merged = stored.noun();
         boolean person = Nouns.legendOf(merged) == Nouns.Legend.PEOPLE;
         boolean takesName = person && PersonName.taken(merged, noun, forceUpdate);
@@ -482,11 +559,14 @@ public final class NounStore {
     }
 
     private long insert(String url, Map<String, Object> noun) throws SQLException {
+        return insert(INSERT_NOUN, url, noun);
+    }
+
+    /** Inserts the noun by the statement given; its row, or null when the statement let a conflict pass. */
+    private Long insert(String sql, String url, Map<String, Object> noun) throws SQLException {
         NameKeys keys = NameKeys.of(noun);
-        db.update("INSERT INTO nouns(url, legend, body, name_key, address_key, recency, container)"
-                  + " VALUES (?, ?, ?, ?, ?, ?, ?)", url, legendCode(noun), StoredValue.encode(noun), keys.name(),
-                  keys.address(), keys.recency(), containerOf(noun));
-        return db.queryLong("SELECT last_insert_rowid()");
+        return db.insertReturningId(sql, url, legendCode(noun), StoredValue.encode(noun), keys.name(), keys.address(),
+                                    keys.recency(), containerOf(noun));
     }
 
     private void write(long id, Map<String, Object> noun) throws SQLException {

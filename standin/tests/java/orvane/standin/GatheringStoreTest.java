@@ -1,0 +1,181 @@
+package orvane.standin;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.stream.Stream;
+
+/**
+ * The store as a gathering drives it: messages stored unit by unit on the gathering's thread,
+ * with calls of other threads in between, and the shared commit at the end. Run as a program;
+ * it fails with the first broken expectation.
+ */
+public final class GatheringStoreTest {
+    private static final String TYPES = "com.vestrel.orvane.nouns.";
+
+    private GatheringStoreTest() {}
+
+    public static void main(String[] args) throws Exception {
+        StoreTest[] tests = {GatheringStoreTest::peopleChangedOrRemovedMeanwhileAreRelatedAsTheyAreNow,
+                             GatheringStoreTest::aFailingMessageIsUndoneAloneAndWhatItAddedIsNotRelatedLater};
+        for (StoreTest test : tests) {
+            Path folder = Files.createTempDirectory("gathering-store");
+            try {
+                test.run(folder);
+            } finally {
+                delete(folder);
+            }
+        }
+        System.out.println("GatheringStoreTest: passed");
+    }
+
+    /** Another call removes one person and adds to another while the gathering meets both again. */
+    private static void peopleChangedOrRemovedMeanwhileAreRelatedAsTheyAreNow(Path folder) throws Exception {
+        try (Database db = Database.open(folder)) {
+            NounStore nouns = new NounStore(db);
+            nouns.gathering(() -> {
+                nouns.addMessage(message(1), false, List.of(sender("ann"), recipient("bob")));
+                meanwhile(() -> nouns.remove(person("ann")));
+                meanwhile(() -> nouns.add(with(person("bob"), "Phone", "555"), false));
+                Map<String, Object> bobWithTitle = with(person("bob"), "Title", "Dr");
+                nouns.addMessage(message(2), false, List.of(sender("ann"), recipient(bobWithTitle)));
+                return null;
+            });
+            long ann = nouns.rowOf(url("ann"));
+            check(ann != 0, "the removed person is stored again by the next message");
+            check(related(nouns, ann).equals(List.of(nouns.rowOf(messageUrl(2)))),
+                  "the removed person is related to the message after the removal alone");
+            Map<String, Object> bob = nouns.get(person("bob"));
+            check("555".equals(bob.get("Phone")) && "Dr".equals(bob.get("Title")),
+                  "the person keeps what the other call added and gains the message's member: " + bob);
+            check(related(nouns, nouns.rowOf(url("bob"))).size() == 2, "the changed person is related to both");
+        }
+    }
+
+    /**
+     * A message one of whose nouns cannot be stored is undone alone within the shared commit: the
+     * messages before and after it are kept, and the person it added first is gone, so a later
+     * message stores that person anew.
+     */
+    private static void aFailingMessageIsUndoneAloneAndWhatItAddedIsNotRelatedLater(Path folder) throws Exception {
+        try (Database db = Database.open(folder)) {
+            NounStore nouns = new NounStore(db);
+            gatherAroundAFailingMessage(nouns);
+        }
+        // What the shared commit kept is read back by a store opened anew.
+        try (Database db = Database.open(folder)) {
+            NounStore nouns = new NounStore(db);
+            check(nouns.rowOf(messageUrl(1)) != 0 && nouns.rowOf(messageUrl(3)) != 0, "the other messages are kept");
+            check(nouns.rowOf(messageUrl(2)) == 0 && nouns.rowOf(url("dave")) == 0, "the failing message is undone");
+            long carol = nouns.rowOf(url("carol"));
+            check(carol != 0, "the person first added by the failing message is stored by the next");
+            check(related(nouns, carol).equals(List.of(nouns.rowOf(messageUrl(3)))),
+                  "that person is related to the next message alone");
+        }
+    }
+
+    private static void gatherAroundAFailingMessage(NounStore nouns) throws Exception {
+        nouns.gathering(() -> {
+            nouns.addMessage(message(1), false, List.of(sender("ann")));
+            boolean failed = false;
+            try {
+                // The store has no form for the last one's member: it fails after the others are stored.
+                Map<String, Object> odd = with(person("dave"), "Odd", new Object());
+                List<NounStore.Related> related = List.of(sender("carol"), recipient(odd));
+                nouns.addMessage(message(2), false, related);
+            } catch (IllegalArgumentException expected) {
+                failed = true;
+            }
+            check(failed, "a noun the store cannot keep fails its message");
+            nouns.addMessage(message(3), false, List.of(sender("carol")));
+            return null;
+        });
+    }
+
+    /** A test on a store in a folder of its own. */
+    private interface StoreTest {
+        void run(Path folder) throws Exception;
+    }
+
+    private interface Call {
+        void run() throws Exception;
+    }
+
+    /** Another thread's call, made while the gathering waits for it. */
+    private static void meanwhile(Call call) throws Exception {
+        Exception[] failure = {null};
+        Thread other = new Thread(() -> {
+            try {
+                call.run();
+            } catch (Exception e) {
+                failure[0] = e;
+            }
+        });
+        other.start();
+        other.join();
+        if (failure[0] != null) {
+            throw failure[0];
+        }
+    }
+
+    private static List<Long> related(NounStore nouns, long row) {
+        List<Long> rows = new ArrayList<>();
+        for (long other : nouns.relationsAfter(row, 0, 100).others()) {
+            rows.add(other);
+        }
+        return rows;
+    }
+
+    private static String url(String name) { return "smtp:" + name + "@example.org"; }
+
+    private static String messageUrl(int n) { return "maildir:/cur/" + n; }
+
+    private static Map<String, Object> person(String name) {
+        Map<String, Object> noun = new LinkedHashMap<>();
+        noun.put("Type", TYPES + "Person;" + TYPES + "BaseNoun");
+        noun.put("URL", url(name));
+        noun.put("EmailAddress", name + "@example.org");
+        return noun;
+    }
+
+    private static Map<String, Object> with(Map<String, Object> noun, String key, Object value) {
+        Map<String, Object> copy = new LinkedHashMap<>(noun);
+        copy.put(key, value);
+        return copy;
+    }
+
+    private static Map<String, Object> message(int n) {
+        Map<String, Object> noun = new LinkedHashMap<>();
+        noun.put("Type", TYPES + "MailMessage;" + TYPES + "BaseNoun");
+        noun.put("URL", messageUrl(n));
+        noun.put("Name", "Message " + n);
+        noun.put("ContainerURL", "maildir:/");
+        return noun;
+    }
+
+    private static NounStore.Related sender(String name) { return new NounStore.Related(person(name), "Sender"); }
+
+    private static NounStore.Related recipient(String name) { return recipient(person(name)); }
+
+    private static NounStore.Related recipient(Map<String, Object> person) {
+        return new NounStore.Related(person, "Recipient");
+    }
+
+    private static void check(boolean holds, String what) {
+        if (!holds) {
+            throw new AssertionError(what);
+        }
+    }
+
+    private static void delete(Path folder) throws Exception {
+        try (Stream<Path> paths = Files.walk(folder)) {
+            for (Path p : paths.sorted(Comparator.reverseOrder()).toList()) {
+                Files.delete(p);
+            }
+        }
+    }
+}

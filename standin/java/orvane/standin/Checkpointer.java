@@ -1,42 +1,32 @@
 package orvane.standin;
 
-import java.io.IOException;
-import java.nio.file.Files;
-import java.nio.file.NoSuchFileException;
-import java.nio.file.Path;
 import java.sql.Connection;
 import java.sql.DriverManager;
 import java.sql.SQLException;
 import java.sql.Statement;
 
 /**
- * Copies a gathering's write-ahead log into the store on a thread and connection of its own.
- * Copied by the connection that commits, the log's pages were written to the store and synced
- * while the gathering waited and every other call waited for the database's lock; copied here,
- * neither waits, as SQLite lets one connection copy while another writes.
+ * Copies a gathering's write-ahead log into the store on a thread and connection of its own,
+ * after each commit, while the gathering writes on. The writing connection still copies every so
+ * many pages itself, as the log starts over only after a copy made between two of its
+ * transactions; by then this one has copied all but the last commit's pages, so the writer's
+ * copy, which the gathering and every call waiting for the database's lock wait for, is short.
  */
 final class Checkpointer implements AutoCloseable {
-    /** SQLite's page, which the store keeps. */
-    private static final long PAGE_BYTES = 4096;
-
     private final Connection connection;
-    private final Path log;
-    private final long pagesBytes;
     private final Thread thread;
     private boolean committed;
     private boolean closing;
     private boolean failed;
 
-    private Checkpointer(Connection connection, Path file, int pages) {
+    private Checkpointer(Connection connection) {
         this.connection = connection;
-        log = file.resolveSibling(file.getFileName() + "-wal");
-        pagesBytes = pages * PAGE_BYTES;
         thread = new Thread(this::run, "store-checkpoint");
         thread.setDaemon(true);
     }
 
-    /** Starts copying the log of the store in file whenever it holds this many pages after a commit. */
-    static Checkpointer start(Path file, int pages) throws SQLException {
+    /** Starts copying the log of the store in file after each commit. */
+    static Checkpointer start(String file) throws SQLException {
         Connection c = DriverManager.getConnection("jdbc:sqlite:" + file);
         try (Statement s = c.createStatement()) {
             // It reads only the log's pages, which it copies once each.
@@ -45,21 +35,18 @@ final class Checkpointer implements AutoCloseable {
             c.close();
             throw e;
         }
-        Checkpointer checkpointer = new Checkpointer(c, file, pages);
+        Checkpointer checkpointer = new Checkpointer(c);
         checkpointer.thread.start();
         return checkpointer;
     }
 
-    /** The writing connection committed: the log may have grown enough to be copied. */
+    /** The writing connection committed: the log holds pages to copy. */
     synchronized void committed() {
         committed = true;
         notifyAll();
     }
 
-    /**
-     * Ends the thread and its connection. What the log holds then is copied by the writer later,
-     * as the log of any other call is.
-     */
+    /** Ends the thread and its connection; what the log still holds the writer copies. */
     @Override
     public void close() {
         synchronized (this) {
@@ -93,19 +80,7 @@ final class Checkpointer implements AutoCloseable {
                 }
                 committed = false;
             }
-            if (logBytes() >= pagesBytes) {
-                copy();
-            }
-        }
-    }
-
-    private long logBytes() {
-        try {
-            return Files.size(log);
-        } catch (NoSuchFileException e) {
-            return 0;
-        } catch (IOException e) {
-            return pagesBytes;
+            copy();
         }
     }
 

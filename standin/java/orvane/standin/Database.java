@@ -256,20 +256,18 @@ final class Database implements AutoCloseable {
     }
 
     /**
-     * While gathering, the log is copied into the file by a connection of its own (see
-     * {@link Checkpointer}); where that cannot start, by this one, less often than otherwise.
+     * While gathering, the log is copied into the file by a connection of its own after each
+     * commit (see {@link Checkpointer}), and by this one less often than otherwise.
      */
     private void startCheckpointer() {
-        Checkpointer started = null;
+        checkpointEvery(GATHERING_CHECKPOINT_PAGES);
         if (file != null) {
             try {
-                started = Checkpointer.start(file, GATHERING_CHECKPOINT_PAGES);
+                checkpointer = Checkpointer.start(file.toString());
             } catch (SQLException e) {
-                System.err.println("orvane-standin: the log is copied by the writer: " + e.getMessage());
+                System.err.println("orvane-standin: the log is copied by the writer alone: " + e.getMessage());
             }
         }
-        checkpointEvery(started != null ? 0 : GATHERING_CHECKPOINT_PAGES);
-        checkpointer = started;
     }
 
     private void stopCheckpointer() {

@@ -1,7 +1,6 @@
 #include "orvane/bridge/JBaseNoun.h"
 
 #include "orvane/jni/adapters/JHashMap.h"
-#include "orvane/jni/adapters/JHashtable.h"
 #include "orvane/jni/adapters/JValues.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"
 #include "orvane/model/NounPrototypeRegistry.h"
@@ -31,35 +30,111 @@ std::u16string utf16(jstring text) {
     return result;
 }
 
+// The classes and methods a Java noun is built and read with, looked up once
+// for the library's life: a gathering builds a few nouns for each message,
+// and looking every class up again for each noun and each of its values cost
+// more than building them.
+struct NounTypes {
+    jclass baseNoun;
+    jmethodID getProperties;
+    jclass factory;
+    jmethodID fromHashtable;
+    jclass hashtable;
+    jmethodID newHashtable;
+    jmethodID put;
+    jclass longs;
+    jmethodID longOf;
+    jclass booleans;
+    jmethodID booleanOf;
+    jclass calendar;
+    jmethodID calendarNow;
+    jmethodID setFields;
+    jmethodID getTime;
+};
+
+jclass globalClass(const char* name) {
+    auto& env = JavaAdapter::env();
+    JavaLocalRef<jclass> local(env.FindClass(name));
+    return static_cast<jclass>(env.NewGlobalRef(local.get()));
+}
+
+const NounTypes& nounTypes() {
+    static const NounTypes types = [] {
+        auto& env = JavaAdapter::env();
+        NounTypes t{};
+        t.baseNoun = globalClass("com/vestrel/orvane/nouns/BaseNoun");
+        t.getProperties = env.GetMethodID(t.baseNoun, "getProperties", "()Ljava/util/HashMap;");
+        t.factory = globalClass("com/vestrel/orvane/nouns/NounFactory");
+        t.fromHashtable =
+            env.GetStaticMethodID(t.factory, "fromHashtable",
+                                  "(Ljava/util/Hashtable;)Lcom/vestrel/orvane/nouns/BaseNoun;");
+        t.hashtable = globalClass("java/util/Hashtable");
+        t.newHashtable = env.GetMethodID(t.hashtable, "<init>", "()V");
+        t.put = env.GetMethodID(t.hashtable, "put",
+                                "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
+        t.longs = globalClass("java/lang/Long");
+        t.longOf = env.GetStaticMethodID(t.longs, "valueOf", "(J)Ljava/lang/Long;");
+        t.booleans = globalClass("java/lang/Boolean");
+        t.booleanOf = env.GetStaticMethodID(t.booleans, "valueOf", "(Z)Ljava/lang/Boolean;");
+        t.calendar = globalClass("java/util/Calendar");
+        t.calendarNow = env.GetStaticMethodID(t.calendar, "getInstance", "()Ljava/util/Calendar;");
+        t.setFields = env.GetMethodID(t.calendar, "set", "(IIIIII)V");
+        t.getTime = env.GetMethodID(t.calendar, "getTime", "()Ljava/util/Date;");
+        return t;
+    }();
+    return types;
+}
+
+// A Java value of the noun's property, as a new local reference; null for a
+// type that is not carried.
+jobject javaValue(const BaseNoun& noun, const std::string& key, NounPropertyType type) {
+    auto& env = JavaAdapter::env();
+    const NounTypes& types = nounTypes();
+    switch (type) {
+    case kNounPropertyInteger:
+        return env.CallStaticObjectMethod(types.longs, types.longOf,
+                                          static_cast<jlong>(noun.getInt64Property(key.c_str())));
+    case kNounPropertyBoolean:
+        return env.CallStaticObjectMethod(
+            types.booleans, types.booleanOf,
+            static_cast<jboolean>(noun.getBoolProperty(key.c_str()) ? JNI_TRUE : JNI_FALSE));
+    case kNounPropertyString: {
+        std::u16string text = noun.getStringProperty(key.c_str());
+        return env.NewString(reinterpret_cast<const jchar*>(text.data()),
+                             static_cast<jsize>(text.size()));
+    }
+    case kNounPropertyDate: {
+        // As JDate makes it: the calendar's months count from zero.
+        vestrel::DateTime date = noun.getDateProperty(key.c_str());
+        JavaLocalRef<jobject> calendar(
+            env.CallStaticObjectMethod(types.calendar, types.calendarNow));
+        env.CallVoidMethod(calendar.get(), types.setFields, date.year, date.month - 1, date.day,
+                           date.hour, date.minute, date.second);
+        return env.CallObjectMethod(calendar.get(), types.getTime);
+    }
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 JBaseNoun::JBaseNoun(const BaseNoun& noun) {
     JBaseNoun::init();
-    JavaLocalRef<jclass> factory(env().FindClass("com/vestrel/orvane/nouns/NounFactory"));
-    jmethodID fromHashtable =
-        env().GetStaticMethodID(factory.get(), "fromHashtable",
-                                "(Ljava/util/Hashtable;)Lcom/vestrel/orvane/nouns/BaseNoun;");
-    JHashtable table;
+    auto& env = JavaAdapter::env();
+    const NounTypes& types = nounTypes();
+    JavaLocalRef<jobject> table(env.NewObject(types.hashtable, types.newHashtable));
     for (int i = 0; i < noun.getPropertyCount(); ++i) {
         std::string key = noun.getPropertyKeyAt(i);
-        switch (noun.getPropertyTypeAt(i)) {
-        case kNounPropertyInteger:
-            table.put(key, noun.getInt64Property(key.c_str()));
-            break;
-        case kNounPropertyBoolean:
-            table.put(key, noun.getBoolProperty(key.c_str()));
-            break;
-        case kNounPropertyString:
-            table.put(key, noun.getStringProperty(key.c_str()));
-            break;
-        case kNounPropertyDate:
-            table.put(key, noun.getDateProperty(key.c_str()));
-            break;
-        default:
-            break;
+        JavaLocalRef<jobject> value(javaValue(noun, key, noun.getPropertyTypeAt(i)));
+        if (value.get() == nullptr) {
+            continue;
         }
+        JavaLocalRef<jstring> name(env.NewStringUTF(key.c_str()));
+        JavaLocalRef<jobject> previous(
+            env.CallObjectMethod(table.get(), types.put, name.get(), value.get()));
     }
-    holdNewObject(env().CallStaticObjectMethod(factory.get(), fromHashtable, table.getObject()));
+    holdNewObject(env.CallStaticObjectMethod(types.factory, types.fromHashtable, table.get()));
 }
 
 JBaseNoun::JBaseNoun(WrapObject wrapped) {
@@ -72,8 +147,9 @@ JBaseNoun::JBaseNoun(ClassOnly) {
 }
 
 void JBaseNoun::init() {
-    lookUpClass("com/vestrel/orvane/nouns/BaseNoun");
-    getPropertiesId = methodId("getProperties", "()Ljava/util/HashMap;");
+    const NounTypes& types = nounTypes();
+    javaClass = static_cast<jclass>(env().NewGlobalRef(types.baseNoun));
+    getPropertiesId = types.getProperties;
 }
 
 std::unique_ptr<JHashMap> JBaseNoun::getProperties() {

@@ -3,6 +3,7 @@
 #include "CrawlInternals.h"
 #include "orvane/mailweir/CrawlClock.h"
 #include "orvane/mailweir/Logger.h"
+#include "orvane/mailweir/MAPIManager.h"
 #include "orvane/mailweir/MAPIMessage.h"
 #include "orvane/mailweir/MAPIMessageStore.h"
 #include "orvane/mailweir/MailClientControl.h"
@@ -13,10 +14,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <orvane/platform/mapi/IMAPITable.h>
 #include <orvane/platform/mapi/IMsgStore.h>
 #include <orvane/platform/mapi/IUnknown.h>
+#include <orvane/platform/mapi/SideBySide.h>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
 
 namespace orvane {
@@ -50,6 +56,7 @@ vestrel::BaseError* MAPIFolder::openContents(bool quiet) {
     }
     quiet_ = quiet;
     latestTime_ = latestFolderTime();
+    dropReadAhead();
     emailAddressSenders = mapiIdSenders = emailAddressRecipients = mapiIdRecipients = 0;
     HRESULT hr = S_OK;
     if (folder_ == nullptr) {
@@ -119,9 +126,17 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         return newMAPIError(MAPI_E_INVALID_OBJECT, errBadMessageTableQuery, path_);
     }
     const ULONG wanted = std::min(rows, remainingRows);
-    MAPIMessage builder(store_->accountKind());
     RowSetHolder set;
-    HRESULT hr = contents_->QueryRows(static_cast<LONG>(wanted), 0, set.out());
+    std::vector<BatchRow> opened;
+    HRESULT hr = S_OK;
+    if (readAhead_) {
+        hr = aheadResult_;
+        *set.out() = std::exchange(aheadSet_, nullptr);
+        opened = std::exchange(ahead_, {});
+        readAhead_ = false;
+    } else {
+        hr = contents_->QueryRows(static_cast<LONG>(wanted), 0, set.out());
+    }
     if (FAILED(hr)) {
         return newMAPIError(hr, errBadMessageTableQuery, path_);
     }
@@ -133,52 +148,54 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
     outlookAgentLogger().debugf(
         "%u Remaining Items in Folder %s. Query returned %u rows", remainingRows,
         vestrel::toNarrow(name_, vestrel::kEncodingUtf8).c_str(), set->cRows);
+    std::vector<BatchRow> batch = timedRows(*set.get());
+    for (std::size_t i = 0; i < batch.size() && i < opened.size(); ++i) {
+        batch[i].builder = std::move(opened[i].builder);
+        batch[i].openError = std::exchange(opened[i].openError, nullptr);
+    }
+    const bool reachedStored = batch.size() < set->cRows;
+    // Opened once here, so that no two openings open it at once.
+    MAPIManager* manager = nullptr;
+    IAddrBook* book = nullptr;
+    if (MAPIManager::getInstance(manager) == nullptr) {
+        manager->getAddressBook(book);
+    }
+    // The crawl's next batch is read and opened while this one is handed
+    // over: the batches come from the crawl's steps, one at a time.
+    std::jthread reader;
+    if (rows == kBatchRows && !reachedStored && remainingRows > set->cRows) {
+        try {
+            reader = std::jthread([this, next = std::min(kBatchRows, remainingRows - set->cRows)] {
+                readAhead(next);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the next batch is read when its step comes.
+        }
+    }
     vestrel::BaseError* rowTimeResult = nullptr;
-    bool reachedStored = false;
-    for (ULONG i = 0; i < set->cRows && !reachedStored; ++i) {
-        const SRow& row = set->aRow[i];
+    vestrel::BaseError* fatal = nullptr;
+    openSideBySide(batch, [&](BatchRow& row) {
+        rowTimeResult = row.timeError;
+        if (row.timeError != nullptr) {
+            reportLesser(row.timeError);
+            return true;
+        }
+        vestrel::BaseError* error = stored(row);
+        if (error != nullptr && error->getSeverity() >= vestrel::kSeverityFatal) {
+            fatal = error;
+            return false;
+        }
+        reportLesser(error);
+        return true;
+    });
+    if (reader.joinable()) {
+        reader.join();
+    }
+    if (fatal != nullptr) {
+        return fatal;
+    }
+    if (reachedStored) {
         rowTimeResult = nullptr;
-        const SPropValue& created = row.lpProps[kCreationTimeColumn];
-        vestrel::DateTime rowTime;
-        if (created.ulPropTag != PR_CREATION_TIME) {
-            rowTimeResult = new MailweirError(errLimitedTrollCreationDate);
-            reportLesser(rowTimeResult);
-            continue;
-        }
-        if ((rowTimeResult = fileTimeToLocalDate(created.Value.ft, rowTime)) != nullptr) {
-            reportLesser(rowTimeResult);
-            continue;
-        }
-        // What is not newer than the stored time was gathered before: the
-        // folder ends here, and nothing of it is added again.
-        if (quiet_ && sortedNewestFirst_ && sinceTime != vestrel::DateTime() &&
-            !(sinceTime < rowTime)) {
-            reachedStored = true;
-            continue;
-        }
-        vestrel::BaseError* error = builder.openFromRow(&row, folder_, entryIdHex_);
-        if (error == nullptr) {
-            error = committed(builder, rowTime);
-        }
-        if (error == nullptr) {
-            emailAddressSenders += builder.emailAddressSenders;
-            mapiIdSenders += builder.mapiIdSenders;
-            emailAddressRecipients += builder.emailAddressRecipients;
-            mapiIdRecipients += builder.mapiIdRecipients;
-        }
-        builder.clear();
-        if (error != nullptr) {
-            if (error->getSeverity() >= vestrel::kSeverityFatal) {
-                return error;
-            }
-            reportLesser(error);
-            continue;
-        }
-        const vestrel::DateTime kept = latestTime_ < rowTime ? latestTime_ : rowTime;
-        if (newestTime == vestrel::DateTime() || newestTime < kept) {
-            newestTime = kept;
-            newestChanged = true;
-        }
     }
     remainingRows = reachedStored ? 0 : remainingRows - std::min(remainingRows, set->cRows);
     if (remainingRows == 0) {
@@ -186,6 +203,158 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
         close();
     }
     return rowTimeResult;
+}
+
+void MAPIFolder::readAhead(ULONG rows) {
+    // The times' errors are made again when the batch is handed over.
+    vestrel::ReleasePool pool;
+    try {
+        aheadResult_ = contents_->QueryRows(static_cast<LONG>(rows), 0, &aheadSet_);
+        if (SUCCEEDED(aheadResult_)) {
+            ahead_ = timedRows(*aheadSet_);
+            std::vector<std::size_t> openable;
+            for (std::size_t i = 0; i < ahead_.size(); ++i) {
+                ahead_[i].row = nullptr;
+                if (std::exchange(ahead_[i].timeError, nullptr) == nullptr) {
+                    openable.push_back(i);
+                }
+            }
+            runSideBySide(openable.size(), helpersFor(openable.size()), [&](std::size_t k) {
+                openRow(ahead_[openable[k]], aheadSet_->aRow[openable[k]]);
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        aheadResult_ = MAPI_E_NOT_ENOUGH_MEMORY;
+    }
+    readAhead_ = true;
+}
+
+// The rows are read again from where the crawl stands when the folder
+// opens again.
+void MAPIFolder::dropReadAhead() {
+    FreeProws(std::exchange(aheadSet_, nullptr));
+    ahead_.clear();
+    readAhead_ = false;
+}
+
+void MAPIFolder::openRow(BatchRow& row, const SRow& contentsRow) {
+    row.builder = std::make_unique<MAPIMessage>(store_->accountKind());
+    // What the opening leaves to be released is released on the thread that
+    // made it; its answer is kept for the hand-over.
+    vestrel::ReleasePool pool;
+    row.openError = row.builder->openAhead(&contentsRow, folder_, entryIdHex_);
+    if (row.openError != nullptr) {
+        row.openError->addReference();
+    }
+}
+
+MAPIFolder::BatchRow::BatchRow() = default;
+
+MAPIFolder::BatchRow::BatchRow(BatchRow&& other) noexcept
+    : row(other.row), created(other.created), timeError(other.timeError),
+      builder(std::move(other.builder)), openError(std::exchange(other.openError, nullptr)) {}
+
+MAPIFolder::BatchRow& MAPIFolder::BatchRow::operator=(BatchRow&& other) noexcept {
+    if (this != &other) {
+        if (openError != nullptr) {
+            openError->dropReference();
+        }
+        row = other.row;
+        created = other.created;
+        timeError = other.timeError;
+        builder = std::move(other.builder);
+        openError = std::exchange(other.openError, nullptr);
+    }
+    return *this;
+}
+
+MAPIFolder::BatchRow::~BatchRow() {
+    if (openError != nullptr) {
+        openError->dropReference();
+    }
+}
+
+std::vector<MAPIFolder::BatchRow> MAPIFolder::timedRows(const SRowSet& set) const {
+    std::vector<BatchRow> batch;
+    batch.reserve(set.cRows);
+    for (ULONG i = 0; i < set.cRows; ++i) {
+        BatchRow& row = batch.emplace_back();
+        row.row = &set.aRow[i];
+        const SPropValue& created = row.row->lpProps[kCreationTimeColumn];
+        if (created.ulPropTag != PR_CREATION_TIME) {
+            row.timeError = new MailweirError(errLimitedTrollCreationDate);
+            continue;
+        }
+        if ((row.timeError = fileTimeToLocalDate(created.Value.ft, row.created)) != nullptr) {
+            continue;
+        }
+        // What is not newer than the stored time was gathered before: the
+        // folder ends here, and nothing of it is added again.
+        if (quiet_ && sortedNewestFirst_ && sinceTime != vestrel::DateTime() &&
+            !(sinceTime < row.created)) {
+            batch.pop_back();
+            break;
+        }
+    }
+    return batch;
+}
+
+// Opening a message (reading it, building its nouns) needs nothing of the
+// others, while handing it over must keep the batch's order on this thread:
+// the messages not opened ahead are opened side by side, each handed over as
+// soon as it and those before it are.
+void MAPIFolder::openSideBySide(std::vector<BatchRow>& batch,
+                                const std::function<bool(BatchRow&)>& handOver) {
+    std::size_t unopened = 0;
+    for (const BatchRow& row : batch) {
+        unopened += row.builder == nullptr && row.timeError == nullptr ? 1 : 0;
+    }
+    runSideBySideInOrder(
+        batch.size(), helpersFor(unopened),
+        [&](std::size_t i) {
+            BatchRow& row = batch[i];
+            if (row.timeError == nullptr && row.builder == nullptr) {
+                openRow(row, *row.row);
+            }
+        },
+        [&](std::size_t i) {
+            BatchRow& row = batch[i];
+            // The opening's error goes to this thread's pool, as the
+            // hand-over's would.
+            if (row.openError != nullptr) {
+                row.openError->autorelease();
+            }
+            const bool goOn = handOver(row);
+            row.openError = nullptr;
+            row.builder.reset();
+            return goOn;
+        });
+}
+
+// The built message handed over, and the folder's counts and newest time
+// moved on past it.
+vestrel::BaseError* MAPIFolder::stored(BatchRow& row) {
+    MAPIMessage& builder = *row.builder;
+    vestrel::BaseError* error = row.openError;
+    if (error == nullptr) {
+        error = builder.completeOpened();
+    }
+    if (error == nullptr) {
+        error = committed(builder, row.created);
+    }
+    if (error != nullptr) {
+        return error;
+    }
+    emailAddressSenders += builder.emailAddressSenders;
+    mapiIdSenders += builder.mapiIdSenders;
+    emailAddressRecipients += builder.emailAddressRecipients;
+    mapiIdRecipients += builder.mapiIdRecipients;
+    const vestrel::DateTime kept = latestTime_ < row.created ? latestTime_ : row.created;
+    if (newestTime == vestrel::DateTime() || newestTime < kept) {
+        newestTime = kept;
+        newestChanged = true;
+    }
+    return nullptr;
 }
 
 vestrel::BaseError* MAPIFolder::committed(MAPIMessage& builder, const vestrel::DateTime& created) {
@@ -227,6 +396,7 @@ bool MAPIFolder::hasMoreMessages() const {
 }
 
 void MAPIFolder::close() {
+    dropReadAhead();
     if (contents_ != nullptr) {
         std::exchange(contents_, nullptr)->Release();
     }

@@ -179,6 +179,33 @@ vestrel::BaseError* MAPIMessage::topicFromSubject(const std::u16string& subject,
 
 vestrel::BaseError* MAPIMessage::openFromRow(const SRow* row, IMAPIFolder* folder,
                                              const std::u16string& folderHex) {
+    vestrel::BaseError* error = openMessage(row, folder, folderHex);
+    if (error == nullptr) {
+        ++emailCount;
+    }
+    return error;
+}
+
+vestrel::BaseError* MAPIMessage::openAhead(const SRow* row, IMAPIFolder* folder,
+                                           const std::u16string& folderHex) {
+    namesLater_ = true;
+    return openMessage(row, folder, folderHex);
+}
+
+vestrel::BaseError* MAPIMessage::completeOpened() {
+    namesLater_ = false;
+    for (const Naming& naming : std::exchange(names_, {})) {
+        vestrel::BaseError* error = namePerson(naming.person, naming.name, naming.sender);
+        if (error != nullptr && naming.sender) {
+            return error;
+        }
+    }
+    ++emailCount;
+    return nullptr;
+}
+
+vestrel::BaseError* MAPIMessage::openMessage(const SRow* row, IMAPIFolder* folder,
+                                             const std::u16string& folderHex) {
     emailAddressSenders = mapiIdSenders = emailAddressRecipients = mapiIdRecipients = 0;
     row_ = row;
     if (!detail::holds(row, kEntryIdColumn, PR_ENTRYID)) {
@@ -198,11 +225,7 @@ vestrel::BaseError* MAPIMessage::openFromRow(const SRow* row, IMAPIFolder* folde
         }
         return newMAPIError(hr, errBadMessage, subject);
     }
-    vestrel::BaseError* error = load(row, message.get(), folderHex);
-    if (error == nullptr) {
-        ++emailCount;
-    }
-    return error;
+    return load(row, message.get(), folderHex);
 }
 
 vestrel::BaseError* MAPIMessage::load(const SRow* row, IMessage* message,
@@ -552,6 +575,8 @@ void MAPIMessage::clear() {
     BaseNoun::releaseAll(attachments_);
     recipients_.clear();
     attachments_.clear();
+    names_.clear();
+    namesLater_ = false;
 }
 
 } // namespace orvane

@@ -91,6 +91,15 @@ bool namesBetter(const Person& person, const std::u16string& name) {
 
 } // namespace
 
+vestrel::BaseError* MAPIMessage::namePerson(Person* person, const std::u16string& name,
+                                            bool sender) {
+    if (namesLater_) {
+        names_.push_back({person, name, sender});
+        return nullptr;
+    }
+    return namesBetter(*person, name) ? person->setName(name) : nullptr;
+}
+
 Person* MAPIMessage::smtpPersonCached(const std::u16string& name, const std::u16string& address,
                                       const char16_t* failureLine) {
     PersonCache* cache = PersonCache::current();
@@ -186,8 +195,8 @@ vestrel::BaseError* MAPIMessage::initSender() {
     }
 
     sender_ = person;
-    if (person != nullptr && namesBetter(*person, name)) {
-        if (vestrel::BaseError* error = person->setName(name)) {
+    if (person != nullptr) {
+        if (vestrel::BaseError* error = namePerson(person, name, true)) {
             return error;
         }
     }
@@ -299,10 +308,8 @@ vestrel::BaseError* MAPIMessage::addRecipient(const SRow& row, bool smtpColumn) 
         }
         addByMapiId(entryId, person);
     }
-    if (namesBetter(*person, name)) {
-        person->setName(name);
-    }
     recipients_.push_back(person);
+    namePerson(person, name, false);
     return nullptr;
 }
 

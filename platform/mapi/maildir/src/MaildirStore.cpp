@@ -3,9 +3,9 @@
 #include "FolderFiles.h"
 #include "MimeMessage.h"
 #include "ParsedMessages.h"
-#include "SideBySide.h"
 #include "orvane/platform/mapi/IMAPIAdviseSink.h"
 #include "orvane/platform/mapi/IStream.h"
+#include "orvane/platform/mapi/SideBySide.h"
 
 #include <algorithm>
 #include <atomic>
@@ -845,12 +845,19 @@ public:
     MessageBackend(std::shared_ptr<MimeMessage> message, PropertyBag identity)
         : message_(std::move(message)), identity_(std::move(identity)) {}
 
+    // A crawl reads a message's properties several times over (its
+    // identifier, its body, each table's label): they are decoded from the
+    // parsed message once.
     HRESULT properties(PropertyBag& out) override {
-        out = identity_;
-        message_->fillProperties(out, false);
-        if (out.find(PR_MESSAGE_DELIVERY_TIME) == nullptr && deliveryFallback(identity_)) {
-            out.set(PR_MESSAGE_DELIVERY_TIME, deliveryFallback(identity_)->value);
-        }
+        std::call_once(propertiesOnce_, [this] {
+            properties_ = identity_;
+            message_->fillProperties(properties_, false);
+            if (properties_.find(PR_MESSAGE_DELIVERY_TIME) == nullptr &&
+                deliveryFallback(identity_)) {
+                properties_.set(PR_MESSAGE_DELIVERY_TIME, deliveryFallback(identity_)->value);
+            }
+        });
+        out = properties_;
         return S_OK;
     }
     HRESULT recipients(std::vector<PropertyBag>& out) override {
@@ -884,6 +891,8 @@ private:
 
     std::shared_ptr<MimeMessage> message_;
     PropertyBag identity_;
+    std::once_flag propertiesOnce_;
+    PropertyBag properties_;
     std::once_flag rowsOnce_;
     std::vector<PropertyBag> rows_;
 };

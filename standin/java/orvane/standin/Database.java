@@ -118,9 +118,15 @@ final class Database implements AutoCloseable {
      */
     private long otherChanges;
 
-    private Database(Connection connection, boolean created) {
+    /** The store's file, or null for a store in memory. */
+    private final Path file;
+    /** Copies the log into the file while a gathering writes; null otherwise. */
+    private volatile Checkpointer checkpointer;
+
+    private Database(Connection connection, boolean created, Path file) {
         this.connection = connection;
         this.created = created;
+        this.file = file;
     }
 
     static {
@@ -149,7 +155,7 @@ final class Database implements AutoCloseable {
         try {
             Connection c = DriverManager.getConnection("jdbc:sqlite::memory:");
             createSchema(c);
-            return new Database(prepare(c), true);
+            return new Database(prepare(c), true, null);
         } catch (SQLException e) {
             throw new IOException("cannot create the in-memory database: " + e.getMessage(), e);
         }
@@ -234,7 +240,7 @@ final class Database implements AutoCloseable {
      */
     <T> T gathering(Callable<T> work) throws Exception {
         gatherer = Thread.currentThread();
-        checkpointEvery(GATHERING_CHECKPOINT_PAGES);
+        startCheckpointer();
         try {
             return work.call();
         } finally {
@@ -245,8 +251,32 @@ final class Database implements AutoCloseable {
             } finally {
                 lock.unlock();
             }
-            checkpointEvery(CHECKPOINT_PAGES);
+            stopCheckpointer();
         }
+    }
+
+    /**
+     * While gathering, the log is copied into the file by a connection of its own after each
+     * commit (see {@link Checkpointer}), and by this one less often than otherwise.
+     */
+    private void startCheckpointer() {
+        checkpointEvery(GATHERING_CHECKPOINT_PAGES);
+        if (file != null) {
+            try {
+                checkpointer = Checkpointer.start(file.toString());
+            } catch (SQLException e) {
+                System.err.println("orvane-standin: the log is copied by the writer alone: " + e.getMessage());
+            }
+        }
+    }
+
+    private void stopCheckpointer() {
+        Checkpointer stopping = checkpointer;
+        checkpointer = null;
+        if (stopping != null) {
+            stopping.close();
+        }
+        checkpointEvery(CHECKPOINT_PAGES);
     }
 
     /**
@@ -424,6 +454,10 @@ final class Database implements AutoCloseable {
         }
         pendingUnits = 0;
         finish(true);
+        Checkpointer copier = checkpointer;
+        if (copier != null) {
+            copier.committed();
+        }
     }
 
     private void finish(boolean commit) {
@@ -519,7 +553,7 @@ final class Database implements AutoCloseable {
                 // a copy. Nothing this store runs sorts or keeps more than a few rows apart.
                 s.execute("PRAGMA temp_store=MEMORY");
             }
-            Database db = new Database(prepare(c), created);
+            Database db = new Database(prepare(c), created, file);
             c = null;
             return db;
         } catch (SQLException e) {

@@ -4,8 +4,11 @@
 // batches that become nouns.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <orvane/platform/mapi/IMAPIFolder.h>
 #include <orvane/platform/mapi/IMAPITable.h>
+#include <orvane/platform/mapi/MapiTypes.h>
 #include <orvane/server/FolderRecord.h>
 #include <string>
 #include <string_view>
@@ -68,6 +71,31 @@ public:
     std::int32_t mapiIdRecipients = 0;
 
 private:
+    // A row of a batch, its time, and its message opened ahead.
+    // An opening's error is the row's until the row is handed over.
+    struct BatchRow {
+        BatchRow();
+        BatchRow(BatchRow&& other) noexcept;
+        BatchRow& operator=(BatchRow&& other) noexcept;
+        ~BatchRow();
+        const platform::mapi::SRow* row = nullptr;
+        vestrel::DateTime created;
+        vestrel::BaseError* timeError = nullptr;
+        std::unique_ptr<MAPIMessage> builder;
+        vestrel::BaseError* openError = nullptr;
+    };
+    // The batch's rows with their times, up to the first one gathered before.
+    std::vector<BatchRow> timedRows(const platform::mapi::SRowSet& set) const;
+    // handOver(row) for each row in order, on this thread, with its message
+    // opened; false stops the batch there.
+    void openSideBySide(std::vector<BatchRow>& batch,
+                        const std::function<bool(BatchRow&)>& handOver);
+    void openRow(BatchRow& row, const platform::mapi::SRow& contentsRow);
+    vestrel::BaseError* stored(BatchRow& row);
+    // The crawl's next batch of the contents, read and opened on other
+    // threads while this thread hands over the batch before it.
+    void readAhead(platform::mapi::ULONG rows);
+    void dropReadAhead();
     // Hands the built message to the server; one it cannot store waits in
     // the unstored mail for the next new-mail sync.
     vestrel::BaseError* committed(MAPIMessage& builder, const vestrel::DateTime& created);
@@ -84,6 +112,10 @@ private:
     // The quiet early stop relies on the newest-first order.
     bool sortedNewestFirst_ = false;
     platform::mapi::IMAPITable* contents_ = nullptr;
+    bool readAhead_ = false;
+    platform::mapi::HRESULT aheadResult_ = 0;
+    platform::mapi::SRowSet* aheadSet_ = nullptr;
+    std::vector<BatchRow> ahead_;
     platform::mapi::IMAPIFolder* folder_ = nullptr;
 };
 

@@ -57,6 +57,16 @@ public:
     vestrel::BaseError* openFromRow(const platform::mapi::SRow* row,
                                     platform::mapi::IMAPIFolder* folder,
                                     const std::u16string& folderHex);
+    // Opens the row's message as openFromRow does, but leaves the names its
+    // people go by to completeOpened(): a batch's messages are opened side
+    // by side, and a person that several of them name ends with the name
+    // their order gives, as when they are opened one after another.
+    vestrel::BaseError* openAhead(const platform::mapi::SRow* row,
+                                  platform::mapi::IMAPIFolder* folder,
+                                  const std::u16string& folderHex);
+    // For a message opened ahead, on the thread that hands the messages
+    // over, in their order.
+    vestrel::BaseError* completeOpened();
     vestrel::BaseError* load(const platform::mapi::SRow* row, platform::mapi::IMessage* message,
                              const std::u16string& folderHex);
     vestrel::BaseError* commit();
@@ -102,6 +112,12 @@ private:
                                         Person*& person);
     vestrel::BaseError* buildPersonWithoutAddress(const std::u16string& name,
                                                   const std::u16string& kind, Person*& person);
+    // Gives the person the name this message knows them by, unless the
+    // person has a better one; now, or when opened ahead, on completeOpened().
+    vestrel::BaseError* namePerson(Person* person, const std::u16string& name, bool sender);
+    vestrel::BaseError* openMessage(const platform::mapi::SRow* row,
+                                    platform::mapi::IMAPIFolder* folder,
+                                    const std::u16string& folderHex);
     // A person by address, from the cache or built and cached.
     Person* smtpPersonCached(const std::u16string& name, const std::u16string& address,
                              const char16_t* failureLine);
@@ -113,6 +129,15 @@ private:
     NounVector recipients_;
     NounVector attachments_;
     std::u16string messageIdHex_;
+    // The names left for completeOpened(); a recipient's name that cannot be
+    // given costs the message nothing, the sender's does.
+    struct Naming {
+        Person* person;
+        std::u16string name;
+        bool sender;
+    };
+    bool namesLater_ = false;
+    std::vector<Naming> names_;
 };
 
 // At most limit bytes of the body through a stream; cut, when given, tells

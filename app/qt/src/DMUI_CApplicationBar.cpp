@@ -66,6 +66,16 @@ Rect DMUI_CApplicationBar::barWindowRect() const {
     return toRect(frameGeometry());
 }
 
+QRect DMUI_CApplicationBar::barPlace() const {
+    if (hiddenBeforeShown_) {
+        return *hiddenBeforeShown_;
+    }
+    if (hiddenAt_) {
+        return QRect(*hiddenAt_, frameGeometry().size());
+    }
+    return frameGeometry();
+}
+
 void DMUI_CApplicationBar::expectMoveTo(QPoint frameTopLeft) {
     expectedMoves_.push_back(frameTopLeft);
     if (expectedMoves_.size() > kExpectedMoves) {
@@ -223,23 +233,36 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
         hiddenBeforeShown_ = placed;
     }
     expectMoveTo(QPoint(rect.left, rect.top));
+    if (hiddenAt_) {
+        // Withdrawn before it is moved: the window manager lets go of it, so
+        // the bar stands where it is put, and knows that place at once. (A
+        // place asked of the window manager for a window it has yet to frame
+        // is known only when it answers, late on a busy desktop: meanwhile
+        // the signal bar would stand beside the place the bar slid from.)
+        x11WithdrawWindow(*this);
+        unframedSize_.reset();
+        placeFramed(placed);
+        return;
+    }
     if (placeUnframed(placed)) {
         if (!isVisible()) {
             return;
         }
     } else {
-        QRect frame = frameGeometry();
-        QRect client = geometry();
-        int extraWidth = frame.width() - client.width();
-        int extraHeight = frame.height() - client.height();
-        move(rect.left, rect.top);
-        resize(rect.width() - extraWidth, rect.height() - extraHeight);
+        placeFramed(placed);
     }
     if (onScreen) {
         x11RestoreWindow(*this);
-    } else if (hiddenAt_) {
-        x11WithdrawWindow(*this);
     }
+}
+
+void DMUI_CApplicationBar::placeFramed(const QRect& placed) {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const int extraWidth = frame.width() - client.width();
+    const int extraHeight = frame.height() - client.height();
+    move(placed.topLeft());
+    resize(placed.width() - extraWidth, placed.height() - extraHeight);
 }
 
 bool DMUI_CApplicationBar::placeUnframed(const QRect& placed) {

@@ -72,7 +72,7 @@ void DMUI_CSignalBar::positionBar(bool move) {
     if (!move) {
         return;
     }
-    Point at = signalBarPosition(toRect(frame_.frameGeometry()), frame_.effectiveEdge(), offsets);
+    Point at = signalBarPosition(toRect(frame_.barPlace()), frame_.effectiveEdge(), offsets);
     if (pos() != toQPoint(at)) {
         QWidget::move(at.x, at.y);
     }

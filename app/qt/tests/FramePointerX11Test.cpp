@@ -70,14 +70,7 @@ protected:
         return bar->isVisible() && bar->geometry().topLeft() == QPoint(at.x, at.y) &&
                x11ClientTopLeft(*bar) == QPoint(at.x, at.y);
     }
-    // The signal bar stands across the screen's right edge, where the
-    // program has it and the X server shows it.
-    bool signalBarAtTheEdge() const {
-        DMUI_CSignalBar* bar = frame->signalBar();
-        const QRect at = bar->geometry();
-        return bar->isVisible() && mappedOnDisplay(*bar) && at.left() < screen().right() &&
-               at.right() >= screen().right() && x11ClientTopLeft(*bar) == at.topLeft();
-    }
+    bool signalBarAtTheEdge() const { return testing::acrossTheRightEdge(*frame->signalBar()); }
     // The middle of a signal bar's area on the screen.
     QPoint signalBarArea(int legend) const {
         const DMUI_CSignalBar* bar = frame->signalBar();

@@ -13,9 +13,11 @@
 #include "orvane/app/qt/DMUI_CSignalBar.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 #include "orvane/app/qt/DMUI_CStatusBar.h"
+#include "orvane/app/qt/X11Window.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -123,6 +125,35 @@ inline bool mappedOnDisplay(QWidget& window) {
     const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
     return mapped;
+}
+
+// The window stands across the screen's right edge, where the program has
+// it and the X server shows it.
+inline bool acrossTheRightEdge(QWidget& window) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect at = window.geometry();
+    return window.isVisible() && mappedOnDisplay(window) && at.left() < screen.right() &&
+           at.right() >= screen.right() && x11ClientTopLeft(window) == at.topLeft();
+}
+
+// How many of the screen's pixels differ from the bare desktop outside the
+// given places: what else is seen on it.
+inline int pixelsChangedOutside(const QImage& bare, const QImage& shot, const QRegion& places) {
+    int changed = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (!places.contains(QPoint(x, y)) && shot.pixel(x, y) != bare.pixel(x, y)) {
+                ++changed;
+            }
+        }
+    }
+    return changed;
+}
+
+// The whole screen as the X server shows it now.
+inline QImage screenNow() {
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
 }
 
 inline xcb_connection_t* x11Connection() {

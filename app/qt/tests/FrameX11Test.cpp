@@ -5,8 +5,10 @@
 // its handle, is seen above every other window.
 
 #include "FrameX11Fixture.h"
+#include "orvane/app/SignalBarModel.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
+#include "orvane/app/qt/QtGeometry.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,6 +31,11 @@ using testing::mappedOnDisplay;
 using testing::pixelsOnScreenOf;
 using testing::pixelsShownOf;
 using testing::placedOnDisplay;
+
+std::string text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
 
 // At first start the window manager shows the frame and its status window
 // apart: the status window's buttons are all seen, none under the frame.
@@ -58,10 +65,6 @@ TEST_F(FrameX11Test, FirstStartTheStatusWindowStandsClearOfTheFrame) {
     const QImage picture =
         testing::saveDisplayScreenshot(QStringLiteral("frame-with-status-window-x11"));
     ASSERT_TRUE(framePlace && statusPlace) << "the window manager did not show both windows";
-    const auto text = [](const QRect& r) {
-        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " +
-               std::to_string(r.width()) + "x" + std::to_string(r.height());
-    };
     EXPECT_TRUE(seen) << "part of the status window is not seen: "
                       << pixelsShownOf(*status, picture) << " of "
                       << status->width() * status->height() << " pixels";
@@ -72,34 +75,50 @@ TEST_F(FrameX11Test, FirstStartTheStatusWindowStandsClearOfTheFrame) {
 }
 
 // Docked at the right edge at first start and hidden, nothing of the frame
-// is on the screen: only the signal bar's part is left, seen whole.
+// is on the screen: only the signal bar is left, seen whole across the
+// screen's right edge, where the program has it as soon as the frame hides
+// (not beside a place the frame slid from, which a busy window manager
+// reports late).
 TEST_F(FrameX11Test, HiddenAtTheRightEdgeOnlyTheSignalBarStaysOnScreen) {
     // The pointer away from the right edge, where the bar docks.
     QCursor::setPos(10, 700);
+    const QImage bare = testing::screenNow();
     ASSERT_NO_FATAL_FAILURE(start(true));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     frame->showFrame();
     ASSERT_EQ(frame->barState().edge, kEdgeRight);
     DMUI_CSignalBar* handle = frame->signalBar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return handle->isVisible(); }, 5000));
-    QWidget* window = frame;
+    // Hidden, and the X server shows the signal bar where the program put
+    // it beside the frame.
+    std::optional<QPoint> handleAt;
     const auto hidden = [&] {
+        const Point beside =
+            signalBarPosition(toRect(frame->barPlace()), frame->effectiveEdge(), handle->offsets());
+        handleAt = x11ClientTopLeft(*handle);
         return !frame->appBar().isAnimating() && !frame->appBar().isShown() &&
-               !mappedOnDisplay(*window);
+               !mappedOnDisplay(*frame) && handle->isVisible() && mappedOnDisplay(*handle) &&
+               handleAt == QPoint(beside.x, beside.y);
     };
     ASSERT_TRUE(QTest::qWaitFor(hidden, 10000)) << "hidden at first start";
+    const QRect handleShown(*handleAt, handle->size());
+    EXPECT_GT(frame->barPlace().left(), screen.right()) << "frame at " << text(frame->barPlace());
+    EXPECT_TRUE(handleShown.left() < screen.right() && handleShown.right() >= screen.right())
+        << "the signal bar is not at the edge: at " << text(handleShown) << ", frame at "
+        << text(frame->barPlace());
 
     QImage shot;
-    const auto handleSeen = [&] {
-        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-            QImage::Format_RGB32);
-        const QRect part = handle->geometry().intersected(screen);
-        return pixelsShownOf(*handle, shot) > part.width() * part.height() / 2;
+    const auto onlyTheHandleSeen = [&] {
+        shot = testing::screenNow();
+        return testing::acrossTheRightEdge(*handle) &&
+               pixelsShownOf(*handle, shot) == pixelsOnScreenOf(*handle, screen) &&
+               testing::pixelsChangedOutside(bare, shot, handle->geometry()) == 0;
     };
-    EXPECT_TRUE(QTest::qWaitFor(handleSeen, 5000)) << "the signal bar is not seen whole";
-    const QImage away = testing::saveDisplayScreenshot(QStringLiteral("autohide-hidden-right-x11"));
-    EXPECT_EQ(pixelsShownOf(*frame, away), 0) << "part of the hidden frame is on the screen";
-    EXPECT_GT(handle->geometry().intersected(screen).width(), 20);
+    EXPECT_TRUE(QTest::qWaitFor(onlyTheHandleSeen, 10000))
+        << "signal bar at " << text(handle->geometry()) << ", " << pixelsShownOf(*handle, shot)
+        << " of its " << pixelsOnScreenOf(*handle, screen) << " pixels seen, "
+        << testing::pixelsChangedOutside(bare, shot, handle->geometry())
+        << " pixels of something else on the screen";
+    testing::saveDisplayScreenshot(QStringLiteral("autohide-hidden-right-x11"));
 }
 
 // Docked and hidden at the right edge, under another program's window that
@@ -109,6 +128,7 @@ TEST_F(FrameX11Test, HiddenAtTheRightEdgeOnlyTheSignalBarStaysOnScreen) {
 // and the signal bar is seen whole above the other window.
 TEST_F(FrameX11Test, SlidesOutAboveAnotherWindowAndAwayAgain) {
     QCursor::setPos(10, 700);
+    const QImage bare = testing::screenNow();
     ASSERT_NO_FATAL_FAILURE(start(true));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     frame->showFrame();
@@ -153,11 +173,20 @@ TEST_F(FrameX11Test, SlidesOutAboveAnotherWindowAndAwayAgain) {
     QCursor::setPos(screen.width() / 2, screen.height() / 2);
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor(hidden, 10000)) << "slid away";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seenWhole(*handle); }, 10000))
-        << "the signal bar is not seen whole above the other window: "
-        << pixelsShownOf(*handle, shot) << " pixels";
-    const QImage away = testing::saveDisplayScreenshot(QStringLiteral("autohide-away-again-x11"));
-    EXPECT_EQ(pixelsShownOf(*frame, away), 0) << "part of the hidden frame is on the screen";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return testing::acrossTheRightEdge(*handle); }, 10000))
+        << "the signal bar is not at the edge: at " << text(handle->geometry());
+    // Nothing of the frame is left on the screen: only the other window
+    // (with what the window manager drew around it) and the signal bar
+    // above it.
+    const QRegion expected = QRegion(placedOnDisplay(other).value_or(QRect())) + handle->geometry();
+    const auto onlyTheseSeen = [&] {
+        return seenWhole(*handle) && testing::pixelsChangedOutside(bare, shot, expected) == 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onlyTheseSeen, 10000))
+        << "the signal bar is seen by " << pixelsShownOf(*handle, shot) << " pixels, "
+        << testing::pixelsChangedOutside(bare, shot, expected)
+        << " pixels of something else on the screen";
+    testing::saveDisplayScreenshot(QStringLiteral("autohide-away-again-x11"));
 }
 
 // The frame made active shows no caret: the focus is in the shown legend's

@@ -59,6 +59,10 @@ public:
     // further move comes for this long with no mouse button down.
     static constexpr int kMoveSettleMs = 300;
 
+    // Where the frame stands, or stands once shown: beyond the screen's
+    // edge while hidden there, whatever place Qt last heard of.
+    QRect barPlace() const;
+
     // The last move reported the window's place as it stands now, not the
     // late report of a place it has since left.
     bool placeCurrent() const { return placeCurrent_; }
@@ -85,6 +89,8 @@ private:
     QPoint placeOnDisplay() const;
     // Places a window the window manager has not yet framed, by its frame.
     bool placeUnframed(const QRect& placed);
+    // Places the frame by the margins Qt knows of the window.
+    void placeFramed(const QRect& placed);
     // Once framed, the window takes the size asked for with its frame.
     void fitUnframedSize();
     void beginManagerMove();

@@ -33,10 +33,12 @@ public final class NounStore {
     /** How many of the items last opened a name is looked up among first. */
     static final int OPENED_KEPT = 16;
     /**
-     * How many people a gathering keeps at hand: a mailbox's senders and recipients number in the
-     * thousands, and each kept costs some hundred bytes of the server's small heap.
+     * How many people a gathering keeps at hand, those met last. A mailbox's senders and
+     * recipients number in the thousands, the most frequent few thousand in most of its messages;
+     * each kept holds about a kilobyte of the server's small heap, and what stays in the heap
+     * makes it grow.
      */
-    static final int PEOPLE_KEPT = 8192;
+    static final int PEOPLE_KEPT = 2048;
 
     /** The match of one kind by its keys, newest first; ?1 the kind, ?2 the typed text, ?3 its end. */
     private static String matchBy(String keyTest) {

@@ -63,7 +63,7 @@ WindowId DMUI_CApplicationBar::barWindowId() const {
 }
 
 Rect DMUI_CApplicationBar::barWindowRect() const {
-    return toRect(frameGeometry());
+    return toRect(barPlace());
 }
 
 QRect DMUI_CApplicationBar::barPlace() const {
@@ -71,7 +71,7 @@ QRect DMUI_CApplicationBar::barPlace() const {
         return *hiddenBeforeShown_;
     }
     if (hiddenAt_) {
-        return QRect(*hiddenAt_, frameGeometry().size());
+        return *hiddenAt_;
     }
     return frameGeometry();
 }
@@ -100,14 +100,14 @@ void DMUI_CApplicationBar::moveEvent(QMoveEvent* event) {
     const bool asked =
         std::find(askedPlaces_.begin(), askedPlaces_.end(), at) != askedPlaces_.end();
     placeCurrent_ = asked ? at == askedPlaces_.back() : placeOnDisplay() == geometry().topLeft();
-    if (hiddenAt_ && at != *hiddenAt_) {
+    if (hiddenAt_ && at != hiddenAt_->topLeft()) {
         // The window manager's last correction of a place it no longer
         // holds (it keeps part of every window it manages on the screen, and
         // gives a withdrawn window back where it had corrected it to): the
         // hidden bar goes back beyond the edge, where nothing redirects it.
         placeCurrent_ = false;
-        expectMoveTo(*hiddenAt_);
-        move(*hiddenAt_);
+        expectMoveTo(hiddenAt_->topLeft());
+        move(hiddenAt_->topLeft());
         return;
     }
     if (own != expectedMoves_.end()) {
@@ -228,7 +228,7 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
     hiddenAt_.reset();
     hiddenBeforeShown_.reset();
     if (!onScreen && isVisible()) {
-        hiddenAt_ = placed.topLeft();
+        hiddenAt_ = placed;
     } else if (!onScreen) {
         hiddenBeforeShown_ = placed;
     }
@@ -239,9 +239,12 @@ void DMUI_CApplicationBar::placeBarWindow(const Rect& rect) {
         // place asked of the window manager for a window it has yet to frame
         // is known only when it answers, late on a busy desktop: meanwhile
         // the signal bar would stand beside the place the bar slid from.)
+        // The hidden bar keeps its size, and its frame's size is the one
+        // asked for: what Qt knows of the frame's margins while the window
+        // manager lets go of it is not to be trusted (the bar would come out
+        // smaller), and a size waiting for the frame stays waiting.
         x11WithdrawWindow(*this);
-        unframedSize_.reset();
-        placeFramed(placed);
+        move(placed.topLeft());
         return;
     }
     if (placeUnframed(placed)) {

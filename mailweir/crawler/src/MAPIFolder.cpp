@@ -19,8 +19,10 @@
 #include <orvane/platform/mapi/IMsgStore.h>
 #include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/SideBySide.h>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
@@ -30,6 +32,8 @@ namespace orvane {
 using namespace platform::mapi;
 
 namespace {
+
+constexpr int kReadAheadNiceness = 10;
 
 void reportLesser(vestrel::BaseError* error) {
     if (error != nullptr && error->getSeverity() > vestrel::kSeverityNone) {
@@ -206,6 +210,9 @@ vestrel::BaseError* MAPIFolder::readBatch(ULONG rows) {
 }
 
 void MAPIFolder::readAhead(ULONG rows) {
+    // Behind the server's calls and the hand-over: reading ahead only has
+    // to keep ahead of the crawl, and the threads it starts inherit this.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kReadAheadNiceness);
     // The times' errors are made again when the batch is handed over.
     vestrel::ReleasePool pool;
     try {

@@ -118,9 +118,9 @@ private:
     int settleChecks_ = 0;
     QPoint moveStart_;
     QTimer moveEnd_;
-    // Where the bar hides beyond the screen's edge, while it is withdrawn
-    // from the window manager there.
-    std::optional<QPoint> hiddenAt_;
+    // Where the bar hides beyond the screen's edge, with its frame, while
+    // it is withdrawn from the window manager there.
+    std::optional<QRect> hiddenAt_;
     // Placed beyond the screen's edge while not shown: placed there again
     // once shown, when it can be taken off the screen.
     std::optional<QRect> hiddenBeforeShown_;

@@ -30,73 +30,26 @@ std::u16string utf16(jstring text) {
     return result;
 }
 
-// The classes and methods a Java noun is built and read with, looked up once
-// for the library's life: a gathering builds a few nouns for each message,
-// and looking every class up again for each noun and each of its values cost
-// more than building them.
-struct NounTypes {
-    jclass baseNoun;
-    jmethodID getProperties;
-    jclass factory;
-    jmethodID fromHashtable;
-    jclass hashtable;
-    jmethodID newHashtable;
-    jmethodID put;
-    jclass longs;
-    jmethodID longOf;
-    jclass booleans;
-    jmethodID booleanOf;
-    jclass calendar;
-    jmethodID calendarNow;
-    jmethodID setFields;
-    jmethodID getTime;
-};
-
-jclass globalClass(const char* name) {
-    auto& env = JavaAdapter::env();
-    JavaLocalRef<jclass> local(env.FindClass(name));
-    return static_cast<jclass>(env.NewGlobalRef(local.get()));
-}
-
-const NounTypes& nounTypes() {
-    static const NounTypes types = [] {
-        auto& env = JavaAdapter::env();
-        NounTypes t{};
-        t.baseNoun = globalClass("com/vestrel/orvane/nouns/BaseNoun");
-        t.getProperties = env.GetMethodID(t.baseNoun, "getProperties", "()Ljava/util/HashMap;");
-        t.factory = globalClass("com/vestrel/orvane/nouns/NounFactory");
-        t.fromHashtable =
-            env.GetStaticMethodID(t.factory, "fromHashtable",
-                                  "(Ljava/util/Hashtable;)Lcom/vestrel/orvane/nouns/BaseNoun;");
-        t.hashtable = globalClass("java/util/Hashtable");
-        t.newHashtable = env.GetMethodID(t.hashtable, "<init>", "()V");
-        t.put = env.GetMethodID(t.hashtable, "put",
-                                "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
-        t.longs = globalClass("java/lang/Long");
-        t.longOf = env.GetStaticMethodID(t.longs, "valueOf", "(J)Ljava/lang/Long;");
-        t.booleans = globalClass("java/lang/Boolean");
-        t.booleanOf = env.GetStaticMethodID(t.booleans, "valueOf", "(Z)Ljava/lang/Boolean;");
-        t.calendar = globalClass("java/util/Calendar");
-        t.calendarNow = env.GetStaticMethodID(t.calendar, "getInstance", "()Ljava/util/Calendar;");
-        t.setFields = env.GetMethodID(t.calendar, "set", "(IIIIII)V");
-        t.getTime = env.GetMethodID(t.calendar, "getTime", "()Ljava/util/Date;");
-        return t;
-    }();
-    return types;
-}
+constexpr const char* kLong = "java/lang/Long";
+constexpr const char* kBoolean = "java/lang/Boolean";
+constexpr const char* kCalendar = "java/util/Calendar";
+constexpr const char* kHashtable = "java/util/Hashtable";
+constexpr const char* kFactory = "com/vestrel/orvane/nouns/NounFactory";
 
 // A Java value of the noun's property, as a new local reference; null for a
 // type that is not carried.
 jobject javaValue(const BaseNoun& noun, const std::string& key, NounPropertyType type) {
     auto& env = JavaAdapter::env();
-    const NounTypes& types = nounTypes();
     switch (type) {
     case kNounPropertyInteger:
-        return env.CallStaticObjectMethod(types.longs, types.longOf,
-                                          static_cast<jlong>(noun.getInt64Property(key.c_str())));
+        return env.CallStaticObjectMethod(
+            JavaAdapter::sharedClass(kLong),
+            JavaAdapter::sharedStaticMethodId(kLong, "valueOf", "(J)Ljava/lang/Long;"),
+            static_cast<jlong>(noun.getInt64Property(key.c_str())));
     case kNounPropertyBoolean:
         return env.CallStaticObjectMethod(
-            types.booleans, types.booleanOf,
+            JavaAdapter::sharedClass(kBoolean),
+            JavaAdapter::sharedStaticMethodId(kBoolean, "valueOf", "(Z)Ljava/lang/Boolean;"),
             static_cast<jboolean>(noun.getBoolProperty(key.c_str()) ? JNI_TRUE : JNI_FALSE));
     case kNounPropertyString: {
         std::u16string text = noun.getStringProperty(key.c_str());
@@ -106,11 +59,15 @@ jobject javaValue(const BaseNoun& noun, const std::string& key, NounPropertyType
     case kNounPropertyDate: {
         // As JDate makes it: the calendar's months count from zero.
         vestrel::DateTime date = noun.getDateProperty(key.c_str());
-        JavaLocalRef<jobject> calendar(
-            env.CallStaticObjectMethod(types.calendar, types.calendarNow));
-        env.CallVoidMethod(calendar.get(), types.setFields, date.year, date.month - 1, date.day,
-                           date.hour, date.minute, date.second);
-        return env.CallObjectMethod(calendar.get(), types.getTime);
+        JavaLocalRef<jobject> calendar(env.CallStaticObjectMethod(
+            JavaAdapter::sharedClass(kCalendar),
+            JavaAdapter::sharedStaticMethodId(kCalendar, "getInstance", "()Ljava/util/Calendar;")));
+        env.CallVoidMethod(calendar.get(),
+                           JavaAdapter::sharedMethodId(kCalendar, "set", "(IIIIII)V"), date.year,
+                           date.month - 1, date.day, date.hour, date.minute, date.second);
+        return env.CallObjectMethod(
+            calendar.get(),
+            JavaAdapter::sharedMethodId(kCalendar, "getTime", "()Ljava/util/Date;"));
     }
     default:
         return nullptr;
@@ -122,8 +79,10 @@ jobject javaValue(const BaseNoun& noun, const std::string& key, NounPropertyType
 JBaseNoun::JBaseNoun(const BaseNoun& noun) {
     JBaseNoun::init();
     auto& env = JavaAdapter::env();
-    const NounTypes& types = nounTypes();
-    JavaLocalRef<jobject> table(env.NewObject(types.hashtable, types.newHashtable));
+    const jmethodID put = sharedMethodId(
+        kHashtable, "put", "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
+    JavaLocalRef<jobject> table(
+        env.NewObject(sharedClass(kHashtable), sharedMethodId(kHashtable, "<init>", "()V")));
     for (int i = 0; i < noun.getPropertyCount(); ++i) {
         std::string key = noun.getPropertyKeyAt(i);
         JavaLocalRef<jobject> value(javaValue(noun, key, noun.getPropertyTypeAt(i)));
@@ -132,9 +91,13 @@ JBaseNoun::JBaseNoun(const BaseNoun& noun) {
         }
         JavaLocalRef<jstring> name(env.NewStringUTF(key.c_str()));
         JavaLocalRef<jobject> previous(
-            env.CallObjectMethod(table.get(), types.put, name.get(), value.get()));
+            env.CallObjectMethod(table.get(), put, name.get(), value.get()));
     }
-    holdNewObject(env.CallStaticObjectMethod(types.factory, types.fromHashtable, table.get()));
+    holdNewObject(env.CallStaticObjectMethod(
+        sharedClass(kFactory),
+        sharedStaticMethodId(kFactory, "fromHashtable",
+                             "(Ljava/util/Hashtable;)Lcom/vestrel/orvane/nouns/BaseNoun;"),
+        table.get()));
 }
 
 JBaseNoun::JBaseNoun(WrapObject wrapped) {
@@ -147,9 +110,8 @@ JBaseNoun::JBaseNoun(ClassOnly) {
 }
 
 void JBaseNoun::init() {
-    const NounTypes& types = nounTypes();
-    javaClass = static_cast<jclass>(env().NewGlobalRef(types.baseNoun));
-    getPropertiesId = types.getProperties;
+    lookUpClass("com/vestrel/orvane/nouns/BaseNoun");
+    getPropertiesId = methodId("getProperties", "()Ljava/util/HashMap;");
 }
 
 std::unique_ptr<JHashMap> JBaseNoun::getProperties() {

@@ -31,12 +31,24 @@ public:
     // The library's one Java environment.
     static ThreadsafeJNIEnv& env();
 
+    // A class by name and a method of it, looked up once for as long as the
+    // same VM runs and shared by every adapter of the library (a VM started
+    // after another makes them be looked up again). The class is a global
+    // reference the cache keeps: borrowed, never deleted by the caller.
+    // Throw as the lookups do when the class or method is missing.
+    static jclass sharedClass(const char* name);
+    static jmethodID sharedMethodId(const char* className, const char* name, const char* signature);
+    static jmethodID sharedStaticMethodId(const char* className, const char* name,
+                                          const char* signature);
+
 protected:
     JavaAdapter() = default;
 
     // Looks the class and the method ids up; each adapter runs its own.
     virtual void init() = 0;
 
+    // The class (a global reference of the adapter's own) and its methods,
+    // from the shared cache.
     void lookUpClass(const char* name);
     jmethodID methodId(const char* name, const char* signature);
     // Takes a global reference to a new object made by the adapter and
@@ -47,6 +59,10 @@ protected:
 
     jclass javaClass = nullptr;
     jobject javaObject = nullptr;
+
+private:
+    // The name lookUpClass was given; without one methodId asks the VM.
+    const char* className_ = nullptr;
 };
 
 } // namespace orvane

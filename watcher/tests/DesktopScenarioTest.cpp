@@ -3,6 +3,7 @@
 // window, whose hub hands the events to the window watcher and the server
 // bridge; the calls are read back from the stand-in's log.
 
+#include "LoggedCallValues.h"
 #include "StandInProxyFixture.h"
 #include "WindowWatcherFixture.h"
 
@@ -32,44 +33,6 @@ constexpr std::uint32_t kWordProcess = 20;
 constexpr std::uint32_t kShellProcess = 30;
 constexpr winmsg::Uint kStopMessage = winmsg::WM_USER + 0x300;
 constexpr winmsg::Uint kBarrierMessage = winmsg::WM_USER + 0x301;
-
-std::string text(xmlrpc_value* value) {
-    XmlRpcEnv env;
-    if (xmlrpc_value_type(value) != XMLRPC_TYPE_STRING) {
-        return "(value)";
-    }
-    const char* read = nullptr;
-    xmlrpc_read_string(env.get(), value, &read);
-    std::string out = read != nullptr ? read : "";
-    std::free(const_cast<char*>(read));
-    return out;
-}
-
-// A parameter of a logged call, or a member of the struct it is (or of the
-// struct that member names).
-std::string member(const XmlRpcValue& params, std::initializer_list<const char*> keys,
-                   int index = 0) {
-    if (!params) {
-        return "(no call)";
-    }
-    XmlRpcEnv env;
-    xmlrpc_value* item = nullptr;
-    xmlrpc_array_read_item(env.get(), params.get(), index, &item);
-    if (env.faultOccurred()) {
-        return "(no param)";
-    }
-    XmlRpcValue holder = XmlRpcValue::adopt(item);
-    for (const char* key : keys) {
-        xmlrpc_value* next = nullptr;
-        xmlrpc_struct_find_value(env.get(), item, key, &next);
-        if (next == nullptr) {
-            return "-";
-        }
-        holder = XmlRpcValue::adopt(next);
-        item = next;
-    }
-    return text(item);
-}
 
 // The relation's type and its two files' URLs.
 std::string relationOf(const XmlRpcValue& params) {

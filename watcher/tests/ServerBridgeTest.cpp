@@ -4,6 +4,7 @@
 
 #include "orvane/watcher/ServerBridge.h"
 
+#include "LoggedCallValues.h"
 #include "RecordingObserver.h"
 #include "StandInProxyFixture.h"
 #include "orvane/watcher/EventRecords.h"
@@ -43,58 +44,11 @@ struct FakeDesktop {
     }
 };
 
-std::string text(xmlrpc_value* value) {
-    XmlRpcEnv env;
-    switch (xmlrpc_value_type(value)) {
-    case XMLRPC_TYPE_STRING: {
-        const char* read = nullptr;
-        xmlrpc_read_string(env.get(), value, &read);
-        std::string out = read != nullptr ? read : "";
-        std::free(const_cast<char*>(read));
-        return out;
-    }
-    case XMLRPC_TYPE_BOOL: {
-        xmlrpc_bool flag = 0;
-        xmlrpc_read_bool(env.get(), value, &flag);
-        return flag ? "true" : "false";
-    }
-    case XMLRPC_TYPE_I8: {
-        xmlrpc_int64 number = 0;
-        xmlrpc_read_i8(env.get(), value, &number);
-        return std::to_string(number);
-    }
-    case XMLRPC_TYPE_INT: {
-        int number = 0;
-        xmlrpc_read_int(env.get(), value, &number);
-        return std::to_string(number);
-    }
-    default:
-        return "(value)";
-    }
-}
+using testing::member;
 
 // Parameter index of a logged call; a member of it when key is given.
 std::string param(const XmlRpcValue& params, int index, const char* key = nullptr) {
-    if (!params) {
-        return "(no call)";
-    }
-    XmlRpcEnv env;
-    xmlrpc_value* item = nullptr;
-    xmlrpc_array_read_item(env.get(), params.get(), index, &item);
-    if (env.faultOccurred()) {
-        return "(no param)";
-    }
-    XmlRpcValue holder = XmlRpcValue::adopt(item);
-    if (key == nullptr) {
-        return text(item);
-    }
-    xmlrpc_value* member = nullptr;
-    xmlrpc_struct_find_value(env.get(), item, key, &member);
-    if (member == nullptr) {
-        return "-";
-    }
-    XmlRpcValue memberHolder = XmlRpcValue::adopt(member);
-    return text(member);
+    return key == nullptr ? member(params, {}, index) : member(params, {key}, index);
 }
 
 std::string fileUrl(std::u16string_view path) {

@@ -467,6 +467,36 @@ std::uint32_t PackedNoun::appendMemberName(std::string_view name, std::string& o
     return listed;
 }
 
+void PackedNoun::appendMemberText(std::string_view name, std::string& out) {
+    Writer writer(out, Writer::kAppend);
+    writer.number(0);
+    writer.text(name);
+}
+
+void PackedNoun::appendInteger(std::int64_t value, std::string& out) {
+    out.push_back(static_cast<char>(XMLRPC_TYPE_I8));
+    Writer(out, Writer::kAppend).signedNumber(value);
+}
+
+void PackedNoun::appendBool(bool value, std::string& out) {
+    out.push_back(static_cast<char>(XMLRPC_TYPE_BOOL));
+    Writer(out, Writer::kAppend).number(value ? 1 : 0);
+}
+
+void PackedNoun::appendDate(const vestrel::DateTime& date, std::string& out) {
+    out.push_back(static_cast<char>(XMLRPC_TYPE_DATETIME));
+    Writer writer(out, Writer::kAppend);
+    for (const int field : {date.year, date.month, date.day, date.hour, date.minute, date.second}) {
+        writer.number(static_cast<std::uint64_t>(field));
+    }
+    // No fraction.
+    writer.number(0);
+}
+
+void PackedNoun::appendNil(std::string& out) {
+    out.push_back(static_cast<char>(XMLRPC_TYPE_NIL));
+}
+
 namespace {
 
 void insertHead(std::size_t start, xmlrpc_type type, std::uint64_t count, std::string& out) {

@@ -55,6 +55,14 @@ void JVovavAroziInterface::init() {
     addMailMessageId = methodId("addMailMessage",
                                 "(Lcom/vestrel/orvane/nouns/MailMessage;Lcom/vestrel/orvane/nouns/"
                                 "Person;Ljava/util/Vector;Ljava/util/Vector;Z)V");
+    try {
+        addPackedMailMessageId =
+            methodId("addPackedMailMessage", "([BLcom/vestrel/orvane/vovavarozi/StringCache;Z)V");
+    } catch (vestrel::BaseError*) {
+        // A server without it takes each message as Java nouns; the error
+        // belongs to the calling thread's release pool.
+        addPackedMailMessageId = nullptr;
+    }
     setActiveNounId = methodId("setActiveNoun", signature({"(", kNoun, ")", kNoun}).c_str());
     removeAllNounsId = methodId("removeAllNouns", "()V");
     removeNounId = methodId("removeNoun", signature({"(", kNoun, ")V"}).c_str());
@@ -165,6 +173,15 @@ vestrel::BaseError* JVovavAroziInterface::addMailMessage(const JBaseNoun& messag
         env().CallVoidMethod(javaObject, addMailMessageId, message.getObject(),
                              sender != nullptr ? sender->getObject() : nullptr,
                              recipients.getObject(), attachments.getObject(),
+                             static_cast<jboolean>(forceUpdate ? JNI_TRUE : JNI_FALSE));
+        return nullptr;
+    });
+}
+
+vestrel::BaseError* JVovavAroziInterface::addPackedMailMessage(jbyteArray block, jobject people,
+                                                               bool forceUpdate) {
+    return guarded([&]() -> vestrel::BaseError* {
+        env().CallVoidMethod(javaObject, addPackedMailMessageId, block, people,
                              static_cast<jboolean>(forceUpdate ? JNI_TRUE : JNI_FALSE));
         return nullptr;
     });

@@ -3,6 +3,7 @@
 #include "orvane/bridge/JBaseNoun.h"
 #include "orvane/bridge/JEntourageAgentStatus.h"
 #include "orvane/bridge/JStringCache.h"
+#include "orvane/bridge/PackedMail.h"
 #include "orvane/jni/adapters/JVector.h"
 #include "orvane/jni/adapters/JavaLocalRef.h"
 #include "orvane/jni/adapters/JniErrors.h"
@@ -28,6 +29,10 @@ VovavAroziJNIProxy::VovavAroziJNIProxy() {
     stringCache_ = std::make_unique<JStringCache>();
     env_ = std::make_unique<ThreadsafeJNIEnv>();
     vovavArozi_ = std::make_unique<JVovavAroziInterface>();
+}
+
+VovavAroziJNIProxy::VovavAroziJNIProxy(AsJavaNouns) : VovavAroziJNIProxy() {
+    packsMail_ = false;
 }
 
 VovavAroziJNIProxy::VovavAroziJNIProxy(WithoutInterface) {
@@ -309,6 +314,9 @@ BaseError* VovavAroziJNIProxy::addMailMessage(Message* message, Person* sender,
     if (BaseError* error = requireInterface()) {
         return error;
     }
+    if (vovavArozi_->offersPackedMail() && packsMail_) {
+        return addPackedMailMessage(*message, sender, recipients, attachments, forceUpdate);
+    }
     JBaseNoun javaMessage(*message);
     std::unique_ptr<JBaseNoun> javaSender = sender != nullptr ? cachedPerson(*sender) : nullptr;
     JVector javaRecipients;
@@ -324,6 +332,25 @@ BaseError* VovavAroziJNIProxy::addMailMessage(Message* message, Person* sender,
     javaSender.reset();
     stringCache_->checkSize();
     return error;
+}
+
+BaseError* VovavAroziJNIProxy::addPackedMailMessage(Message& message, Person* sender,
+                                                    const NounVector& recipients,
+                                                    const NounVector& attachments,
+                                                    bool forceUpdate) {
+    // One buffer for the crawl thread's life: a message's block is a few
+    // hundred bytes to a few kilobytes, and one that grew past this is let go.
+    constexpr std::size_t kKeptBuffer = 64 * 1024;
+    thread_local std::string buffer;
+    PackedMail::pack(message, sender, recipients, attachments, buffer);
+    auto& env = JavaAdapter::env();
+    const auto size = static_cast<jsize>(buffer.size());
+    JavaLocalRef<jbyteArray> block(env.NewByteArray(size));
+    env.SetByteArrayRegion(block.get(), 0, size, reinterpret_cast<const jbyte*>(buffer.data()));
+    if (buffer.capacity() > kKeptBuffer) {
+        std::string().swap(buffer);
+    }
+    return vovavArozi_->addPackedMailMessage(block.get(), stringCache_->getObject(), forceUpdate);
 }
 
 BaseError* VovavAroziJNIProxy::syncNoun(std::span<const std::u16string> urls) {

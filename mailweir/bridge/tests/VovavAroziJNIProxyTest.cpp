@@ -1,13 +1,17 @@
 #include "orvane/bridge/VovavAroziJNIProxy.h"
 
 #include "BridgeTest.h"
+#include "orvane/model/FileInstance.h"
 #include "orvane/model/Message.h"
 #include "orvane/model/Person.h"
 #include "orvane/server/EmailAgent.h"
 #include "orvane/server/FilesystemAgent.h"
 #include "vestrel/Ref.h"
+#include "vestrel/TextEncoding.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
 
 namespace orvane {
 namespace {
@@ -20,6 +24,54 @@ class ProxyWithoutInterface : public VovavAroziJNIProxy {
 public:
     ProxyWithoutInterface() : VovavAroziJNIProxy(WithoutInterface{}) {}
 };
+
+// A proxy that hands each message over as Java nouns, as to a server that
+// takes no packed ones.
+class ProxyOfJavaNouns : public VovavAroziJNIProxy {
+public:
+    ProxyOfJavaNouns() : VovavAroziJNIProxy(AsJavaNouns{}) {}
+};
+
+// What a noun carries, by name, in a form to compare: a Java noun carries
+// no doubles.
+std::map<std::string, std::string> carried(BaseNoun& noun) {
+    std::map<std::string, std::string> shown;
+    for (int i = 0; i < noun.getPropertyCount(); ++i) {
+        const std::string key = noun.getPropertyKeyAt(i);
+        switch (noun.getPropertyTypeAt(i)) {
+        case kNounPropertyInteger:
+            shown[key] = "integer " + std::to_string(noun.getInt64Property(key.c_str()));
+            break;
+        case kNounPropertyBoolean:
+            shown[key] = noun.getBoolProperty(key.c_str()) ? "true" : "false";
+            break;
+        case kNounPropertyString:
+            shown[key] = "text " + vestrel::toNarrow(noun.getStringProperty(key.c_str()),
+                                                     vestrel::kEncodingUtf8);
+            break;
+        case kNounPropertyDate: {
+            const vestrel::DateTime d = noun.getDateProperty(key.c_str());
+            for (const int field : {d.year, d.month, d.day, d.hour, d.minute, d.second}) {
+                shown[key] += std::to_string(field) + " ";
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return shown;
+}
+
+// An error's text with its parameters, for a failure's message.
+std::string textOf(BaseError* error) {
+    if (error == nullptr) {
+        return "no error";
+    }
+    std::u16string text = error->getDefaultText();
+    error->substituteParameters(text);
+    return vestrel::toNarrow(text, vestrel::kEncodingUtf8);
+}
 
 class VovavAroziJNIProxyTest : public BridgeTest {
 protected:
@@ -67,6 +119,18 @@ protected:
         made->setName(u"Ann");
         made->setStringProperty("EmailAddress", u"ann@example.org");
         return made;
+    }
+
+    // What the server got as the noun of an argument of a recorded call.
+    std::map<std::string, std::string> arrived(jobject noun) {
+        BaseNoun* native = toNativeNoun(noun);
+        return native != nullptr ? carried(*native) : std::map<std::string, std::string>{};
+    }
+    LocalRef<jobject> element(jobject vector, int index) {
+        jmethodID at = methodOf(vector, "elementAt", "(I)Ljava/lang/Object;");
+        LocalRef<jobject> value(env(), env()->CallObjectMethod(vector, at, index));
+        failedCall("elementAt");
+        return value;
     }
 
     LocalRef<jobject> server;
@@ -198,6 +262,140 @@ TEST_F(VovavAroziJNIProxyTest, ASenderMetTwiceIsBuiltOnce) {
     auto recipientVector = argument(0, 2);
     EXPECT_EQ(callInt(recipientVector.get(), "size", "()I"), 1);
     EXPECT_EQ(className(argument(0, 0).get()), "com.vestrel.orvane.nouns.MailMessage");
+}
+
+// The crawl hands each message over in one packed block; the server must
+// get every property, person and attachment it got as Java nouns.
+TEST_F(VovavAroziJNIProxyTest, APackedMessageArrivesAsItsJavaNounsWould) {
+    auto nouns = vestrel::Ref<VovavAroziJNIProxy>::adopt(new ProxyOfJavaNouns);
+    const std::u16string unusual = u"Caf\u00e9 \u65e5\u672c \U0001F600 \uFDD0 line\r\nend\ttab";
+    auto file = [](const char16_t* url) {
+        auto made = vestrel::Ref<FileInstance>::adopt(new FileInstance);
+        made->setURL(url);
+        made->setName(u"plan.pdf");
+        made->setPath(url);
+        made->setSize(5000000000LL);
+        made->setCreationDate(vestrel::DateTime(2025, 1, 31, 23, 59, 59));
+        return made;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Message&)> fill;
+        bool sender;
+        NounVector recipients;
+        NounVector attachments;
+    };
+    auto named = person(u"smtp:j%C3%BCrgen%40example.org");
+    named->setName(unusual);
+    auto bob = person(u"smtp:bob%40example.org");
+    auto carol = person(u"smtp:carol%40example.org");
+    auto first = file(u"outlook:/10/a");
+    auto second = file(u"outlook:/10/b");
+    const Case rows[] = {
+        {"no people and nothing attached", [](Message&) {}, false, {}, {}},
+        {"every kind of value",
+         [](Message& m) {
+             m.setSize(-5000000000LL);
+             m.setInt64Property("Count", 7);
+             m.setInt64Property("Zero", 0);
+             m.setInt64Property("Least", INT64_MIN);
+             m.setBeenRead(true);
+             m.setBoolProperty("Flagged", false);
+             m.setDate(vestrel::DateTime(2024, 2, 29, 0, 0, 0));
+             // Java nouns carry no doubles, packed or not.
+             m.setDoubleProperty("Score", 0.25);
+         },
+         true,
+         {},
+         {}},
+        {"empty texts",
+         [](Message& m) {
+             m.setName(u"");
+             m.setStringProperty("Topic", u"");
+         },
+         true,
+         {},
+         {}},
+        {"long and unusual texts",
+         [&](Message& m) {
+             m.setStringProperty("Digest", std::u16string(200000, u'\u00e4'));
+             m.setStringProperty("Subject", unusual);
+         },
+         true,
+         {named.get()},
+         {}},
+        {"several recipients and attachments",
+         [](Message&) {},
+         true,
+         {bob.get(), named.get(), carol.get()},
+         {first.get(), second.get()}},
+    };
+    int sent = 0;
+    for (const auto& row : rows) {
+        auto made = message(u"outlook:/10");
+        row.fill(*made);
+        auto from = person(u"smtp:ann%40example.org");
+        const NounVector& recipients = row.recipients;
+        const NounVector& attachments = row.attachments;
+        Person* sender = row.sender ? from.get() : nullptr;
+        BaseError* error =
+            proxy->addMailMessage(made.get(), sender, recipients, attachments, false);
+        ASSERT_EQ(error, nullptr) << row.name << ": " << textOf(error);
+        error = nouns->addMailMessage(made.get(), sender, recipients, attachments, false);
+        ASSERT_EQ(error, nullptr) << row.name << ": " << textOf(error);
+        const int packed = sent++ * 2;
+        const int asNouns = packed + 1;
+        ASSERT_EQ(calls(), asNouns + 1) << row.name;
+
+        auto expected = carried(*made);
+        EXPECT_EQ(expected.count("Score"), 0u);
+        EXPECT_EQ(arrived(argument(packed, 0).get()), expected) << row.name;
+        EXPECT_EQ(arrived(argument(asNouns, 0).get()), expected) << row.name;
+        EXPECT_EQ(className(argument(packed, 0).get()), "com.vestrel.orvane.nouns.MailMessage");
+        if (row.sender) {
+            EXPECT_EQ(arrived(argument(packed, 1).get()), carried(*from)) << row.name;
+            EXPECT_EQ(className(argument(packed, 1).get()), "com.vestrel.orvane.nouns.Person");
+        } else {
+            EXPECT_FALSE(argument(packed, 1)) << row.name;
+        }
+        for (int part : {2, 3}) {
+            const auto& natives = part == 2 ? row.recipients : row.attachments;
+            auto packedVector = argument(packed, part);
+            auto nounVector = argument(asNouns, part);
+            ASSERT_EQ(callInt(packedVector.get(), "size", "()I"), static_cast<int>(natives.size()))
+                << row.name;
+            for (std::size_t i = 0; i < natives.size(); ++i) {
+                const auto index = static_cast<int>(i);
+                auto want = carried(*natives[i]);
+                EXPECT_EQ(arrived(element(packedVector.get(), index).get()), want)
+                    << row.name << " part " << part << " item " << i;
+                EXPECT_EQ(arrived(element(nounVector.get(), index).get()), want)
+                    << row.name << " part " << part << " item " << i;
+            }
+        }
+        EXPECT_EQ(boxed(argument(packed, 4).get(), "toString", "()Ljava/lang/String;"), u"false");
+    }
+    auto type = findClass("com/vestrel/orvane/vovavarozi/VovavAroziInterface");
+    EXPECT_EQ(env()->GetIntField(server.get(), env()->GetFieldID(type.get(), "packedCalls", "I")),
+              sent)
+        << "the proxy packs where the server takes packed messages";
+}
+
+TEST_F(VovavAroziJNIProxyTest, APackedMessageTheServerRefusesFailsAlone) {
+    auto id = javaString(std::string("errRefused"));
+    setField("throwId", "Ljava/lang/String;", id.get());
+    auto ann = person(u"smtp:ann%40example.org");
+    BaseError* error =
+        proxy->addMailMessage(message(u"outlook:/11").get(), ann.get(), {}, {}, false);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"errRefused");
+    setField("throwId", "Ljava/lang/String;", nullptr);
+    ASSERT_EQ(proxy->addMailMessage(message(u"outlook:/12").get(), ann.get(), {}, {}, false),
+              nullptr);
+    ASSERT_EQ(calls(), 2);
+    EXPECT_EQ(arrived(argument(1, 0).get()), carried(*message(u"outlook:/12")));
+    // The person met in the refused message is handed back from the cache.
+    EXPECT_TRUE(env()->IsSameObject(argument(0, 1).get(), argument(1, 1).get()));
 }
 
 TEST_F(VovavAroziJNIProxyTest, SyncNounHandsOverAVectorOfUrls) {

@@ -9,13 +9,13 @@
 #include <cstring>
 #include <linux/sockios.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vestrel/testing/Eventually.h>
+#include <vestrel/testing/WaitReadable.h>
 
 namespace orvane::platform::http::testing {
 namespace {
@@ -29,23 +29,7 @@ constexpr auto kStepDeadline = std::chrono::seconds(20);
 constexpr auto kAcceptDeadline = std::chrono::seconds(180);
 constexpr auto kDripPause = std::chrono::milliseconds(20);
 
-bool waitReadable(int fd, Clock::time_point deadline) {
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd entry{fd, POLLIN, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-    }
-}
+using vestrel::testing::waitReadable;
 
 // Reads more bytes; false at the end of the stream, an error or the deadline.
 bool readMore(int fd, std::string& into, Clock::time_point deadline) {

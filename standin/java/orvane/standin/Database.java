@@ -10,7 +10,6 @@ import java.sql.DriverManager;
 import java.sql.PreparedStatement;
 import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.sql.Savepoint;
 import java.sql.Statement;
 import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
@@ -214,7 +213,9 @@ final class Database implements AutoCloseable {
             // Amid the gatherer's finished units this call is undone alone when it fails, and
             // commits them only when it wrote: a call that reads waits for no commit.
             boolean amid = outer && !unit && pendingUnits > 0;
-            Savepoint start = unit || amid ? savepoint() : null;
+            if (unit || amid) {
+                savepoint();
+            }
             long writesBefore = writes;
             ++depth;
             boolean done = false;
@@ -231,9 +232,9 @@ final class Database implements AutoCloseable {
                 --depth;
                 if (depth == 0) {
                     if (unit) {
-                        finishUnit(start, done);
+                        finishUnit(done);
                     } else if (amid) {
-                        finishAmid(start, done, writes != writesBefore);
+                        finishAmid(done, writes != writesBefore);
                     } else {
                         finish(done);
                     }
@@ -413,16 +414,21 @@ final class Database implements AutoCloseable {
         }
     }
 
-    private Savepoint savepoint() {
+    /**
+     * A unit's or an amid call's savepoint, by statements prepared once: the driver's own
+     * savepoints compile their statements anew each time, which cost a gathering more than the
+     * savepoint itself. At most one is open at a time, so one name serves.
+     */
+    private void savepoint() {
         try {
-            return connection.setSavepoint();
+            statement("SAVEPOINT unit").execute();
         } catch (SQLException e) {
             throw new Failure(e);
         }
     }
 
-    private void finishUnit(Savepoint start, boolean keep) {
-        endSavepoint(start, keep);
+    private void finishUnit(boolean keep) {
+        endSavepoint(keep);
         if (!keep) {
             return;
         }
@@ -435,21 +441,21 @@ final class Database implements AutoCloseable {
     }
 
     /** A call amid the gatherer's pending units ends: when it wrote, all is committed now. */
-    private void finishAmid(Savepoint start, boolean keep, boolean wroteHere) {
-        endSavepoint(start, keep);
+    private void finishAmid(boolean keep, boolean wroteHere) {
+        endSavepoint(keep);
         if (keep && wroteHere) {
             commitPending();
         }
     }
 
     /** Keeps or undoes what was done since the savepoint, and lets the savepoint go. */
-    private void endSavepoint(Savepoint start, boolean keep) {
+    private void endSavepoint(boolean keep) {
         try {
             if (!keep) {
                 ++otherChanges;
-                connection.rollback(start);
+                statement("ROLLBACK TO unit").execute();
             }
-            connection.releaseSavepoint(start);
+            statement("RELEASE unit").execute();
         } catch (SQLException e) {
             // SQLite may have ended the whole transaction itself: the units pending in it are gone.
             pendingUnits = 0;

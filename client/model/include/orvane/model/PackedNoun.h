@@ -55,6 +55,13 @@ public:
     // The name's number, written; 0 (and nothing written) when the name is
     // not one the shared table lists.
     static std::uint32_t appendMemberName(std::string_view name, std::string& out);
+    // The name spelled out, for a reader without the shared table (the
+    // server's Java side): a packed noun reads it as any unlisted name.
+    static void appendMemberText(std::string_view name, std::string& out);
+    static void appendInteger(std::int64_t value, std::string& out);
+    static void appendBool(bool value, std::string& out);
+    static void appendDate(const vestrel::DateTime& date, std::string& out);
+    static void appendNil(std::string& out);
     static void closeStruct(std::size_t start, std::uint64_t members, std::string& out);
     static void closeArray(std::size_t start, std::uint64_t items, std::string& out);
 

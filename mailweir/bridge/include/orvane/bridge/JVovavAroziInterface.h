@@ -34,6 +34,11 @@ public:
     vestrel::BaseError* addMailMessage(const JBaseNoun& message, const JBaseNoun* sender,
                                        const JVector& recipients, const JVector& attachments,
                                        bool forceUpdate);
+    // The same from a block of PackedMail, the people among them handed
+    // back from the crawl's StringCache as addMailMessage's are. Only where
+    // the server offers it.
+    bool offersPackedMail() const { return addPackedMailMessageId != nullptr; }
+    vestrel::BaseError* addPackedMailMessage(jbyteArray block, jobject people, bool forceUpdate);
     vestrel::BaseError* setActiveNoun(const JBaseNoun& noun, std::unique_ptr<JBaseNoun>& out);
     vestrel::BaseError* removeNoun(const JBaseNoun& noun);
     vestrel::BaseError* removeAllNouns();
@@ -64,6 +69,7 @@ private:
     jmethodID getNounPropertyId = nullptr;
     jmethodID getFullNounId = nullptr;
     jmethodID addMailMessageId = nullptr;
+    jmethodID addPackedMailMessageId = nullptr;
     jmethodID setActiveNounId = nullptr;
     jmethodID removeAllNounsId = nullptr;
     jmethodID removeNounId = nullptr;

@@ -111,6 +111,10 @@ private:
     vestrel::BaseError* writeProperty(bool persistent, std::u16string_view agentUrl,
                                       std::u16string_view key, const vestrel::PropertyValue& value);
     vestrel::BaseError* fetchNoun(bool full, BaseNoun* noun, BaseNoun*& result);
+    // The message and its people in one block, where the server offers it.
+    vestrel::BaseError* addPackedMailMessage(Message& message, Person* sender,
+                                             const NounVector& recipients,
+                                             const NounVector& attachments, bool forceUpdate);
     // The Java person of a noun, from the cache by URL or built and cached.
     std::unique_ptr<JBaseNoun> cachedPerson(BaseNoun& person);
     std::int32_t reportStatus(const TaskStatus& status, const char* method, const char* signature,
@@ -120,11 +124,16 @@ private:
     std::unique_ptr<ThreadsafeJNIEnv> env_;
     std::unique_ptr<JVovavAroziInterface> vovavArozi_;
     jobject agentObject_ = nullptr;
+    bool packsMail_ = true;
 
 protected:
     // For tests of the proxy without a server object.
     struct WithoutInterface {};
     explicit VovavAroziJNIProxy(WithoutInterface);
+    // For tests of the messages handed over as Java nouns, as to a server
+    // that takes no packed ones.
+    struct AsJavaNouns {};
+    explicit VovavAroziJNIProxy(AsJavaNouns);
 };
 
 } // namespace orvane

@@ -69,6 +69,18 @@ public class VovavAroziInterface {
                                Vector<Object> attachments, boolean force) throws Exception {
         server().addMailMessage(message, sender, recipients, attachments, force);
     }
+    /**
+     * The same from the block the mail agent's library packs (see {@link PackedMail}), its people
+     * met again handed back from the crawl's cache, which is then kept within its size.
+     */
+    public void addPackedMailMessage(byte[] block, StringCache people, boolean force) throws Exception {
+        try {
+            PackedMail mail = PackedMail.read(block, people);
+            server().addMailMessage(mail.message(), mail.sender(), mail.recipients(), mail.attachments(), force);
+        } finally {
+            people.checkSize();
+        }
+    }
     public BaseNoun setActiveNoun(BaseNoun noun) throws Exception { return server().setActiveNoun(noun); }
     public void removeAllNouns() throws Exception { server().removeAllNouns(); }
     public void removeNoun(BaseNoun noun) throws Exception { server().removeNoun(noun); }

@@ -22,6 +22,8 @@ public class VovavAroziInterface {
     public boolean answerNull;
     public String throwId;
     public Vector<Object> agents = new Vector<>();
+    /** How many messages came packed; each is recorded as addMailMessage with what it unpacked to. */
+    public int packedCalls;
 
     public static VovavAroziInterface getVovavAroziInterfaceSingleton() { return singleton; }
 
@@ -32,6 +34,7 @@ public class VovavAroziInterface {
         answerNull = false;
         throwId = null;
         agents = new Vector<>();
+        packedCalls = 0;
     }
 
     public synchronized int callCount() { return calls.size(); }
@@ -81,6 +84,17 @@ public class VovavAroziInterface {
     public void addMailMessage(MailMessage message, Person sender, Vector<Object> recipients,
                                Vector<Object> attachments, boolean force) throws OrvaneException {
         record("addMailMessage", message, sender, recipients, attachments, force);
+    }
+    public void addPackedMailMessage(byte[] block, StringCache people, boolean force) throws OrvaneException {
+        try {
+            synchronized (this) {
+                ++packedCalls;
+            }
+            PackedMail mail = PackedMail.read(block, people);
+            addMailMessage(mail.message(), mail.sender(), mail.recipients(), mail.attachments(), force);
+        } finally {
+            people.checkSize();
+        }
     }
     public BaseNoun setActiveNoun(BaseNoun noun) throws OrvaneException { return nounAnswer("setActiveNoun", noun); }
     public void removeAllNouns() throws OrvaneException { record("removeAllNouns"); }

@@ -86,6 +86,12 @@ std::optional<std::string> startJava(const ServerLayout& layout, const std::stri
     // server never uses again: two arenas serve the server's few native
     // threads.
     options.environment.emplace_back("MALLOC_ARENA_MAX", "2");
+    // Once a large block (a message with attachments) is freed, the C
+    // library raises the size from which blocks get pages of their own to
+    // it, so the next ones come from the arenas instead and leave them
+    // holding those pages amid what lasts; a fixed threshold keeps large
+    // blocks apart and gives their pages back as they are freed.
+    options.environment.emplace_back("MALLOC_MMAP_THRESHOLD_", "131072");
     if (const auto error = process::startDetached(*program, parameters.arguments(), options)) {
         return "cannot run " + *program + ": " + error.message();
     }

@@ -195,6 +195,17 @@ final class Database implements AutoCloseable {
      * or another thread's call writes.
      */
     <T> T call(Work<T> work) throws ServerFault {
+        try {
+            return locked(work);
+        } finally {
+            // Between two units, where no call waits on the gatherer for the collection.
+            if (gatherer == Thread.currentThread() && !lock.isHeldByCurrentThread()) {
+                MemoryRelease.whileGathering();
+            }
+        }
+    }
+
+    private <T> T locked(Work<T> work) throws ServerFault {
         lock.lock();
         try {
             boolean outer = depth == 0;

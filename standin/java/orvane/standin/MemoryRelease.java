@@ -22,7 +22,43 @@ final class MemoryRelease {
      */
     static final long AGAIN_AFTER_MILLIS = 10_000;
 
+    /**
+     * How much of the heap a gathering may fill before it is collected whole. Each message leaves
+     * garbage that outlives the young collections (the people kept at hand that make way for
+     * others, what was in flight), and the collector grows the old generation to hold it rather
+     * than collect it, up to the heap's limit: 64 MiB resident by a long gathering's middle, for
+     * some 12 MiB in use. Collected whole at this bound, the heap stays near it, at the cost of a
+     * full collection (some 30 ms) every few seconds.
+     */
+    static final long GATHERING_HEAP_BYTES = 32L << 20;
+    /**
+     * What the heap must have grown by since the last such collection: while calls keep more than
+     * the bound in use (a large legend on its way), a collection would free little and come again
+     * at the next message.
+     */
+    static final long GATHERING_GROWTH_BYTES = 16L << 20;
+
+    /** The heap in use after the last collection between a gathering's units. */
+    private static long inUseAfterCollection;
+
     private MemoryRelease() {}
+
+    /**
+     * Between a gathering's units, on its one thread: the heap is collected whole once it holds
+     * more than its bound, and grew by enough since the last time.
+     */
+    static void whileGathering() {
+        long inUse = inUse();
+        if (inUse > GATHERING_HEAP_BYTES && inUse - inUseAfterCollection > GATHERING_GROWTH_BYTES) {
+            System.gc();
+            inUseAfterCollection = inUse();
+        }
+    }
+
+    private static long inUse() {
+        Runtime runtime = Runtime.getRuntime();
+        return runtime.totalMemory() - runtime.freeMemory();
+    }
 
     /** Once at a gathering's end and once more a while after it. */
     static void afterGathering(Database db) {

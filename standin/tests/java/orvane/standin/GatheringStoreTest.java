@@ -1,5 +1,7 @@
 package orvane.standin;
 
+import java.lang.management.GarbageCollectorMXBean;
+import java.lang.management.ManagementFactory;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -21,7 +23,8 @@ public final class GatheringStoreTest {
 
     public static void main(String[] args) throws Exception {
         StoreTest[] tests = {GatheringStoreTest::peopleChangedOrRemovedMeanwhileAreRelatedAsTheyAreNow,
-                             GatheringStoreTest::aFailingMessageIsUndoneAloneAndWhatItAddedIsNotRelatedLater};
+                             GatheringStoreTest::aFailingMessageIsUndoneAloneAndWhatItAddedIsNotRelatedLater,
+                             GatheringStoreTest::theHeapIsCollectedPastItsBoundButNotAgainAtEveryUnit};
         for (StoreTest test : tests) {
             Path folder = Files.createTempDirectory("gathering-store");
             try {
@@ -94,6 +97,58 @@ public final class GatheringStoreTest {
             nouns.addMessage(message(3), false, List.of(sender("carol")));
             return null;
         });
+    }
+
+    /**
+     * Garbage that outlived the young collections (as a gathering's does) is collected between two
+     * units once it passes the heap's bound; data a call keeps in use past the bound is not
+     * collected again at every unit, which would stop the gathering at each message.
+     */
+    private static void theHeapIsCollectedPastItsBoundButNotAgainAtEveryUnit(Path folder) throws Exception {
+        long past = MemoryRelease.GATHERING_HEAP_BYTES + (16L << 20);
+        try (Database db = Database.open(folder)) {
+            NounStore nouns = new NounStore(db);
+            nouns.gathering(() -> {
+                List<byte[]> garbage = fill(past);
+                garbage.clear();
+                long before = fullCollections();
+                nouns.addMessage(message(1), false, List.of(sender("ann")));
+                check(fullCollections() > before, "the garbage past the bound is collected after the unit");
+                Runtime runtime = Runtime.getRuntime();
+                check(runtime.totalMemory() - runtime.freeMemory() < MemoryRelease.GATHERING_HEAP_BYTES,
+                      "what is left in use is within the bound");
+
+                List<byte[]> inUse = fill(past);
+                long kept = fullCollections();
+                for (int n = 2; n <= 40; ++n) {
+                    nouns.addMessage(message(n), false, List.of(sender("ann")));
+                }
+                check(fullCollections() - kept <= 1, "data kept in use is collected at most once, not at every unit");
+                check(inUse.size() == (int) (past >> 20), "the data stayed in use");
+                return null;
+            });
+            check(nouns.rowOf(messageUrl(40)) != 0, "the gathering stored its messages");
+        }
+    }
+
+    /** Blocks of a MiB, so many that the young collections move most of them to the old generation. */
+    private static List<byte[]> fill(long bytes) {
+        List<byte[]> blocks = new ArrayList<>();
+        for (long made = 0; made < bytes; made += 1 << 20) {
+            blocks.add(new byte[1 << 20]);
+        }
+        return blocks;
+    }
+
+    /** Collections of the whole heap so far, as the server's collector counts them. */
+    private static long fullCollections() {
+        long count = 0;
+        for (GarbageCollectorMXBean collector : ManagementFactory.getGarbageCollectorMXBeans()) {
+            if (collector.getName().equals("MarkSweepCompact")) {
+                count += collector.getCollectionCount();
+            }
+        }
+        return count;
     }
 
     /** A test on a store in a folder of its own. */

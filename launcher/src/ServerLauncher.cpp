@@ -83,11 +83,10 @@ std::optional<std::string> startJava(const ServerLayout& layout, const std::stri
     options.outputFile = outputFile;
     // Each thread that allocates gets an arena of its own by default, and a
     // gathering's reader threads leave theirs full of freed pages the
-    // server never uses again. Fewer arenas than the threads that parse
-    // messages side by side make them and the crawl queue on each other's
-    // locks: eight, about one for each of them (with large blocks kept out
-    // of the arenas, below, what they hold after a gathering stays small).
-    options.environment.emplace_back("MALLOC_ARENA_MAX", "8");
+    // server never uses again. Two arenas made the threads that parse
+    // messages side by side and the crawl queue on each other's locks;
+    // eight held more at once than the server may take: four.
+    options.environment.emplace_back("MALLOC_ARENA_MAX", "4");
     // Once a large block (a message with attachments) is freed, the C
     // library raises the size from which blocks get pages of their own to
     // it, so the next ones come from the arenas instead and leave them

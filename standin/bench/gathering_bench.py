@@ -13,7 +13,8 @@ figure beside its floor in the same run:
    beside the idle server before it;
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
    messages, beside the processor time of the same server starting without a mail agent;
-5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering.
+5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
+   tree is read once before the gathering, so both find it in the page cache.
 
     standin/bench/gathering_bench.py [--kept-store DIR] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
@@ -215,6 +216,16 @@ def start_gathering(rpc):
     rpc.setAgentTaskState(AGENT, "troll", 1)
 
 
+def read_through(maildir):
+    """Every file of the tree read once, so that the gathering and `notmuch new` after it both find
+    the mailbox in the page cache (otherwise the gathering alone pays for reading it from disk)."""
+    for folder, _, files in os.walk(maildir):
+        for name in files:
+            with open(os.path.join(folder, name), "rb") as f:
+                while f.read(1 << 20):
+                    pass
+
+
 def gathering(work, config):
     server = LaunchedServer(work, config)
     print(f"the server runs {server.runtime()} (load {load()})")
@@ -372,6 +383,7 @@ def main():
         else:
             # As on a system that ran before: the runtime's class archive is written as a server ends.
             LaunchedServer(work, work / "no-mail").stop()
+            read_through(maildir)
             gathering(work, config)
             if KEPT_STORE:
                 shutil.copytree(work / "user", KEPT_STORE / "user", symlinks=True)

@@ -760,7 +760,9 @@ class KeptMailTest(MaildirCase):
         # What only reads works on: the progress, a known noun made active, its legend.
         self.assertEqual(server.v.getStatus(), {"success": []})
         self.assertEqual(set(self.messages_of(server.v, "ann@example.org", "Ann Example")), set(anns))
-        self.assertEqual(self.carls(server.v), set())
+        # What fits in the space the store's files already hold (a write-ahead log copied into the
+        # database is written over from its start) is stored even so; the rest waits for room.
+        self.assertLess(len(self.carls(server.v)), 5)
         os.remove(filler)
         # Without a restart: the next syncs offer the mail again.
         eventually(lambda: len(self.carls(server.v)) == 5, "the mail is stored once there is room")

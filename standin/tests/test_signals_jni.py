@@ -79,7 +79,9 @@ class JniSignalTest(unittest.TestCase):
         v.registerSignalCatcher(support.THROWER, {"HWND": self.peer.hwnd + 1000, "MessageID": 1026})
         v.setActiveNoun(support.message(1))
         self.assertEqual(self.peer.line().split(), ["POST", str(self.peer.hwnd), "1026", "1", "0"])
-        # The catcher whose window does not exist is dropped after its failed post.
+        # The catcher whose window does not exist is dropped after its failed post; the call log
+        # answers once both posts are done, so the next signal finds it gone.
+        self.standin.server.StandIn.callLog()
         v.setActiveNoun(support.message(2))
         self.assertEqual(self.peer.line().split(), ["POST", str(self.peer.hwnd), "1026", "1", "0"])
         results = [(e["params"][0], e["result"]) for e in self.standin.server.StandIn.callLog()

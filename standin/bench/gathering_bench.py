@@ -65,6 +65,7 @@ CALL_GAP = 0.5
 AFTER_GATHERING = 30
 FIRST_POLL = 0.1
 POLL = 1.0
+END_POLL = 0.05
 
 
 class Server:
@@ -226,6 +227,17 @@ def read_through(maildir):
                     pass
 
 
+def wizard_shows_end(rpc, start, next_poll):
+    """When the gathering page, asking once a second, shows the end: the ended task is listed once
+    more, and the page shows the completion at the first poll that finds the list empty."""
+    while True:
+        time.sleep(max(0.0, next_poll - (time.monotonic() - start)))
+        now = time.monotonic() - start
+        if troll_status(rpc) is None:
+            return now
+        next_poll = now + POLL
+
+
 def gathering(work, config):
     server = LaunchedServer(work, config)
     print(f"the server runs {server.runtime()} (load {load()})")
@@ -248,28 +260,34 @@ def gathering(work, config):
     first_progress = None
     samples = []  # (seconds since start, current, maximum, estimate in seconds)
     peak = 0.0
+    next_wizard_poll = 0.0
     while True:
-        status = troll_status(server.rpc)
         now = time.monotonic() - start
+        if now >= next_wizard_poll:
+            status = troll_status(server.rpc)
+            if status and status["MaxItemCount"] > 0:
+                if first_progress is None:
+                    first_progress = now
+                samples.append((now, status["CurItemCount"], status["MaxItemCount"],
+                                status.get("TimeRemaining", 0)))
+            # As the wizard's page asks: often until the first progress, then once a second.
+            next_wizard_poll = now + (FIRST_POLL if first_progress is None else POLL)
         peak = max(peak, server.rss_mib())
-        if status and status["MaxItemCount"] > 0:
-            if first_progress is None:
-                first_progress = now
-            samples.append((now, status["CurItemCount"], status["MaxItemCount"], status.get("TimeRemaining", 0)))
         if prop(server.rpc, "TrollComplete"):
             break
-        # As the wizard's page asks: often until the first progress, then once a second.
-        time.sleep(FIRST_POLL if first_progress is None else POLL)
+        # The end itself is watched closely: the wizard's once a second would round it up by as much.
+        time.sleep(END_POLL)
     total_seconds = time.monotonic() - start
     gathered_load = load()
+    after = server.rss_mib()
     stop.set()
     caller.join()
-    after = server.rss_mib()
-    time.sleep(AFTER_GATHERING)
+    shown_seconds = wizard_shows_end(server.rpc, start, next_wizard_poll)
+    time.sleep(max(0.0, AFTER_GATHERING - (time.monotonic() - start - total_seconds)))
     idle_after = server.rss_mib()
 
     print(f"gathering of {MESSAGES} messages: {total_seconds:.1f} s, {MESSAGES / total_seconds:.0f} messages/s "
-          f"(load {gathered_load})")
+          f"(load {gathered_load}); the gathering page, asking once a second, shows it done at {shown_seconds:.1f} s")
     print(f"cheap call during the gathering: {summary(times)}; idle floor: {summary(idle)}")
     print(f"first progress shown {first_progress:.2f} s after the start")
     tenth = next(((t, cur, mx, est) for t, cur, mx, est in samples if cur >= mx / 10), None)

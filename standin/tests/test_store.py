@@ -628,6 +628,8 @@ class MaildirCase(StoreCase):
         server = self.start()
         self.start_crawl(server.v)
         eventually(lambda: self.complete(server.v), "the first crawl completes")
+        # As the gathering page sees it end: its task listed once more, then gone from the list.
+        eventually(lambda: server.v.getStatus() == {"success": []}, "the ended crawl leaves the task list")
         return server
 
     def await_second_after(self, times):
@@ -779,6 +781,20 @@ class KeptMailTest(MaildirCase):
         second = self.start()
         eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
         self.assertEqual(len(self.carls(second.v)), 10)
+        second.stop()
+
+    def test_a_gathering_nobody_watches_to_its_end_is_complete_and_not_repeated_after_a_restart(self):
+        first = self.start()
+        self.start_crawl(first.v)
+        # No progress is asked for: the gathering's end alone marks it complete.
+        eventually(lambda: first.v.getAgentProperty(AGENT, "TrollComplete")["success"]["TrollComplete"] is True,
+                   "the gathering completes")
+        first.stop()
+        second = self.start()
+        self.assertIs(second.v.getAgentProperty(AGENT, "TrollComplete")["success"]["TrollComplete"], True)
+        eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
+        self.assertEqual(second.v.getStatus(), {"success": []}, "no gathering runs again")
+        self.assertEqual(len(self.messages_of(second.v, "ann@example.org", "Ann Example")), self.MESSAGES)
         second.stop()
 
     def test_a_message_file_dated_in_the_future_does_not_stop_its_folders_catch_up(self):

@@ -54,7 +54,11 @@ public final class AgentRegistry {
         });
     }
 
-    /** The mail agent's troll ended: the task leaves at the next poll, failed when error is set. */
+    /**
+     * The mail agent's troll ended: the task leaves at the next poll, failed when error is set.
+     * A troll that ended well is complete at once, polled or not: a server stopped before the
+     * next poll must not gather the whole mailbox again at its next start.
+     */
     void endTroll(String url, Map<String, Object> error) {
         db.run(() -> {
             AgentTask task = troll(url);
@@ -62,9 +66,17 @@ public final class AgentRegistry {
                 task.fail(error);
             } else if (task != null) {
                 task.end();
+                markTrollComplete(agents.get(url));
             }
             return null;
         });
+    }
+
+    private void markTrollComplete(Agent a) throws ServerFault, SQLException {
+        if (a != null && !Boolean.TRUE.equals(a.properties.get(Agent.TROLL_COMPLETE))) {
+            Members.put(a.properties, Agent.TROLL_COMPLETE, Boolean.TRUE);
+            saveProperty(a, Agent.TROLL_COMPLETE, false);
+        }
     }
 
     /** The agents stored by an earlier run; the seeded ones when there are none. */
@@ -211,8 +223,7 @@ public final class AgentRegistry {
                         it.remove();
                         db.update("DELETE FROM tasks WHERE agent = ? AND task_id = ?", a.url, task.taskId());
                         if (task.taskId().equals("troll")) {
-                            Members.put(a.properties, Agent.TROLL_COMPLETE, Boolean.TRUE);
-                            saveProperty(a, Agent.TROLL_COMPLETE, false);
+                            markTrollComplete(a);
                         }
                         continue;
                     }

@@ -114,18 +114,25 @@ void DMUI_CStatusBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void DMUI_CStatusBar::moveEvent(QMoveEvent* event) {
-    rememberPlace(pos());
+    // A hidden window is moved only by the window manager letting it go.
+    if (isVisible()) {
+        rememberPlace(pos());
+    }
     QWidget::moveEvent(event);
 }
 
-void DMUI_CStatusBar::hideEvent(QHideEvent* event) {
+void DMUI_CStatusBar::setVisible(bool visible) {
     // A move reported before the window manager told the frame's size gave
     // the client's corner, and the frame's arrival moves nothing: the place
-    // it leaves is the frame's corner as the native window knows it now.
-    if (const QWindow* native = windowHandle()) {
-        rememberPlace(native->framePosition());
+    // the window leaves is its frame's corner, read while the window manager
+    // still frames it. Once it is hidden the frame may be gone, and with it
+    // what tells the frame's corner from the client's.
+    if (!visible && isVisible()) {
+        if (const QWindow* native = windowHandle()) {
+            rememberPlace(native->framePosition());
+        }
     }
-    QWidget::hideEvent(event);
+    QWidget::setVisible(visible);
 }
 
 void DMUI_CStatusBar::rememberPlace(QPoint frameTopLeft) {

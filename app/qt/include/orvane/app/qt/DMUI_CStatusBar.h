@@ -42,13 +42,14 @@ public:
     void setCursorSource(std::function<QPoint()> source) { cursor_ = std::move(source); }
     bool hoverTimerActive() const { return hoverTimer_.isActive(); }
 
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

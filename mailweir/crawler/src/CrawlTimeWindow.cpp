@@ -8,11 +8,16 @@ void CrawlTimeWindow::addBatch(std::int64_t messages, std::uint32_t elapsedMs) {
     if (messages <= 0) {
         return;
     }
-    const double per = static_cast<double>(elapsedMs) / static_cast<double>(messages);
-    const auto whole = static_cast<std::uint32_t>(per);
-    const std::uint32_t fraction = per > whole ? 1 : 0;
-    for (std::int64_t k = 0; k < std::min(messages, kSamplesPerBatch); ++k) {
-        const std::uint32_t sample = whole + (k % 2 == 1 ? fraction : 0);
+    // The k-th sample is the whole milliseconds the batch's time reaches at
+    // its (k+1)-th share less those at its k-th: the samples add up to the
+    // time of as many messages, so a batch faster than a millisecond a
+    // message (every sample 0 or 1) averages what it took, not half a
+    // millisecond.
+    const std::int64_t samples = std::min(messages, kSamplesPerBatch);
+    const auto elapsed = static_cast<std::int64_t>(elapsedMs);
+    for (std::int64_t k = 0; k < samples; ++k) {
+        const auto sample =
+            static_cast<std::uint32_t>((k + 1) * elapsed / messages - k * elapsed / messages);
         samples_.push_back(sample);
         sum_ += sample;
     }

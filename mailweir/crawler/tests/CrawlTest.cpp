@@ -11,6 +11,7 @@
 #include <orvane/platform/mapi/IMAPISession.h>
 #include <set>
 #include <tuple>
+#include <vector>
 #include <vestrel/NumberText.h>
 
 namespace orvane::testing {
@@ -409,6 +410,25 @@ TEST_F(CrawlTest, TheTimeWindowSpreadsFractionsAndKeepsAHundredSamples) {
     }
     EXPECT_EQ(window.size(), 100u);
     EXPECT_DOUBLE_EQ(window.average(), 20.0);
+}
+
+// However fast the messages come, the window's average is the batch's time
+// a message, to within one sample's millisecond spread over the samples.
+TEST_F(CrawlTest, TheTimeWindowAveragesWhatABatchTookAMessage) {
+    struct Case {
+        std::int64_t messages;
+        std::uint32_t elapsedMs;
+    };
+    for (const Case& c : std::vector<Case>{
+             {100, 25}, {100, 130}, {100, 99}, {7, 2}, {100, 0}, {1, 3}, {100, 100000}}) {
+        CrawlTimeWindow window;
+        window.addBatch(c.messages, c.elapsedMs);
+        const double samples = static_cast<double>(window.size());
+        EXPECT_NEAR(window.average(),
+                    static_cast<double>(c.elapsedMs) / static_cast<double>(c.messages),
+                    1.0 / samples)
+            << c.messages << " messages in " << c.elapsedMs << " ms";
+    }
 }
 
 TEST_F(CrawlTest, AQuietCrawlSendsNoStatusAndKeepsNoStatistics) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // Per-message times of the folder being crawled: each batch adds up to 25
-// samples of its average time, a fractional part spread as alternating t
-// and t + 1, and only the newest 100 samples are kept.
+// samples of its average time in whole milliseconds, the fractions spread
+// among them so that they add up to the batch's time for as many messages
+// (10.5 ms a message gives 10 and 11 in turn), and only the newest 100
+// samples are kept.
 
 #include <cstdint>
 #include <deque>

@@ -60,20 +60,32 @@ public final class AgentRegistry {
      * next poll must not gather the whole mailbox again at its next start.
      */
     void endTroll(String url, Map<String, Object> error) {
-        db.run(() -> {
+        boolean endedWell = db.run(() -> {
             AgentTask task = troll(url);
             if (task != null && error != null) {
                 task.fail(error);
             } else if (task != null) {
                 task.end();
-                markTrollComplete(agents.get(url));
+                return true;
             }
-            return null;
+            return false;
         });
+        if (!endedWell) {
+            return;
+        }
+        try {
+            db.run(() -> {
+                markTrollComplete(agents.get(url));
+                return null;
+            });
+        } catch (Database.Failure e) {
+            // A full disk, say: the poll that takes the ended task off the list stores it again.
+            System.err.println("orvane-standin: the gathering's completion is not stored yet: " + e.getMessage());
+        }
     }
 
     private void markTrollComplete(Agent a) throws ServerFault, SQLException {
-        if (a != null && !Boolean.TRUE.equals(a.properties.get(Agent.TROLL_COMPLETE))) {
+        if (a != null) {
             Members.put(a.properties, Agent.TROLL_COMPLETE, Boolean.TRUE);
             saveProperty(a, Agent.TROLL_COMPLETE, false);
         }

@@ -3,7 +3,6 @@ package orvane.standin;
 import java.sql.ResultSet;
 import java.sql.SQLException;
 import java.util.ArrayList;
-import java.util.Iterator;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -79,7 +78,7 @@ public final class AgentRegistry {
                 return null;
             });
         } catch (Database.Failure e) {
-            // A full disk, say: the poll that takes the ended task off the list stores it again.
+            // A full disk, say: the ended task stays until a poll can store its removal and this.
             System.err.println("orvane-standin: the gathering's completion is not stored yet: " + e.getMessage());
         }
     }
@@ -222,21 +221,17 @@ public final class AgentRegistry {
      * that came late (a short mail crawl ends between two polls) still sees it and its counts.
      */
     List<Object> pollStatus() throws ServerFault {
-        return db.call(() -> {
-            List<Object> statuses = new ArrayList<>();
+        List<Map.Entry<Agent, AgentTask>> finished = new ArrayList<>();
+        List<Object> statuses = db.call(() -> {
+            List<Object> listed = new ArrayList<>();
             for (Agent a : agents.values()) {
-                for (Iterator<AgentTask> it = a.tasks.values().iterator(); it.hasNext();) {
-                    AgentTask task = it.next();
+                for (AgentTask task : a.tasks.values()) {
                     if (task.endToBeListed()) {
-                        statuses.add(task.status());
+                        listed.add(task.status());
                         continue;
                     }
                     if (task.isFinished()) {
-                        it.remove();
-                        db.update("DELETE FROM tasks WHERE agent = ? AND task_id = ?", a.url, task.taskId());
-                        if (task.taskId().equals("troll")) {
-                            markTrollComplete(a);
-                        }
+                        finished.add(Map.entry(a, task));
                         continue;
                     }
                     // Only a move is written: a poll of a task that did not move reads alone,
@@ -244,11 +239,39 @@ public final class AgentRegistry {
                     if (task.advance()) {
                         saveTask(a, task);
                     }
-                    statuses.add(task.status());
+                    listed.add(task.status());
                 }
             }
-            return statuses;
+            return listed;
         });
+        for (Map.Entry<Agent, AgentTask> ended : finished) {
+            remove(ended.getKey(), ended.getValue());
+        }
+        return statuses;
+    }
+
+    /**
+     * A finished task leaves the list once its removal, and a troll's completion, are stored.
+     * While they cannot be (a full disk) it stays, unlisted, and the next poll tries again: the
+     * poll itself goes on working, and the completion is not lost with the task.
+     */
+    private void remove(Agent a, AgentTask task) {
+        try {
+            db.run(() -> {
+                if (a.tasks.get(task.taskId()) == task) {
+                    db.update("DELETE FROM tasks WHERE agent = ? AND task_id = ?", a.url, task.taskId());
+                    if (task.taskId().equals("troll")) {
+                        markTrollComplete(a);
+                    }
+                }
+                return null;
+            });
+        } catch (Database.Failure e) {
+            System.err.println("orvane-standin: the ended task " + task.taskId() + " stays until its end is stored: "
+                               + e.getMessage());
+            return;
+        }
+        db.run(() -> a.tasks.remove(task.taskId(), task));
     }
 
     private void start(Agent a, String taskId) throws SQLException {

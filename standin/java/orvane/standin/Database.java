@@ -100,6 +100,12 @@ final class Database implements AutoCloseable {
      */
     private final ReentrantLock lock = new ReentrantLock(true);
     private final Map<String, PreparedStatement> statements = new HashMap<>();
+    /**
+     * Whether a statement failed in the work under way. The driver finalizes a statement whose
+     * execution failed (a full disk, say), and a kept one would fail for good after it: the kept
+     * statements are dropped once the outermost work ends, and prepared again as they are used.
+     */
+    private boolean statementFailed;
     /** True when the schema was created by this open: there is nothing stored yet. */
     private final boolean created;
     private int depth;
@@ -224,6 +230,7 @@ final class Database implements AutoCloseable {
                 done = true;
                 return result;
             } catch (SQLException e) {
+                statementFailed = true;
                 if (wrote) {
                     cannotWrite = e.getMessage();
                 }
@@ -231,12 +238,18 @@ final class Database implements AutoCloseable {
             } finally {
                 --depth;
                 if (depth == 0) {
-                    if (unit) {
-                        finishUnit(done);
-                    } else if (amid) {
-                        finishAmid(done, writes != writesBefore);
-                    } else {
-                        finish(done);
+                    try {
+                        if (unit) {
+                            finishUnit(done);
+                        } else if (amid) {
+                            finishAmid(done, writes != writesBefore);
+                        } else {
+                            finish(done);
+                        }
+                    } finally {
+                        if (statementFailed) {
+                            dropStatements();
+                        }
                     }
                 }
             }
@@ -397,15 +410,25 @@ final class Database implements AutoCloseable {
         }
     }
 
+    /** Lets the kept statements go; the caller holds the lock and no work of it is under way. */
+    private void dropStatements() {
+        statementFailed = false;
+        for (PreparedStatement s : statements.values()) {
+            try {
+                s.close();
+            } catch (SQLException e) {
+                // finalized already
+            }
+        }
+        statements.clear();
+    }
+
     @Override
     public void close() {
         lock.lock();
         try {
             commitPending();
-            for (PreparedStatement s : statements.values()) {
-                s.close();
-            }
-            statements.clear();
+            dropStatements();
             connection.close();
         } catch (SQLException e) {
             System.err.println("orvane-standin: closing the database: " + e.getMessage());
@@ -423,6 +446,7 @@ final class Database implements AutoCloseable {
         try {
             statement("SAVEPOINT unit").execute();
         } catch (SQLException e) {
+            dropStatements();
             throw new Failure(e);
         }
     }
@@ -511,6 +535,7 @@ final class Database implements AutoCloseable {
      */
     private void restart() {
         ++otherChanges;
+        dropStatements();
         try (Statement s = connection.createStatement()) {
             s.execute("ROLLBACK");
         } catch (SQLException e) {

@@ -122,7 +122,9 @@ public final class VovavAroziMethods {
             agents.setTaskState(p.string(0), p.string(1), p.integer(2));
             return true;
         });
-        t.put("getStatus", p -> {
+        // Outside the call's transaction: an ended task's removal is stored in a step of its own,
+        // which a full disk may refuse without failing the poll.
+        t.put("getStatus", (AgentCall) p -> {
             p.expectCount(0);
             return agents.pollStatus();
         });

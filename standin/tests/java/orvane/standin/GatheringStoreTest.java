@@ -18,13 +18,15 @@ import java.util.stream.Stream;
  */
 public final class GatheringStoreTest {
     private static final String TYPES = "com.vestrel.orvane.nouns.";
+    private static final String AGENT = "outlook:agent";
 
     private GatheringStoreTest() {}
 
     public static void main(String[] args) throws Exception {
         StoreTest[] tests = {GatheringStoreTest::peopleChangedOrRemovedMeanwhileAreRelatedAsTheyAreNow,
                              GatheringStoreTest::aFailingMessageIsUndoneAloneAndWhatItAddedIsNotRelatedLater,
-                             GatheringStoreTest::theHeapIsCollectedPastItsBoundButNotAgainAtEveryUnit};
+                             GatheringStoreTest::theHeapIsCollectedPastItsBoundButNotAgainAtEveryUnit,
+                             GatheringStoreTest::anEndTheStoreRefusesIsStoredByALaterPollAndNotLost};
         for (StoreTest test : tests) {
             Path folder = Files.createTempDirectory("gathering-store");
             try {
@@ -129,6 +131,35 @@ public final class GatheringStoreTest {
             });
             check(nouns.rowOf(messageUrl(40)) != 0, "the gathering stored its messages");
         }
+    }
+
+    /**
+     * A gathering that ends while the store refuses writes (a full disk) keeps its end: the polls
+     * meanwhile answer, and the first one after the store writes again stores the completion, so
+     * that the next start does not gather the whole mailbox again.
+     */
+    private static void anEndTheStoreRefusesIsStoredByALaterPollAndNotLost(Path folder) throws Exception {
+        try (Database db = Database.open(folder)) {
+            AgentRegistry agents = new AgentRegistry(db);
+            agents.load(List.of(new Agent(AGENT, Agent.Kind.EMAIL, 3)));
+            agents.setTaskState(AGENT, "troll", AgentRegistry.TASK_START);
+            refuseWrites(db, true);
+            agents.endTroll(AGENT, null);
+            check(agents.pollStatus().isEmpty(), "a poll answers while the store refuses writes");
+            refuseWrites(db, false);
+            check(agents.pollStatus().isEmpty(), "the ended gathering stays off the list");
+        }
+        try (Database db = Database.open(folder)) {
+            AgentRegistry agents = new AgentRegistry(db);
+            agents.load(List.of());
+            Object complete = agents.getProperty(AGENT, Agent.TROLL_COMPLETE, false).get(Agent.TROLL_COMPLETE);
+            check(Boolean.TRUE.equals(complete), "the gathering is stored complete: " + complete);
+        }
+    }
+
+    /** The store refusing every write, as a full disk makes it. */
+    private static void refuseWrites(Database db, boolean refuse) {
+        db.run(() -> db.update("PRAGMA query_only = " + (refuse ? "ON" : "OFF")));
     }
 
     /** Blocks of a MiB, so many that the young collections move most of them to the old generation. */

@@ -3,13 +3,9 @@
 # performance section.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
 # The gathering's benchmarks time Debian's notmuch beside it; the system and
 # its tests never run it, so it is not among the set-up's packages.
-if ! command -v notmuch >/dev/null; then
-  sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get install -y -qq --no-install-recommends notmuch >/dev/null
-fi
+scripts/setup.sh notmuch
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target benchmarks
 

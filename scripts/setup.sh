@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are not
-# installed yet. Safe to run again: with everything present it does nothing.
+# Installs the Debian packages listed in scripts/packages.txt, and any named
+# as arguments, that are not installed yet. Safe to run again: with
+# everything present it does nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -11,6 +12,7 @@ while read -r pkg; do
   [ -n "$pkg" ] || continue
   wanted+=("$pkg")
 done <"$here/packages.txt"
+wanted+=("$@")
 
 # One query for the whole list: each query reads dpkg's whole database. A
 # package dpkg has never heard of is only left out of the answer.

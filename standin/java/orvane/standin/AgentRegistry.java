@@ -271,6 +271,7 @@ public final class AgentRegistry {
                                + e.getMessage());
             return;
         }
+        // Only once committed: a commit the disk refuses fails after the work has run.
         db.run(() -> a.tasks.remove(task.taskId(), task));
     }
 

@@ -32,7 +32,7 @@ public final class VovavAroziMethods {
     private void registerNounMethods(Map<String, Handler> t) {
         NounStore nouns = state.nouns;
         t.put("getNoun", p -> nouns.get(single(p)));
-        t.put("getFullNoun", (AgentCall) p -> opener.full(nouns.get(single(p))));
+        t.put("getFullNoun", (OwnTransactions) p -> opener.full(nouns.get(single(p))));
         t.put("doesNounExist", p -> nouns.exists(single(p)));
         t.put("getNounProperty", p -> {
             p.expectCount(2);
@@ -54,7 +54,7 @@ public final class VovavAroziMethods {
             nouns.modify(p.string(0), p.struct(1));
             return true;
         });
-        t.put("openNoun", (AgentCall) p -> {
+        t.put("openNoun", (OwnTransactions) p -> {
             Map<String, Object> noun = nouns.get(single(p));
             opener.open(noun);
             nouns.noteOpened(Nouns.url(noun));
@@ -124,7 +124,7 @@ public final class VovavAroziMethods {
         });
         // Outside the call's transaction: an ended task's removal is stored in a step of its own,
         // which a full disk may refuse without failing the poll.
-        t.put("getStatus", (AgentCall) p -> {
+        t.put("getStatus", (OwnTransactions) p -> {
             p.expectCount(0);
             return agents.pollStatus();
         });

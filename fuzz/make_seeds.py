@@ -430,6 +430,13 @@ seed("hook_section_fuzzer", "desktop", section([0x7777] + [0] * 8 + [0x10010, 0,
                                                "Report", (1, 0)))
 seed("hook_section_fuzzer", "unterminated", section([0x7777] + [0] * 12, "x" * 300, (1, 1)))
 
+# --- a dialog's widgets on the accessibility bus ----------------------------------
+# A flags byte (1 a name field, 2 a file list, 4 the field changes), then
+# zero-ended UTF-8 texts: the name field's, then the selected rows'.
+seed("dialog_widgets_fuzzer", "save", b"\x03report-final.txt\0notes.txt\0memo.txt")
+seed("dialog_widgets_fuzzer", "open", b"\x06\0a.txt\0b.txt")
+seed("dialog_widgets_fuzzer", "quoted", b'\x07"a.txt" "b.txt"\0\xff\xfe')
+
 # --- attachment announcements ---------------------------------------------------
 def utf16z(text):
     return text.encode("utf-16-le") + b"\0\0"

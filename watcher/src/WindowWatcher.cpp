@@ -181,11 +181,15 @@ void WindowWatcher::handle(const EventHookMsg& message) {
     case EventHookCode::dialogNamesBegin:
         if (currentDialog_ != nullptr) {
             currentDialog_->clearNames();
+            currentDialog_->namesRead = false;
         }
         break;
     case EventHookCode::dialogName:
         if (currentDialog_ != nullptr && message.value != 0) {
             currentDialog_->addName(message.valueText(), environment_.now());
+            if (isInside(static_cast<Hwnd>(message.data), currentDialog_->window)) {
+                currentDialog_->namesRead = true;
+            }
         }
         break;
     case EventHookCode::fileWritten:
@@ -546,7 +550,7 @@ WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& ap
         return &document;
     }
     const auto shown = documentNameFromTitle(title, document.appId);
-    if (shown.empty() || awaitsSave(document.window)) {
+    if (shown.empty() || awaitsSave(document.window, shown)) {
         return &document;
     }
     FileMatch match;
@@ -565,12 +569,30 @@ WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& ap
     return shownNow != nullptr ? shownNow : &document;
 }
 
-// Whether the window's document is being saved under a new name: its save
-// dialog is open, or closed a moment ago without its save being seen yet.
-bool WindowWatcher::awaitsSave(Hwnd window) const {
+// Whether the window's document, now shown by that name, is being saved
+// under a new name: its save dialog is open, or closed a moment ago without
+// its save being seen yet, and, where the dialog's names were read, the name
+// is one of them (any other is another document, the dialog cancelled).
+bool WindowWatcher::awaitsSave(Hwnd window, std::u16string_view shown) const {
     const DialogTitle* dialog = savingDialog();
     return dialog != nullptr && dialog->documentWindow == window &&
-           dialog->kind == static_cast<std::int32_t>(DialogKind::saveAs);
+           dialog->kind == static_cast<std::int32_t>(DialogKind::saveAs) &&
+           (!dialog->namesRead || dialog->namesFile(shown));
+}
+
+// Whether the window is one of the dialog's widgets: names from elsewhere
+// (the window in front before it, or the dialog's own title, on a desktop
+// that tells no widget) were not read from the dialog.
+bool WindowWatcher::isInside(Hwnd window, Hwnd dialog) const {
+    constexpr int kMaxDepth = 64;
+    window = desktop_.parent(window);
+    for (int depth = 0; window != 0 && depth < kMaxDepth; ++depth) {
+        if (window == dialog) {
+            return true;
+        }
+        window = desktop_.parent(window);
+    }
+    return false;
 }
 
 bool WindowWatcher::lookUp(int appId, const FileQuery& query, FileMatch& match, LookupMode mode) {
@@ -776,7 +798,7 @@ void WindowWatcher::onFileWritten(std::u16string path) {
     if (document == documentWindows_.end()) {
         return;
     }
-    if (holdsOpen(document->second->ownerProcess, path)) {
+    if (!dialog->namesRead && holdsOpen(document->second->ownerProcess, path)) {
         dialog->writtenFiles.clear();
         dialog->writtenFiles.push_back(std::move(path));
         relateSavedFile(*dialog, true);
@@ -788,8 +810,9 @@ void WindowWatcher::onFileWritten(std::u16string path) {
     relateSavedFile(*dialog, false);
 }
 
-// Relates the dialog's first written file that its program holds (held) or
-// that its document window is now titled after; the dialog has then saved.
+// Relates the dialog's first written file that bears a name read from the
+// dialog; where none was read, the first that its program holds (held) or
+// that its document window is now titled after. The dialog has then saved.
 void WindowWatcher::relateSavedFile(DialogTitle& dialog, bool heldByProgram) {
     const auto it = documentWindows_.find(dialog.documentWindow);
     if (it == documentWindows_.end()) {
@@ -798,7 +821,9 @@ void WindowWatcher::relateSavedFile(DialogTitle& dialog, bool heldByProgram) {
     WindowTitle& document = *it->second;
     const auto shown = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
     for (const auto& path : dialog.writtenFiles) {
-        if (!heldByProgram && (shown.empty() || !equalsIgnoringCase(fileNameOf(path), shown))) {
+        if (dialog.namesRead ? !dialog.namesFile(fileNameOf(path))
+                             : !heldByProgram && (shown.empty() ||
+                                                  !equalsIgnoringCase(fileNameOf(path), shown))) {
             continue;
         }
         const std::u16string saved = path;

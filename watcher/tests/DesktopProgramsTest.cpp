@@ -398,6 +398,17 @@ class DesktopTabsTest : public DesktopProgramsTest {
 protected:
     void SetUp() override {
         DesktopProgramsTest::SetUp();
+        startSessionBus(false);
+    }
+    void TearDown() override {
+        DesktopProgramsTest::TearDown();
+        stopSessionBus();
+    }
+
+    // A private D-Bus session, the test's programs in it; with activation, it
+    // starts the services a desktop's session starts on demand (the
+    // accessibility bus among them).
+    void startSessionBus(bool activation) {
         for (const char* program : {"dbus-daemon", "dbus-send"}) {
             ASSERT_TRUE(onPath(program))
                 << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
@@ -405,8 +416,9 @@ protected:
         const auto config = layout_.folder().path() / "session-bus.conf";
         const auto socket = layout_.folder().path() / "bus";
         std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path="
-                              << socket.string()
-                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                              << socket.string() << "</listen>"
+                              << (activation ? "<standard_session_servicedirs/>" : "")
+                              << "<auth>EXTERNAL</auth><policy context=\"default\">"
                                  "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                                  "</busconfig>\n";
@@ -420,8 +432,7 @@ protected:
             return probe.wait() == 0;
         })) << "the session bus does not answer";
     }
-    void TearDown() override {
-        DesktopProgramsTest::TearDown();
+    void stopSessionBus() {
         busAddress_.reset();
         bus_.stop();
     }
@@ -485,6 +496,144 @@ TEST_F(DesktopTabsTest, TabsOfGeditAndMousepadFollowTheFileShownAndRelateNothing
         keys(c.nextTab);
         EXPECT_TRUE(announcedExactly(before, winter)) << windows_.title(window);
         EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+        programs_.clear();
+    }
+}
+
+// The programs and orvhelper in one D-Bus session started as a desktop's
+// is: the session starts the accessibility bus on demand, GTK programs show
+// their dialogs' widgets there, and orvhelper reads the name a person types
+// into a save dialog and whether it was the file saved.
+class DialogsOnTheBusTest : public DesktopTabsTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(onPath("dbus-daemon"));
+        ASSERT_TRUE(fs::exists("/usr/share/dbus-1/services/org.a11y.Bus.service"))
+            << "at-spi2-core is missing: scripts/setup.sh installs scripts/packages.txt";
+        startSessionBus(true);
+        bridge_ = std::make_unique<ScopedVariable>("NO_AT_BRIDGE", nullptr);
+        DesktopProgramsTest::SetUp();
+    }
+    void TearDown() override {
+        DesktopTabsTest::TearDown();
+        bridge_.reset();
+    }
+
+    // Opens the window's save dialog by its shortcut; the dialog once it is
+    // in front.
+    std::uint32_t saveDialog(const char* windowClass, const std::string& title) {
+        keys("ctrl+shift+s");
+        const auto dialog =
+            windowOf(windowClass, [&](const std::string& shown) { return shown == title; });
+        if (dialog != 0) {
+            EXPECT_TRUE(eventually([&] { return display_.activate(dialog); }));
+        }
+        return dialog;
+    }
+    bool closed(const char* windowClass, const std::string& title) {
+        return eventually([&] {
+            return windows_.find(windowClass,
+                                 [&](const std::string& shown) { return shown == title; }) == 0;
+        });
+    }
+    std::vector<std::string> relationsSince(std::size_t before) {
+        const auto all = relations();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end()};
+    }
+
+    std::unique_ptr<ScopedVariable> bridge_;
+};
+
+// A Save As cancelled with Escape relates nothing to the document, whatever
+// the program saves or opens in the moments after: another tab saved, or
+// a file made and opened in a new tab.
+TEST_F(DialogsOnTheBusTest, ACancelledSaveAsRelatesNothing) {
+    const auto folder = documents() / "b";
+    fs::create_directories(folder);
+    const auto notes = folder / "notes.txt";
+    std::ofstream(notes) << "notes\n";
+    const auto memo = document("memo.txt", "memo\n");
+    const auto plan = document("plan-B.md", "plan\n");
+    const auto made = documents() / "made.txt";
+
+    // A save in the other tab.
+    start({"gedit", notes.string()});
+    const auto window = windowNaming("Gedit", "notes.txt (~/Documents/b)");
+    ASSERT_TRUE(activates(window, notes));
+    ASSERT_TRUE(opensInTab({"gedit", memo.string()}, window, memo));
+    auto before = activeFields("Path").size();
+    keys("ctrl+alt+Page_Up");
+    ASSERT_TRUE(announcedExactly(before, notes, memo.string())) << windows_.title(window);
+    ASSERT_NE(saveDialog("Gedit", "Save As"), 0u);
+    keys("Escape");
+    ASSERT_TRUE(closed("Gedit", "Save As"));
+    ASSERT_TRUE(activates(window, notes));
+    before = activeFields("Path").size();
+    keys("ctrl+alt+Page_Down");
+    ASSERT_TRUE(announcedExactly(before, memo, notes.string())) << windows_.title(window);
+    type("x");
+    keys("ctrl+s");
+    ASSERT_TRUE(eventually([&] { return readFile(memo) != "memo\n"; }, kProgramStart));
+    before = activeFields("Path").size();
+    keys("ctrl+alt+Page_Up");
+    ASSERT_TRUE(announcedExactly(before, notes, memo.string())) << windows_.title(window);
+    EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+
+    // A file made and opened in a new tab.
+    ASSERT_TRUE(opensInTab({"gedit", plan.string()}, window, plan));
+    ASSERT_NE(saveDialog("Gedit", "Save As"), 0u);
+    keys("Escape");
+    ASSERT_TRUE(closed("Gedit", "Save As"));
+    ASSERT_TRUE(activates(window, plan));
+    std::ofstream(made) << "made\n";
+    ASSERT_TRUE(opensInTab({"gedit", made.string()}, window, made));
+    EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+}
+
+// The name typed into the save dialog of gedit, Mousepad and AbiWord (whose
+// dialog is titled "Save File As") is the document's new file: a revision
+// under the same extension, a rendition under another.
+// Off for now: the field is read every 50 ms while the dialog is in front,
+// and these programs empty it as Return confirms it, so the last letters
+// typed just before Return may never be read (a person pauses; xdotool
+// does not).
+TEST_F(DialogsOnTheBusTest, DISABLED_AConfirmedSaveAsRelatesTheNameTyped) {
+    const struct {
+        const char* program;
+        const char* windowClass;
+        const char* dialogTitle;
+        const char* original;
+        const char* saved;
+        const char* relation;
+        const char* text;
+    } cases[] = {
+        {"gedit", "Gedit", "Save As", "report.txt", "report-final.txt", "Revision", "report\n"},
+        {"mousepad", "Mousepad", "Save As", "minutes.txt", "minutes-kept.md", "Rendition",
+         "minutes\n"},
+        {"abiword", "Abiword", "Save File As", "figures.abw", "figures-q3-kept.abw", "Revision",
+         "<?xml version=\"1.0\"?>\n<abiword><section><p>figures</p></section></abiword>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const auto original = document(c.original, c.text);
+        const auto saved = documents() / c.saved;
+        const auto before = relations().size();
+        start({c.program, original.string()});
+        const auto window = windowNaming(c.windowClass, c.original);
+        ASSERT_TRUE(activates(window, original));
+        ASSERT_NE(saveDialog(c.windowClass, c.dialogTitle), 0u);
+        keys("ctrl+a");
+        type(c.saved);
+        keys("Return");
+        ASSERT_TRUE(eventually([&] { return fs::exists(saved); }, kProgramStart))
+            << ::testing::PrintToString(folderNames());
+        const std::string expected =
+            std::string(c.relation) + " " + fileUrl(original) + " " + fileUrl(saved);
+        EXPECT_TRUE(eventually([&] {
+            const auto found = relationsSince(before);
+            return std::find(found.begin(), found.end(), expected) != found.end();
+        })) << ::testing::PrintToString(relationsSince(before));
+        EXPECT_EQ(relationsSince(before), std::vector<std::string>{expected});
         programs_.clear();
     }
 }

@@ -497,6 +497,7 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
         {u"Save", 1, "Copy.txt", C::revisionRelation},
         {u"SAVE AS", 1, "Copy.txt", C::revisionRelation},
         {u"Save As", 1, "Copy.pdf", C::renditionRelation},
+        {u"Save File As", 1, "Copy.abw", C::renditionRelation},
         {u"Save a Copy", 2, "Copy.txt", {}},
         {u"Save PDF File As", 2, "Copy.pdf", {}},
         {u"Save Page as EPS", 2, "Copy.eps", {}},
@@ -546,6 +547,73 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
             EXPECT_NE(closed.back()->saveTick, 0u) << "the dialog did not take the file";
         }
         EXPECT_EQ(utf8(rig.watcher->documentWindows().at(frame)->path), c.code ? saved : original);
+    }
+}
+
+// Where the desktop shows the dialog's own widgets, the names read from it
+// (its name field as the person left it) decide: only a file of one of them
+// is the save, whatever else the program holds, writes or is retitled
+// after; a cancelled dialog therefore relates nothing. Names from outside
+// the dialog (the window in front before it) decide nothing.
+TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
+    struct Case {
+        const char* what;
+        bool fromTheDialog; // the names' source is the dialog's name field
+        std::u16string name;
+        // The program then writes (and holds) this file and is retitled after it.
+        const char* written;
+        std::optional<C> code;
+    };
+    const Case cases[] = {
+        {"cancelled, then another tab saved", true, u"Plan.txt", "Memo.txt", {}},
+        {"cancelled, then a new file opened as a tab", true, u"Plan-B.md", "Memo.txt", {}},
+        {"confirmed", true, u"Final.txt", "Final.txt", C::revisionRelation},
+        {"confirmed with its folder typed", true, u"sub/Final.md", "Final.md",
+         C::renditionRelation},
+        {"confirmed in capitals", true, u"FINAL.TXT", "Final.txt", C::revisionRelation},
+        {"names from the window in front before", false, u"Plan.txt - gedit", "Copy.txt",
+         C::revisionRelation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowWatcherFixture rig;
+        rig.startWatcher();
+        const auto process = static_cast<std::uint32_t>(::getpid());
+        const auto original = rig.file("docs/Plan.txt");
+        platform::UniqueFd document(::open(original.c_str(), O_RDONLY | O_CLOEXEC));
+        const Hwnd frame = rig.program(u"Gedit", u"Plan.txt - gedit", process);
+        rig.activate(frame);
+        rig.idleAfter(501);
+        ASSERT_NE(rig.watcher->currentDocument(), nullptr);
+        const Hwnd saveAs = rig.dialog(u"Save As", process, frame);
+        const Hwnd nameField = rig.desktop.create(windowSpec(u"Edit", c.name, saveAs));
+        rig.focus(c.fromTheDialog ? nameField : frame);
+        rig.activate(saveAs);
+        rig.dialogNames(c.fromTheDialog ? nameField : frame, {c.name});
+        rig.destroy(saveAs);
+        rig.activate(frame);
+        rig.takeEvents();
+
+        const auto saved = rig.file(std::string("docs/") + c.written);
+        platform::UniqueFd held(::open(saved.c_str(), O_RDONLY | O_CLOEXEC));
+        const std::u16string path = utf16(saved);
+        rig.hub.notify(C::fileWritten, path.c_str(), nullptr);
+        rig.desktop.setTitle(frame, utf16(std::string(c.written) + " - gedit"));
+        rig.idleAfter(501);
+
+        std::vector<std::string> wanted;
+        if (c.code) {
+            wanted.push_back(std::to_string(static_cast<int>(*c.code)) + " " + url(original) + "|" +
+                             url(saved));
+        }
+        EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
+                  wanted);
+        if (!c.code) {
+            // The retitled window shows another document, announced as such.
+            EXPECT_EQ(rig.events({C::fileActive}),
+                      std::vector<std::string>{std::to_string(static_cast<int>(C::fileActive)) +
+                                               " " + saved + "|-"});
+        }
     }
 }
 

@@ -83,24 +83,6 @@ def nobody_process(script, *args):
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, cwd="/")
 
 
-# Another user's socket on a port: family, address and whether it listens; prints its port, then
-# counts what reaches it until its stdin closes, and prints "connections bytes".
-HOLDER = ("import select, socket, sys\n"
-          "family, address, listens = int(sys.argv[1]), sys.argv[2], sys.argv[3] == '1'\n"
-          "l = socket.socket(family); l.bind((address, 0))\n"
-          "if listens: l.listen(64)\n"
-          "print(l.getsockname()[1], flush=True)\n"
-          "conns, total, open_ = 0, 0, []\n"
-          "while True:\n"
-          "    ready, _, _ = select.select([sys.stdin, *open_] + ([l] if listens else []), [], [])\n"
-          "    if sys.stdin in ready: break\n"
-          "    if l in ready: c, _ = l.accept(); open_.append(c); conns += 1\n"
-          "    for c in [c for c in ready if c in open_]:\n"
-          "        data = c.recv(65536); total += len(data)\n"
-          "        if not data: open_.remove(c); c.close()\n"
-          "print(conns, total, flush=True)\n")
-
-
 def logged_methods(server):
     """The calls the server carried out (not the signals it sent)."""
     return [e["method"] for e in server.server.StandIn.callLog() if not e["method"].startswith("Glintcall.")]
@@ -276,7 +258,7 @@ class OtherUserOnTheSocketAndPortTest(unittest.TestCase):
             if family == socket.AF_INET6 and not socket.has_ipv6:
                 continue
             with self.subTest(name), tempfile.TemporaryDirectory() as scratch:
-                holder = nobody_process(HOLDER, int(family), address, int(listens))
+                holder = nobody_process(support.HOLDER, int(family), address, int(listens))
                 try:
                     port = int(holder.stdout.readline())
                     runtime = os.path.join(scratch, "runtime")

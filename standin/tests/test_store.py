@@ -835,6 +835,72 @@ class KeptMailTest(MaildirCase):
             self.assertIs(second.v.doesNounExist({"URL": url})["success"], False, url)
         second.stop()
 
+    def test_each_way_a_folder_changes_while_the_server_is_down_is_caught_up_at_the_next_start(self):
+        # A folder apiece, so that each change alone tells its folder to be listed again.
+        def folder(name):
+            root = os.path.join(self.maildir, "." + name)
+            for sub in ("cur", "new", "tmp"):
+                os.makedirs(os.path.join(root, sub), exist_ok=True)
+            return root
+        kept = {name: folder(name) for name in ("New", "MovedIn", "MovedOut", "Removed", "ClockSetBack")}
+        for n, name in enumerate(("MovedOut", "Removed")):
+            self.deliver("cur", f"1765703{n:03d}.M{n}P4.example:2,S", mail_text(10 + n), "." + name)
+        elsewhere = os.path.join(self.home, "elsewhere.eml")
+        with open(elsewhere, "w", encoding="utf-8") as f:
+            f.write(mail_text(0, sender="Dana Example <dana@example.org>"))
+        os.utime(elsewhere, (1764000000, 1764000000))
+        first = self.gathered()
+        anns = set(self.messages_of(first.v, "ann@example.org", "Ann Example"))
+        self.assertEqual(len(anns), self.MESSAGES + 2)
+        first.stop()
+        times = [os.stat(os.path.join(root, sub)).st_mtime for root in kept.values() for sub in ("cur", "new")]
+
+        def new(_):
+            self.deliver_from_carl(0, 1, ".New")
+
+        def moved_in(root):
+            os.rename(elsewhere, os.path.join(root, "cur", "1764000000.M1P3.example:2,S"))
+
+        def moved_out(root):
+            cur = os.path.join(root, "cur")
+            name = os.listdir(cur)[0]
+            os.rename(os.path.join(cur, name), os.path.join(self.home, name))
+
+        def removed(root):
+            cur = os.path.join(root, "cur")
+            os.remove(os.path.join(cur, os.listdir(cur)[0]))
+
+        def clock_set_back(root):
+            self.deliver("new", "1766000999.M9P5.example", mail_text(1, sender="Erin Example <erin@example.org>"),
+                         ".ClockSetBack")
+            for sub in ("cur", "new"):
+                os.utime(os.path.join(root, sub), (min(times) - 86400, min(times) - 86400))
+
+        changes = {"New": new, "MovedIn": moved_in, "MovedOut": moved_out, "Removed": removed,
+                   "ClockSetBack": clock_set_back}
+        self.await_second_after(times)
+        for name, change in changes.items():
+            change(kept[name])
+
+        second = self.start()
+        eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
+        after = set(self.messages_of(second.v, "ann@example.org", "Ann Example"))
+
+        def count_of(address, name):
+            try:
+                return len(set(self.messages_of(second.v, address, name)))
+            except KeyError:  # not stored at all
+                return 0
+
+        # The Inbox, unchanged, keeps its messages.
+        for case, holds in {"new": len(self.carls(second.v)) == 1,
+                            "moved in": count_of("dana@example.org", "Dana Example") == 1,
+                            "moved out and removed": len(after) == self.MESSAGES and after < anns,
+                            "clock set back": count_of("erin@example.org", "Erin Example") == 1}.items():
+            with self.subTest(case):
+                self.assertTrue(holds, second.log())
+        second.stop()
+
     def test_a_profile_folder_that_is_missing_or_no_maildir_is_named_by_the_error(self):
         not_maildir = os.path.join(self.home, "Documents")
         os.makedirs(not_maildir)

@@ -93,16 +93,16 @@ public final class NounStore {
     }
 
     public boolean exists(Map<String, Object> noun) throws ServerFault {
-        return db.call(() -> find(Nouns.requireUrl(noun, "noun")) != null);
+        return db.read(() -> find(Nouns.requireUrl(noun, "noun")) != null);
     }
 
     public Map<String, Object> get(Map<String, Object> noun) throws ServerFault {
-        return db.call(() -> known(Nouns.requireUrl(noun, "noun")));
+        return db.read(() -> known(Nouns.requireUrl(noun, "noun")));
     }
 
     /** {key: value}, {key:long: text} for a 64-bit member, or {} when the noun lacks the key. */
     public Map<String, Object> property(Map<String, Object> noun, String key) throws ServerFault {
-        return db.call(() -> Members.get(known(Nouns.requireUrl(noun, "noun")), key));
+        return db.read(() -> Members.get(known(Nouns.requireUrl(noun, "noun")), key));
     }
 
     /** Removing an unknown noun is no error: the callers report files that may never have been added. */

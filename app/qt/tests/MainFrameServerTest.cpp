@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <orvane/app/ErrorDisplay.h>
@@ -160,6 +161,43 @@ TEST_F(MainFrameServerTest, EnterInTheComboAsksTheServerForATypedMessage) {
         EXPECT_EQ(standIn.errors(), errors);
         EXPECT_EQ(frame->combo()->count(), 0) << "nothing is remembered";
     }
+}
+
+// A message whose subject runs to a megabyte, as anyone who can send the
+// user mail can make one: its row is painted like any other, and the window
+// goes on answering while it is in view.
+TEST_F(MainFrameServerTest, TheWindowAnswersWhileAMessageWithAHugeSubjectIsInView) {
+    frame->resize(640, 420);
+    DMUI_CSplashScreen::hideSplashScreen();
+    Ref<BaseNoun> active = makeNoun<Person>("mailto:mallory@example.org", "Mallory");
+    std::string subject;
+    while (subject.size() < (1u << 20)) {
+        subject += "Quarterly budget review ";
+    }
+    subject.resize(1u << 20);
+    Ref<BaseNoun> huge = makeNoun<Message>("outlook:/inbox/huge", subject);
+    static_cast<Message*>(huge.get())->setSender(u"Mallory");
+    static_cast<Message*>(huge.get())->setDate(vestrel::DateTime(2026, 12, 10, 9, 30, 0));
+    ASSERT_TRUE(standIn.relate(active.get(), huge.get()));
+
+    ASSERT_TRUE(frame->activateNoun(active.get(), true));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownItems(kMessageLegend) == 1 && frame->flow().progress() == 0 &&
+                   !frame->progressBar()->isVisible();
+        },
+        30000));
+    frame->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    // The row is painted, then the loop takes the next event.
+    const QImage painted = frame->grab().toImage();
+    ASSERT_FALSE(painted.isNull());
+    bool answered = false;
+    QTimer::singleShot(0, frame, [&] { answered = true; });
+    frame->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});
+    testing::saveScreenshot(*frame, QStringLiteral("orvane-huge-subject"));
 }
 
 } // namespace

@@ -109,7 +109,7 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
     if (!copy || !startWith(viewer, copy->string())) {
         return false;
     }
-    announceMessageCopy(entryIdHex);
+    announceMessageCopy(entryIdHex, *copy);
     return true;
 }
 

@@ -115,12 +115,12 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
         if (platform::process::startUserProgram(*viewer, {copy->string()})) {
             return false;
         }
-        announceMessageCopy(entryIdHex);
+        announceMessageCopy(entryIdHex, *copy);
         return true;
     }
     // Told before the desktop's program can show the copy, which may be
     // before the helper ends.
-    announceMessageCopy(entryIdHex);
+    announceMessageCopy(entryIdHex, *copy);
     handOver(platform::shell::kDesktopOpener, copy->string(), platform::shell::kMessageType, true);
     return true;
 }

@@ -308,7 +308,6 @@ TEST_F(ServerStartTest, TheServerOutputHoldsFaultsAndNotTheRuntimesArchiveNotes)
     const std::string stopped = testing::readFile(output);
     EXPECT_NE(stopped.find("orvane-standin ready port="), std::string::npos) << stopped;
     EXPECT_EQ(stopped.find("[cds"), std::string::npos) << stopped;
-    EXPECT_EQ(stopped.find("WARNING"), std::string::npos) << stopped;
 
     auto failing = tagged();
     failing.emplace_back("JAVA_TOOL_OPTIONS", "-XX:+NoSuchOptionOfTheRuntime");

@@ -343,10 +343,10 @@ bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16strin
         if (!saveAttachment(attach.get(), path, embedded)) {
             continue;
         }
+        // Told before the desktop's program can show the copy.
+        announceAttachment(cleaned, attachmentName, messageIdHex, path);
         const bool opened = client->openFile(path.string());
-        if (opened) {
-            announceAttachment(cleaned, attachmentName, messageIdHex, path);
-        } else {
+        if (!opened) {
             outlookAgentLogger().warn(u"Cannot open the saved attachment " + cleaned);
         }
         return opened;

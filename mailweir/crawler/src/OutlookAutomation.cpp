@@ -239,19 +239,25 @@ bool makeAttachmentFolder(std::filesystem::path& folder) {
 
 namespace {
 
-// One value of the key the desktop watcher reads: the texts, each closed by
-// a zero, UTF-16LE.
-void announce(const std::u16string& valueName, std::initializer_list<std::u16string_view> texts) {
+// The key the desktop watcher reads the announcements from.
+bool openAnnouncements(platform::registry::RegistryKey& attachments) {
     namespace registry = platform::registry;
     const registry::Access access =
         registry::kKeyQueryValue | registry::kKeySetValue | registry::kKeyCreateSubKey;
     registry::RegistryKey watcher;
+    return registry::RegistryKey::root(registry::RootKey::currentUser)
+                   .create(u"Software\\Vestrel\\Orvane\\OSWatcher",
+                           registry::KeyOptions::nonVolatile, access,
+                           watcher) == registry::kErrorSuccess &&
+           watcher.create(u"Attachment", registry::KeyOptions::isVolatile, access, attachments) ==
+               registry::kErrorSuccess;
+}
+
+// One value of that key: the texts, each closed by a zero, UTF-16LE.
+void announce(const std::u16string& valueName, std::initializer_list<std::u16string_view> texts) {
+    namespace registry = platform::registry;
     registry::RegistryKey attachments;
-    if (registry::RegistryKey::root(registry::RootKey::currentUser)
-                .create(u"Software\\Vestrel\\Orvane\\OSWatcher", registry::KeyOptions::nonVolatile,
-                        access, watcher) != registry::kErrorSuccess ||
-        watcher.create(u"Attachment", registry::KeyOptions::isVolatile, access, attachments) !=
-            registry::kErrorSuccess) {
+    if (!openAnnouncements(attachments)) {
         return;
     }
     std::vector<std::uint8_t> data;
@@ -347,6 +353,11 @@ bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16strin
         announceAttachment(cleaned, attachmentName, messageIdHex, path);
         const bool opened = client->openFile(path.string());
         if (!opened) {
+            // Only an attachment that was opened stays announced.
+            platform::registry::RegistryKey attachments;
+            if (openAnnouncements(attachments)) {
+                attachments.deleteValue(cleaned);
+            }
             outlookAgentLogger().warn(u"Cannot open the saved attachment " + cleaned);
         }
         return opened;

@@ -314,6 +314,24 @@ std::size_t messagesOf(VovavAroziRPCProxy& proxy, const char16_t* address, const
     return legend.messages;
 }
 
+// From the folders page on to the progress page, which polls until the
+// gathering finished; the sheet's e-mail agent.
+void gatherFromTheFoldersPage(TWIZ_CPropertySheet& sheet, EmailAgent*& agent) {
+    sheet.next();
+    sheet.next();
+    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProgress));
+    agent = sheet.model().emailAgent();
+    ASSERT_NE(agent, nullptr);
+    const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
+    ASSERT_TRUE(vestrel::testing::eventually(
+        [&] { return sheet.model().progressPage().finished(); }, std::chrono::minutes(2),
+        [&] {
+            sheet.progressPage()->poll();
+            rest();
+        }))
+        << "the gathering did not finish";
+}
+
 TEST(WizardMailCrawlTest, TheProfileChosenIsTheOneListedAndGathered) {
     vestrel::ReleasePool pool;
     MailProfile mail(true);
@@ -343,20 +361,8 @@ TEST(WizardMailCrawlTest, TheProfileChosenIsTheOneListedAndGathered) {
     EXPECT_EQ(store->text(0), QStringLiteral("Work mail"));
     ASSERT_EQ(store->childCount(), 1);
     EXPECT_EQ(store->child(0)->checkState(0), Qt::Checked);
-    sheet.next();
-    sheet.next();
-    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProgress));
-
-    EmailAgent* agent = sheet.model().emailAgent();
-    ASSERT_NE(agent, nullptr);
-    const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
-    ASSERT_TRUE(vestrel::testing::eventually(
-        [&] { return sheet.model().progressPage().finished(); }, std::chrono::minutes(2),
-        [&] {
-            sheet.progressPage()->poll();
-            rest();
-        }))
-        << "the gathering did not finish";
+    EmailAgent* agent = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gatherFromTheFoldersPage(sheet, agent));
     EXPECT_EQ(messagesOf(*proxy, u"wendy@example.org", u"Wendy Work"),
               static_cast<std::size_t>(MailProfile::kWorkInbox));
     EXPECT_EQ(messagesOf(*proxy, u"ann@example.org", u"Ann Example"), 0u)
@@ -400,20 +406,8 @@ TEST(WizardMailCrawlTest, TickingTheStoreAloneGathersEveryFolderInIt) {
     EXPECT_EQ(page.summary()->text(), QStringLiteral("Total of 3 folders selected:\n"));
     EXPECT_EQ(page.names()->toPlainText(), names.join(QStringLiteral(", ")));
     app::testing::saveScreenshot(sheet, QStringLiteral("wizard-store-ticked"));
-    sheet.next();
-    sheet.next();
-    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProgress));
-
-    EmailAgent* agent = sheet.model().emailAgent();
-    ASSERT_NE(agent, nullptr);
-    const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
-    ASSERT_TRUE(vestrel::testing::eventually(
-        [&] { return sheet.model().progressPage().finished(); }, std::chrono::minutes(2),
-        [&] {
-            sheet.progressPage()->poll();
-            rest();
-        }))
-        << "the gathering did not finish";
+    EmailAgent* agent = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gatherFromTheFoldersPage(sheet, agent));
     EXPECT_EQ(messagesOf(*proxy, u"ann@example.org", u"Ann Example"),
               static_cast<std::size_t>(MailProfile::kInbox + MailProfile::kArchive));
     std::vector<FolderRecord> stored;

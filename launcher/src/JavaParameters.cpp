@@ -32,13 +32,6 @@ constexpr const char* rareCleanupChecks = "-XX:ServiceThreadCleanupInterval=6000
 // The release whose runtime knows the cleanup interval (checked; earlier
 // releases may, and are left their default).
 constexpr int cleanupIntervalRelease = 25;
-// The runtime says, at every start, that a library (the SQLite driver) loads
-// native code, and that this will be refused in a later release unless
-// allowed; the server's natives are its own to load. Allowing it without the
-// message keeps the runtime's module graph from its archive, which the
-// equivalent --enable-native-access would give up.
-constexpr const char* allowNativeAccess = "--illegal-native-access=allow";
-constexpr int nativeAccessWarningRelease = 24;
 // What the runtime says of its class archive (classes it leaves out when it
 // writes one, an archive of another runtime it does not use) is no fault of
 // the server's, and buried what the server's runtime output is kept for.
@@ -70,9 +63,6 @@ JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
               std::string(" ") + diagnosticOptions + " " + rareDeflationChecks);
         if (input.runtimeRelease >= cleanupIntervalRelease) {
             p.add({rareCleanupChecks}, std::string(" ") + rareCleanupChecks);
-        }
-        if (input.runtimeRelease >= nativeAccessWarningRelease) {
-            p.add({allowNativeAccess}, std::string(" ") + allowNativeAccess);
         }
     }
     if (!input.classPath.empty()) {

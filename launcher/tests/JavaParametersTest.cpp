@@ -89,13 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
             {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
              "-XX:+ExitOnOutOfMemoryError", "-XX:SharedArchiveFile=/s/work/classes.jsa",
              "-XX:+AutoCreateSharedArchive", "-Xlog:cds*=off", "-XX:+UnlockDiagnosticVMOptions",
-             "-XX:AsyncDeflationInterval=60000", "-XX:ServiceThreadCleanupInterval=60000",
-             "--illegal-native-access=allow", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
-             "-Daltlogging=1", "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
+             "-XX:AsyncDeflationInterval=60000", "-XX:ServiceThreadCleanupInterval=60000", "-cp",
+             "/s/lib/a.jar", "-Dtomcat.home=/s", "-Daltlogging=1", "-Djava.library.path=/s/lib",
+             "org.apache.tomcat.startup.Tomcat"},
             "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError"
             " -XX:SharedArchiveFile=\"/s/work/classes.jsa\" -XX:+AutoCreateSharedArchive"
             " -Xlog:cds*=off -XX:+UnlockDiagnosticVMOptions -XX:AsyncDeflationInterval=60000"
-            " -XX:ServiceThreadCleanupInterval=60000 --illegal-native-access=allow"
+            " -XX:ServiceThreadCleanupInterval=60000"
             " -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
             " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
         // The stop's runtime loads other classes; it must not rewrite the

@@ -77,6 +77,13 @@ class RunAsOtherUserTest(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_another_user_gets_the_built_system_started_in_their_own_folders(self):
+        # The owner's last package check older than the packages installed since, as after any
+        # apt run: an owner's run checks them again, another user's cannot write down a check.
+        stamp = BUILD / ".packages-checked"
+        if stamp.exists():
+            kept = stamp.stat()
+            os.utime(stamp, (0, 0))
+            self.addCleanup(os.utime, stamp, ns=(kept.st_atime_ns, kept.st_mtime_ns))
         port = free_port()
         environment = {"HOME": str(self.home), "PATH": os.environ["PATH"], "LANG": "C.UTF-8",
                        "ORVANE_STANDIN_PORT": str(port)}

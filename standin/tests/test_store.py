@@ -489,10 +489,23 @@ class OpenMailTest(StoreCase):
         def no_program_for(kind, does):
             return ("errNoDesktopProgramForType", {"program": "xdg-open", "type": kind, "does": does})
 
+        # The desktop's program for every type is one that is not installed, and the helpers say
+        # their program failed (code 4), as Debian's do: the program is named, from its desktop entry.
+        ghost = {"name": "Ghost Editor", "program": "/usr/bin/ghost-editor", "entry": "ghost-editor.desktop"}
+        ghost_missing = ("com.vestrel.orvane.desktop", "errDesktopProgramMissing", ghost)
+        failing = os.path.join(self.home, "failing-bin")
+        os.makedirs(failing)
+        for name in ("xdg-open", "xdg-email"):
+            with open(os.path.join(failing, name), "w", encoding="utf-8") as f:
+                f.write("#!/bin/sh\nexit 4\n")
+            os.chmod(os.path.join(failing, name), 0o755)
+        ghost_types = ("message/rfc822", "text/vcard", "text/plain", "x-scheme-handler/mailto")
+
         # The desktops: programs that record what they were asked (no xdg-mime to ask), none at all,
         # and the recording ones before the machine's own, whose xdg-mime is asked.
         desktops = {"recording": with_programs, "none": without,
-                    "asked": os.pathsep.join((with_programs, "/usr/bin", "/bin"))}
+                    "asked": os.pathsep.join((with_programs, "/usr/bin", "/bin")),
+                    "failing": os.pathsep.join((failing, "/usr/bin", "/bin"))}
         # (desktop, a program for mail and cards in the desktop's settings, noun, what the desktop was
         # asked for, or the fault with its parameters)
         cases = [
@@ -506,8 +519,20 @@ class OpenMailTest(StoreCase):
             ("asked", False, "message", no_program_for("message/rfc822", "opens mail messages")),
             ("asked", False, "card", no_program_for("text/vcard", "shows contact cards")),
             ("asked", False, "person", "xdg-email carl@example.org"),
+            ("failing", False, "message", ghost_missing), ("failing", False, "person", ghost_missing),
+            # The file agent's fault keeps its shell code; its cause names the program.
+            ("failing", False, "file", ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed", {},
+                                        ghost_missing)),
         ]
         for desktop, path in desktops.items():
+            settings = os.path.join(self.home, "config", "mimeapps.list")
+            ghost_entry = os.path.join(data, "applications", "ghost-editor.desktop")
+            if desktop == "failing":
+                with open(ghost_entry, "w", encoding="utf-8") as f:
+                    f.write("[Desktop Entry]\nType=Application\nName=Ghost Editor\n"
+                            "Exec=/usr/bin/ghost-editor %f\nMimeType=" + ";".join(ghost_types) + ";\n")
+                with open(settings, "w", encoding="utf-8") as f:
+                    f.write("[Default Applications]\n" + "".join(t + "=ghost-editor.desktop\n" for t in ghost_types))
             server = self.start(mail="mailweir", env=dict(base, PATH=path))
             server.v.setAgentTaskState(AGENT, "troll", 1)
             eventually(lambda: CrawlTest.complete(server.v), "the crawl completes")
@@ -531,8 +556,13 @@ class OpenMailTest(StoreCase):
                     answer = server.v.openNoun(nouns[kind])
                     if isinstance(expected, tuple):
                         fault = answer["fault"]
-                        self.assertEqual((fault["package"], fault["id"]), (package, expected[0]), answer)
-                        self.assertEqual({k: fault["parameter_list"].get(k) for k in expected[1]}, expected[1])
+                        while isinstance(expected, tuple):
+                            if len(expected) == 2:
+                                expected = (package,) + expected
+                            self.assertEqual((fault["package"], fault["id"]), expected[:2], answer)
+                            self.assertEqual({k: fault["parameter_list"].get(k) for k in expected[2]}, expected[2])
+                            expected = expected[3] if len(expected) > 3 else None
+                            fault = fault.get("previous_error")
                         continue
                     self.assertEqual(answer, {"success": True})
                     eventually(lambda: os.path.exists(record), "the desktop is asked")
@@ -833,6 +863,72 @@ class KeptMailTest(MaildirCase):
         self.assertNotEqual(container, second.v.getFullNoun({"URL": kept[0]})["success"]["ContainerURL"])
         for url in set(before) - set(kept):
             self.assertIs(second.v.doesNounExist({"URL": url})["success"], False, url)
+        second.stop()
+
+    def test_each_way_a_folder_changes_while_the_server_is_down_is_caught_up_at_the_next_start(self):
+        # A folder apiece, so that each change alone tells its folder to be listed again.
+        def folder(name):
+            root = os.path.join(self.maildir, "." + name)
+            for sub in ("cur", "new", "tmp"):
+                os.makedirs(os.path.join(root, sub), exist_ok=True)
+            return root
+        kept = {name: folder(name) for name in ("New", "MovedIn", "MovedOut", "Removed", "ClockSetBack")}
+        for n, name in enumerate(("MovedOut", "Removed")):
+            self.deliver("cur", f"1765703{n:03d}.M{n}P4.example:2,S", mail_text(10 + n), "." + name)
+        elsewhere = os.path.join(self.home, "elsewhere.eml")
+        with open(elsewhere, "w", encoding="utf-8") as f:
+            f.write(mail_text(0, sender="Dana Example <dana@example.org>"))
+        os.utime(elsewhere, (1764000000, 1764000000))
+        first = self.gathered()
+        anns = set(self.messages_of(first.v, "ann@example.org", "Ann Example"))
+        self.assertEqual(len(anns), self.MESSAGES + 2)
+        first.stop()
+        times = [os.stat(os.path.join(root, sub)).st_mtime for root in kept.values() for sub in ("cur", "new")]
+
+        def new(_):
+            self.deliver_from_carl(0, 1, ".New")
+
+        def moved_in(root):
+            os.rename(elsewhere, os.path.join(root, "cur", "1764000000.M1P3.example:2,S"))
+
+        def moved_out(root):
+            cur = os.path.join(root, "cur")
+            name = os.listdir(cur)[0]
+            os.rename(os.path.join(cur, name), os.path.join(self.home, name))
+
+        def removed(root):
+            cur = os.path.join(root, "cur")
+            os.remove(os.path.join(cur, os.listdir(cur)[0]))
+
+        def clock_set_back(root):
+            self.deliver("new", "1766000999.M9P5.example", mail_text(1, sender="Erin Example <erin@example.org>"),
+                         ".ClockSetBack")
+            for sub in ("cur", "new"):
+                os.utime(os.path.join(root, sub), (min(times) - 86400, min(times) - 86400))
+
+        changes = {"New": new, "MovedIn": moved_in, "MovedOut": moved_out, "Removed": removed,
+                   "ClockSetBack": clock_set_back}
+        self.await_second_after(times)
+        for name, change in changes.items():
+            change(kept[name])
+
+        second = self.start()
+        eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
+        after = set(self.messages_of(second.v, "ann@example.org", "Ann Example"))
+
+        def count_of(address, name):
+            try:
+                return len(set(self.messages_of(second.v, address, name)))
+            except KeyError:  # not stored at all
+                return 0
+
+        # The Inbox, unchanged, keeps its messages.
+        for case, holds in {"new": len(self.carls(second.v)) == 1,
+                            "moved in": count_of("dana@example.org", "Dana Example") == 1,
+                            "moved out and removed": len(after) == self.MESSAGES and after < anns,
+                            "clock set back": count_of("erin@example.org", "Erin Example") == 1}.items():
+            with self.subTest(case):
+                self.assertTrue(holds, second.log())
         second.stop()
 
     def test_a_profile_folder_that_is_missing_or_no_maildir_is_named_by_the_error(self):

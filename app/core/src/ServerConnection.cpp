@@ -15,6 +15,7 @@ namespace orvane::app {
 namespace {
 constexpr int kConnectErrorId = 32828;
 constexpr int kActiveNounErrorId = 32824;
+constexpr int kActiveNounRefusedErrorId = 32867;
 constexpr int kSignalErrorId = 32847;
 constexpr int kDisconnectErrorId = 32848;
 constexpr int kEmailAgentsErrorId = 32849;
@@ -292,7 +293,7 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
     });
     if (error != nullptr) {
         host_.report(activeNounError(noun, error));
-        return true;
+        return false;
     }
     if (active && active->hasURL() && !noun->hasURL()) {
         host_.setCurrentNoun(active.get());
@@ -307,12 +308,17 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
 vestrel::BaseError* ServerConnection::activeNounError(BaseNoun* noun, vestrel::BaseError* cause) {
     // The transport wraps the server's answer in its own error.
     bool nothingNamed = false;
+    bool serverRefused = false;
     for (const vestrel::BaseError* e = cause; e != nullptr && !nothingNamed;
          e = e->getPreviousError()) {
+        serverRefused = serverRefused || e->getPackage() == kServerPackage;
         nothingNamed = e->getPackage() == kServerPackage && e->getId() == kNoNounNamed;
     }
     if (!nothingNamed) {
-        return new DMUI_CError(kActiveNounErrorId, cause);
+        // The server answered, and refused this item: starting again
+        // changes nothing, so the user is not told to.
+        return new DMUI_CError(serverRefused ? kActiveNounRefusedErrorId : kActiveNounErrorId,
+                               cause);
     }
     auto* error = new DMUI_CError(kNothingNamedErrorId, cause);
     error->addParameter(u"name", noun->getName());

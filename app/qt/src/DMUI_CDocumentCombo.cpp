@@ -99,6 +99,7 @@ void DMUI_CDocumentCombo::setCurrentNoun(BaseNoun* noun, bool remember) {
 void DMUI_CDocumentCombo::createFromText() {
     const QString text = currentText();
     history_.createFromText(text.toStdU16String());
+    showHistory();
     if (frameWindow_ != nullptr) {
         frameWindow_->setFocus();
     }

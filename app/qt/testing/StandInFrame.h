@@ -137,6 +137,8 @@ public:
     int serverPort() const { return server_ ? server_->port() : latePort_; }
     // The ids of the errors the program would have shown, in turn.
     const std::vector<std::u16string>& errors() const { return display_.shown; }
+    // The last of them, or null.
+    vestrel::BaseError* lastError() const { return display_.last.get(); }
 
     // Stores that `other` is related to `noun`; false when the server refused.
     bool relate(BaseNoun* noun, BaseNoun* other) {

@@ -21,12 +21,17 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <orvane/platform/shell/InotifyReader.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -57,7 +62,7 @@ protected:
         profile.isDefault = true;
         profile.stores.push_back({"Mail", root_});
         installProvider(std::make_shared<maildir::MaildirProvider>(
-            std::vector<maildir::ProfileSetting>{profile}));
+            std::vector<maildir::ProfileSetting>{profile}, looks_));
         MAPIINIT_0 init{MAPI_INIT_VERSION, MAPI_MULTITHREAD_NOTIFICATIONS};
         ASSERT_EQ(MAPIInitialize(&init), S_OK);
         initialized_ = true;
@@ -112,6 +117,21 @@ protected:
         return {count, rows->cRows};
     }
 
+    // A restriction to the messages that came in after the time, as a
+    // catch-up restricts each folder's table.
+    struct Newer {
+        SPropValue since{PR_CREATION_TIME, 0, {}};
+        SRestriction restriction{};
+        const SRestriction* get() const { return &restriction; }
+    };
+    static std::unique_ptr<Newer> newerThan(std::int64_t seconds) {
+        auto newer = std::make_unique<Newer>();
+        newer->since.Value.ft = fileTimeFromUnixSeconds(seconds);
+        newer->restriction.rt = RES_PROPERTY;
+        newer->restriction.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &newer->since};
+        return newer;
+    }
+
     fs::path write(const std::string& unique, const std::string& text,
                    std::int64_t date = 1700000000, bool read = true) {
         return deliverFile(root_, unique, text, read, date);
@@ -119,6 +139,8 @@ protected:
 
     vestrel::testing::TempFolder temp_;
     fs::path root_;
+    // Where the store keeps its folders' looks; none when empty.
+    fs::path looks_;
     bool initialized_ = false;
     MapiRef<IMAPISession> session_;
     MapiRef<IMsgStore> store_;
@@ -595,6 +617,113 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadHasAsManyRowsAsItThenGives) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(countAndRows(c.restriction), std::make_pair(c.rows, c.rows));
+    }
+}
+
+// Sets the times of the folder's cur/ and new/, as a mailbox left alone
+// since then (or, earlier than before, after the clock was set back).
+void setDirectoryTimes(const fs::path& folder, std::int64_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    for (const char* sub : {"cur", "new"}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / sub).c_str(), times, 0), 0);
+    }
+}
+
+// Until the clock reads later than the file's last change by more than
+// the kernel's tick: what is done from then on is told from it by time.
+void awaitClockPastChangeOf(const fs::path& file) {
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    const std::int64_t changed = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        if (now.tv_sec * 1'000'000'000LL + now.tv_nsec > changed + 50'000'000) {
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+// A catch-up after a start lists a folder only when its directories
+// changed since a crawl last listed it: a message new, moved in or out,
+// removed or flagged anew is found, the whole folder once the clock was
+// set back; a folder whose directories still carry the times of that
+// listing is passed over unread, and counted as that listing found it.
+TEST_F(MaildirTest, ACatchUpListsAFolderOnlyWhenItsDirectoriesChanged) {
+    constexpr std::int64_t kLongAgo = 1700000000;
+    const fs::path outside = temp_.path() / "outside";
+    fs::create_directories(outside);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> change;
+        ULONG rowsAfter; // listed as come after the last crawl
+        ULONG count;
+    } cases[] = {
+        {"nothing changed", [](const fs::path&) {}, 0, 1},
+        {"a file behind unchanged times",
+         [](const fs::path& folder) {
+             deliverFile(folder, "b-new", "Subject: Hidden\n\nx\n", false, kLongAgo);
+             setDirectoryTimes(folder, kLongAgo);
+         },
+         0, 1},
+        {"new",
+         [](const fs::path& folder) {
+             deliverFile(folder, "b-new", "Subject: New\n\nx\n", false, kLongAgo);
+         },
+         1, 2},
+        {"moved in",
+         [&](const fs::path& folder) {
+             deliverFile(outside.parent_path() / "outside-maildir", "c-moved",
+                         "Subject: Moved\n\nx\n", true, kLongAgo);
+             fs::rename(outside.parent_path() / "outside-maildir" / "cur" / "c-moved:2,S",
+                        folder / "cur" / "c-moved:2,S");
+         },
+         1, 2},
+        {"moved out",
+         [&](const fs::path& folder) {
+             fs::rename(folder / "cur" / "a-old:2,S", outside / "a-old:2,S");
+         },
+         0, 0},
+        {"removed", [](const fs::path& folder) { fs::remove(folder / "cur" / "a-old:2,S"); }, 0, 0},
+        {"flagged anew",
+         [](const fs::path& folder) {
+             fs::rename(folder / "cur" / "a-old:2,S", folder / "cur" / "a-old:2,FS");
+         },
+         1, 1},
+        {"clock set back",
+         [](const fs::path& folder) {
+             deliverFile(folder, "b-new", "Subject: New\n\nx\n", false, kLongAgo - 100000);
+             setDirectoryTimes(folder, kLongAgo - 100000);
+         },
+         2, 2},
+    };
+    makeMaildirFolder(outside.parent_path() / "outside-maildir", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root_ = temp_.path() / c.name;
+        looks_ = temp_.path() / (std::string(c.name) + " looks");
+        makeMaildirFolder(root_, "");
+        const fs::path old = write("a-old", "Subject: Old\n\nx\n", kLongAgo);
+        setDirectoryTimes(root_, kLongAgo);
+        awaitClockPastChangeOf(old);
+        start();
+        // The crawl that read the folder through.
+        ASSERT_EQ(countAndRows(newerThan(0)->get()), std::make_pair(1U, 1U));
+        c.change(root_);
+        restart();
+        // Later than every file's time: only what came after the last crawl
+        // is taken as new.
+        EXPECT_EQ(countAndRows(newerThan(::time(nullptr) + 600)->get()),
+                  std::make_pair(c.rowsAfter, c.rowsAfter));
+        static char kIpm[] = "IPM";
+        SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
+        ipm.Value.lpszA = kIpm;
+        SRestriction mail{};
+        mail.rt = RES_CONTENT;
+        mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+        EXPECT_EQ(countAndRows(&mail).first, c.count);
+        TearDown();
     }
 }
 

@@ -57,7 +57,8 @@ public:
     bool isSetupComplete();
     // False when the user cancelled, or, with setupPages, without a proxy.
     bool runSetupWizard(bool setupPages);
-    // Makes the noun the server's active noun; false when not connected.
+    // Makes the noun the server's active noun; false when it did not become
+    // active (not connected, or the server refused it, as reported).
     bool activateNoun(BaseNoun* noun, bool showInCombo);
     // The "Troll Outlook" command: asks the server's mail agent to gather
     // now; nothing while not connected.

@@ -513,6 +513,15 @@ public:
     // is found by listing again.
     HRESULT openMessageFile(const std::string& dir, const std::string& unique, FileEntry& found,
                             platform::UniqueFd& fd) {
+        // A message in new/ has no flags yet: its file is found by its name
+        // alone, and a catch-up reading new mail needs no folder's index.
+        if (!indexed(dir)) {
+            fd.reset(::open((folderPath(dir) / "new" / unique).c_str(), O_RDONLY | O_CLOEXEC));
+            if (fd) {
+                found = fileAt("new/" + unique);
+                return S_OK;
+            }
+        }
         std::string place = placeOf(dir, unique);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1) {
@@ -578,6 +587,11 @@ private:
     ParsedMessages parsed_;
     std::uint64_t hash_ = 0;
     FolderLooks looks_;
+
+    bool indexed(const std::string& dir) {
+        std::lock_guard lock(filesLock_);
+        return files_.count(dir) != 0;
+    }
 
     std::string placeOf(const std::string& dir, const std::string& unique) {
         indexWatched(dir);

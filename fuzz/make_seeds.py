@@ -510,6 +510,17 @@ seed("pdf_title_fuzzer", "utf16-title", one_page_pdf("<FEFF00C9007400E9>"))
 seed("pdf_title_fuzzer", "no-title", one_page_pdf())
 
 
+# --- window titles and command lines ----------------------------------------------
+# First byte: the program (application id + 1, mod 32), then the title.
+seed("window_title_fuzzer", "gedit-folder", b"\x00Compte rendu \xc3\xa9t\xc3\xa9.txt (~/Documents) - gedit")
+seed("window_title_fuzzer", "unsaved", b"\x00*Untitled Document 1 - gedit")
+seed("window_title_fuzzer", "mousepad-path", b"\x00/tmp/orvane-attachment-Ab12Cd/message.eml - Mousepad")
+seed("window_title_fuzzer", "bare", b"\x05Untitled1 - AbiWord")
+seed("command_line_fuzzer", "relative", b"abiword\x00notes.txt\x00")
+seed("command_line_fuzzer", "folders", b"gedit\x00--new-window\x00sub/notes.txt\x00../x\x00")
+seed("command_line_fuzzer", "no-end", b"mousepad\x00\x00\x00sub/notes.txt")
+
+
 for target, files in SEEDS.items():
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)

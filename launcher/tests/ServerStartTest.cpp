@@ -11,6 +11,7 @@
 #include "vestrel/testing/TempFolder.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,90 @@ TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) 
         << "the server's runtime does not map " << archive;
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+}
+
+// A start while the server runs starts nothing (the watcher sends one
+// whenever a call fails): the running server's runtime still writes into
+// standin.out, where its user looks, not into a file moved aside or gone.
+TEST_F(ServerStartTest, StartsBesideTheRunningServerLeaveItsOutputInPlace) {
+    home_.runStartup({"-start"}, tagged());
+    ASSERT_TRUE(eventually(
+        [&] {
+            return echo(runtime(), port_, "hello").find("<string>hello</string>") !=
+                   std::string::npos;
+        },
+        serverDeadline))
+        << testing::readFile(home_.serverLog());
+    const auto server = tagged_.find();
+    ASSERT_EQ(server.size(), 1u);
+    const auto output = home_.userState() / "standin.out";
+    const auto refusals = [&] {
+        const std::string log = testing::readFile(home_.serverLog());
+        std::size_t count = 0;
+        for (auto at = log.find("this start serves nothing"); at != std::string::npos;
+             at = log.find("this start serves nothing", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    for (std::size_t start = 1; start <= 2; ++start) {
+        home_.runStartup({"-start"}, tagged());
+        ASSERT_TRUE(eventually([&] { return refusals() == start && tagged_.find() == server; },
+                               serverDeadline))
+            << testing::readFile(home_.serverLog());
+    }
+
+    // The runtime writes its threads to its standard output when asked.
+    ASSERT_EQ(::kill(server[0], SIGQUIT), 0);
+    EXPECT_TRUE(eventually(
+        [&] { return testing::readFile(output).find("Full thread dump") != std::string::npos; },
+        serverDeadline))
+        << "standin.out:\n"
+        << testing::readFile(output);
+    EXPECT_NE(testing::readFile(output).find("orvane-standin ready port=" + std::to_string(port_)),
+              std::string::npos);
+    home_.runStartup({"-stop"}, tagged());
+    EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+}
+
+// What the runtime writes of itself that is no fault (what it left out of
+// the class archive it wrote at the server's end) stays out of standin.out,
+// where the user is sent to read why a server ended or never started; a
+// runtime that cannot start still says so there.
+TEST_F(ServerStartTest, TheServerOutputHoldsFaultsAndNotTheRuntimesArchiveNotes) {
+    const auto runtime = selfArchivingRuntime();
+    if (!runtime) {
+        GTEST_SKIP() << "no Java runtime of feature release 19 or later in " << systemJavaFolder;
+    }
+    registry_.install(RootKey::currentUser,
+                      {{runtime->version, std::filesystem::path(runtime->javaHome).u16string()}});
+    const auto output = home_.userState() / "standin.out";
+
+    home_.runStartup({"-start"}, tagged());
+    ASSERT_TRUE(eventually(
+        [&] {
+            return echo(this->runtime(), port_, "hello").find("<string>hello</string>") !=
+                   std::string::npos;
+        },
+        serverDeadline))
+        << testing::readFile(home_.log());
+    home_.runStartup({"-stop"}, tagged());
+    ASSERT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+    ASSERT_TRUE(std::filesystem::is_regular_file(home_.userCache() / "classes.jsa"))
+        << "no archive written at the server's end";
+    const std::string stopped = testing::readFile(output);
+    EXPECT_NE(stopped.find("orvane-standin ready port="), std::string::npos) << stopped;
+    EXPECT_EQ(stopped.find("[cds"), std::string::npos) << stopped;
+    EXPECT_EQ(stopped.find("WARNING"), std::string::npos) << stopped;
+
+    auto failing = tagged();
+    failing.emplace_back("JAVA_TOOL_OPTIONS", "-XX:+NoSuchOptionOfTheRuntime");
+    home_.runStartup({"-start"}, failing);
+    ASSERT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the runtime still runs";
+    const std::string failed = testing::readFile(output);
+    EXPECT_NE(failed.find("NoSuchOptionOfTheRuntime"), std::string::npos) << failed;
+    EXPECT_NE(failed.find("Could not create the Java Virtual Machine"), std::string::npos)
+        << failed;
 }
 
 } // namespace

@@ -647,14 +647,19 @@ class LegendTest(StandInCase):
                 active = self.ok(self.v.setActiveNoun({"Type": kind, "Name": typed}))
                 self.assertEqual(active, stored[expected])
                 self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], stored[expected])
-        for typed in ["Bob", "report", ""]:
+        for typed in ["Bob", "report"]:
             with self.subTest(typed=typed):
                 before = self.ok(self.v.getFullLegendData())["ActiveNoun"]
-                fault = self.fault(self.v.setActiveNoun({"Type": MAIL, "Name": typed}),
-                                   "errNoNounNamed" if typed else "errNounWithoutUrl")
-                if typed:
-                    self.assertEqual(fault["parameter_list"], {"name": typed})
+                fault = self.fault(self.v.setActiveNoun({"Type": MAIL, "Name": typed}), "errNoNounNamed")
+                self.assertEqual(fault["parameter_list"], {"name": typed})
                 self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], before)
+        # An empty name (Enter on an empty box) is an item nothing is known of: no stored item stays active.
+        for typed in ["", "  "]:
+            with self.subTest(typed=typed):
+                self.ok(self.v.setActiveNoun(stored["alice"]))
+                nameless = {"Type": PERSON, "Name": typed}
+                self.assertEqual(self.ok(self.v.setActiveNoun(nameless)), nameless)
+                self.assertNotIn("ActiveNoun", self.ok(self.v.getFullLegendData()))
 
     def test_a_name_stands_first_for_the_item_last_opened_by_it(self):
         if os.environ.get("ORVANE_STANDIN_LAUNCHED"):

@@ -489,10 +489,23 @@ class OpenMailTest(StoreCase):
         def no_program_for(kind, does):
             return ("errNoDesktopProgramForType", {"program": "xdg-open", "type": kind, "does": does})
 
+        # The desktop's program for every type is one that is not installed, and the helpers say
+        # their program failed (code 4), as Debian's do: the program is named, from its desktop entry.
+        ghost = {"name": "Ghost Editor", "program": "/usr/bin/ghost-editor", "entry": "ghost-editor.desktop"}
+        ghost_missing = ("com.vestrel.orvane.desktop", "errDesktopProgramMissing", ghost)
+        failing = os.path.join(self.home, "failing-bin")
+        os.makedirs(failing)
+        for name in ("xdg-open", "xdg-email"):
+            with open(os.path.join(failing, name), "w", encoding="utf-8") as f:
+                f.write("#!/bin/sh\nexit 4\n")
+            os.chmod(os.path.join(failing, name), 0o755)
+        ghost_types = ("message/rfc822", "text/vcard", "text/plain", "x-scheme-handler/mailto")
+
         # The desktops: programs that record what they were asked (no xdg-mime to ask), none at all,
         # and the recording ones before the machine's own, whose xdg-mime is asked.
         desktops = {"recording": with_programs, "none": without,
-                    "asked": os.pathsep.join((with_programs, "/usr/bin", "/bin"))}
+                    "asked": os.pathsep.join((with_programs, "/usr/bin", "/bin")),
+                    "failing": os.pathsep.join((failing, "/usr/bin", "/bin"))}
         # (desktop, a program for mail and cards in the desktop's settings, noun, what the desktop was
         # asked for, or the fault with its parameters)
         cases = [
@@ -506,8 +519,20 @@ class OpenMailTest(StoreCase):
             ("asked", False, "message", no_program_for("message/rfc822", "opens mail messages")),
             ("asked", False, "card", no_program_for("text/vcard", "shows contact cards")),
             ("asked", False, "person", "xdg-email carl@example.org"),
+            ("failing", False, "message", ghost_missing), ("failing", False, "person", ghost_missing),
+            # The file agent's fault keeps its shell code; its cause names the program.
+            ("failing", False, "file", ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed", {},
+                                        ghost_missing)),
         ]
         for desktop, path in desktops.items():
+            settings = os.path.join(self.home, "config", "mimeapps.list")
+            ghost_entry = os.path.join(data, "applications", "ghost-editor.desktop")
+            if desktop == "failing":
+                with open(ghost_entry, "w", encoding="utf-8") as f:
+                    f.write("[Desktop Entry]\nType=Application\nName=Ghost Editor\n"
+                            "Exec=/usr/bin/ghost-editor %f\nMimeType=" + ";".join(ghost_types) + ";\n")
+                with open(settings, "w", encoding="utf-8") as f:
+                    f.write("[Default Applications]\n" + "".join(t + "=ghost-editor.desktop\n" for t in ghost_types))
             server = self.start(mail="mailweir", env=dict(base, PATH=path))
             server.v.setAgentTaskState(AGENT, "troll", 1)
             eventually(lambda: CrawlTest.complete(server.v), "the crawl completes")
@@ -531,8 +556,13 @@ class OpenMailTest(StoreCase):
                     answer = server.v.openNoun(nouns[kind])
                     if isinstance(expected, tuple):
                         fault = answer["fault"]
-                        self.assertEqual((fault["package"], fault["id"]), (package, expected[0]), answer)
-                        self.assertEqual({k: fault["parameter_list"].get(k) for k in expected[1]}, expected[1])
+                        while isinstance(expected, tuple):
+                            if len(expected) == 2:
+                                expected = (package,) + expected
+                            self.assertEqual((fault["package"], fault["id"]), expected[:2], answer)
+                            self.assertEqual({k: fault["parameter_list"].get(k) for k in expected[2]}, expected[2])
+                            expected = expected[3] if len(expected) > 3 else None
+                            fault = fault.get("previous_error")
                         continue
                     self.assertEqual(answer, {"success": True})
                     eventually(lambda: os.path.exists(record), "the desktop is asked")

@@ -255,11 +255,11 @@ TEST_F(DesktopScenarioTest, ASavedMailAttachmentIsARevisionOfTheAttachment) {
     const auto opened = file("attachments/Budget.doc");
     auto document = officeDocument(u"Budget.doc", utf16(opened));
     startWord(document, u"Budget.doc - Microsoft Word");
-    // Known by the attachment's name until it is saved: the server finds
-    // the attachment by it.
-    waitForCall(kSetActive,
-                [](const XmlRpcValue& p) { return member(p, {"Name"}) == "Budget.doc"; });
-    EXPECT_EQ(member(loggedParams(kSetActive).back(), {"URL"}), "-");
+    // The attachment itself, by its URL, until it is saved: no other
+    // attachment of the same name is taken for it.
+    const auto attachment = utf8(vestrel::makeAttachmentUrl(u"00AB12", u"Budget.doc"));
+    waitForCall(kSetActive, [&](const XmlRpcValue& p) { return member(p, {"URL"}) == attachment; });
+    EXPECT_EQ(member(loggedParams(kSetActive).back(), {"Name"}), "Budget.doc");
     const auto saved = file("docs/Budget.doc");
     document->set(u"FullName", utf16(saved));
     idleLater();

@@ -269,15 +269,16 @@ void announce(const std::u16string& valueName, std::initializer_list<std::u16str
 } // namespace
 
 void announceAttachment(const std::u16string& cleanedName, const std::u16string& attachmentName,
-                        const std::u16string& messageIdHex) {
+                        const std::u16string& messageIdHex, const std::filesystem::path& copy) {
     // The name goes through the ANSI code page and back as the desktop
     // watcher expects it.
-    announce(cleanedName, {messageIdHex, wide(narrow(attachmentName))});
+    announce(cleanedName,
+             {messageIdHex, wide(narrow(attachmentName)), u"", vestrel::pathText(copy.native())});
 }
 
-void announceMessageCopy(const std::u16string& messageIdHex) {
+void announceMessageCopy(const std::u16string& messageIdHex, const std::filesystem::path& copy) {
     announce(wide(std::string(platform::shell::kMessageCopyName)),
-             {u"", u"", vestrel::makeMessageUrl(messageIdHex)});
+             {u"", u"", vestrel::makeMessageUrl(messageIdHex), vestrel::pathText(copy.native())});
 }
 
 void announceContactCard(const std::u16string& address) {
@@ -342,10 +343,10 @@ bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16strin
         if (!saveAttachment(attach.get(), path, embedded)) {
             continue;
         }
+        // Told before the desktop's program can show the copy.
+        announceAttachment(cleaned, attachmentName, messageIdHex, path);
         const bool opened = client->openFile(path.string());
-        if (opened) {
-            announceAttachment(cleaned, attachmentName, messageIdHex);
-        } else {
+        if (!opened) {
             outlookAgentLogger().warn(u"Cannot open the saved attachment " + cleaned);
         }
         return opened;

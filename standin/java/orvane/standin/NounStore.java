@@ -167,13 +167,20 @@ public final class NounStore {
      * Makes the noun active (adding it when unknown); answers the stored noun and whether it
      * changed. A noun with a name and no URL is a name typed in place of an item, or the name a
      * window shows: an item last opened by exactly that name, else the best stored match becomes
-     * active, unchanged.
+     * active, unchanged. An empty name (Enter on an empty box) is an item with nothing known about
+     * it: no stored item stays active, and the noun is answered as it came.
      */
     public Map<String, Object> setActive(Map<String, Object> noun, boolean[] changed) throws ServerFault {
         String typed = Nouns.url(noun) == null && noun.get("Name") instanceof String name ? name : null;
         NameMatch match = typed == null ? null : new NameMatch(typed);
-        if (match == null || match.isEmpty()) {
+        if (match == null) {
             Nouns.requireUrl(noun, "active noun");
+        } else if (match.isEmpty()) {
+            return db.call(() -> {
+                changed[0] = activeUrl != null;
+                activeUrl = null;
+                return noun;
+            });
         }
         return db.call(() -> {
             Stored stored = match != null ? nameMatch(match, typed) : store(noun, true);

@@ -288,11 +288,12 @@ final class Database implements AutoCloseable {
     /**
      * Runs work that only reads the store on this thread's connection of its own, in a
      * transaction of its own: it reads the store as last committed, whole, and waits neither for
-     * the lock nor for a writer's transaction. Within a call, or for a store in memory, it runs
-     * as part of the call (a call reads what it wrote itself).
+     * the lock nor for a writer's transaction. Within a call, on the gathering's thread, or for a
+     * store in memory, it runs as a call (a writer reads what it wrote itself, committed or not).
      */
     <T> T read(Work<T> work) throws ServerFault {
-        if (file == null || lock.isHeldByCurrentThread() || writer.isHeldByCurrentThread()) {
+        if (file == null || gatherer == Thread.currentThread() || lock.isHeldByCurrentThread()
+            || writer.isHeldByCurrentThread()) {
             return call(work);
         }
         Reader r = readers.get();

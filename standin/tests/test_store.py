@@ -560,6 +560,14 @@ class OpenMailTest(StoreCase):
             ("asked", False, "card", no_program_for("text/vcard", "shows contact cards")),
             ("asked", False, "person", "xdg-email carl@example.org"),
             ("failing", False, "message", ghost_missing), ("failing", False, "person", ghost_missing),
+            # A card crosses the address book as its reason's text, under the person's fault.
+            ("failing", False, "card", (package, "errJNIOpenContactFailed", {},
+                                        ("com.vestrel.orvane.desktop", "errCardNotShown", {"why": (
+                                            "Ghost Editor is not installed: this desktop uses it for files of type "
+                                            "text/vcard (/usr/bin/ghost-editor, named in ghost-editor.desktop). "
+                                            "Install it, or choose another program with your desktop's default "
+                                            "applications, or with \"xdg-mime default PROGRAM.desktop "
+                                            "text/vcard\".")}))),
             # The file agent's fault keeps its shell code; its cause names the program.
             ("failing", False, "file", ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed", {},
                                         ghost_missing)),

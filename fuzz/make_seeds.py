@@ -338,6 +338,10 @@ seed("vcard_fuzzer", "v21-folded",
      "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8:M\xc3\xbcller;Jo\nEMAIL;PREF;INTERNET:\n jo@x.org\n"
      "END:VCARD\nBEGIN:VCARD\nFN:No address\nEND:VCARD\n")
 seed("vcard_fuzzer", "v4", "BEGIN:VCARD\nVERSION:4.0\nFN:Bo\nEMAIL;PREF=1:bo@x.org\nEND:VCARD\n")
+seed("maildir_folder_looks_fuzzer", "two",
+     "orvane folder looks 2\n1700000000000000000 1700000001000000000 1700000100000000000 1699999999 42 40 \n"
+     "1700000000000000000 0 1700000100000000000 1699999999 0 0 .Archive.2025\n")
+seed("maildir_folder_looks_fuzzer", "broken", "orvane folder looks 2\n12 x 3 4 5 6 .A\n-1 2 3 4 5 6 .B\n1 2 3")
 seed("maildir_folder_name_fuzzer", "plain", "Archive")
 seed("maildir_folder_name_fuzzer", "utf7", "Entw&APw-rfe")
 seed("maildir_folder_name_fuzzer", "ampersand", "Tom &- Jerry")
@@ -511,6 +515,17 @@ def one_page_pdf(title=None):
 seed("pdf_title_fuzzer", "plain-title", one_page_pdf("(Annual Budget \\(draft\\))"))
 seed("pdf_title_fuzzer", "utf16-title", one_page_pdf("<FEFF00C9007400E9>"))
 seed("pdf_title_fuzzer", "no-title", one_page_pdf())
+
+
+# --- window titles and command lines ----------------------------------------------
+# First byte: the program (application id + 1, mod 32), then the title.
+seed("window_title_fuzzer", "gedit-folder", b"\x00Compte rendu \xc3\xa9t\xc3\xa9.txt (~/Documents) - gedit")
+seed("window_title_fuzzer", "unsaved", b"\x00*Untitled Document 1 - gedit")
+seed("window_title_fuzzer", "mousepad-path", b"\x00/tmp/orvane-attachment-Ab12Cd/message.eml - Mousepad")
+seed("window_title_fuzzer", "bare", b"\x05Untitled1 - AbiWord")
+seed("command_line_fuzzer", "relative", b"abiword\x00notes.txt\x00")
+seed("command_line_fuzzer", "folders", b"gedit\x00--new-window\x00sub/notes.txt\x00../x\x00")
+seed("command_line_fuzzer", "no-end", b"mousepad\x00\x00\x00sub/notes.txt")
 
 
 for target, files in SEEDS.items():

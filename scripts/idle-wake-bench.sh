@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # How often an idle `orvane` wakes, with Auto Hide on (the window docked at
-# the right edge and hidden there) and off (floating): the whole system runs
-# as scripts/run.sh starts it, on a private Xvfb with openbox, in a private
-# home with the sample mail gathered, nobody touching anything. Once the
-# program has come to rest (five seconds in a row with at most one wake-up
-# each, two minutes at most), its threads' context switches, voluntary and
-# involuntary, are counted over SECONDS (60 by default) from
-# /proc/PID/task/*/status, and told thread by thread.
+# the right edge and hidden there) and off (floating), and the data server
+# beside it: the whole system runs as scripts/run.sh starts it, on a private
+# Xvfb with openbox, in a private home with the sample mail gathered, nobody
+# touching anything. Once the program has come to rest (five seconds in a
+# row with at most one wake-up each, two minutes at most), the threads'
+# context switches of both, voluntary and involuntary, are counted over
+# SECONDS (60 by default) from /proc/PID/task/*/status, and told thread by
+# thread.
 #
 #   scripts/idle-wake-bench.sh [SECONDS]
 set -euo pipefail
@@ -64,8 +65,8 @@ EOF
 }
 
 # Starts the system, waits until orvane has come to rest, counts its
-# wake-ups over SECONDS (the measured time when not given) and ends the
-# system; prints the count.
+# wake-ups and the data server's over SECONDS (the measured time when not
+# given) and ends the system; prints the two counts.
 idle_wakes() {
     local measured=${1:-$seconds}
     : >"$work/run.log"
@@ -98,9 +99,14 @@ idle_wakes() {
         fi
         [ "$quiet" -lt 5 ] || break
     done
+    # The data server names itself in its store's lock.
+    local server
+    server=$(head -n 1 "$HOME/.local/share/orvane/standin.lock")
     thread_switches "$pid" >"$work/threads.before"
+    thread_switches "$server" >"$work/server.before"
     sleep "$measured"
     thread_switches "$pid" >"$work/threads.after"
+    thread_switches "$server" >"$work/server.after"
     # The main window, not its signal bar (both are named after the program):
     # shown, or hidden at its edge.
     local shown=no window
@@ -110,10 +116,16 @@ idle_wakes() {
     echo "  the main window on the screen at the end: $shown" >&2
     end_round
     # Thread by thread (on the standard error), those that ended meanwhile
-    # left out and those that began counted whole; their sum is the figure.
-    join -a 2 -e 0 -o 0,1.2,2.2,2.3 "$work/threads.before" "$work/threads.after" |
-        awk '{ n = $3 - $2; total += n; if (n > 0) printf "  thread %s (%s): %d\n", $1, $4, n > "/dev/stderr" }
-             END { print total + 0 }'
+    # left out and those that began counted whole; their sums are the figures.
+    local what
+    for what in threads server; do
+        sort "$work/$what.before" >"$work/$what.before.sorted"
+        sort "$work/$what.after" >"$work/$what.after.sorted"
+        join -a 2 -e 0 -o 0,1.2,2.2,2.3 "$work/$what.before.sorted" "$work/$what.after.sorted" |
+            awk -v who="$what" '{ n = $3 - $2; total += n
+                                   if (n > 0) printf "  %s thread %s (%s): %d\n", who, $1, $4, n > "/dev/stderr" }
+                                 END { print total + 0 }'
+    done | paste -sd " "
 }
 
 
@@ -122,8 +134,11 @@ gather_once >/dev/null
 # The first start makes the registry's hive; the figures come from later ones.
 : "$(idle_wakes 1)"
 report() {
-    awk -v n="$2" -v s="$seconds" -v what="$1" \
-        'BEGIN { printf "%s: %d wake-ups in %d s (%.2f a second)\n", what, n, s, n / s }'
+    local counts
+    read -r -a counts <<<"$2"
+    awk -v n="${counts[0]}" -v m="${counts[1]}" -v s="$seconds" -v what="$1" \
+        'BEGIN { printf "%s: %d wake-ups in %d s (%.2f a second); the data server beside it: %d (%.2f a second)\n",
+                 what, n, s, n / s, m, m / s }'
 }
 set_auto_hide 1
 report "Auto Hide on, docked and hidden" "$(idle_wakes)"

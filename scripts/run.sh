@@ -26,22 +26,49 @@ case "${1:-}" in
 esac
 
 build="$root/build/default"
-# Each step of the preparation runs only when what it makes is not up to
-# date. The packages are checked again once the list or the installed
-# packages changed since the last check passed.
-packages_checked="$build/.packages-checked"
-if [ ! "$packages_checked" -nt scripts/packages.txt ] ||
-    [ ! "$packages_checked" -nt /var/lib/dpkg/status ]; then
-    scripts/setup.sh
-    mkdir -p "$build"
-    touch "$packages_checked"
+# The build is its owner's: another user of this tree, who cannot write the
+# build folder (or the tree, before there is one), runs what was built, and
+# gets a first run and a store of their own all the same.
+if [ -e "$build" ]; then
+    writable=$build
+else
+    writable=$root
 fi
-# A configured build folder needs only the build: ninja configures again by
-# itself when a CMake file changed, but not when the presets did.
-if [ ! -f "$build/build.ninja" ] || [ CMakePresets.json -nt "$build/CMakeCache.txt" ]; then
-    cmake --preset default >/dev/null
+if [ ! -w "$writable" ]; then
+    owner=$(stat -c %U "$writable")
+    if $headless; then
+        echo "scripts/run.sh --headless runs the end-to-end test, which writes into $build;" \
+            "that folder is $owner's, not yours: ask $owner to run it, or run it in a copy of" \
+            "the tree of your own (git clone $root)." >&2
+        exit 1
+    fi
+    if [ ! -x "$build/orvane" ] || [ ! -x "$build/launcher/register_java" ] ||
+        [ ! -x "$build/platform/mapi/sample/generate_maildir" ]; then
+        echo "Orvane is not built in $build, and $writable is $owner's, not yours to build in:" \
+            "ask $owner to run scripts/run.sh once, or run it in a copy of the tree of your own" \
+            "(git clone $root)." >&2
+        exit 1
+    fi
+    echo "$build is $owner's: Orvane starts as $owner last built it, without building" \
+        "(to build, ask $owner, or use a copy of the tree of your own)."
+else
+    # Each step of the preparation runs only when what it makes is not up to
+    # date. The packages are checked again once the list or the installed
+    # packages changed since the last check passed.
+    packages_checked="$build/.packages-checked"
+    if [ ! "$packages_checked" -nt scripts/packages.txt ] ||
+        [ ! "$packages_checked" -nt /var/lib/dpkg/status ]; then
+        scripts/setup.sh
+        mkdir -p "$build"
+        touch "$packages_checked"
+    fi
+    # A configured build folder needs only the build: ninja configures again by
+    # itself when a CMake file changed, but not when the presets did.
+    if [ ! -f "$build/build.ninja" ] || [ CMakePresets.json -nt "$build/CMakeCache.txt" ]; then
+        cmake --preset default >/dev/null
+    fi
+    cmake --build --preset default -j "$(nproc)"
 fi
-cmake --build --preset default -j "$(nproc)"
 
 # The watcher stops the data server with startup -stop, which may wait for a
 # server still starting on a cold, busy machine.

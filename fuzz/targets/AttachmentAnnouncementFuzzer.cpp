@@ -1,8 +1,9 @@
 // An attachment announcement as another process leaves it in the user's
 // registry: a value named after the file, holding two UTF-16 texts (three
-// for the copy of a whole item, the last its noun URL). The first byte
-// gives the name's length in UTF-16 units, the name follows, the rest is
-// the value's data.
+// for the copy of a whole item, the third its noun URL; a fourth, the
+// copy's path). The first byte gives the name's length in UTF-16 units, the
+// name follows, the rest is the value's data; the window shows a copy of
+// that name in a copy folder.
 #include "orvane/watcher/OutlookAttachment.h"
 
 #include <cstddef>
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (announcements->setValue(name, registry::ValueType::binary, value) != 0) {
         return 0; // a name the registry refuses is never announced
     }
-    const orvane::watcher::OutlookAttachment attachment(name, *root);
+    const orvane::watcher::OutlookAttachment attachment(name, *root,
+                                                        u"/tmp/orvane-attachment-Ab12Cd/" + name);
     attachment.attachmentUrl();
     // Whatever was found has been consumed; leave the key empty either way.
     std::u16string left;

@@ -21,6 +21,23 @@ constexpr const char* exitOnOutOfMemory = "-XX:+ExitOnOutOfMemoryError";
 // path, and otherwise runs without it and writes it anew when it ends.
 constexpr const char* autoCreateArchive = "-XX:+AutoCreateSharedArchive";
 
+// An idle server's runtime wakes only when there is work: by default it
+// looks four times a second whether idle monitors need freeing and once a
+// second for tables to clean, which outweighs everything the idle server
+// does itself. Once a minute is when the runtime frees idle monitors in any
+// case.
+constexpr const char* diagnosticOptions = "-XX:+UnlockDiagnosticVMOptions";
+constexpr const char* rareDeflationChecks = "-XX:AsyncDeflationInterval=60000";
+constexpr const char* rareCleanupChecks = "-XX:ServiceThreadCleanupInterval=60000";
+// The release whose runtime knows the cleanup interval (checked; earlier
+// releases may, and are left their default).
+constexpr int cleanupIntervalRelease = 25;
+// What the runtime says of its class archive (classes it leaves out when it
+// writes one, an archive of another runtime it does not use) is no fault of
+// the server's, and buried what the server's runtime output is kept for.
+constexpr const char* quietArchive = "-Xlog:cds*=off";
+constexpr int minimumRelease = 17;
+
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
@@ -37,8 +54,16 @@ JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
     // the watcher's liveness check instead.
     p.add({exitOnOutOfMemory}, std::string(" ") + exitOnOutOfMemory);
     if (!input.stop && !input.classArchive.empty()) {
-        p.add({"-XX:SharedArchiveFile=" + input.classArchive, autoCreateArchive},
-              " -XX:SharedArchiveFile=" + quoted(input.classArchive) + " " + autoCreateArchive);
+        p.add({"-XX:SharedArchiveFile=" + input.classArchive, autoCreateArchive, quietArchive},
+              " -XX:SharedArchiveFile=" + quoted(input.classArchive) + " " + autoCreateArchive +
+                  " " + quietArchive);
+    }
+    if (!input.stop && input.runtimeRelease >= minimumRelease) {
+        p.add({diagnosticOptions, rareDeflationChecks},
+              std::string(" ") + diagnosticOptions + " " + rareDeflationChecks);
+        if (input.runtimeRelease >= cleanupIntervalRelease) {
+            p.add({rareCleanupChecks}, std::string(" ") + rareCleanupChecks);
+        }
     }
     if (!input.classPath.empty()) {
         p.add({"-cp", input.classPath}, " -cp " + quoted(input.classPath));

@@ -71,22 +71,23 @@ std::string serverOutputPath(const std::string& folder) {
     return folder + "/standin.out";
 }
 
-std::string beginServerOutput(const std::string& folder) {
+std::string beginServerOutput(const std::string& folder, bool serverRuns) {
     if (folder.empty()) {
         return {};
     }
     const std::string path = serverOutputPath(folder);
     // A rename moves a link itself, never what it names.
-    if (::rename(path.c_str(), (path + ".1").c_str()) != 0 && errno != ENOENT) {
+    if (!serverRuns && ::rename(path.c_str(), (path + ".1").c_str()) != 0 && errno != ENOENT) {
         return {};
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (serverRuns ? 0 : O_EXCL);
+    const int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0) {
         return {};
     }
     struct stat info {};
-    const bool own =
-        ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    const bool own = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                     info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
     return ::close(fd) == 0 && own ? path : std::string();
 }
 

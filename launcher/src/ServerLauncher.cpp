@@ -6,9 +6,11 @@
 #include "orvane/launcher/LaunchLog.h"
 #include "orvane/launcher/ServerLayout.h"
 
+#include <fcntl.h>
 #include <optional>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
+#include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/platform/runtime/UserFolders.h>
 #include <string>
 #include <utility>
@@ -40,12 +42,8 @@ constexpr int selfUpdatingArchiveRelease = 19;
 
 // The archive for a start on this runtime, in the user's cache folder; none
 // for a stop, for an older runtime or when the folder is not the user's own.
-std::string classArchiveFor(const std::optional<std::string>& program, bool stop) {
-    if (stop || !program) {
-        return {};
-    }
-    const auto release = runtimeFeatureRelease(*program);
-    if (!release || *release < selfUpdatingArchiveRelease) {
+std::string classArchiveFor(std::optional<int> release, bool stop) {
+    if (stop || !release || *release < selfUpdatingArchiveRelease) {
         return {};
     }
     const auto cache = platform::userCacheFolder();
@@ -55,6 +53,20 @@ std::string classArchiveFor(const std::optional<std::string>& program, bool stop
     }
     removeDamagedClassArchive(archive);
     return archive;
+}
+
+// Whether a process holds the lock of the user's store, which a server takes
+// for its whole life: a start now finds it running and starts none (or
+// waits for a stop that is ending it). Only looked at, never taken, so a
+// server starting meanwhile is not kept from it.
+bool serverHoldsStore() {
+    const auto lock = platform::userDataFolder() / "standin.lock";
+    const platform::UniqueFd fd(
+        ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    return fd.get() >= 0 && ::fcntl(fd.get(), F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 // The user's state folder, made private when missing; empty when it cannot
@@ -115,12 +127,14 @@ void launchServer(const LaunchOptions& options) {
     const auto javaHome = vestrel::toNarrow(findJavaHome(), vestrel::kEncodingUtf8);
     const auto javaProgram = chooseJavaProgram(javaHome);
     const auto program = resolveJavaProgram(javaProgram);
+    const auto release = program ? runtimeFeatureRelease(*program) : std::nullopt;
     const auto parameters = JavaParameters::buildJavaParameters({
         .classPath = buildClassPath(pathListLib, jars),
         .home = layout.home,
         .lib = pathListLib,
-        .classArchive = classArchiveFor(program, options.stop),
+        .classArchive = classArchiveFor(release, options.stop),
         .stop = options.stop,
+        .runtimeRelease = release.value_or(0),
     });
     vestrel::DateTime now;
     now.setToNow();
@@ -136,7 +150,8 @@ void launchServer(const LaunchOptions& options) {
     }
     // What the runtime says of a server that ends or never starts is kept
     // for the user; a stop's runtime has nothing to tell.
-    const std::string output = options.stop ? std::string() : beginServerOutput(launchLogFolder());
+    const std::string output =
+        options.stop ? std::string() : beginServerOutput(launchLogFolder(), serverHoldsStore());
     if (auto problem = startJava(layout, javaProgram, program, parameters, output)) {
         problems.push_back(std::move(*problem));
     }

@@ -59,20 +59,54 @@ INSTANTIATE_TEST_SUITE_P(
              .classArchive = "/s/work/classes.jsa"},
             {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
              "-XX:+ExitOnOutOfMemoryError", "-XX:SharedArchiveFile=/s/work/classes.jsa",
-             "-XX:+AutoCreateSharedArchive", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
-             "-Daltlogging=1", "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
+             "-XX:+AutoCreateSharedArchive", "-Xlog:cds*=off", "-cp", "/s/lib/a.jar",
+             "-Dtomcat.home=/s", "-Daltlogging=1", "-Djava.library.path=/s/lib",
+             "org.apache.tomcat.startup.Tomcat"},
             "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError"
             " -XX:SharedArchiveFile=\"/s/work/classes.jsa\" -XX:+AutoCreateSharedArchive"
+            " -Xlog:cds*=off -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
+            " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
+        // A known runtime is told to wake its idle server rarely, with the
+        // options its release knows; what is unknown is never given.
+        ParametersCase{
+            "StartOnRelease17",
+            {.classPath = "/s/lib/a.jar", .home = "/s", .lib = "/s/lib", .runtimeRelease = 17},
+            {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+             "-XX:+ExitOnOutOfMemoryError", "-XX:+UnlockDiagnosticVMOptions",
+             "-XX:AsyncDeflationInterval=60000", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
+             "-Daltlogging=1", "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
+            "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError"
+            " -XX:+UnlockDiagnosticVMOptions -XX:AsyncDeflationInterval=60000"
+            " -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
+            " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
+        ParametersCase{
+            "StartOnRelease25WithClassArchive",
+            {.classPath = "/s/lib/a.jar",
+             .home = "/s",
+             .lib = "/s/lib",
+             .classArchive = "/s/work/classes.jsa",
+             .runtimeRelease = 25},
+            {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
+             "-XX:+ExitOnOutOfMemoryError", "-XX:SharedArchiveFile=/s/work/classes.jsa",
+             "-XX:+AutoCreateSharedArchive", "-Xlog:cds*=off", "-XX:+UnlockDiagnosticVMOptions",
+             "-XX:AsyncDeflationInterval=60000", "-XX:ServiceThreadCleanupInterval=60000", "-cp",
+             "/s/lib/a.jar", "-Dtomcat.home=/s", "-Daltlogging=1", "-Djava.library.path=/s/lib",
+             "org.apache.tomcat.startup.Tomcat"},
+            "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError"
+            " -XX:SharedArchiveFile=\"/s/work/classes.jsa\" -XX:+AutoCreateSharedArchive"
+            " -Xlog:cds*=off -XX:+UnlockDiagnosticVMOptions -XX:AsyncDeflationInterval=60000"
+            " -XX:ServiceThreadCleanupInterval=60000"
             " -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
             " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
         // The stop's runtime loads other classes; it must not rewrite the
-        // server's archive.
+        // server's archive, and it ends at once.
         ParametersCase{"StopLeavesTheArchiveAlone",
                        {.classPath = "/s/lib/a.jar",
                         .home = "/s",
                         .lib = "/s/lib",
                         .classArchive = "/s/work/classes.jsa",
-                        .stop = true},
+                        .stop = true,
+                        .runtimeRelease = 25},
                        {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
                         "-XX:+ExitOnOutOfMemoryError", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
                         "-Daltlogging=0", "-Djava.library.path=/s/lib",

@@ -83,11 +83,11 @@ TEST(ServerOutputFile, EachStartKeepsTheLastOneAndBeginsAPrivateFile) {
     TempFolder state;
     const fs::path output = state.path() / "standin.out";
     const fs::path kept = state.path() / "standin.out.1";
-    EXPECT_EQ(beginServerOutput((state.path() / "missing").string()), "");
+    EXPECT_EQ(beginServerOutput((state.path() / "missing").string(), false), "");
 
-    ASSERT_EQ(beginServerOutput(state.path().string()), output.string());
+    ASSERT_EQ(beginServerOutput(state.path().string(), false), output.string());
     std::ofstream(output, std::ios::app) << "Terminating due to java.lang.OutOfMemoryError\n";
-    ASSERT_EQ(beginServerOutput(state.path().string()), output.string());
+    ASSERT_EQ(beginServerOutput(state.path().string(), false), output.string());
     EXPECT_EQ(readFile(kept), "Terminating due to java.lang.OutOfMemoryError\n");
     EXPECT_EQ(readFile(output), "");
     EXPECT_EQ(fs::status(output).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -95,9 +95,32 @@ TEST(ServerOutputFile, EachStartKeepsTheLastOneAndBeginsAPrivateFile) {
     std::ofstream(state.path() / "elsewhere") << "kept";
     fs::remove(output);
     fs::create_symlink(state.path() / "elsewhere", output);
-    ASSERT_EQ(beginServerOutput(state.path().string()), output.string());
+    ASSERT_EQ(beginServerOutput(state.path().string(), false), output.string());
     EXPECT_TRUE(fs::is_symlink(kept));
     EXPECT_FALSE(fs::is_symlink(output));
+    EXPECT_EQ(readFile(state.path() / "elsewhere"), "kept");
+}
+
+// A start beside a running server starts none: the running server's output
+// stays whole where it is, and the start's runtime adds to it; a link there
+// is not written through.
+TEST(ServerOutputFile, AStartBesideARunningServerLeavesItsOutputWhole) {
+    namespace fs = std::filesystem;
+    TempFolder state;
+    const fs::path output = state.path() / "standin.out";
+    const fs::path kept = state.path() / "standin.out.1";
+    ASSERT_EQ(beginServerOutput(state.path().string(), true), output.string());
+    EXPECT_EQ(fs::status(output).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(output, std::ios::app) << "the running server's\n";
+    std::ofstream(kept) << "the start before\n";
+    ASSERT_EQ(beginServerOutput(state.path().string(), true), output.string());
+    EXPECT_EQ(readFile(output), "the running server's\n");
+    EXPECT_EQ(readFile(kept), "the start before\n");
+
+    std::ofstream(state.path() / "elsewhere") << "kept";
+    fs::remove(output);
+    fs::create_symlink(state.path() / "elsewhere", output);
+    EXPECT_EQ(beginServerOutput(state.path().string(), true), "");
     EXPECT_EQ(readFile(state.path() / "elsewhere"), "kept");
 }
 

@@ -11,6 +11,7 @@
 #include "vestrel/testing/TempFolder.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,24 @@ protected:
 
     std::filesystem::path runtime() const { return folder_.path() / "runtime"; }
 
+    // Whether the server on the fixture's port answers a call.
+    bool answers() const {
+        return echo(runtime(), port_, "hello").find("<string>hello</string>") != std::string::npos;
+    }
+
+    // Records a runtime of this machine that keeps a class-data archive by
+    // itself, the highest version over the fixture's "17"; false when there
+    // is none.
+    bool useSelfArchivingRuntime() {
+        const auto found = selfArchivingRuntime();
+        if (found) {
+            registry_.install(
+                RootKey::currentUser,
+                {{found->version, std::filesystem::path(found->javaHome).u16string()}});
+        }
+        return found.has_value();
+    }
+
     TempFolder folder_;
     RegistryFixture registry_;
     ServerHome home_;
@@ -152,7 +171,7 @@ TEST_F(ServerStartTest, StartsTheServerThatAnnouncesItselfAndStopsIt) {
     expected << "POST " << hwnd << " " << platform::winmsg::registerWindowMessage("orvane") << " "
              << 0x1234 << " " << 0x4321;
     EXPECT_EQ(*line, expected.str());
-    EXPECT_NE(echo(runtime(), port_, "hello").find("<string>hello</string>"), std::string::npos);
+    EXPECT_TRUE(answers());
 
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
@@ -179,9 +198,7 @@ TEST_F(ServerStartTest, EveryStopThenStartLeavesExactlyOneNewServer) {
     home_.runStartup({"-start"}, tagged());
     const auto oneServer = [&](pid_t previous) {
         const auto running = tagged_.find();
-        return running.size() == 1 && running[0] != previous &&
-               echo(runtime(), port_, "hello").find("<string>hello</string>") !=
-                   std::string::npos &&
+        return running.size() == 1 && running[0] != previous && answers() &&
                testing::readFile(home_.userState() / "standin.port") ==
                    std::to_string(port_) + "\n";
     };
@@ -204,23 +221,16 @@ TEST_F(ServerStartTest, EveryStopThenStartLeavesExactlyOneNewServer) {
 // write cut short left behind is not kept: given it, the runtime would map
 // no archive and never write one.
 TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) {
-    const auto runtime = selfArchivingRuntime();
-    if (!runtime) {
+    if (!useSelfArchivingRuntime()) {
         GTEST_SKIP() << "no Java runtime of feature release 19 or later in " << systemJavaFolder;
     }
-    // The highest version is taken over the fixture's "17".
-    registry_.install(RootKey::currentUser,
-                      {{runtime->version, std::filesystem::path(runtime->javaHome).u16string()}});
     const auto archive = home_.userCache() / "classes.jsa";
     std::filesystem::create_directories(archive.parent_path());
     std::filesystem::permissions(archive.parent_path(), std::filesystem::perms::owner_all);
     std::ofstream(archive, std::ios::binary) << std::string(4096, '\0');
-    const auto answers = [this] {
-        return echo(this->runtime(), port_, "hello").find("<string>hello</string>");
-    };
 
     home_.runStartup({"-start"}, tagged());
-    ASSERT_TRUE(eventually([&] { return answers() != std::string::npos; }, serverDeadline))
+    ASSERT_TRUE(eventually([&] { return answers(); }, serverDeadline))
         << "the server did not answer; launch log:\n"
         << testing::readFile(home_.log());
     EXPECT_NE(testing::readFile(home_.log()).find("-XX:SharedArchiveFile=\"" + archive.string()),
@@ -230,13 +240,83 @@ TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) 
     ASSERT_TRUE(std::filesystem::is_regular_file(archive)) << "no archive at the server's end";
 
     home_.runStartup({"-start"}, tagged());
-    ASSERT_TRUE(eventually([&] { return answers() != std::string::npos; }, serverDeadline))
+    ASSERT_TRUE(eventually([&] { return answers(); }, serverDeadline))
         << "the server did not answer from its archive; launch log:\n"
         << testing::readFile(home_.log());
     EXPECT_TRUE(mapsFile(tagged_.find(), archive))
         << "the server's runtime does not map " << archive;
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+}
+
+// A start while the server runs starts nothing (the watcher sends one
+// whenever a call fails): the running server's runtime still writes into
+// standin.out, where its user looks, not into a file moved aside or gone.
+TEST_F(ServerStartTest, StartsBesideTheRunningServerLeaveItsOutputInPlace) {
+    home_.runStartup({"-start"}, tagged());
+    ASSERT_TRUE(eventually([&] { return answers(); }, serverDeadline))
+        << testing::readFile(home_.serverLog());
+    const auto server = tagged_.find();
+    ASSERT_EQ(server.size(), 1u);
+    const auto output = home_.userState() / "standin.out";
+    const auto refusals = [&] {
+        const std::string log = testing::readFile(home_.serverLog());
+        std::size_t count = 0;
+        for (auto at = log.find("this start serves nothing"); at != std::string::npos;
+             at = log.find("this start serves nothing", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    for (std::size_t start = 1; start <= 2; ++start) {
+        home_.runStartup({"-start"}, tagged());
+        ASSERT_TRUE(eventually([&] { return refusals() == start && tagged_.find() == server; },
+                               serverDeadline))
+            << testing::readFile(home_.serverLog());
+    }
+
+    // The runtime writes its threads to its standard output when asked.
+    ASSERT_EQ(::kill(server[0], SIGQUIT), 0);
+    EXPECT_TRUE(eventually(
+        [&] { return testing::readFile(output).find("Full thread dump") != std::string::npos; },
+        serverDeadline))
+        << "standin.out:\n"
+        << testing::readFile(output);
+    EXPECT_NE(testing::readFile(output).find("orvane-standin ready port=" + std::to_string(port_)),
+              std::string::npos);
+    home_.runStartup({"-stop"}, tagged());
+    EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+}
+
+// What the runtime writes of itself that is no fault (what it left out of
+// the class archive it wrote at the server's end) stays out of standin.out,
+// where the user is sent to read why a server ended or never started; a
+// runtime that cannot start still says so there.
+TEST_F(ServerStartTest, TheServerOutputHoldsFaultsAndNotTheRuntimesArchiveNotes) {
+    if (!useSelfArchivingRuntime()) {
+        GTEST_SKIP() << "no Java runtime of feature release 19 or later in " << systemJavaFolder;
+    }
+    const auto output = home_.userState() / "standin.out";
+
+    home_.runStartup({"-start"}, tagged());
+    ASSERT_TRUE(eventually([&] { return answers(); }, serverDeadline))
+        << testing::readFile(home_.log());
+    home_.runStartup({"-stop"}, tagged());
+    ASSERT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+    ASSERT_TRUE(std::filesystem::is_regular_file(home_.userCache() / "classes.jsa"))
+        << "no archive written at the server's end";
+    const std::string stopped = testing::readFile(output);
+    EXPECT_NE(stopped.find("orvane-standin ready port="), std::string::npos) << stopped;
+    EXPECT_EQ(stopped.find("[cds"), std::string::npos) << stopped;
+
+    auto failing = tagged();
+    failing.emplace_back("JAVA_TOOL_OPTIONS", "-XX:+NoSuchOptionOfTheRuntime");
+    home_.runStartup({"-start"}, failing);
+    ASSERT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the runtime still runs";
+    const std::string failed = testing::readFile(output);
+    EXPECT_NE(failed.find("NoSuchOptionOfTheRuntime"), std::string::npos) << failed;
+    EXPECT_NE(failed.find("Could not create the Java Virtual Machine"), std::string::npos)
+        << failed;
 }
 
 } // namespace

@@ -24,6 +24,23 @@ STOP_TIMEOUT = 60.0
 READY_PREFIX = "orvane-standin ready port="
 JVM_OPTIONS = ["-Xmx128m", "-XX:+UseSerialGC", "-XX:TieredStopAtLevel=1"]
 
+# Another user's socket on a port: family, address and whether it listens; prints its port, then
+# counts what reaches it until its stdin closes, and prints "connections bytes".
+HOLDER = ("import select, socket, sys\n"
+          "family, address, listens = int(sys.argv[1]), sys.argv[2], sys.argv[3] == '1'\n"
+          "l = socket.socket(family); l.bind((address, 0))\n"
+          "if listens: l.listen(64)\n"
+          "print(l.getsockname()[1], flush=True)\n"
+          "conns, total, open_ = 0, 0, []\n"
+          "while True:\n"
+          "    ready, _, _ = select.select([sys.stdin, *open_] + ([l] if listens else []), [], [])\n"
+          "    if sys.stdin in ready: break\n"
+          "    if l in ready: c, _ = l.accept(); open_.append(c); conns += 1\n"
+          "    for c in [c for c in ready if c in open_]:\n"
+          "        data = c.recv(65536); total += len(data)\n"
+          "        if not data: open_.remove(c); c.close()\n"
+          "print(conns, total, flush=True)\n")
+
 MAIL = "com.vestrel.orvane.nouns.MailMessage;com.vestrel.orvane.nouns.BaseNoun"
 FILE = "com.vestrel.orvane.nouns.FileInstance;com.vestrel.orvane.nouns.BaseNoun"
 PERSON = "com.vestrel.orvane.nouns.Person;com.vestrel.orvane.nouns.BaseNoun"

@@ -83,22 +83,6 @@ def nobody_process(script, *args):
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, cwd="/")
 
 
-# Another user's listener on a port: prints its port, then counts what reaches it until its stdin
-# closes, and prints "connections bytes".
-IMPOSTOR = ("import select, socket, sys\n"
-            "l = socket.socket(); l.bind(('127.0.0.1', int(sys.argv[1]))); l.listen(64)\n"
-            "print(l.getsockname()[1], flush=True)\n"
-            "conns, total, open_ = 0, 0, []\n"
-            "while True:\n"
-            "    ready, _, _ = select.select([l, sys.stdin, *open_], [], [])\n"
-            "    if sys.stdin in ready: break\n"
-            "    if l in ready: c, _ = l.accept(); open_.append(c); conns += 1\n"
-            "    for c in [c for c in ready if c in open_]:\n"
-            "        data = c.recv(65536); total += len(data)\n"
-            "        if not data: open_.remove(c); c.close()\n"
-            "print(conns, total, flush=True)\n")
-
-
 def logged_methods(server):
     """The calls the server carried out (not the signals it sent)."""
     return [e["method"] for e in server.server.StandIn.callLog() if not e["method"].startswith("Glintcall.")]
@@ -259,21 +243,58 @@ class OtherUserOnTheSocketAndPortTest(unittest.TestCase):
                 self.assertEqual(logged_methods(server), [])
                 self.assertEqual(support.socket_proxy(server.port, env).Echo.echo(1), [1])
 
-    def test_a_port_another_user_holds_leaves_the_server_serving_on_its_socket(self):
-        impostor = nobody_process(IMPOSTOR, 0)
-        try:
-            port = int(impostor.stdout.readline())
-            with tempfile.TemporaryDirectory() as scratch:
-                env = dict(os.environ, ORVANE_RUNTIME_DIR=os.path.join(scratch, "runtime"))
-                with support.StandIn(f"--port={port}", env=env) as server:
-                    self.assertEqual(server.port, port)
-                    self.assertEqual(support.socket_proxy(port, env).Echo.echo(2), [2])
-                self.assertIn(f"port {port} is held by another user", server.stderr)
-        finally:
-            impostor.stdin.close()
-            counts = impostor.stdout.readline().split()
-            impostor.wait(timeout=support.STOP_TIMEOUT)
-        self.assertEqual(counts, ["0", "0"], "connections and bytes that reached the other user")
+    def test_a_port_another_user_holds_leaves_the_server_on_its_socket_publishing_nothing(self):
+        # A killed server left its secret and its port file; the port is then taken by another
+        # user in one of the ways the kernel allows, none of which a listing of listeners shows
+        # in full. The new server serves its user on the socket, and names no port, and gives no
+        # secret, to any client that would then talk to the other user.
+        cases = [("bound on 127.0.0.1", socket.AF_INET, "127.0.0.1", False),
+                 ("bound on 0.0.0.0", socket.AF_INET, "0.0.0.0", False),
+                 ("bound on [::1]", socket.AF_INET6, "::1", False),
+                 ("listening on 127.0.0.1", socket.AF_INET, "127.0.0.1", True),
+                 ("listening on 0.0.0.0", socket.AF_INET, "0.0.0.0", True),
+                 ("listening on [::1]", socket.AF_INET6, "::1", True)]
+        for name, family, address, listens in cases:
+            if family == socket.AF_INET6 and not socket.has_ipv6:
+                continue
+            with self.subTest(name), tempfile.TemporaryDirectory() as scratch:
+                holder = nobody_process(support.HOLDER, int(family), address, int(listens))
+                try:
+                    port = int(holder.stdout.readline())
+                    runtime = os.path.join(scratch, "runtime")
+                    os.mkdir(runtime, 0o700)
+                    env = dict(os.environ, ORVANE_RUNTIME_DIR=runtime)
+                    old_secret = os.path.join(runtime, f"server-{port}.secret")
+                    port_file = os.path.join(scratch, "standin.port")
+                    for path, text in ((old_secret, "ab" * 32), (port_file, f"{port}\n")):
+                        with open(os.open(path, os.O_WRONLY | os.O_CREAT, 0o600), "w") as f:
+                            f.write(text)
+                    with support.StandIn(f"--port={port}", f"--port-file={port_file}", env=env) as server:
+                        self.assertEqual(server.port, port)
+                        self.assertEqual(support.socket_proxy(port, env).Echo.echo(2), [2])
+                        self.assertFalse(os.path.exists(old_secret), "a secret for the port")
+                        self.assertFalse(os.path.exists(port_file), "a port file")
+                    self.assertIn(f"port {port} is ", server.stderr)
+                    self.assertIn("only this user's programs reach the server, on its socket", server.stderr)
+                finally:
+                    holder.stdin.close()
+                    counts = holder.stdout.readline().split()
+                    holder.wait(timeout=support.STOP_TIMEOUT)
+                self.assertEqual(counts, ["0", "0"], "connections and bytes that reached the other user")
+
+    def test_the_port_is_taken_on_both_loopback_addresses(self):
+        if not socket.has_ipv6:
+            self.skipTest("no IPv6 on this machine")
+        # Nobody can listen on [::1] at the server's port, where a client of "localhost" may go.
+        script = ("import socket, sys\n"
+                  "s = socket.socket(socket.AF_INET6)\n"
+                  "try:\n"
+                  "    s.bind(('::1', int(sys.argv[1]))); print('bound')\n"
+                  "except OSError as e:\n"
+                  "    print(e.strerror)\n")
+        with support.StandIn() as server:
+            self.assertEqual(as_nobody(script, server.port), "Address already in use")
+            self.assertEqual(support.proxy(f"http://[::1]:{server.port}/XMLRPC/RPC").Echo.echo(3), [3])
 
     def test_a_flood_of_empty_connections_on_the_port_leaves_the_owners_calls_answered(self):
         # Connections opened and left silent until the server closes them: before the user's own

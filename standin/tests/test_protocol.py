@@ -647,16 +647,23 @@ class LegendTest(StandInCase):
                 active = self.ok(self.v.setActiveNoun({"Type": kind, "Name": typed}))
                 self.assertEqual(active, stored[expected])
                 self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], stored[expected])
-        for typed in ["Bob", "report", ""]:
+        for typed in ["Bob", "report"]:
             with self.subTest(typed=typed):
                 before = self.ok(self.v.getFullLegendData())["ActiveNoun"]
-                fault = self.fault(self.v.setActiveNoun({"Type": MAIL, "Name": typed}),
-                                   "errNoNounNamed" if typed else "errNounWithoutUrl")
-                if typed:
-                    self.assertEqual(fault["parameter_list"], {"name": typed})
+                fault = self.fault(self.v.setActiveNoun({"Type": MAIL, "Name": typed}), "errNoNounNamed")
+                self.assertEqual(fault["parameter_list"], {"name": typed})
                 self.assertEqual(self.ok(self.v.getFullLegendData())["ActiveNoun"], before)
+        # An empty name (Enter on an empty box) is an item nothing is known of: no stored item stays active.
+        for typed in ["", "  "]:
+            with self.subTest(typed=typed):
+                self.ok(self.v.setActiveNoun(stored["alice"]))
+                nameless = {"Type": PERSON, "Name": typed}
+                self.assertEqual(self.ok(self.v.setActiveNoun(nameless)), nameless)
+                self.assertNotIn("ActiveNoun", self.ok(self.v.getFullLegendData()))
 
-    def test_a_name_stands_first_for_the_item_last_opened_by_it(self):
+    def test_a_name_never_stands_for_the_item_last_opened_by_it(self):
+        # The window of an opened item's copy names the item by its URL: a name alone is a file's
+        # that tells no path, and is matched as any name is, whatever was opened before.
         if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
             self.skipTest("opening needs the scripted mail, which only looks items up")
         day = lambda d: xmlrpc.client.DateTime(f"202612{d:02}T08:00:00")
@@ -669,7 +676,7 @@ class LegendTest(StandInCase):
         for noun in (older, newer, subject, file_noun("/home/u/" + name + ".bak")):
             self.v.addNoun(noun, False)
         # (opened before, the name the window shows, what becomes active)
-        cases = [(None, name, subject), (older, name, older), (newer, name.upper(), newer),
+        cases = [(None, name, subject), (older, name, subject), (newer, name.upper(), subject),
                  (older, "Protokoll", subject), (subject, name, subject)]
         for opened, shown, expected in cases:
             with self.subTest(opened=opened and opened["URL"], shown=shown):

@@ -417,6 +417,46 @@ class OpenTest(StoreCase):
 
 @unittest.skipUnless(all(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib", lib))
                          for lib in ("libBacktrail.so", "libMailweir.so")), "the agents' libraries are not built")
+class GatheringTest(StoreCase):
+    def test_the_gathering_never_stores_a_copy_handed_to_a_program(self):
+        user = support.UserFolders(os.path.join(self.home, "user"))
+        temporary = os.path.join(self.home, "tmp")
+        document = os.path.join(user.folder, "home", "report.txt")
+        # The copies of an attachment and of a message, opened in a program that listed them as used,
+        # as the desktop's list keeps them; one in a copy folder of an earlier temporary folder.
+        copies = [os.path.join(temporary, "orvane-attachment-Ab12Cd", "figures-q3.txt"),
+                  os.path.join(temporary, "orvane-attachment-Ef34Gh", "message.eml"),
+                  os.path.join(self.home, "old-tmp", "orvane-attachment-Ij56Kl", "notes.txt")]
+        for path in [document, *copies]:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("x\n")
+        when = "2026-12-01T08:00:00Z"
+        with open(os.path.join(user.folder, "data", "recently-used.xbel"), "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<xbel version="1.0" '
+                    'xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks" '
+                    'xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">\n')
+            for path in [*copies, document]:
+                f.write(f'<bookmark href="file://{path}" added="{when}" modified="{when}" visited="{when}">'
+                        '<info><metadata owner="http://freedesktop.org"><mime:mime-type type="text/plain"/>'
+                        '<bookmark:applications><bookmark:application name="mousepad" exec="&apos;mousepad %u&apos;" '
+                        f'modified="{when}" count="1"/></bookmark:applications></metadata></info></bookmark>\n')
+            f.write("</xbel>\n")
+        # No mail profile: only the file agent's gathering runs, as the wizard starts it.
+        server = self.start(mail="mailweir", env=dict(os.environ, TMPDIR=temporary,
+                                                      XDG_CONFIG_HOME=os.path.join(self.home, "config")))
+        self.assertEqual(server.v.setAgentTaskState("agent:files", "troll", 1), {"success": True})
+        eventually(lambda: server.v.getAgentProperty("agent:files", "TrollComplete")["success"]
+                   == {"TrollComplete": True}, "the file gathering's end")
+        self.assertIs(server.v.doesNounExist({"URL": native_file_url(os.fsencode(document))})["success"], True)
+        for path in copies:
+            with self.subTest(path):
+                self.assertIs(server.v.doesNounExist({"URL": native_file_url(os.fsencode(path))})["success"], False)
+        server.stop()
+
+
+@unittest.skipUnless(all(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib", lib))
+                         for lib in ("libBacktrail.so", "libMailweir.so")), "the agents' libraries are not built")
 class OpenMailTest(StoreCase):
     """Opening with a mail profile: a message goes to the desktop as a private ".eml" copy, a person of
     the address book as a private copy of their card, another person as a new message to them, a file
@@ -489,10 +529,23 @@ class OpenMailTest(StoreCase):
         def no_program_for(kind, does):
             return ("errNoDesktopProgramForType", {"program": "xdg-open", "type": kind, "does": does})
 
+        # The desktop's program for every type is one that is not installed, and the helpers say
+        # their program failed (code 4), as Debian's do: the program is named, from its desktop entry.
+        ghost = {"name": "Ghost Editor", "program": "/usr/bin/ghost-editor", "entry": "ghost-editor.desktop"}
+        ghost_missing = ("com.vestrel.orvane.desktop", "errDesktopProgramMissing", ghost)
+        failing = os.path.join(self.home, "failing-bin")
+        os.makedirs(failing)
+        for name in ("xdg-open", "xdg-email"):
+            with open(os.path.join(failing, name), "w", encoding="utf-8") as f:
+                f.write("#!/bin/sh\nexit 4\n")
+            os.chmod(os.path.join(failing, name), 0o755)
+        ghost_types = ("message/rfc822", "text/vcard", "text/plain", "x-scheme-handler/mailto")
+
         # The desktops: programs that record what they were asked (no xdg-mime to ask), none at all,
         # and the recording ones before the machine's own, whose xdg-mime is asked.
         desktops = {"recording": with_programs, "none": without,
-                    "asked": os.pathsep.join((with_programs, "/usr/bin", "/bin"))}
+                    "asked": os.pathsep.join((with_programs, "/usr/bin", "/bin")),
+                    "failing": os.pathsep.join((failing, "/usr/bin", "/bin"))}
         # (desktop, a program for mail and cards in the desktop's settings, noun, what the desktop was
         # asked for, or the fault with its parameters)
         cases = [
@@ -506,8 +559,28 @@ class OpenMailTest(StoreCase):
             ("asked", False, "message", no_program_for("message/rfc822", "opens mail messages")),
             ("asked", False, "card", no_program_for("text/vcard", "shows contact cards")),
             ("asked", False, "person", "xdg-email carl@example.org"),
+            ("failing", False, "message", ghost_missing), ("failing", False, "person", ghost_missing),
+            # A card crosses the address book as its reason's text, under the person's fault.
+            ("failing", False, "card", (package, "errJNIOpenContactFailed", {},
+                                        ("com.vestrel.orvane.desktop", "errCardNotShown", {"why": (
+                                            "Ghost Editor is not installed: this desktop uses it for files of type "
+                                            "text/vcard (/usr/bin/ghost-editor, named in ghost-editor.desktop). "
+                                            "Install it, or choose another program with your desktop's default "
+                                            "applications, or with \"xdg-mime default PROGRAM.desktop "
+                                            "text/vcard\".")}))),
+            # The file agent's fault keeps its shell code; its cause names the program.
+            ("failing", False, "file", ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed", {},
+                                        ghost_missing)),
         ]
         for desktop, path in desktops.items():
+            settings = os.path.join(self.home, "config", "mimeapps.list")
+            ghost_entry = os.path.join(data, "applications", "ghost-editor.desktop")
+            if desktop == "failing":
+                with open(ghost_entry, "w", encoding="utf-8") as f:
+                    f.write("[Desktop Entry]\nType=Application\nName=Ghost Editor\n"
+                            "Exec=/usr/bin/ghost-editor %f\nMimeType=" + ";".join(ghost_types) + ";\n")
+                with open(settings, "w", encoding="utf-8") as f:
+                    f.write("[Default Applications]\n" + "".join(t + "=ghost-editor.desktop\n" for t in ghost_types))
             server = self.start(mail="mailweir", env=dict(base, PATH=path))
             server.v.setAgentTaskState(AGENT, "troll", 1)
             eventually(lambda: CrawlTest.complete(server.v), "the crawl completes")
@@ -531,8 +604,13 @@ class OpenMailTest(StoreCase):
                     answer = server.v.openNoun(nouns[kind])
                     if isinstance(expected, tuple):
                         fault = answer["fault"]
-                        self.assertEqual((fault["package"], fault["id"]), (package, expected[0]), answer)
-                        self.assertEqual({k: fault["parameter_list"].get(k) for k in expected[1]}, expected[1])
+                        while isinstance(expected, tuple):
+                            if len(expected) == 2:
+                                expected = (package,) + expected
+                            self.assertEqual((fault["package"], fault["id"]), expected[:2], answer)
+                            self.assertEqual({k: fault["parameter_list"].get(k) for k in expected[2]}, expected[2])
+                            expected = expected[3] if len(expected) > 3 else None
+                            fault = fault.get("previous_error")
                         continue
                     self.assertEqual(answer, {"success": True})
                     eventually(lambda: os.path.exists(record), "the desktop is asked")
@@ -833,6 +911,72 @@ class KeptMailTest(MaildirCase):
         self.assertNotEqual(container, second.v.getFullNoun({"URL": kept[0]})["success"]["ContainerURL"])
         for url in set(before) - set(kept):
             self.assertIs(second.v.doesNounExist({"URL": url})["success"], False, url)
+        second.stop()
+
+    def test_each_way_a_folder_changes_while_the_server_is_down_is_caught_up_at_the_next_start(self):
+        # A folder apiece, so that each change alone tells its folder to be listed again.
+        def folder(name):
+            root = os.path.join(self.maildir, "." + name)
+            for sub in ("cur", "new", "tmp"):
+                os.makedirs(os.path.join(root, sub), exist_ok=True)
+            return root
+        kept = {name: folder(name) for name in ("New", "MovedIn", "MovedOut", "Removed", "ClockSetBack")}
+        for n, name in enumerate(("MovedOut", "Removed")):
+            self.deliver("cur", f"1765703{n:03d}.M{n}P4.example:2,S", mail_text(10 + n), "." + name)
+        elsewhere = os.path.join(self.home, "elsewhere.eml")
+        with open(elsewhere, "w", encoding="utf-8") as f:
+            f.write(mail_text(0, sender="Dana Example <dana@example.org>"))
+        os.utime(elsewhere, (1764000000, 1764000000))
+        first = self.gathered()
+        anns = set(self.messages_of(first.v, "ann@example.org", "Ann Example"))
+        self.assertEqual(len(anns), self.MESSAGES + 2)
+        first.stop()
+        times = [os.stat(os.path.join(root, sub)).st_mtime for root in kept.values() for sub in ("cur", "new")]
+
+        def new(_):
+            self.deliver_from_carl(0, 1, ".New")
+
+        def moved_in(root):
+            os.rename(elsewhere, os.path.join(root, "cur", "1764000000.M1P3.example:2,S"))
+
+        def moved_out(root):
+            cur = os.path.join(root, "cur")
+            name = os.listdir(cur)[0]
+            os.rename(os.path.join(cur, name), os.path.join(self.home, name))
+
+        def removed(root):
+            cur = os.path.join(root, "cur")
+            os.remove(os.path.join(cur, os.listdir(cur)[0]))
+
+        def clock_set_back(root):
+            self.deliver("new", "1766000999.M9P5.example", mail_text(1, sender="Erin Example <erin@example.org>"),
+                         ".ClockSetBack")
+            for sub in ("cur", "new"):
+                os.utime(os.path.join(root, sub), (min(times) - 86400, min(times) - 86400))
+
+        changes = {"New": new, "MovedIn": moved_in, "MovedOut": moved_out, "Removed": removed,
+                   "ClockSetBack": clock_set_back}
+        self.await_second_after(times)
+        for name, change in changes.items():
+            change(kept[name])
+
+        second = self.start()
+        eventually(lambda: "orvane-standin: the mail crawl ended" in second.log(), "the catch-up crawl ends")
+        after = set(self.messages_of(second.v, "ann@example.org", "Ann Example"))
+
+        def count_of(address, name):
+            try:
+                return len(set(self.messages_of(second.v, address, name)))
+            except KeyError:  # not stored at all
+                return 0
+
+        # The Inbox, unchanged, keeps its messages.
+        for case, holds in {"new": len(self.carls(second.v)) == 1,
+                            "moved in": count_of("dana@example.org", "Dana Example") == 1,
+                            "moved out and removed": len(after) == self.MESSAGES and after < anns,
+                            "clock set back": count_of("erin@example.org", "Erin Example") == 1}.items():
+            with self.subTest(case):
+                self.assertTrue(holds, second.log())
         second.stop()
 
     def test_a_profile_folder_that_is_missing_or_no_maildir_is_named_by_the_error(self):

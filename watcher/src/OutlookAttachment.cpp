@@ -37,8 +37,9 @@ OutlookAttachment::OutlookAttachment(std::u16string_view documentFileName)
                         registry::RegistryKey::root(registry::RootKey::currentUser)) {}
 
 OutlookAttachment::OutlookAttachment(std::u16string_view documentFileName,
-                                     const registry::RegistryKey& currentUser)
-    : wanted_(vestrel::toLowerCopy(documentFileName)) {
+                                     const registry::RegistryKey& currentUser,
+                                     std::u16string_view documentPath)
+    : wanted_(vestrel::toLowerCopy(documentFileName)), documentPath_(documentPath) {
     try {
         consume(currentUser);
     } catch (...) {
@@ -46,6 +47,7 @@ OutlookAttachment::OutlookAttachment(std::u16string_view documentFileName,
         entryId_.clear();
         displayName_.clear();
         itemUrl_.clear();
+        copyPath_.clear();
     }
 }
 
@@ -71,11 +73,19 @@ void OutlookAttachment::consume(const registry::RegistryKey& currentUser) {
         if (!matchesName(vestrel::toLowerCopy(valueName))) {
             continue;
         }
-        valueName_ = valueName;
         std::size_t offset = 0;
-        entryId_ = readText(data, size, offset);
-        displayName_ = readText(data, size, offset);
-        itemUrl_ = readText(data, size, offset);
+        auto entryId = readText(data, size, offset);
+        auto displayName = readText(data, size, offset);
+        auto itemUrl = readText(data, size, offset);
+        auto copyPath = readText(data, size, offset);
+        if (!copyPath.empty() && !documentPath_.empty() && copyPath != documentPath_) {
+            continue; // another copy of this name, still to be shown
+        }
+        valueName_ = valueName;
+        entryId_ = std::move(entryId);
+        displayName_ = std::move(displayName);
+        itemUrl_ = std::move(itemUrl);
+        copyPath_ = std::move(copyPath);
         key.deleteValue(valueName_);
         return;
     }

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/HasRendition.h>
 #include <orvane/model/HasRevision.h>
@@ -79,13 +77,6 @@ Ref<FileInstance> fileWithDetailsAt(std::u16string_view path) {
         file->setSize(static_cast<std::int64_t>(status->size));
     }
     return file;
-}
-
-// Said only when ORVANE_DEBUG is set: what the watcher chose not to do.
-void debugLine(const std::string& line) {
-    if (const char* debug = std::getenv("ORVANE_DEBUG"); debug != nullptr && debug[0] != 0) {
-        std::fprintf(stderr, "orvhelper: %s\n", line.c_str());
-    }
 }
 
 // The texts of the active-document events are names and paths as they
@@ -370,17 +361,25 @@ BaseError* ServerBridge::setActive(BaseNoun* noun) {
     return error;
 }
 
-// A document known only by its name (an opened attachment, a program that
-// shows no path) is a file noun with that name alone, which the server
-// finds among what it holds; when it holds nothing by that name, the item
-// active before stays. A local file URL, such as a browser's page, is that
-// file.
+// A document known only by its name (a program that shows no path) is a
+// file noun with that name alone, which the server finds among what it
+// holds; when it holds nothing by that name, the item active before stays.
+// A local file URL, such as a browser's page, is that file; an attachment's
+// URL (the copy of an attachment a program shows) is that attachment, which
+// no name could tell from another attachment of the same name.
 BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
     if (isEmpty(name)) {
         return nullptr;
     }
     if (vestrel::fileUrlPath(vestrel::pathBytes(view(name)))) {
         return setActiveFileByPath(name);
+    }
+    std::u16string messageId, attachmentName;
+    if (vestrel::parseAttachmentUrl(view(name), messageId, attachmentName)) {
+        auto attachment = newFile();
+        attachment->setURL(name);
+        attachment->setName(attachmentName);
+        return setActive(attachment.get());
     }
     auto file = newFile();
     file->setName(vestrel::pathDisplayText(view(name)));

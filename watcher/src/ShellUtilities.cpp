@@ -2,6 +2,9 @@
 
 #include "orvane/watcher/TitleRules.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <orvane/platform/shell/FileStatus.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
@@ -94,6 +97,29 @@ std::u16string documentNameFromTitle(std::u16string_view title, int applicationI
     return nameFromTitle(title, applicationId);
 }
 
+bool isUnsavedDocumentName(std::u16string_view name) {
+    const auto whole = vestrel::toLowerCopy(name);
+    std::u16string_view text = whole;
+    const auto skip = [&](std::u16string_view word) {
+        if (!text.starts_with(word)) {
+            return false;
+        }
+        text.remove_prefix(word.size());
+        return true;
+    };
+    if (!skip(u"untitled") && !skip(u"unsaved") && !skip(u"new")) {
+        return false;
+    }
+    if (skip(u" document") && text.empty()) {
+        return true;
+    }
+    (void)(skip(u" ") || skip(u"-"));
+    if (text.empty()) {
+        return whole != u"new" && whole != u"unsaved";
+    }
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
 bool fileInfo(std::u16string_view path, FileMatch& match) {
     const auto status = platform::shell::readFileStatus(vestrel::pathBytes(path));
     if (!status || status->directory) {
@@ -114,6 +140,12 @@ void copyFileMatch(const FileMatch& from, FileMatch& to) {
 
 std::uint64_t timeDistance(std::uint64_t a, std::uint64_t b) {
     return a > b ? a - b : b - a;
+}
+
+void debugLine(const std::string& line) {
+    if (const char* debug = std::getenv("ORVANE_DEBUG"); debug != nullptr && debug[0] != 0) {
+        std::fprintf(stderr, "orvhelper: %s\n", line.c_str());
+    }
 }
 
 bool sameFileName(std::u16string_view path, std::u16string_view name) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <orvane/platform/shell/DesktopHandover.h>
 #include <orvane/platform/shell/FileStatus.h>
 #include <sys/stat.h>
 #include <vestrel/NounUrl.h>
@@ -97,13 +98,12 @@ std::u16string pathIn(std::u16string_view folder, std::u16string_view name) {
     return path + std::u16string(name);
 }
 
-// The one file among files whose own title is what the title shows (as the
-// document's name, or that name and the extension a viewer adds); empty when
-// none or several are.
-std::u16string titledAsShown(const std::vector<std::u16string>& files,
-                             const std::vector<ShownDocument>& readings,
-                             std::u16string_view extension) {
-    std::u16string found;
+// The files, in their order, whose own title is what the title shows (as
+// the document's name, or that name and the extension a viewer adds).
+std::vector<std::u16string> titledAsShown(const std::vector<std::u16string>& files,
+                                          const std::vector<ShownDocument>& readings,
+                                          std::u16string_view extension) {
+    std::vector<std::u16string> found;
     for (const auto& file : files) {
         const auto own = pdfTitleOf(vestrel::pathBytes(file));
         if (own.empty()) {
@@ -112,15 +112,15 @@ std::u16string titledAsShown(const std::vector<std::u16string>& files,
         const bool shown = std::any_of(readings.begin(), readings.end(), [&](const auto& reading) {
             return reading.name == own || reading.name == own + u"." + std::u16string(extension);
         });
-        if (!shown) {
-            continue;
+        if (shown) {
+            found.push_back(file);
         }
-        if (!found.empty()) {
-            return {};
-        }
-        found = file;
     }
     return found;
+}
+
+bool isCopyPath(std::u16string_view path) {
+    return !path.empty() && shell::isHandoverCopy(vestrel::pathBytes(path));
 }
 
 bool isMailLike(std::int32_t itemClass) {
@@ -325,6 +325,7 @@ void WindowWatcher::onProcessDetached(std::uint32_t processId) {
         currentApplication_ = nullptr;
     }
     applications_.erase(it);
+    heldFiles_.erase(processId);
 }
 
 void WindowWatcher::onIdle() {
@@ -379,8 +380,15 @@ void WindowWatcher::checkActiveDocument() {
 }
 
 // A window showing the copy of a message or a person makes that item
-// active; any other the document, by its path or by its name.
+// active, the copy of an attachment that attachment (by its URL, which no
+// other item shares); any other the document, by its path or by its name.
+// A document never saved is no file and no item: nothing becomes active.
 void WindowWatcher::announce(const WindowTitle& document) {
+    if (document.path.empty() && isUnsavedDocumentName(document.documentName)) {
+        debugLine("\"" + narrow(document.documentName) +
+                  "\" is a document never saved: nothing becomes active");
+        return;
+    }
     std::u16string id;
     if (vestrel::parseMessageUrl(document.attachmentItem, id)) {
         const MessageTexts texts{id.c_str(), u"", u""};
@@ -389,6 +397,14 @@ void WindowWatcher::announce(const WindowTitle& document) {
     }
     if (vestrel::parseSmtpUrl(document.attachmentItem, id)) {
         manager_->notify(EventHookCode::personActive, nullptr, id.c_str());
+        return;
+    }
+    if (!document.attachmentFirst.empty()) {
+        announced_ =
+            vestrel::makeAttachmentUrl(document.attachmentFirst, document.attachmentSecond.empty()
+                                                                     ? document.attachmentName
+                                                                     : document.attachmentSecond);
+        manager_->notify(EventHookCode::documentNamed, announced_.c_str(), nullptr);
         return;
     }
     const bool isPath = document.describe(announced_);
@@ -435,6 +451,14 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
     if (application.appId == kSpreadsheetApp && equalsIgnoringCase(name, u"PDFWriter.xla")) {
         return nullptr;
     }
+    // A window titled with its program's name alone (AbiWord's, until its
+    // document is read) shows no document yet.
+    const auto programs = programNamesOf(application.processId);
+    if (std::any_of(programs.begin(), programs.end(), [&](const std::string& program) {
+            return equalsIgnoringCase(name, vestrel::pathText(program));
+        })) {
+        return nullptr;
+    }
     if (Properties::hasDocumentAutomation(application.appId)) {
         WindowTitle* document = makeWindowTitle(application, window, {});
         if (document != nullptr) {
@@ -443,9 +467,11 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
         return document;
     }
     FileMatch match;
-    if (findDocumentFile(application.processId, application.appId, readTitle(desktop_, window),
-                         match) != FileSource::none) {
+    const auto source = findDocumentFile(application.processId, application.appId,
+                                         readTitle(desktop_, window), match);
+    if (source != FileSource::none) {
         if (WindowTitle* document = makeWindowTitle(application, window, match.path)) {
+            document->viewed = source == FileSource::viewer;
             return document;
         }
     }
@@ -454,8 +480,9 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
 
 // The file a program without automation shows in the window, for each
 // reading of its title in turn: where the title shows a folder, the file of
-// the name there and nowhere else; otherwise the one found by name. A
-// viewer whose title names no file shows the document its process has open.
+// the name there and nowhere else; otherwise the one found by name, unless
+// the name is that of a document never saved. A viewer whose title names no
+// file shows the document its process has open.
 WindowWatcher::FileSource WindowWatcher::findDocumentFile(std::uint32_t processId, int appId,
                                                           std::u16string_view title,
                                                           FileMatch& match) {
@@ -465,7 +492,8 @@ WindowWatcher::FileSource WindowWatcher::findDocumentFile(std::uint32_t processI
             if (fileInfo(pathIn(shown.folder, shown.name), match)) {
                 return FileSource::titlePath;
             }
-        } else if (findNamedFile(processId, appId, shown.name, match)) {
+        } else if (!isUnsavedDocumentName(shown.name) &&
+                   findNamedFile(processId, appId, shown.name, match)) {
             return FileSource::name;
         }
     }
@@ -477,11 +505,12 @@ WindowWatcher::FileSource WindowWatcher::findDocumentFile(std::uint32_t processI
 }
 
 // The file of this name a program shows: the one its process holds open,
-// else the one its file history or the shell's opening tells, else the one
-// it was started with or that lies in its working folder.
+// else the one its command line names (what the program itself tells comes
+// before any list), else the one its file history or the shell's opening
+// tells, else the one that lies in its working folder.
 bool WindowWatcher::findNamedFile(std::uint32_t processId, int appId, const std::u16string& name,
                                   FileMatch& match) {
-    if (findOpenFile(processId, name, match)) {
+    if (findOpenFile(processId, name, match) || findCommandLineFile(processId, name, match)) {
         return true;
     }
     FileQuery query;
@@ -495,9 +524,10 @@ bool WindowWatcher::findNamedFile(std::uint32_t processId, int appId, const std:
 
 // A viewer may title its window with the document's own title, which names
 // no file. Its document is then the one file of its kind its process holds
-// open; of several (tabs), the one whose own title the window shows, else
-// the one it was last seen to open; with none open, the last it was seen to
-// open, else the last of its kind the desktop's list says its program used.
+// open; of several (tabs), the one whose own title the window shows (of
+// several of that title, the one it opened last), else the one it was last
+// seen to open; with none open, the last it was seen to open, else the last
+// of its kind the desktop's list says its program used.
 bool WindowWatcher::findViewedDocument(std::uint32_t processId, int appId,
                                        const std::vector<ShownDocument>& readings,
                                        FileMatch& match) {
@@ -505,16 +535,26 @@ bool WindowWatcher::findViewedDocument(std::uint32_t processId, int appId,
     if (extension.empty()) {
         return false;
     }
-    const auto open = openFilesWithExtension(processId, extension);
+    const auto open = heldInOrder(processId, extension);
+    const auto lastOpenedOf = [&](const std::vector<std::u16string>& files) {
+        return openedFiles_.lastOpened(processId, [&](const std::u16string& opened) {
+            return std::find(files.begin(), files.end(), opened) != files.end();
+        });
+    };
     std::u16string path;
     if (open.size() == 1) {
         path = open.front();
     } else if (!open.empty()) {
-        path = titledAsShown(open, readings, extension);
-        if (path.empty()) {
-            path = openedFiles_.lastOpened(processId, [&](const std::u16string& opened) {
-                return std::find(open.begin(), open.end(), opened) != open.end();
-            });
+        const auto shown = titledAsShown(open, readings, extension);
+        if (shown.size() == 1) {
+            path = shown.front();
+        } else if (!shown.empty()) {
+            path = lastOpenedOf(shown);
+            if (path.empty()) {
+                path = shown.back();
+            }
+        } else {
+            path = lastOpenedOf(open);
         }
     } else {
         const auto ofKind = [&](const std::u16string& file) {
@@ -532,22 +572,69 @@ bool WindowWatcher::findViewedDocument(std::uint32_t processId, int appId,
     return true;
 }
 
+// The documents of the extension the process holds open, in the order the
+// watcher first saw each held (those it saw at once in the order of their
+// descriptors, which the system hands out in turn); newlyHeld gets those
+// not seen before.
+std::vector<std::u16string> WindowWatcher::heldInOrder(std::uint32_t processId,
+                                                       std::u16string_view extension,
+                                                       std::vector<std::u16string>* newlyHeld) {
+    const auto open = openFilesWithExtension(processId, extension);
+    auto& held = heldFiles_[processId];
+    std::erase_if(held, [&](const std::u16string& path) {
+        return std::find(open.begin(), open.end(), path) == open.end();
+    });
+    for (const auto& path : open) {
+        if (std::find(held.begin(), held.end(), path) != held.end()) {
+            continue;
+        }
+        held.push_back(path);
+        if (newlyHeld != nullptr) {
+            newlyHeld->push_back(path);
+        }
+    }
+    return held;
+}
+
+// A viewer that opens another document of the title it shows keeps its
+// title as it brings the new one forward: that one is shown now.
+WindowTitle* WindowWatcher::newlyViewed(WindowTitle& document, AppTitle& application) {
+    const auto extension = Properties::instance().documentExtensionOf(application.appId);
+    if (extension.empty()) {
+        return nullptr;
+    }
+    std::vector<std::u16string> newlyHeld;
+    heldInOrder(application.processId, extension, &newlyHeld);
+    const auto shown =
+        titledAsShown(newlyHeld, readingsOf(document.title, application.appId), extension);
+    FileMatch match;
+    if (shown.empty() || shown.back() == document.path || !fileInfo(shown.back(), match)) {
+        return nullptr;
+    }
+    WindowTitle* shownNow = makeWindowTitle(application, document.window, match.path);
+    if (shownNow != nullptr) {
+        shownNow->viewed = true;
+    }
+    return shownNow;
+}
+
 // A window whose title has come to show another file than its record's
 // shows that document now (another tab, a file opened or made in the same
 // window), whether the title changed in front or behind other windows: it
 // gets a new record, so the document is announced instead of the one it
-// showed before. Files are told apart by their full path: two files of one
-// name are only told apart where the title shows the folder. The one
-// retitle that is not another document is a save under a new name: while
-// the window's save dialog is open or has just closed, it is left to the
-// save relations.
+// showed before; a copy shown again is tied to its item again. Files are
+// told apart by their full path: two files of one name are only told apart
+// where the title shows the folder. The one retitle that is not another
+// document is a save under a new name: while the window's save dialog is
+// open or has just closed, it is left to the save relations.
 WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& application) {
-    if (document.usesAutomation || !document.attachmentFirst.empty()) {
+    if (document.usesAutomation) {
         return &document;
     }
     const auto title = readTitle(desktop_, document.window);
     if (title == document.title) {
-        return &document;
+        WindowTitle* viewedNow = document.viewed ? newlyViewed(document, application) : nullptr;
+        return viewedNow != nullptr ? viewedNow : &document;
     }
     const auto shown = documentNameFromTitle(title, document.appId);
     if (shown.empty() || awaitsSave(document.window, shown)) {
@@ -566,7 +653,11 @@ WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& ap
         return &document;
     }
     WindowTitle* shownNow = makeWindowTitle(application, document.window, match.path);
-    return shownNow != nullptr ? shownNow : &document;
+    if (shownNow == nullptr) {
+        return &document;
+    }
+    shownNow->viewed = source == FileSource::viewer;
+    return shownNow;
 }
 
 // Whether the window's document, now shown by that name, is being saved
@@ -612,19 +703,12 @@ WindowTitle* WindowWatcher::makeWindowTitle(AppTitle& application, Hwnd window,
     }
     auto title = readTitle(desktop_, window);
     auto name = documentNameFromTitle(title, application.appId);
-    std::u16string attachmentName, second, first;
-    std::u16string item;
-    if (!path.empty()) {
-        const OutlookAttachment attachment(name, environment_.currentUser);
-        attachmentName = attachment.valueName();
-        first = attachment.entryId();
-        second = attachment.displayName();
-        item = attachment.itemUrl();
-    }
     auto record = std::make_unique<WindowTitle>(
         desktop_, application.processId, window, std::move(title), std::move(name), path,
-        std::move(attachmentName), std::move(second), std::move(first));
-    record->attachmentItem = std::move(item);
+        std::u16string(), std::u16string(), std::u16string());
+    if (!path.empty()) {
+        tieToItem(*record);
+    }
     auto& slot = documentWindows_[window];
     // A record replaced here must not stay current behind the watcher's back.
     if (slot && currentDocument_ == slot.get()) {
@@ -632,6 +716,39 @@ WindowTitle* WindowWatcher::makeWindowTitle(AppTitle& application, Hwnd window,
     }
     slot = std::move(record);
     return slot.get();
+}
+
+// Ties the document's file to the item it is a copy of: the item it was
+// tied to before, while the copy is there, else the item its announcement
+// names, which is taken once and kept for the copy's path from then on.
+bool WindowWatcher::tieToItem(WindowTitle& document) {
+    const auto apply = [&](const CopyTie& tie) {
+        document.setPathAndAttachment(document.path, tie.attachmentName, tie.attachmentSecond,
+                                      tie.attachmentFirst);
+        document.attachmentItem = tie.item;
+    };
+    if (const auto it = copies_.find(document.path); it != copies_.end()) {
+        if (statusOf(document.path)) {
+            apply(it->second);
+            return true;
+        }
+        copies_.erase(it);
+    }
+    const OutlookAttachment attachment(document.documentName, environment_.currentUser,
+                                       document.path);
+    if (!attachment.found()) {
+        return false;
+    }
+    const CopyTie tie{attachment.valueName(), attachment.displayName(), attachment.entryId(),
+                      attachment.itemUrl()};
+    apply(tie);
+    // Kept only for a copy: a document of the user's own that an
+    // announcement was once taken for stays their document.
+    if (!attachment.copyPath().empty() || isCopyPath(document.path)) {
+        std::erase_if(copies_, [](const auto& each) { return !statusOf(each.first); });
+        copies_[document.path] = tie;
+    }
+    return true;
 }
 
 void WindowWatcher::refresh(WindowTitle& document) {
@@ -682,6 +799,14 @@ void WindowWatcher::refreshByAutomation(WindowTitle& document) {
 // document that had none.
 void WindowWatcher::refreshByHistory(WindowTitle& document) {
     if (!document.path.empty()) {
+        // The copy's announcement may come after the program showed it.
+        if (document.attachmentFirst.empty() && document.attachmentItem.empty() &&
+            isCopyPath(document.path) && tieToItem(document)) {
+            currentDocument_ = nullptr;
+        }
+        return;
+    }
+    if (isUnsavedDocumentName(document.documentName)) {
         return;
     }
     FileMatch match;

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <orvane/platform/registry/RegistryKey.h>
 #include <unistd.h>
 #include <vestrel/testing/OnePagePdf.h>
 #include <xcb/xcb.h>
@@ -162,22 +164,29 @@ protected:
     // may have been made active meanwhile.
     ::testing::AssertionResult announcedExactly(std::size_t before, const fs::path& file,
                                                 const std::string& activeBefore = {}) {
+        return madeActiveExactly("Path", before, file.string(), activeBefore);
+    }
+    // The same of the items told by the field (a file's "Path", an item's
+    // "URL") since the first before ones asked active.
+    ::testing::AssertionResult madeActiveExactly(const char* field, std::size_t before,
+                                                 const std::string& value,
+                                                 const std::string& activeBefore = {}) {
         const auto since = [&] {
-            const auto paths = activeFields("Path");
-            return std::vector<std::string>(paths.begin() + static_cast<std::ptrdiff_t>(before),
-                                            paths.end());
+            const auto values = activeFields(field);
+            return std::vector<std::string>(values.begin() + static_cast<std::ptrdiff_t>(before),
+                                            values.end());
         };
         eventually([&] {
-            const auto paths = since();
-            return !paths.empty() && paths.back() == file.string();
+            const auto values = since();
+            return !values.empty() && values.back() == value;
         });
-        const auto paths = since();
-        if (paths.empty() || paths.back() != file.string() ||
-            std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
-                return path != file.string() && (activeBefore.empty() || path != activeBefore);
+        const auto values = since();
+        if (values.empty() || values.back() != value ||
+            std::any_of(values.begin(), values.end(), [&](const std::string& each) {
+                return each != value && (activeBefore.empty() || each != activeBefore);
             })) {
             return ::testing::AssertionFailure()
-                   << "made active since: " << ::testing::PrintToString(paths);
+                   << "made active since: " << ::testing::PrintToString(values);
         }
         return ::testing::AssertionSuccess();
     }
@@ -655,6 +664,269 @@ TEST_F(DesktopTabsTest, AViewerTitledByThePdfsOwnTitleIsFollowedByTheFileItHolds
     before = activeFields("Path").size();
     keys("ctrl+Tab");
     EXPECT_TRUE(announcedExactly(before, sales)) << windows_.title(window);
+    EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+}
+
+// A program's own files come before another program's: AbiWord started
+// with one notes.txt shows that one, though gedit's entry of the desktop's
+// recently-used list names a newer notes.txt in another folder.
+TEST_F(DesktopProgramsTest, AProgramsCommandLineComesBeforeAnotherProgramsRecentFile) {
+    fs::create_directories(documents() / "a");
+    fs::create_directories(documents() / "b");
+    const auto own = document("a/notes.txt");
+    const auto other = document("b/notes.txt");
+    const std::string when = "2030-01-01T00:00:00Z";
+    std::ofstream(layout_.folder().path() / "data" / "recently-used.xbel")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+           "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+           "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        << "<bookmark href=\"file://" << other.string() << "\" added=\"" << when << "\" modified=\""
+        << when << "\" visited=\"" << when
+        << "\"><info><metadata owner=\"http://freedesktop.org\"><mime:mime-type "
+           "type=\"text/plain\"/><bookmark:applications><bookmark:application name=\"gedit\" "
+           "exec=\"&apos;gedit %u&apos;\" modified=\""
+        << when << "\" count=\"1\"/></bookmark:applications></metadata></info></bookmark>\n"
+        << "</xbel>\n";
+    start({"abiword", own.string()});
+    const auto window = windowNaming("Abiword", "notes.txt");
+    ASSERT_TRUE(activates(window, own));
+    const auto paths = activeFields("Path");
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), other.string()), 0)
+        << ::testing::PrintToString(paths);
+}
+
+// A new document that was never saved is no file: gedit started without one
+// makes nothing active, though a file stored before bears the name its
+// window shows with the extension gedit gives.
+TEST_F(DesktopProgramsTest, ADocumentNeverSavedMakesNothingActive) {
+    const auto stored = document("Untitled Document 1.txt");
+    start({"mousepad", stored.string()});
+    const auto known = windowNaming("Mousepad", stored.string());
+    ASSERT_TRUE(activates(known, stored));
+    const auto before = activeFields("Path").size();
+    start({"gedit"});
+    const auto unsaved = windowNaming("Gedit", "Untitled Document 1");
+    ASSERT_NE(unsaved, 0u);
+    ASSERT_TRUE(display_.activate(unsaved));
+    EXPECT_TRUE(eventually([&] {
+        return readFile(watcherLog()).find("\"Untitled Document 1\" is a document never saved") !=
+               std::string::npos;
+    })) << readFile(watcherLog());
+    EXPECT_EQ(activeFields("Path").size(), before) << ::testing::PrintToString(activeNames());
+    EXPECT_TRUE(activatesExactly(known, stored));
+}
+
+// What the mail agent does when the user opens a message or an attachment
+// from a legend: a copy in a folder of its own in the temporary folder,
+// announced to the watcher with the item it was made for (the copy's path
+// last), then handed to a program of the desktop.
+class DesktopCopiesTest : public DesktopTabsTest {
+protected:
+    struct Copy {
+        fs::path path;
+        std::string itemUrl; // the URL the item is made active by
+    };
+    Copy messageCopy(const std::string& folder, const std::u16string& entryId) {
+        const auto path = copyIn(folder, "message.eml",
+                                 "From: ann@example.org\nSubject: Plan f\xC3\xBCr die "
+                                 "Stra\xC3\x9F"
+                                 "e\n\nHallo\n");
+        announce(u"message.eml", {u"", u"", vestrel::makeMessageUrl(entryId), pathText(path)});
+        return {path, utf8(vestrel::makeMessageUrl(entryId))};
+    }
+    Copy attachmentCopy(const std::string& folder, const std::string& name,
+                        const std::u16string& entryId) {
+        const auto path = copyIn(folder, name, "figures\n");
+        const auto wide = pathText(name);
+        announce(wide, {entryId, wide, u"", pathText(path)});
+        return {path, utf8(vestrel::makeAttachmentUrl(entryId, wide))};
+    }
+
+    // Waits until the item is the one last made active, and the only one
+    // besides the one active before.
+    ::testing::AssertionResult itemActive(std::size_t before, const Copy& copy,
+                                          const std::string& activeBefore = {}) {
+        return madeActiveExactly("URL", before, copy.itemUrl, activeBefore);
+    }
+    std::size_t activeCount() { return activeFields("URL").size(); }
+    std::string lastActive() {
+        const auto urls = activeFields("URL");
+        return urls.empty() ? std::string() : urls.back();
+    }
+
+private:
+    static std::u16string pathText(const fs::path& path) {
+        return vestrel::pathText(path.string());
+    }
+    static std::string utf8(std::u16string_view text) {
+        return vestrel::toNarrow(text, vestrel::kEncodingUtf8);
+    }
+    fs::path copyIn(const std::string& folder, const std::string& name, const std::string& text) {
+        auto path = layout_.folder().path() / "tmp" / ("orvane-attachment-" + folder) / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        return path;
+    }
+    void announce(const std::u16string& name, std::initializer_list<std::u16string> texts) {
+        namespace registry = platform::registry;
+        registry::RegistryKey parent, key;
+        ASSERT_EQ(registry::RegistryKey::root(registry::RootKey::currentUser)
+                      .create(u"Software\\Vestrel\\Orvane\\OSWatcher",
+                              registry::KeyOptions::nonVolatile, registry::kKeyAllAccess, parent),
+                  0u);
+        ASSERT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
+                                registry::kKeyAllAccess, key),
+                  0u);
+        std::vector<std::uint8_t> data;
+        for (const auto& text : texts) {
+            for (const char16_t unit : text) {
+                data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+                data.push_back(static_cast<std::uint8_t>(unit >> 8));
+            }
+            data.push_back(0);
+            data.push_back(0);
+        }
+        ASSERT_EQ(key.setValue(name, registry::ValueType::binary, data), 0u);
+    }
+};
+
+// Every message's copy is message.eml, and two attachments may share a
+// name: two copies of one name, in Mousepad's tabs (its title shows the
+// copy's path) or in AbiWord's windows (the name alone; its command line
+// tells the path), each shown in turn make their own item active.
+TEST_F(DesktopCopiesTest, EachOfTwoCopiesOfOneNameShownInTurnMakesItsOwnItemActive) {
+    const struct {
+        const char* what;
+        const char* program;
+        const char* windowClass;
+        bool tabs;
+        const char* previous;
+        const char* next;
+        std::function<Copy(const std::string&, const std::u16string&)> copy;
+    } cases[] = {
+        {"two messages in Mousepad's tabs", "mousepad", "Mousepad", true, "ctrl+Page_Up",
+         "ctrl+Page_Down",
+         [this](const std::string& folder, const std::u16string& id) {
+             return messageCopy(folder, id);
+         }},
+        {"two attachments notes.txt in AbiWord's windows", "abiword", "Abiword", false, "", "",
+         [this](const std::string& folder, const std::u16string& id) {
+             return attachmentCopy(folder, "notes.txt", id);
+         }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto suffix = std::to_string(round++);
+        const auto first = c.copy("Aa11B" + suffix, u"01AA");
+        const auto activeBefore = lastActive();
+        const auto countBefore = activeCount();
+        start({c.program, first.path.string()});
+        const auto fileName = first.path.filename().string();
+        const auto firstWindow = windowNaming(c.windowClass, fileName);
+        ASSERT_NE(firstWindow, 0u);
+        ASSERT_TRUE(itemActive(countBefore, first, activeBefore));
+
+        const auto before = activeCount();
+        const auto second = c.copy("Cc22D" + suffix, u"02BB");
+        start({c.program, second.path.string()});
+        std::uint32_t secondWindow = firstWindow;
+        if (!c.tabs) {
+            eventually(
+                [&] {
+                    const auto all = windows_.findAll(c.windowClass, [&](const std::string& title) {
+                        return title.find(fileName) != std::string::npos;
+                    });
+                    secondWindow = all.size() > 1 ? all.back() : 0;
+                    return secondWindow != 0;
+                },
+                kProgramStart);
+            ASSERT_NE(secondWindow, 0u);
+        }
+        EXPECT_TRUE(itemActive(before, second, first.itemUrl));
+        for (int turn = 0; turn < 2; ++turn) {
+            auto since = activeCount();
+            if (c.tabs) {
+                keys(c.previous);
+            } else {
+                ASSERT_TRUE(display_.activate(firstWindow));
+            }
+            EXPECT_TRUE(itemActive(since, first)) << windows_.title(firstWindow);
+            since = activeCount();
+            if (c.tabs) {
+                keys(c.next);
+            } else {
+                ASSERT_TRUE(display_.activate(secondWindow));
+            }
+            EXPECT_TRUE(itemActive(since, second)) << windows_.title(secondWindow);
+        }
+        programs_.clear();
+    }
+}
+
+// A copy in one tab and a document in another of the same window (gedit
+// with an attachment, Mousepad with a message): whichever tab is brought
+// forward makes its own item or file active, both ways and again.
+TEST_F(DesktopCopiesTest, ACopysTabAndADocumentsTabEachMakeTheirOwnActive) {
+    const struct {
+        const char* program;
+        const char* windowClass;
+        const char* previous;
+        const char* next;
+        bool message;
+    } cases[] = {
+        {"gedit", "Gedit", "ctrl+alt+Page_Up", "ctrl+alt+Page_Down", false},
+        {"mousepad", "Mousepad", "ctrl+Page_Up", "ctrl+Page_Down", true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const auto suffix = std::to_string(round++);
+        const auto copy = c.message ? messageCopy("Ee33F" + suffix, u"03CC")
+                                    : attachmentCopy("Ee33F" + suffix, "figures-q3.txt", u"03CC");
+        const auto memo = document(std::string("memo-") + c.program + ".txt");
+        const auto activeBefore = lastActive();
+        const auto countBefore = activeCount();
+        start({c.program, copy.path.string()});
+        const auto window = windowNaming(c.windowClass, copy.path.filename().string());
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(itemActive(countBefore, copy, activeBefore));
+        const auto before = activeCount();
+        start({c.program, memo.string()});
+        EXPECT_TRUE(madeActiveExactly("URL", before, fileUrl(memo), copy.itemUrl))
+            << windows_.title(window);
+        for (int turn = 0; turn < 2; ++turn) {
+            auto since = activeCount();
+            keys(c.previous);
+            EXPECT_TRUE(itemActive(since, copy)) << windows_.title(window);
+            since = activeCount();
+            keys(c.next);
+            EXPECT_TRUE(madeActiveExactly("URL", since, fileUrl(memo))) << windows_.title(window);
+        }
+        EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+        programs_.clear();
+    }
+}
+
+// Versions of one document share their own title, which qpdfview shows in
+// place of a name: of its open files of the title it shows, the one it
+// opened last is followed, also when it opens it in front without any
+// change of title.
+TEST_F(DesktopTabsTest, OfTwoPdfsOfOneTitleTheViewerOpenedLastIsFollowed) {
+    const auto march = document("minutes-march.pdf", onePagePdf("(Board Meeting Minutes)"));
+    const auto may = document("minutes-may.pdf", onePagePdf("(Board Meeting Minutes)"));
+    const auto plan = document("plan-b.pdf", onePagePdf("(Plan B)"));
+    start({"qpdfview", "--unique", march.string()});
+    const auto window = windowNaming("qpdfview", "Board Meeting Minutes - qpdfview");
+    ASSERT_TRUE(activates(window, march));
+    EXPECT_TRUE(opensInTab({"qpdfview", "--unique", may.string()}, window, may));
+    EXPECT_TRUE(opensInTab({"qpdfview", "--unique", plan.string()}, window, plan));
+    auto before = activeFields("Path").size();
+    keys("ctrl+shift+Tab");
+    EXPECT_TRUE(announcedExactly(before, may)) << windows_.title(window);
+    before = activeFields("Path").size();
+    keys("ctrl+Tab");
+    EXPECT_TRUE(announcedExactly(before, plan)) << windows_.title(window);
     EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
 }
 

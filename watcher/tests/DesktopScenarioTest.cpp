@@ -157,27 +157,6 @@ protected:
             return member(params, {"Path"}) == path;
         });
     }
-    // What the crawler writes for a file it handed to a program: the texts,
-    // each closed by a zero.
-    void announce(const std::u16string& valueName, std::initializer_list<std::u16string> texts) {
-        registry::RegistryKey parent, key;
-        ASSERT_EQ(currentUser.create(u"Software\\Vestrel\\Orvane\\OSWatcher",
-                                     registry::KeyOptions::nonVolatile, registry::kKeyAllAccess,
-                                     parent),
-                  0u);
-        ASSERT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
-                                registry::kKeyAllAccess, key),
-                  0u);
-        std::u16string data;
-        for (const auto& text : texts) {
-            data += text;
-            data.push_back(0);
-        }
-        ASSERT_EQ(
-            key.setValue(valueName, registry::ValueType::binary,
-                         {reinterpret_cast<const std::uint8_t*>(data.data()), data.size() * 2}),
-            0u);
-    }
     // Word in its own process with the document as its active one.
     Hwnd startWord(std::shared_ptr<ScriptedObject> document, const std::u16string& title) {
         word(std::move(document));
@@ -255,11 +234,11 @@ TEST_F(DesktopScenarioTest, ASavedMailAttachmentIsARevisionOfTheAttachment) {
     const auto opened = file("attachments/Budget.doc");
     auto document = officeDocument(u"Budget.doc", utf16(opened));
     startWord(document, u"Budget.doc - Microsoft Word");
-    // Known by the attachment's name until it is saved: the server finds
-    // the attachment by it.
-    waitForCall(kSetActive,
-                [](const XmlRpcValue& p) { return member(p, {"Name"}) == "Budget.doc"; });
-    EXPECT_EQ(member(loggedParams(kSetActive).back(), {"URL"}), "-");
+    // The attachment itself, by its URL, until it is saved: no other
+    // attachment of the same name is taken for it.
+    const auto attachment = utf8(vestrel::makeAttachmentUrl(u"00AB12", u"Budget.doc"));
+    waitForCall(kSetActive, [&](const XmlRpcValue& p) { return member(p, {"URL"}) == attachment; });
+    EXPECT_EQ(member(loggedParams(kSetActive).back(), {"Name"}), "Budget.doc");
     const auto saved = file("docs/Budget.doc");
     document->set(u"FullName", utf16(saved));
     idleLater();

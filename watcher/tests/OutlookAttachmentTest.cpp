@@ -113,6 +113,27 @@ TEST_F(OutlookAttachmentTest, TheFirstMatchingAnnouncementIsConsumedOnce) {
     EXPECT_TRUE(valueNames().empty());
 }
 
+// Two copies of one name (every message's copy is message.eml): the
+// announcement that says where its copy is goes to the window of that copy
+// alone, whatever window of the name looks first.
+TEST_F(OutlookAttachmentTest, AnAnnouncementNamingAnotherCopysPathIsLeftForThatCopy) {
+    const std::u16string first = u"/tmp/orvane-attachment-Aa11Bb/message.eml";
+    const std::u16string second = u"/tmp/orvane-attachment-Cc22Dd/message.eml";
+    std::vector<std::uint8_t> data;
+    for (const std::u16string_view text : {u"", u"", u"outlook:/01AA", first.c_str()}) {
+        const auto bytes = utf16(text);
+        data.insert(data.end(), bytes.begin(), bytes.end());
+    }
+    ASSERT_EQ(key.setValue(u"message.eml", registry::ValueType::binary, data), 0u);
+
+    EXPECT_FALSE(OutlookAttachment(u"message.eml", root, second).found());
+    EXPECT_EQ(valueNames(), std::vector<std::u16string>{u"message.eml"});
+    const OutlookAttachment own(u"message.eml", root, first);
+    EXPECT_EQ(own.itemUrl(), u"outlook:/01AA");
+    EXPECT_EQ(own.copyPath(), first);
+    EXPECT_TRUE(valueNames().empty());
+}
+
 TEST_F(OutlookAttachmentTest, OversizedAnnouncementsStayAndAMissingKeyFindsNothing) {
     announce(u"big.doc", std::u16string(1100, u'A'), u"big.doc");
     announce(u"other.doc", u"01", u"other.doc");

@@ -1,5 +1,7 @@
 #include "RecordingObserver.h"
 
+#include "orvane/watcher/EventRecords.h"
+
 namespace orvane::watcher::testing {
 
 int RecordingObserver::defaultTexts(EventHookCode code) {
@@ -32,6 +34,12 @@ void RecordingObserver::onEvent(const EventHookMsg* message) {
     }
     if ((texts & valueIsText) != 0 && message->value != 0) {
         event.valueText = message->valueText();
+    }
+    // A message is told by its entry identifier.
+    if (message->code == EventHookCode::messageActive && message->data != 0) {
+        if (const auto* item = message->dataAs<MessageTexts>(); item->entryId != nullptr) {
+            event.dataText = std::u16string(item->entryId);
+        }
     }
     seen.push_back(std::move(event));
     if (also) {

@@ -323,6 +323,19 @@ TEST_F(ServerBridgeTest, ALocalFileUrlStandsForItsPath) {
     EXPECT_EQ(active("Name"), "Q3 plan.doc");
 }
 
+// The copy of an attachment is announced by the attachment's URL, which no
+// other attachment of the same name shares: that attachment is asked for.
+TEST_F(ServerBridgeTest, AnAttachmentsUrlStandsForThatAttachment) {
+    auto bridge = readyBridge();
+    const auto active = [&](const char* key) { return param(lastParams(kSetActive), 0, key); };
+    const auto url = vestrel::makeAttachmentUrl(u"00AB12", u"notes été.txt");
+    raise(C::documentNamed, url.c_str());
+    EXPECT_EQ(active("URL"), vestrel::toNarrow(url, vestrel::kEncodingUtf8));
+    EXPECT_EQ(active("Name"), "notes été.txt");
+    EXPECT_EQ(active("Path"), "-");
+    EXPECT_EQ(active("Type").rfind("com.vestrel.orvane.nouns.FileInstance", 0), 0u);
+}
+
 TEST_F(ServerBridgeTest, ActiveNounEvents) {
     auto bridge = readyBridge();
     const auto active = [&](const char* key) { return param(lastParams(kSetActive), 0, key); };

@@ -57,6 +57,38 @@ TEST(ShellUtilities, DocumentNamesFromWindowTitles) {
     EXPECT_EQ(documentNameFromTitle(u"Q3%20plan.doc", 8), u"Q3%20plan.doc");
 }
 
+// The names editors give a new document until it is saved; a file's name
+// (with an extension) or a word that merely begins like them is none.
+TEST(ShellUtilities, NamesOfDocumentsNeverSaved) {
+    const struct {
+        std::u16string name;
+        bool unsaved;
+    } cases[] = {
+        {u"Untitled Document 1", true},
+        {u"untitled document 12", true},
+        {u"Untitled 1", true},
+        {u"Untitled1", true},
+        {u"Untitled-3", true},
+        {u"Untitled", true},
+        {u"Unsaved Document 2", true},
+        {u"New Document", true},
+        {u"Untitled Document", true},
+        {u"Untitled Document 1.txt", false},
+        {u"Untitled 1.odt", false},
+        {u"Untitled Documents", false},
+        {u"Newsletter", false},
+        {u"New", false},
+        {u"Unsaved", false},
+        {u"Untitled 1a", false},
+        {u"My Untitled Document 1", false},
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isUnsavedDocumentName(c.name), c.unsaved)
+            << std::string(c.name.begin(), c.name.end());
+    }
+}
+
 TEST(ShellUtilities, FileInfoFillsOnlyForExistingFiles) {
     vestrel::testing::TempFolder folder;
     const auto file = folder.write("a.txt", "hello");

@@ -5,6 +5,7 @@
 #include "WindowWatcherFixture.h"
 
 #include <fcntl.h>
+#include <map>
 #include <orvane/platform/automation/ScriptedObject.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/watcher/EventRecords.h>
@@ -322,8 +323,8 @@ TEST_F(WindowWatcherTest, MailItemsBecomeMessagesPersonsOrNothing) {
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {1, 43, {"1032"}},
-        {2, 26, {"1032"}},
+        {1, 43, {"1032 00EE|-"}},
+        {2, 26, {"1032 00EE|-"}},
         {3, 43, {}},
         {1, 40, {"1033 00EE|Jane Roe"}},
         {2, 69, {"1033 -|Jane Roe"}},
@@ -649,13 +650,20 @@ TEST(RetitledWindowTest, AnotherDocumentIsAnnouncedAndNothingIsRelated) {
          "Plan.txt - gedit",
          "Other.txt - gedit",
          "1029 docs/Other.txt"},
-        {"a new document no file is found for",
+        {"a new document, never saved: nothing is active by its name",
          later,
          {},
          "",
          "Plan.txt - gedit",
          "Untitled Document 2 - gedit",
-         "1027 Untitled Document 2.txt"},
+         ""},
+        {"a document not saved yet under a name of its own",
+         later,
+         {},
+         "",
+         "Plan.txt - gedit",
+         "Brouillon - gedit",
+         "1027 Brouillon.txt"},
         {"the same name in another folder the title shows",
          earlier,
          {"more/Plan.txt"},
@@ -810,6 +818,165 @@ TEST(TitledViewerTest, TheDocumentItsProcessHasOpenOrOpenedLastIsFollowed) {
                   std::vector<std::string>{
                       c.announced.substr(0, 5) +
                       (c.announced.starts_with("1029") ? (docs / what).string() : what) + "|-"});
+    }
+}
+
+// Each copy handed to a program lies in a folder of its own; every message's
+// copy has one name, and two attachments may share theirs. Whenever a window
+// shows a copy (in a tab, in a window of its own, again after another
+// document), the item it was made for becomes active, each copy its own,
+// though the announcement of each was taken once. A copy whose announcement
+// comes after its window is tied at the next pass.
+TEST(CopyWindowTest, EachCopyShownMakesItsOwnItemActiveEveryTime) {
+    struct Step {
+        const char* what;
+        const char* announced; // the copy announced before the step, or ""
+        int window;            // the window (a new one is made and activated)
+        const char* shown;     // the copy or document its title shows now; "" to activate it
+        std::vector<std::string> active;
+    };
+    WindowWatcherFixture rig;
+    const auto root = rig.folder.path().string();
+    struct Copy {
+        std::string path;
+        std::vector<std::u16string> texts;
+        std::string active;
+    };
+    const auto attachment = [](const char16_t* message) {
+        return "1027 " + utf8(vestrel::makeAttachmentUrl(message, u"notes.txt")) + "|-";
+    };
+    std::map<std::string, Copy> copies = {
+        {"A",
+         {rig.file("orvane-attachment-Aa11Bb/message.eml"),
+          {u"", u"", u"outlook:/01AA"},
+          "1032 01AA|-"}},
+        {"B",
+         {rig.file("orvane-attachment-Cc22Dd/message.eml"),
+          {u"", u"", u"outlook:/02BB"},
+          "1032 02BB|-"}},
+        {"C",
+         {rig.file("orvane-attachment-Ee33Ff/notes.txt"),
+          {u"03CC", u"notes.txt"},
+          attachment(u"03CC")}},
+        {"D",
+         {rig.file("orvane-attachment-Gg44Hh/notes.txt"),
+          {u"04DD", u"notes.txt"},
+          attachment(u"04DD")}},
+        {"memo", {rig.file("docs/memo.txt"), {}, "1029 " + root + "/docs/memo.txt|-"}},
+    };
+    // As the crawler announces a copy: with its path, or (an older writer)
+    // without.
+    const auto announce = [&](const Copy& copy, bool withPath) {
+        auto texts = copy.texts;
+        if (withPath) {
+            texts.resize(3);
+            texts.push_back(utf16(copy.path));
+        }
+        rig.announce(utf16(std::filesystem::path(copy.path).filename().string()), texts);
+    };
+    const Step steps[] = {
+        {"a message's copy", "A", 1, "A", {copies["A"].active}},
+        {"another message's copy in a tab", "B", 1, "B", {copies["B"].active}},
+        {"back to the first tab", "", 1, "A", {copies["A"].active}},
+        {"a document in another tab", "", 1, "memo", {copies["memo"].active}},
+        {"back to a copy's tab", "", 1, "B", {copies["B"].active}},
+        {"an attachment", "C", 2, "C", {copies["C"].active}},
+        {"another attachment of the same name", "D", 3, "D", {copies["D"].active}},
+        {"the first attachment's window again", "", 2, "", {copies["C"].active}},
+        {"a document in its window", "", 2, "memo", {copies["memo"].active}},
+        {"the attachment again in that window", "", 2, "C", {copies["C"].active}},
+        {"the other attachment's window", "", 3, "", {copies["D"].active}},
+        {"the first message's copy in a window of its own", "", 4, "A", {copies["A"].active}},
+    };
+    rig.startWatcher();
+    const auto process = static_cast<std::uint32_t>(::getpid());
+    const auto titleOf = [&](const std::string& shown) {
+        const std::filesystem::path path = copies[shown].path;
+        return utf16(path.filename().string() + " (" + path.parent_path().string() + ") - gedit");
+    };
+    std::map<int, Hwnd> windows;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.announced[0] != 0) {
+            announce(copies[step.announced], true);
+        }
+        if (!windows.contains(step.window)) {
+            windows[step.window] = rig.program(u"Gedit", titleOf(step.shown), process);
+            rig.activate(windows[step.window]);
+        } else if (step.shown[0] != 0) {
+            rig.desktop.setTitle(windows[step.window], titleOf(step.shown));
+        } else {
+            rig.activate(windows[step.window]);
+        }
+        rig.idleAfter(501);
+        rig.idleAfter(501);
+        EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed, C::messageActive}), step.active);
+    }
+
+    // Announced after its window showed it, as the program may be quicker
+    // than the announcement, and without saying where its copy is.
+    const auto late = Copy{rig.file("orvane-attachment-Ii55Jj/message.eml"),
+                           {u"", u"", u"outlook:/05EE"},
+                           "1032 05EE|-"};
+    copies["late"] = late;
+    rig.desktop.setTitle(windows[4], titleOf("late"));
+    rig.idleAfter(501);
+    EXPECT_EQ(rig.takeEvents({C::documentNamed, C::messageActive}), std::vector<std::string>{});
+    announce(late, false);
+    rig.idleAfter(501);
+    rig.idleAfter(501);
+    EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed, C::messageActive}),
+              std::vector<std::string>{late.active});
+}
+
+// Versions of one document often share their own title, which a viewer
+// shows in place of a name: of the files its process holds open whose own
+// title the window shows, the one it opened last is shown; one it opens
+// while its title stays (the new tab brought forward) is shown now.
+TEST(TitledViewerTest, OfSeveralFilesOfTheTitleShownTheOneOpenedLastIsFollowed) {
+    WindowWatcherFixture rig;
+    const auto process = static_cast<std::uint32_t>(::getpid());
+    const auto docs = rig.folder.path() / "docs";
+    const auto march = rig.file("docs/minutes-march.pdf", onePagePdf("(Board Meeting Minutes)"));
+    const auto plan = rig.file("docs/plan-b.pdf", onePagePdf("(Plan B)"));
+    const auto may = rig.file("docs/minutes-may.pdf", onePagePdf("(Board Meeting Minutes)"));
+    std::vector<platform::UniqueFd> held;
+    const auto open = [&](const std::string& path) {
+        held.emplace_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    };
+    rig.startWatcher();
+    const std::u16string minutes = u"Board Meeting Minutes - qpdfview";
+    const struct {
+        const char* what;
+        std::string opened; // a file the viewer opens before the step, or ""
+        std::u16string title;
+        std::string active; // "" when nothing new becomes active
+    } steps[] = {
+        {"the first file", march, minutes, march},
+        {"another of the same title opened in front", may, minutes, may},
+        {"a file of another title", plan, u"Plan B - qpdfview", plan},
+        {"back to the title: the one opened last", "", minutes, may},
+        {"the title stays", "", minutes, ""},
+    };
+    Hwnd frame = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.opened.empty()) {
+            open(step.opened);
+        }
+        if (frame == 0) {
+            frame = rig.program(u"qpdfview", step.title, process);
+            rig.activate(frame);
+        } else {
+            rig.desktop.setTitle(frame, step.title);
+        }
+        rig.idleAfter(501);
+        rig.idleAfter(501);
+        std::vector<std::string> wanted;
+        if (!step.active.empty()) {
+            wanted.push_back("1029 " + step.active + "|-");
+        }
+        EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed}), wanted);
     }
 }
 

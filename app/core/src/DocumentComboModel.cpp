@@ -158,7 +158,13 @@ void DocumentComboModel::createFromText(const std::u16string& text) {
         return;
     }
     noun->setName(text);
-    frame_.activateNoun(noun.get(), true);
+    if (!frame_.activateNoun(noun.get(), true)) {
+        // Still the earlier item's legend, but not its name or picture: the
+        // name found nothing and stays as typed, to be mended.
+        selected_ = -1;
+        currentNoun_.reset();
+        editText_ = text;
+    }
 }
 
 BaseNoun* DocumentComboModel::shownNoun() const {

@@ -6,6 +6,8 @@
 #include "orvane/app/ListText.h"
 #include "orvane/app/PathFunctions.h"
 
+#include <orvane/platform/shell/OpenFailure.h>
+
 namespace orvane::app {
 
 namespace {
@@ -73,7 +75,16 @@ void FileLegendCtrlModel::doubleClick(Point p) {
     if (error == nullptr) {
         return;
     }
-    vestrel::BaseError* shown = new DMUI_CError(kErrorFileNotFound, error);
+    const vestrel::BaseError* innermost = error;
+    while (innermost->getPreviousError() != nullptr) {
+        innermost = innermost->getPreviousError();
+    }
+    // A file that is there but whose program is missing or failed is not
+    // "not found": the headline says it could not be opened, the cause why.
+    const bool programFailed = innermost->getPackage() == platform::shell::kOpenFailurePackage &&
+                               innermost->getId() != platform::shell::kFileMissingId;
+    vestrel::BaseError* shown =
+        new DMUI_CError(programFailed ? kErrorCannotOpenFile : kErrorFileNotFound, error);
     shown->addParameter(u"file", item->getName());
     shown->report();
 }

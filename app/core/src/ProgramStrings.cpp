@@ -69,6 +69,8 @@ constexpr Entry kStrings[] = {
     {32866, u"Type a person's name or e-mail address, the subject of a message or the name of a "
             u"file as Orvane gathered it; a file not gathered yet becomes known when it is opened "
             u"with File > Open."},
+    {32867, u"Error setting active noun."},
+    {32868, u"Orvane could not open \"^file^\"."},
     {57666, u"&Details >>"},
     {57667, u"<< &Details"},
     {57668, u"Completed"},

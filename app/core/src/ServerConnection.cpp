@@ -15,6 +15,7 @@ namespace orvane::app {
 namespace {
 constexpr int kConnectErrorId = 32828;
 constexpr int kActiveNounErrorId = 32824;
+constexpr int kActiveNounRefusedErrorId = 32867;
 constexpr int kSignalErrorId = 32847;
 constexpr int kDisconnectErrorId = 32848;
 constexpr int kEmailAgentsErrorId = 32849;
@@ -53,11 +54,45 @@ void ServerConnection::setObserver(VovavAroziObserver* observer) {
 }
 
 vestrel::BaseError* ServerConnection::connectToServer() {
-    const FlagScope connecting(connecting_);
-    return attachAndSetUp();
+    return connect(true);
 }
 
-vestrel::BaseError* ServerConnection::attachAndSetUp() {
+vestrel::BaseError* ServerConnection::connect(bool pauseFirst) {
+    const FlagScope connecting(connecting_);
+    vestrel::BaseError* error = attachAndSetUp(pauseFirst);
+    // A cancelled wizard leaves a connection that ends with the program.
+    if (proxy_) {
+        host_.serverProblemPast();
+    } else {
+        host_.scheduleReconnect();
+    }
+    return error;
+}
+
+void ServerConnection::reconnect() {
+    if (proxy_ || connecting_) {
+        return;
+    }
+    // A server whose logs say it does not serve is waited for until it
+    // announces itself: a try would only reach whoever holds its port.
+    if (!host_.serverDownReason().empty()) {
+        host_.scheduleReconnect();
+        return;
+    }
+    // The wait between two tries stands for the pause before attaching.
+    vestrel::BaseError* error = connect(false);
+    if (error != nullptr && error->getId() == kSetupCancelledId) {
+        host_.closeFrame();
+        return;
+    }
+    // A try that fails again is not reported: the one before it was, and
+    // the user is waiting for the server already.
+    if (error == nullptr && !wizard_) {
+        host_.serverReady();
+    }
+}
+
+vestrel::BaseError* ServerConnection::attachAndSetUp(bool pauseFirst) {
     std::unique_ptr<ServerLink> link = makeLink_();
     vestrel::Ref<VovavAroziProxy> proxy = link->server();
     // The proxy owns the catcher from here on, also after a failed attach,
@@ -74,7 +109,9 @@ vestrel::BaseError* ServerConnection::attachAndSetUp() {
     if (observer_ && (error = catcher->addObserver(observer_.get())) != nullptr) {
         return new DMUI_CError(kConnectErrorId, error);
     }
-    host_.pause(kConnectPause);
+    if (pauseFirst) {
+        host_.pause(kConnectPause);
+    }
     // A program that holds the server's port may take the connection and
     // never answer; once the server's log says it will not serve, the
     // attach is left to end on its own, with the link it uses.
@@ -87,7 +124,7 @@ vestrel::BaseError* ServerConnection::attachAndSetUp() {
     if (!host_.runServerCallUnlessServerDown(
             [attach] { attach->error = attach->link->attach(attach->url); })) {
         // The catcher stays with the attach's link, which still uses it.
-        return new DMUI_CError(kConnectErrorId);
+        return new DMUI_CError(kConnectErrorId, serverDownError());
     }
     link = std::move(attach->link);
     error = attach->error;
@@ -116,6 +153,16 @@ vestrel::BaseError* ServerConnection::attachAndSetUp() {
         host_.showFrame();
     }
     return nullptr;
+}
+
+vestrel::BaseError* ServerConnection::serverDownError() const {
+    const std::u16string reason = host_.serverDownReason();
+    if (reason.empty()) {
+        return nullptr;
+    }
+    auto* error = new vestrel::BaseError(u"", u"errServerDown");
+    error->setDefaultText(reason);
+    return error;
 }
 
 void ServerConnection::reportDisconnectError(vestrel::BaseError* cause) {
@@ -147,6 +194,8 @@ std::int64_t ServerConnection::onServerUp(std::uint64_t wParam, std::int64_t lPa
         return 0;
     }
     const FlagScope connecting(connecting_);
+    // Whatever kept the server from serving before, it serves now.
+    host_.serverProblemPast();
     disconnectFromServer();
     vestrel::BaseError* error = connectToServer();
     if (error != nullptr && error->getId() == kSetupCancelledId) {
@@ -244,7 +293,7 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
     });
     if (error != nullptr) {
         host_.report(activeNounError(noun, error));
-        return true;
+        return false;
     }
     if (active && active->hasURL() && !noun->hasURL()) {
         host_.setCurrentNoun(active.get());
@@ -259,12 +308,17 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
 vestrel::BaseError* ServerConnection::activeNounError(BaseNoun* noun, vestrel::BaseError* cause) {
     // The transport wraps the server's answer in its own error.
     bool nothingNamed = false;
+    bool serverRefused = false;
     for (const vestrel::BaseError* e = cause; e != nullptr && !nothingNamed;
          e = e->getPreviousError()) {
+        serverRefused = serverRefused || e->getPackage() == kServerPackage;
         nothingNamed = e->getPackage() == kServerPackage && e->getId() == kNoNounNamed;
     }
     if (!nothingNamed) {
-        return new DMUI_CError(kActiveNounErrorId, cause);
+        // The server answered, and refused this item: starting again
+        // changes nothing, so the user is not told to.
+        return new DMUI_CError(serverRefused ? kActiveNounRefusedErrorId : kActiveNounErrorId,
+                               cause);
     }
     auto* error = new DMUI_CError(kNothingNamedErrorId, cause);
     error->addParameter(u"name", noun->getName());

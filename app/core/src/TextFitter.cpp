@@ -1,6 +1,7 @@
 #include "orvane/app/TextFitter.h"
 
 #include <algorithm>
+#include <vestrel/Utf16.h>
 
 namespace orvane::app {
 
@@ -35,30 +36,65 @@ std::vector<TextLine> splitParagraphs(std::u16string_view text) {
     return paragraphs;
 }
 
+std::size_t cutBetweenCharacters(std::u16string_view text, std::size_t length) {
+    length = std::min(length, text.size());
+    if (length > 0 && length < text.size() && vestrel::utf16::isHighSurrogate(text[length - 1]) &&
+        vestrel::utf16::isLowSurrogate(text[length])) {
+        --length;
+    }
+    return length;
+}
+
+std::u16string_view shownPart(std::u16string_view text) {
+    return text.substr(0, cutBetweenCharacters(text, kMostShownUnits));
+}
+
 void TextFitter::fitWithEllipsis(std::u16string& text, int width) const {
     const int n = static_cast<int>(text.size());
     if (n == 0) {
         return;
     }
     width -= 4;
-    if (measurer_.textWidth(text) <= width) {
-        return;
-    }
-    const int ellipsisWidth = measurer_.textWidth(kEllipsis);
-    int length = std::max(n - 2, 0);
-    for (; length > 0; --length) {
-        if (measurer_.textWidth(std::u16string_view(text).substr(0, length)) + ellipsisWidth <=
-            width) {
+    const std::u16string_view whole = text;
+    const auto prefixWidth = [&](int length) {
+        return measurer_.textWidth(whole.substr(0, static_cast<std::size_t>(length)));
+    };
+    // Widths of starts grow with their length. The shortest start found too
+    // wide by doubling bounds the search, so a subject of a megabyte is
+    // measured no further than a row can show of it.
+    const int shownLength = static_cast<int>(shownPart(whole).size());
+    int tooWide = -1;
+    for (int length = std::min(16, shownLength);; length = std::min(length * 2, shownLength)) {
+        if (prefixWidth(length) > width) {
+            tooWide = length;
+            break;
+        }
+        if (length == shownLength) {
             break;
         }
     }
-    text.resize(length);
+    if (tooWide < 0 && shownLength == n) {
+        return;
+    }
+    // The longest start of at most n - 2 code units that fits with the dots.
+    const int room = width - measurer_.textWidth(kEllipsis);
+    int low = 0;
+    int high = std::max(std::min(n - 2, tooWide < 0 ? shownLength : tooWide - 1), 0);
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (prefixWidth(middle) <= room) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    text.resize(cutBetweenCharacters(whole, static_cast<std::size_t>(low)));
     text += kEllipsis;
 }
 
 int TextFitter::fitTextToLines(std::u16string& text, Rect& rect) const {
     const int ellipsisWidth = measurer_.textWidth(kEllipsis);
-    const std::u16string copy = text;
+    const std::u16string whole = text;
     if (rect.height() < lineHeight_) {
         rect.bottom = rect.top + lineHeight_;
     }
@@ -68,10 +104,10 @@ int TextFitter::fitTextToLines(std::u16string& text, Rect& rect) const {
     }
     const Point probe{rect.width() - half - ellipsisWidth,
                       std::max(0, rect.height() - lineHeight_)};
-    const int n = charFromPos(copy, rect.width(), probe);
-    text = copy.substr(0, n);
-    if (text.size() < copy.size()) {
-        if (!isSeparator(copy[n])) {
+    const int n = charFromPos(shownPart(whole), rect.width(), probe);
+    text = whole.substr(0, n);
+    if (text.size() < whole.size()) {
+        if (!isSeparator(whole[n])) {
             const std::size_t space = text.rfind(u' ');
             if (space != std::u16string::npos && space != 0) {
                 text.resize(space);
@@ -85,11 +121,12 @@ int TextFitter::fitTextToLines(std::u16string& text, Rect& rect) const {
 int TextFitter::measureTextHeight(std::u16string_view text, const Rect& rect) const {
     // The empty line after a final break counts, so an expanded row has
     // room for the whole text up to its last break.
-    const auto lines = measurer_.wrapLines(text, rect.width());
+    const auto lines = measurer_.wrapLines(shownPart(text), rect.width());
     return static_cast<int>(lines.size()) * measurer_.lineSpacing();
 }
 
 int TextFitter::charFromPos(std::u16string_view text, int width, Point p) const {
+    text = shownPart(text);
     const auto lines = measurer_.wrapLines(text, width);
     if (lines.empty()) {
         return 0;

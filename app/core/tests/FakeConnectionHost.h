@@ -54,6 +54,19 @@ public:
     void showNounInCombo(BaseNoun*, bool remember) override {
         events.push_back(remember ? "combo remember" : "combo");
     }
+    bool runServerCallUnlessServerDown(const std::function<void()>& call) override {
+        if (!downReason.empty()) {
+            return false;
+        }
+        call();
+        return true;
+    }
+    std::u16string serverDownReason() const override { return downReason; }
+    void serverProblemPast() override {
+        downReason.clear();
+        ++problemsPast;
+    }
+    void scheduleReconnect() override { ++reconnectsScheduled; }
     std::unique_ptr<SetupWizardSheet> createWizard(VovavAroziProxy* proxy,
                                                    bool setupPages) override {
         events.push_back(setupPages ? "wizard create" : "wizard create bare");
@@ -66,6 +79,11 @@ public:
     std::vector<long> pauses;
     std::vector<vestrel::Ref<vestrel::BaseError>> reported;
     bool cancelWizard = false;
+    // Set: the server's logs say why it does not serve, and calls that may
+    // be left are left at once.
+    std::u16string downReason;
+    int problemsPast = 0;
+    int reconnectsScheduled = 0;
     // What happens while the wizard is open (its modal loop runs).
     std::function<void()> whileWizardRuns;
 };

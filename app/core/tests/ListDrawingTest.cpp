@@ -100,6 +100,37 @@ TEST_F(FileDrawingTest, FailedOpenReportsTheFileWithItsCause) {
     EXPECT_EQ(shown->getParameters().findConst(u"file").getString(), u"gone.txt");
 }
 
+// Only a file that is not there is "not found"; a file whose program is
+// missing or failed could not be opened, and its cause says why.
+TEST_F(FileDrawingTest, FailedOpenIsNamedByItsInnermostCause) {
+    show({makeFile(u"notes.md")});
+    const struct {
+        std::u16string package;
+        std::u16string innermostId;
+        std::u16string shownId;
+        std::u16string headline;
+    } cases[] = {
+        {u"com.vestrel.orvane.desktop", u"errDesktopProgramMissing", u"Error_32868",
+         u"Orvane could not open \"notes.md\"."},
+        {u"com.vestrel.orvane.desktop", u"errOpenedFileMissing", u"Error_57722",
+         u"Orvane could not find the specified file."},
+        {u"com.vestrel.orvane.fileagent.windows", u"errOpenFileFailed", u"Error_57722",
+         u"Orvane could not find the specified file."},
+    };
+    for (const auto& c : cases) {
+        pane.openResult = [&] {
+            auto* inner = new vestrel::LocalizedError(c.package, c.innermostId);
+            return new DMUI_CError(kErrorOpeningNoun, inner);
+        };
+        reporter.errors.clear();
+        list.doubleClick(Point{5, 8});
+        ASSERT_EQ(reporter.errors.size(), 1u);
+        EXPECT_EQ(reporter.errors[0]->getId(), c.shownId);
+        std::u16string solution;
+        EXPECT_EQ(reporter.errors[0]->getMessage(solution), c.headline);
+    }
+}
+
 TEST_F(MessageDrawingTest, OpenErrorsAreNamedByTheirInnermostCause) {
     show({makeMessage(u"hello")});
     const struct {

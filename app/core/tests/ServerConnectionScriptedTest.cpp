@@ -118,5 +118,52 @@ TEST_F(ServerConnectionScriptedTest, AFailedDetachIsReportedAndTheServerIsLetGoA
     EXPECT_TRUE(observer->kinds.empty());
 }
 
+// The server did not take the connection: it is tried again, quietly and
+// without the pause, until it does; then the frame comes up as after the
+// server's announcement, and no further try is made.
+TEST_F(ServerConnectionScriptedTest, AFailedConnectionIsTriedAgainUntilTheServerTakesIt) {
+    script.attachError = new vestrel::BaseError(u"", u"refused");
+    ASSERT_NE(connection.connectToServer(), nullptr);
+    EXPECT_EQ(host.reconnectsScheduled, 1);
+    connection.reconnect();
+    EXPECT_EQ(host.reconnectsScheduled, 2) << "failed again, tried again later";
+    EXPECT_FALSE(reported(u"Error_32828")) << "a failed try is not reported once more";
+    EXPECT_EQ(host.events, Events{});
+
+    script.attachError = nullptr;
+    connection.reconnect();
+    ASSERT_TRUE(connection.proxy());
+    EXPECT_EQ(connection.proxy().get(), script.servers.at(2).get());
+    EXPECT_EQ(host.events, Events{"ready"});
+    EXPECT_EQ(host.pauses.size(), 1u) << "only the first connection pauses";
+    EXPECT_EQ(host.reconnectsScheduled, 2);
+    connection.reconnect();
+    EXPECT_EQ(script.made, 3) << "connected: nothing more is tried";
+    connection.onServerSignal(1);
+    EXPECT_EQ(observer->kinds, (std::vector<int>{1}));
+}
+
+// The server's logs said why it would not serve, so the attach was left at
+// once, with that reason as its cause; once the server announces itself,
+// the reason is past and the connection is made.
+TEST_F(ServerConnectionScriptedTest, TheServersAnnouncementEndsWhatItsLogsSaidKeptItFromServing) {
+    host.downReason = u"cannot serve: java.net.BindException: Address already in use";
+    vestrel::BaseError* error = connection.connectToServer();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getId(), u"Error_32828");
+    ASSERT_NE(error->getPreviousError(), nullptr) << "the error's details name the cause";
+    EXPECT_EQ(error->getPreviousError()->getMessageWithSolution(), host.downReason);
+    connection.reconnect();
+    EXPECT_FALSE(connection.proxy());
+    EXPECT_EQ(script.made, 1) << "still down: nothing is tried";
+    EXPECT_EQ(host.reconnectsScheduled, 2) << "but the next try is planned";
+
+    connection.onServerUp(0x1234, 0x4321);
+    ASSERT_TRUE(connection.proxy());
+    EXPECT_GE(host.problemsPast, 1);
+    EXPECT_EQ(host.events, Events{"ready"});
+    EXPECT_FALSE(reported(u"Error_32828"));
+}
+
 } // namespace
 } // namespace orvane::app

@@ -200,9 +200,17 @@ TEST_F(ServerConnectionTest, ActivatingANounTellsTheServerAndTheFrame) {
 
     scriptFault("VovavAroziRPCInterface.setActiveNoun", "broken");
     host.events.clear();
-    EXPECT_TRUE(connection.activateNoun(noun.get(), true));
+    EXPECT_FALSE(connection.activateNoun(noun.get(), true));
     EXPECT_EQ(host.events, (Events{"current active"})) << "the noun is current nevertheless";
     EXPECT_EQ(host.reported.back()->getId(), u"Error_32824");
+
+    // The server refuses an item it cannot keep: starting again would not
+    // help, and the user is not told to.
+    auto unnamed = vestrel::Ref<BaseNoun>::adopt(new FileInstance);
+    EXPECT_FALSE(connection.activateNoun(unnamed.get(), true));
+    EXPECT_EQ(host.reported.back()->getId(), u"Error_32867");
+    std::u16string solution;
+    EXPECT_EQ(host.reported.back()->getMessage(solution).find(u"restart"), std::u16string::npos);
 }
 
 TEST_F(ServerConnectionTest, ATypedNameShowsTheItemFoundOrSaysHowToFindIt) {
@@ -225,6 +233,8 @@ TEST_F(ServerConnectionTest, ATypedNameShowsTheItemFoundOrSaysHowToFindIt) {
          {"current ALICE@example.org", "current Alice Example", "combo"},
          nullptr},
         {u"Bob", {"current Bob"}, u"Error_32865"},
+        // Enter on an empty box: an item nothing is known of, without an error.
+        {u"", {"current ", "combo"}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed, c.typed + std::char_traits<char16_t>::length(c.typed)));
@@ -232,7 +242,7 @@ TEST_F(ServerConnectionTest, ATypedNameShowsTheItemFoundOrSaysHowToFindIt) {
         host.reported.clear();
         auto typed = vestrel::Ref<Person>::adopt(new Person);
         typed->setName(c.typed);
-        EXPECT_TRUE(connection.activateNoun(typed.get(), true));
+        EXPECT_EQ(connection.activateNoun(typed.get(), true), c.reportedId == nullptr);
         EXPECT_EQ(host.events, c.events);
         if (c.reportedId == nullptr) {
             EXPECT_TRUE(host.reported.empty());

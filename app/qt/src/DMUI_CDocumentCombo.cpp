@@ -2,6 +2,7 @@
 
 #include "orvane/app/ComboFrame.h"
 #include "orvane/app/DMUI_CIconCache.h"
+#include "orvane/app/TextFitter.h"
 #include "orvane/app/qt/ListImages.h"
 
 #include <QAbstractItemView>
@@ -17,7 +18,7 @@
 namespace orvane::app {
 namespace {
 
-QString toQString(const std::u16string& text) {
+QString toQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -98,6 +99,7 @@ void DMUI_CDocumentCombo::setCurrentNoun(BaseNoun* noun, bool remember) {
 void DMUI_CDocumentCombo::createFromText() {
     const QString text = currentText();
     history_.createFromText(text.toStdU16String());
+    showHistory();
     if (frameWindow_ != nullptr) {
         frameWindow_->setFocus();
     }
@@ -145,11 +147,13 @@ void DMUI_CDocumentCombo::entryChosen(int index) {
 void DMUI_CDocumentCombo::showHistory() {
     const QSignalBlocker blocker(this);
     clear();
+    // A name is whatever the item's sender or author made it: the box shows
+    // no more of it than a row would.
     for (int i = 0; i < history_.count(); ++i) {
-        addItem(toQString(history_.nounAt(i)->getName()));
+        addItem(toQString(shownPart(history_.nounAt(i)->getName())));
     }
     setCurrentIndex(history_.selected());
-    setEditText(toQString(history_.editText()));
+    setEditText(toQString(shownPart(history_.editText())));
     if (iconAction_ != nullptr) {
         const QPixmap icon = iconFor(history_.shownNoun());
         iconAction_->setIcon(icon.isNull() ? QIcon() : QIcon(icon));

@@ -1,6 +1,7 @@
 #include "orvane/app/qt/DMUI_CLegendListCtrl.h"
 
 #include "orvane/app/LegendFrame.h"
+#include "orvane/app/TextFitter.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -234,11 +235,32 @@ void DMUI_CLegendListCtrl::paintRow(QPainter& painter, const RowPaint& paint) co
             break;
         case PaintStep::Kind::wrappedText:
             painter.setPen(colourOf(step.colour, palette()));
-            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
-                             toQString(step.text));
+            paintWrapped(painter, rect, step.text);
             break;
         }
     }
+}
+
+void DMUI_CLegendListCtrl::paintWrapped(QPainter& painter, const QRect& rect,
+                                        std::u16string_view text) const {
+    // The lines the row was measured with, so the text breaks where its
+    // height and its cut were worked out: between words, and inside a word
+    // only when it is wider than a line alone.
+    const std::u16string_view shown = shownPart(text);
+    const int spacing = measurer_.lineSpacing();
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    int top = rect.top();
+    for (const TextLine& line : measurer_.wrapLines(shown, rect.width())) {
+        if (top > rect.bottom()) {
+            break;
+        }
+        painter.drawText(QRect(rect.left(), top, rect.width(), spacing),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         toQString(shown.substr(line.start, line.length)));
+        top += spacing;
+    }
+    painter.restore();
 }
 
 void DMUI_CLegendListCtrl::mousePressEvent(QMouseEvent* event) {

@@ -136,6 +136,10 @@ DMUI_CMessageLegendFrame::DMUI_CMessageLegendFrame(CActiveWindowApp& app, Option
     problemTimer_ = new QTimer(this);
     problemTimer_->setInterval(kProblemLookMs);
     connect(problemTimer_, &QTimer::timeout, this, &DMUI_CMessageLegendFrame::lookForServerProblem);
+    reconnectTimer_ = new QTimer(this);
+    reconnectTimer_->setSingleShot(true);
+    reconnectTimer_->setInterval(options_.reconnectPause);
+    connect(reconnectTimer_, &QTimer::timeout, this, [this] { connection().reconnect(); });
     MessageLegendFrameModel::Options modelOptions;
     modelOptions.serverUrl = options_.serverUrl;
     modelOptions.errorTextFolder = options_.errorTextFolder;
@@ -1187,6 +1191,31 @@ void DMUI_CMessageLegendFrame::lookForServerProblem() {
     }
 }
 
+std::u16string DMUI_CMessageLegendFrame::serverDownReason() const {
+    return serverProblem_.toStdU16String();
+}
+
+void DMUI_CMessageLegendFrame::serverProblemPast() {
+    problemTimer_->stop();
+    serverProblem_.clear();
+}
+
+void DMUI_CMessageLegendFrame::scheduleReconnect() {
+    if (closing_) {
+        return;
+    }
+    reconnectTimer_->start();
+    // A waiting dialog due while this try ran was not opened, so as not to
+    // run inside it: it is opened now.
+    if (hiddenUntilReady_ && !connectDialog_ && !DMUI_CSplashScreen::state().isShown()) {
+        QTimer::singleShot(0, this, [this] {
+            if (hiddenUntilReady_ && !connectDialog_) {
+                openConnectDialogNow();
+            }
+        });
+    }
+}
+
 void DMUI_CMessageLegendFrame::openConnectDialogNow() {
     if (DMUI_CSplashScreen::state().isShown()) {
         DMUI_CSplashScreen::giveUpWaiting();
@@ -1375,6 +1404,7 @@ void DMUI_CMessageLegendFrame::postErrorQueued() {
 void DMUI_CMessageLegendFrame::closeEvent(QCloseEvent* event) {
     const WaitCursor wait;
     closing_ = true;
+    reconnectTimer_->stop();
     flow().close(LegendFlow::kExitWait);
     writeWindowState();
     if (combo_ != nullptr) {

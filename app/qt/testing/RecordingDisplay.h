@@ -6,13 +6,19 @@
 #include <string>
 #include <vector>
 #include <vestrel/BaseError.h>
+#include <vestrel/Ref.h>
 
 namespace orvane::app::testing {
 
 // Where a test's program shows its errors: their ids are kept, in turn.
 struct RecordingDisplay : ErrorDisplay {
-    void showError(vestrel::BaseError* error) override { shown.push_back(error->getId()); }
+    void showError(vestrel::BaseError* error) override {
+        shown.push_back(error->getId());
+        last = vestrel::Ref<vestrel::BaseError>::retain(error);
+    }
     std::vector<std::u16string> shown;
+    // The last error shown, for a picture of its dialog.
+    vestrel::Ref<vestrel::BaseError> last;
 };
 
 } // namespace orvane::app::testing

@@ -3,6 +3,7 @@
 // Needs ORVANE_FLAREPOST_FOLDER and ORVANE_SERVER_HOME from the target that
 // includes it, and the stand-in's test helper.
 
+#include "ClosedPort.h"
 #include "FrameFactory.h"
 #include "RecordingDisplay.h"
 #include "RegistryScope.h"
@@ -48,7 +49,11 @@ public:
 
     // adjustServer may change the server's options (its own agents, say).
     explicit StandInFrame(const std::function<void(standin::StandInOptions&)>& adjustServer = {})
-        : server_(serverOptions(adjustServer)) {}
+        : server_(std::make_unique<standin::StandInServer>(serverOptions(adjustServer))) {}
+    // A server that is not there when the program starts: its port is kept
+    // for it, and startServer brings it up.
+    struct ServerLater {};
+    explicit StandInFrame(ServerLater) : latePort_(closedPort()) {}
     ~StandInFrame() {
         if (app_) {
             app_->exitInstance();
@@ -62,14 +67,15 @@ public:
     // frame, whose options `adjust` may change; what did not come up, or
     // nothing.
     std::string start(const std::function<void(FrameOptions&)>& adjust = {}) {
-        control_ = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
-        if (control_->attachToInterface(server_.url().c_str()) != nullptr) {
-            return "the stand-in did not take a connection";
+        if (server_) {
+            if (std::string problem = attachControl(); !problem.empty()) {
+                return problem;
+            }
         }
         CActiveWindowApp::Options options = appOptionsWith(
             [this, adjust] {
                 FrameOptions frameOptions;
-                frameOptions.serverUrl = server_.url();
+                frameOptions.serverUrl = serverUrl();
                 frameOptions.errorTextFolder = u"" ORVANE_SERVER_HOME "/res/";
                 frameOptions.helperHooks.helperWindowExists = [] { return true; };
                 frameOptions.createWizard = [](QWidget*, VovavAroziProxy*, bool) {
@@ -112,12 +118,27 @@ public:
         return problem;
     }
 
+    // Brings up the server that was not there (ServerLater) on its kept
+    // port, signals and announcement through Flarepost and Glintcall; what
+    // did not come up, or nothing.
+    std::string startServer() {
+        standin::StandInOptions options = serverOptions({});
+        options.port = latePort_;
+        server_ = std::make_unique<standin::StandInServer>(options);
+        return attachControl();
+    }
+
     DMUI_CMessageLegendFrame* frame() const { return frame_; }
-    std::string serverUrl() const { return server_.url(); }
+    std::string serverUrl() const {
+        return server_ ? server_->url()
+                       : "http://127.0.0.1:" + std::to_string(latePort_) + "/XMLRPC/RPC";
+    }
     // The port other clients of the server (the watcher) reach it on.
-    int serverPort() const { return server_.port(); }
+    int serverPort() const { return server_ ? server_->port() : latePort_; }
     // The ids of the errors the program would have shown, in turn.
     const std::vector<std::u16string>& errors() const { return display_.shown; }
+    // The last of them, or null.
+    vestrel::BaseError* lastError() const { return display_.last.get(); }
 
     // Stores that `other` is related to `noun`; false when the server refused.
     bool relate(BaseNoun* noun, BaseNoun* other) {
@@ -143,6 +164,14 @@ public:
     }
 
 private:
+    std::string attachControl() {
+        control_ = vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+        if (control_->attachToInterface(server_->url().c_str()) != nullptr) {
+            return "the stand-in did not take a connection";
+        }
+        return {};
+    }
+
     // The first run's wizard, finished at once.
     struct FinishedWizard : SetupWizardSheet {
         void setProxy(VovavAroziProxy*) override {}
@@ -166,7 +195,8 @@ private:
     vestrel::testing::ScopedVariable runtimeVariable_{"ORVANE_RUNTIME_DIR",
                                                       runtime_.path().c_str()};
     RegistryScope registry_;
-    standin::StandInServer server_;
+    std::unique_ptr<standin::StandInServer> server_;
+    int latePort_ = 0;
     vestrel::ReleasePool pool_;
     vestrel::Ref<VovavAroziRPCProxy> control_;
     RecordingDisplay display_;

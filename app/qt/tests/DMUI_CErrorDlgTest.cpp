@@ -13,6 +13,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <orvane/app/ErrorDialogText.h>
+#include <orvane/platform/shell/OpenFailure.h>
+#include <vestrel/LocalizedError.h>
 #include <vestrel/ReleasePool.h>
 
 namespace orvane::app {
@@ -126,6 +129,47 @@ TEST(DMUI_CErrorDlgTest, LongTextsAreShownWholeAndPushTheButtonsDown) {
     dialog.prepare(typed);
     dialog.show();
     testing::saveScreenshot(dialog, "error-dialog-whole-solution");
+}
+
+// What the user reads when the desktop's program for a file or for new
+// mail is not installed: what failed first, and then which program and how
+// to mend it, with the chain of causes under Details.
+TEST(DMUI_CErrorDlgTest, AnItemThatDoesNotOpenNamesTheProgramThatIsMissing) {
+    vestrel::ReleasePool pool;
+    platform::shell::OpenFailure failure;
+    failure.cause = platform::shell::OpenFailure::Cause::programMissing;
+    failure.program = {"ghost-editor.desktop", true, "Ghost Editor", "/usr/bin/ghost-editor",
+                       false};
+    struct Case {
+        const char* picture;
+        const char* type;
+        int headline;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {"error-file-program-missing", "text/plain", 32868, u"Orvane could not open \"notes.md\"."},
+        {"error-person-program-missing", platform::shell::kMailtoType, 57724,
+         u"Orvane could not open the data associated with the specified person."},
+    };
+    for (const Case& c : cases) {
+        failure.type = c.type;
+        vestrel::BaseError* cause = platform::shell::openFailureError(failure);
+        auto* opening = new vestrel::LocalizedError(u"com.vestrel.orvane", u"errOpenNoun");
+        opening->setDefaultText(u"Failed to open specified noun.");
+        opening->setPreviousError(cause);
+        auto* shown = new DMUI_CError(c.headline, opening);
+        shown->addParameter(u"file", u"notes.md");
+        DMUI_CErrorDlg dialog;
+        dialog.prepare(errorDialogText(*shown));
+        dialog.show();
+        EXPECT_EQ(dialog.messageEdit()->toPlainText().toStdU16String(), c.message);
+        const QString solution = dialog.solutionEdit()->toPlainText();
+        EXPECT_TRUE(solution.startsWith("Ghost Editor is not installed")) << solution.toStdString();
+        EXPECT_TRUE(solution.contains("/usr/bin/ghost-editor")) << solution.toStdString();
+        EXPECT_TRUE(solution.contains("xdg-mime default")) << solution.toStdString();
+        QTest::mouseClick(dialog.detailsButton(), Qt::LeftButton);
+        testing::saveScreenshot(dialog, c.picture);
+    }
 }
 
 TEST(DMUI_CErrorDlgTest, EmptyDetailsLeaveTheButtonDisabled) {

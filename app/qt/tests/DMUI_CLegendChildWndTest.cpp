@@ -9,7 +9,9 @@
 #include "orvane/app/MessageLegendCtrlModel.h"
 #include "orvane/app/PeopleChildWndModel.h"
 #include "orvane/app/PeopleLegendCtrlModel.h"
+#include "orvane/app/qt/DMUI_CLegendListCtrl.h"
 #include "orvane/app/qt/LocaleDateFormat.h"
+#include "orvane/app/qt/QtTextMeasurer.h"
 #include "vestrel/ReleasePool.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace orvane::app {
@@ -383,6 +386,151 @@ TEST(LocaleDateFormatTest, TimesLeaveOutTheirSeconds) {
     EXPECT_EQ(time.find(u"42"), std::u16string::npos)
         << QString::fromStdU16String(time).toStdString();
     EXPECT_NE(time.find(u"18"), std::u16string::npos);
+}
+
+} // namespace
+} // namespace orvane::app
+
+namespace orvane::app {
+namespace {
+
+// The rightmost pixel column of image within [left, right) and the rows
+// [top, bottom) that is not the background; left - 1 when there is none.
+int rightmostInk(const QImage& image, int left, int right, int top, int bottom,
+                 const QColor& background) {
+    for (int x = std::min(right, image.width()) - 1; x >= left; --x) {
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()); ++y) {
+            if (image.pixelColor(x, y) != background) {
+                return x;
+            }
+        }
+    }
+    return left - 1;
+}
+
+const PaintStep* stepOf(const RowPaint& paint, PaintStep::Kind kind) {
+    for (const PaintStep& step : paint) {
+        if (step.kind == kind) {
+            return &step;
+        }
+    }
+    return nullptr;
+}
+
+// A message's text below its subject: three lines of it, broken between
+// words (a word wider than a line alone is broken inside), each line drawn
+// where the list measured it to end.
+TEST_F(DMUI_CLegendChildWndTest, CollapsedTextBreaksBetweenWordsAsItWasMeasured) {
+    const struct {
+        const char* name;
+        std::u16string text;
+    } cases[] = {
+        {"latin", u"The quarterly figures are attached, with the notes from Tuesday's meeting "
+                  u"and the revised budget for the coming year in the second sheet."},
+        {"cyrillic", u"Размер вложений указан в байтах и символах. Если текст письма длиннее "
+                     u"трёх строк, список показывает его начало, а полный текст открывается по "
+                     u"нажатию мыши."},
+        {"cjk", u"本月的销售数据已经整理完毕请查看附件中的表格并在周五之前回复您的意见和建议谢谢"
+                u"大家的支持与配合我们下周再见"},
+        {"long-word", u"See " + std::u16string(90, u'x') + u" and then a few more words after it"},
+    };
+    const QtTextMeasurer measurer(DMUI_CLegendListCtrl::listFont());
+    for (const auto& c : cases) {
+        BaseNoun::releaseAll(frame.first.lists[kMessageLegend].nouns());
+        auto widget = show<MessageChildWndModel>(
+            frame.first.lists[kMessageLegend],
+            {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, c.text, 10)});
+        LegendListCtrlModel& list = *widget->pane().list();
+        const RowPaint paint = list.paintRow(0);
+        const PaintStep* wrapped = stepOf(paint, PaintStep::Kind::wrappedText);
+        ASSERT_NE(wrapped, nullptr) << c.name;
+        const std::u16string shown = wrapped->text;
+        const Rect box = wrapped->rect;
+        const std::vector<TextLine> lines = measurer.wrapLines(shown, box.width());
+        ASSERT_GE(lines.size(), 2u) << c.name;
+        for (const TextLine& l : lines) {
+            std::fprintf(
+                stderr, "%s [%d %d %d %d] line %d+%d: %s\n", c.name, box.left, box.top, box.right,
+                box.bottom, l.start, l.length,
+                QString::fromStdU16String(shown.substr(l.start, l.length)).toUtf8().constData());
+        }
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::u16string_view line =
+                std::u16string_view(shown).substr(static_cast<std::size_t>(lines[i].start),
+                                                  static_cast<std::size_t>(lines[i].length));
+            if (line.find(u' ') != std::u16string_view::npos) {
+                EXPECT_EQ(line.back(), u' ') << c.name << ": line " << i << " ends inside a word";
+            }
+        }
+
+        const QImage image = picture(*widget);
+        const QColor base = widget->listWidget()->palette().color(QPalette::Base);
+        const int spacing = measurer.lineSpacing();
+        const auto visible = [&](const TextLine& line) {
+            std::u16string_view text = std::u16string_view(shown).substr(
+                static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.length));
+            while (!text.empty() && text.back() == u' ') {
+                text.remove_suffix(1);
+            }
+            return text;
+        };
+        std::size_t drawn = 0;
+        for (int top = box.top; top < box.bottom; top += spacing) {
+            if (rightmostInk(image, box.left, box.right, top, top + spacing, base) >= box.left) {
+                ++drawn;
+            }
+        }
+        const auto measured = static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const TextLine& line) { return !visible(line).empty(); }));
+        EXPECT_EQ(drawn, measured) << c.name << ": the lines drawn are the lines measured";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::u16string_view line = visible(lines[i]);
+            const int top = box.top + static_cast<int>(i) * spacing;
+            const int end = box.left + measurer.textWidth(line);
+            EXPECT_NEAR(rightmostInk(image, box.left, box.right + 1, top, top + spacing, base), end,
+                        2)
+                << c.name << ": line " << i << " is drawn as far as it was measured";
+        }
+        testing::saveScreenshot(*widget,
+                                QStringLiteral("message-pane-text-%1").arg(QLatin1String(c.name)));
+    }
+}
+
+// A subject of any length is drawn cut to its cell with the dots, and the
+// list takes no longer over it than over a short one.
+TEST_F(DMUI_CLegendChildWndTest, ASubjectOfAnyLengthIsPaintedCutToItsCellWithDots) {
+    for (const std::size_t length : {std::size_t{65536}, std::size_t{1} << 20}) {
+        std::u16string subject;
+        while (subject.size() < length) {
+            subject += u"Quarterly budget review ";
+        }
+        subject.resize(length);
+        BaseNoun::releaseAll(frame.first.lists[kMessageLegend].nouns());
+        auto widget = show<MessageChildWndModel>(
+            frame.first.lists[kMessageLegend],
+            {makeMessage(subject, subject, {2020, 1, 1, 9, 0, 0}, subject, 10)});
+        LegendListCtrlModel& list = *widget->pane().list();
+        const RowPaint paint = list.paintRow(0);
+        const PaintStep* line = stepOf(paint, PaintStep::Kind::text);
+        ASSERT_NE(line, nullptr);
+        ASSERT_GT(line->text.size(), 3u);
+        EXPECT_EQ(line->text.substr(line->text.size() - 3), u"...") << length;
+        EXPECT_EQ(subject.substr(0, line->text.size() - 3),
+                  line->text.substr(0, line->text.size() - 3));
+
+        const QImage image = picture(*widget);
+        const QColor base = widget->listWidget()->palette().color(QPalette::Base);
+        // The sender's cell begins at the column's edge.
+        const int edge = widget->pane().columnEdge(1);
+        const int cellEnd = edge - 4;
+        const int top = list.rowRect(0).top;
+        const int inkEnd = rightmostInk(image, 0, edge, top, top + list.lineHeight, base);
+        EXPECT_LT(inkEnd, cellEnd) << "the subject stays in its cell";
+        const QtTextMeasurer measurer(DMUI_CLegendListCtrl::listFont());
+        EXPECT_GT(inkEnd, cellEnd - 4 - measurer.textWidth(u"W...")) << "and fills it to the dots";
+        testing::saveScreenshot(*widget, QStringLiteral("message-pane-subject-%1").arg(length));
+    }
 }
 
 } // namespace

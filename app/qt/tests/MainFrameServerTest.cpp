@@ -5,17 +5,23 @@
 #include "Screenshot.h"
 #include "StandInFrame.h"
 #include "orvane/app/qt/DMUI_CDocumentCombo.h"
+#include "orvane/app/qt/DMUI_CErrorDlg.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <orvane/app/ErrorDialogText.h>
 #include <orvane/app/ErrorDisplay.h>
+#include <orvane/app/FrameCommands.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/Message.h>
 #include <orvane/model/Person.h>
@@ -160,6 +166,101 @@ TEST_F(MainFrameServerTest, EnterInTheComboAsksTheServerForATypedMessage) {
         EXPECT_EQ(standIn.errors(), errors);
         EXPECT_EQ(frame->combo()->count(), 0) << "nothing is remembered";
     }
+}
+
+// A message whose subject runs to a megabyte, as anyone who can send the
+// user mail can make one: its row is painted like any other, and the window
+// goes on answering while it is in view.
+TEST_F(MainFrameServerTest, TheWindowAnswersWhileAMessageWithAHugeSubjectIsInView) {
+    frame->resize(640, 420);
+    DMUI_CSplashScreen::hideSplashScreen();
+    Ref<BaseNoun> active = makeNoun<Person>("mailto:mallory@example.org", "Mallory");
+    std::string subject;
+    while (subject.size() < (1u << 20)) {
+        subject += "Quarterly budget review ";
+    }
+    subject.resize(1u << 20);
+    Ref<BaseNoun> huge = makeNoun<Message>("outlook:/inbox/huge", subject);
+    static_cast<Message*>(huge.get())->setSender(u"Mallory");
+    static_cast<Message*>(huge.get())->setDate(vestrel::DateTime(2026, 12, 10, 9, 30, 0));
+    ASSERT_TRUE(standIn.relate(active.get(), huge.get()));
+
+    ASSERT_TRUE(frame->activateNoun(active.get(), true));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownItems(kMessageLegend) == 1 && frame->flow().progress() == 0 &&
+                   !frame->progressBar()->isVisible();
+        },
+        30000));
+    frame->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    // The row is painted, then the loop takes the next event.
+    const QImage painted = frame->grab().toImage();
+    ASSERT_FALSE(painted.isNull());
+    bool answered = false;
+    QTimer::singleShot(0, frame, [&] { answered = true; });
+    frame->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});
+    testing::saveScreenshot(*frame, QStringLiteral("orvane-huge-subject"));
+}
+
+// The box names the active item with its picture, and nothing else: a name
+// that found nothing stays as typed, without the earlier item's picture,
+// while the earlier item's legend stays; Enter on an empty box makes an item
+// nothing is known of active, with no error and empty legends.
+TEST_F(MainFrameServerTest, TheBoxShowsOnlyTheActiveItem) {
+    DMUI_CSplashScreen::hideSplashScreen();
+    frame->resize(640, 420);
+    Ref<BaseNoun> ann = makeNoun<Person>("mailto:ann@example.org", "Ann Example");
+    relate(ann.get(), "message", 2);
+    ASSERT_TRUE(frame->activateNoun(ann.get(), true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownItems(kMessageLegend) == 2; }, 30000));
+    frame->onCommand(kCmdShowPeople);
+    DMUI_CDocumentCombo* combo = frame->combo();
+    const auto pictureShown = [combo] {
+        const QList<QAction*> actions = combo->lineEdit()->actions();
+        return std::any_of(actions.begin(), actions.end(),
+                           [](const QAction* a) { return a->isVisible(); });
+    };
+    ASSERT_EQ(combo->currentText(), "Ann Example");
+    ASSERT_TRUE(pictureShown());
+
+    const auto enter = [&](const char* typed) {
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(combo->comboHasFocus());
+        combo->lineEdit()->clear();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    ASSERT_NO_FATAL_FAILURE(enter("Nobody Known"));
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{u"Error_32865"});
+    EXPECT_EQ(combo->currentText(), "Nobody Known");
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(combo->history().shownNoun(), nullptr);
+    EXPECT_FALSE(pictureShown()) << "no other item's picture beside the typed name";
+    EXPECT_EQ(shownItems(kMessageLegend), 2) << "the active item's legend stays";
+    testing::saveScreenshot(*combo, QStringLiteral("combo-name-found-nothing"));
+    ASSERT_NE(standIn.lastError(), nullptr);
+    {
+        DMUI_CErrorDlg dialog;
+        dialog.prepare(errorDialogText(*standIn.lastError()));
+        dialog.show();
+        testing::saveScreenshot(dialog, QStringLiteral("error-name-found-nothing"));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(enter(""));
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{u"Error_32865"}) << "no new error";
+    ASSERT_NE(frame->flow().currentNoun(), nullptr);
+    EXPECT_TRUE(frame->flow().currentNoun()->isPerson());
+    EXPECT_EQ(frame->flow().currentNoun()->getName(), u"");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownItems(kMessageLegend) == 0; }, 30000))
+        << "nothing is known of an item without a name";
+    EXPECT_EQ(combo->currentText(), "");
+    EXPECT_EQ(combo->count(), 1) << "Ann stays in the history";
+    testing::saveScreenshot(*frame, QStringLiteral("combo-empty-enter"));
 }
 
 } // namespace

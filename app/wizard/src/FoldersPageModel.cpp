@@ -215,6 +215,21 @@ void FoldersPageModel::setTicked(int index, bool ticked) {
     }
 }
 
+void FoldersPageModel::tickByUser(int index, bool ticked) {
+    if (index < 0 || index >= static_cast<int>(folders_.size())) {
+        return;
+    }
+    if (folders_[index].parent >= 0) {
+        setTicked(index, ticked);
+        return;
+    }
+    for (EmailFolder& folder : folders_) {
+        if (folder.topLevel == index) {
+            folder.selected = ticked;
+        }
+    }
+}
+
 void FoldersPageModel::tickAll(bool ticked) {
     if (folders_.empty()) {
         sheet_.host().beep();

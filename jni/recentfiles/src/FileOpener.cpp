@@ -10,6 +10,7 @@ namespace orvane::jni {
 
 vestrel::BaseError* openFile(const std::string& path, FileOpener& opener) {
     std::uint32_t result = kOpenFileNotFound;
+    vestrel::BaseError* why = nullptr;
     // A NUL would cut the path short and open another file: it names none.
     if (path.find('\0') == std::string::npos) {
         std::string file = path;
@@ -18,6 +19,9 @@ vestrel::BaseError* openFile(const std::string& path, FileOpener& opener) {
             file = target;
         }
         result = opener.open(file);
+        if (result <= 32) {
+            why = opener.whyNotOpened();
+        }
         if (result == kOpenNoAssociation) {
             result = opener.openWith(path);
         }
@@ -30,6 +34,8 @@ vestrel::BaseError* openFile(const std::string& path, FileOpener& opener) {
     error->setDefaultText(
         u"Unable to open the specified file. Shell function failed with an error code of " +
         vestrel::fromNarrow(std::to_string(result), vestrel::kEncodingAscii) + u".");
+    // The code is the shell's; the cause says it in the user's terms.
+    error->setPreviousError(why);
     return error;
 }
 

@@ -1,31 +1,29 @@
 #include "orvane/jni/recentfiles/XdgFileOpener.h"
 
-#include "orvane/platform/process/Process.h"
-#include "orvane/platform/process/ProgramLocation.h"
-#include "orvane/platform/process/UserProgram.h"
+#include "orvane/platform/shell/TypeOpener.h"
 
-#include <chrono>
-#include <string>
-#include <sys/stat.h>
-#include <thread>
-#include <utility>
+#include <vestrel/BaseError.h>
 
 namespace orvane::jni {
 namespace {
 
-namespace process = orvane::platform::process;
+namespace shell = orvane::platform::shell;
 
-// xdg-open normally returns once the program has started; a slower one is
-// taken as started and reaped in the background.
-constexpr std::chrono::milliseconds kOpenerDeadline{10000};
-
-std::uint32_t resultOfExit(const process::ExitStatus& status) {
-    if (status.signalled) {
+std::uint32_t resultOf(const shell::OpenFailure& failure) {
+    using Cause = shell::OpenFailure::Cause;
+    if (failure.cause == Cause::none) {
+        return kOpenStarted;
+    }
+    if (failure.cause == Cause::noHelper) {
+        return kOpenNoAssociation;
+    }
+    if (!failure.status) {
+        return kOpenFileNotFound;
+    }
+    if (failure.status->signalled) {
         return kOpenFailed;
     }
-    switch (status.code) {
-    case 0:
-        return kOpenStarted;
+    switch (failure.status->code) {
     case 2:
         return kOpenFileNotFound;
     case 3: // no tool to open the file with
@@ -39,33 +37,16 @@ std::uint32_t resultOfExit(const process::ExitStatus& status) {
 } // namespace
 
 std::uint32_t XdgFileOpener::open(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return kOpenFileNotFound;
-    }
-    auto program = process::findProgram("xdg-open");
-    if (!program) {
-        return kOpenNoAssociation;
-    }
-    // A relative path that starts with '-' would be read as an option.
-    std::string argument = path.front() == '-' ? "./" + path : path;
-    // The user's own program: xdg-open stays a child only so that its exit
-    // code tells whether anything could open the file; in a session of its
-    // own, what it starts outlives the data server and the watcher.
-    process::Process opener;
-    if (process::Process::spawn(*program, {argument}, process::userProgramOptions(), opener)) {
-        return kOpenNoAssociation;
-    }
-    auto status = opener.waitFor(kOpenerDeadline);
-    if (!status) {
-        std::thread([running = std::move(opener)]() mutable { running.wait(); }).detach();
-        return kOpenStarted;
-    }
-    return resultOfExit(*status);
+    last_ = shell::handToDesktop(shell::kDesktopOpener, path, "", true);
+    return resultOf(last_);
 }
 
 std::uint32_t XdgFileOpener::openWith(const std::string&) {
     return kOpenNoAssociation;
+}
+
+vestrel::BaseError* XdgFileOpener::whyNotOpened() {
+    return shell::openFailureError(last_);
 }
 
 } // namespace orvane::jni

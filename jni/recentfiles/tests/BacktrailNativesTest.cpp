@@ -194,16 +194,17 @@ TEST_F(BacktrailNativesTest, ErrorsReachJavaAsOrvaneExceptions) {
         std::u16string package;
         std::u16string id;
         std::u16string message;
+        int causes; // source exceptions set: the reason in the user's terms
     };
     const Case cases[] = {
         {"openFile of a missing path",
          [&] { return callVoid(agent.get(), "openFile", "(Ljava/lang/String;)V", missing.get()); },
          u"com.vestrel.orvane.fileagent.windows", u"errOpenFileFailed",
-         u"Unable to open the specified file. Shell function failed with an error code of 2."},
+         u"Unable to open the specified file. Shell function failed with an error code of 2.", 1},
         {"getRecentFiles of a date that does not exist",
          [&] { return getRecentFiles(2023, 1, 30, 0, 0, 0); }, u"com.vestrel.orvane.outlookagent",
          u"errUnknownException_GetRecentFiles",
-         u"The time given for recent files is not a valid date."},
+         u"The time given for recent files is not a valid date.", 0},
     };
     for (const auto& c : cases) {
         auto thrown = c.call();
@@ -214,7 +215,7 @@ TEST_F(BacktrailNativesTest, ErrorsReachJavaAsOrvaneExceptions) {
         EXPECT_EQ(textOf(thrown.get(), "getMessage"), c.message) << c.name;
         EXPECT_EQ(callInt(thrown.get(), "getSeverity", "()I"), errorSeverity) << c.name;
         EXPECT_EQ(callInt(thrown.get(), "getParamListCalls", "()I"), 1) << c.name;
-        EXPECT_EQ(callInt(thrown.get(), "getSourceExceptionCalls", "()I"), 0) << c.name;
+        EXPECT_EQ(callInt(thrown.get(), "getSourceExceptionCalls", "()I"), c.causes) << c.name;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "PrivateDesktop.h"
 #include "orvane/jni/recentfiles/FileAttributes.h"
 #include "orvane/jni/recentfiles/FileOpener.h"
 #include "orvane/jni/recentfiles/ShortcutLink.h"
@@ -191,6 +192,8 @@ private:
 
 TEST(FileOpener, XdgOpenerRunsXdgOpenWithThePathAndMapsItsExitCode) {
     FakeXdgOpen fake;
+    // A failure is explained from the desktop's settings: private ones.
+    const platform::shell::testing::PrivateDesktop desktop;
     vestrel::testing::TempFolder root;
     const std::string document = root.slashed() + "report with blanks; $(rm).odt";
     std::ofstream(document) << "x";
@@ -207,6 +210,46 @@ TEST(FileOpener, XdgOpenerRunsXdgOpenWithThePathAndMapsItsExitCode) {
         fake.prepare(c.exitCode);
         EXPECT_EQ(opener.open(document), c.result) << c.exitCode;
         EXPECT_EQ(fake.arguments(), document + "\n") << c.exitCode;
+    }
+}
+
+// The shell's code stays as it was; the error's cause says what failed in
+// the user's terms: the file, or the program the desktop names for its type.
+TEST(FileOpener, AFailedOpenSaysWhyInTheUsersTerms) {
+    FakeXdgOpen fake;
+    platform::shell::testing::PrivateDesktop desktop;
+    desktop.setDefault("text/plain", "ghost-editor.desktop", "Ghost Editor",
+                       "/usr/bin/ghost-editor %f");
+    const std::string document = desktop.path("notes.md");
+    std::ofstream(document) << "plain words\n";
+    struct Case {
+        const char* exitCode;
+        std::string path;
+        const char16_t* codeEnd;
+        const char16_t* causeId;
+        const char16_t* causeStart;
+    };
+    const Case cases[] = {
+        {"4", document, u"error code of 31.", u"errDesktopProgramMissing",
+         u"Ghost Editor is not installed"},
+        {"2", document, u"error code of 2.", u"errOpenedFileMissing", u"The file "},
+        {"0", desktop.path("gone.md"), u"error code of 2.", u"errOpenedFileMissing", u"The file "},
+    };
+    vestrel::ReleasePool pool;
+    XdgFileOpener opener;
+    for (const auto& c : cases) {
+        fake.prepare(c.exitCode);
+        vestrel::BaseError* error = openFile(c.path, opener);
+        ASSERT_NE(error, nullptr) << c.exitCode;
+        EXPECT_EQ(error->getId(), u"errOpenFileFailed");
+        const std::u16string text = error->getDefaultText();
+        const std::u16string end = c.codeEnd;
+        EXPECT_EQ(text.substr(text.size() - end.size()), end) << c.exitCode;
+        const vestrel::BaseError* cause = error->getPreviousError();
+        ASSERT_NE(cause, nullptr) << c.exitCode;
+        EXPECT_EQ(cause->getId(), c.causeId);
+        std::u16string solution;
+        EXPECT_EQ(cause->getMessage(solution).rfind(c.causeStart, 0), 0u) << c.exitCode;
     }
 }
 

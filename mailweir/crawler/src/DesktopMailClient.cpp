@@ -14,6 +14,7 @@
 #include <orvane/platform/process/UserProgram.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/shell/DesktopHandover.h>
+#include <orvane/platform/shell/OpenFailure.h>
 #include <orvane/platform/shell/TypeOpener.h>
 #include <vestrel/TextEncoding.h>
 
@@ -23,14 +24,15 @@ using namespace platform::mapi;
 
 namespace {
 
-// Started from an argument vector as the user's own program: it outlives
-// the data server and everything else of the system.
-bool startWith(const std::filesystem::path& program, const std::string& argument) {
-    return !platform::process::startUserProgram(program, {argument});
-}
-
-std::optional<std::filesystem::path> opener() {
-    return platform::process::findProgram(platform::shell::kDesktopOpener);
+// Hands the item to the desktop's helper as the user's own program (it
+// outlives the data server and everything else of the system); a helper
+// that fails, or whose program does, is the user's to hear of, with why.
+void handOver(const char* helper, const std::string& target, const char* type, bool isFile) {
+    const platform::shell::OpenFailure failure =
+        platform::shell::handToDesktop(helper, target, type, isFile);
+    if (vestrel::BaseError* why = platform::shell::openFailureError(failure)) {
+        throw why;
+    }
 }
 
 // A copy of the message's file that the desktop knows as a mail message by
@@ -51,9 +53,9 @@ std::optional<std::filesystem::path> privateMessageCopy(const std::filesystem::p
     return copy;
 }
 
-// The viewer the user chose, else the desktop's opener when the desktop has
+// The viewer the user chose, else nothing: the desktop's opener, which has
 // a program for mail messages.
-std::filesystem::path messageViewer() {
+std::optional<std::filesystem::path> messageViewer() {
     namespace registry = platform::registry;
     registry::RegistryKey key;
     std::u16string viewer;
@@ -79,7 +81,7 @@ std::filesystem::path messageViewer() {
     case platform::shell::TypeOpener::State::ready:
         break;
     }
-    return desktop.opener;
+    return std::nullopt;
 }
 
 } // namespace
@@ -104,24 +106,37 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
         file->ulPropTag != PR_MESSAGE_FILE_A) {
         return false;
     }
-    const std::filesystem::path viewer = messageViewer();
+    const std::optional<std::filesystem::path> viewer = messageViewer();
     const std::optional<std::filesystem::path> copy = privateMessageCopy(file->Value.lpszA);
-    if (!copy || !startWith(viewer, copy->string())) {
+    if (!copy) {
         return false;
     }
-    announceMessageCopy(entryIdHex);
+    if (viewer) {
+        if (platform::process::startUserProgram(*viewer, {copy->string()})) {
+            return false;
+        }
+        announceMessageCopy(entryIdHex, *copy);
+        return true;
+    }
+    // Told before the desktop's program can show the copy, which may be
+    // before the helper ends.
+    announceMessageCopy(entryIdHex, *copy);
+    handOver(platform::shell::kDesktopOpener, copy->string(), platform::shell::kMessageType, true);
     return true;
 }
 
 bool DesktopMailClient::displayContact(const std::u16string& address, const std::u16string&) {
     // No contact form here (a person's card is the address book's): a new
     // message to the person instead.
-    const std::optional<std::filesystem::path> writer = platform::process::findProgram("xdg-email");
-    if (!writer) {
+    if (!platform::process::findProgram(platform::shell::kDesktopMailer)) {
         throw noDesktopProgram(u"writes mail", u"xdg-email");
     }
-    return !address.empty() &&
-           startWith(*writer, vestrel::toNarrow(address, vestrel::kEncodingUtf8));
+    if (address.empty()) {
+        return false;
+    }
+    handOver(platform::shell::kDesktopMailer, vestrel::toNarrow(address, vestrel::kEncodingUtf8),
+             platform::shell::kMailtoType, false);
+    return true;
 }
 
 void DesktopMailClient::showFolder(const std::u16string&, const std::u16string&) {
@@ -129,8 +144,8 @@ void DesktopMailClient::showFolder(const std::u16string&, const std::u16string&)
 }
 
 bool DesktopMailClient::openFile(const std::string& path) {
-    std::optional<std::filesystem::path> program = opener();
-    return program && startWith(*program, path);
+    handOver(platform::shell::kDesktopOpener, path, "", true);
+    return true;
 }
 
 } // namespace orvane

@@ -239,19 +239,25 @@ bool makeAttachmentFolder(std::filesystem::path& folder) {
 
 namespace {
 
-// One value of the key the desktop watcher reads: the texts, each closed by
-// a zero, UTF-16LE.
-void announce(const std::u16string& valueName, std::initializer_list<std::u16string_view> texts) {
+// The key the desktop watcher reads the announcements from.
+bool openAnnouncements(platform::registry::RegistryKey& attachments) {
     namespace registry = platform::registry;
     const registry::Access access =
         registry::kKeyQueryValue | registry::kKeySetValue | registry::kKeyCreateSubKey;
     registry::RegistryKey watcher;
+    return registry::RegistryKey::root(registry::RootKey::currentUser)
+                   .create(u"Software\\Vestrel\\Orvane\\OSWatcher",
+                           registry::KeyOptions::nonVolatile, access,
+                           watcher) == registry::kErrorSuccess &&
+           watcher.create(u"Attachment", registry::KeyOptions::isVolatile, access, attachments) ==
+               registry::kErrorSuccess;
+}
+
+// One value of that key: the texts, each closed by a zero, UTF-16LE.
+void announce(const std::u16string& valueName, std::initializer_list<std::u16string_view> texts) {
+    namespace registry = platform::registry;
     registry::RegistryKey attachments;
-    if (registry::RegistryKey::root(registry::RootKey::currentUser)
-                .create(u"Software\\Vestrel\\Orvane\\OSWatcher", registry::KeyOptions::nonVolatile,
-                        access, watcher) != registry::kErrorSuccess ||
-        watcher.create(u"Attachment", registry::KeyOptions::isVolatile, access, attachments) !=
-            registry::kErrorSuccess) {
+    if (!openAnnouncements(attachments)) {
         return;
     }
     std::vector<std::uint8_t> data;
@@ -266,23 +272,36 @@ void announce(const std::u16string& valueName, std::initializer_list<std::u16str
     attachments.setValue(valueName, registry::ValueType::binary, data);
 }
 
+// Takes an announcement back.
+void withdraw(const std::u16string& valueName) {
+    platform::registry::RegistryKey attachments;
+    if (openAnnouncements(attachments)) {
+        attachments.deleteValue(valueName);
+    }
+}
+
 } // namespace
 
 void announceAttachment(const std::u16string& cleanedName, const std::u16string& attachmentName,
-                        const std::u16string& messageIdHex) {
+                        const std::u16string& messageIdHex, const std::filesystem::path& copy) {
     // The name goes through the ANSI code page and back as the desktop
     // watcher expects it.
-    announce(cleanedName, {messageIdHex, wide(narrow(attachmentName))});
+    announce(cleanedName,
+             {messageIdHex, wide(narrow(attachmentName)), u"", vestrel::pathText(copy.native())});
 }
 
-void announceMessageCopy(const std::u16string& messageIdHex) {
+void announceMessageCopy(const std::u16string& messageIdHex, const std::filesystem::path& copy) {
     announce(wide(std::string(platform::shell::kMessageCopyName)),
-             {u"", u"", vestrel::makeMessageUrl(messageIdHex)});
+             {u"", u"", vestrel::makeMessageUrl(messageIdHex), vestrel::pathText(copy.native())});
 }
 
 void announceContactCard(const std::u16string& address) {
     announce(wide(std::string(platform::shell::kContactCardCopyName)),
              {u"", u"", vestrel::makeSmtpUrl(address)});
+}
+
+void withdrawContactCard() {
+    withdraw(wide(std::string(platform::shell::kContactCardCopyName)));
 }
 
 bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16string& attachmentName,
@@ -342,10 +361,12 @@ bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16strin
         if (!saveAttachment(attach.get(), path, embedded)) {
             continue;
         }
+        // Told before the desktop's program can show the copy.
+        announceAttachment(cleaned, attachmentName, messageIdHex, path);
         const bool opened = client->openFile(path.string());
-        if (opened) {
-            announceAttachment(cleaned, attachmentName, messageIdHex);
-        } else {
+        if (!opened) {
+            // Only an attachment that was opened stays announced.
+            withdraw(cleaned);
             outlookAgentLogger().warn(u"Cannot open the saved attachment " + cleaned);
         }
         return opened;

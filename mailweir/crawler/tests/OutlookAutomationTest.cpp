@@ -9,6 +9,7 @@
 #include <orvane/platform/registry/HiveLocations.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <sys/stat.h>
+#include <vestrel/TextEncoding.h>
 #include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
@@ -160,7 +161,9 @@ TEST_F(OutlookAutomationTest, AnAttachmentIsSavedPrivatelyOpenedAndAnnounced) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     std::optional<std::vector<std::uint8_t>> data = announced(u"report.pdf");
     ASSERT_TRUE(data.has_value());
-    EXPECT_EQ(*data, utf16le(id + u'\0' + u"c:\\DOCS\\report.pdf" + u'\0'));
+    // The copy's path tells it from every other copy of the same name.
+    EXPECT_EQ(*data, utf16le(id + u'\0' + u"c:\\DOCS\\report.pdf" + u'\0' + u'\0' +
+                             vestrel::pathText(saved.string()) + u'\0'));
 
     // An embedded message: its text body in a ".txt" file, announced
     // without the ".txt".

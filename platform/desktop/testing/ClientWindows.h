@@ -29,16 +29,23 @@ public:
 
     // The first listed window of the class whose title fits; 0 when none.
     template <class Fits> std::uint32_t find(const std::string& windowClass, Fits fits) {
+        const auto all = findAll(windowClass, fits);
+        return all.empty() ? 0 : all.front();
+    }
+    // Every listed window of the class whose title fits, in the list's order.
+    template <class Fits>
+    std::vector<std::uint32_t> findAll(const std::string& windowClass, Fits fits) {
+        std::vector<std::uint32_t> found;
         for (const std::uint32_t window : listed()) {
             const auto names = property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
             const auto nul = names.find('\0');
             const std::string className =
                 nul == std::string::npos ? "" : std::string(names.c_str() + nul + 1);
             if (className == windowClass && fits(title(window))) {
-                return window;
+                found.push_back(window);
             }
         }
-        return 0;
+        return found;
     }
     std::string title(std::uint32_t window) { return property(window, netName_, utf8_); }
 

@@ -77,13 +77,15 @@ std::int64_t writeLargeMessageMaildir(const fs::path& root) {
 }
 
 struct Session {
-    explicit Session(const fs::path& maildir = gMaildir) {
+    // lookFolder: where the store keeps its folders' looks, as the server
+    // keeps them in the user's cache folder; none when empty.
+    explicit Session(const fs::path& maildir = gMaildir, const fs::path& lookFolder = {}) {
         maildir::ProfileSetting profile;
         profile.name = "Bench";
         profile.isDefault = true;
         profile.stores.push_back({"Bench", maildir});
         installProvider(std::make_shared<maildir::MaildirProvider>(
-            std::vector<maildir::ProfileSetting>{profile}));
+            std::vector<maildir::ProfileSetting>{profile}, lookFolder));
         MAPIINIT_0 init{MAPI_INIT_VERSION, MAPI_MULTITHREAD_NOTIFICATIONS};
         MAPIInitialize(&init);
         MAPILogonEx(0, "", nullptr, 0x51, session.out());
@@ -216,8 +218,9 @@ std::int64_t countNewestFirst(Session& s, const std::function<void(IMAPITable*)>
 
 // A catch-up's listing: every folder's contents with nothing newer than
 // the stored time, so no message is read. A catch-up runs as the server
-// starts, so each one opens the store anew and reads its folders from
-// nothing, as the timed loop does.
+// starts, so each one opens the store anew, as the timed loop does; the
+// folders' looks are those of the gathering before it (listed=1), or there
+// are none and every folder is read (listed=0).
 void BM_CatchUpListing(benchmark::State& state) {
     std::int64_t messages = 0;
     SPropValue since{PR_CREATION_TIME, 0, {}};
@@ -225,14 +228,26 @@ void BM_CatchUpListing(benchmark::State& state) {
     SRestriction newer{};
     newer.rt = RES_PROPERTY;
     newer.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &since};
+    const auto restrict = [&](IMAPITable* table) { table->Restrict(&newer, TBL_BATCH); };
+    const fs::path looks =
+        fs::temp_directory_path() / ("orvane-maildir-looks-" + std::to_string(::getpid()));
+    if (state.range(0) != 0) {
+        Session gathering(gMaildir, looks);
+        countNewestFirst(gathering, restrict);
+    }
     for (auto _ : state) {
-        Session s;
-        messages +=
-            countNewestFirst(s, [&](IMAPITable* table) { table->Restrict(&newer, TBL_BATCH); });
+        Session s(gMaildir, state.range(0) != 0 ? looks : fs::path());
+        messages += countNewestFirst(s, restrict);
     }
     state.counters["newer"] = static_cast<double>(messages);
+    fs::remove_all(looks);
 }
-BENCHMARK(BM_CatchUpListing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CatchUpListing)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"listed"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A sink that only takes the notices in.
 class QuietSink : public IMAPIAdviseSink {
@@ -247,8 +262,8 @@ public:
 };
 
 // The new-mail watch's start, as a catch-up starts it with the server: every
-// folder watched and listed once into the watch's index, on a store opened
-// anew each time.
+// folder watched (each is listed into the watch's index once a notice or an
+// opened message needs it), on a store opened anew each time.
 void BM_WatchStart(benchmark::State& state) {
     QuietSink sink;
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 // and the settings and vCard files.
 
 #include "MaildirStore.h"
+#include "PrivateDesktop.h"
 #include "VCardBook.h"
 #include "orvane/platform/mapi/CrawlColumns.h"
 #include "orvane/platform/mapi/IAttach.h"
@@ -21,13 +22,19 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <orvane/platform/shell/InotifyReader.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::mapi::testing {
@@ -56,8 +63,9 @@ protected:
         profile.name = "Mail";
         profile.isDefault = true;
         profile.stores.push_back({"Mail", root_});
+        profile.addressBook = addressBook_;
         installProvider(std::make_shared<maildir::MaildirProvider>(
-            std::vector<maildir::ProfileSetting>{profile}));
+            std::vector<maildir::ProfileSetting>{profile}, looks_));
         MAPIINIT_0 init{MAPI_INIT_VERSION, MAPI_MULTITHREAD_NOTIFICATIONS};
         ASSERT_EQ(MAPIInitialize(&init), S_OK);
         initialized_ = true;
@@ -112,6 +120,21 @@ protected:
         return {count, rows->cRows};
     }
 
+    // A restriction to the messages that came in after the time, as a
+    // catch-up restricts each folder's table.
+    struct Newer {
+        SPropValue since{PR_CREATION_TIME, 0, {}};
+        SRestriction restriction{};
+        const SRestriction* get() const { return &restriction; }
+    };
+    static std::unique_ptr<Newer> newerThan(std::int64_t seconds) {
+        auto newer = std::make_unique<Newer>();
+        newer->since.Value.ft = fileTimeFromUnixSeconds(seconds);
+        newer->restriction.rt = RES_PROPERTY;
+        newer->restriction.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &newer->since};
+        return newer;
+    }
+
     fs::path write(const std::string& unique, const std::string& text,
                    std::int64_t date = 1700000000, bool read = true) {
         return deliverFile(root_, unique, text, read, date);
@@ -119,6 +142,9 @@ protected:
 
     vestrel::testing::TempFolder temp_;
     fs::path root_;
+    // Where the store keeps its folders' looks; none when empty.
+    fs::path looks_;
+    fs::path addressBook_;
     bool initialized_ = false;
     MapiRef<IMAPISession> session_;
     MapiRef<IMsgStore> store_;
@@ -598,6 +624,113 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadHasAsManyRowsAsItThenGives) {
     }
 }
 
+// Sets the times of the folder's cur/ and new/, as a mailbox left alone
+// since then (or, earlier than before, after the clock was set back).
+void setDirectoryTimes(const fs::path& folder, std::int64_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    for (const char* sub : {"cur", "new"}) {
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / sub).c_str(), times, 0), 0);
+    }
+}
+
+// Until the clock reads later than the file's last change by more than
+// the kernel's tick: what is done from then on is told from it by time.
+void awaitClockPastChangeOf(const fs::path& file) {
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    const std::int64_t changed = info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec;
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        if (now.tv_sec * 1'000'000'000LL + now.tv_nsec > changed + 50'000'000) {
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+// A catch-up after a start lists a folder only when its directories
+// changed since a crawl last listed it: a message new, moved in or out,
+// removed or flagged anew is found, the whole folder once the clock was
+// set back; a folder whose directories still carry the times of that
+// listing is passed over unread, and counted as that listing found it.
+TEST_F(MaildirTest, ACatchUpListsAFolderOnlyWhenItsDirectoriesChanged) {
+    constexpr std::int64_t kLongAgo = 1700000000;
+    const fs::path outside = temp_.path() / "outside";
+    fs::create_directories(outside);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& folder)> change;
+        ULONG rowsAfter; // listed as come after the last crawl
+        ULONG count;
+    } cases[] = {
+        {"nothing changed", [](const fs::path&) {}, 0, 1},
+        {"a file behind unchanged times",
+         [](const fs::path& folder) {
+             deliverFile(folder, "b-new", "Subject: Hidden\n\nx\n", false, kLongAgo);
+             setDirectoryTimes(folder, kLongAgo);
+         },
+         0, 1},
+        {"new",
+         [](const fs::path& folder) {
+             deliverFile(folder, "b-new", "Subject: New\n\nx\n", false, kLongAgo);
+         },
+         1, 2},
+        {"moved in",
+         [&](const fs::path& folder) {
+             deliverFile(outside.parent_path() / "outside-maildir", "c-moved",
+                         "Subject: Moved\n\nx\n", true, kLongAgo);
+             fs::rename(outside.parent_path() / "outside-maildir" / "cur" / "c-moved:2,S",
+                        folder / "cur" / "c-moved:2,S");
+         },
+         1, 2},
+        {"moved out",
+         [&](const fs::path& folder) {
+             fs::rename(folder / "cur" / "a-old:2,S", outside / "a-old:2,S");
+         },
+         0, 0},
+        {"removed", [](const fs::path& folder) { fs::remove(folder / "cur" / "a-old:2,S"); }, 0, 0},
+        {"flagged anew",
+         [](const fs::path& folder) {
+             fs::rename(folder / "cur" / "a-old:2,S", folder / "cur" / "a-old:2,FS");
+         },
+         1, 1},
+        {"clock set back",
+         [](const fs::path& folder) {
+             deliverFile(folder, "b-new", "Subject: New\n\nx\n", false, kLongAgo - 100000);
+             setDirectoryTimes(folder, kLongAgo - 100000);
+         },
+         2, 2},
+    };
+    makeMaildirFolder(outside.parent_path() / "outside-maildir", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root_ = temp_.path() / c.name;
+        looks_ = temp_.path() / (std::string(c.name) + " looks");
+        makeMaildirFolder(root_, "");
+        const fs::path old = write("a-old", "Subject: Old\n\nx\n", kLongAgo);
+        setDirectoryTimes(root_, kLongAgo);
+        awaitClockPastChangeOf(old);
+        start();
+        // The crawl that read the folder through.
+        ASSERT_EQ(countAndRows(newerThan(0)->get()), std::make_pair(1U, 1U));
+        c.change(root_);
+        restart();
+        // Later than every file's time: only what came after the last crawl
+        // is taken as new.
+        EXPECT_EQ(countAndRows(newerThan(::time(nullptr) + 600)->get()),
+                  std::make_pair(c.rowsAfter, c.rowsAfter));
+        static char kIpm[] = "IPM";
+        SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
+        ipm.Value.lpszA = kIpm;
+        SRestriction mail{};
+        mail.rt = RES_CONTENT;
+        mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+        EXPECT_EQ(countAndRows(&mail).first, c.count);
+        TearDown();
+    }
+}
+
 // While its folders are watched, a folder is counted from the watch's
 // index, and still has as many rows as it then gives: a message counts
 // once its notice has come, one gone no longer, one with two files once.
@@ -775,6 +908,111 @@ TEST_F(MaildirTest, AStoreWhoseFolderIsMissingOrNoMaildirDoesNotOpenAndSaysWhich
         MAPIFreeBuffer(info);
         ASSERT_EQ(session_->GetLastError(S_OK, 0, &info), S_OK);
         EXPECT_EQ(info, nullptr) << "nothing to tell of another result";
+        TearDown();
+    }
+}
+
+// A person's card that the desktop did not show says why, as the session
+// tells it: the program the type's desktop entry names that is missing or
+// that failed, or xdg-open's own failure when the desktop tells no more.
+TEST_F(MaildirTest, ACardTheDesktopDoesNotShowSaysWhy) {
+    ASSERT_TRUE(fs::exists("/usr/bin/xdg-mime")) << "xdg-utils is not installed";
+    const std::string card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Example\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n";
+    addressBook_ = temp_.path() / "contacts.vcf";
+    std::ofstream(addressBook_, std::ios::binary) << card;
+    struct Case {
+        const char* name;
+        const char* entry; // the desktop entry's Name and Exec for text/vcard; none when null
+        const char* exec;
+        int exitCode;    // xdg-open's
+        bool askDesktop; // xdg-mime can be asked
+        HRESULT expected;
+        std::vector<std::string> told; // what the session's last error says, each part
+    };
+    const Case cases[] = {
+        {"shown", "Ghost Editor", "/usr/bin/ghost-editor %f", 0, true, S_OK, {}},
+        {"program missing",
+         "Ghost Editor",
+         "/usr/bin/ghost-editor %f",
+         4,
+         true,
+         MAPI_E_CALL_FAILED,
+         {"Ghost Editor is not installed", "/usr/bin/ghost-editor", "text/vcard",
+          "xdg-mime default"}},
+        {"program failed",
+         "Failing Viewer",
+         "false %f",
+         4,
+         true,
+         MAPI_E_CALL_FAILED,
+         {"Failing Viewer (false)", "files of type text/vcard", "failed", "code 4"}},
+        {"helper failed",
+         "Failing Viewer",
+         "false %f",
+         1,
+         true,
+         MAPI_E_CALL_FAILED,
+         {"xdg-open could not open it", "code 1"}},
+        {"no program found",
+         nullptr,
+         nullptr,
+         3,
+         false,
+         MAPI_E_CALL_FAILED,
+         {"xdg-open could not open it", "found no program to open it with"}},
+        {"no program set", nullptr, nullptr, 0, true, E_NO_ASSOCIATION, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::shell::testing::PrivateDesktop desktop;
+        if (c.entry != nullptr) {
+            desktop.setDefault("text/vcard", "card-viewer.desktop", c.entry, c.exec);
+        }
+        desktop.fakeHelper("xdg-open", c.exitCode);
+        const std::string path = desktop.path("fake") + (c.askDesktop ? ":/usr/bin:/bin" : "");
+        const vestrel::testing::ScopedVariable searched("PATH", path.c_str());
+        start();
+        MapiRef<IAddrBook> book;
+        ASSERT_EQ(session_->OpenAddressBook(0, nullptr, AB_NO_DIALOG, book.out()), S_OK);
+        ADRLIST* list = nullptr;
+        ASSERT_EQ(allocateAdrList(1, &list), S_OK);
+        void* value = nullptr;
+        ASSERT_EQ(MAPIAllocateBuffer(sizeof(SPropValue), &value), S_OK);
+        list->aEntries[0].cValues = 1;
+        list->aEntries[0].rgPropVals = static_cast<SPropValue*>(value);
+        list->aEntries[0].rgPropVals[0].ulPropTag = PR_DISPLAY_NAME_A;
+        list->aEntries[0].rgPropVals[0].Value.lpszA = const_cast<char*>("Ann Example");
+        ASSERT_EQ(book->ResolveName(0, 0, nullptr, list), S_OK);
+        const SPropValue* id =
+            find(list->aEntries[0].rgPropVals, list->aEntries[0].cValues, PR_ENTRYID);
+        ASSERT_NE(id, nullptr);
+        const Bytes ann(id->Value.bin.lpb, id->Value.bin.lpb + id->Value.bin.cb);
+        FreePadrlist(list);
+
+        ULONG_PTR window = 0;
+        EXPECT_EQ(book->Details(&window, nullptr, nullptr, static_cast<ULONG>(ann.size()),
+                                ann.data(), nullptr, nullptr, nullptr, 0),
+                  c.expected);
+        MAPIERROR* info = nullptr;
+        ASSERT_EQ(session_->GetLastError(c.expected, 0, &info), S_OK);
+        const std::string told = info != nullptr ? info->lpszError : "";
+        MAPIFreeBuffer(info);
+        EXPECT_EQ(told.empty(), c.told.empty()) << told;
+        for (const std::string& part : c.told) {
+            EXPECT_NE(told.find(part), std::string::npos) << told << "\nlacks: " << part;
+        }
+        // The card went to xdg-open as a private copy, unless no program is
+        // set for cards.
+        std::ifstream handed(desktop.path("fake/arguments"));
+        std::string copy;
+        std::getline(handed, copy);
+        if (c.expected == E_NO_ASSOCIATION) {
+            EXPECT_EQ(copy, "");
+        } else {
+            EXPECT_EQ(fs::path(copy).filename(), "contact.vcf");
+        }
+        book.reset();
         TearDown();
     }
 }

@@ -1,5 +1,6 @@
 #include "orvane/platform/shell/TypeOpener.h"
 
+#include "PrivateDesktop.h"
 #include "vestrel/testing/ScopedVariable.h"
 #include "vestrel/testing/TempFolder.h"
 
@@ -13,54 +14,8 @@
 namespace fs = std::filesystem;
 using orvane::platform::shell::TypeOpener;
 using orvane::platform::shell::typeOpener;
+using orvane::platform::shell::testing::PrivateDesktop;
 using vestrel::testing::ScopedVariable;
-using vestrel::testing::TempFolder;
-
-namespace {
-
-// The desktop's own xdg-open and xdg-mime (Debian's xdg-utils) over private
-// settings folders: the only program known is the one a test gives a
-// desktop file, and no desktop session picks another way of asking.
-class PrivateDesktop {
-public:
-    PrivateDesktop() {
-        for (const char* folder : {"data/applications", "config", "system", "bin", "empty"}) {
-            fs::create_directories(root_.path() / folder);
-        }
-        const std::vector<std::pair<const char*, std::string>> variables = {
-            {"XDG_DATA_HOME", (root_.path() / "data").string()},
-            {"XDG_CONFIG_HOME", (root_.path() / "config").string()},
-            {"XDG_DATA_DIRS", (root_.path() / "system").string()},
-            {"XDG_CONFIG_DIRS", (root_.path() / "system").string()},
-            {"XDG_CURRENT_DESKTOP", ""},
-            {"DESKTOP_SESSION", ""},
-            {"KDE_FULL_SESSION", ""},
-            {"GNOME_DESKTOP_SESSION_ID", ""},
-            {"MATE_DESKTOP_SESSION_ID", ""},
-        };
-        for (const auto& [name, value] : variables) {
-            saved_.push_back(std::make_unique<ScopedVariable>(name, value.c_str()));
-        }
-        // xdg-open alone, without xdg-mime beside it.
-        fs::create_symlink("/usr/bin/xdg-open", root_.path() / "bin" / "xdg-open");
-    }
-
-    // A program of the machine (Debian's mousepad) that says it opens these
-    // types.
-    void addProgramFor(const std::string& types) const {
-        std::ofstream(root_.path() / "data/applications/mousepad-mail.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Mousepad\nExec=mousepad %F\nMimeType="
-            << types << "\n";
-    }
-
-    std::string path(const std::string& folder) const { return (root_.path() / folder).string(); }
-
-private:
-    TempFolder root_;
-    std::vector<std::unique_ptr<ScopedVariable>> saved_;
-};
-
-} // namespace
 
 // xdg-open is the opener only when the desktop has a program for the type;
 // without xdg-open, or with xdg-mime saying none, the state says which is

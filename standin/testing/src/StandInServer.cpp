@@ -141,8 +141,8 @@ std::vector<std::string> StandInServer::command() const {
     if (!options_.javaLibraryPath.empty()) {
         args.push_back("-Djava.library.path=" + options_.javaLibraryPath);
     }
-    args.insert(args.end(), {"-jar", jarPath(), "--port=0", "--delivery=" + options_.delivery,
-                             "--mail=" + options_.mail});
+    args.insert(args.end(), {"-jar", jarPath(), "--port=" + std::to_string(options_.port),
+                             "--delivery=" + options_.delivery, "--mail=" + options_.mail});
     if (options_.testControl) {
         args.push_back("--test-control");
     }

@@ -142,7 +142,8 @@ void TWIZ_CPPageFolders::itemChanged(QTreeWidgetItem* item) {
     if (filling_) {
         return;
     }
-    model_.setTicked(item->data(0, Qt::UserRole).toInt(), item->checkState(0) == Qt::Checked);
+    model_.tickByUser(item->data(0, Qt::UserRole).toInt(), item->checkState(0) == Qt::Checked);
+    showTicks();
     showSummary();
 }
 

@@ -23,10 +23,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace orvane::wizard {
 namespace {
@@ -312,6 +314,24 @@ std::size_t messagesOf(VovavAroziRPCProxy& proxy, const char16_t* address, const
     return legend.messages;
 }
 
+// From the folders page on to the progress page, which polls until the
+// gathering finished; the sheet's e-mail agent.
+void gatherFromTheFoldersPage(TWIZ_CPropertySheet& sheet, EmailAgent*& agent) {
+    sheet.next();
+    sheet.next();
+    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProgress));
+    agent = sheet.model().emailAgent();
+    ASSERT_NE(agent, nullptr);
+    const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
+    ASSERT_TRUE(vestrel::testing::eventually(
+        [&] { return sheet.model().progressPage().finished(); }, std::chrono::minutes(2),
+        [&] {
+            sheet.progressPage()->poll();
+            rest();
+        }))
+        << "the gathering did not finish";
+}
+
 TEST(WizardMailCrawlTest, TheProfileChosenIsTheOneListedAndGathered) {
     vestrel::ReleasePool pool;
     MailProfile mail(true);
@@ -341,20 +361,8 @@ TEST(WizardMailCrawlTest, TheProfileChosenIsTheOneListedAndGathered) {
     EXPECT_EQ(store->text(0), QStringLiteral("Work mail"));
     ASSERT_EQ(store->childCount(), 1);
     EXPECT_EQ(store->child(0)->checkState(0), Qt::Checked);
-    sheet.next();
-    sheet.next();
-    ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProgress));
-
-    EmailAgent* agent = sheet.model().emailAgent();
-    ASSERT_NE(agent, nullptr);
-    const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
-    ASSERT_TRUE(vestrel::testing::eventually(
-        [&] { return sheet.model().progressPage().finished(); }, std::chrono::minutes(2),
-        [&] {
-            sheet.progressPage()->poll();
-            rest();
-        }))
-        << "the gathering did not finish";
+    EmailAgent* agent = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gatherFromTheFoldersPage(sheet, agent));
     EXPECT_EQ(messagesOf(*proxy, u"wendy@example.org", u"Wendy Work"),
               static_cast<std::size_t>(MailProfile::kWorkInbox));
     EXPECT_EQ(messagesOf(*proxy, u"ann@example.org", u"Ann Example"), 0u)
@@ -366,6 +374,50 @@ TEST(WizardMailCrawlTest, TheProfileChosenIsTheOneListedAndGathered) {
     sheet.next();
     sheet.button(QWizard::FinishButton)->click();
     EXPECT_EQ(sheet.model().result(), WizardResult::kCompleted);
+}
+
+// The store's own item stands for every folder in it, as the page says
+// ("including the subfolders"): ticked alone it ticks them all, the summary
+// names them, and the gathering gathers all of their mail.
+TEST(WizardMailCrawlTest, TickingTheStoreAloneGathersEveryFolderInIt) {
+    vestrel::ReleasePool pool;
+    MailProfile mail;
+    MailServer server;
+    ASSERT_NO_FATAL_FAILURE(server.connect());
+    auto& proxy = server.proxy;
+
+    TWIZ_CPropertySheet sheet(nullptr, proxy.get(), true, std::chrono::hours(1));
+    QTreeWidgetItem* mailbox = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFoldersOfTheOneProfile(sheet, mailbox));
+    TWIZ_CPPageFolders& page = *sheet.foldersPage();
+    // The crawler's own choice (the Inbox) taken away: nothing is ticked.
+    for (int i = 0; i < mailbox->childCount(); ++i) {
+        mailbox->child(i)->setCheckState(0, Qt::Unchecked);
+    }
+    ASSERT_FALSE(sheet.button(QWizard::NextButton)->isEnabled());
+    mailbox->setCheckState(0, Qt::Checked);
+    QStringList names{mailbox->text(0)};
+    for (int i = 0; i < mailbox->childCount(); ++i) {
+        EXPECT_EQ(mailbox->child(i)->checkState(0), Qt::Checked)
+            << mailbox->child(i)->text(0).toStdString();
+        names << mailbox->child(i)->text(0) + " [" + mailbox->text(0) + "]";
+    }
+    ASSERT_EQ(mailbox->childCount(), 2);
+    EXPECT_EQ(page.summary()->text(), QStringLiteral("Total of 3 folders selected:\n"));
+    EXPECT_EQ(page.names()->toPlainText(), names.join(QStringLiteral(", ")));
+    app::testing::saveScreenshot(sheet, QStringLiteral("wizard-store-ticked"));
+    EmailAgent* agent = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gatherFromTheFoldersPage(sheet, agent));
+    EXPECT_EQ(messagesOf(*proxy, u"ann@example.org", u"Ann Example"),
+              static_cast<std::size_t>(MailProfile::kInbox + MailProfile::kArchive));
+    std::vector<FolderRecord> stored;
+    ASSERT_EQ(agent->getTrollFolders(stored), nullptr);
+    std::map<std::u16string, int> counts;
+    for (const FolderRecord& record : stored) {
+        counts[record.name] = record.number;
+    }
+    EXPECT_EQ(counts[u"Inbox"], MailProfile::kInbox);
+    EXPECT_EQ(counts[u"Archive"], MailProfile::kArchive);
 }
 
 } // namespace

@@ -23,6 +23,9 @@ public:
         // classes than the server's.
         std::string classArchive = {};
         bool stop = false;
+        // The runtime's feature release (17, 25, ...); 0 when unknown, and
+        // then no option that only some releases know is given.
+        int runtimeRelease = 0;
     };
 
     static JavaParameters buildJavaParameters(const Input& input);

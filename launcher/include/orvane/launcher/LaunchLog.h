@@ -34,10 +34,13 @@ bool writeLaunchLog(const std::string& folder, std::string_view text);
 // log cannot hold.
 std::string serverOutputPath(const std::string& folder);
 
-// Begins the server output file of a new start in folder: the last one is
-// kept as standin.out.1, and a new empty file that only its user can read
-// takes its place. Answers its path, or empty when the folder is missing or
-// the new file cannot be made; the runtime's output then goes nowhere.
-std::string beginServerOutput(const std::string& folder);
+// Begins the server output file of a start in folder: the last one is kept
+// as standin.out.1, and a new empty file that only its user can read takes
+// its place. Beside a server that runs (serverRuns), whose runtime still
+// writes there, nothing is moved or cut: the start's runtime, which ends
+// at once, adds to that file. Answers its path, or empty when the folder is
+// missing or the file cannot be made or is not the user's alone; the
+// runtime's output then goes nowhere.
+std::string beginServerOutput(const std::string& folder, bool serverRuns);
 
 } // namespace orvane::launcher

@@ -45,9 +45,9 @@ public:
         return contacts_->resolve(displayName, out);
     }
     // A person met only in mail has no card to show.
-    HRESULT details(const Bytes& entryId) override {
+    HRESULT details(const Bytes& entryId, std::string& why) override {
         const auto card = cards_->cards.find(entryId);
-        return card == cards_->cards.end() ? MAPI_E_NO_SUPPORT : showContactCard(card->second);
+        return card == cards_->cards.end() ? MAPI_E_NO_SUPPORT : showContactCard(card->second, why);
     }
 
 private:
@@ -114,13 +114,14 @@ struct MaildirProvider::State {
     std::vector<std::shared_ptr<Profile>> profiles;
 };
 
-MaildirProvider::MaildirProvider(std::vector<ProfileSetting> profiles)
+MaildirProvider::MaildirProvider(std::vector<ProfileSetting> profiles,
+                                 const std::filesystem::path& lookFolder)
     : state_(std::make_shared<State>()) {
     for (auto& setting : profiles) {
         auto profile = std::make_shared<Profile>();
         for (std::size_t i = 0; i < setting.stores.size(); ++i) {
-            profile->stores.push_back(
-                makeStoreState(setting.stores[i].displayName, setting.stores[i].root, i == 0));
+            profile->stores.push_back(makeStoreState(setting.stores[i].displayName,
+                                                     setting.stores[i].root, i == 0, lookFolder));
         }
         profile->setting = std::move(setting);
         state_->profiles.push_back(std::move(profile));
@@ -129,8 +130,10 @@ MaildirProvider::MaildirProvider(std::vector<ProfileSetting> profiles)
 
 MaildirProvider::~MaildirProvider() = default;
 
-std::shared_ptr<MaildirProvider> MaildirProvider::fromFile(const std::filesystem::path& settings) {
-    return std::make_shared<MaildirProvider>(readProfileSettings(settings));
+std::shared_ptr<MaildirProvider>
+MaildirProvider::fromFile(const std::filesystem::path& settings,
+                          const std::filesystem::path& lookFolder) {
+    return std::make_shared<MaildirProvider>(readProfileSettings(settings), lookFolder);
 }
 
 HRESULT MaildirProvider::logon(const std::string& profile, ULONG flags, IMAPISession** session) {

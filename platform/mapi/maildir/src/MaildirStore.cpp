@@ -1,6 +1,7 @@
 #include "MaildirStore.h"
 
 #include "FolderFiles.h"
+#include "FolderLooks.h"
 #include "MimeMessage.h"
 #include "ParsedMessages.h"
 #include "orvane/platform/mapi/IMAPIAdviseSink.h"
@@ -59,6 +60,23 @@ std::uint64_t fnv1a(const std::string& text) {
         hash = (hash ^ c) * 1099511628211ULL;
     }
     return hash;
+}
+
+// The store's own number, the same in every run: of its folder's path with
+// links resolved.
+std::uint64_t rootHash(const fs::path& root) {
+    std::error_code ignored;
+    const fs::path canonical = fs::weakly_canonical(root, ignored);
+    return fnv1a((canonical.empty() ? root : canonical).string());
+}
+
+std::string looksFileName(std::uint64_t hash) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name;
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        name.push_back(kDigits[(hash >> shift) & 0xF]);
+    }
+    return name + ".looks";
 }
 
 bool validFolderDir(const std::string& dir) {
@@ -155,8 +173,10 @@ struct FileEntry {
     std::string relative; // "cur/<name>" or "new/<name>"
     bool read = false;
     // When listed with times: the seconds of the later of the file's change
-    // and modification, when it came into its folder (see storedTime).
+    // and modification, when it came into its folder (see storedTime), and
+    // the same in nanoseconds.
     std::int64_t changed = 0;
+    std::int64_t changedNs = 0;
 };
 
 // A message seen in cur/ with the flag S was read.
@@ -179,22 +199,21 @@ FolderFiles filesOf(const std::vector<FileEntry>& listing) {
     return FolderFiles(places);
 }
 
+// Which of a folder's directories are read.
+constexpr unsigned kCur = 1;
+constexpr unsigned kNew = 2;
+
 // Calls visit(dirFd, sub, entry) for each message file of the folder's cur/
-// and then new/, in directory order. With changedAfter, a directory whose entries
-// have not changed since then is not read: a message that arrives, or is
-// moved in, changes its directory's time.
+// and then new/ (those of subs), in directory order.
 template <typename Visit>
-void forEachMessageFile(const fs::path& folder, const std::int64_t* changedAfter,
-                        const Visit& visit) {
+void forEachMessageFile(const fs::path& folder, const Visit& visit, unsigned subs = kCur | kNew) {
     for (const char* sub : {"cur", "new"}) {
+        if ((subs & (sub[0] == 'c' ? kCur : kNew)) == 0) {
+            continue;
+        }
         platform::UniqueFd dirFd(
             ::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dirFd) {
-            continue;
-        }
-        struct stat dirInfo {};
-        if (changedAfter != nullptr && ::fstat(dirFd.get(), &dirInfo) == 0 &&
-            dirInfo.st_mtim.tv_sec <= *changedAfter) {
             continue;
         }
         DIR* dir = ::fdopendir(::dup(dirFd.get()));
@@ -215,20 +234,24 @@ void forEachMessageFile(const fs::path& folder, const std::int64_t* changedAfter
 // one in cur/), as the watch's index keeps it. With times, each file's is read through its own
 // directory, which costs a lookup of its name alone.
 std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
-                                    const std::int64_t* changedAfter = nullptr) {
+                                    unsigned subs = kCur | kNew) {
     std::vector<FileEntry> out;
-    forEachMessageFile(folder, changedAfter, [&](int dirFd, const char* sub, const dirent& entry) {
-        std::int64_t changed = 0;
-        if (withTimes) {
+    forEachMessageFile(
+        folder,
+        [&](int dirFd, const char* sub, const dirent& entry) {
             struct stat info {};
-            if (::fstatat(dirFd, entry.d_name, &info, 0) != 0) {
+            if (withTimes && ::fstatat(dirFd, entry.d_name, &info, 0) != 0) {
                 return; // gone since the directory was read
             }
-            changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
-        }
-        out.push_back(fileAt(std::string(sub) + "/" + entry.d_name));
-        out.back().changed = changed;
-    });
+            out.push_back(fileAt(std::string(sub) + "/" + entry.d_name));
+            if (withTimes) {
+                out.back().changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+                out.back().changedNs =
+                    std::max(info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                             info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec);
+            }
+        },
+        subs);
     std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) {
         return std::tie(a.unique, a.relative) < std::tie(b.unique, b.relative);
     });
@@ -244,7 +267,7 @@ std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = fal
 // files of one message the one in new/ is kept, as a listing keeps it.
 FolderFiles placesIn(const fs::path& folder) {
     std::string places;
-    forEachMessageFile(folder, nullptr, [&](int, const char* sub, const dirent& entry) {
+    forEachMessageFile(folder, [&](int, const char* sub, const dirent& entry) {
         places.append(sub).append("/").append(entry.d_name).push_back('\0');
     });
     return FolderFiles(places);
@@ -254,7 +277,7 @@ FolderFiles placesIn(const fs::path& folder) {
 // alone: no name is kept.
 std::size_t countMessages(const fs::path& folder) {
     std::size_t count = 0;
-    forEachMessageFile(folder, nullptr, [&](int, const char*, const dirent&) { ++count; });
+    forEachMessageFile(folder, [&](int, const char*, const dirent&) { ++count; });
     return count;
 }
 
@@ -270,12 +293,10 @@ struct FolderInfo {
 
 class StoreState {
 public:
-    StoreState(std::string displayName, fs::path root, bool isDefault)
-        : displayName_(std::move(displayName)), root_(std::move(root)), isDefault_(isDefault) {
-        std::error_code ignored;
-        fs::path canonical = fs::weakly_canonical(root_, ignored);
-        hash_ = fnv1a((canonical.empty() ? root_ : canonical).string());
-    }
+    StoreState(std::string displayName, fs::path root, bool isDefault, const fs::path& lookFolder)
+        : displayName_(std::move(displayName)), root_(std::move(root)), isDefault_(isDefault),
+          hash_(rootHash(root_)),
+          looks_(lookFolder.empty() ? fs::path() : lookFolder / looksFileName(hash_)) {}
 
     ~StoreState() { stopWatching(); }
 
@@ -392,6 +413,64 @@ public:
         return std::nullopt;
     }
 
+    // The folder's messages listed with their times, for a crawl. When the
+    // crawl reads only what came after a time (a catch-up), a folder whose
+    // directories are as they were when a crawl last read it through is not
+    // listed: nothing came, went or was renamed in it since. Otherwise each
+    // listing is remembered as the folder's look.
+    std::vector<FileEntry> listForCrawl(const std::string& dir, const std::int64_t* after) {
+        const fs::path folder = folderPath(dir);
+        const FolderLook now = FolderLook::take(folder);
+        const std::optional<FolderLook> stored = looks_.find(dir);
+        // A crawl that read the last listing through stored its newest time;
+        // a directory as it was then holds what it held (new mail changes
+        // new/ alone, and cur/, which holds most of a folder, is not read).
+        const bool read = after != nullptr && stored && stored->newest <= *after;
+        const bool keepCur = read && now.curUnchangedSince(*stored);
+        const bool keepNew = read && now.freshUnchangedSince(*stored);
+        if (keepCur && keepNew) {
+            return {};
+        }
+        std::vector<FileEntry> files =
+            listMessages(folder, true, (keepCur ? 0 : kCur) | (keepNew ? 0 : kNew));
+        if (after != nullptr && stored) {
+            carryPastTime(files, *after, *stored, now);
+        }
+        FolderLook look = now;
+        look.curCount = keepCur ? stored->curCount : 0;
+        look.count = keepCur ? stored->curCount : (keepNew ? stored->count - stored->curCount : 0);
+        look.newest = keepCur || keepNew ? stored->newest : 0;
+        for (const FileEntry& file : files) {
+            look.newest = std::max(look.newest, file.changed);
+            look.curCount += file.relative.compare(0, 4, "cur/") == 0 ? 1 : 0;
+        }
+        look.count += files.size();
+        // A crawl stores no time later than the second before it looked,
+        // so that what comes in that second is read by the next one.
+        look.newest = std::min(look.newest, now.takenAt / 1'000'000'000 - 1);
+        looks_.keep(dir, look);
+        return files;
+    }
+
+    // Messages that came after the stored look but whose times do not pass
+    // the catch-up's time: one that came in the second the last crawl
+    // stopped at, and, once the clock was set back, any (the folder is then
+    // read whole, its own times telling nothing). They are taken as coming
+    // just after that time.
+    static void carryPastTime(std::vector<FileEntry>& files, std::int64_t after,
+                              const FolderLook& stored, const FolderLook& now) {
+        // A file's time is kept to the kernel's tick, which may lie a little
+        // behind the clock the look read.
+        constexpr std::int64_t kTickNs = 20'000'000;
+        const bool clockSetBack = now.earlierThan(stored);
+        for (FileEntry& file : files) {
+            if (file.changed <= after &&
+                (clockSetBack || file.changedNs >= stored.takenAt - kTickNs)) {
+                file.changed = after + 1;
+            }
+        }
+    }
+
     // Where the listing found a folder's messages. While the folders are
     // watched, the watching thread keeps that up to date instead: a listing
     // that saw a change before its event came would make the change look
@@ -412,15 +491,20 @@ public:
 
     // How many messages the folder holds. A folder the watch keeps its index
     // of is counted from the index, as its notices last told: what the sinks
-    // have yet to hear of is counted once they do. Any other is counted from
+    // have yet to hear of is counted once they do. One unchanged since its
+    // last look is counted as that look found it. Any other is counted from
     // its directories' entries.
     std::size_t messageCount(const std::string& dir) {
         {
             std::lock_guard lock(filesLock_);
             const auto folder = files_.find(dir);
-            if (folder != files_.end() && indexed_.count(dir) != 0) {
+            if (folder != files_.end() && watched_.count(dir) != 0) {
                 return folder->second.size();
             }
+        }
+        const std::optional<FolderLook> stored = looks_.find(dir);
+        if (stored && FolderLook::take(folderPath(dir)).unchangedSince(*stored)) {
+            return static_cast<std::size_t>(stored->count);
         }
         return countMessages(folderPath(dir));
     }
@@ -429,6 +513,15 @@ public:
     // is found by listing again.
     HRESULT openMessageFile(const std::string& dir, const std::string& unique, FileEntry& found,
                             platform::UniqueFd& fd) {
+        // A message in new/ has no flags yet: its file is found by its name
+        // alone, and a catch-up reading new mail needs no folder's index.
+        if (!indexed(dir)) {
+            fd.reset(::open((folderPath(dir) / "new" / unique).c_str(), O_RDONLY | O_CLOEXEC));
+            if (fd) {
+                found = fileAt("new/" + unique);
+                return S_OK;
+            }
+        }
         std::string place = placeOf(dir, unique);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1) {
@@ -493,21 +586,41 @@ private:
     bool isDefault_;
     ParsedMessages parsed_;
     std::uint64_t hash_ = 0;
+    FolderLooks looks_;
+
+    bool indexed(const std::string& dir) {
+        std::lock_guard lock(filesLock_);
+        return files_.count(dir) != 0;
+    }
 
     std::string placeOf(const std::string& dir, const std::string& unique) {
+        indexWatched(dir);
         std::lock_guard lock(filesLock_);
         const auto folder = files_.find(dir);
         return folder == files_.end() ? std::string() : folder->second.find(unique);
     }
+
+    // A watched folder's index is made when it is first needed, for a
+    // notice or a message opened: most folders of a large store are never
+    // touched while the server runs, and their names are not held.
+    void indexWatched(const std::string& dir);
 
     // The messages of each folder as last listed or, while the folders are
     // watched, as last reported to the sinks: dir -> where each lies.
     std::mutex filesLock_;
     std::map<std::string, FolderFiles> files_;
     bool watching_ = false;
-    // The folders whose new/ and cur/ are both watched: their files_ follow
-    // every change.
-    std::set<std::string> indexed_;
+    // The folders whose new/ and cur/ are both watched: their files_, once
+    // made, follow every change.
+    std::set<std::string> watched_;
+    // The watched folders whose index was listed after their watch began,
+    // while notices of changes the listing already saw may still be queued:
+    // a change found in the index already is reported all the same, since
+    // no listing reports anything.
+    std::set<std::string> listedOnly_;
+    // Each watched folder as its watch began, to tell after lost notices
+    // whether it changed at all.
+    std::map<std::string, FolderLook> watchLooks_;
 
     std::mutex connectionLock_;
     std::map<ULONG, Connection> connections_;
@@ -602,6 +715,8 @@ void StoreState::addWatches() {
     {
         std::lock_guard lock(filesLock_);
         watching_ = true;
+        // Listings made before the watch may miss what changed since.
+        files_.clear();
     }
     for (const FolderInfo& folder : scanFolders()) {
         bool watched = true;
@@ -615,13 +730,27 @@ void StoreState::addWatches() {
                 watched = false;
             }
         }
-        // Read once watched, so nothing made in between goes unseen.
-        FolderFiles listed = placesIn(folderPath(folder.dir));
+        // Looked at once watched, so nothing made in between goes unseen.
+        const FolderLook look = FolderLook::take(folderPath(folder.dir));
         std::lock_guard lock(filesLock_);
-        files_[folder.dir] = std::move(listed);
+        watchLooks_[folder.dir] = look;
         if (watched) {
-            indexed_.insert(folder.dir);
+            watched_.insert(folder.dir);
         }
+    }
+}
+
+void StoreState::indexWatched(const std::string& dir) {
+    {
+        std::lock_guard lock(filesLock_);
+        if (watched_.count(dir) == 0 || files_.count(dir) != 0) {
+            return;
+        }
+    }
+    FolderFiles listed = placesIn(folderPath(dir));
+    std::lock_guard lock(filesLock_);
+    if (files_.emplace(dir, std::move(listed)).second) {
+        listedOnly_.insert(dir);
     }
 }
 
@@ -664,9 +793,10 @@ bool StoreState::messageOf(int watch, const std::string& path, bool isFolder, Pl
 // new, the same message under another name, or (0) already reported by a
 // reading of the folders.
 ULONG StoreState::arrive(const Place& place) {
+    indexWatched(place.dir);
     std::lock_guard lock(filesLock_);
     const std::string before = files_[place.dir].put(place.relative);
-    if (before.empty()) {
+    if (before.empty() || (before == place.relative && listedOnly_.count(place.dir) != 0)) {
         return fnevObjectCreated;
     }
     return before == place.relative ? 0 : fnevObjectModified;
@@ -675,9 +805,16 @@ ULONG StoreState::arrive(const Place& place) {
 // Forgets a message file that went; false when that file was not the
 // message's (a copy gone, or gone already by a reading of the folders).
 bool StoreState::leave(const Place& place) {
+    indexWatched(place.dir);
     std::lock_guard lock(filesLock_);
     auto folder = files_.find(place.dir);
-    return folder != files_.end() && folder->second.erase(place.relative);
+    if (folder == files_.end()) {
+        return false;
+    }
+    // A listing after the file went no longer holds it: the message went
+    // unless it lies elsewhere in the folder.
+    return folder->second.erase(place.relative) ||
+           (listedOnly_.count(place.dir) != 0 && folder->second.find(place.unique).empty());
 }
 
 void StoreState::handle(const platform::shell::FolderEvent& event) {
@@ -736,13 +873,36 @@ void StoreState::rescan() {
         dirs.insert(dir);
     }
     for (const std::string& dir : dirs) {
-        FolderFiles now = placesIn(folderPath(dir));
         std::vector<std::pair<ULONG, std::string>> changes;
+        FolderLook began;
+        bool indexed = false;
         {
+            std::lock_guard lock(filesLock_);
+            indexed = files_.count(dir) != 0;
+            began = watchLooks_[dir];
+        }
+        if (indexed) {
+            FolderFiles now = placesIn(folderPath(dir));
             std::lock_guard lock(filesLock_);
             FolderFiles& before = files_[dir];
             differences(before, now, changes);
             before = std::move(now);
+            listedOnly_.erase(dir);
+        } else if (!FolderLook::take(folderPath(dir)).unchangedSince(began)) {
+            // Not indexed yet: what changed since its watch began is what
+            // came or was renamed since then (its time says so); a message
+            // that went meanwhile is found at the next start.
+            constexpr std::int64_t kTickNs = 20'000'000;
+            std::vector<FileEntry> listing = listMessages(folderPath(dir), true);
+            for (const FileEntry& file : listing) {
+                if (file.changedNs >= began.takenAt - kTickNs) {
+                    changes.emplace_back(fnevObjectCreated, file.unique);
+                }
+            }
+            FolderFiles now = filesOf(listing);
+            std::lock_guard lock(filesLock_);
+            files_[dir] = std::move(now);
+            listedOnly_.erase(dir);
         }
         for (const auto& [eventType, unique] : changes) {
             deliver(eventType, dir, unique);
@@ -1006,8 +1166,9 @@ public:
         }
         const std::int64_t after =
             createdAfter != nullptr ? unixSecondsFromFileTime(*createdAfter) : 0;
-        std::vector<FileEntry> files = listMessages(state_->folderPath(info_.dir), !countOnly,
-                                                    createdAfter != nullptr ? &after : nullptr);
+        std::vector<FileEntry> files =
+            countOnly ? listMessages(state_->folderPath(info_.dir))
+                      : state_->listForCrawl(info_.dir, createdAfter != nullptr ? &after : nullptr);
         if (createdAfter == nullptr) {
             state_->rememberFiles(info_.dir, files);
         }
@@ -1256,8 +1417,8 @@ std::shared_ptr<engine::StoreBackend> openMaildirStore(std::shared_ptr<StoreStat
 }
 
 std::shared_ptr<StoreState> makeStoreState(const std::string& displayName, const fs::path& root,
-                                           bool isDefault) {
-    return std::make_shared<StoreState>(displayName, root, isDefault);
+                                           bool isDefault, const fs::path& lookFolder) {
+    return std::make_shared<StoreState>(displayName, root, isDefault, lookFolder);
 }
 
 Bytes storeEntryIdOf(const StoreState& state) {

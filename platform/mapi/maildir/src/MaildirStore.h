@@ -16,8 +16,12 @@ class StoreState;
 
 // One Maildir++ folder tree as a message store.
 std::shared_ptr<engine::StoreBackend> openMaildirStore(std::shared_ptr<StoreState> state);
+// lookFolder keeps what each folder was like when last listed for a crawl,
+// so that a catch-up passes over the folders that did not change; empty,
+// every folder is listed.
 std::shared_ptr<StoreState> makeStoreState(const std::string& displayName,
-                                           const std::filesystem::path& root, bool isDefault);
+                                           const std::filesystem::path& root, bool isDefault,
+                                           const std::filesystem::path& lookFolder = {});
 Bytes storeEntryIdOf(const StoreState& state);
 // The reader of the store's folder changes once a sink is advised, null
 // before. For tests to bring in what the kernel sends only under load; use

@@ -60,6 +60,15 @@ public final class ClientSecret {
         file = target;
     }
 
+    /**
+     * Removes what a server on this port left in the runtime folder (one that was killed): a
+     * server that cannot take the port has no secret to give, and a client must not send the old
+     * one to whoever holds the port now.
+     */
+    static void removeFor(int port) throws IOException {
+        Files.deleteIfExists(fileFor(RuntimeFolder.ensurePrivate(RuntimeFolder.path(System.getenv())), port));
+    }
+
     /** Removes the file, unless another server has put its own there meanwhile. */
     synchronized void remove() {
         if (file == null) {

@@ -19,11 +19,16 @@ import java.util.concurrent.Callable;
 import java.util.concurrent.locks.ReentrantLock;
 
 /**
- * The server's embedded SQLite database: one connection, one fair lock, and one transaction per
- * server call however many stores the call touches. A gathering's writes share transactions
- * instead (see {@link #gathering}), so that it never holds the lock for longer than one message. Without a folder the database lives in
- * memory and is gone when the server stops; with one it is FOLDER/orvane.db in WAL mode, and a
- * file that cannot be read is moved aside (never written over) and the server starts empty.
+ * The server's embedded SQLite database: one writing connection, one fair lock over the server's
+ * state, and one transaction per server call however many stores the call touches. A gathering's
+ * writes share transactions instead (see {@link #gathering}), so that it never holds the lock for
+ * longer than one message. A transaction ends (its commit, and the log's copy into the file that
+ * may come with it) once the lock is let go, holding the writing connection alone, so that a call
+ * that reads the server's state meanwhile does not wait for it; a call that only reads the store
+ * reads it on a connection of its own (see {@link #read}), as it was last committed, and waits
+ * for neither. Without a folder the database lives in memory and is gone when the server stops;
+ * with one it is FOLDER/orvane.db in WAL mode, and a file that cannot be read is moved aside
+ * (never written over) and the server starts empty.
  */
 final class Database implements AutoCloseable {
     static final String FILE_NAME = "orvane.db";
@@ -37,6 +42,8 @@ final class Database implements AutoCloseable {
     private static final int SQLITE_NOTADB = 26;
     private static final int BUSY_TIMEOUT_MILLIS = 10_000;
     private static final int CACHE_KIB = 16 * 1024;
+    /** A reading connection's page cache: a look-up's index pages and its rows. */
+    private static final int READER_CACHE_KIB = 1024;
     /**
      * A gathering commits its finished messages at the latest after this many, or this long after
      * the first of them, when nobody asked for the lock meanwhile. A commit writes every page the
@@ -97,8 +104,22 @@ final class Database implements AutoCloseable {
     private long writes;
     /**
      * Fair: a call that waits gets the lock before a gathering that releases it takes it again.
+     * Held while a call works; guards the server's state held in memory beside the store.
      */
     private final ReentrantLock lock = new ReentrantLock(true);
+    /**
+     * The writing connection's, and what is kept of its transaction: held with the lock while a
+     * call works, and alone while the transaction ends. Taken after the lock, never before it.
+     */
+    private final ReentrantLock writer = new ReentrantLock(true);
+    /**
+     * The reading connections no read uses now, each kept for the next; a read that finds none
+     * opens one. Threads come and go (the server's idle workers end), the connections stay few.
+     */
+    private final java.util.ArrayDeque<Reader> idleReaders = new java.util.ArrayDeque<>();
+    private boolean closed;
+    /** The connection this thread's read is under way on, or null. */
+    private final ThreadLocal<Reader> reading = new ThreadLocal<>();
     private final Map<String, PreparedStatement> statements = new HashMap<>();
     /**
      * Whether a statement failed in the work under way. The driver finalizes a statement whose
@@ -212,7 +233,9 @@ final class Database implements AutoCloseable {
     }
 
     private <T> T locked(Work<T> work) throws ServerFault {
+        boolean stateHeld = true;
         lock.lock();
+        writer.lock();
         try {
             boolean outer = depth == 0;
             boolean unit = outer && gatherer == Thread.currentThread();
@@ -238,6 +261,10 @@ final class Database implements AutoCloseable {
             } finally {
                 --depth;
                 if (depth == 0) {
+                    // The transaction ends on the writing connection alone: a call that reads
+                    // the state meanwhile waits for no commit, nor the log's copy after one.
+                    lock.unlock();
+                    stateHeld = false;
                     try {
                         if (unit) {
                             finishUnit(done);
@@ -254,7 +281,114 @@ final class Database implements AutoCloseable {
                 }
             }
         } finally {
-            lock.unlock();
+            if (stateHeld) {
+                lock.unlock();
+            }
+            writer.unlock();
+        }
+    }
+
+    /**
+     * Runs work that only reads the store on a reading connection no other read uses meanwhile,
+     * in a transaction of its own: it reads the store as last committed, whole, and waits neither for
+     * the lock nor for a writer's transaction. Within a call, on the gathering's thread, or for a
+     * store in memory, it runs as a call (a writer reads what it wrote itself, committed or not).
+     */
+    <T> T read(Work<T> work) throws ServerFault {
+        if (file == null || gatherer == Thread.currentThread() || lock.isHeldByCurrentThread()
+            || writer.isHeldByCurrentThread()) {
+            return call(work);
+        }
+        Reader r;
+        synchronized (idleReaders) {
+            r = idleReaders.pollFirst();
+        }
+        if (r == null) {
+            try {
+                r = Reader.open(file);
+            } catch (SQLException e) {
+                System.err.println("orvane-standin: reading on the writing connection: " + e.getMessage());
+                return call(work);
+            }
+        }
+        reading.set(r);
+        try {
+            return work.run();
+        } catch (SQLException e) {
+            r.dropStatements();
+            throw new Failure(e);
+        } finally {
+            reading.remove();
+            r.end();
+            release(r);
+        }
+    }
+
+    /** Keeps a reading connection for the next read, or closes it once the store is closed. */
+    private void release(Reader r) {
+        synchronized (idleReaders) {
+            if (!closed) {
+                idleReaders.addFirst(r);
+                return;
+            }
+        }
+        r.close();
+    }
+
+    /** A reading connection: it refuses writes, and keeps its statements. */
+    private static final class Reader {
+        private final Connection connection;
+        private final Map<String, PreparedStatement> statements = new HashMap<>();
+
+        private Reader(Connection connection) { this.connection = connection; }
+
+        static Reader open(Path file) throws SQLException {
+            Connection c = DriverManager.getConnection("jdbc:sqlite:" + file);
+            try (Statement s = c.createStatement()) {
+                s.execute("PRAGMA busy_timeout=" + BUSY_TIMEOUT_MILLIS);
+                s.execute("PRAGMA query_only=1");
+                s.execute("PRAGMA cache_size=-" + READER_CACHE_KIB);
+                s.execute("PRAGMA temp_store=MEMORY");
+                c.setAutoCommit(false);
+            } catch (SQLException e) {
+                closeQuietly(c);
+                throw e;
+            }
+            return new Reader(c);
+        }
+
+        PreparedStatement statement(String sql) throws SQLException {
+            PreparedStatement s = statements.get(sql);
+            if (s == null) {
+                s = connection.prepareStatement(sql);
+                statements.put(sql, s);
+            }
+            return s;
+        }
+
+        /** Ends the read's transaction, so that the log may start over behind it. */
+        void end() {
+            try {
+                connection.rollback();
+            } catch (SQLException e) {
+                dropStatements();
+            }
+        }
+
+        void dropStatements() {
+            for (PreparedStatement s : statements.values()) {
+                try {
+                    s.close();
+                } catch (SQLException e) {
+                    // finalized already
+                }
+            }
+            statements.clear();
+        }
+
+        void close() {
+            dropStatements();
+            closeQuietly(connection);
         }
     }
 
@@ -270,11 +404,11 @@ final class Database implements AutoCloseable {
             return work.call();
         } finally {
             gatherer = null;
-            lock.lock();
+            writer.lock();
             try {
                 commitPending();
             } finally {
-                lock.unlock();
+                writer.unlock();
             }
             stopCheckpointer();
         }
@@ -310,13 +444,13 @@ final class Database implements AutoCloseable {
      * many commits (the log on disk grows to this many pages meanwhile).
      */
     private void checkpointEvery(int pages) {
-        lock.lock();
+        writer.lock();
         try (Statement s = connection.createStatement()) {
             s.execute("PRAGMA wal_autocheckpoint=" + pages);
         } catch (SQLException e) {
             System.err.println("orvane-standin: setting the checkpoint interval: " + e.getMessage());
         } finally {
-            lock.unlock();
+            writer.unlock();
         }
     }
 
@@ -329,8 +463,15 @@ final class Database implements AutoCloseable {
         }
     }
 
-    /** A prepared statement for parameterised SQL, kept for the connection's life. */
+    /**
+     * A prepared statement for parameterised SQL, kept for the connection's life: on this
+     * thread's reading connection while it reads.
+     */
     PreparedStatement statement(String sql) throws SQLException {
+        Reader r = reading.get();
+        if (r != null) {
+            return r.statement(sql);
+        }
         PreparedStatement s = statements.get(sql);
         if (s == null) {
             s = connection.prepareStatement(sql);
@@ -354,6 +495,9 @@ final class Database implements AutoCloseable {
     }
 
     private PreparedStatement writing(String sql, Object... parameters) throws SQLException {
+        if (reading.get() != null) {
+            throw new SQLException("a call that only reads the store wrote to it: " + sql);
+        }
         PreparedStatement s = bind(sql, parameters);
         wrote = true;
         ++writes;
@@ -400,13 +544,13 @@ final class Database implements AutoCloseable {
 
     /** Gives the page cache SQLite filled while gathering back to the system. */
     void releaseMemory() {
-        lock.lock();
+        writer.lock();
         try (Statement s = connection.createStatement()) {
             s.execute("PRAGMA shrink_memory");
         } catch (SQLException e) {
             System.err.println("orvane-standin: releasing the database's memory: " + e.getMessage());
         } finally {
-            lock.unlock();
+            writer.unlock();
         }
     }
 
@@ -426,13 +570,20 @@ final class Database implements AutoCloseable {
     @Override
     public void close() {
         lock.lock();
+        writer.lock();
         try {
             commitPending();
             dropStatements();
+            synchronized (idleReaders) {
+                closed = true;
+                idleReaders.forEach(Reader::close);
+                idleReaders.clear();
+            }
             connection.close();
         } catch (SQLException e) {
             System.err.println("orvane-standin: closing the database: " + e.getMessage());
         } finally {
+            writer.unlock();
             lock.unlock();
         }
     }

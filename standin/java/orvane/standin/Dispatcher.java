@@ -88,8 +88,9 @@ public final class Dispatcher {
                 throw scripted;
             }
             // One transaction per call: what a call changed is stored whole or not at all.
-            answer.put("success", handler instanceof OwnTransactions ? handler.call(params)
-                                                                     : state.db.call(() -> handler.call(params)));
+            answer.put("success", handler instanceof OwnTransactions || handler instanceof OnlyReads
+                                      ? handler.call(params)
+                                      : state.db.call(() -> handler.call(params)));
         } catch (ServerFault f) {
             answer.put("fault", f.struct());
         } catch (Database.Failure e) {

@@ -23,8 +23,10 @@ import java.util.function.Predicate;
  * whole head is in and has passed the admission check, so clients that send slowly, or nothing,
  * or the wrong secret, hold no worker. A head must be complete within {@link #HEAD_MILLIS} of the
  * connection (or of the first byte on a kept connection); when too many connections wait, the
- * one that has waited longest is closed to make room. Each listener has a gate of its own, so
- * connections flooding the loopback port never take the place of the user's own on their socket.
+ * one that has waited longest is closed to make room. The port's listeners have a gate of their
+ * own, so connections flooding the loopback port never take the place of the user's own on their
+ * socket. An idle gate sleeps until a connection comes or the nearest deadline is due, never on a
+ * clock of its own.
  */
 final class HeadGate {
     static final long HEAD_MILLIS = 2000;
@@ -33,7 +35,6 @@ final class HeadGate {
     /** The clients' heads are a few hundred bytes; a browser's a few thousand. */
     static final int MAX_HEAD_BYTES = 8192;
     static final int MAX_WAITING = 512;
-    private static final long SWEEP_MILLIS = 100;
 
     /** Takes a connection whose head is in; the channel is in blocking mode by then. */
     interface Handoff {
@@ -61,7 +62,7 @@ final class HeadGate {
 
     private record Admitted(Waiting waiting, RequestHead head, byte[] early) {}
 
-    private final ServerSocketChannel listener;
+    private final List<ServerSocketChannel> listeners;
     private final Selector selector;
     private final Predicate<SocketChannel> accepts;
     private final Predicate<RequestHead> admits;
@@ -72,26 +73,34 @@ final class HeadGate {
     private final Queue<SocketChannel> returned = new ConcurrentLinkedQueue<>();
     private final ByteBuffer readBuffer = ByteBuffer.allocateDirect(MAX_HEAD_BYTES);
     private volatile boolean stopping;
-    private long nextSweep;
+    /** The nearest deadline of a waiting connection; none is due before it. */
+    private long nextDeadline;
 
     /**
-     * Serves a bound listener, which it closes when it stops: a connection that {@code accepts}
+     * Serves bound listeners, which it closes when it stops: a connection that {@code accepts}
      * refuses is closed at once, a head that {@code admits} refuses closes its connection.
      */
-    HeadGate(ServerSocketChannel listener, Predicate<SocketChannel> accepts, Predicate<RequestHead> admits,
+    HeadGate(List<ServerSocketChannel> listeners, Predicate<SocketChannel> accepts, Predicate<RequestHead> admits,
              Handoff handoff) throws IOException {
-        this.listener = listener;
+        this.listeners = List.copyOf(listeners);
         this.accepts = accepts;
         this.admits = admits;
         this.handoff = handoff;
+        Selector opened = null;
         try {
-            listener.configureBlocking(false);
-            selector = Selector.open();
-            listener.register(selector, SelectionKey.OP_ACCEPT);
+            opened = Selector.open();
+            for (ServerSocketChannel listener : this.listeners) {
+                listener.configureBlocking(false);
+                listener.register(opened, SelectionKey.OP_ACCEPT);
+            }
         } catch (IOException e) {
-            listener.close();
+            this.listeners.forEach(HeadGate::close);
+            if (opened != null) {
+                close(opened);
+            }
             throw e;
         }
+        selector = opened;
         thread = new Thread(this::run, "standin-heads");
         thread.setDaemon(true);
     }
@@ -122,7 +131,7 @@ final class HeadGate {
         try {
             while (!stopping) {
                 List<Admitted> first = new ArrayList<>();
-                selector.select(key -> ready(key, first), SWEEP_MILLIS);
+                selector.select(key -> ready(key, first), millisToNextDeadline());
                 // Keys of admitted connections are cancelled; the next selection lets go of their
                 // channels, which may then block. What it finds ready is taken up in turn.
                 for (List<Admitted> admitted = first; !admitted.isEmpty();) {
@@ -141,19 +150,15 @@ final class HeadGate {
                 close(w.channel);
             }
             waiting.clear();
-            close(listener);
-            try {
-                selector.close();
-            } catch (IOException e) {
-                // closing anyway
-            }
+            listeners.forEach(HeadGate::close);
+            close(selector);
             closeReturned();
         }
     }
 
     private void ready(SelectionKey key, List<Admitted> admitted) {
-        if (key.channel() == listener) {
-            accept();
+        if (key.channel() instanceof ServerSocketChannel listener) {
+            accept(listener);
             return;
         }
         Waiting w = (Waiting) key.attachment();
@@ -164,7 +169,7 @@ final class HeadGate {
         }
     }
 
-    private void accept() {
+    private void accept(ServerSocketChannel listener) {
         try {
             for (SocketChannel channel; (channel = listener.accept()) != null;) {
                 if (accepts.test(channel)) {
@@ -190,6 +195,7 @@ final class HeadGate {
             Waiting w = new Waiting(channel, key, idle);
             key.attach(w);
             waiting.put(channel, w);
+            nearer(w.deadlineNanos);
         } catch (IOException e) {
             close(channel);
             return;
@@ -213,6 +219,7 @@ final class HeadGate {
             w.idle = false;
             w.startedNanos = System.nanoTime();
             w.deadlineNanos = w.startedNanos + HEAD_MILLIS * 1_000_000L;
+            nearer(w.deadlineNanos);
         }
         if (w.head.length < w.length + n) {
             w.head = Arrays.copyOf(w.head, Math.min(MAX_HEAD_BYTES, Math.max(1024, 2 * (w.length + n))));
@@ -264,18 +271,41 @@ final class HeadGate {
         }
     }
 
+    /**
+     * How long the selection may sleep: until the nearest deadline, or until something happens
+     * when nothing waits (0 to a selector).
+     */
+    private long millisToNextDeadline() {
+        if (waiting.isEmpty()) {
+            return 0;
+        }
+        long left = nextDeadline - System.nanoTime();
+        // Rounded up: a selection that wakes a moment early only goes back to sleep.
+        return Math.max(1, (left + 999_999) / 1_000_000L);
+    }
+
+    private void nearer(long deadlineNanos) {
+        if (waiting.size() == 1 || deadlineNanos - nextDeadline < 0) {
+            nextDeadline = deadlineNanos;
+        }
+    }
+
+    /** Closes the connections whose deadline has passed, once the nearest one is due. */
     private void sweep() {
         long now = System.nanoTime();
-        if (now - nextSweep < 0) {
+        if (waiting.isEmpty() || now - nextDeadline < 0) {
             return;
         }
-        nextSweep = now + SWEEP_MILLIS * 1_000_000L;
+        boolean any = false;
         for (Iterator<Waiting> it = waiting.values().iterator(); it.hasNext();) {
             Waiting w = it.next();
             if (now - w.deadlineNanos >= 0) {
                 it.remove();
                 w.key.cancel();
                 close(w.channel);
+            } else if (!any || w.deadlineNanos - nextDeadline < 0) {
+                nextDeadline = w.deadlineNanos;
+                any = true;
             }
         }
     }
@@ -286,7 +316,7 @@ final class HeadGate {
         close(w.channel);
     }
 
-    private static void close(java.nio.channels.Channel channel) {
+    private static void close(java.io.Closeable channel) {
         try {
             channel.close();
         } catch (IOException e) {

@@ -20,8 +20,8 @@ import java.util.concurrent.atomic.AtomicBoolean;
  * The HTTP side: XML-RPC posts on "/XMLRPC/RPC" and the crawl trigger on
  * "/outlook/servlet/outlook/troll", on the user's own socket in the private runtime folder (where
  * the system's programs call) and on the loopback port (for other XML-RPC clients, which show the
- * secret). The port is served unless another user holds it: the user's own programs still reach
- * the server on its socket.
+ * secret), on 127.0.0.1 and ::1 alike. The port is served unless it cannot be taken: the user's
+ * own programs still reach the server on its socket.
  */
 public final class HttpEndpoint {
     public static final String RPC_PATH = "/XMLRPC/RPC";
@@ -76,6 +76,8 @@ public final class HttpEndpoint {
     /** Listen backlogs: a flood fills the port's, which the user's own socket does not share. */
     static final int PORT_BACKLOG = 64;
     static final int SOCKET_BACKLOG = 64;
+    /** How a client of the port's IPv6 listener names it in Host, and a browser in its origin. */
+    static final String IPV6_LOOPBACK_NAME = "[::1]";
 
     private final int port;
     private final HeadGate portGate;
@@ -95,32 +97,28 @@ public final class HttpEndpoint {
         this.troll = troll;
         this.secret = secret;
         workers = new WorkerPool(WORKER_THREADS, WORKER_IDLE_SECONDS, "standin-http");
-        ServerSocketChannel listener = PortListener.bind(port, PORT_BACKLOG);
-        this.port = listener == null ? port : ((InetSocketAddress) listener.getLocalAddress()).getPort();
+        List<ServerSocketChannel> listeners = PortListener.bind(port, PORT_BACKLOG);
+        this.port = listeners.isEmpty() ? port : ((InetSocketAddress) listeners.get(0).getLocalAddress()).getPort();
         try {
             ownerSocket = OwnerSocket.listen(this.port, SOCKET_BACKLOG);
         } catch (IOException e) {
-            if (listener != null) {
-                listener.close();
-            }
+            PortListener.closeAll(listeners);
             throw e;
         }
         try {
-            portGate = listener == null ? null : new HeadGate(listener, c -> true, this::showsSecret, this::take);
-            ownerGate = new HeadGate(ownerSocket.channel(), OwnerSocket::peerIsOwnUser, h -> true, this::take);
+            portGate = listeners.isEmpty() ? null : new HeadGate(listeners, c -> true, this::showsSecret, this::take);
+            ownerGate = new HeadGate(List.of(ownerSocket.channel()), OwnerSocket::peerIsOwnUser, h -> true, this::take);
         } catch (IOException e) {
             ownerSocket.close();
             ownerSocket.channel().close();
-            if (listener != null) {
-                listener.close();
-            }
+            PortListener.closeAll(listeners);
             throw e;
         }
     }
 
     public int port() { return port; }
 
-    /** Whether the loopback port is served too (another user may hold it). */
+    /** Whether the loopback port is served too (another user may hold it, or only bind it). */
     public boolean servesPort() { return portGate != null; }
 
     public Path socketFile() { return ownerSocket.file(); }
@@ -283,7 +281,9 @@ public final class HttpEndpoint {
         }
     }
 
-    private boolean isLoopbackName(String name) { return name.equals("localhost") || name.equals(loopbackAddress); }
+    private boolean isLoopbackName(String name) {
+        return name.equals("localhost") || name.equals(loopbackAddress) || name.equals(IPV6_LOOPBACK_NAME);
+    }
 
     /** The clients post text/xml; a browser form or script cannot without asking first. */
     private static boolean isXml(RequestHead head) {

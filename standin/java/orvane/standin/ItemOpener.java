@@ -154,11 +154,21 @@ final class ItemOpener {
         return fileAgent;
     }
 
-    /** The library's error as the fault the clients rebuild: its package, id, severity and text. */
+    /**
+     * The library's error as the fault the clients rebuild: its package, id, severity and text, and
+     * its causes in turn, whose innermost says in the user's terms what failed.
+     */
     static ServerFault fault(Exception e) throws ServerFault {
         if (!(e instanceof OrvaneException o) || o.getPackage() == null || o.getID() == null) {
             return ServerFault.of("errAgentFailed", "The agent failed: ^reason^.", "reason", String.valueOf(e));
         }
+        return ServerFault.fromStruct(faultStruct(o, 0));
+    }
+
+    /** Causes deeper than this are left out: a chain that long is no help to anyone. */
+    private static final int DEEPEST_CAUSE = 8;
+
+    private static Map<String, Object> faultStruct(OrvaneException o, int depth) {
         Map<String, Object> struct = new LinkedHashMap<>();
         struct.put("package", o.getPackage());
         struct.put("id", o.getID());
@@ -167,6 +177,10 @@ final class ItemOpener {
         Map<String, Object> parameters = new LinkedHashMap<>();
         o.getParamList().forEach((k, v) -> parameters.put(String.valueOf(k), String.valueOf(v)));
         struct.put("parameter_list", parameters);
-        return ServerFault.fromStruct(struct);
+        if (depth < DEEPEST_CAUSE && o.getSourceException() instanceof OrvaneException cause
+            && cause != o && cause.getPackage() != null && cause.getID() != null) {
+            struct.put("previous_error", faultStruct(cause, depth + 1));
+        }
+        return struct;
     }
 }

@@ -2,11 +2,8 @@ package orvane.standin;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.util.ArrayDeque;
 import java.util.ArrayList;
-import java.util.Deque;
 import java.util.HashMap;
-import java.util.Iterator;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -30,8 +27,6 @@ public final class NounStore {
 
     private record Stored(long id, Map<String, Object> noun) {}
 
-    /** How many of the items last opened a name is looked up among first. */
-    static final int OPENED_KEPT = 16;
     /**
      * How many people a gathering keeps at hand, those met last. A mailbox's senders and
      * recipients number in the thousands, the most frequent few thousand in most of its messages;
@@ -62,8 +57,6 @@ public final class NounStore {
     private final Database db;
     private final Map<String, Map<String, Object>> plugins = new LinkedHashMap<>();
     private String activeUrl;
-    /** The URLs of the items last opened for the user, the newest first. */
-    private final Deque<String> opened = new ArrayDeque<>();
     /** The people the gathering under way stored or met, by URL, the least recently met first. */
     private final Map<String, Stored> gathered = new LinkedHashMap<>(16, 0.75f, true) {
         private static final long serialVersionUID = 1L;
@@ -82,7 +75,6 @@ public final class NounStore {
         db.run(() -> {
             deleteAll();
             plugins.clear();
-            opened.clear();
             return null;
         });
     }
@@ -93,16 +85,16 @@ public final class NounStore {
     }
 
     public boolean exists(Map<String, Object> noun) throws ServerFault {
-        return db.call(() -> find(Nouns.requireUrl(noun, "noun")) != null);
+        return db.read(() -> find(Nouns.requireUrl(noun, "noun")) != null);
     }
 
     public Map<String, Object> get(Map<String, Object> noun) throws ServerFault {
-        return db.call(() -> known(Nouns.requireUrl(noun, "noun")));
+        return db.read(() -> known(Nouns.requireUrl(noun, "noun")));
     }
 
     /** {key: value}, {key:long: text} for a 64-bit member, or {} when the noun lacks the key. */
     public Map<String, Object> property(Map<String, Object> noun, String key) throws ServerFault {
-        return db.call(() -> Members.get(known(Nouns.requireUrl(noun, "noun")), key));
+        return db.read(() -> Members.get(known(Nouns.requireUrl(noun, "noun")), key));
     }
 
     /** Removing an unknown noun is no error: the callers report files that may never have been added. */
@@ -166,36 +158,28 @@ public final class NounStore {
     /**
      * Makes the noun active (adding it when unknown); answers the stored noun and whether it
      * changed. A noun with a name and no URL is a name typed in place of an item, or the name a
-     * window shows: an item last opened by exactly that name, else the best stored match becomes
-     * active, unchanged.
+     * window shows that tells no path: the best stored match becomes active, unchanged (an item
+     * opened from a legend is never taken by a name: the window of its copy names it by its URL). An empty name (Enter on an empty box) is an item with nothing known about
+     * it: no stored item stays active, and the noun is answered as it came.
      */
     public Map<String, Object> setActive(Map<String, Object> noun, boolean[] changed) throws ServerFault {
         String typed = Nouns.url(noun) == null && noun.get("Name") instanceof String name ? name : null;
         NameMatch match = typed == null ? null : new NameMatch(typed);
-        if (match == null || match.isEmpty()) {
+        if (match == null) {
             Nouns.requireUrl(noun, "active noun");
+        } else if (match.isEmpty()) {
+            return db.call(() -> {
+                changed[0] = activeUrl != null;
+                activeUrl = null;
+                return noun;
+            });
         }
         return db.call(() -> {
-            Stored stored = match != null ? nameMatch(match, typed) : store(noun, true);
+            Stored stored = match != null ? bestMatch(match, typed) : store(noun, true);
             String url = Nouns.requireUrl(stored.noun(), "active noun");
             changed[0] = !url.equals(activeUrl);
             activeUrl = url;
             return stored.noun();
-        });
-    }
-
-    /**
-     * An item was opened for the user: the window of its copy names it by name, and that name
-     * stands for this item before any other of the same name.
-     */
-    public void noteOpened(String url) {
-        db.run(() -> {
-            opened.remove(url);
-            opened.addFirst(url);
-            while (opened.size() > OPENED_KEPT) {
-                opened.removeLast();
-            }
-            return null;
         });
     }
 
@@ -503,19 +487,6 @@ public final class NounStore {
             write(stored.id(), merged);
         }
         return stored;
-    }
-
-    /** An item last opened by exactly this name, else the best match of all. */
-    private Stored nameMatch(NameMatch match, String typed) throws ServerFault, SQLException {
-        for (Iterator<String> it = opened.iterator(); it.hasNext();) {
-            Stored item = find(it.next());
-            if (item == null) {
-                it.remove();
-            } else if (match.isWholeNameOf(item.noun())) {
-                return item;
-            }
-        }
-        return bestMatch(match, typed);
     }
 
     /**

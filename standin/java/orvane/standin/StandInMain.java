@@ -56,8 +56,11 @@ public final class StandInMain {
             StandInServer server = StandInServer.start(options);
             String written = null;
             try {
-                if (options.portFile != null) {
+                if (options.portFile != null && server.servesPort()) {
                     written = writePortFile(options.portFile, server.port());
+                } else if (options.portFile != null) {
+                    // The port is someone else's: no file names it as this server's.
+                    Files.deleteIfExists(options.portFile);
                 }
                 if (options.storeLock != null) {
                     options.storeLock.namePort(server.port());

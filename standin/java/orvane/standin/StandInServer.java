@@ -31,7 +31,12 @@ public final class StandInServer {
             throw e;
         }
         try {
-            secret.writeFor(endpoint.port());
+            if (endpoint.servesPort()) {
+                secret.writeFor(endpoint.port());
+            } else {
+                // Whoever holds the port now must never be sent a secret of this user's.
+                ClientSecret.removeFor(endpoint.port());
+            }
         } catch (IOException e) {
             endpoint.stop();
             state.close();

@@ -31,10 +31,10 @@ public final class VovavAroziMethods {
 
     private void registerNounMethods(Map<String, Handler> t) {
         NounStore nouns = state.nouns;
-        t.put("getNoun", p -> nouns.get(single(p)));
+        t.put("getNoun", (OnlyReads) p -> nouns.get(single(p)));
         t.put("getFullNoun", (OwnTransactions) p -> opener.full(nouns.get(single(p))));
-        t.put("doesNounExist", p -> nouns.exists(single(p)));
-        t.put("getNounProperty", p -> {
+        t.put("doesNounExist", (OnlyReads) p -> nouns.exists(single(p)));
+        t.put("getNounProperty", (OnlyReads) p -> {
             p.expectCount(2);
             return nouns.property(p.struct(0), p.string(1));
         });
@@ -57,7 +57,6 @@ public final class VovavAroziMethods {
         t.put("openNoun", (OwnTransactions) p -> {
             Map<String, Object> noun = nouns.get(single(p));
             opener.open(noun);
-            nouns.noteOpened(Nouns.url(noun));
             return true;
         });
         t.put("syncNoun", p -> {

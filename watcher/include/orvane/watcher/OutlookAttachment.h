@@ -6,7 +6,9 @@
 // document window's file name, so it knows that document came from a mail
 // message. The copy of a whole item (a message, a person's card) handed to
 // a desktop program is announced the same way, with a third text: the
-// item's noun URL.
+// item's noun URL. A writer that knows where it put the copy adds its full
+// path as a fourth text, so that an announcement is never taken for another
+// copy of the same name.
 
 #include "orvane/watchrecords/HookMessages.h"
 
@@ -24,10 +26,12 @@ inline constexpr std::size_t kMaxAnnouncementSize = 2048;
 class OutlookAttachment {
 public:
     // Finds and consumes the announcement for the document's file name;
-    // every text stays empty when none matches.
+    // every text stays empty when none matches. With the document's path,
+    // an announcement that names another copy's path is left for that copy.
     explicit OutlookAttachment(std::u16string_view documentFileName);
     OutlookAttachment(std::u16string_view documentFileName,
-                      const platform::registry::RegistryKey& currentUser);
+                      const platform::registry::RegistryKey& currentUser,
+                      std::u16string_view documentPath = {});
     virtual ~OutlookAttachment() = default;
 
     bool found() const { return !valueName_.empty(); }
@@ -38,6 +42,8 @@ public:
     // The noun URL of the message or person whose copy the file is; empty
     // for an attachment.
     const std::u16string& itemUrl() const { return itemUrl_; }
+    // Where the writer put the copy; empty when it did not say.
+    const std::u16string& copyPath() const { return copyPath_; }
     // The wanted name, lower-cased.
     const std::u16string& wantedName() const { return wanted_; }
     // The attachment's noun URL, from the message and the display name as
@@ -57,7 +63,9 @@ private:
     std::u16string entryId_;
     std::u16string displayName_;
     std::u16string itemUrl_;
+    std::u16string copyPath_;
     std::u16string wanted_;
+    std::u16string documentPath_;
 };
 
 } // namespace orvane::watcher

@@ -8,7 +8,8 @@ namespace orvane::app {
 class ComboFrame {
 public:
     virtual ~ComboFrame() = default;
-    // Makes the noun the server's active noun; false when not connected.
+    // Makes the noun the server's active noun; false when it did not become
+    // active (not connected, or refused).
     virtual bool activateNoun(BaseNoun* noun, bool showInCombo) = 0;
     // The legend on show is worth remembering.
     virtual bool hasRelatedNouns() = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <orvane/model/BaseNoun.h>
+#include <string>
 #include <vestrel/BaseError.h>
 
 namespace orvane::app {
@@ -43,6 +44,15 @@ public:
         call();
         return true;
     }
+    // Why the data server does not serve, as its logs tell it; empty while
+    // they tell nothing.
+    virtual std::u16string serverDownReason() const { return {}; }
+    // The server has announced itself or taken a connection: what its logs
+    // said kept it from serving is past, and calls wait for it again.
+    virtual void serverProblemPast() {}
+    // A connection failed: the host calls ServerConnection::reconnect a
+    // while later, as often as it fails.
+    virtual void scheduleReconnect() {}
 };
 
 } // namespace orvane::app

@@ -44,6 +44,7 @@ public:
     void chooseEntry(int index);
     // Enter in the edit field: a new noun of the shown legend's kind named
     // text becomes active (a typed message is marked "IsUserEntered").
+    // When it does not, the text stays as typed, with no entry or picture.
     void createFromText(const std::u16string& text);
 
     int count() const { return static_cast<int>(nouns_.size()); }

@@ -45,7 +45,8 @@ public:
         const std::vector<std::u16string> texts = cellTexts(*item);
         for (std::size_t column = 0; column < texts.size(); ++column) {
             const bool last = column + 1 == texts.size();
-            widths.push_back(textWidth(texts[column]) + (last ? kLastCellMargin : kCellMargin));
+            widths.push_back(textWidth(shownPart(texts[column])) +
+                             (last ? kLastCellMargin : kCellMargin));
         }
         return true;
     }

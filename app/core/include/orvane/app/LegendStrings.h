@@ -13,6 +13,7 @@ enum LegendString : int {
     kStringForwardMark = 32838,
     kStringReplyMark = 32839,
     kStringUnknown = 32862,
+    kErrorCannotOpenFile = 32868,
 
     kErrorNotConnected = 32828,
     kErrorReadingFile = 32842,

@@ -39,18 +39,26 @@ public:
     void setObserver(VovavAroziObserver* observer);
 
     // Null, or 32828 with the failure as cause, or the error with id
-    // "onSUWcancel" when the user cancelled the setup wizard.
+    // "onSUWcancel" when the user cancelled the setup wizard. A failed
+    // connection is tried again later (reconnect).
     vestrel::BaseError* connectToServer();
     void disconnectFromServer();
     // The server-ready broadcast; acts only on the server's announcement.
     std::int64_t onServerUp(std::uint64_t wParam, std::int64_t lParam);
+    // Tries a failed connection again, without the pause: connected, the
+    // frame comes up as after the server's announcement; failed, it is
+    // tried again later. Nothing while connected or while a connection is
+    // being made; while the server's logs say it does not serve, only the
+    // next try is planned.
+    void reconnect();
     // A server signal (message 1026) of kind wParam.
     std::int64_t onServerSignal(std::uint64_t wParam);
 
     bool isSetupComplete();
     // False when the user cancelled, or, with setupPages, without a proxy.
     bool runSetupWizard(bool setupPages);
-    // Makes the noun the server's active noun; false when not connected.
+    // Makes the noun the server's active noun; false when it did not become
+    // active (not connected, or the server refused it, as reported).
     bool activateNoun(BaseNoun* noun, bool showInCombo);
     // The "Troll Outlook" command: asks the server's mail agent to gather
     // now; nothing while not connected.
@@ -64,8 +72,12 @@ public:
     bool connecting() const { return connecting_; }
 
 private:
-    vestrel::BaseError* attachAndSetUp();
+    vestrel::BaseError* connect(bool pauseFirst);
+    vestrel::BaseError* attachAndSetUp(bool pauseFirst);
     void reportDisconnectError(vestrel::BaseError* cause);
+    // What the server's logs say kept it from serving, as an error; null
+    // when they say nothing.
+    vestrel::BaseError* serverDownError() const;
     // A name the server found nothing for is said as such, with how to
     // find the item; any other failure is the plain active-noun error.
     static vestrel::BaseError* activeNounError(BaseNoun* noun, vestrel::BaseError* cause);

@@ -60,6 +60,11 @@ public:
     std::vector<int> expandedFolders() const;
 
     void setTicked(int index, bool ticked);
+    // The user's tick on an item: a top-level item is a mail store, whose
+    // tick stands for every folder in it (the page says it gathers the
+    // subfolders too), so its folders take the same tick; a folder's own
+    // tick is its alone.
+    void tickByUser(int index, bool ticked);
     // Select All / Clear All; beeps on an empty tree.
     void tickAll(bool ticked);
 

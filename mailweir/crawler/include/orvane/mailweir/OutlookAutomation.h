@@ -39,15 +39,20 @@ bool cleanFileName(const std::u16string& name, std::u16string& cleaned);
 // A new folder only this user can enter, in the temporary folder.
 bool makeAttachmentFolder(std::filesystem::path& folder);
 // The announcement the desktop watcher reads: the message's hex entry
-// identifier and the attachment name, each closed by a zero, UTF-16LE.
+// identifier and the attachment name, each closed by a zero, UTF-16LE, then
+// an empty text and the copy's full path, which tells this copy from
+// another of the same name.
 void announceAttachment(const std::u16string& cleanedName, const std::u16string& attachmentName,
-                        const std::u16string& messageIdHex);
+                        const std::u16string& messageIdHex, const std::filesystem::path& copy);
 // The announcements of the copy of a whole item handed to a desktop
-// program, a message's or a person's card (by the person's address): two
-// empty texts, then the item's noun URL, so that the watcher makes the item
-// active while the program shows its copy.
-void announceMessageCopy(const std::u16string& messageIdHex);
+// program, a message's (with the copy's full path after the URL) or a
+// person's card (by the person's address): two empty texts, then the item's
+// noun URL, so that the watcher makes the item active while the program
+// shows its copy.
+void announceMessageCopy(const std::u16string& messageIdHex, const std::filesystem::path& copy);
 void announceContactCard(const std::u16string& address);
+// A card that was not shown is no longer announced.
+void withdrawContactCard();
 // Hex entry identifiers from outside: even length and hex digits only.
 bool isHexEntryId(std::u16string_view text);
 

@@ -4,7 +4,7 @@
 //
 // Two ways to reach a server:
 //  - StandInServer: starts a private server (java -jar orvane-standin.jar) on
-//    a free loopback port in its constructor and stops it in its destructor.
+//    a free loopback port (or the options' own) in its constructor and stops it in its destructor.
 //    Good for tests that change server state; test control ("StandIn.*"
 //    methods) is on unless the options say otherwise.
 //  - StandInServer::fixtureUrl(): the server of the ctest fixture "standin",
@@ -24,6 +24,8 @@
 namespace orvane::standin {
 
 struct StandInOptions {
+    // The loopback port to serve on; 0: a free one.
+    int port = 0;
     bool testControl = true;
     // A seed file: a recorded "StandIn.reset" call whose parameter is the seed struct.
     std::string fixtureFile;

@@ -9,6 +9,8 @@ import java.util.Comparator;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 
 /**
@@ -26,7 +28,8 @@ public final class GatheringStoreTest {
         StoreTest[] tests = {GatheringStoreTest::peopleChangedOrRemovedMeanwhileAreRelatedAsTheyAreNow,
                              GatheringStoreTest::aFailingMessageIsUndoneAloneAndWhatItAddedIsNotRelatedLater,
                              GatheringStoreTest::theHeapIsCollectedPastItsBoundButNotAgainAtEveryUnit,
-                             GatheringStoreTest::anEndTheStoreRefusesIsStoredByALaterPollAndNotLost};
+                             GatheringStoreTest::anEndTheStoreRefusesIsStoredByALaterPollAndNotLost,
+                             GatheringStoreTest::aReadAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen};
         for (StoreTest test : tests) {
             Path folder = Files.createTempDirectory("gathering-store");
             try {
@@ -36,6 +39,43 @@ public final class GatheringStoreTest {
             }
         }
         System.out.println("GatheringStoreTest: passed");
+    }
+
+    /**
+     * A call that only reads the store answers while the gathering's writer holds the store and
+     * its transaction open: the writer holds them until the read has answered. The read finds what
+     * was committed, not what the open transaction holds.
+     */
+    private static void aReadAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen(Path folder) throws Exception {
+        try (Database db = Database.open(folder)) {
+            NounStore nouns = new NounStore(db);
+            nouns.add(person("ann"), false);
+            nouns.gathering(() -> {
+                nouns.addMessage(message(1), false, List.of(sender("bob")));
+                db.call(() -> {
+                    CompletableFuture<List<Boolean>> read = CompletableFuture.supplyAsync(() -> {
+                        try {
+                            return List.of(nouns.exists(person("ann")), nouns.exists(message(1)),
+                                           nouns.exists(person("bob")));
+                        } catch (ServerFault f) {
+                            throw new IllegalStateException(f);
+                        }
+                    });
+                    List<Boolean> seen;
+                    try {
+                        // Generously bounded: a read that waits for the writer never answers.
+                        seen = read.get(60, TimeUnit.SECONDS);
+                    } catch (Exception e) {
+                        throw new IllegalStateException("the read did not answer beside the writer", e);
+                    }
+                    check(seen.equals(List.of(true, false, false)),
+                          "the read finds what was committed, not the open transaction: " + seen);
+                    return null;
+                });
+                return null;
+            });
+            check(nouns.exists(message(1)) && nouns.exists(person("bob")), "the gathering's units are committed");
+        }
     }
 
     /** Another call removes one person and adds to another while the gathering meets both again. */

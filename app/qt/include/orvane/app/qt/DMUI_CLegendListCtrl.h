@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <functional>
+#include <string_view>
 
 class QPlainTextEdit;
 
@@ -61,6 +62,7 @@ protected:
 
 private:
     void paintRow(QPainter& painter, const RowPaint& paint) const;
+    void paintWrapped(QPainter& painter, const QRect& rect, std::u16string_view text) const;
     void updateScrollRange();
     void startDrag(QPoint at);
 

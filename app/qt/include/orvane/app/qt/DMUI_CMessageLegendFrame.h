@@ -77,6 +77,10 @@ public:
     using WizardFactory = std::function<std::unique_ptr<SetupWizardSheet>(
         QWidget* parent, VovavAroziProxy* proxy, bool setupPages)>;
 
+    // A server that was not there when the program started is usually
+    // there within seconds: the watcher restarts it.
+    static constexpr std::chrono::milliseconds kReconnectPause{5000};
+
     struct Options {
         // The data server's XML-RPC endpoint and its error-text files.
         std::string serverUrl;
@@ -91,6 +95,8 @@ public:
         WizardFactory createWizard;
         // The waits around connecting; null: the thread sleeps.
         std::function<void(std::chrono::milliseconds)> pause;
+        // How long after a failed connection it is tried again.
+        std::chrono::milliseconds reconnectPause{kReconnectPause};
         // Saves the project document under a path; null: none exists.
         std::function<bool(const std::u16string&)> saveProject;
         // The desktop; it outlives the frame. Null: the Qt desktop.
@@ -187,6 +193,9 @@ public:
     // input, nor the message layer's messages) go on.
     void runServerCall(const std::function<void()>& call) override;
     bool runServerCallUnlessServerDown(const std::function<void()>& call) override;
+    std::u16string serverDownReason() const override;
+    void serverProblemPast() override;
+    void scheduleReconnect() override;
     // Calls to the data server under way on the window's behalf, and how
     // many have started in this process.
     static int runningServerCalls();
@@ -345,6 +354,8 @@ private:
     QTimer* problemTimer_ = nullptr;
     std::filesystem::file_time_type startedAt_;
     QString serverProblem_;
+    // Tries a failed connection again.
+    QTimer* reconnectTimer_ = nullptr;
     bool clipboardHasText_ = false;
     // The wait of a call that is left once the server is known not to serve.
     QEventLoop* leavableCall_ = nullptr;

@@ -24,13 +24,16 @@ public:
     virtual std::uint32_t open(const std::string& path) = 0;
     // Lets the user choose a program for path.
     virtual std::uint32_t openWith(const std::string& path) = 0;
+    // Why the last open failed, in the user's terms (which file or program,
+    // and what to do); null when the opener cannot tell.
+    virtual vestrel::BaseError* whyNotOpened() { return nullptr; }
 };
 
 // Opens path (a shortcut: its target) through opener; when no program is
 // associated, asks opener to let the user choose one for the path as given.
 // Answers an "errOpenFileFailed" error naming the result when that fails too,
-// null when the file was handed over. A path holding a NUL names no file: it
-// fails as not found without asking opener.
+// with the opener's reason as its cause, null when the file was handed over. A path holding a NUL
+// names no file: it fails as not found without asking opener.
 vestrel::BaseError* openFile(const std::string& path, FileOpener& opener);
 
 } // namespace orvane::jni

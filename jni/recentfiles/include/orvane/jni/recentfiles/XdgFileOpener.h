@@ -3,6 +3,7 @@
 #include "orvane/jni/recentfiles/FileOpener.h"
 
 #include <cstdint>
+#include <orvane/platform/shell/OpenFailure.h>
 #include <string>
 
 namespace orvane::jni {
@@ -15,6 +16,10 @@ class XdgFileOpener : public FileOpener {
 public:
     std::uint32_t open(const std::string& path) override;
     std::uint32_t openWith(const std::string& path) override;
+    vestrel::BaseError* whyNotOpened() override;
+
+private:
+    platform::shell::OpenFailure last_;
 };
 
 } // namespace orvane::jni

@@ -22,9 +22,14 @@ namespace orvane::platform::mapi::maildir {
 
 class MaildirProvider : public Provider {
 public:
-    explicit MaildirProvider(std::vector<ProfileSetting> profiles);
+    // lookFolder keeps, between runs, what each folder was like when a crawl
+    // last listed it, so that a catch-up does not list the folders that did
+    // not change since; empty, every folder is listed each time.
+    explicit MaildirProvider(std::vector<ProfileSetting> profiles,
+                             const std::filesystem::path& lookFolder = {});
     // Reads the settings file; a missing or unreadable file gives no profiles.
-    static std::shared_ptr<MaildirProvider> fromFile(const std::filesystem::path& settings);
+    static std::shared_ptr<MaildirProvider> fromFile(const std::filesystem::path& settings,
+                                                     const std::filesystem::path& lookFolder = {});
     ~MaildirProvider() override;
 
     HRESULT logon(const std::string& profile, ULONG flags, IMAPISession** session) override;

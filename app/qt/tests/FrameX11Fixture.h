@@ -51,6 +51,9 @@ protected:
                 frameOptions.serverUrl = localServerUrl(closedPort());
                 frameOptions.helperHooks.helperWindowExists = [] { return true; };
                 frameOptions.pause = [](std::chrono::milliseconds) {};
+                // No server comes: its tries to connect again are not what
+                // these tests look at, and would wake the idle frame.
+                frameOptions.reconnectPause = std::chrono::hours(1);
                 return frameOptions;
             },
             frame, display, runtime.path()));

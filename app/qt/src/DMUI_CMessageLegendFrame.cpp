@@ -1207,9 +1207,13 @@ void DMUI_CMessageLegendFrame::scheduleReconnect() {
     reconnectTimer_->start();
     // A waiting dialog due while this try ran was not opened, so as not to
     // run inside it: it is opened now.
-    if (hiddenUntilReady_ && !connectDialog_ && !DMUI_CSplashScreen::state().isShown()) {
-        QTimer::singleShot(0, this, [this] {
-            if (hiddenUntilReady_ && !connectDialog_) {
+    const auto waitingUnseen = [this] {
+        return hiddenUntilReady_ && !isVisible() && !connectDialog_ &&
+               !DMUI_CSplashScreen::state().isShown();
+    };
+    if (waitingUnseen()) {
+        QTimer::singleShot(0, this, [this, waitingUnseen] {
+            if (waitingUnseen()) {
                 openConnectDialogNow();
             }
         });

@@ -51,9 +51,9 @@ protected:
                 frameOptions.serverUrl = localServerUrl(closedPort());
                 frameOptions.helperHooks.helperWindowExists = [] { return true; };
                 frameOptions.pause = [](std::chrono::milliseconds) {};
-                // These tests move the frame's windows, with no server to
-                // reach: no later try may open the waiting dialog meanwhile.
-                frameOptions.reconnectPause = std::chrono::hours(24);
+                // No server comes: its tries to connect again are not what
+                // these tests look at, and would wake the idle frame.
+                frameOptions.reconnectPause = std::chrono::hours(1);
                 return frameOptions;
             },
             frame, display, runtime.path()));

@@ -339,9 +339,9 @@ seed("vcard_fuzzer", "v21-folded",
      "END:VCARD\nBEGIN:VCARD\nFN:No address\nEND:VCARD\n")
 seed("vcard_fuzzer", "v4", "BEGIN:VCARD\nVERSION:4.0\nFN:Bo\nEMAIL;PREF=1:bo@x.org\nEND:VCARD\n")
 seed("maildir_folder_looks_fuzzer", "two",
-     "orvane folder looks 1\n1700000000000000000 1700000001000000000 1700000100000000000 1699999999 42 \n"
-     "1700000000000000000 0 1700000100000000000 1699999999 0 .Archive.2025\n")
-seed("maildir_folder_looks_fuzzer", "broken", "orvane folder looks 1\n12 x 3 4 5 .A\n-1 2 3 4 -5 .B\n1 2 3")
+     "orvane folder looks 2\n1700000000000000000 1700000001000000000 1700000100000000000 1699999999 42 40 \n"
+     "1700000000000000000 0 1700000100000000000 1699999999 0 0 .Archive.2025\n")
+seed("maildir_folder_looks_fuzzer", "broken", "orvane folder looks 2\n12 x 3 4 5 6 .A\n-1 2 3 4 5 6 .B\n1 2 3")
 seed("maildir_folder_name_fuzzer", "plain", "Archive")
 seed("maildir_folder_name_fuzzer", "utf7", "Entw&APw-rfe")
 seed("maildir_folder_name_fuzzer", "ampersand", "Tom &- Jerry")

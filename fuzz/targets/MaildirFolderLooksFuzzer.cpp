@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto found = again.find(dir);
         if (found == again.end() || found->second.cur != look.cur ||
             found->second.fresh != look.fresh || found->second.count != look.count ||
-            found->second.newest != look.newest || found->second.takenAt != look.takenAt) {
+            found->second.curCount != look.curCount || found->second.newest != look.newest ||
+            found->second.takenAt != look.takenAt) {
             __builtin_trap();
         }
     }

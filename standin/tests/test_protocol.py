@@ -661,7 +661,9 @@ class LegendTest(StandInCase):
                 self.assertEqual(self.ok(self.v.setActiveNoun(nameless)), nameless)
                 self.assertNotIn("ActiveNoun", self.ok(self.v.getFullLegendData()))
 
-    def test_a_name_stands_first_for_the_item_last_opened_by_it(self):
+    def test_a_name_never_stands_for_the_item_last_opened_by_it(self):
+        # The window of an opened item's copy names the item by its URL: a name alone is a file's
+        # that tells no path, and is matched as any name is, whatever was opened before.
         if os.environ.get("ORVANE_STANDIN_LAUNCHED"):
             self.skipTest("opening needs the scripted mail, which only looks items up")
         day = lambda d: xmlrpc.client.DateTime(f"202612{d:02}T08:00:00")
@@ -674,7 +676,7 @@ class LegendTest(StandInCase):
         for noun in (older, newer, subject, file_noun("/home/u/" + name + ".bak")):
             self.v.addNoun(noun, False)
         # (opened before, the name the window shows, what becomes active)
-        cases = [(None, name, subject), (older, name, older), (newer, name.upper(), newer),
+        cases = [(None, name, subject), (older, name, subject), (newer, name.upper(), subject),
                  (older, "Protokoll", subject), (subject, name, subject)]
         for opened, shown, expected in cases:
             with self.subTest(opened=opened and opened["URL"], shown=shown):

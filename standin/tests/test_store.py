@@ -417,6 +417,46 @@ class OpenTest(StoreCase):
 
 @unittest.skipUnless(all(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib", lib))
                          for lib in ("libBacktrail.so", "libMailweir.so")), "the agents' libraries are not built")
+class GatheringTest(StoreCase):
+    def test_the_gathering_never_stores_a_copy_handed_to_a_program(self):
+        user = support.UserFolders(os.path.join(self.home, "user"))
+        temporary = os.path.join(self.home, "tmp")
+        document = os.path.join(user.folder, "home", "report.txt")
+        # The copies of an attachment and of a message, opened in a program that listed them as used,
+        # as the desktop's list keeps them; one in a copy folder of an earlier temporary folder.
+        copies = [os.path.join(temporary, "orvane-attachment-Ab12Cd", "figures-q3.txt"),
+                  os.path.join(temporary, "orvane-attachment-Ef34Gh", "message.eml"),
+                  os.path.join(self.home, "old-tmp", "orvane-attachment-Ij56Kl", "notes.txt")]
+        for path in [document, *copies]:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("x\n")
+        when = "2026-12-01T08:00:00Z"
+        with open(os.path.join(user.folder, "data", "recently-used.xbel"), "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n<xbel version="1.0" '
+                    'xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks" '
+                    'xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">\n')
+            for path in [*copies, document]:
+                f.write(f'<bookmark href="file://{path}" added="{when}" modified="{when}" visited="{when}">'
+                        '<info><metadata owner="http://freedesktop.org"><mime:mime-type type="text/plain"/>'
+                        '<bookmark:applications><bookmark:application name="mousepad" exec="&apos;mousepad %u&apos;" '
+                        f'modified="{when}" count="1"/></bookmark:applications></metadata></info></bookmark>\n')
+            f.write("</xbel>\n")
+        # No mail profile: only the file agent's gathering runs, as the wizard starts it.
+        server = self.start(mail="mailweir", env=dict(os.environ, TMPDIR=temporary,
+                                                      XDG_CONFIG_HOME=os.path.join(self.home, "config")))
+        self.assertEqual(server.v.setAgentTaskState("agent:files", "troll", 1), {"success": True})
+        eventually(lambda: server.v.getAgentProperty("agent:files", "TrollComplete")["success"]
+                   == {"TrollComplete": True}, "the file gathering's end")
+        self.assertIs(server.v.doesNounExist({"URL": native_file_url(os.fsencode(document))})["success"], True)
+        for path in copies:
+            with self.subTest(path):
+                self.assertIs(server.v.doesNounExist({"URL": native_file_url(os.fsencode(path))})["success"], False)
+        server.stop()
+
+
+@unittest.skipUnless(all(os.path.exists(os.path.join(os.environ.get("ORVANE_SERVER_HOME", "/nonexistent"), "lib", lib))
+                         for lib in ("libBacktrail.so", "libMailweir.so")), "the agents' libraries are not built")
 class OpenMailTest(StoreCase):
     """Opening with a mail profile: a message goes to the desktop as a private ".eml" copy, a person of
     the address book as a private copy of their card, another person as a new message to them, a file
@@ -520,6 +560,14 @@ class OpenMailTest(StoreCase):
             ("asked", False, "card", no_program_for("text/vcard", "shows contact cards")),
             ("asked", False, "person", "xdg-email carl@example.org"),
             ("failing", False, "message", ghost_missing), ("failing", False, "person", ghost_missing),
+            # A card crosses the address book as its reason's text, under the person's fault.
+            ("failing", False, "card", (package, "errJNIOpenContactFailed", {},
+                                        ("com.vestrel.orvane.desktop", "errCardNotShown", {"why": (
+                                            "Ghost Editor is not installed: this desktop uses it for files of type "
+                                            "text/vcard (/usr/bin/ghost-editor, named in ghost-editor.desktop). "
+                                            "Install it, or choose another program with your desktop's default "
+                                            "applications, or with \"xdg-mime default PROGRAM.desktop "
+                                            "text/vcard\".")}))),
             # The file agent's fault keeps its shell code; its cause names the program.
             ("failing", False, "file", ("com.vestrel.orvane.fileagent.windows", "errOpenFileFailed", {},
                                         ghost_missing)),

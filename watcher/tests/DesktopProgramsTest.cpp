@@ -531,7 +531,7 @@ TEST_F(DesktopProgramsTest, AProgramsCommandLineComesBeforeAnotherProgramsRecent
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
            "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
            "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-        << "<bookmark href=\"" << fileUrl(other) << "\" added=\"" << when << "\" modified=\""
+        << "<bookmark href=\"file://" << other.string() << "\" added=\"" << when << "\" modified=\""
         << when << "\" visited=\"" << when
         << "\"><info><metadata owner=\"http://freedesktop.org\"><mime:mime-type "
            "type=\"text/plain\"/><bookmark:applications><bookmark:application name=\"gedit\" "

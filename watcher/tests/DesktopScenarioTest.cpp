@@ -157,27 +157,6 @@ protected:
             return member(params, {"Path"}) == path;
         });
     }
-    // What the crawler writes for a file it handed to a program: the texts,
-    // each closed by a zero.
-    void announce(const std::u16string& valueName, std::initializer_list<std::u16string> texts) {
-        registry::RegistryKey parent, key;
-        ASSERT_EQ(currentUser.create(u"Software\\Vestrel\\Orvane\\OSWatcher",
-                                     registry::KeyOptions::nonVolatile, registry::kKeyAllAccess,
-                                     parent),
-                  0u);
-        ASSERT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
-                                registry::kKeyAllAccess, key),
-                  0u);
-        std::u16string data;
-        for (const auto& text : texts) {
-            data += text;
-            data.push_back(0);
-        }
-        ASSERT_EQ(
-            key.setValue(valueName, registry::ValueType::binary,
-                         {reinterpret_cast<const std::uint8_t*>(data.data()), data.size() * 2}),
-            0u);
-    }
     // Word in its own process with the document as its active one.
     Hwnd startWord(std::shared_ptr<ScriptedObject> document, const std::u16string& title) {
         word(std::move(document));

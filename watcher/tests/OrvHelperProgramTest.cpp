@@ -79,13 +79,22 @@ TEST_F(OrvHelperProgramTest, OnADisplayEveryReportReachesItsObserver) {
 
     const auto bericht = home / "Documents" / "Bericht.odt";
     std::ofstream(bericht) << "x";
-    // The desktop's recently-used list, as an editor leaves it.
+    // The desktop's recently-used list, as an editor leaves it: the entry
+    // names the program that wrote it, here the one of the windows.
     const auto memo = home / "Documents" / "Memo.txt";
     std::ofstream(memo) << "x";
+    const auto editor = fs::path(X11_WINDOW_PROGRAM).filename().string();
     std::ofstream(layout_.folder().path() / "data" / "recently-used.xbel")
-        << "<?xml version=\"1.0\"?><xbel version=\"1.0\"><bookmark href=\"file://" << memo.string()
+        << "<?xml version=\"1.0\"?><xbel version=\"1.0\" "
+           "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"><bookmark "
+           "href=\"file://"
+        << memo.string()
         << "\" added=\"2026-12-14T10:00:00Z\" modified=\"2026-12-14T10:00:00Z\" "
-           "visited=\"2026-12-14T10:00:00Z\"/></xbel>\n";
+           "visited=\"2026-12-14T10:00:00Z\"><info><metadata "
+           "owner=\"http://freedesktop.org\"><bookmark:applications><bookmark:application name=\""
+        << editor << "\" exec=\"&apos;" << editor
+        << " %u&apos;\" modified=\"2026-12-14T10:00:00Z\" "
+           "count=\"1\"/></bookmark:applications></metadata></info></bookmark></xbel>\n";
     struct Case {
         const char* what;
         std::uint32_t kind; // 0: nothing sent

@@ -175,6 +175,27 @@ public:
         application->set(u"ActiveDocument", document);
         objects.registerObject(u"Word.Application", application, failedAttemptsFirst);
     }
+    // What the crawler writes for a file it handed to a program: the texts,
+    // each closed by a zero.
+    void announce(const std::u16string& valueName, const std::vector<std::u16string>& texts) {
+        registry::RegistryKey parent, key;
+        ASSERT_EQ(currentUser.create(u"Software\\Vestrel\\Orvane\\OSWatcher",
+                                     registry::KeyOptions::nonVolatile, registry::kKeyAllAccess,
+                                     parent),
+                  0u);
+        ASSERT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
+                                registry::kKeyAllAccess, key),
+                  0u);
+        std::u16string data;
+        for (const auto& text : texts) {
+            data += text;
+            data.push_back(0);
+        }
+        ASSERT_EQ(
+            key.setValue(valueName, registry::ValueType::binary,
+                         {reinterpret_cast<const std::uint8_t*>(data.data()), data.size() * 2}),
+            0u);
+    }
     std::string file(const std::string& name, const std::string& text = "x") {
         auto path = (folder.path() / name).string();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -796,30 +796,15 @@ TEST(CopyWindowTest, EachCopyShownMakesItsOwnItemActiveEveryTime) {
           attachment(u"04DD")}},
         {"memo", {rig.file("docs/memo.txt"), {}, "1029 " + root + "/docs/memo.txt|-"}},
     };
+    // As the crawler announces a copy: with its path, or (an older writer)
+    // without.
     const auto announce = [&](const Copy& copy, bool withPath) {
-        registry::RegistryKey parent, key;
-        ASSERT_EQ(rig.currentUser.create(u"Software\\Vestrel\\Orvane\\OSWatcher",
-                                         registry::KeyOptions::nonVolatile, registry::kKeyAllAccess,
-                                         parent),
-                  0u);
-        ASSERT_EQ(parent.create(u"Attachment", registry::KeyOptions::isVolatile,
-                                registry::kKeyAllAccess, key),
-                  0u);
-        std::u16string data;
         auto texts = copy.texts;
         if (withPath) {
             texts.resize(3);
             texts.push_back(utf16(copy.path));
         }
-        for (const auto& text : texts) {
-            data += text;
-            data.push_back(0);
-        }
-        const auto name = std::filesystem::path(copy.path).filename().string();
-        ASSERT_EQ(
-            key.setValue(utf16(name), registry::ValueType::binary,
-                         {reinterpret_cast<const std::uint8_t*>(data.data()), data.size() * 2}),
-            0u);
+        rig.announce(utf16(std::filesystem::path(copy.path).filename().string()), texts);
     };
     const Step steps[] = {
         {"a message's copy", "A", 1, "A", {copies["A"].active}},

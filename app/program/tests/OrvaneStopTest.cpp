@@ -24,8 +24,11 @@
 #include <mutex>
 #include <orvane/app/HelperProgram.h>
 #include <orvane/app/qt/DMUI_CConnectDlg.h>
+#include <orvane/app/qt/DMUI_CLegendChildWnd.h>
 #include <orvane/app/qt/DMUI_COptionsDlg.h>
 #include <orvane/model/FileInstance.h>
+#include <orvane/model/HasRendition.h>
+#include <orvane/model/Message.h>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProcessTable.h>
 #include <orvane/platform/winmsg/Messaging.h>
@@ -373,6 +376,35 @@ const std::vector<Case> kCases = {
            noun->setURL(u"file:///home/ann/budget.xls");
            noun->setName(u"budget.xls");
            p.frame()->activateNoun(noun.get(), true);
+           raiseSignal(SIGTERM);
+       }}}},
+    // Anyone who can send the user mail can make its subject a megabyte
+    // long: the window, with that message in view, still ends at once.
+    {"AMessageWithAHugeSubjectInView",
+     Server::setUp,
+     {{mainWindowUp,
+       [](OrvaneProgram& p) {
+           auto active = vestrel::Ref<BaseNoun>::adopt(new FileInstance());
+           active->setURL(u"file:///home/ann/budget.xls");
+           active->setName(u"budget.xls");
+           std::u16string subject;
+           while (subject.size() < (1u << 20)) {
+               subject += u"Quarterly budget review ";
+           }
+           auto huge = vestrel::Ref<BaseNoun>::adopt(new Message());
+           huge->setURL(u"outlook:/inbox/huge");
+           huge->setName(subject);
+           auto relation =
+               vestrel::Ref<BaseRelation>::adopt(new HasRendition(active.get(), huge.get()));
+           ASSERT_EQ(p.frame()->proxy()->establishRelationship(relation.get()), nullptr);
+           p.frame()->activateNoun(active.get(), true);
+       }},
+      {[](OrvaneProgram& p) {
+           return p.frame()->singlePane(kMessageLegend)->pane().list()->itemCount() == 1;
+       },
+       [](OrvaneProgram& p) {
+           // Painted with the row in view, then told to end.
+           p.frame()->grab();
            raiseSignal(SIGTERM);
        }}}},
     {"SignalsKeepComingWhileItEnds", Server::setUp, {endWith(mainWindowUp, SIGINT)}, true},

@@ -51,6 +51,9 @@ protected:
                 frameOptions.serverUrl = localServerUrl(closedPort());
                 frameOptions.helperHooks.helperWindowExists = [] { return true; };
                 frameOptions.pause = [](std::chrono::milliseconds) {};
+                // These tests move the frame's windows, with no server to
+                // reach: no later try may open the waiting dialog meanwhile.
+                frameOptions.reconnectPause = std::chrono::hours(24);
                 return frameOptions;
             },
             frame, display, runtime.path()));

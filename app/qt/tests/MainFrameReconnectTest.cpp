@@ -69,10 +69,10 @@ TEST(MainFrameReconnectTest, AServerThatCameLateIsConnectedAndShowsTheActiveItem
         told = dialog->problemText();
         serverStarted = standIn.startServer();
     });
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return frame->connection().proxy() && frame->isVisible(); }, 180000))
-        << serverStarted;
+    // The announcement answered, the frame is shown.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, 180000)) << serverStarted;
     EXPECT_EQ(serverStarted, "");
+    ASSERT_TRUE(frame->connection().proxy()) << "not connected";
     EXPECT_NE(told.indexOf(QString::fromStdString(reason)), -1) << told.toStdString();
     EXPECT_TRUE(frame->serverProblem().isEmpty()) << "the problem is past";
     EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});

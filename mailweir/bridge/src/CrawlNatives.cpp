@@ -222,14 +222,21 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*
         if (session != nullptr &&
             orvane::AddressBookService(session).findEntryId(name, address, entry) >= 0) {
             orvane::runForeturn();
+            // Told before the desktop's program can show the card, which may
+            // be before the address book answers.
+            orvane::announceContactCard(address);
+            std::u16string why;
             const orvane::platform::mapi::HRESULT shown =
-                orvane::AddressBookService(session).showDetails(entry);
+                orvane::AddressBookService(session).showDetails(entry, why);
             if (orvane::platform::mapi::SUCCEEDED(shown)) {
-                orvane::announceContactCard(address);
                 return nullptr;
             }
+            orvane::withdrawContactCard();
             if (orvane::MailweirError* missing = orvane::noCardProgram(shown)) {
                 return missing;
+            }
+            if (!why.empty()) {
+                return orvane::cardNotShown(std::move(why));
             }
         }
         if (!orvane::OutlookAutomation().displayContact(address, name)) {

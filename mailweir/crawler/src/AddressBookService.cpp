@@ -223,15 +223,22 @@ bool AddressBookService::addressMatches(const SBinary& entryId, const std::strin
     return false;
 }
 
-HRESULT AddressBookService::showDetails(const EntryIdBuffer& entryId) {
+HRESULT AddressBookService::showDetails(const EntryIdBuffer& entryId, std::u16string& why) {
+    why.clear();
     MapiRef<IAddrBook> book;
     HRESULT hr = session_->OpenAddressBook(0, nullptr, AB_NO_DIALOG, book.out());
     if (FAILED(hr)) {
         return hr;
     }
     ULONG_PTR window = 0;
-    return book->Details(&window, nullptr, nullptr, entryId.cb, entryId.lpb, nullptr, nullptr,
-                         nullptr, DIALOG_MODAL);
+    hr = book->Details(&window, nullptr, nullptr, entryId.cb, entryId.lpb, nullptr, nullptr,
+                       nullptr, DIALOG_MODAL);
+    MAPIBufferHolder<MAPIERROR> info;
+    if (FAILED(hr) && SUCCEEDED(session_->GetLastError(hr, 0, info.out())) &&
+        info.get() != nullptr && info->lpszError != nullptr) {
+        why = vestrel::fromNarrow(info->lpszError, vestrel::kEncodingUtf8);
+    }
+    return hr;
 }
 
 } // namespace orvane

@@ -1,8 +1,10 @@
 #include "orvane/mailweir/DesktopProgramError.h"
 
 #include <orvane/platform/mapi/MapiTypes.h>
+#include <orvane/platform/shell/OpenFailure.h>
 #include <orvane/platform/shell/TypeOpener.h>
 #include <utility>
+#include <vestrel/LocalizedError.h>
 
 namespace orvane {
 
@@ -40,6 +42,14 @@ MailweirError* noCardProgram(std::int32_t detailsResult) {
                                        wide(platform::shell::kContactCardType));
     }
     return nullptr;
+}
+
+MailweirError* cardNotShown(std::u16string why) {
+    auto* error = new MailweirError(errJNIOpenContactFailed);
+    error->setPreviousError(
+        vestrel::makeLocalizedError(platform::shell::kOpenFailurePackage, u"errCardNotShown",
+                                    u"^why^", vestrel::kSeverityError, {{u"why", std::move(why)}}));
+    return error;
 }
 
 } // namespace orvane

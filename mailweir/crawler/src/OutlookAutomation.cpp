@@ -272,6 +272,14 @@ void announce(const std::u16string& valueName, std::initializer_list<std::u16str
     attachments.setValue(valueName, registry::ValueType::binary, data);
 }
 
+// Takes an announcement back.
+void withdraw(const std::u16string& valueName) {
+    platform::registry::RegistryKey attachments;
+    if (openAnnouncements(attachments)) {
+        attachments.deleteValue(valueName);
+    }
+}
+
 } // namespace
 
 void announceAttachment(const std::u16string& cleanedName, const std::u16string& attachmentName,
@@ -290,6 +298,10 @@ void announceMessageCopy(const std::u16string& messageIdHex, const std::filesyst
 void announceContactCard(const std::u16string& address) {
     announce(wide(std::string(platform::shell::kContactCardCopyName)),
              {u"", u"", vestrel::makeSmtpUrl(address)});
+}
+
+void withdrawContactCard() {
+    withdraw(wide(std::string(platform::shell::kContactCardCopyName)));
 }
 
 bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16string& attachmentName,
@@ -354,10 +366,7 @@ bool OutlookAutomation::openAttachment(MAPIManager* manager, const std::u16strin
         const bool opened = client->openFile(path.string());
         if (!opened) {
             // Only an attachment that was opened stays announced.
-            platform::registry::RegistryKey attachments;
-            if (openAnnouncements(attachments)) {
-                attachments.deleteValue(cleaned);
-            }
+            withdraw(cleaned);
             outlookAgentLogger().warn(u"Cannot open the saved attachment " + cleaned);
         }
         return opened;

@@ -81,11 +81,13 @@ TEST_F(AddressBookServiceTest, ShowsDetailsOfAnEntryAndReportsFailures) {
     AddressBookService service(session_.get());
     EntryIdBuffer entry;
     ASSERT_EQ(entry.assign(static_cast<ULONG>(bob_.size()), bob_.data()), S_OK);
-    EXPECT_EQ(service.showDetails(entry), S_OK);
+    std::u16string why;
+    EXPECT_EQ(service.showDetails(entry, why), S_OK);
     EXPECT_EQ(provider_->addressBook().shownDetails(), std::vector<Bytes>{bob_});
 
     provider_->faults()->fail("IMAPISession::OpenAddressBook", MAPI_E_NO_ACCESS);
-    EXPECT_EQ(service.showDetails(entry), MAPI_E_NO_ACCESS);
+    EXPECT_EQ(service.showDetails(entry, why), MAPI_E_NO_ACCESS);
+    EXPECT_EQ(why, u"");
     EntryIdBuffer none;
     EXPECT_EQ(service.findEntryId(u"Bob Corp", u"bob@corp.example", none), MAPI_E_NO_ACCESS);
 }

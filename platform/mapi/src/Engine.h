@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -128,7 +129,9 @@ public:
     virtual HRESULT open(const Bytes& entryId, OpenedAddress& out) = 0;
     // The values of the one entry that the name stands for.
     virtual HRESULT resolve(const std::string& displayName, PropertyBag& out) = 0;
-    virtual HRESULT details(const Bytes& entryId) = 0;
+    // Shows the entry to the user; a failure says why in why, when the
+    // result alone cannot.
+    virtual HRESULT details(const Bytes& entryId, std::string& why) = 0;
 };
 
 class SessionBackend {
@@ -165,7 +168,29 @@ IMessage* newMessage(std::shared_ptr<MessageBackend> backend, Faults faults);
 IMAPIFolder* newFolder(std::shared_ptr<FolderBackend> backend, std::shared_ptr<StoreBackend> store,
                        Faults faults);
 IMsgStore* newStore(std::shared_ptr<StoreBackend> backend, Faults faults);
-IAddrBook* newAddressBook(std::shared_ptr<AddressBookBackend> backend, Faults faults);
+// What the last failed call of a session, or of an address book it opened,
+// told of its failure; the session's GetLastError reads it.
+class LastError {
+public:
+    void set(HRESULT result, std::string why) {
+        std::lock_guard lock(mutex_);
+        result_ = result;
+        why_ = std::move(why);
+    }
+    // The text kept for result; empty when it belongs to another result.
+    std::string textFor(HRESULT result) const {
+        std::lock_guard lock(mutex_);
+        return result == result_ ? why_ : std::string();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    HRESULT result_ = S_OK;
+    std::string why_;
+};
+
+IAddrBook* newAddressBook(std::shared_ptr<AddressBookBackend> backend, Faults faults,
+                          std::shared_ptr<LastError> lastError);
 IMAPISession* newSession(std::shared_ptr<SessionBackend> backend, Faults faults);
 IProfAdmin* newProfAdmin(std::vector<PropertyBag> profiles, Faults faults);
 

@@ -629,8 +629,10 @@ const SPropValue* displayNameOf(const ADRENTRY& entry) {
 
 class AddressBook : public PropObject<IAddrBook> {
 public:
-    AddressBook(std::shared_ptr<AddressBookBackend> backend, Faults faults)
-        : PropObject(std::move(faults)), backend_(std::move(backend)) {}
+    AddressBook(std::shared_ptr<AddressBookBackend> backend, Faults faults,
+                std::shared_ptr<LastError> lastError)
+        : PropObject(std::move(faults)), backend_(std::move(backend)),
+          lastError_(std::move(lastError)) {}
 
     HRESULT OpenEntry(ULONG cbEntryID, const BYTE* entryID, const IID* iid, ULONG, ULONG* objType,
                       IUnknown** object) override {
@@ -680,7 +682,12 @@ public:
         if (HRESULT hr = checkFault(faults(), "IAddrBook::Details", label()); FAILED(hr)) {
             return hr;
         }
-        return backend_->details(bytesOf(cbEntryID, entryID));
+        std::string why;
+        const HRESULT hr = backend_->details(bytesOf(cbEntryID, entryID), why);
+        if (FAILED(hr)) {
+            lastError_->set(hr, std::move(why));
+        }
+        return hr;
     }
 
 protected:
@@ -719,6 +726,7 @@ private:
     }
 
     std::shared_ptr<AddressBookBackend> backend_;
+    std::shared_ptr<LastError> lastError_;
 };
 
 class Session : public ComObject<IMAPISession> {
@@ -767,8 +775,7 @@ public:
             }
             std::string why;
             if (HRESULT hr = candidate->available(why); FAILED(hr)) {
-                std::lock_guard lock(lastErrorMutex_);
-                lastError_ = {hr, std::move(why)};
+                lastError_->set(hr, std::move(why));
                 return hr;
             }
             *store = newStore(candidate, faults_);
@@ -788,7 +795,7 @@ public:
         if (!book) {
             return MAPI_E_NO_SUPPORT;
         }
-        *addressBook = newAddressBook(std::move(book), faults_);
+        *addressBook = newAddressBook(std::move(book), faults_, lastError_);
         return S_OK;
     }
 
@@ -881,11 +888,10 @@ public:
             return MAPI_E_INVALID_PARAMETER;
         }
         *error = nullptr;
-        std::lock_guard lock(lastErrorMutex_);
-        if (lastError_.first != result || lastError_.second.empty()) {
+        const std::string text = lastError_->textFor(result);
+        if (text.empty()) {
             return S_OK;
         }
-        const std::string& text = lastError_.second;
         void* block = nullptr;
         if (HRESULT hr =
                 MAPIAllocateBuffer(static_cast<ULONG>(sizeof(MAPIERROR) + text.size() + 1), &block);
@@ -923,8 +929,8 @@ private:
     Faults faults_;
     std::string profile_;
     std::atomic<bool> loggedOff_{false};
-    std::mutex lastErrorMutex_;
-    std::pair<HRESULT, std::string> lastError_{S_OK, {}};
+    // Shared with the address books it opens.
+    std::shared_ptr<LastError> lastError_ = std::make_shared<LastError>();
 };
 
 class ProfAdmin : public ComObject<IProfAdmin> {
@@ -1010,8 +1016,9 @@ IMsgStore* newStore(std::shared_ptr<StoreBackend> backend, Faults faults) {
     return new Store(std::move(backend), std::move(faults));
 }
 
-IAddrBook* newAddressBook(std::shared_ptr<AddressBookBackend> backend, Faults faults) {
-    return new AddressBook(std::move(backend), std::move(faults));
+IAddrBook* newAddressBook(std::shared_ptr<AddressBookBackend> backend, Faults faults,
+                          std::shared_ptr<LastError> lastError) {
+    return new AddressBook(std::move(backend), std::move(faults), std::move(lastError));
 }
 
 IMAPISession* newSession(std::shared_ptr<SessionBackend> backend, Faults faults) {

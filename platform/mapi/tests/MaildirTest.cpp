@@ -4,6 +4,7 @@
 // and the settings and vCard files.
 
 #include "MaildirStore.h"
+#include "PrivateDesktop.h"
 #include "VCardBook.h"
 #include "orvane/platform/mapi/CrawlColumns.h"
 #include "orvane/platform/mapi/IAttach.h"
@@ -33,6 +34,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::platform::mapi::testing {
@@ -61,6 +63,7 @@ protected:
         profile.name = "Mail";
         profile.isDefault = true;
         profile.stores.push_back({"Mail", root_});
+        profile.addressBook = addressBook_;
         installProvider(std::make_shared<maildir::MaildirProvider>(
             std::vector<maildir::ProfileSetting>{profile}, looks_));
         MAPIINIT_0 init{MAPI_INIT_VERSION, MAPI_MULTITHREAD_NOTIFICATIONS};
@@ -141,6 +144,7 @@ protected:
     fs::path root_;
     // Where the store keeps its folders' looks; none when empty.
     fs::path looks_;
+    fs::path addressBook_;
     bool initialized_ = false;
     MapiRef<IMAPISession> session_;
     MapiRef<IMsgStore> store_;
@@ -904,6 +908,111 @@ TEST_F(MaildirTest, AStoreWhoseFolderIsMissingOrNoMaildirDoesNotOpenAndSaysWhich
         MAPIFreeBuffer(info);
         ASSERT_EQ(session_->GetLastError(S_OK, 0, &info), S_OK);
         EXPECT_EQ(info, nullptr) << "nothing to tell of another result";
+        TearDown();
+    }
+}
+
+// A person's card that the desktop did not show says why, as the session
+// tells it: the program the type's desktop entry names that is missing or
+// that failed, or xdg-open's own failure when the desktop tells no more.
+TEST_F(MaildirTest, ACardTheDesktopDoesNotShowSaysWhy) {
+    ASSERT_TRUE(fs::exists("/usr/bin/xdg-mime")) << "xdg-utils is not installed";
+    const std::string card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann Example\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n";
+    addressBook_ = temp_.path() / "contacts.vcf";
+    std::ofstream(addressBook_, std::ios::binary) << card;
+    struct Case {
+        const char* name;
+        const char* entry; // the desktop entry's Name and Exec for text/vcard; none when null
+        const char* exec;
+        int exitCode;    // xdg-open's
+        bool askDesktop; // xdg-mime can be asked
+        HRESULT expected;
+        std::vector<std::string> told; // what the session's last error says, each part
+    };
+    const Case cases[] = {
+        {"shown", "Ghost Editor", "/usr/bin/ghost-editor %f", 0, true, S_OK, {}},
+        {"program missing",
+         "Ghost Editor",
+         "/usr/bin/ghost-editor %f",
+         4,
+         true,
+         MAPI_E_CALL_FAILED,
+         {"Ghost Editor is not installed", "/usr/bin/ghost-editor", "text/vcard",
+          "xdg-mime default"}},
+        {"program failed",
+         "Failing Viewer",
+         "false %f",
+         4,
+         true,
+         MAPI_E_CALL_FAILED,
+         {"Failing Viewer (false)", "files of type text/vcard", "failed", "code 4"}},
+        {"helper failed",
+         "Failing Viewer",
+         "false %f",
+         1,
+         true,
+         MAPI_E_CALL_FAILED,
+         {"xdg-open could not open it", "code 1"}},
+        {"no program found",
+         nullptr,
+         nullptr,
+         3,
+         false,
+         MAPI_E_CALL_FAILED,
+         {"xdg-open could not open it", "found no program to open it with"}},
+        {"no program set", nullptr, nullptr, 0, true, E_NO_ASSOCIATION, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::shell::testing::PrivateDesktop desktop;
+        if (c.entry != nullptr) {
+            desktop.setDefault("text/vcard", "card-viewer.desktop", c.entry, c.exec);
+        }
+        desktop.fakeHelper("xdg-open", c.exitCode);
+        const std::string path = desktop.path("fake") + (c.askDesktop ? ":/usr/bin:/bin" : "");
+        const vestrel::testing::ScopedVariable searched("PATH", path.c_str());
+        start();
+        MapiRef<IAddrBook> book;
+        ASSERT_EQ(session_->OpenAddressBook(0, nullptr, AB_NO_DIALOG, book.out()), S_OK);
+        ADRLIST* list = nullptr;
+        ASSERT_EQ(allocateAdrList(1, &list), S_OK);
+        void* value = nullptr;
+        ASSERT_EQ(MAPIAllocateBuffer(sizeof(SPropValue), &value), S_OK);
+        list->aEntries[0].cValues = 1;
+        list->aEntries[0].rgPropVals = static_cast<SPropValue*>(value);
+        list->aEntries[0].rgPropVals[0].ulPropTag = PR_DISPLAY_NAME_A;
+        list->aEntries[0].rgPropVals[0].Value.lpszA = const_cast<char*>("Ann Example");
+        ASSERT_EQ(book->ResolveName(0, 0, nullptr, list), S_OK);
+        const SPropValue* id =
+            find(list->aEntries[0].rgPropVals, list->aEntries[0].cValues, PR_ENTRYID);
+        ASSERT_NE(id, nullptr);
+        const Bytes ann(id->Value.bin.lpb, id->Value.bin.lpb + id->Value.bin.cb);
+        FreePadrlist(list);
+
+        ULONG_PTR window = 0;
+        EXPECT_EQ(book->Details(&window, nullptr, nullptr, static_cast<ULONG>(ann.size()),
+                                ann.data(), nullptr, nullptr, nullptr, 0),
+                  c.expected);
+        MAPIERROR* info = nullptr;
+        ASSERT_EQ(session_->GetLastError(c.expected, 0, &info), S_OK);
+        const std::string told = info != nullptr ? info->lpszError : "";
+        MAPIFreeBuffer(info);
+        EXPECT_EQ(told.empty(), c.told.empty()) << told;
+        for (const std::string& part : c.told) {
+            EXPECT_NE(told.find(part), std::string::npos) << told << "\nlacks: " << part;
+        }
+        // The card went to xdg-open as a private copy, unless no program is
+        // set for cards.
+        std::ifstream handed(desktop.path("fake/arguments"));
+        std::string copy;
+        std::getline(handed, copy);
+        if (c.expected == E_NO_ASSOCIATION) {
+            EXPECT_EQ(copy, "");
+        } else {
+            EXPECT_EQ(fs::path(copy).filename(), "contact.vcf");
+        }
+        book.reset();
         TearDown();
     }
 }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kHeading = "orvane folder looks 1\n";
+constexpr std::string_view kHeading = "orvane folder looks 2\n";
 // Some file systems keep times to two seconds; a look this long after the
 // last change is sure to see the next one in the times.
 constexpr std::int64_t kTickNs = 2'000'000'000;
@@ -65,7 +65,15 @@ bool FolderLook::settled() const {
 }
 
 bool FolderLook::unchangedSince(const FolderLook& stored) const {
-    return stored.settled() && cur == stored.cur && fresh == stored.fresh;
+    return curUnchangedSince(stored) && freshUnchangedSince(stored);
+}
+
+bool FolderLook::curUnchangedSince(const FolderLook& stored) const {
+    return cur == stored.cur && stored.cur < stored.takenAt - kTickNs;
+}
+
+bool FolderLook::freshUnchangedSince(const FolderLook& stored) const {
+    return fresh == stored.fresh && stored.fresh < stored.takenAt - kTickNs;
 }
 
 bool FolderLook::earlierThan(const FolderLook& stored) const {
@@ -133,10 +141,13 @@ std::map<std::string, FolderLook> FolderLooks::parse(std::string_view text) {
         text.remove_prefix(std::min(end + 1, text.size()));
         FolderLook look;
         std::int64_t count = 0;
+        std::int64_t curCount = 0;
         if (readNumber(line, look.cur) && readNumber(line, look.fresh) &&
             readNumber(line, look.takenAt) && readNumber(line, look.newest) &&
-            readNumber(line, count) && count >= 0) {
+            readNumber(line, count) && readNumber(line, curCount) && 0 <= curCount &&
+            curCount <= count) {
             look.count = static_cast<std::uint64_t>(count);
+            look.curCount = static_cast<std::uint64_t>(curCount);
             looks[std::string(line)] = look;
         }
     }
@@ -146,8 +157,9 @@ std::map<std::string, FolderLook> FolderLooks::parse(std::string_view text) {
 std::string FolderLooks::format(const std::map<std::string, FolderLook>& looks) {
     std::string text(kHeading);
     for (const auto& [dir, look] : looks) {
-        for (const std::int64_t number : {look.cur, look.fresh, look.takenAt, look.newest,
-                                          static_cast<std::int64_t>(look.count)}) {
+        for (const std::int64_t number :
+             {look.cur, look.fresh, look.takenAt, look.newest,
+              static_cast<std::int64_t>(look.count), static_cast<std::int64_t>(look.curCount)}) {
             text.append(std::to_string(number)).push_back(' ');
         }
         text.append(dir).push_back('\n');

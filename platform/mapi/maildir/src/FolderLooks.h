@@ -24,8 +24,9 @@ struct FolderLook {
     // The newest time a listed message came into the folder, in seconds,
     // which a crawl that read the listing through stores as its time.
     std::int64_t newest = 0;
-    // The messages listed.
+    // The messages listed, and of them those in cur/.
     std::uint64_t count = 0;
+    std::uint64_t curCount = 0;
 
     // The directories' times as they are now, taken before their entries
     // are read, so that a change while they are read shows at the next look.
@@ -36,8 +37,11 @@ struct FolderLook {
     // so a change made in the tick of the look may leave them as they were.
     bool settled() const;
     // Nothing came, went or was renamed since the look stored: the times
-    // are the same, and the stored look was settled.
+    // are the same, and the stored look was settled. The same for cur/ and
+    // new/ alone.
     bool unchangedSince(const FolderLook& stored) const;
+    bool curUnchangedSince(const FolderLook& stored) const;
+    bool freshUnchangedSince(const FolderLook& stored) const;
     // A directory's time earlier than the stored look's: the clock was set
     // back, and a message's own times no longer tell whether it is new.
     bool earlierThan(const FolderLook& stored) const;
@@ -56,7 +60,7 @@ public:
     void keep(const std::string& dir, const FolderLook& look);
     bool kept() const { return !file_.empty(); }
 
-    // The file's text: a heading line, then one line a folder of five
+    // The file's text: a heading line, then one line a folder of six
     // numbers and its name. Lines that do not read so are left out.
     static std::map<std::string, FolderLook> parse(std::string_view text);
     static std::string format(const std::map<std::string, FolderLook>& looks);

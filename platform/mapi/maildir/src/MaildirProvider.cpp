@@ -45,9 +45,9 @@ public:
         return contacts_->resolve(displayName, out);
     }
     // A person met only in mail has no card to show.
-    HRESULT details(const Bytes& entryId) override {
+    HRESULT details(const Bytes& entryId, std::string& why) override {
         const auto card = cards_->cards.find(entryId);
-        return card == cards_->cards.end() ? MAPI_E_NO_SUPPORT : showContactCard(card->second);
+        return card == cards_->cards.end() ? MAPI_E_NO_SUPPORT : showContactCard(card->second, why);
     }
 
 private:

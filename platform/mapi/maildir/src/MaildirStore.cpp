@@ -199,10 +199,18 @@ FolderFiles filesOf(const std::vector<FileEntry>& listing) {
     return FolderFiles(places);
 }
 
+// Which of a folder's directories are read.
+constexpr unsigned kCur = 1;
+constexpr unsigned kNew = 2;
+
 // Calls visit(dirFd, sub, entry) for each message file of the folder's cur/
-// and then new/, in directory order.
-template <typename Visit> void forEachMessageFile(const fs::path& folder, const Visit& visit) {
+// and then new/ (those of subs), in directory order.
+template <typename Visit>
+void forEachMessageFile(const fs::path& folder, const Visit& visit, unsigned subs = kCur | kNew) {
     for (const char* sub : {"cur", "new"}) {
+        if ((subs & (sub[0] == 'c' ? kCur : kNew)) == 0) {
+            continue;
+        }
         platform::UniqueFd dirFd(
             ::open((folder / sub).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!dirFd) {
@@ -225,21 +233,25 @@ template <typename Visit> void forEachMessageFile(const fs::path& folder, const 
 // files of one message the later in name order is kept (one in new/ over
 // one in cur/), as the watch's index keeps it. With times, each file's is read through its own
 // directory, which costs a lookup of its name alone.
-std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false) {
+std::vector<FileEntry> listMessages(const fs::path& folder, bool withTimes = false,
+                                    unsigned subs = kCur | kNew) {
     std::vector<FileEntry> out;
-    forEachMessageFile(folder, [&](int dirFd, const char* sub, const dirent& entry) {
-        struct stat info {};
-        if (withTimes && ::fstatat(dirFd, entry.d_name, &info, 0) != 0) {
-            return; // gone since the directory was read
-        }
-        out.push_back(fileAt(std::string(sub) + "/" + entry.d_name));
-        if (withTimes) {
-            out.back().changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
-            out.back().changedNs =
-                std::max(info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
-                         info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec);
-        }
-    });
+    forEachMessageFile(
+        folder,
+        [&](int dirFd, const char* sub, const dirent& entry) {
+            struct stat info {};
+            if (withTimes && ::fstatat(dirFd, entry.d_name, &info, 0) != 0) {
+                return; // gone since the directory was read
+            }
+            out.push_back(fileAt(std::string(sub) + "/" + entry.d_name));
+            if (withTimes) {
+                out.back().changed = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+                out.back().changedNs =
+                    std::max(info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                             info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec);
+            }
+        },
+        subs);
     std::sort(out.begin(), out.end(), [](const FileEntry& a, const FileEntry& b) {
         return std::tie(a.unique, a.relative) < std::tie(b.unique, b.relative);
     });
@@ -410,19 +422,29 @@ public:
         const fs::path folder = folderPath(dir);
         const FolderLook now = FolderLook::take(folder);
         const std::optional<FolderLook> stored = looks_.find(dir);
-        // A crawl that read the last listing through stored its newest time.
-        if (after != nullptr && stored && now.unchangedSince(*stored) && stored->newest <= *after) {
+        // A crawl that read the last listing through stored its newest time;
+        // a directory as it was then holds what it held (new mail changes
+        // new/ alone, and cur/, which holds most of a folder, is not read).
+        const bool read = after != nullptr && stored && stored->newest <= *after;
+        const bool keepCur = read && now.curUnchangedSince(*stored);
+        const bool keepNew = read && now.freshUnchangedSince(*stored);
+        if (keepCur && keepNew) {
             return {};
         }
-        std::vector<FileEntry> files = listMessages(folder, true);
+        std::vector<FileEntry> files =
+            listMessages(folder, true, (keepCur ? 0 : kCur) | (keepNew ? 0 : kNew));
         if (after != nullptr && stored) {
             carryPastTime(files, *after, *stored, now);
         }
         FolderLook look = now;
-        look.count = files.size();
+        look.curCount = keepCur ? stored->curCount : 0;
+        look.count = keepCur ? stored->curCount : (keepNew ? stored->count - stored->curCount : 0);
+        look.newest = keepCur || keepNew ? stored->newest : 0;
         for (const FileEntry& file : files) {
             look.newest = std::max(look.newest, file.changed);
+            look.curCount += file.relative.compare(0, 4, "cur/") == 0 ? 1 : 0;
         }
+        look.count += files.size();
         // A crawl stores no time later than the second before it looked,
         // so that what comes in that second is read by the next one.
         look.newest = std::min(look.newest, now.takenAt / 1'000'000'000 - 1);
@@ -491,6 +513,15 @@ public:
     // is found by listing again.
     HRESULT openMessageFile(const std::string& dir, const std::string& unique, FileEntry& found,
                             platform::UniqueFd& fd) {
+        // A message in new/ has no flags yet: its file is found by its name
+        // alone, and a catch-up reading new mail needs no folder's index.
+        if (!indexed(dir)) {
+            fd.reset(::open((folderPath(dir) / "new" / unique).c_str(), O_RDONLY | O_CLOEXEC));
+            if (fd) {
+                found = fileAt("new/" + unique);
+                return S_OK;
+            }
+        }
         std::string place = placeOf(dir, unique);
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1) {
@@ -556,6 +587,11 @@ private:
     ParsedMessages parsed_;
     std::uint64_t hash_ = 0;
     FolderLooks looks_;
+
+    bool indexed(const std::string& dir) {
+        std::lock_guard lock(filesLock_);
+        return files_.count(dir) != 0;
+    }
 
     std::string placeOf(const std::string& dir, const std::string& unique) {
         indexWatched(dir);

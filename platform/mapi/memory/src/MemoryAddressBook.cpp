@@ -94,7 +94,7 @@ public:
         return S_OK;
     }
 
-    HRESULT details(const Bytes& entryId) override {
+    HRESULT details(const Bytes& entryId, std::string&) override {
         engine::OpenedAddress entry;
         if (HRESULT hr = open(entryId, entry); FAILED(hr)) {
             return hr;

@@ -31,6 +31,18 @@ final class AttachmentFolders {
         return Path.of(tmp != null && tmp.startsWith("/") ? tmp : "/tmp");
     }
 
+    /**
+     * Whether the file lies in a folder made for a copy handed to a program (an opened attachment,
+     * a message's or a person's copy), by the folder's name wherever the temporary folder was then:
+     * such a copy is its item's, never a file of its own.
+     */
+    static boolean holdsCopy(Path file) {
+        Path folder = file.getParent();
+        Path name = folder == null ? null : folder.getFileName();
+        return name != null && name.toString().length() == PREFIX.length() + 6
+            && name.toString().startsWith(PREFIX);
+    }
+
     /** Removes the stale folders; how many went. */
     static int removeStale(Path temporary, Instant now) throws IOException {
         int removed = 0;

@@ -112,9 +112,12 @@ final class Database implements AutoCloseable {
      * call works, and alone while the transaction ends. Taken after the lock, never before it.
      */
     private final ReentrantLock writer = new ReentrantLock(true);
-    /** Each reading thread's connection, opened as it first reads; all of them, to be closed. */
-    private final ThreadLocal<Reader> readers = new ThreadLocal<>();
-    private final java.util.List<Reader> allReaders = new java.util.ArrayList<>();
+    /**
+     * The reading connections no read uses now, each kept for the next; a read that finds none
+     * opens one. Threads come and go (the server's idle workers end), the connections stay few.
+     */
+    private final java.util.ArrayDeque<Reader> idleReaders = new java.util.ArrayDeque<>();
+    private boolean closed;
     /** The connection this thread's read is under way on, or null. */
     private final ThreadLocal<Reader> reading = new ThreadLocal<>();
     private final Map<String, PreparedStatement> statements = new HashMap<>();
@@ -286,26 +289,26 @@ final class Database implements AutoCloseable {
     }
 
     /**
-     * Runs work that only reads the store on this thread's connection of its own, in a
-     * transaction of its own: it reads the store as last committed, whole, and waits neither for
-     * the lock nor for a writer's transaction. Within a call, or for a store in memory, it runs
-     * as part of the call (a call reads what it wrote itself).
+     * Runs work that only reads the store on a reading connection no other read uses meanwhile,
+     * in a transaction of its own: it reads the store as last committed, whole, and waits neither for
+     * the lock nor for a writer's transaction. Within a call, on the gathering's thread, or for a
+     * store in memory, it runs as a call (a writer reads what it wrote itself, committed or not).
      */
     <T> T read(Work<T> work) throws ServerFault {
-        if (file == null || lock.isHeldByCurrentThread() || writer.isHeldByCurrentThread()) {
+        if (file == null || gatherer == Thread.currentThread() || lock.isHeldByCurrentThread()
+            || writer.isHeldByCurrentThread()) {
             return call(work);
         }
-        Reader r = readers.get();
+        Reader r;
+        synchronized (idleReaders) {
+            r = idleReaders.pollFirst();
+        }
         if (r == null) {
             try {
                 r = Reader.open(file);
             } catch (SQLException e) {
                 System.err.println("orvane-standin: reading on the writing connection: " + e.getMessage());
                 return call(work);
-            }
-            readers.set(r);
-            synchronized (allReaders) {
-                allReaders.add(r);
             }
         }
         reading.set(r);
@@ -317,10 +320,22 @@ final class Database implements AutoCloseable {
         } finally {
             reading.remove();
             r.end();
+            release(r);
         }
     }
 
-    /** A reading thread's connection: it refuses writes, and keeps its statements. */
+    /** Keeps a reading connection for the next read, or closes it once the store is closed. */
+    private void release(Reader r) {
+        synchronized (idleReaders) {
+            if (!closed) {
+                idleReaders.addFirst(r);
+                return;
+            }
+        }
+        r.close();
+    }
+
+    /** A reading connection: it refuses writes, and keeps its statements. */
     private static final class Reader {
         private final Connection connection;
         private final Map<String, PreparedStatement> statements = new HashMap<>();
@@ -559,9 +574,10 @@ final class Database implements AutoCloseable {
         try {
             commitPending();
             dropStatements();
-            synchronized (allReaders) {
-                allReaders.forEach(Reader::close);
-                allReaders.clear();
+            synchronized (idleReaders) {
+                closed = true;
+                idleReaders.forEach(Reader::close);
+                idleReaders.clear();
             }
             connection.close();
         } catch (SQLException e) {

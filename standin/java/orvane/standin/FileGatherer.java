@@ -69,7 +69,10 @@ final class FileGatherer {
         state.agents.endTroll(agentUrl, failure);
     }
 
-    /** The documents the library reports, each once, in its order; only those that are still there. */
+    /**
+     * The documents the library reports, each once, in its order; only those that are still there,
+     * and never a copy that was handed to a program (the desktop lists those as used like any file).
+     */
     private static List<String> recentFiles() {
         Set<String> found = new LinkedHashSet<>();
         FileAgentWin agent = new FileAgentWin() {
@@ -84,7 +87,8 @@ final class FileGatherer {
         agent.getRecentFiles(1970, 0, 1, 0, 0, 0);
         List<String> present = new ArrayList<>();
         for (String target : found) {
-            if (Files.isRegularFile(Path.of(target))) {
+            Path path = Path.of(target);
+            if (Files.isRegularFile(path) && !AttachmentFolders.holdsCopy(path)) {
                 present.add(target);
             }
         }

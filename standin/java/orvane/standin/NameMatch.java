@@ -39,11 +39,6 @@ final class NameMatch {
 
     String wanted() { return wanted; }
 
-    /** Whether the typed text is the noun's whole name or address. */
-    boolean isWholeNameOf(Map<String, Object> noun) {
-        return wanted.equals(key(noun.get("Name"))) || wanted.equals(key(noun.get("EmailAddress")));
-    }
-
     /** The time that orders equal matches, as sortable text; empty when the noun has none. */
     static String recency(Nouns.Legend legend, Map<String, Object> noun) {
         Object time = switch (legend) {

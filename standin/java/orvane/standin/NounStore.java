@@ -2,11 +2,8 @@ package orvane.standin;
 
 import java.sql.ResultSet;
 import java.sql.SQLException;
-import java.util.ArrayDeque;
 import java.util.ArrayList;
-import java.util.Deque;
 import java.util.HashMap;
-import java.util.Iterator;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -30,8 +27,6 @@ public final class NounStore {
 
     private record Stored(long id, Map<String, Object> noun) {}
 
-    /** How many of the items last opened a name is looked up among first. */
-    static final int OPENED_KEPT = 16;
     /**
      * How many people a gathering keeps at hand, those met last. A mailbox's senders and
      * recipients number in the thousands, the most frequent few thousand in most of its messages;
@@ -62,8 +57,6 @@ public final class NounStore {
     private final Database db;
     private final Map<String, Map<String, Object>> plugins = new LinkedHashMap<>();
     private String activeUrl;
-    /** The URLs of the items last opened for the user, the newest first. */
-    private final Deque<String> opened = new ArrayDeque<>();
     /** The people the gathering under way stored or met, by URL, the least recently met first. */
     private final Map<String, Stored> gathered = new LinkedHashMap<>(16, 0.75f, true) {
         private static final long serialVersionUID = 1L;
@@ -82,7 +75,6 @@ public final class NounStore {
         db.run(() -> {
             deleteAll();
             plugins.clear();
-            opened.clear();
             return null;
         });
     }
@@ -166,8 +158,8 @@ public final class NounStore {
     /**
      * Makes the noun active (adding it when unknown); answers the stored noun and whether it
      * changed. A noun with a name and no URL is a name typed in place of an item, or the name a
-     * window shows: an item last opened by exactly that name, else the best stored match becomes
-     * active, unchanged. An empty name (Enter on an empty box) is an item with nothing known about
+     * window shows that tells no path: the best stored match becomes active, unchanged (an item
+     * opened from a legend is never taken by a name: the window of its copy names it by its URL). An empty name (Enter on an empty box) is an item with nothing known about
      * it: no stored item stays active, and the noun is answered as it came.
      */
     public Map<String, Object> setActive(Map<String, Object> noun, boolean[] changed) throws ServerFault {
@@ -183,26 +175,11 @@ public final class NounStore {
             });
         }
         return db.call(() -> {
-            Stored stored = match != null ? nameMatch(match, typed) : store(noun, true);
+            Stored stored = match != null ? bestMatch(match, typed) : store(noun, true);
             String url = Nouns.requireUrl(stored.noun(), "active noun");
             changed[0] = !url.equals(activeUrl);
             activeUrl = url;
             return stored.noun();
-        });
-    }
-
-    /**
-     * An item was opened for the user: the window of its copy names it by name, and that name
-     * stands for this item before any other of the same name.
-     */
-    public void noteOpened(String url) {
-        db.run(() -> {
-            opened.remove(url);
-            opened.addFirst(url);
-            while (opened.size() > OPENED_KEPT) {
-                opened.removeLast();
-            }
-            return null;
         });
     }
 
@@ -510,19 +487,6 @@ public final class NounStore {
             write(stored.id(), merged);
         }
         return stored;
-    }
-
-    /** An item last opened by exactly this name, else the best match of all. */
-    private Stored nameMatch(NameMatch match, String typed) throws ServerFault, SQLException {
-        for (Iterator<String> it = opened.iterator(); it.hasNext();) {
-            Stored item = find(it.next());
-            if (item == null) {
-                it.remove();
-            } else if (match.isWholeNameOf(item.noun())) {
-                return item;
-            }
-        }
-        return bestMatch(match, typed);
     }
 
     /**

@@ -57,7 +57,6 @@ public final class VovavAroziMethods {
         t.put("openNoun", (OwnTransactions) p -> {
             Map<String, Object> noun = nouns.get(single(p));
             opener.open(noun);
-            nouns.noteOpened(Nouns.url(noun));
             return true;
         });
         t.put("syncNoun", p -> {

@@ -39,7 +39,8 @@ public:
     // halving, so a text of any length costs a few measurements.
     void fitWithEllipsis(std::u16string& text, int width) const;
     // Cuts text to what fits into rect (at least one line high; rect grows
-    // to that) and returns the number of characters that fit.
+    // to that) and returns the number of characters that fit. These three
+    // wrap only the shown part of text (shownPart).
     int fitTextToLines(std::u16string& text, Rect& rect) const;
     // The height of text wrapped to rect's width.
     int measureTextHeight(std::u16string_view text, const Rect& rect) const;

@@ -36,7 +36,9 @@ public:
     // name and address match; MAPI_E_NOT_FOUND when there is none.
     mapi::HRESULT findEntryId(const std::u16string& name, const std::u16string& address,
                               EntryIdBuffer& out);
-    mapi::HRESULT showDetails(const EntryIdBuffer& entryId);
+    // The entry shown to the user; a failure that its result alone does not
+    // explain says why in why, as the session tells it, else why is empty.
+    mapi::HRESULT showDetails(const EntryIdBuffer& entryId, std::u16string& why);
 
 private:
     mapi::HRESULT resolvePath(const std::string& name, const std::string& address,

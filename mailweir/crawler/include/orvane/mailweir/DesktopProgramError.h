@@ -21,4 +21,8 @@ MailweirError* noDesktopProgramForType(std::u16string does, std::u16string type)
 // a program for text/vcard); null for any other result.
 MailweirError* noCardProgram(std::int32_t detailsResult);
 
+// "Orvane failed to open the person.", caused by why: the address book's
+// own words on why the desktop did not show the card.
+MailweirError* cardNotShown(std::u16string why);
+
 } // namespace orvane

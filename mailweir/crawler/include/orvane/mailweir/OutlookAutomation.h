@@ -51,6 +51,8 @@ void announceAttachment(const std::u16string& cleanedName, const std::u16string&
 // shows its copy.
 void announceMessageCopy(const std::u16string& messageIdHex, const std::filesystem::path& copy);
 void announceContactCard(const std::u16string& address);
+// A card that was not shown is no longer announced.
+void withdrawContactCard();
 // Hex entry identifiers from outside: even length and hex digits only.
 bool isHexEntryId(std::u16string_view text);
 

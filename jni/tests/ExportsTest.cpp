@@ -95,6 +95,7 @@ const std::vector<Library>& libraries() {
           "Java_com_vestrel_outlook_OutlookAgent_isAttachmentValid",
           "Java_com_vestrel_outlook_OutlookAgent_syncMail",
           "Java_com_vestrel_outlook_OutlookAgent_syncMailThread",
+          "Java_com_vestrel_outlook_OutlookAgent_awaitNewMail",
           "Java_com_vestrel_outlook_OutlookAgent_threadIdle",
           "Java_com_vestrel_outlook_OutlookAgent_deinitSyncNewMail",
           "Java_com_vestrel_outlook_OutlookAgent_clearSyncNewMailCache",

@@ -24,10 +24,12 @@ constexpr const char* autoCreateArchive = "-XX:+AutoCreateSharedArchive";
 // An idle server's runtime wakes only when there is work: by default it
 // looks four times a second whether idle monitors need freeing and once a
 // second for tables to clean, which outweighs everything the idle server
-// does itself. Once a minute is when the runtime frees idle monitors in any
-// case.
+// does itself. It also frees idle monitors once a minute however few are in
+// use, which wakes its monitor and VM threads some ten times; every five
+// minutes is often enough for the few an idle server leaves.
 constexpr const char* diagnosticOptions = "-XX:+UnlockDiagnosticVMOptions";
 constexpr const char* rareDeflationChecks = "-XX:AsyncDeflationInterval=60000";
+constexpr const char* rareGuaranteedDeflation = "-XX:GuaranteedAsyncDeflationInterval=300000";
 constexpr const char* rareCleanupChecks = "-XX:ServiceThreadCleanupInterval=60000";
 // The release whose runtime knows the cleanup interval (checked; earlier
 // releases may, and are left their default).
@@ -59,8 +61,9 @@ JavaParameters JavaParameters::buildJavaParameters(const Input& input) {
                   " " + quietArchive);
     }
     if (!input.stop && input.runtimeRelease >= minimumRelease) {
-        p.add({diagnosticOptions, rareDeflationChecks},
-              std::string(" ") + diagnosticOptions + " " + rareDeflationChecks);
+        p.add({diagnosticOptions, rareDeflationChecks, rareGuaranteedDeflation},
+              std::string(" ") + diagnosticOptions + " " + rareDeflationChecks + " " +
+                  rareGuaranteedDeflation);
         if (input.runtimeRelease >= cleanupIntervalRelease) {
             p.add({rareCleanupChecks}, std::string(" ") + rareCleanupChecks);
         }

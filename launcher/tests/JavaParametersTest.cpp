@@ -73,10 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
             {.classPath = "/s/lib/a.jar", .home = "/s", .lib = "/s/lib", .runtimeRelease = 17},
             {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
              "-XX:+ExitOnOutOfMemoryError", "-XX:+UnlockDiagnosticVMOptions",
-             "-XX:AsyncDeflationInterval=60000", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
-             "-Daltlogging=1", "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
+             "-XX:AsyncDeflationInterval=60000", "-XX:GuaranteedAsyncDeflationInterval=300000",
+             "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s", "-Daltlogging=1",
+             "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
             "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError"
             " -XX:+UnlockDiagnosticVMOptions -XX:AsyncDeflationInterval=60000"
+            " -XX:GuaranteedAsyncDeflationInterval=300000"
             " -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
             " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},
         ParametersCase{
@@ -89,12 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
             {"-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC",
              "-XX:+ExitOnOutOfMemoryError", "-XX:SharedArchiveFile=/s/work/classes.jsa",
              "-XX:+AutoCreateSharedArchive", "-Xlog:cds*=off", "-XX:+UnlockDiagnosticVMOptions",
-             "-XX:AsyncDeflationInterval=60000", "-XX:ServiceThreadCleanupInterval=60000", "-cp",
-             "/s/lib/a.jar", "-Dtomcat.home=/s", "-Daltlogging=1", "-Djava.library.path=/s/lib",
-             "org.apache.tomcat.startup.Tomcat"},
+             "-XX:AsyncDeflationInterval=60000", "-XX:GuaranteedAsyncDeflationInterval=300000",
+             "-XX:ServiceThreadCleanupInterval=60000", "-cp", "/s/lib/a.jar", "-Dtomcat.home=/s",
+             "-Daltlogging=1", "-Djava.library.path=/s/lib", "org.apache.tomcat.startup.Tomcat"},
             "-Xmx64m -Xms8m -XX:-ShrinkHeapInSteps -XX:+UseSerialGC -XX:+ExitOnOutOfMemoryError"
             " -XX:SharedArchiveFile=\"/s/work/classes.jsa\" -XX:+AutoCreateSharedArchive"
             " -Xlog:cds*=off -XX:+UnlockDiagnosticVMOptions -XX:AsyncDeflationInterval=60000"
+            " -XX:GuaranteedAsyncDeflationInterval=300000"
             " -XX:ServiceThreadCleanupInterval=60000"
             " -cp \"/s/lib/a.jar\" -Dtomcat.home=\"/s\" -Daltlogging=1"
             " -Djava.library.path=\"/s/lib\" org.apache.tomcat.startup.Tomcat"},

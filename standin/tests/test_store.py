@@ -811,8 +811,9 @@ class CrawlTest(MaildirCase):
 
 
 class KeptMailTest(MaildirCase):
-    """Mail that meets a full disk, a file dated in the future, a move while the server is down, or a
-    mistyped folder in the mail profile; the Inbox holds three of Ann's to begin with."""
+    """Mail that comes to an idle server, meets a full disk, a file dated in the future, a move while the
+    server is down, or a mistyped folder in the mail profile; the Inbox holds three of Ann's to begin
+    with."""
     MESSAGES = 3
 
     CARL = ("carl@example.org", "Carl Example")
@@ -828,6 +829,14 @@ class KeptMailTest(MaildirCase):
             return set(self.messages_of(v, *self.CARL))
         except KeyError:  # a fault: the server cannot make him active
             return set()
+
+    def test_mail_delivered_to_an_idle_server_arrives_each_time_and_the_server_stops(self):
+        server = self.gathered()
+        # Between deliveries the new-mail sync sleeps until the store's watch wakes it.
+        for count in (1, 2):
+            self.deliver_from_carl(count - 1, 1)
+            eventually(lambda n=count: len(self.carls(server.v)) == n, "the new mail arrives")
+        server.stop()
 
     def test_mail_delivered_to_a_full_disk_is_stored_once_there_is_room_and_none_is_lost_by_a_restart(self):
         self.small_disk("16m")

@@ -13,6 +13,7 @@
 #include "orvane/mailweir/OutlookAutomation.h"
 #include "vestrel/NounUrl.h"
 
+#include <chrono>
 #include <mutex>
 #include <orvane/bridge/LogErrorReporter.h>
 #include <orvane/platform/mapi/IMAPISession.h>
@@ -282,6 +283,16 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_syncMailThread(JNIE
         // Drains under the global lock.
         return Mailweir::syncNewMail();
     });
+}
+
+// The sync's thread sleeps here, holding no lock, until there is mail to
+// sync; nothing is thrown.
+JNIEXPORT jboolean JNICALL Java_com_vestrel_outlook_OutlookAgent_awaitNewMail(
+    JNIEnv*, jobject, jlong longestMillis, jlong whileKeptMillis) {
+    return Mailweir::awaitNewMail(std::chrono::milliseconds(longestMillis),
+                                  std::chrono::milliseconds(whileKeptMillis))
+               ? JNI_TRUE
+               : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_deinitSyncNewMail(JNIEnv* env,

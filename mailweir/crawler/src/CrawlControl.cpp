@@ -8,9 +8,11 @@
 #include "orvane/mailweir/MailClientControl.h"
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MailweirError.h"
+#include "orvane/mailweir/NewMailSignal.h"
 #include "orvane/mailweir/NewMailSync.h"
 #include "orvane/mailweir/UnstoredMail.h"
 
+#include <algorithm>
 #include <memory>
 #include <orvane/server/EmailAgent.h>
 #include <vestrel/NounUrl.h>
@@ -348,6 +350,9 @@ vestrel::BaseError* Mailweir::deinitSyncNewMail() {
             crawler().newMailSync->unregisterStores();
             crawler().newMailSync.reset();
         }
+        // Whether or not anything was recorded, a sync waiting for it looks
+        // again: the agent is stopping, or will register anew.
+        NewMailSignal::instance().raise();
         return nullptr;
     });
 }
@@ -355,6 +360,18 @@ vestrel::BaseError* Mailweir::deinitSyncNewMail() {
 vestrel::BaseError* Mailweir::syncNewMail() {
     std::lock_guard lock(crawler().lock);
     return crawler().newMailSync ? crawler().newMailSync->syncMail() : nullptr;
+}
+
+bool Mailweir::awaitNewMail(std::chrono::milliseconds longest,
+                            std::chrono::milliseconds whileKept) {
+    try {
+        if (UnstoredMail::instance().size() > 0) {
+            longest = std::min(longest, whileKept);
+        }
+        return NewMailSignal::instance().wait(longest);
+    } catch (...) {
+        return false;
+    }
 }
 
 void Mailweir::clearSyncNewMailCache() {

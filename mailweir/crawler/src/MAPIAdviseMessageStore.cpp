@@ -2,6 +2,7 @@
 
 #include "orvane/mailweir/MailweirError.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "orvane/mailweir/NewMailSignal.h"
 
 #include <orvane/platform/mapi/IMAPIFolder.h>
 #include <orvane/platform/mapi/IMAPIProp.h>
@@ -90,9 +91,12 @@ void MAPIAdviseMessageStore::onObjectChanged(const OBJECT_NOTIFICATION& notifica
     }
     urls.push_back(
         vestrel::makeMessageUrl(entryIdText(notification.cbEntryID, notification.lpEntryID)));
-    std::lock_guard lock(recordLock_);
-    auto& cache = draining_ ? pendingCache_ : mainCache_;
-    cache.insert(urls.begin(), urls.end());
+    {
+        std::lock_guard lock(recordLock_);
+        auto& cache = draining_ ? pendingCache_ : mainCache_;
+        cache.insert(urls.begin(), urls.end());
+    }
+    NewMailSignal::instance().raise();
 }
 
 std::u16string MAPIAdviseMessageStore::entryIdText(ULONG cb, const BYTE* entryId) {

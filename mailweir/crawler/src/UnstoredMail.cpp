@@ -1,5 +1,7 @@
 #include "orvane/mailweir/UnstoredMail.h"
 
+#include "orvane/mailweir/NewMailSignal.h"
+
 namespace orvane {
 
 UnstoredMail& UnstoredMail::instance() {
@@ -9,8 +11,18 @@ UnstoredMail& UnstoredMail::instance() {
 
 void UnstoredMail::add(const std::u16string& url, const std::u16string& folderPath,
                        const vestrel::DateTime& created) {
-    std::lock_guard lock(mutex_);
-    entries_[url] = Entry{folderPath, created};
+    bool first = false;
+    {
+        std::lock_guard lock(mutex_);
+        first = entries_.empty();
+        entries_[url] = Entry{folderPath, created};
+    }
+    // The sync may be asleep until the next change; from now on it offers the
+    // kept mail again every few seconds. Only the first wakes it, so a sync
+    // that fails again does not wake itself at once.
+    if (first) {
+        NewMailSignal::instance().raise();
+    }
 }
 
 void UnstoredMail::remove(const std::u16string& url) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <orvane/platform/mapi/IMessage.h>
@@ -184,6 +185,25 @@ TEST_F(MaildirCrawlTest, ACrawlAndTheMailThatFollowsReachTheServer) {
         }
     }
     EXPECT_EQ(opened, (std::multiset<std::u16string>{u"Fresh", u"Plans"}));
+}
+
+// The sync sleeps until the store's watch records a change: mail delivered
+// on disk wakes it, and the one sync that follows brings that mail.
+TEST_F(MaildirCrawlTest, MailDeliveredOnDiskWakesTheSleepingSync) {
+    ASSERT_EQ(crawl({u"Mailbox/Inbox"}).size(), 3u);
+    ASSERT_FALSE(HasFailure());
+    // What the crawl left is taken first, so only the delivery can wake it.
+    Mailweir::awaitNewMail(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    auto woken = std::async(std::launch::async, [] {
+        return Mailweir::awaitNewMail(std::chrono::hours(1), std::chrono::hours(1));
+    });
+    write("", "tmp/1006.M1P1.host", "From: dan@example.org\nSubject: Fresh\n\nNew.\n");
+    fs::rename(root_ / "tmp/1006.M1P1.host", root_ / "new/1006.M1P1.host");
+    ASSERT_TRUE(woken.get());
+    ASSERT_EQ(Mailweir::syncNewMail(), nullptr);
+    ASSERT_EQ(proxy_->synced().size(), 1u);
+    ASSERT_EQ(proxy_->synced()[0].size(), 1u);
+    EXPECT_EQ(subjectOf(proxy_->synced()[0][0]), u"Fresh");
 }
 
 // A first crawl's folders are the Inbox and Sent of the profile's default

@@ -2,9 +2,13 @@
 
 #include "orvane/mailweir/Mailweir.h"
 #include "orvane/mailweir/MapiPropertyHelpers.h"
+#include "orvane/mailweir/UnstoredMail.h"
 #include "support/CrawlCoreFixture.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <set>
 #include <thread>
 #include <vestrel/NounUrl.h>
@@ -154,6 +158,57 @@ TEST_F(NewMailSyncTest, MailArrivingDuringSyncsIsDeliveredExactlyOnce) {
     for (const Bytes& id : ids) {
         EXPECT_EQ(delivered.count(urlOf(id)), 1u);
     }
+}
+
+// The sync sleeps until there is something to sync. Each cause wakes it,
+// whether it comes while the sync waits or just before; nothing else does.
+TEST_F(NewMailSyncTest, TheSyncSleepsUntilMailIsRecordedKeptOrNoLongerFollowed) {
+    using std::chrono::hours;
+    using std::chrono::milliseconds;
+    start({u"Mailbox/Inbox"});
+    MemoryMessage& message = inbox_->addMessage("m");
+    const auto followed = [] { ASSERT_EQ(Mailweir::initSyncNewMail(), nullptr); };
+    const struct {
+        const char* cause;
+        std::function<void()> before;
+        std::function<void()> act;
+    } causes[] = {
+        {"a message recorded", followed, [&] { created(*mailbox_, *inbox_, message.entryId()); }},
+        {"the first message kept", followed,
+         [] { UnstoredMail::instance().add(u"outlook:/AA", u"Mailbox/Inbox", {}); }},
+        {"following new mail stopped", followed, [] { Mailweir::deinitSyncNewMail(); }},
+        {"stopped when nothing was followed", [] { Mailweir::deinitSyncNewMail(); },
+         [] { Mailweir::deinitSyncNewMail(); }},
+    };
+    for (const auto& [cause, before, act] : causes) {
+        for (const bool whileWaiting : {true, false}) {
+            SCOPED_TRACE(std::string(cause) + (whileWaiting ? ", while waiting" : ", before"));
+            UnstoredMail::instance().clear();
+            before();
+            Mailweir::awaitNewMail(milliseconds(0), milliseconds(0)); // what came before
+            ASSERT_FALSE(Mailweir::awaitNewMail(milliseconds(0), milliseconds(0)));
+            if (!whileWaiting) {
+                act();
+            }
+            auto woken = std::async(std::launch::async,
+                                    [] { return Mailweir::awaitNewMail(hours(1), hours(1)); });
+            if (whileWaiting) {
+                act();
+            }
+            EXPECT_TRUE(woken.get());
+            EXPECT_FALSE(Mailweir::awaitNewMail(milliseconds(0), milliseconds(0)))
+                << "the wake is taken once";
+        }
+    }
+
+    // While kept mail waits the sync looks again after a short while; a
+    // second kept message does not wake it at once, so a sync that fails
+    // again does not spin.
+    UnstoredMail::instance().add(u"outlook:/AA", u"Mailbox/Inbox", {});
+    ASSERT_TRUE(Mailweir::awaitNewMail(milliseconds(0), milliseconds(0)));
+    UnstoredMail::instance().add(u"outlook:/BB", u"Mailbox/Inbox", {});
+    EXPECT_FALSE(Mailweir::awaitNewMail(hours(1), milliseconds(0)));
+    UnstoredMail::instance().clear();
 }
 
 } // namespace

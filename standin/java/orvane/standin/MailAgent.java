@@ -13,10 +13,16 @@ import java.util.Set;
 /**
  * The e-mail agent when the mail agent's native library is there: its troll crawls the user's
  * mail stores through the library, and new mail reaches the server through the library's
- * new-mail sync, checked every few seconds.
+ * new-mail sync, which sleeps until the store watches record a change.
  */
 final class MailAgent extends OutlookAgent {
-    static final long SYNC_INTERVAL_MILLIS = 2000;
+    /** How often mail the server could not store is offered again. */
+    static final long KEPT_MAIL_RETRY_MILLIS = 2000;
+    /**
+     * A round now and then even when no mail comes, so that the mail client's coming and going is
+     * followed; rare enough that an idle server hardly wakes for it.
+     */
+    static final long QUIET_ROUND_MILLIS = 60_000;
     static final String TROLL_FOLDERS = "TrollFolders";
     static final String TROLL_PROFILE = "TrollProfile";
 
@@ -97,8 +103,11 @@ final class MailAgent extends OutlookAgent {
 
     void stop() {
         stopping = true;
-        synchronized (syncLock) {
-            syncLock.notifyAll();
+        try {
+            // Nothing more is recorded, which wakes the sync from its wait.
+            deinitSyncNewMail();
+        } catch (Exception | UnsatisfiedLinkError e) {
+            System.err.println("orvane-standin: the new-mail watch does not end: " + e);
         }
     }
 
@@ -301,12 +310,8 @@ final class MailAgent extends OutlookAgent {
             } catch (Exception | UnsatisfiedLinkError e) {
                 System.err.println("orvane-standin: new-mail sync: " + e);
             }
-            synchronized (syncLock) {
-                try {
-                    syncLock.wait(SYNC_INTERVAL_MILLIS);
-                } catch (InterruptedException e) {
-                    return;
-                }
+            if (!stopping) {
+                awaitNewMail(QUIET_ROUND_MILLIS, KEPT_MAIL_RETRY_MILLIS);
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "orvane/mailweir/CrawlStatus.h"
 #include "orvane/mailweir/CrawlerProxy.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <orvane/server/FolderRecord.h>
@@ -67,6 +68,13 @@ struct Mailweir {
     // forgets what was recorded.
     static vestrel::BaseError* syncNewMail();
     static void clearSyncNewMailCache();
+    // Sleeps until there is something for syncNewMail: a store recorded a
+    // change, the first message the server could not store was kept, or
+    // deinitSyncNewMail was called; at most longest, and at most whileKept
+    // while kept mail waits to be offered again. True when woken by one of
+    // those.
+    static bool awaitNewMail(std::chrono::milliseconds longest,
+                             std::chrono::milliseconds whileKept);
 
     // For the agent's status and for tests.
     static int userCount();

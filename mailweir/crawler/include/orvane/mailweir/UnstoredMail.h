@@ -3,8 +3,8 @@
 // Messages the server could not store (a full disk, a store that refuses
 // writes). Each is handed to the server again with every new-mail sync until
 // it is stored or gone, and no folder's stored time may pass the earliest of
-// its own, so that a catch-up after a restart finds them as well. Safe to use
-// from any thread.
+// its own, so that a catch-up after a restart finds them as well. The first
+// one kept raises the new-mail signal. Safe to use from any thread.
 
 #include <cstddef>
 #include <map>

@@ -48,6 +48,13 @@ public class OutlookAgent {
     // New mail, properties and folder contents.
     public native String[] syncMail(String[] messageUrls);
     public native void syncMailThread();
+    /**
+     * Sleeps until there is mail for syncMailThread (a store recorded a change, the first message
+     * the server could not store was kept, or deinitSyncNewMail was called), at most
+     * longestMillis, and at most whileKeptMillis while kept mail waits to be offered again. True
+     * when woken by one of those.
+     */
+    public native boolean awaitNewMail(long longestMillis, long whileKeptMillis);
     public native int threadIdle();
     public native void deinitSyncNewMail();
     public native void clearSyncNewMailCache();

@@ -1,0 +1,27 @@
+#include "orvane/mailweir/NewMailSignal.h"
+
+namespace orvane {
+
+NewMailSignal& NewMailSignal::instance() {
+    static NewMailSignal signal;
+    return signal;
+}
+
+void NewMailSignal::raise() {
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = true;
+    }
+    raised_.notify_all();
+}
+
+bool NewMailSignal::wait(std::chrono::milliseconds longest) {
+    std::unique_lock lock(mutex_);
+    if (!raised_.wait_for(lock, longest, [this] { return pending_; })) {
+        return false;
+    }
+    pending_ = false;
+    return true;
+}
+
+} // namespace orvane

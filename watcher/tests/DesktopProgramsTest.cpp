@@ -521,7 +521,9 @@ protected:
             << "at-spi2-core is missing: scripts/setup.sh installs scripts/packages.txt";
         startSessionBus(true);
         bridge_ = std::make_unique<ScopedVariable>("NO_AT_BRIDGE", nullptr);
-        DesktopProgramsTest::SetUp();
+        // The bus is up before orvhelper starts, so the tabs' own start of
+        // it after orvhelper is passed over on purpose.
+        DesktopProgramsTest::SetUp(); // NOLINT(bugprone-parent-virtual-call)
     }
     void TearDown() override {
         DesktopTabsTest::TearDown();

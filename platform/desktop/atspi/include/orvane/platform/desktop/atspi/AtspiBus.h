@@ -21,8 +21,6 @@ public:
 
     std::unique_ptr<AccessibleDialog> findDialog(std::uint32_t process,
                                                  std::u16string_view title) override;
-    int fd() const override;
-    void dispatch() override;
 
 private:
     struct Connection;

@@ -22,13 +22,7 @@ namespace orvane::platform::shell {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-// xdg-open and xdg-email normally end once the program has started; a
-// slower one is taken as started.
-constexpr auto kHelperPatience = 10s;
-// xdg-mime reads a few small settings files; a slower answer is no answer.
-constexpr auto kQueryPatience = 10s;
 constexpr std::size_t kLongestAnswer = 4096;
 constexpr std::u16string_view kPackage = kOpenFailurePackage;
 // Debian's xdg-utils exit codes.
@@ -37,7 +31,8 @@ constexpr int kProgramFailedCode = 4;
 
 // xdg-mime's answer to a query, its first line without blanks; nothing
 // when it cannot be asked.
-std::optional<std::string> askXdgMime(const std::vector<std::string>& arguments) {
+std::optional<std::string> askXdgMime(const std::vector<std::string>& arguments,
+                                      std::chrono::milliseconds patience) {
     const std::optional<fs::path> query = process::findProgram("xdg-mime");
     if (!query) {
         return std::nullopt;
@@ -46,7 +41,7 @@ std::optional<std::string> askXdgMime(const std::vector<std::string>& arguments)
     options.standardInput = process::Stream::null;
     options.standardError = process::Stream::null;
     process::ProgramOutput answer;
-    if (process::runForOutput(*query, arguments, options, kQueryPatience, kLongestAnswer, answer) ||
+    if (process::runForOutput(*query, arguments, options, patience, kLongestAnswer, answer) ||
         answer.status != process::ExitStatus{false, 0}) {
         return std::nullopt;
     }
@@ -58,8 +53,8 @@ std::optional<std::string> askXdgMime(const std::vector<std::string>& arguments)
 
 // The file's type as xdg-mime tells it ("text/plain; charset=..." gives
 // "text/plain"); empty when it cannot be told.
-std::string fileType(const std::string& path) {
-    std::optional<std::string> type = askXdgMime({"query", "filetype", path});
+std::string fileType(const std::string& path, std::chrono::milliseconds patience) {
+    std::optional<std::string> type = askXdgMime({"query", "filetype", path}, patience);
     if (!type) {
         return {};
     }
@@ -149,7 +144,7 @@ void readEntry(const fs::path& file, DesktopProgram& program) {
 }
 
 // What went wrong once the helper ended with status, asked of the desktop.
-void explain(OpenFailure& failure, bool isFile) {
+void explain(OpenFailure& failure, bool isFile, std::chrono::milliseconds patience) {
     const process::ExitStatus& status = *failure.status;
     failure.cause = OpenFailure::Cause::helperFailed;
     if (!status.signalled && status.code == kFileMissingCode && isFile) {
@@ -157,12 +152,12 @@ void explain(OpenFailure& failure, bool isFile) {
         return;
     }
     if (failure.type.empty() && isFile) {
-        failure.type = fileType(failure.target);
+        failure.type = fileType(failure.target, patience);
     }
     if (failure.type.empty()) {
         return;
     }
-    std::optional<DesktopProgram> program = desktopProgramFor(failure.type);
+    std::optional<DesktopProgram> program = desktopProgramFor(failure.type, patience);
     if (!program) {
         return;
     }
@@ -208,8 +203,9 @@ std::u16string helperVerdict(const process::ExitStatus& status) {
 
 } // namespace
 
-std::optional<DesktopProgram> desktopProgramFor(const std::string& mimeType) {
-    std::optional<std::string> entry = askXdgMime({"query", "default", mimeType});
+std::optional<DesktopProgram> desktopProgramFor(const std::string& mimeType,
+                                                std::chrono::milliseconds patience) {
+    std::optional<std::string> entry = askXdgMime({"query", "default", mimeType}, patience);
     if (!entry) {
         return std::nullopt;
     }
@@ -230,7 +226,7 @@ std::optional<DesktopProgram> desktopProgramFor(const std::string& mimeType) {
 }
 
 OpenFailure handToDesktop(const char* helper, const std::string& target, std::string type,
-                          bool isFile) {
+                          bool isFile, std::chrono::milliseconds patience) {
     OpenFailure failure;
     failure.helper = helper;
     failure.target = target;
@@ -249,14 +245,14 @@ OpenFailure handToDesktop(const char* helper, const std::string& target, std::st
         failure.cause = OpenFailure::Cause::noHelper;
         return failure;
     }
-    failure.status = running.waitFor(kHelperPatience);
+    failure.status = running.waitFor(patience);
     if (!failure.status) {
         // In a session of its own, what it starts outlives the system.
         std::thread([still = std::move(running)]() mutable { still.wait(); }).detach();
         return failure;
     }
     if (*failure.status != process::ExitStatus{false, 0}) {
-        explain(failure, isFile);
+        explain(failure, isFile, patience);
     }
     return failure;
 }

@@ -7,6 +7,7 @@
 #include "vestrel/TextEncoding.h"
 #include "vestrel/testing/ScopedVariable.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using Cause = OpenFailure::Cause;
 using testing::PrivateDesktop;
+
+// The verdict is what is tested: on a loaded machine Debian's shell-script
+// helpers may take far longer than the patience a user's click gets.
+constexpr std::chrono::minutes kUnhurried{10};
 using vestrel::testing::ScopedVariable;
 
 // The desktops a failure is explained against: the type's program is one
@@ -153,7 +158,7 @@ TEST(OpenFailureTest, EachFailureOfTheHelpersSaysWhatFailedAndWhy) {
         const std::string path = desktop.path("fake") + ":/usr/bin:/bin";
         const ScopedVariable searched("PATH", c.exitCode >= 0 ? path.c_str() : "/nonexistent");
         const OpenFailure failure =
-            handToDesktop(c.helper, target, isFile ? "" : kMailtoType, isFile);
+            handToDesktop(c.helper, target, isFile ? "" : kMailtoType, isFile, kUnhurried);
         EXPECT_EQ(failure.cause, c.cause);
         const std::string told = messageOf(failure);
         for (const std::string& part : c.told) {
@@ -185,7 +190,7 @@ TEST(OpenFailureTest, DebiansHelpersNameTheMissingProgram) {
         std::ofstream(file) << "plain words\n";
         configure(desktop, Setting::ghost, isFile ? "text/plain" : kMailtoType);
         const OpenFailure failure = handToDesktop(helper, isFile ? file : "ann@example.org",
-                                                  isFile ? "" : kMailtoType, isFile);
+                                                  isFile ? "" : kMailtoType, isFile, kUnhurried);
         ASSERT_TRUE(failure.status.has_value());
         EXPECT_EQ(failure.status->code, 4);
         EXPECT_EQ(failure.cause, Cause::programMissing);

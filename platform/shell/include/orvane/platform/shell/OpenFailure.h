@@ -11,6 +11,7 @@
 // XDG_DATA_HOME and XDG_DATA_DIRS, and the program its Exec line starts.
 // Errors are the foundation's: openFailureError makes the one a user sees.
 
+#include <chrono>
 #include <optional>
 #include <orvane/platform/process/Process.h>
 #include <string>
@@ -32,6 +33,11 @@ inline constexpr std::u16string_view kFileMissingId = u"errOpenedFileMissing";
 inline constexpr const char* kDesktopMailer = "xdg-email";
 inline constexpr const char* kMailtoType = "x-scheme-handler/mailto";
 
+// How long the desktop's helpers are waited for: xdg-open and xdg-email
+// normally end once the program has started, so a slower one is taken as
+// started, and a slower xdg-mime answer is no answer.
+inline constexpr std::chrono::milliseconds kDesktopPatience{10'000};
+
 // The program the desktop's settings name for a type.
 struct DesktopProgram {
     std::string entry; // the desktop file's name; empty when none is set for the type
@@ -43,7 +49,9 @@ struct DesktopProgram {
 
 // xdg-mime's default for the type, looked up as xdg-open looks it up;
 // nothing when xdg-mime cannot be asked (not installed, failing, too slow).
-std::optional<DesktopProgram> desktopProgramFor(const std::string& mimeType);
+std::optional<DesktopProgram>
+desktopProgramFor(const std::string& mimeType,
+                  std::chrono::milliseconds patience = kDesktopPatience);
 
 // Why the desktop did not open an item; cause none when it did (or was
 // still at it when the wait ended).
@@ -69,11 +77,12 @@ struct OpenFailure {
 // Hands target to helper (kDesktopOpener or kDesktopMailer) as its one
 // argument, started as the user's own program, and waits for its verdict;
 // a helper still running after the wait counts as started and is reaped
-// in the background. A file (isFile) that is not there is not handed over.
+// in the background; patience is that wait, and each question to
+// xdg-mime's. A file (isFile) that is not there is not handed over.
 // type: the MIME type the desktop opens target by; for a file left empty,
 // it is asked of xdg-mime when a failure needs explaining.
 OpenFailure handToDesktop(const char* helper, const std::string& target, std::string type,
-                          bool isFile);
+                          bool isFile, std::chrono::milliseconds patience = kDesktopPatience);
 
 // The error the user is told for a failure, saying what failed and why
 // with the program's and the type's names; null for none.

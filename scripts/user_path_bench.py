@@ -37,6 +37,8 @@ sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
 OWNER = "owner@large.example"
+# A sender of the generated mailbox, whose short legend is shown between the owner's two.
+OTHER = "person1@large.example"
 AGENT = "agent:outlook"
 SCREEN = (1280, 800)
 # Where the frame's parts lie below its client area's top, in pixels.
@@ -397,60 +399,82 @@ class Bench:
                     raise
                 time.sleep(0.2)
         orvane = pid_of(self.build / "orvane")
-        x, y, w, h = desktop.geometry(window)
-        # Below the menu the toolbar ends in the combo box's edit field, right-aligned; the
-        # message list and the status line with its count and progress fill the rest.
-        # The combo box's edit field; a window still busy with its start may miss the first click
-        # and keys, so the name is typed again until the field shows it.
-        field = (x + w // 2, y + TOOLBAR_MIDDLE - 8, w // 2 - 30, 16)
-        empty = display.pixels(field)
-        for attempt in range(5):
-            desktop.xdotool("mousemove", "--sync", str(x + w - 150), str(y + TOOLBAR_MIDDLE), "click", "1")
-            desktop.xdotool("key", "ctrl+a")
-            desktop.xdotool("type", "--delay", "0", OWNER)
-            typed = time.monotonic() + 10
-            while display.pixels(field) == empty and time.monotonic() < typed:
-                time.sleep(0.05)
-            if display.pixels(field) != empty:
-                break
-        else:
-            raise RuntimeError("the name typed never showed in the combo box")
-        rows = (x, y + LIST_TOP, w, h - LIST_TOP)
+        screen = Screen(desktop, display, desktop.geometry(window), orvane)
+        screen.type(OWNER)
         if self.shots:
             display.save_png(self.shots / f"user-path-{messages}-typed.png")
-        before = display.pixels(rows)
         rss_before = rss_mib(orvane)
         cpu_before = cpu_seconds(orvane)
         minute = load()
-        display.press(0xFF0D)  # Return
+        first, settled, peak = screen.show()
+        if self.shots:
+            display.save_png(self.shots / f"user-path-{messages}-settled.png")
+        cpu = cpu_seconds(orvane) - cpu_before  # the quiet wait costs the window nothing
+        # The same legend shown again, warm: another person's legend between, then the owner's.
+        screen.type(OTHER)
+        screen.show()
+        screen.type(OWNER)
+        _, settled_warm, _ = screen.show()
+        port = int(pathlib.Path(user.port_file).read_text().split()[0])
+        fetch_first, fetch_all, fetched_rows, parts = Fetch(port, env).legend()
+        return {"first": first, "settled": settled, "settled_warm": settled_warm, "fetch_first": fetch_first,
+                "fetch": fetch_all, "rows": fetched_rows, "parts": parts, "rss_before": rss_before,
+                "rss_peak": peak, "cpu": cpu, "load": minute, "load_after": load()}
+
+
+class Screen:
+    """The main window's combo box and message list as a user works them."""
+
+    def __init__(self, desktop, display, geometry, orvane):
+        self.desktop = desktop
+        self.display = display
+        self.orvane = orvane
+        x, y, w, h = geometry
+        self.click = (x + w - 150, y + TOOLBAR_MIDDLE)
+        # Below the menu the toolbar ends in the combo box's edit field, right-aligned; the
+        # message list and the status line with its count and progress fill the rest.
+        self.field = (x + w // 2, y + TOOLBAR_MIDDLE - 8, w // 2 - 30, 16)
+        self.rows = (x, y + LIST_TOP, w, h - LIST_TOP)
+
+    def type(self, name):
+        """Types name into the combo box's edit field; a window still busy with its start may miss
+        the first click and keys, so the name is typed again until the field shows a change."""
+        before = self.display.pixels(self.field)
+        for attempt in range(5):
+            self.desktop.xdotool("mousemove", "--sync", str(self.click[0]), str(self.click[1]), "click", "1")
+            self.desktop.xdotool("key", "ctrl+a")
+            self.desktop.xdotool("type", "--delay", "0", name)
+            typed = time.monotonic() + 10
+            while self.display.pixels(self.field) == before and time.monotonic() < typed:
+                time.sleep(0.05)
+            if self.display.pixels(self.field) != before:
+                return
+        raise RuntimeError(f"{name} typed never showed in the combo box")
+
+    def show(self):
+        """Presses Return and reads the list back until it is still: the first change, the last
+        (settled), both in seconds after Return, and the program's peak resident memory meanwhile."""
+        before = self.display.pixels(self.rows)
+        peak = rss_mib(self.orvane)
+        self.display.press(0xFF0D)  # Return
         start = time.monotonic()
         first = None
         last_change = start
-        peak = rss_before
         shown = before
         while True:
             now = time.monotonic()
-            current = display.pixels(rows)
-            peak = max(peak, rss_mib(orvane))
+            current = self.display.pixels(self.rows)
+            peak = max(peak, rss_mib(self.orvane))
             if current != shown:
                 shown = current
                 last_change = now
                 if first is None:
                     first = now - start
             if first is not None and now - last_change > QUIET:
-                break
+                return first, last_change - start, peak
             if now - start > PATIENCE:
                 raise RuntimeError("the legend did not settle")
             time.sleep(0.005)
-        settled = last_change - start
-        if self.shots:
-            display.save_png(self.shots / f"user-path-{messages}-settled.png")
-        cpu = cpu_seconds(orvane) - cpu_before - QUIET * 0  # the quiet wait costs the window nothing
-        port = int(pathlib.Path(user.port_file).read_text().split()[0])
-        fetch_first, fetch_all, fetched_rows, parts = Fetch(port, env).legend()
-        return {"first": first, "settled": settled, "fetch_first": fetch_first, "fetch": fetch_all,
-                "rows": fetched_rows, "parts": parts, "rss_before": rss_before, "rss_peak": peak,
-                "cpu": cpu, "load": minute, "load_after": load()}
 
 
 def main():
@@ -474,7 +498,8 @@ def main():
                   f"{r['settled']:.2f} s ({r['rows']} nouns in {r['parts']} parts); no-window fetch "
                   f"from a server serving it first {r['cold']:.2f} s (first part {1000 * r['cold_first']:.0f} ms), "
                   f"ratio {r['settled'] / r['cold']:.2f}; again, warm, {r['fetch']:.2f} s (first part "
-                  f"{1000 * r['fetch_first']:.0f} ms), ratio {r['settled'] / r['fetch']:.2f}; orvane {r['rss_before']:.0f} MiB before, peak "
+                  f"{1000 * r['fetch_first']:.0f} ms), ratio {r['settled'] / r['fetch']:.2f}; shown again, warm, settled "
+                  f"{r['settled_warm']:.2f} s, the first {r['settled'] / r['settled_warm']:.2f} times it; orvane {r['rss_before']:.0f} MiB before, peak "
                   f"{r['rss_peak']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
                   flush=True)
 

@@ -222,6 +222,14 @@ final class Database implements AutoCloseable {
      * or another thread's call writes.
      */
     <T> T call(Work<T> work) throws ServerFault {
+        if (reading.get() != null) {
+            // Work of a read: on its reading connection, which refuses writes, outside the lock.
+            try {
+                return work.run();
+            } catch (SQLException e) {
+                throw new Failure(e);
+            }
+        }
         try {
             return locked(work);
         } finally {
@@ -317,6 +325,9 @@ final class Database implements AutoCloseable {
         } catch (SQLException e) {
             r.dropStatements();
             throw new Failure(e);
+        } catch (Failure e) {
+            r.dropStatements();
+            throw e;
         } finally {
             reading.remove();
             r.end();

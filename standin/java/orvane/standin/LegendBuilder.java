@@ -60,6 +60,7 @@ public final class LegendBuilder {
     private long nextFetchId = 1;
     private final Map<Long, Fetch> fetches = new LinkedHashMap<>();
     private long keptBytes;
+    private volatile boolean asked;
 
     /** Parts of partSize nouns of each legend; growing, only the first has that size. */
     public LegendBuilder(NounStore store, int partSize, boolean growing) {
@@ -75,8 +76,19 @@ public final class LegendBuilder {
         growing = newGrowing;
     }
 
+    /** A builder of its own with this one's part sizes, sharing none of its fetches. */
+    synchronized LegendBuilder twin() { return new LegendBuilder(store, partSize, growing); }
+
+    /** Whether a legend was asked of this builder since it was made. */
+    boolean asked() { return asked; }
+
     public synchronized Map<String, Object> firstPart() {
-        Map<String, Object> active = store.active();
+        asked = true;
+        return firstPartOf(store.active());
+    }
+
+    /** The first part of the legend of active, a stored noun, or of none when it is null. */
+    synchronized Map<String, Object> firstPartOf(Map<String, Object> active) {
         if (active == null) {
             Map<String, Object> part = emptyPart();
             part.remove("ActiveNoun");
@@ -99,6 +111,7 @@ public final class LegendBuilder {
     }
 
     public synchronized Map<String, Object> morePart(String request) throws ServerFault {
+        asked = true;
         long id;
         int index;
         try {

@@ -349,6 +349,26 @@ public final class NounStore {
     }
 
     /**
+     * The noun related most often among the latest relations made (at most latest of them), the
+     * one with the longest legend as far as they tell; null when nothing is related. Reads only
+     * those relations, however many are stored.
+     */
+    public Map<String, Object> mostRelatedOfLatest(int latest) {
+        return db.run(() -> {
+            String sql = "SELECT n FROM (SELECT source AS n FROM (SELECT source FROM relations ORDER BY seq DESC LIMIT ?1)"
+                         + " UNION ALL SELECT destination FROM (SELECT destination FROM relations ORDER BY seq DESC"
+                         + " LIMIT ?1)) GROUP BY n ORDER BY count(*) DESC, n LIMIT 1";
+            Long id = db.queryLong(sql, latest);
+            if (id == null) {
+                return null;
+            }
+            try (ResultSet r = db.bind("SELECT body FROM nouns WHERE id = ?", id).executeQuery()) {
+                return r.next() ? decode(r.getBytes(1)) : null;
+            }
+        });
+    }
+
+    /**
      * The stored nouns of ids, in that order, each with the relations that tie it to the noun self
      * under "HowRelated.tmp"; null in place of an id no longer stored. Two queries, however many.
      */

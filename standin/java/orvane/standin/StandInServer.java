@@ -85,6 +85,9 @@ public final class StandInServer {
         }, "standin-secret"));
         s.endpoint.start();
         s.state.signals.announceReady();
+        if (options.dataFolder != null) {
+            LegendWarmUp.start(s.state);
+        }
         return s;
     }
 

@@ -1,0 +1,102 @@
+package orvane.standin;
+
+import java.nio.charset.StandardCharsets;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * Once, as the server starts, the first parts of one long legend built and written as answers,
+ * and thrown away: the first legend a user asks for after a start is then served by compiled code
+ * as a later one is, not by the interpreter while the compilers catch up. It reads on reading
+ * connections of its own, outside the store's lock, for a legend of its own, so that no call ever
+ * waits for it; and it stops once a legend is asked of the server, which then warms what it needs
+ * itself. It touches neither the active noun nor the legends handed out.
+ */
+final class LegendWarmUp implements Runnable {
+    /**
+     * Nouns it serves: enough for every step of a part to run thousands of times, so that each is
+     * compiled, yet a fraction of a second's work.
+     */
+    static final int NOUNS = 20000;
+    /** The latest relations whose most related noun it takes, the owner of a mailbox as a rule. */
+    static final int LATEST_RELATIONS = 2000;
+
+    private final ServerState state;
+    private final int nouns;
+    private int served;
+
+    LegendWarmUp(ServerState state, int nouns) {
+        this.state = state;
+        this.nouns = nouns;
+    }
+
+    /** Runs it on a thread of its own that does not keep the server from ending. */
+    static void start(ServerState state) {
+        Thread t = new Thread(new LegendWarmUp(state, NOUNS), "standin-warm-up");
+        t.setDaemon(true);
+        t.start();
+    }
+
+    /** Nouns it served so far. */
+    int served() { return served; }
+
+    @Override
+    public void run() {
+        try {
+            warmUp();
+        } catch (ServerFault | XmlRpcCodec.MalformedCall | RuntimeException e) {
+            // A store closed or reset under it: there is nothing left to warm.
+        }
+    }
+
+    private void warmUp() throws ServerFault, XmlRpcCodec.MalformedCall {
+        LegendBuilder real = state.legend;
+        if (real.asked()) {
+            return;
+        }
+        Map<String, Object> noun = state.db.read(() -> state.nouns.mostRelatedOfLatest(LATEST_RELATIONS));
+        if (noun == null) {
+            return;
+        }
+        LegendBuilder own = real.twin();
+        // Written into room taken as a call's answer takes it, from a budget of its own.
+        MemoryBudget budget = new MemoryBudget(HttpEndpoint.MAX_ANSWER_BYTES);
+        Map<String, Object> part = state.db.read(() -> own.firstPartOf(noun));
+        while (true) {
+            Map<String, Object> answer = new LinkedHashMap<>();
+            answer.put("success", part);
+            try (AnswerRoom room = new AnswerRoom(budget, HttpEndpoint.MAX_ANSWER_BYTES, HttpEndpoint.ANSWER_WAIT_MILLIS)) {
+                XmlRpcCodec.writeResponse(answer, room);
+            }
+            served += count(part);
+            String next = (String) part.get("HasMoreData");
+            if (next.isEmpty() || served >= nouns || real.asked()) {
+                return;
+            }
+            // Each further part is asked as a client asks it, so that reading calls is warmed too.
+            String asked = requestIn(XmlRpcCodec.parseCall(moreCall(next)));
+            part = state.db.read(() -> own.morePart(asked));
+        }
+    }
+
+    /** The call for the part after request, as a client writes it. */
+    private static byte[] moreCall(String request) {
+        return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<methodCall>\r\n<methodName>"
+                + Dispatcher.INTERFACE_PREFIX + "getMoreLegendData</methodName>\r\n<params>\r\n<param><value><string>"
+                + request + "</string></value></param>\r\n</params>\r\n</methodCall>\r\n")
+            .getBytes(StandardCharsets.UTF_8);
+    }
+
+    private static String requestIn(XmlRpcCodec.MethodCall call) {
+        return (String) call.params().get(0);
+    }
+
+    private static int count(Map<String, Object> part) {
+        int count = 0;
+        for (String list : new String[] {"Messages", "Files", "People"}) {
+            count += ((List<?>) part.get(list)).size();
+        }
+        return count;
+    }
+}

@@ -403,23 +403,44 @@ class Bench:
         screen.type(OWNER)
         if self.shots:
             display.save_png(self.shots / f"user-path-{messages}-typed.png")
+        server = self.server_pid(user)
         rss_before = rss_mib(orvane)
         cpu_before = cpu_seconds(orvane)
+        server_before = cpu_seconds(server)
         minute = load()
         first, settled, peak = screen.show()
         if self.shots:
             display.save_png(self.shots / f"user-path-{messages}-settled.png")
         cpu = cpu_seconds(orvane) - cpu_before  # the quiet wait costs the window nothing
+        server_cpu = cpu_seconds(server) - server_before
         # The same legend shown again, warm: another person's legend between, then the owner's.
         screen.type(OTHER)
         screen.show()
         screen.type(OWNER)
+        cpu_before = cpu_seconds(orvane)
+        server_before = cpu_seconds(server)
         _, settled_warm, _ = screen.show()
+        cpu_warm = cpu_seconds(orvane) - cpu_before
+        server_cpu_warm = cpu_seconds(server) - server_before
         port = int(pathlib.Path(user.port_file).read_text().split()[0])
         fetch_first, fetch_all, fetched_rows, parts = Fetch(port, env).legend()
         return {"first": first, "settled": settled, "settled_warm": settled_warm, "fetch_first": fetch_first,
                 "fetch": fetch_all, "rows": fetched_rows, "parts": parts, "rss_before": rss_before,
-                "rss_peak": peak, "cpu": cpu, "load": minute, "load_after": load()}
+                "rss_peak": peak, "cpu": cpu, "cpu_warm": cpu_warm, "server_cpu": server_cpu,
+                "server_cpu_warm": server_cpu_warm, "load": minute, "load_after": load()}
+
+    @staticmethod
+    def server_pid(user):
+        """The run's data server: the Java process with the run's data folder."""
+        marker = f"XDG_DATA_HOME={pathlib.Path(user.data).parent}".encode()
+        for entry in pathlib.Path("/proc").iterdir():
+            try:
+                if entry.name.isdigit() and (entry / "comm").read_text().strip() == "java" \
+                        and marker in (entry / "environ").read_bytes().split(b"\0"):
+                    return int(entry.name)
+            except OSError:
+                pass
+        raise RuntimeError("no data server for the run")
 
 
 class Screen:
@@ -499,7 +520,9 @@ def main():
                   f"from a server serving it first {r['cold']:.2f} s (first part {1000 * r['cold_first']:.0f} ms), "
                   f"ratio {r['settled'] / r['cold']:.2f}; again, warm, {r['fetch']:.2f} s (first part "
                   f"{1000 * r['fetch_first']:.0f} ms), ratio {r['settled'] / r['fetch']:.2f}; shown again, warm, settled "
-                  f"{r['settled_warm']:.2f} s, the first {r['settled'] / r['settled_warm']:.2f} times it; orvane {r['rss_before']:.0f} MiB before, peak "
+                  f"{r['settled_warm']:.2f} s, the first {r['settled'] / r['settled_warm']:.2f} times it (processor time: "
+                  f"orvane {r['cpu']:.2f} then {r['cpu_warm']:.2f} s, data server {r['server_cpu']:.2f} then "
+                  f"{r['server_cpu_warm']:.2f} s); orvane {r['rss_before']:.0f} MiB before, peak "
                   f"{r['rss_peak']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
                   flush=True)
 

@@ -6,8 +6,10 @@
 #include "orvane/model/WireText.h"
 #include "vestrel/TextEncoding.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace orvane::app {
@@ -101,8 +103,8 @@ private:
 };
 
 DMUI_CLegendListData::DMUI_CLegendListData(const DMUI_CLegendListData& other)
-    : expanded(other.expanded), textHeight(other.textHeight), nameWidth(other.nameWidth),
-      needsMeasure(other.needsMeasure), held_(other.held_) {
+    : held_(other.held_), textHeight(other.textHeight), nameWidth(other.nameWidth),
+      expanded(other.expanded), needsMeasure(other.needsMeasure) {
     if (held_ != nullptr) {
         held_->retain();
     }
@@ -208,6 +210,23 @@ std::u16string DMUI_CLegendListData::nounString(const char* key) const {
     const std::optional<std::string> bytes =
         packedNoun ? packedNoun->stringMember(key) : std::nullopt;
     return bytes ? fromCarriedUtf8(*bytes) : std::u16string();
+}
+
+std::int64_t DMUI_CLegendListData::nounInt64(const char* key) const {
+    if (held_ == nullptr) {
+        return 0;
+    }
+    if (held_->noun || !held_->packed) {
+        return held_->noun ? held_->noun->getInt64Property(key) : 0;
+    }
+    const std::optional<PackedNoun> packedNoun = packed();
+    return packedNoun ? packedNoun->int64Property(key) : 0;
+}
+
+std::int16_t DMUI_CLegendListData::pixels(int measure) {
+    return static_cast<std::int16_t>(std::clamp<int>(measure,
+                                                     std::numeric_limits<std::int16_t>::min(),
+                                                     std::numeric_limits<std::int16_t>::max()));
 }
 
 void DMUI_CLegendListData::packNoun() {

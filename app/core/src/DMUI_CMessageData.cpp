@@ -93,7 +93,9 @@ void DMUI_CMessageData::setPackedNoun(const PackedNoun& packed) {
 
 void DMUI_CMessageData::readMessage(std::u16string_view subject, std::u16string_view sender,
                                     std::u16string_view body, const vestrel::DateTime& date) {
-    keepTexts({subject, sender});
+    // A mailbox has a few thousand senders for hundreds of thousands of
+    // messages.
+    keepTexts({subject, sender}, 1);
     if (std::u16string cleaned = cleanPreviewText(body); !cleaned.empty()) {
         texts().body = std::move(cleaned);
     }

@@ -134,6 +134,37 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     }
 }
 
+// The sender is kept once for every row that has it: rows with the same
+// sender and rows with others each read their own, whatever its characters
+// and length, packed or not, and so do copies.
+TEST_F(ListItemTest, RowsKeepingASenderOnceEachReadTheirOwn) {
+    const std::u16string senders[] = {
+        u"Person 112", u"Person 113",
+        u"",           u"J\u00fcrgen \U0001F600",
+        u"person 112", std::u16string(500, u's'),
+    };
+    const auto subject = [](std::size_t i) {
+        return u"subject " + std::u16string(1, static_cast<char16_t>(u'a' + i));
+    };
+    std::vector<std::unique_ptr<DMUI_CLegendListData>> rows;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(senders); ++i) {
+            auto noun = makeMessage(subject(i), senders[i], {2026, 11, 25, 22, 45, 0}, u"plan", 20);
+            auto row = std::make_unique<DMUI_CMessageData>(noun.get());
+            if (round > 0) {
+                row->packNoun();
+            }
+            rows.push_back(round == 2 ? row->clone() : std::move(row));
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = static_cast<const DMUI_CMessageData&>(*rows[i]);
+        const std::size_t c = i % std::size(senders);
+        EXPECT_EQ(row.getSender(), senders[c]) << i;
+        EXPECT_EQ(row.getSubject(), subject(c)) << i;
+    }
+}
+
 TEST_F(ListItemTest, AMessageGivesBackTheDateItsNounHolds) {
     const vestrel::DateTime cases[] = {
         {2026, 11, 25, 22, 45, 59}, {},

@@ -53,8 +53,10 @@ public:
     std::int64_t nounInt64(const char* key) const;
     // Keeps the texts with the noun, compactly (a kind's texts are set once,
     // as the item reads its noun, before it is packed); keptText(i) gives
-    // the i-th again, empty when there is none.
-    void keepTexts(std::initializer_list<std::u16string_view> texts);
+    // the i-th again, empty when there is none. The text at index shared,
+    // one that many rows repeat, is kept once for all of them.
+    void keepTexts(std::initializer_list<std::u16string_view> texts,
+                   std::size_t shared = std::u16string_view::npos);
     std::u16string keptText(std::size_t index) const;
     // The text type-ahead matches, lowered: the row's first column.
     virtual std::u16string typeAheadKey() const = 0;

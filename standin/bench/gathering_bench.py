@@ -16,7 +16,7 @@ figure beside its floor in the same run:
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
-    standin/bench/gathering_bench.py [--kept-store DIR] [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [--without-notmuch] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
@@ -25,10 +25,12 @@ again at the end).
 
 With --kept-store DIR (and MAILDIR), the server's folders after the gathering (its store, logs
 and class archive) are kept in DIR; a later run with the same DIR starts from a copy of them and
-measures only the catch-ups (1 and 2 of the figures above come from a run that gathers).
+measures only the catch-ups (1 and 2 of the figures above come from a run that gathers). With
+--without-notmuch, 5 is left out (a run for the server's own figures).
 """
 import http.client
 import os
+import re
 import pathlib
 import shutil
 import statistics
@@ -45,6 +47,9 @@ KEPT_STORE = None
 if ARGS[:1] == ["--kept-store"]:
     KEPT_STORE = pathlib.Path(ARGS[1]).resolve()
     ARGS = ARGS[2:]
+WITH_NOTMUCH = ARGS[:1] != ["--without-notmuch"]
+if not WITH_NOTMUCH:
+    ARGS = ARGS[1:]
 sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
@@ -242,6 +247,8 @@ def gathering(work, config):
     server = LaunchedServer(work, config)
     print(f"the server runs {server.runtime()} (load {load()})")
     pid_rss_idle = server.rss_mib()
+    idle_where = where_memory(server.pid)
+    idle_runtime = runtime_memory(server.pid)
     env = server.env
     raw = Raw(server.port, env)
     for _ in range(10):
@@ -285,6 +292,7 @@ def gathering(work, config):
     shown_seconds = wizard_shows_end(server.rpc, start, next_wizard_poll)
     time.sleep(max(0.0, AFTER_GATHERING - (time.monotonic() - start - total_seconds)))
     idle_after = server.rss_mib()
+    after_where = where_memory(server.pid)
 
     print(f"gathering of {MESSAGES} messages: {total_seconds:.1f} s, {MESSAGES / total_seconds:.0f} messages/s "
           f"(load {gathered_load}); the gathering page, asking once a second, shows it done at {shown_seconds:.1f} s")
@@ -298,6 +306,10 @@ def gathering(work, config):
     print(f"server resident memory: peak {peak:.0f} MiB while gathering, {after:.0f} MiB after it, "
           f"{idle_after:.0f} MiB after {AFTER_GATHERING} s idle ({idle_after / pid_rss_idle:.2f} times the idle "
           f"floor); idle floor before gathering {pid_rss_idle:.0f} MiB")
+    print(f"where it lies, idle before: {idle_where} MiB; {AFTER_GATHERING} s after: {after_where} MiB")
+    if "NativeMemoryTracking" in os.environ.get("JAVA_TOOL_OPTIONS", ""):
+        print("the runtime's own, idle before:\n" + idle_runtime + f"\n{AFTER_GATHERING} s after:\n"
+              + runtime_memory(server.pid))
     server.stop()
 
 
@@ -373,6 +385,54 @@ def load():
     return open("/proc/loadavg").read().split()[0]
 
 
+ARENA_BYTES = 64 << 20
+# With the launcher's heap limit of 64 MiB and compressed references, the runtime places the
+# heap so that it ends at 4 GiB.
+JAVA_HEAP = ((4 << 30) - (64 << 20), 4 << 30)
+
+
+def runtime_memory(pid):
+    """The runtime's summary of its own native memory, when it tracks it (JAVA_TOOL_OPTIONS with
+    -XX:NativeMemoryTracking=summary): committed memory by what the runtime holds it for."""
+    if "NativeMemoryTracking" not in os.environ.get("JAVA_TOOL_OPTIONS", ""):
+        return ""
+    text = subprocess.run(["jcmd", str(pid), "VM.native_memory", "summary"], capture_output=True,
+                          text=True).stdout
+    return "\n".join(line for line in text.splitlines() if "committed=" in line and line.lstrip().startswith("-")
+                     or line.startswith("Total"))
+
+
+def where_memory(pid):
+    """The process's resident memory by where it lies, in MiB: files mapped (code, the class
+    archives), the Java heap, the C library's main heap and its other arenas (each a 64 MiB-aligned
+    block whose first mapping starts at its base), and the rest of the anonymous memory (the
+    runtime's own: class space, compiled code, thread stacks; and blocks too large for the arenas)."""
+    mappings = []
+    for line in pathlib.Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        head = re.match(r"([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ (\d+)\s*(.*)", line)
+        if head:
+            mappings.append([int(head[1], 16), int(head[2], 16), int(head[3]), head[4], 0])
+        elif line.startswith("Rss:"):
+            mappings[-1][4] = int(line.split()[1])
+    anonymous_starts = {start for start, _, inode, name, _ in mappings if not inode and not name}
+    places = {}
+    for start, end, inode, name, rss in mappings:
+        if inode or name.startswith("/"):
+            place = "files"
+        elif name == "[heap]":
+            place = "C main heap"
+        elif name:
+            place = "other"
+        elif JAVA_HEAP[0] <= start and end <= JAVA_HEAP[1]:
+            place = "Java heap"
+        elif start - start % ARENA_BYTES in anonymous_starts and end - (start - start % ARENA_BYTES) <= ARENA_BYTES:
+            place = "C arenas"
+        else:
+            place = "runtime and large blocks"
+        places[place] = places.get(place, 0) + rss
+    return ", ".join(f"{k} {v / 1024:.1f}" for k, v in sorted(places.items(), key=lambda kv: -kv[1]))
+
+
 def take_out_new_mail(maildir):
     for sub in ("new", "cur"):
         for message in (maildir / sub).glob(f"*.{NEW_MAIL_TAG}*"):
@@ -411,7 +471,7 @@ def main():
             catch_up(work, config, "100 new messages")
         finally:
             take_out_new_mail(maildir)
-        if gathered:
+        if gathered and WITH_NOTMUCH:
             notmuch_new(maildir, work)
 
 

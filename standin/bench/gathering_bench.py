@@ -14,6 +14,7 @@ figure beside its floor in the same run:
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
    messages, beside the processor time of the same server starting without a mail agent, and
    split: the crawl's own threads from their start, the runtime's compilers after "ready";
+   and how many messages each read, as the crawl's log counts them by the hundred;
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
@@ -31,6 +32,7 @@ measures only the catch-ups (1 and 2 of the figures above come from a run that g
 import http.client
 import os
 import pathlib
+import re
 import shutil
 import statistics
 import subprocess
@@ -371,6 +373,9 @@ def catch_up(work, config, label):
     crawl = crawl_after + sum(seconds for name, seconds in at_ready.values() if name == CRAWL_THREAD)
     compilers = after_ready(lambda name: name.startswith(("C1 Compiler", "C2 Compiler")))
     rss = server.rss_mib()
+    # The crawl logs each hundredth message it reads: more than it should read means the files
+    # changed under the bench (a link made or removed elsewhere changes a file's change time).
+    read = max((int(n) for n in re.findall(r"(\d+) Emails trolled", server.log())), default=0)
     server.stop()
     floor = LaunchedServer(work, work / "no-mail")
     floor_start = floor.cpu_seconds()
@@ -381,7 +386,8 @@ def catch_up(work, config, label):
     print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB; "
           f"floor (the server without mail over as long) {floor_cpu:.2f} s; from the start of each: "
           f"{whole:.2f} s, floor {floor_whole:.2f} s; the crawl's own threads {crawl:.2f} s ({crawl_after:.2f} s "
-          f"after ready), the compilers after ready {compilers:.2f} s (load {load()})")
+          f"after ready), the compilers after ready {compilers:.2f} s; messages read: {read} to {read + 99} "
+          f"(load {load()})")
 
 
 def notmuch_new(maildir, work):

@@ -331,6 +331,12 @@ class Bench:
             env["XDG_CONFIG_HOME"] = str(config)
             desktop, display = self.desktop(work)
             env.update(desktop.env)
+            # The program's own runtime folder (its single-instance lock, the helpers' sockets):
+            # without one it takes the home folder's, where another engineer's run of this bench
+            # on the same machine finds it taken and the program hands over to that one.
+            runtime = work / "runtime"
+            runtime.mkdir(mode=0o700)
+            env["XDG_RUNTIME_DIR"] = str(runtime)
             # As scripts/run.sh starts the system on a built tree: the runtimes recorded, then the
             # program, which starts the watcher and through it the data server.
             subprocess.run([str(self.build / "launcher" / "register_java")], env=env, check=True,

@@ -17,8 +17,16 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <orvane/hooks/WindowHooks.h>
+#include <orvane/platform/desktop/AccessibleDesktop.h>
+#include <orvane/platform/desktop/atspi/AtspiBus.h>
+#include <orvane/platform/desktop/x11/X11Desktop.h>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/watchrecords/CopyDataRecords.h>
+#include <orvane/watchrecords/HookMessages.h>
+#include <poll.h>
 #include <unistd.h>
+#include <vestrel/TextEncoding.h>
 #include <vestrel/testing/OnePagePdf.h>
 #include <xcb/xcb.h>
 
@@ -647,6 +655,199 @@ TEST_F(DialogsOnTheBusTest, DISABLED_AConfirmedSaveAsRelatesTheNameTyped) {
         EXPECT_EQ(relationsSince(before), std::vector<std::string>{expected});
         programs_.clear();
     }
+}
+
+// The window hooks inside the test, over the display and the accessibility
+// bus as orvhelper has them, with the test in the watcher's place: it
+// tracks gedit's Open dialog as the watcher tracks a save dialog, with the
+// widget that had the keyboard before it as the source of typed names, and
+// keeps the names the hooks send as a person selects and types.
+class DialogNamesOnTheBusTest : public DialogsOnTheBusTest {
+protected:
+    struct Watcher : hooks::HookSender {
+        std::function<void(hooks::Hwnd)> activated;
+        hooks::Hwnd focus = 0;
+        std::vector<std::string> sent;
+        void post(hooks::Hwnd, std::uint32_t message, std::uint64_t wParam, std::int64_t) override {
+            if (message == kHookFocusChanged) {
+                focus = static_cast<hooks::Hwnd>(wParam);
+            } else if (message == kHookWindowActivated && activated) {
+                activated(static_cast<hooks::Hwnd>(wParam));
+            }
+        }
+        bool send(hooks::Hwnd, std::uint64_t, std::uint32_t kind,
+                  std::span<const std::byte> block) override {
+            const auto text = decodeTextBlock(block);
+            sent.push_back(std::to_string(kind) + ":" +
+                           (text ? vestrel::toNarrow(*text, vestrel::kEncodingUtf8) : ""));
+            return true;
+        }
+        // The names of the last whole batch.
+        std::vector<std::string> lastBatch() const {
+            const auto end = std::find(sent.rbegin(), sent.rend(), "6:");
+            if (end == sent.rend()) {
+                return {};
+            }
+            const auto begin = std::find_if(
+                end, sent.rend(), [](const std::string& line) { return line.starts_with("5:"); });
+            if (begin == sent.rend()) {
+                return {};
+            }
+            return {begin.base() - 1, end.base()};
+        }
+    };
+
+    void SetUp() override {
+        DialogsOnTheBusTest::SetUp();
+        windowsDesktop_ = platform::desktop::X11Desktop::connect(display_.name().c_str());
+        ASSERT_NE(windowsDesktop_, nullptr);
+        bus_ = platform::desktop::AtspiBus::connect();
+        ASSERT_NE(bus_, nullptr) << "the session started no accessibility bus";
+        desktop_ = std::make_unique<platform::desktop::AccessibleDesktop>(*windowsDesktop_,
+                                                                          bus_.get(), nullptr);
+        hooks_ = std::make_unique<hooks::WindowHooks>(state_, *desktop_, watcher_, 0);
+        hooks_->setHook(1);
+        desktop_->attachProcess(platform::desktop::kEveryProcess, hooks_.get());
+    }
+    void TearDown() override {
+        if (desktop_) {
+            desktop_->detachProcess(platform::desktop::kEveryProcess);
+        }
+        DialogsOnTheBusTest::TearDown();
+    }
+
+    // Serves the display and the bus reader until the condition holds.
+    bool serving(const std::function<bool()>& condition) {
+        return eventually(condition, kProgramStart, [&] {
+            pollfd fds[3] = {{windowsDesktop_->fd(), POLLIN, 0},
+                             {windowsDesktop_->timerFd(), POLLIN, 0},
+                             {desktop_->timerFd(), POLLIN, 0}};
+            ::poll(fds, 3, 100);
+            if ((fds[1].revents & POLLIN) != 0) {
+                windowsDesktop_->dispatchTimer();
+            }
+            if ((fds[2].revents & POLLIN) != 0) {
+                desktop_->dispatchTimer();
+            }
+            windowsDesktop_->dispatchEvents();
+        });
+    }
+
+    hooks::HookSharedState state_{};
+    Watcher watcher_;
+    std::unique_ptr<platform::desktop::X11Desktop> windowsDesktop_;
+    std::unique_ptr<platform::desktop::AtspiBus> bus_;
+    std::unique_ptr<platform::desktop::AccessibleDesktop> desktop_;
+    std::unique_ptr<hooks::WindowHooks> hooks_;
+};
+
+// gedit's dialogs on the folder of its document: the names selected in the
+// Open dialog's file list arrive in their order, the first as the batch's
+// first name, and a list with nothing selected sends nothing; a name typed
+// into the Save As dialog's name field, the widget it opens in, wins over
+// the file selected in its list. The files opened become active as gedit
+// shows them, and neither dialog relates anything.
+TEST_F(DialogNamesOnTheBusTest, TheNamesSelectedOrTypedInADialogArriveInOrder) {
+    using Batch = std::vector<std::string>;
+    const auto folder = documents() / "chosen";
+    fs::create_directories(folder);
+    for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"}) {
+        std::ofstream(folder / name) << name << "\n";
+    }
+    // GTK's dialogs open on the folder the program was started in.
+    const auto settings = layout_.folder().path() / "config" / "glib-2.0" / "settings";
+    fs::create_directories(settings);
+    std::ofstream(settings / "keyfile") << "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n";
+    const auto here = fs::current_path();
+    fs::current_path(folder);
+    start({"gedit", (folder / "alpha.txt").string()});
+    fs::current_path(here);
+    const auto window = windowNaming("Gedit", "alpha.txt");
+    ASSERT_TRUE(activates(window, folder / "alpha.txt"));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        // None: the hooks send nothing once the list shows no selection.
+        Batch batch;
+    };
+    const struct {
+        const char* title;
+        const char* shortcut;
+        std::vector<Step> steps;
+        const char* close;
+        // What the dialog held as it went.
+        Batch last;
+    } cases[] = {
+        {"Open Files",
+         "ctrl+o",
+         {{"the first file, selected as the dialog opens", [] {}, {"5:alpha.txt", "6:"}},
+          {"two files", [&] { keys("shift+Down"); }, {"5:alpha.txt", "4:beta.txt", "6:"}},
+          {"nothing selected", [&] { keys("ctrl+shift+a"); }, {}},
+          {"two other files",
+           [&] {
+               keys("Down");
+               keys("shift+Down");
+           },
+           {"5:beta.txt", "4:gamma.txt", "6:"}}},
+         "Return",
+         {"5:beta.txt", "4:gamma.txt", "6:"}},
+        {"Save As",
+         "ctrl+shift+s",
+         {{"the document's name, shown as the dialog opens", [] {}, {"5:beta.txt", "6:"}},
+          {"a name typed over it",
+           [&] {
+               keys("ctrl+a");
+               type("delta.txt");
+           },
+           {"5:delta.txt", "6:"}}},
+         "Escape",
+         {"5:delta.txt", "6:"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        hooks::Hwnd dialog = 0;
+        // As the watcher tracks a dialog: with the widget that had the
+        // keyboard before it as the source of typed names.
+        watcher_.activated = [&](hooks::Hwnd activated) {
+            if (desktop_->windowText(activated) ==
+                vestrel::fromNarrow(c.title, vestrel::kEncodingUtf8)) {
+                dialog = activated;
+                hooks_->setActiveDialogHook(activated, watcher_.focus);
+            }
+        };
+        keys(c.shortcut);
+        ASSERT_TRUE(serving([&] { return dialog != 0; }));
+        const auto list = [&] {
+            for (const auto each : desktop_->children(dialog)) {
+                if (desktop_->className(each) == u"SysListView32") {
+                    return each;
+                }
+            }
+            return hooks::Hwnd{0};
+        };
+        ASSERT_TRUE(serving([&] { return list() != 0 && desktop_->itemCount(list()) == 3; }));
+        for (const auto& step : c.steps) {
+            SCOPED_TRACE(step.what);
+            const auto before = watcher_.sent.size();
+            step.act();
+            if (step.batch.empty()) {
+                ASSERT_TRUE(serving([&] { return desktop_->selectedCount(list()) == 0; }));
+                EXPECT_EQ(Batch(watcher_.sent.begin() + static_cast<std::ptrdiff_t>(before),
+                                watcher_.sent.end()),
+                          Batch{});
+            } else {
+                EXPECT_TRUE(serving([&] { return watcher_.lastBatch() == step.batch; }))
+                    << ::testing::PrintToString(watcher_.sent);
+            }
+        }
+        keys(c.close);
+        ASSERT_TRUE(serving([&] { return !desktop_->isWindow(dialog); }));
+        EXPECT_EQ(watcher_.lastBatch(), c.last);
+        watcher_.activated = nullptr;
+    }
+    EXPECT_TRUE(activates(window, folder / "beta.txt"));
+    EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
 }
 
 // qpdfview titles its window with a PDF's own title, which names no file;

@@ -185,7 +185,7 @@ public:
             }
             const int windows = std::min(childCount(program), limit);
             for (int w = 0; w < windows; ++w) {
-                const auto window = childAt(program, w);
+                auto window = childAt(program, w);
                 if (!window.empty() && choose(window, role(window))) {
                     return window;
                 }

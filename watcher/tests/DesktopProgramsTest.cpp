@@ -1050,7 +1050,7 @@ TEST_F(ShellViewsOnTheBusTest, TheFileSelectedInAFolderWindowOrOnTheDesktopIsMad
 
 // The page Firefox shows is made active once: a local page as its file, a
 // page of a web server as its address; the same page loaded again makes
-// nothing new.
+// nothing new, and the other tab shown again makes its page active again.
 TEST_F(ShellViewsOnTheBusTest, ThePageFirefoxShowsIsMadeActiveOnce) {
     const auto site = documents() / "Site été";
     fs::create_directories(site);
@@ -1088,17 +1088,17 @@ TEST_F(ShellViewsOnTheBusTest, ThePageFirefoxShowsIsMadeActiveOnce) {
             address += escaped;
         }
     }
-    start({"firefox-esr", "--no-remote", "--profile", profile.string(), address});
+    start({"firefox-esr", "--profile", profile.string(), address});
     const auto window = windowNaming("firefox-esr", "Plan page");
     ASSERT_TRUE(activates(window, plan));
     const auto before = activeFields("Path").size();
-    keys("ctrl+l");
-    type(minutes);
-    keys("Return");
+    // A link followed from another program opens in a tab of the running
+    // window; closing that tab shows the local page again.
+    start({"firefox-esr", "--profile", profile.string(), minutes});
     ASSERT_NE(windowNaming("firefox-esr", "Minutes page"), 0u);
     EXPECT_TRUE(eventually([&] { return !pathsSince(before).empty(); }));
     keys("F5");
-    keys("alt+Left");
+    keys("ctrl+w");
     ASSERT_NE(windowNaming("firefox-esr", "Plan page"), 0u);
     EXPECT_TRUE(eventually([&] { return pathsSince(before).size() >= 2; }));
     EXPECT_EQ(pathsSince(before), (std::vector<std::string>{minutes, plan.string()}));

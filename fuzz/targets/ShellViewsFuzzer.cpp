@@ -4,6 +4,7 @@
 // reader reads them. The shell-window reader turns the window's view into
 // an active file or page, every text one the watcher can hand on; the
 // hooks send the one selected icon as a block the watcher can read.
+#include "BusTexts.h"
 #include "orvane/hooks/WindowHooks.h"
 
 #include <cstddef>
@@ -74,10 +75,6 @@ struct IconChecker : hooks::HookSender {
     }
 };
 
-std::u16string busText(std::span<const std::uint8_t> bytes) {
-    return platform::desktop::decodeTitle(platform::desktop::TextType::utf8, 8, bytes);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -87,14 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = data[0];
     // The texts, each ended by a zero byte: the folder's or the page's,
     // then the names selected.
-    std::vector<std::u16string> texts;
-    std::size_t start = 1;
-    for (std::size_t at = 1; at <= size; ++at) {
-        if (at == size || data[at] == 0) {
-            texts.push_back(busText(std::span(data + start, at - start)));
-            start = at + 1;
-        }
-    }
+    const auto texts = busTexts(std::span(data + 1, size - 1));
     Shown shown;
     ((flags & 1) != 0 ? shown.view.page : shown.view.folder) = texts.front();
     shown.view.loading = (flags & 2) != 0;

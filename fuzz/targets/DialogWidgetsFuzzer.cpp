@@ -4,6 +4,7 @@
 // turned by the hooks into batches of names and field texts. Every batch is
 // a first name, further names and its end, and every field text stands
 // alone; each is a text the watcher can read.
+#include "BusTexts.h"
 #include "orvane/hooks/WindowHooks.h"
 
 #include <algorithm>
@@ -56,10 +57,6 @@ struct BatchChecker : hooks::HookSender {
     bool open = false;
 };
 
-std::u16string busText(std::span<const std::uint8_t> bytes) {
-    return platform::desktop::decodeTitle(platform::desktop::TextType::utf8, 8, bytes);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,14 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::uint8_t flags = data[0];
     // The texts, each ended by a zero byte: the name field's, then the rows'.
-    std::vector<std::u16string> texts;
-    std::size_t start = 1;
-    for (std::size_t at = 1; at <= size; ++at) {
-        if (at == size || data[at] == 0) {
-            texts.push_back(busText(std::span(data + start, at - start)));
-            start = at + 1;
-        }
-    }
+    const auto texts = busTexts(std::span(data + 1, size - 1));
     platform::desktop::DialogWidgets shown;
     if ((flags & 1) != 0 && !texts.empty()) {
         shown.nameField = texts.front();

@@ -9,6 +9,8 @@
 #include "OrvHelperFixture.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +27,7 @@
 #include <orvane/watchrecords/CopyDataRecords.h>
 #include <orvane/watchrecords/HookMessages.h>
 #include <poll.h>
+#include <span>
 #include <unistd.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/testing/OnePagePdf.h>
@@ -1131,6 +1134,175 @@ TEST_F(DesktopTabsTest, OfTwoPdfsOfOneTitleTheViewerOpenedLastIsFollowed) {
     keys("ctrl+Tab");
     EXPECT_TRUE(announcedExactly(before, plan)) << windows_.title(window);
     EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+}
+
+// The shell's programs on the same bus: a file manager's window, the
+// desktop's icons and a browser's page. PCManFM (GTK 2) shows its views
+// there through the toolkit's bridge module, as a desktop's session loads
+// it; Firefox once the session asks for accessibility.
+class ShellViewsOnTheBusTest : public DialogsOnTheBusTest {
+protected:
+    void SetUp() override {
+        for (const char* program : {"pcmanfm", "firefox-esr", "python3"}) {
+            ASSERT_TRUE(onPath(program))
+                << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
+        }
+        modules_ = std::make_unique<ScopedVariable>("GTK_MODULES", "gail:atk-bridge");
+        accessibility_ = std::make_unique<ScopedVariable>("GNOME_ACCESSIBILITY", "1");
+        DialogsOnTheBusTest::SetUp();
+    }
+    void TearDown() override {
+        DialogsOnTheBusTest::TearDown();
+        accessibility_.reset();
+        modules_.reset();
+    }
+
+    // How often the watcher said the line at debug level.
+    std::size_t said(const std::string& line) {
+        const auto log = readFile(watcherLog());
+        std::size_t count = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    std::vector<std::string> pathsSince(std::size_t before) {
+        const auto paths = activeFields("Path");
+        return {paths.begin() + static_cast<std::ptrdiff_t>(std::min(before, paths.size())),
+                paths.end()};
+    }
+
+    std::unique_ptr<ScopedVariable> modules_;
+    std::unique_ptr<ScopedVariable> accessibility_;
+};
+
+// A person moves through a folder window's files, or the desktop's icons,
+// with the keyboard: each file selected alone is made active once, however
+// long it stays selected; a folder, or several files at once, make nothing
+// active, and after several the file selected alone is made active again.
+// On the desktop the same icon selected again makes nothing new; another
+// icon between makes it active once more.
+TEST_F(ShellViewsOnTheBusTest, TheFileSelectedInAFolderWindowOrOnTheDesktopIsMadeActiveOnce) {
+    const auto folder = documents() / "Dossier été";
+    fs::create_directories(folder / "a-folder");
+    const auto plan = folder / "b-Plan de réunion.txt";
+    const auto notes = folder / "c-notes.txt";
+    std::ofstream(plan) << "plan\n";
+    std::ofstream(notes) << "notes\n";
+    const auto desktop = home() / "Desktop";
+    fs::create_directories(desktop / "Proj");
+    const auto icon = desktop / "Plan.txt";
+    std::ofstream(icon) << "icon\n";
+
+    const std::string severalFiles = "the folder window shows no one file any more";
+    const struct Step {
+        const char* keys;
+        fs::path made;    // the file this step makes active, if any
+        std::string said; // a line the watcher says at this step, if any
+    } folderSteps[] =
+        {
+            {"Home", {}, ""}, // a folder
+            {"Right", plan, ""}, {"End", notes, ""}, {"ctrl+a", {}, severalFiles},
+            {"End", notes, ""},
+        },
+      desktopSteps[] = {
+          {"Home", {}, ""}, // the first icon has the keyboard, unselected
+          {"Down", icon, ""},
+          {"ctrl+space", {}, ""}, // unselected
+          {"ctrl+space", {}, ""}, // the same icon again
+          {"Up", {}, "desktop icon \"Proj\" selected"},
+          {"Down", icon, ""},
+      };
+    const struct {
+        const char* name;
+        std::vector<std::string> command;
+        std::string title;
+        std::span<const Step> steps;
+    } cases[] = {
+        {"folder window", {"pcmanfm", folder.string()}, "Dossier été", folderSteps},
+        {"desktop", {"pcmanfm", "--desktop"}, "pcmanfm", desktopSteps},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.command);
+        const auto window =
+            windowOf("Pcmanfm", [&](const std::string& title) { return title == c.title; });
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(eventually([&] { return display_.activate(window); }));
+        const auto before = activeFields("Path").size();
+        std::vector<std::string> expected;
+        for (const auto& step : c.steps) {
+            const auto saidBefore = step.said.empty() ? 0 : said(step.said);
+            keys(step.keys);
+            if (!step.made.empty()) {
+                expected.push_back(step.made.string());
+                EXPECT_TRUE(eventually([&] { return pathsSince(before) == expected; }))
+                    << step.keys << ": " << ::testing::PrintToString(pathsSince(before));
+            }
+            if (!step.said.empty()) {
+                EXPECT_TRUE(eventually([&] { return said(step.said) > saidBefore; }))
+                    << step.keys << ": " << readFile(watcherLog());
+            }
+        }
+        EXPECT_EQ(pathsSince(before), expected);
+        programs_.clear();
+    }
+}
+
+// The page Firefox shows is made active once: a local page as its file, a
+// page of a web server as its address; the same page loaded again makes
+// nothing new, and the other tab shown again makes its page active again.
+TEST_F(ShellViewsOnTheBusTest, ThePageFirefoxShowsIsMadeActiveOnce) {
+    const auto site = documents() / "Site été";
+    fs::create_directories(site);
+    const auto plan = site / "plan.html";
+    std::ofstream(plan) << "<html><head><title>Plan page</title></head><body>plan</body></html>\n";
+    std::ofstream(site / "minutes.html")
+        << "<html><head><title>Minutes page</title></head><body>minutes</body></html>\n";
+    // A profile of the test's own, without the first start's own pages.
+    const auto profile = home() / "firefox";
+    fs::create_directories(profile);
+    std::ofstream(profile / "user.js")
+        << "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+           "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+           "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+           "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
+           "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n";
+    Child server({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                  site.string()},
+                 "", true);
+    // "Serving HTTP on 127.0.0.1 port N (http://127.0.0.1:N/) ..."
+    const auto serving = server.ask("");
+    const auto at = serving.find("(http://");
+    ASSERT_NE(at, std::string::npos) << serving;
+    const auto minutes = serving.substr(at + 1, serving.find(')', at) - at - 1) + "minutes.html";
+
+    // The local page's address as a browser takes it, its bytes escaped.
+    std::string address = "file://";
+    for (const char byte : plan.string()) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (std::isalnum(unit) != 0 || std::strchr("/-._~", byte) != nullptr) {
+            address.push_back(byte);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof(escaped), "%%%02X", unit);
+            address += escaped;
+        }
+    }
+    start({"firefox-esr", "--profile", profile.string(), address});
+    const auto window = windowNaming("firefox-esr", "Plan page");
+    ASSERT_TRUE(activates(window, plan));
+    const auto before = activeFields("Path").size();
+    // A link followed from another program opens in a tab of the running
+    // window; closing that tab shows the local page again.
+    start({"firefox-esr", "--profile", profile.string(), minutes});
+    ASSERT_NE(windowNaming("firefox-esr", "Minutes page"), 0u);
+    EXPECT_TRUE(eventually([&] { return !pathsSince(before).empty(); }));
+    keys("F5");
+    keys("ctrl+w");
+    ASSERT_NE(windowNaming("firefox-esr", "Plan page"), 0u);
+    EXPECT_TRUE(eventually([&] { return pathsSince(before).size() >= 2; }));
+    EXPECT_EQ(pathsSince(before), (std::vector<std::string>{minutes, plan.string()}));
 }
 
 } // namespace

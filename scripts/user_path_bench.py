@@ -23,6 +23,7 @@ import os
 import pathlib
 import re
 import shutil
+import shlex
 import signal
 import struct
 import subprocess
@@ -245,8 +246,9 @@ def notmuch_new(maildir, folder):
 
 
 class Bench:
-    def __init__(self, build, data, shots=None):
+    def __init__(self, build, data, shots=None, under=()):
         self.build = build
+        self.under = list(under)
         self.data = data
         self.shots = shots
         # The gathering bench reads its build folder from the command line.
@@ -331,11 +333,17 @@ class Bench:
             env["XDG_CONFIG_HOME"] = str(config)
             desktop, display = self.desktop(work)
             env.update(desktop.env)
+            # The program's own runtime folder (its single-instance lock, the helpers' sockets):
+            # without one it takes the home folder's, where another engineer's run of this bench
+            # on the same machine finds it taken and the program hands over to that one.
+            runtime = work / "runtime"
+            runtime.mkdir(mode=0o700)
+            env["XDG_RUNTIME_DIR"] = str(runtime)
             # As scripts/run.sh starts the system on a built tree: the runtimes recorded, then the
             # program, which starts the watcher and through it the data server.
             subprocess.run([str(self.build / "launcher" / "register_java")], env=env, check=True,
                            stdout=subprocess.DEVNULL)
-            system = subprocess.Popen([str(self.build / "orvane")], env=env, stdout=subprocess.DEVNULL,
+            system = subprocess.Popen([*self.under, str(self.build / "orvane")], env=env, stdout=subprocess.DEVNULL,
                                       stderr=open(work / "orvane.log", "wb"), start_new_session=True)
             try:
                 figures = self.measure(messages, user, env, desktop, display)
@@ -345,7 +353,12 @@ class Bench:
                                        f"{figures['rows']} in {figures['parts']}")
                 return figures
             finally:
-                system.send_signal(signal.SIGTERM)
+                # Under another command the program is that command's child: it is ended itself.
+                program = pid_of(self.build / "orvane") if self.under else None
+                if program is not None:
+                    os.kill(program, signal.SIGTERM)
+                else:
+                    system.send_signal(signal.SIGTERM)
                 system.wait(timeout=180)
                 self.await_stopped(user)
                 display.close()
@@ -504,12 +517,14 @@ def main():
     parser.add_argument("--data", default="/work/bench-data")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--shots", help="a folder for screenshots of the screen before Return and once settled")
+    parser.add_argument("--under", default="",
+                        help="a command that runs `orvane` (a memory profiler, say: 'heaptrack -o FILE')")
     parser.add_argument("messages", nargs="*", type=int, default=[10_000, 100_000, 300_000])
     arguments = parser.parse_args()
     data = pathlib.Path(arguments.data)
     data.mkdir(parents=True, exist_ok=True)
     bench = Bench(pathlib.Path(arguments.build).resolve(), data,
-                  pathlib.Path(arguments.shots) if arguments.shots else None)
+                  pathlib.Path(arguments.shots) if arguments.shots else None, shlex.split(arguments.under))
     for messages in arguments.messages:
         maildir = bench.mailbox(messages)
         store = bench.store(messages, maildir)

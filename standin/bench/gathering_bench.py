@@ -12,11 +12,13 @@ figure beside its floor in the same run:
 3. the server's resident memory at its peak while gathering, after it and 30 s after it,
    beside the idle server before it;
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
-   messages, beside the processor time of the same server starting without a mail agent;
+   messages, beside the processor time of the same server starting without a mail agent, and
+   split: the crawl's own threads from their start, the runtime's compilers after "ready";
+   and how many messages each read, as the crawl's log counts them by the hundred;
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
-    standin/bench/gathering_bench.py [--kept-store DIR] [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [--without-notmuch] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
@@ -25,11 +27,14 @@ again at the end).
 
 With --kept-store DIR (and MAILDIR), the server's folders after the gathering (its store, logs
 and class archive) are kept in DIR; a later run with the same DIR starts from a copy of them and
-measures only the catch-ups (1 and 2 of the figures above come from a run that gathers).
+measures only the catch-ups (1 and 2 of the figures above come from a run that gathers). With
+--without-notmuch, 5 is left out (a run for the server's own figures).
 """
 import http.client
 import os
+import re
 import pathlib
+import re
 import shutil
 import statistics
 import subprocess
@@ -45,6 +50,9 @@ KEPT_STORE = None
 if ARGS[:1] == ["--kept-store"]:
     KEPT_STORE = pathlib.Path(ARGS[1]).resolve()
     ARGS = ARGS[2:]
+WITH_NOTMUCH = ARGS[:1] != ["--without-notmuch"]
+if not WITH_NOTMUCH:
+    ARGS = ARGS[1:]
 sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
@@ -57,6 +65,8 @@ GENERATE = BUILD / "platform" / "mapi" / "sample" / "generate_maildir"
 AGENT = "agent:outlook"
 READY = b"orvane-standin ready port="
 ENDED = "orvane-standin: the mail crawl ended"
+# The crawl's thread; the helpers it starts to read messages side by side take its name.
+CRAWL_THREAD = "mail-troll"
 # As the launcher starts the server.
 JAVA_OPTIONS = ["-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC"]
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -242,6 +252,8 @@ def gathering(work, config):
     server = LaunchedServer(work, config)
     print(f"the server runs {server.runtime()} (load {load()})")
     pid_rss_idle = server.rss_mib()
+    idle_where = where_memory(server.pid)
+    idle_runtime = runtime_memory(server.pid)
     env = server.env
     raw = Raw(server.port, env)
     for _ in range(10):
@@ -285,6 +297,7 @@ def gathering(work, config):
     shown_seconds = wizard_shows_end(server.rpc, start, next_wizard_poll)
     time.sleep(max(0.0, AFTER_GATHERING - (time.monotonic() - start - total_seconds)))
     idle_after = server.rss_mib()
+    after_where = where_memory(server.pid)
 
     print(f"gathering of {MESSAGES} messages: {total_seconds:.1f} s, {MESSAGES / total_seconds:.0f} messages/s "
           f"(load {gathered_load}); the gathering page, asking once a second, shows it done at {shown_seconds:.1f} s")
@@ -298,6 +311,10 @@ def gathering(work, config):
     print(f"server resident memory: peak {peak:.0f} MiB while gathering, {after:.0f} MiB after it, "
           f"{idle_after:.0f} MiB after {AFTER_GATHERING} s idle ({idle_after / pid_rss_idle:.2f} times the idle "
           f"floor); idle floor before gathering {pid_rss_idle:.0f} MiB")
+    print(f"where it lies, idle before: {idle_where} MiB; {AFTER_GATHERING} s after: {after_where} MiB")
+    if "NativeMemoryTracking" in os.environ.get("JAVA_TOOL_OPTIONS", ""):
+        print("the runtime's own, idle before:\n" + idle_runtime + f"\n{AFTER_GATHERING} s after:\n"
+              + runtime_memory(server.pid))
     server.stop()
 
 
@@ -326,19 +343,51 @@ def gathered_store(work, messages):
     return data
 
 
+def thread_cpu_seconds(pid):
+    """The processor seconds of each of the process's threads, by thread id: (name, seconds)."""
+    threads = {}
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            name = (task / "comm").read_text().strip()
+            fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # ended meanwhile
+        threads[task.name] = (name, (int(fields[11]) + int(fields[12])) / TICKS)
+    return threads
+
+
 def catch_up(work, config, label):
     """Processor seconds from "ready" to the catch-up's end, and the same for a server without
     the mail agent (no mail profile) over the same wall time; beside them, the processor seconds
-    of each from its start to then (the mail agent's catch-up begins before the server is ready)."""
+    of each from its start to then (the mail agent's catch-up begins before the server is ready).
+    The catch-up's own share: its threads' time before "ready", and after it the process's time
+    less that of every other thread seen (looked at every few milliseconds, as a thread's time
+    goes with it when it ends), so that of the crawl thread and of the short-lived helpers it
+    starts to read messages; and apart, what the runtime's compilers spent after "ready" (the
+    crawl's code compiled as it runs hot)."""
     server = LaunchedServer(work, config)
     ready_cpu = server.cpu_seconds()
     ready = time.monotonic()
+    at_ready = thread_cpu_seconds(server.pid)
+    seen = dict(at_ready)
     while ENDED not in server.log():
-        time.sleep(0.05)
+        seen.update(thread_cpu_seconds(server.pid))
+        time.sleep(0.01)
     whole = server.cpu_seconds()
+    seen.update(thread_cpu_seconds(server.pid))
     cpu = whole - ready_cpu
     wall = time.monotonic() - ready
+    def after_ready(names):
+        return sum(seconds - at_ready.get(tid, (name, 0.0))[1] for tid, (name, seconds) in seen.items()
+                   if names(name))
+
+    crawl_after = cpu - after_ready(lambda name: name != CRAWL_THREAD)
+    crawl = crawl_after + sum(seconds for name, seconds in at_ready.values() if name == CRAWL_THREAD)
+    compilers = after_ready(lambda name: name.startswith(("C1 Compiler", "C2 Compiler")))
     rss = server.rss_mib()
+    # The crawl logs each hundredth message it reads: more than it should read means the files
+    # changed under the bench (a link made or removed elsewhere changes a file's change time).
+    read = max((int(n) for n in re.findall(r"(\d+) Emails trolled", server.log())), default=0)
     server.stop()
     floor = LaunchedServer(work, work / "no-mail")
     floor_start = floor.cpu_seconds()
@@ -348,7 +397,9 @@ def catch_up(work, config, label):
     floor.stop()
     print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB; "
           f"floor (the server without mail over as long) {floor_cpu:.2f} s; from the start of each: "
-          f"{whole:.2f} s, floor {floor_whole:.2f} s (load {load()})")
+          f"{whole:.2f} s, floor {floor_whole:.2f} s; the crawl's own threads {crawl:.2f} s ({crawl_after:.2f} s "
+          f"after ready), the compilers after ready {compilers:.2f} s; messages read: {read} to {read + 99} "
+          f"(load {load()})")
 
 
 def notmuch_new(maildir, work):
@@ -371,6 +422,54 @@ def notmuch_new(maildir, work):
 
 def load():
     return open("/proc/loadavg").read().split()[0]
+
+
+ARENA_BYTES = 64 << 20
+# With the launcher's heap limit of 64 MiB and compressed references, the runtime places the
+# heap so that it ends at 4 GiB.
+JAVA_HEAP = ((4 << 30) - (64 << 20), 4 << 30)
+
+
+def runtime_memory(pid):
+    """The runtime's summary of its own native memory, when it tracks it (JAVA_TOOL_OPTIONS with
+    -XX:NativeMemoryTracking=summary): committed memory by what the runtime holds it for."""
+    if "NativeMemoryTracking" not in os.environ.get("JAVA_TOOL_OPTIONS", ""):
+        return ""
+    text = subprocess.run(["jcmd", str(pid), "VM.native_memory", "summary"], capture_output=True,
+                          text=True).stdout
+    return "\n".join(line for line in text.splitlines() if "committed=" in line and line.lstrip().startswith("-")
+                     or line.startswith("Total"))
+
+
+def where_memory(pid):
+    """The process's resident memory by where it lies, in MiB: files mapped (code, the class
+    archives), the Java heap, the C library's main heap and its other arenas (each a 64 MiB-aligned
+    block whose first mapping starts at its base), and the rest of the anonymous memory (the
+    runtime's own: class space, compiled code, thread stacks; and blocks too large for the arenas)."""
+    mappings = []
+    for line in pathlib.Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        head = re.match(r"([0-9a-f]+)-([0-9a-f]+) \S+ \S+ \S+ (\d+)\s*(.*)", line)
+        if head:
+            mappings.append([int(head[1], 16), int(head[2], 16), int(head[3]), head[4], 0])
+        elif line.startswith("Rss:"):
+            mappings[-1][4] = int(line.split()[1])
+    anonymous_starts = {start for start, _, inode, name, _ in mappings if not inode and not name}
+    places = {}
+    for start, end, inode, name, rss in mappings:
+        if inode or name.startswith("/"):
+            place = "files"
+        elif name == "[heap]":
+            place = "C main heap"
+        elif name:
+            place = "other"
+        elif JAVA_HEAP[0] <= start and end <= JAVA_HEAP[1]:
+            place = "Java heap"
+        elif start - start % ARENA_BYTES in anonymous_starts and end - (start - start % ARENA_BYTES) <= ARENA_BYTES:
+            place = "C arenas"
+        else:
+            place = "runtime and large blocks"
+        places[place] = places.get(place, 0) + rss
+    return ", ".join(f"{k} {v / 1024:.1f}" for k, v in sorted(places.items(), key=lambda kv: -kv[1]))
 
 
 def take_out_new_mail(maildir):
@@ -411,7 +510,7 @@ def main():
             catch_up(work, config, "100 new messages")
         finally:
             take_out_new_mail(maildir)
-        if gathered:
+        if gathered and WITH_NOTMUCH:
             notmuch_new(maildir, work)
 
 

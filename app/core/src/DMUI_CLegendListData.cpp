@@ -6,9 +6,14 @@
 #include "orvane/model/WireText.h"
 #include "vestrel/TextEncoding.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 namespace orvane::app {
 
@@ -16,9 +21,46 @@ namespace {
 
 // A kept text is its form's mark, its length in bytes (seven bits a byte)
 // and its bytes: UTF-8 where the text is well formed, else its UTF-16 code
-// units as they are.
+// units as they are. A text many rows repeat is kept once in the process,
+// and the row holds its number there (seven bits a byte).
 constexpr char kUtf8 = 'u';
 constexpr char kUtf16 = 'w';
+constexpr char kShared = 's';
+
+// The texts kept once for all rows (the senders of a mailbox: thousands,
+// where a legend has hundreds of thousands of rows), each in its kept
+// form. Rows are made on the fetching thread and read on the window's;
+// a text stays for the process's life, so the rows never dangle.
+class SharedTexts {
+public:
+    static SharedTexts& instance() {
+        // Never destroyed: rows may outlive any order of static destruction.
+        static auto* const texts = new SharedTexts();
+        return *texts;
+    }
+
+    std::uint32_t numberOf(const std::string& kept) {
+        const std::lock_guard lock(mutex_);
+        const auto [at, added] =
+            numbers_.try_emplace(kept, static_cast<std::uint32_t>(texts_.size()));
+        if (added) {
+            texts_.push_back(&at->first);
+        }
+        return at->second;
+    }
+
+    // Empty for a number never given.
+    std::string_view text(std::uint64_t number) {
+        const std::lock_guard lock(mutex_);
+        return number < texts_.size() ? std::string_view(*texts_[number]) : std::string_view();
+    }
+
+private:
+    std::mutex mutex_;
+    // The map's keys stay where they are as it grows.
+    std::unordered_map<std::string, std::uint32_t> numbers_;
+    std::vector<const std::string*> texts_;
+};
 
 void appendText(std::u16string_view text, std::string& out) {
     if (const std::optional<std::string> utf8 = vestrel::toUtf8Strict(text)) {
@@ -38,6 +80,13 @@ std::u16string readText(std::string_view bytes, std::size_t& position) {
         return {};
     }
     const char form = bytes[position++];
+    if (form == kShared) {
+        const std::string_view kept =
+            SharedTexts::instance().text(readSevenBitNumber(bytes, position)
+                                             .value_or(std::numeric_limits<std::uint64_t>::max()));
+        std::size_t start = 0;
+        return readText(kept, start);
+    }
     const std::size_t length = std::min<std::uint64_t>(
         readSevenBitNumber(bytes, position).value_or(0), bytes.size() - position);
     const std::string_view text = bytes.substr(position, length);
@@ -101,8 +150,8 @@ private:
 };
 
 DMUI_CLegendListData::DMUI_CLegendListData(const DMUI_CLegendListData& other)
-    : expanded(other.expanded), textHeight(other.textHeight), nameWidth(other.nameWidth),
-      needsMeasure(other.needsMeasure), held_(other.held_) {
+    : held_(other.held_), textHeight(other.textHeight), nameWidth(other.nameWidth),
+      expanded(other.expanded), needsMeasure(other.needsMeasure) {
     if (held_ != nullptr) {
         held_->retain();
     }
@@ -134,10 +183,19 @@ void DMUI_CLegendListData::setNoun(BaseNoun* noun) {
     hold(vestrel::Ref<BaseNoun>::retain(noun), {}, {}, 0);
 }
 
-void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> texts) {
+void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> texts,
+                                     std::size_t shared) {
     std::string bytes;
+    std::size_t index = 0;
     for (const std::u16string_view text : texts) {
-        appendText(text, bytes);
+        if (index++ != shared) {
+            appendText(text, bytes);
+            continue;
+        }
+        std::string kept;
+        appendText(text, kept);
+        bytes.push_back(kShared);
+        appendSevenBitNumber(SharedTexts::instance().numberOf(kept), bytes);
     }
     // Texts go before the packed noun, whether it is packed yet or not.
     if (held_ == nullptr) {
@@ -208,6 +266,23 @@ std::u16string DMUI_CLegendListData::nounString(const char* key) const {
     const std::optional<std::string> bytes =
         packedNoun ? packedNoun->stringMember(key) : std::nullopt;
     return bytes ? fromCarriedUtf8(*bytes) : std::u16string();
+}
+
+std::int64_t DMUI_CLegendListData::nounInt64(const char* key) const {
+    if (held_ == nullptr) {
+        return 0;
+    }
+    if (held_->noun || !held_->packed) {
+        return held_->noun ? held_->noun->getInt64Property(key) : 0;
+    }
+    const std::optional<PackedNoun> packedNoun = packed();
+    return packedNoun ? packedNoun->int64Property(key) : 0;
+}
+
+std::int16_t DMUI_CLegendListData::pixels(int measure) {
+    return static_cast<std::int16_t>(std::clamp<int>(measure,
+                                                     std::numeric_limits<std::int16_t>::min(),
+                                                     std::numeric_limits<std::int16_t>::max()));
 }
 
 void DMUI_CLegendListData::packNoun() {

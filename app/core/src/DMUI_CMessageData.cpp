@@ -55,8 +55,13 @@ DMUI_CMessageData::DMUI_CMessageData(BaseNoun* noun) {
 
 DMUI_CMessageData::DMUI_CMessageData(const DMUI_CMessageData& other)
     : DMUI_CLegendListData(other), truncated(other.truncated), fullTextLoaded(other.fullTextLoaded),
-      fetching(other.fetching), size(other.size),
-      texts_(other.texts_ ? std::make_unique<Texts>(*other.texts_) : nullptr), date_(other.date_) {}
+      fetching(other.fetching), date_(other.date_),
+      texts_(other.texts_ ? std::make_unique<Texts>(*other.texts_) : nullptr) {}
+
+// What the rows of a big legend are made of: the row, its kept block and
+// the list's pointer to it. The allocator rounds 40 bytes up to 48, and
+// 56 up to 64.
+static_assert(sizeof(DMUI_CMessageData) <= 40, "a message row grew past 40 bytes");
 
 DMUI_CMessageData::~DMUI_CMessageData() = default;
 
@@ -74,27 +79,38 @@ void DMUI_CMessageData::setNoun(BaseNoun* noun) {
     }
     const auto* message = static_cast<const Message*>(noun);
     readMessage(message->getSubject(), message->getSender(), message->getBodyText(),
-                message->getSize(), message->getDate());
+                message->getDate());
 }
 
 void DMUI_CMessageData::setPackedNoun(const PackedNoun& packed) {
     DMUI_CLegendListData::setNoun(nullptr);
     texts_.reset();
     readMessage(packed.stringProperty(kNameKey), packed.stringProperty(Message::kSenderKey),
-                packed.stringProperty(Message::kBodyTextKey), packed.int64Property(kSizeKey),
+                packed.stringProperty(Message::kBodyTextKey),
                 packed.dateProperty(Message::kDateKey));
     holdPacked(packed, kMessageLegend);
 }
 
 void DMUI_CMessageData::readMessage(std::u16string_view subject, std::u16string_view sender,
-                                    std::u16string_view body, std::int64_t size,
-                                    const vestrel::DateTime& date) {
-    keepTexts({subject, sender});
+                                    std::u16string_view body, const vestrel::DateTime& date) {
+    // A mailbox has a few thousand senders for hundreds of thousands of
+    // messages.
+    keepTexts({subject, sender}, 1);
     if (std::u16string cleaned = cleanPreviewText(body); !cleaned.empty()) {
         texts().body = std::move(cleaned);
     }
-    this->size = static_cast<std::int32_t>(size);
     setDate(date);
+}
+
+std::int32_t DMUI_CMessageData::size() const {
+    if (texts_ && texts_->fetchedSize) {
+        return *texts_->fetchedSize;
+    }
+    return static_cast<std::int32_t>(nounInt64(kSizeKey));
+}
+
+void DMUI_CMessageData::setFetchedSize(std::int32_t size) {
+    texts().fetchedSize = size;
 }
 
 DMUI_CMessageData::Texts& DMUI_CMessageData::texts() {

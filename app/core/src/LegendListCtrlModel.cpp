@@ -712,7 +712,7 @@ int LegendListCtrlModel::drawFirstColumn(Rect& rect, DMUI_CLegendListData& item,
         paint.push_back(PaintStep::line(textRect, std::move(text)));
         return w;
     }
-    item.nameWidth = w;
+    item.nameWidth = DMUI_CLegendListData::pixels(w);
     paint.push_back(PaintStep::fill(
         Rect{textRect.left - 2, textRect.top, textRect.left + w + 2, textRect.bottom},
         PaintColour::highlight));
@@ -732,7 +732,7 @@ void LegendListCtrlModel::measureOneLine(int dataIndex) {
     if (item == nullptr) {
         return;
     }
-    item->textHeight = lineHeight;
+    item->textHeight = DMUI_CLegendListData::pixels(lineHeight);
     item->needsMeasure = false;
 }
 

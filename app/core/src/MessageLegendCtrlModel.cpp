@@ -31,8 +31,9 @@ std::vector<std::u16string> MessageLegendCtrlModel::cellTexts(const DMUI_CMessag
 void MessageLegendCtrlModel::fitPreview(DMUI_CMessageData& item, Rect rect) const {
     std::u16string text = item.getPreviewSource();
     const int length = static_cast<int>(text.size());
-    int limit = item.size >= kDigestSize ? item.size : length;
-    if (item.size >= kDigestSize && !item.fullTextLoaded) {
+    const std::int32_t size = item.size();
+    int limit = size >= kDigestSize ? size : length;
+    if (size >= kDigestSize && !item.fullTextLoaded) {
         limit = 5000;
     }
     if (fitter().fitTextToLines(text, rect) < limit) {
@@ -51,7 +52,8 @@ void MessageLegendCtrlModel::updateItemHeight(int dataIndex) {
     Rect r{1 + indicatorOffset + toggleWidth + 1, client.top + 1 + lineHeight + 4, client.right - 5,
            0};
     r.bottom = r.top;
-    item->textHeight = fitter().measureTextHeight(item->getPreviewSource(), r);
+    item->textHeight =
+        DMUI_CLegendListData::pixels(fitter().measureTextHeight(item->getPreviewSource(), r));
     r.bottom = r.top + computeItemHeight(item->expanded, item->textHeight) - lineHeight;
     fitPreview(*item, r);
     item->needsMeasure = false;
@@ -121,7 +123,7 @@ int MessageLegendCtrlModel::drawListItem(Rect& rect, int dataIndex, bool selecte
 }
 
 bool MessageLegendCtrlModel::loadFullText(DMUI_CMessageData& item) {
-    if (item.size < kDigestSize) {
+    if (item.size() < kDigestSize) {
         const std::u16string digest = item.getPreviewSource();
         item.fullTextLoaded = true;
         item.setPreviewSource(digest);
@@ -148,7 +150,7 @@ bool MessageLegendCtrlModel::loadFullText(DMUI_CMessageData& item) {
         const std::u16string body = static_cast<Message*>(full)->getBodyText();
         item.fullTextLoaded = true;
         item.setPreviewSource(body);
-        item.size = static_cast<std::int32_t>(body.size());
+        item.setFetchedSize(static_cast<std::int32_t>(body.size()));
     }
     return true;
 }

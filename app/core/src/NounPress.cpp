@@ -2,6 +2,9 @@
 
 #include <array>
 #include <memory>
+// The frame format without its magic number is among the library's
+// advanced settings.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 namespace orvane::app {
@@ -21,13 +24,37 @@ struct DContextFree {
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
 
+// A row's frame never leaves the process, so it goes without the format's
+// four-byte magic number: a megabyte less over a quarter of a million rows.
+constexpr ZSTD_format_e kFormat = ZSTD_f_zstd1_magicless;
+
+ZSTD_CCtx* makeCContext() {
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    if (context != nullptr &&
+        ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_format, kFormat)) != 0) {
+        ZSTD_freeCCtx(context);
+        return nullptr;
+    }
+    return context;
+}
+
+ZSTD_DCtx* makeDContext() {
+    ZSTD_DCtx* context = ZSTD_createDCtx();
+    if (context != nullptr &&
+        ZSTD_isError(ZSTD_DCtx_setParameter(context, ZSTD_d_format, kFormat)) != 0) {
+        ZSTD_freeDCtx(context);
+        return nullptr;
+    }
+    return context;
+}
+
 ZSTD_CCtx* threadCContext() {
-    thread_local const std::unique_ptr<ZSTD_CCtx, CContextFree> context(ZSTD_createCCtx());
+    thread_local const std::unique_ptr<ZSTD_CCtx, CContextFree> context(makeCContext());
     return context.get();
 }
 
 ZSTD_DCtx* threadDContext() {
-    thread_local const std::unique_ptr<ZSTD_DCtx, DContextFree> context(ZSTD_createDCtx());
+    thread_local const std::unique_ptr<ZSTD_DCtx, DContextFree> context(makeDContext());
     return context.get();
 }
 
@@ -82,11 +109,11 @@ void NounPress::press(std::string_view packed, std::string& into) {
     const std::size_t start = into.size();
     const std::size_t room = ZSTD_compressBound(packed.size());
     ZSTD_CCtx* context = threadCContext();
-    if (context != nullptr && dictionary->compress != nullptr) {
+    if (context != nullptr && dictionary->compress != nullptr &&
+        ZSTD_isError(ZSTD_CCtx_refCDict(context, dictionary->compress)) == 0) {
         into.resize(start + 1 + room);
         const std::size_t size =
-            ZSTD_compress_usingCDict(context, into.data() + start + 1, room, packed.data(),
-                                     packed.size(), dictionary->compress);
+            ZSTD_compress2(context, into.data() + start + 1, room, packed.data(), packed.size());
         if (ZSTD_isError(size) == 0 && size < packed.size()) {
             into[start] = kPressed;
             into.resize(start + 1 + size);
@@ -111,13 +138,15 @@ std::optional<std::string> NounPress::unpress(std::string_view pressed) const {
     if (pressed.front() != kPressed || dictionary == nullptr || context == nullptr) {
         return std::nullopt;
     }
-    const unsigned long long size = ZSTD_getFrameContentSize(body.data(), body.size());
-    if (size == ZSTD_CONTENTSIZE_UNKNOWN || size == ZSTD_CONTENTSIZE_ERROR) {
+    ZSTD_frameHeader header{};
+    if (ZSTD_getFrameHeader_advanced(&header, body.data(), body.size(), kFormat) != 0 ||
+        header.frameContentSize == ZSTD_CONTENTSIZE_UNKNOWN ||
+        ZSTD_isError(ZSTD_DCtx_refDDict(context, dictionary->decompress)) != 0) {
         return std::nullopt;
     }
-    std::string bytes(size, '\0');
-    const std::size_t made = ZSTD_decompress_usingDDict(
-        context, bytes.data(), bytes.size(), body.data(), body.size(), dictionary->decompress);
+    std::string bytes(header.frameContentSize, '\0');
+    const std::size_t made =
+        ZSTD_decompressDCtx(context, bytes.data(), bytes.size(), body.data(), body.size());
     if (ZSTD_isError(made) != 0 || made != bytes.size()) {
         return std::nullopt;
     }

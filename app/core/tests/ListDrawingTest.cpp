@@ -244,7 +244,7 @@ TEST_F(MessageDrawingTest, ExpandingALongMessageFetchesItsTextOnce) {
     EXPECT_EQ(frame.server->fullNounCalls, 1);
     EXPECT_TRUE(item->expanded);
     EXPECT_EQ(item->getBodyText(), u"full\r\nbody\r\nof\r\nfive\r\nlines\r\n");
-    EXPECT_EQ(item->size, 26); // the fetched text before cleaning
+    EXPECT_EQ(item->size(), 26); // the fetched text before cleaning
     list.buttonUp(indicator);
     list.buttonUp(indicator);
     EXPECT_EQ(frame.server->fullNounCalls, 1);

@@ -71,7 +71,7 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
     // Packed, the noun still gives the digest.
     item.packNoun();
     EXPECT_EQ(item.getPreviewSource(), u"a\r\n\r\nb    \U0001F600\r\n");
-    EXPECT_EQ(item.size, 300);
+    EXPECT_EQ(item.size(), 300);
 
     item.fullTextLoaded = true;
     item.setPreviewSource(u"x\ty");
@@ -115,7 +115,7 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         EXPECT_EQ(fromPacked.getSender(), c.sender);
         EXPECT_EQ(fromPacked.getDigest(), cleanPreviewText(c.digest));
         EXPECT_EQ(fromPacked.getDate(), item.getDate());
-        EXPECT_EQ(fromPacked.size, 250);
+        EXPECT_EQ(fromPacked.size(), 250);
         ASSERT_NE(fromPacked.noun(), nullptr);
         EXPECT_EQ(fromPacked.noun()->getName(), c.subject);
         EXPECT_EQ(item.getSubject(), c.subject);
@@ -127,10 +127,41 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         EXPECT_EQ(static_cast<Message*>(item.noun())->getSender(), c.sender);
         EXPECT_EQ(copy->noun(), item.noun()) << "a copy shares the noun made again";
         EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*copy).getSubject(), c.subject);
-        EXPECT_EQ(item.size, 250);
+        EXPECT_EQ(item.size(), 250);
     }
     for (int i = 0; i < NounPress::kSamples; ++i) {
         EXPECT_EQ(first[i]->noun()->getName(), u"plan " + longText.substr(0, i));
+    }
+}
+
+// The sender is kept once for every row that has it: rows with the same
+// sender and rows with others each read their own, whatever its characters
+// and length, packed or not, and so do copies.
+TEST_F(ListItemTest, RowsKeepingASenderOnceEachReadTheirOwn) {
+    const std::u16string senders[] = {
+        u"Person 112", u"Person 113",
+        u"",           u"J\u00fcrgen \U0001F600",
+        u"person 112", std::u16string(500, u's'),
+    };
+    const auto subject = [](std::size_t i) {
+        return u"subject " + std::u16string(1, static_cast<char16_t>(u'a' + i));
+    };
+    std::vector<std::unique_ptr<DMUI_CLegendListData>> rows;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(senders); ++i) {
+            auto noun = makeMessage(subject(i), senders[i], {2026, 11, 25, 22, 45, 0}, u"plan", 20);
+            auto row = std::make_unique<DMUI_CMessageData>(noun.get());
+            if (round > 0) {
+                row->packNoun();
+            }
+            rows.push_back(round == 2 ? row->clone() : std::move(row));
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = static_cast<const DMUI_CMessageData&>(*rows[i]);
+        const std::size_t c = i % std::size(senders);
+        EXPECT_EQ(row.getSender(), senders[c]) << i;
+        EXPECT_EQ(row.getSubject(), subject(c)) << i;
     }
 }
 
@@ -152,10 +183,23 @@ TEST_F(ListItemTest, AMessageGivesBackTheDateItsNounHolds) {
     }
 }
 
+// The size is read from the noun, held or packed, until a fetched text's
+// length replaces it; a copy keeps that.
 TEST_F(ListItemTest, MessageWithoutSizeHasSizeMinusOne) {
     auto* message = new Message();
     vestrel::Ref<BaseNoun> noun = vestrel::Ref<BaseNoun>::adopt(message);
-    EXPECT_EQ(DMUI_CMessageData(noun.get()).size, -1);
+    DMUI_CMessageData held(noun.get());
+    DMUI_CMessageData fromPacked;
+    fromPacked.setPackedNoun(*PackedNoun::pack(*noun));
+    DMUI_CMessageData packedLater(noun.get());
+    packedLater.packNoun();
+    for (DMUI_CMessageData* item : {&held, &fromPacked, &packedLater}) {
+        EXPECT_EQ(item->size(), -1);
+        item->setFetchedSize(12);
+        EXPECT_EQ(item->size(), 12);
+        EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*item->clone()).size(), 12);
+    }
+    EXPECT_EQ(DMUI_CMessageData().size(), 0) << "no noun";
 }
 
 TEST_F(ListItemTest, FileWithEmptyNameGetsNoIcon) {

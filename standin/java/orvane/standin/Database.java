@@ -13,7 +13,9 @@ import java.sql.SQLException;
 import java.sql.Statement;
 import java.time.LocalDateTime;
 import java.time.format.DateTimeFormatter;
+import java.util.ArrayList;
 import java.util.HashMap;
+import java.util.List;
 import java.util.Map;
 import java.util.concurrent.Callable;
 import java.util.concurrent.locks.ReentrantLock;
@@ -377,6 +379,16 @@ final class Database implements AutoCloseable {
             return s;
         }
 
+        /** Gives the pages its cache holds back; nothing is read meanwhile. */
+        void shrink() {
+            try (Statement s = connection.createStatement()) {
+                s.execute("PRAGMA shrink_memory");
+            } catch (SQLException e) {
+                System.err.println("orvane-standin: releasing a reading connection's memory: " + e.getMessage());
+            }
+            end();
+        }
+
         /** Ends the read's transaction, so that the log may start over behind it. */
         void end() {
             try {
@@ -553,7 +565,11 @@ final class Database implements AutoCloseable {
         }
     }
 
-    /** Gives the page cache SQLite filled while gathering back to the system. */
+    /**
+     * Gives the page cache SQLite filled while gathering back to the system, and the caches the
+     * reading connections filled while the calls beside it read: each is taken from the idle ones
+     * meanwhile, so no read uses it, and a read that finds none opens another.
+     */
     void releaseMemory() {
         writer.lock();
         try (Statement s = connection.createStatement()) {
@@ -562,6 +578,15 @@ final class Database implements AutoCloseable {
             System.err.println("orvane-standin: releasing the database's memory: " + e.getMessage());
         } finally {
             writer.unlock();
+        }
+        List<Reader> idle;
+        synchronized (idleReaders) {
+            idle = new ArrayList<>(idleReaders);
+            idleReaders.clear();
+        }
+        for (Reader r : idle) {
+            r.shrink();
+            release(r);
         }
     }
 

@@ -48,23 +48,23 @@ public:
     // A string property of the noun, read from its packed form while the
     // noun has not been made again; empty without one.
     std::u16string nounString(const char* key) const;
+    // An integer property of the noun, read as nounString reads: as the
+    // noun gives it (-1 where it has none), 0 without a noun.
+    std::int64_t nounInt64(const char* key) const;
     // Keeps the texts with the noun, compactly (a kind's texts are set once,
     // as the item reads its noun, before it is packed); keptText(i) gives
-    // the i-th again, empty when there is none.
-    void keepTexts(std::initializer_list<std::u16string_view> texts);
+    // the i-th again, empty when there is none. The text at index shared,
+    // one that many rows repeat, is kept once for all of them.
+    void keepTexts(std::initializer_list<std::u16string_view> texts,
+                   std::size_t shared = std::u16string_view::npos);
     std::u16string keptText(std::size_t index) const;
     // The text type-ahead matches, lowered: the row's first column.
     virtual std::u16string typeAheadKey() const = 0;
 
-    // The row shows its whole text.
-    bool expanded = false;
-    // Measured height of the row's text in pixels.
-    int textHeight = 0;
-    // Width of the first column's text plus 2, stored when the row is
-    // drawn selected; double clicks are hit-tested against it.
-    int nameWidth = 0;
-    // The row's height must be computed again before it is drawn.
-    bool needsMeasure = true;
+    // A pixel measure as a row keeps it: rows are many, and no measure
+    // they keep comes near the bound (a row is at most 255 pixels high,
+    // and a longer text's height counts as that).
+    static std::int16_t pixels(int measure);
 
 private:
     // The noun, the kept texts and the packed noun pressed, in one block
@@ -76,7 +76,20 @@ private:
               std::uint8_t kind);
     std::string_view texts() const;
     std::optional<PackedNoun> packed() const;
+    // First, so that the fields below and a kind's own small ones fill one
+    // 8-byte word after it: a big legend holds hundreds of thousands of rows.
     Held* held_ = nullptr;
+
+public:
+    // Measured height of the row's text in pixels (see pixels).
+    std::int16_t textHeight = 0;
+    // Width of the first column's text plus 2, stored when the row is
+    // drawn selected; double clicks are hit-tested against it.
+    std::int16_t nameWidth = 0;
+    // The row shows its whole text.
+    bool expanded = false;
+    // The row's height must be computed again before it is drawn.
+    bool needsMeasure = true;
 };
 
 } // namespace orvane::app

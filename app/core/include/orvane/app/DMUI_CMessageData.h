@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,16 +51,21 @@ public:
     // Empty when the date has no month or day.
     std::u16string getDateText() const;
     vestrel::DateTime getDate() const;
-    void setDate(const vestrel::DateTime& date);
 
+    // The low 32 bits of the noun's size (-1 without one), read from the
+    // noun (only rows on screen ask), or the length of the fetched text
+    // once setFetchedSize gave it.
+    std::int32_t size() const;
+    void setFetchedSize(std::int32_t size);
+
+    // One byte of flags beside the fields the rows of every kind keep, so
+    // that a row is 40 bytes, not 56: a big legend holds hundreds of
+    // thousands of them.
     // The row cannot show all of the preview text.
-    bool truncated = false;
-    bool fullTextLoaded = false;
+    bool truncated : 1 = false;
+    bool fullTextLoaded : 1 = false;
     // A fetch of the full text is running; further clicks wait for it.
-    bool fetching = false;
-    // The low 32 bits of the noun's size (-1 without one), replaced by the
-    // length of the fetched text.
-    std::int32_t size = 0;
+    bool fetching : 1 = false;
 
 private:
     struct Texts {
@@ -67,14 +73,16 @@ private:
         std::u16string body;
         // A date whose fields do not fit the packed form.
         vestrel::DateTime date;
+        std::optional<std::int32_t> fetchedSize;
     };
     Texts& texts();
     void readMessage(std::u16string_view subject, std::u16string_view sender,
-                     std::u16string_view body, std::int64_t size, const vestrel::DateTime& date);
+                     std::u16string_view body, const vestrel::DateTime& date);
+    void setDate(const vestrel::DateTime& date);
 
-    std::unique_ptr<Texts> texts_;
     // The date's fields in one number, or kUnpacked when they do not fit.
     std::uint64_t date_ = 0;
+    std::unique_ptr<Texts> texts_;
 };
 
 } // namespace orvane::app

@@ -8,6 +8,7 @@
 // is what the program shows at that moment.
 
 #include <orvane/platform/desktop/AccessibilityBus.h>
+#include <orvane/platform/desktop/ShellViews.h>
 
 namespace orvane::platform::desktop {
 
@@ -21,6 +22,9 @@ public:
 
     std::unique_ptr<AccessibleDialog> findDialog(std::uint32_t process,
                                                  std::u16string_view title) override;
+    // File managers', browsers' and desktops' views, read over the same
+    // connection.
+    std::unique_ptr<ShellViews> shellViews();
 
 private:
     struct Connection;

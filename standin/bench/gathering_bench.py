@@ -12,7 +12,9 @@ figure beside its floor in the same run:
 3. the server's resident memory at its peak while gathering, after it and 30 s after it,
    beside the idle server before it;
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
-   messages, beside the processor time of the same server starting without a mail agent;
+   messages, beside the processor time of the same server starting without a mail agent, and
+   split: the crawl's own threads from their start, the runtime's compilers after "ready";
+   and how many messages each read, as the crawl's log counts them by the hundred;
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
@@ -30,6 +32,7 @@ measures only the catch-ups (1 and 2 of the figures above come from a run that g
 import http.client
 import os
 import pathlib
+import re
 import shutil
 import statistics
 import subprocess
@@ -57,6 +60,8 @@ GENERATE = BUILD / "platform" / "mapi" / "sample" / "generate_maildir"
 AGENT = "agent:outlook"
 READY = b"orvane-standin ready port="
 ENDED = "orvane-standin: the mail crawl ended"
+# The crawl's thread; the helpers it starts to read messages side by side take its name.
+CRAWL_THREAD = "mail-troll"
 # As the launcher starts the server.
 JAVA_OPTIONS = ["-Xmx64m", "-Xms8m", "-XX:-ShrinkHeapInSteps", "-XX:+UseSerialGC"]
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -326,19 +331,51 @@ def gathered_store(work, messages):
     return data
 
 
+def thread_cpu_seconds(pid):
+    """The processor seconds of each of the process's threads, by thread id: (name, seconds)."""
+    threads = {}
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            name = (task / "comm").read_text().strip()
+            fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # ended meanwhile
+        threads[task.name] = (name, (int(fields[11]) + int(fields[12])) / TICKS)
+    return threads
+
+
 def catch_up(work, config, label):
     """Processor seconds from "ready" to the catch-up's end, and the same for a server without
     the mail agent (no mail profile) over the same wall time; beside them, the processor seconds
-    of each from its start to then (the mail agent's catch-up begins before the server is ready)."""
+    of each from its start to then (the mail agent's catch-up begins before the server is ready).
+    The catch-up's own share: its threads' time before "ready", and after it the process's time
+    less that of every other thread seen (looked at every few milliseconds, as a thread's time
+    goes with it when it ends), so that of the crawl thread and of the short-lived helpers it
+    starts to read messages; and apart, what the runtime's compilers spent after "ready" (the
+    crawl's code compiled as it runs hot)."""
     server = LaunchedServer(work, config)
     ready_cpu = server.cpu_seconds()
     ready = time.monotonic()
+    at_ready = thread_cpu_seconds(server.pid)
+    seen = dict(at_ready)
     while ENDED not in server.log():
-        time.sleep(0.05)
+        seen.update(thread_cpu_seconds(server.pid))
+        time.sleep(0.01)
     whole = server.cpu_seconds()
+    seen.update(thread_cpu_seconds(server.pid))
     cpu = whole - ready_cpu
     wall = time.monotonic() - ready
+    def after_ready(names):
+        return sum(seconds - at_ready.get(tid, (name, 0.0))[1] for tid, (name, seconds) in seen.items()
+                   if names(name))
+
+    crawl_after = cpu - after_ready(lambda name: name != CRAWL_THREAD)
+    crawl = crawl_after + sum(seconds for name, seconds in at_ready.values() if name == CRAWL_THREAD)
+    compilers = after_ready(lambda name: name.startswith(("C1 Compiler", "C2 Compiler")))
     rss = server.rss_mib()
+    # The crawl logs each hundredth message it reads: more than it should read means the files
+    # changed under the bench (a link made or removed elsewhere changes a file's change time).
+    read = max((int(n) for n in re.findall(r"(\d+) Emails trolled", server.log())), default=0)
     server.stop()
     floor = LaunchedServer(work, work / "no-mail")
     floor_start = floor.cpu_seconds()
@@ -348,7 +385,9 @@ def catch_up(work, config, label):
     floor.stop()
     print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB; "
           f"floor (the server without mail over as long) {floor_cpu:.2f} s; from the start of each: "
-          f"{whole:.2f} s, floor {floor_whole:.2f} s (load {load()})")
+          f"{whole:.2f} s, floor {floor_whole:.2f} s; the crawl's own threads {crawl:.2f} s ({crawl_after:.2f} s "
+          f"after ready), the compilers after ready {compilers:.2f} s; messages read: {read} to {read + 99} "
+          f"(load {load()})")
 
 
 def notmuch_new(maildir, work):

@@ -169,6 +169,11 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet, CrawlStatusReceiver* agent) 
         }
         crawl.progress = detail::CrawlProgress{};
         crawl.progress.startTick = tickCount();
+        // A trim walks the whole heap, and each stretch it gives back makes
+        // every processor that runs the server drop its cached mappings: the
+        // first one while reading comes a while into it, not at its first
+        // batch, so a catch-up of a few messages trims once, at its end.
+        crawl.progress.trimTick = crawl.progress.startTick;
         crawl.current = nullptr;
         if (!crawl.holdsPersonCache) {
             PersonCache::acquire();
@@ -242,8 +247,11 @@ vestrel::BaseError* Mailweir::initTroll(bool quiet, CrawlStatusReceiver* agent) 
         }
         crawl.current = nullptr;
         // The listings counted are closed; their pages go back before the
-        // crawl lists its first folder again.
-        ::malloc_trim(0);
+        // crawl lists its first folder again. A catch-up's listings are the
+        // ones it reads, and it gives back once, at its end.
+        if (!quiet) {
+            ::malloc_trim(0);
+        }
         if (iterator->hasMore()) {
             if (vestrel::BaseError* error = iterator->next(crawl.current)) {
                 return error;

@@ -440,6 +440,7 @@ seed("hook_section_fuzzer", "unterminated", section([0x7777] + [0] * 12, "x" * 3
 seed("dialog_widgets_fuzzer", "save", b"\x03report-final.txt\0notes.txt\0memo.txt")
 seed("dialog_widgets_fuzzer", "open", b"\x06\0a.txt\0b.txt")
 seed("dialog_widgets_fuzzer", "quoted", b'\x07"a.txt" "b.txt"\0\xff\xfe')
+seed("dialog_widgets_fuzzer", "tab-page", "\x08\0Zoé Martin\0zoe".encode("utf-8"))
 
 # --- a name field's changes on the accessibility bus ------------------------------
 # Records of a tag byte, a 16-bit length and the bytes: 0 the text read, 1 a

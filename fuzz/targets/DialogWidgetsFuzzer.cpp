@@ -1,10 +1,13 @@
 // What another program's dialog shows on the accessibility bus: its name
-// field and the names of its selected files, as UTF-8 texts of any bytes,
-// read as the bus reader reads them and turned by the hooks into batches of
-// names. Every batch is a first name, further names and its end, each a
-// text the watcher can read.
+// field, the names of its selected files and the fields of the tab page it
+// shows, as UTF-8 texts of any bytes, read as the bus reader reads them and
+// turned by the hooks into batches of names and field texts. Every batch is
+// a first name, further names and its end, and every field text stands
+// alone; each is a text the watcher can read.
+#include "BusTexts.h"
 #include "orvane/hooks/WindowHooks.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <orvane/platform/desktop/AccessibilityBusModel.h>
@@ -27,6 +30,13 @@ struct BatchChecker : hooks::HookSender {
     void post(hooks::Hwnd, std::uint32_t, std::uint64_t, std::int64_t) override {}
     bool send(hooks::Hwnd, std::uint64_t, std::uint32_t kind,
               std::span<const std::byte> block) override {
+        if (kind == 0x10) {
+            const auto text = watcher::decodeTextBlock(block);
+            if (open || !text || text->size() > 259) {
+                __builtin_trap();
+            }
+            return true;
+        }
         if (kind == 6) {
             if (!open || !block.empty()) {
                 __builtin_trap();
@@ -47,10 +57,6 @@ struct BatchChecker : hooks::HookSender {
     bool open = false;
 };
 
-std::u16string busText(std::span<const std::uint8_t> bytes) {
-    return platform::desktop::decodeTitle(platform::desktop::TextType::utf8, 8, bytes);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -59,14 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::uint8_t flags = data[0];
     // The texts, each ended by a zero byte: the name field's, then the rows'.
-    std::vector<std::u16string> texts;
-    std::size_t start = 1;
-    for (std::size_t at = 1; at <= size; ++at) {
-        if (at == size || data[at] == 0) {
-            texts.push_back(busText(std::span(data + start, at - start)));
-            start = at + 1;
-        }
-    }
+    const auto texts = busTexts(std::span(data + 1, size - 1));
     platform::desktop::DialogWidgets shown;
     if ((flags & 1) != 0 && !texts.empty()) {
         shown.nameField = texts.front();
@@ -77,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             shown.selectedRows.emplace_back(static_cast<int>(n) * 2, texts[n]);
         }
         shown.rowCount = static_cast<int>(texts.size()) * 2;
+    }
+
+    if ((flags & 8) != 0) {
+        shown.pageFields.assign(texts.begin(),
+                                texts.begin() + std::min<std::size_t>(texts.size(), 3));
     }
 
     platform::desktop::DesktopModel windows;
@@ -98,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto widgets = desktop.children(dialog);
     hooks.setActiveDialogHook(dialog, widgets.empty() ? frame : widgets.front());
     windows.focus(dialog);
+    hooks.foregroundIdle();
     if ((flags & 4) != 0) {
         shown.nameField = u"changed";
         bus.show(kProgram, u"Save As", shown);

@@ -9,6 +9,8 @@
 #include "OrvHelperFixture.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -17,8 +19,17 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <orvane/hooks/WindowHooks.h>
+#include <orvane/platform/desktop/AccessibleDesktop.h>
+#include <orvane/platform/desktop/atspi/AtspiBus.h>
+#include <orvane/platform/desktop/x11/X11Desktop.h>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/watchrecords/CopyDataRecords.h>
+#include <orvane/watchrecords/HookMessages.h>
+#include <poll.h>
+#include <span>
 #include <unistd.h>
+#include <vestrel/TextEncoding.h>
 #include <vestrel/testing/OnePagePdf.h>
 #include <xcb/xcb.h>
 
@@ -647,6 +658,199 @@ TEST_F(DialogsOnTheBusTest, AConfirmedSaveAsRelatesTheNameTyped) {
     }
 }
 
+// The window hooks inside the test, over the display and the accessibility
+// bus as orvhelper has them, with the test in the watcher's place: it
+// tracks gedit's Open dialog as the watcher tracks a save dialog, with the
+// widget that had the keyboard before it as the source of typed names, and
+// keeps the names the hooks send as a person selects and types.
+class DialogNamesOnTheBusTest : public DialogsOnTheBusTest {
+protected:
+    struct Watcher : hooks::HookSender {
+        std::function<void(hooks::Hwnd)> activated;
+        hooks::Hwnd focus = 0;
+        std::vector<std::string> sent;
+        void post(hooks::Hwnd, std::uint32_t message, std::uint64_t wParam, std::int64_t) override {
+            if (message == kHookFocusChanged) {
+                focus = static_cast<hooks::Hwnd>(wParam);
+            } else if (message == kHookWindowActivated && activated) {
+                activated(static_cast<hooks::Hwnd>(wParam));
+            }
+        }
+        bool send(hooks::Hwnd, std::uint64_t, std::uint32_t kind,
+                  std::span<const std::byte> block) override {
+            const auto text = decodeTextBlock(block);
+            sent.push_back(std::to_string(kind) + ":" +
+                           (text ? vestrel::toNarrow(*text, vestrel::kEncodingUtf8) : ""));
+            return true;
+        }
+        // The names of the last whole batch.
+        std::vector<std::string> lastBatch() const {
+            const auto end = std::find(sent.rbegin(), sent.rend(), "6:");
+            if (end == sent.rend()) {
+                return {};
+            }
+            const auto begin = std::find_if(
+                end, sent.rend(), [](const std::string& line) { return line.starts_with("5:"); });
+            if (begin == sent.rend()) {
+                return {};
+            }
+            return {begin.base() - 1, end.base()};
+        }
+    };
+
+    void SetUp() override {
+        DialogsOnTheBusTest::SetUp();
+        windowsDesktop_ = platform::desktop::X11Desktop::connect(display_.name().c_str());
+        ASSERT_NE(windowsDesktop_, nullptr);
+        bus_ = platform::desktop::AtspiBus::connect();
+        ASSERT_NE(bus_, nullptr) << "the session started no accessibility bus";
+        desktop_ = std::make_unique<platform::desktop::AccessibleDesktop>(*windowsDesktop_,
+                                                                          bus_.get(), nullptr);
+        hooks_ = std::make_unique<hooks::WindowHooks>(state_, *desktop_, watcher_, 0);
+        hooks_->setHook(1);
+        desktop_->attachProcess(platform::desktop::kEveryProcess, hooks_.get());
+    }
+    void TearDown() override {
+        if (desktop_) {
+            desktop_->detachProcess(platform::desktop::kEveryProcess);
+        }
+        DialogsOnTheBusTest::TearDown();
+    }
+
+    // Serves the display and the bus reader until the condition holds.
+    bool serving(const std::function<bool()>& condition) {
+        return eventually(condition, kProgramStart, [&] {
+            pollfd fds[3] = {{windowsDesktop_->fd(), POLLIN, 0},
+                             {windowsDesktop_->timerFd(), POLLIN, 0},
+                             {desktop_->timerFd(), POLLIN, 0}};
+            ::poll(fds, 3, 100);
+            if ((fds[1].revents & POLLIN) != 0) {
+                windowsDesktop_->dispatchTimer();
+            }
+            if ((fds[2].revents & POLLIN) != 0) {
+                desktop_->dispatchTimer();
+            }
+            windowsDesktop_->dispatchEvents();
+        });
+    }
+
+    hooks::HookSharedState state_{};
+    Watcher watcher_;
+    std::unique_ptr<platform::desktop::X11Desktop> windowsDesktop_;
+    std::unique_ptr<platform::desktop::AtspiBus> bus_;
+    std::unique_ptr<platform::desktop::AccessibleDesktop> desktop_;
+    std::unique_ptr<hooks::WindowHooks> hooks_;
+};
+
+// gedit's dialogs on the folder of its document: the names selected in the
+// Open dialog's file list arrive in their order, the first as the batch's
+// first name, and a list with nothing selected sends nothing; a name typed
+// into the Save As dialog's name field, the widget it opens in, wins over
+// the file selected in its list. The files opened become active as gedit
+// shows them, and neither dialog relates anything.
+TEST_F(DialogNamesOnTheBusTest, TheNamesSelectedOrTypedInADialogArriveInOrder) {
+    using Batch = std::vector<std::string>;
+    const auto folder = documents() / "chosen";
+    fs::create_directories(folder);
+    for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"}) {
+        std::ofstream(folder / name) << name << "\n";
+    }
+    // GTK's dialogs open on the folder the program was started in.
+    const auto settings = layout_.folder().path() / "config" / "glib-2.0" / "settings";
+    fs::create_directories(settings);
+    std::ofstream(settings / "keyfile") << "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n";
+    const auto here = fs::current_path();
+    fs::current_path(folder);
+    start({"gedit", (folder / "alpha.txt").string()});
+    fs::current_path(here);
+    const auto window = windowNaming("Gedit", "alpha.txt");
+    ASSERT_TRUE(activates(window, folder / "alpha.txt"));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        // None: the hooks send nothing once the list shows no selection.
+        Batch batch;
+    };
+    const struct {
+        const char* title;
+        const char* shortcut;
+        std::vector<Step> steps;
+        const char* close;
+        // What the dialog held as it went.
+        Batch last;
+    } cases[] = {
+        {"Open Files",
+         "ctrl+o",
+         {{"the first file, selected as the dialog opens", [] {}, {"5:alpha.txt", "6:"}},
+          {"two files", [&] { keys("shift+Down"); }, {"5:alpha.txt", "4:beta.txt", "6:"}},
+          {"nothing selected", [&] { keys("ctrl+shift+a"); }, {}},
+          {"two other files",
+           [&] {
+               keys("Down");
+               keys("shift+Down");
+           },
+           {"5:beta.txt", "4:gamma.txt", "6:"}}},
+         "Return",
+         {"5:beta.txt", "4:gamma.txt", "6:"}},
+        {"Save As",
+         "ctrl+shift+s",
+         {{"the document's name, shown as the dialog opens", [] {}, {"5:beta.txt", "6:"}},
+          {"a name typed over it",
+           [&] {
+               keys("ctrl+a");
+               type("delta.txt");
+           },
+           {"5:delta.txt", "6:"}}},
+         "Escape",
+         {"5:delta.txt", "6:"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        hooks::Hwnd dialog = 0;
+        // As the watcher tracks a dialog: with the widget that had the
+        // keyboard before it as the source of typed names.
+        watcher_.activated = [&](hooks::Hwnd activated) {
+            if (desktop_->windowText(activated) ==
+                vestrel::fromNarrow(c.title, vestrel::kEncodingUtf8)) {
+                dialog = activated;
+                hooks_->setActiveDialogHook(activated, watcher_.focus);
+            }
+        };
+        keys(c.shortcut);
+        ASSERT_TRUE(serving([&] { return dialog != 0; }));
+        const auto list = [&] {
+            for (const auto each : desktop_->children(dialog)) {
+                if (desktop_->className(each) == u"SysListView32") {
+                    return each;
+                }
+            }
+            return hooks::Hwnd{0};
+        };
+        ASSERT_TRUE(serving([&] { return list() != 0 && desktop_->itemCount(list()) == 3; }));
+        for (const auto& step : c.steps) {
+            SCOPED_TRACE(step.what);
+            const auto before = watcher_.sent.size();
+            step.act();
+            if (step.batch.empty()) {
+                ASSERT_TRUE(serving([&] { return desktop_->selectedCount(list()) == 0; }));
+                EXPECT_EQ(Batch(watcher_.sent.begin() + static_cast<std::ptrdiff_t>(before),
+                                watcher_.sent.end()),
+                          Batch{});
+            } else {
+                EXPECT_TRUE(serving([&] { return watcher_.lastBatch() == step.batch; }))
+                    << ::testing::PrintToString(watcher_.sent);
+            }
+        }
+        keys(c.close);
+        ASSERT_TRUE(serving([&] { return !desktop_->isWindow(dialog); }));
+        EXPECT_EQ(watcher_.lastBatch(), c.last);
+        watcher_.activated = nullptr;
+    }
+    EXPECT_TRUE(activates(window, folder / "beta.txt"));
+    EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+}
+
 // qpdfview titles its window with a PDF's own title, which names no file;
 // its process holds every PDF of its tabs open, and the file made active is
 // the one whose own title the window shows, tab by tab.
@@ -928,6 +1132,175 @@ TEST_F(DesktopTabsTest, OfTwoPdfsOfOneTitleTheViewerOpenedLastIsFollowed) {
     keys("ctrl+Tab");
     EXPECT_TRUE(announcedExactly(before, plan)) << windows_.title(window);
     EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+}
+
+// The shell's programs on the same bus: a file manager's window, the
+// desktop's icons and a browser's page. PCManFM (GTK 2) shows its views
+// there through the toolkit's bridge module, as a desktop's session loads
+// it; Firefox once the session asks for accessibility.
+class ShellViewsOnTheBusTest : public DialogsOnTheBusTest {
+protected:
+    void SetUp() override {
+        for (const char* program : {"pcmanfm", "firefox-esr", "python3"}) {
+            ASSERT_TRUE(onPath(program))
+                << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
+        }
+        modules_ = std::make_unique<ScopedVariable>("GTK_MODULES", "gail:atk-bridge");
+        accessibility_ = std::make_unique<ScopedVariable>("GNOME_ACCESSIBILITY", "1");
+        DialogsOnTheBusTest::SetUp();
+    }
+    void TearDown() override {
+        DialogsOnTheBusTest::TearDown();
+        accessibility_.reset();
+        modules_.reset();
+    }
+
+    // How often the watcher said the line at debug level.
+    std::size_t said(const std::string& line) {
+        const auto log = readFile(watcherLog());
+        std::size_t count = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    std::vector<std::string> pathsSince(std::size_t before) {
+        const auto paths = activeFields("Path");
+        return {paths.begin() + static_cast<std::ptrdiff_t>(std::min(before, paths.size())),
+                paths.end()};
+    }
+
+    std::unique_ptr<ScopedVariable> modules_;
+    std::unique_ptr<ScopedVariable> accessibility_;
+};
+
+// A person moves through a folder window's files, or the desktop's icons,
+// with the keyboard: each file selected alone is made active once, however
+// long it stays selected; a folder, or several files at once, make nothing
+// active, and after several the file selected alone is made active again.
+// On the desktop the same icon selected again makes nothing new; another
+// icon between makes it active once more.
+TEST_F(ShellViewsOnTheBusTest, TheFileSelectedInAFolderWindowOrOnTheDesktopIsMadeActiveOnce) {
+    const auto folder = documents() / "Dossier été";
+    fs::create_directories(folder / "a-folder");
+    const auto plan = folder / "b-Plan de réunion.txt";
+    const auto notes = folder / "c-notes.txt";
+    std::ofstream(plan) << "plan\n";
+    std::ofstream(notes) << "notes\n";
+    const auto desktop = home() / "Desktop";
+    fs::create_directories(desktop / "Proj");
+    const auto icon = desktop / "Plan.txt";
+    std::ofstream(icon) << "icon\n";
+
+    const std::string severalFiles = "the folder window shows no one file any more";
+    const struct Step {
+        const char* keys;
+        fs::path made;    // the file this step makes active, if any
+        std::string said; // a line the watcher says at this step, if any
+    } folderSteps[] =
+        {
+            {"Home", {}, ""}, // a folder
+            {"Right", plan, ""}, {"End", notes, ""}, {"ctrl+a", {}, severalFiles},
+            {"End", notes, ""},
+        },
+      desktopSteps[] = {
+          {"Home", {}, ""}, // the first icon has the keyboard, unselected
+          {"Down", icon, ""},
+          {"ctrl+space", {}, ""}, // unselected
+          {"ctrl+space", {}, ""}, // the same icon again
+          {"Up", {}, "desktop icon \"Proj\" selected"},
+          {"Down", icon, ""},
+      };
+    const struct {
+        const char* name;
+        std::vector<std::string> command;
+        std::string title;
+        std::span<const Step> steps;
+    } cases[] = {
+        {"folder window", {"pcmanfm", folder.string()}, "Dossier été", folderSteps},
+        {"desktop", {"pcmanfm", "--desktop"}, "pcmanfm", desktopSteps},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.command);
+        const auto window =
+            windowOf("Pcmanfm", [&](const std::string& title) { return title == c.title; });
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(eventually([&] { return display_.activate(window); }));
+        const auto before = activeFields("Path").size();
+        std::vector<std::string> expected;
+        for (const auto& step : c.steps) {
+            const auto saidBefore = step.said.empty() ? 0 : said(step.said);
+            keys(step.keys);
+            if (!step.made.empty()) {
+                expected.push_back(step.made.string());
+                EXPECT_TRUE(eventually([&] { return pathsSince(before) == expected; }))
+                    << step.keys << ": " << ::testing::PrintToString(pathsSince(before));
+            }
+            if (!step.said.empty()) {
+                EXPECT_TRUE(eventually([&] { return said(step.said) > saidBefore; }))
+                    << step.keys << ": " << readFile(watcherLog());
+            }
+        }
+        EXPECT_EQ(pathsSince(before), expected);
+        programs_.clear();
+    }
+}
+
+// The page Firefox shows is made active once: a local page as its file, a
+// page of a web server as its address; the same page loaded again makes
+// nothing new, and the other tab shown again makes its page active again.
+TEST_F(ShellViewsOnTheBusTest, ThePageFirefoxShowsIsMadeActiveOnce) {
+    const auto site = documents() / "Site été";
+    fs::create_directories(site);
+    const auto plan = site / "plan.html";
+    std::ofstream(plan) << "<html><head><title>Plan page</title></head><body>plan</body></html>\n";
+    std::ofstream(site / "minutes.html")
+        << "<html><head><title>Minutes page</title></head><body>minutes</body></html>\n";
+    // A profile of the test's own, without the first start's own pages.
+    const auto profile = home() / "firefox";
+    fs::create_directories(profile);
+    std::ofstream(profile / "user.js")
+        << "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+           "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+           "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+           "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n"
+           "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n";
+    Child server({"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                  site.string()},
+                 "", true);
+    // "Serving HTTP on 127.0.0.1 port N (http://127.0.0.1:N/) ..."
+    const auto serving = server.ask("");
+    const auto at = serving.find("(http://");
+    ASSERT_NE(at, std::string::npos) << serving;
+    const auto minutes = serving.substr(at + 1, serving.find(')', at) - at - 1) + "minutes.html";
+
+    // The local page's address as a browser takes it, its bytes escaped.
+    std::string address = "file://";
+    for (const char byte : plan.string()) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (std::isalnum(unit) != 0 || std::strchr("/-._~", byte) != nullptr) {
+            address.push_back(byte);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof(escaped), "%%%02X", unit);
+            address += escaped;
+        }
+    }
+    start({"firefox-esr", "--profile", profile.string(), address});
+    const auto window = windowNaming("firefox-esr", "Plan page");
+    ASSERT_TRUE(activates(window, plan));
+    const auto before = activeFields("Path").size();
+    // A link followed from another program opens in a tab of the running
+    // window; closing that tab shows the local page again.
+    start({"firefox-esr", "--profile", profile.string(), minutes});
+    ASSERT_NE(windowNaming("firefox-esr", "Minutes page"), 0u);
+    EXPECT_TRUE(eventually([&] { return !pathsSince(before).empty(); }));
+    keys("F5");
+    keys("ctrl+w");
+    ASSERT_NE(windowNaming("firefox-esr", "Plan page"), 0u);
+    EXPECT_TRUE(eventually([&] { return pathsSince(before).size() >= 2; }));
+    EXPECT_EQ(pathsSince(before), (std::vector<std::string>{minutes, plan.string()}));
 }
 
 } // namespace

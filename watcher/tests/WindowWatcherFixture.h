@@ -122,7 +122,12 @@ public:
         };
         environment.automation = &objects;
         environment.runForeturn = [this] { ++foreturnRuns; };
-        environment.shellWindows = [this] { return shellWindows; };
+        environment.shellWindows = [this]() -> automation::ObjectRef {
+            if (busShellWindows) {
+                return busShellWindows;
+            }
+            return shellWindows;
+        };
         environment.desktopFolders = {desktopFolder()};
         environment.currentUser = currentUser;
         environment.recentlyUsed = recentlyUsed();
@@ -234,6 +239,8 @@ public:
     RecordingObserver recorder;
     ScriptedActiveObjects objects;
     std::shared_ptr<ScriptedObject> shellWindows;
+    // In place of the scripted ones: the shell windows made of the bus's views.
+    automation::ObjectRef busShellWindows;
     std::atomic<int> foreturnRuns{0};
     std::vector<std::pair<Hwnd, Hwnd>> dialogHooks;
     std::atomic<std::uint32_t> ticks{10'000};

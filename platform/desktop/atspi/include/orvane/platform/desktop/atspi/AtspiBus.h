@@ -10,6 +10,7 @@
 // could not.
 
 #include <orvane/platform/desktop/AccessibilityBus.h>
+#include <orvane/platform/desktop/ShellViews.h>
 
 namespace orvane::platform::desktop {
 
@@ -23,6 +24,9 @@ public:
 
     std::unique_ptr<AccessibleDialog> findDialog(std::uint32_t process,
                                                  std::u16string_view title) override;
+    // File managers', browsers' and desktops' views, read over the same
+    // connection.
+    std::unique_ptr<ShellViews> shellViews();
 
 private:
     struct Connection;

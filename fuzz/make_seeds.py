@@ -442,6 +442,21 @@ seed("dialog_widgets_fuzzer", "open", b"\x06\0a.txt\0b.txt")
 seed("dialog_widgets_fuzzer", "quoted", b'\x07"a.txt" "b.txt"\0\xff\xfe')
 seed("dialog_widgets_fuzzer", "tab-page", "\x08\0Zoé Martin\0zoe".encode("utf-8"))
 
+# --- a name field's changes on the accessibility bus ------------------------------
+# Records of a tag byte, a 16-bit length and the bytes: 0 the text read, 1 a
+# change (a kind byte: insert, delete, insert:system, another; the offset and
+# length in characters; the text inserted).
+def field_record(tag, payload):
+    return struct.pack("<BH", tag, len(payload)) + payload
+def field_change(kind, offset, length, text=""):
+    return field_record(1, struct.pack("<Bii", kind, offset, length) + text.encode())
+seed("field_text_fuzzer", "typed", field_record(0, b"report")
+     + field_change(0, 6, 6, "-final") + field_change(2, 12, 4, ".txt"))
+seed("field_text_fuzzer", "emptied", field_record(0, "Été.txt".encode())
+     + field_change(1, 0, 7) + field_change(0, 0, 2, "é!"))
+seed("field_text_fuzzer", "astray", field_record(0, b"abc") + field_change(1, 2, -5)
+     + field_change(0, 99, 1, "x") + field_change(3, 0, 1, "y"))
+
 # --- attachment announcements ---------------------------------------------------
 def utf16z(text):
     return text.encode("utf-16-le") + b"\0\0"

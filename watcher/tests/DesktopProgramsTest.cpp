@@ -614,12 +614,10 @@ TEST_F(DialogsOnTheBusTest, ACancelledSaveAsRelatesNothing) {
 
 // The name typed into the save dialog of gedit, Mousepad and AbiWord (whose
 // dialog is titled "Save File As") is the document's new file: a revision
-// under the same extension, a rendition under another.
-// Off for now: the field is read every 50 ms while the dialog is in front,
-// and these programs empty it as Return confirms it, so the last letters
-// typed just before Return may never be read (a person pauses; xdotool
-// does not).
-TEST_F(DialogsOnTheBusTest, DISABLED_AConfirmedSaveAsRelatesTheNameTyped) {
+// under the same extension, a rendition under another. The name is typed
+// and confirmed at once (xdotool does not pause as a person does), and
+// the programs empty the field as Return confirms it.
+TEST_F(DialogsOnTheBusTest, AConfirmedSaveAsRelatesTheNameTyped) {
     const struct {
         const char* program;
         const char* windowClass;

@@ -55,8 +55,8 @@ inline std::u16string textOf(const char* utf8) {
 
 // What the bus is asked, call by call: the protocol's own methods and
 // properties, each answered by the program within the time-out, or not at
-// all. Nothing is kept between calls and no announcement is listened to,
-// so a program's changes are always read as they are now.
+// all. Nothing is kept between calls, so a program's widgets are always
+// read as they are now.
 class Calls {
 public:
     explicit Calls(GDBusConnection* connection) : connection_(connection) {}

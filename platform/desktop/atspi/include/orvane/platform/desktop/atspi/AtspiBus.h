@@ -4,8 +4,10 @@
 // GLib: the dialogs of other programs with their file lists and name
 // fields. Every call is answered by the program itself, so each is bounded
 // by a short time-out; a dialog's widgets are searched once, then only read
-// again. Nothing is cached and no announcement is listened to: what is read
-// is what the program shows at that moment.
+// again. What is read is what the program shows at that moment, but for a
+// name field, whose changes the program announces as it makes them: those
+// tell the name it held when the dialog closed, which a reading after
+// could not.
 
 #include <orvane/platform/desktop/AccessibilityBus.h>
 #include <orvane/platform/desktop/ShellViews.h>

@@ -441,6 +441,13 @@ seed("dialog_widgets_fuzzer", "save", b"\x03report-final.txt\0notes.txt\0memo.tx
 seed("dialog_widgets_fuzzer", "open", b"\x06\0a.txt\0b.txt")
 seed("dialog_widgets_fuzzer", "quoted", b'\x07"a.txt" "b.txt"\0\xff\xfe')
 seed("dialog_widgets_fuzzer", "tab-page", "\x08\0Zoé Martin\0zoe".encode("utf-8"))
+# First byte: bit 1 a page (else a folder), bit 2 still loading; then the
+# folder's path or the page's address, and the names selected, each ended
+# by a zero byte.
+seed("shell_views_fuzzer", "folder", "\x00/home/zo\u00e9/Documents\0plan.txt".encode("utf-8"))
+seed("shell_views_fuzzer", "two-selected", b"\x00/home/ann/Desktop\0a.txt\0b.txt")
+seed("shell_views_fuzzer", "file-page", b"\x01file:///home/ann/notes.html\0")
+seed("shell_views_fuzzer", "web-page", b"\x03http://127.0.0.1:8000/index.html/\0")
 
 # --- a name field's changes on the accessibility bus ------------------------------
 # Records of a tag byte, a 16-bit length and the bytes: 0 the text read, 1 a

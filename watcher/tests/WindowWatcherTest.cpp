@@ -376,6 +376,32 @@ TEST_F(WindowWatcherTest, AClosedDocumentWindowIsForgotten) {
     EXPECT_EQ(takeEvents({C::documentWindowGone}).size(), 1u);
 }
 
+// gedit showing docs/Plan.txt, which its process holds open, once the
+// watcher has taken it for the window's document.
+struct PlanInGedit {
+    std::string original;
+    platform::UniqueFd held;
+    Hwnd frame = 0;
+};
+PlanInGedit showPlanInGedit(WindowWatcherFixture& rig, std::uint32_t process) {
+    PlanInGedit shown;
+    shown.original = rig.file("docs/Plan.txt");
+    shown.held = platform::UniqueFd(::open(shown.original.c_str(), O_RDONLY | O_CLOEXEC));
+    shown.frame = rig.program(u"Gedit", u"Plan.txt - gedit", process);
+    rig.activate(shown.frame);
+    rig.idleAfter(501);
+    return shown;
+}
+
+// The one relation a save records, as the rig prints it; none without a code.
+std::vector<std::string> relationWanted(std::optional<C> code, const std::string& original,
+                                        const std::string& saved) {
+    if (!code) {
+        return {};
+    }
+    return {std::to_string(static_cast<int>(*code)) + " " + url(original) + "|" + url(saved)};
+}
+
 // Where no shortcut names the file a dialog saved, a file that appears while
 // the dialog is open or just after it closed is its save once the program
 // holds it open (/proc) or its document window is titled after it.
@@ -516,11 +542,9 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
         WindowWatcherFixture rig;
         rig.startWatcher();
         const auto process = static_cast<std::uint32_t>(::getpid());
-        const auto original = rig.file("docs/Plan.txt");
-        platform::UniqueFd document(::open(original.c_str(), O_RDONLY | O_CLOEXEC));
-        const Hwnd frame = rig.program(u"Gedit", u"Plan.txt - gedit", process);
-        rig.activate(frame);
-        rig.idleAfter(501);
+        const PlanInGedit shown = showPlanInGedit(rig, process);
+        const std::string& original = shown.original;
+        const Hwnd frame = shown.frame;
         ASSERT_NE(rig.watcher->currentDocument(), nullptr);
         const Hwnd dialog = rig.dialog(c.title, process, frame);
         rig.activate(dialog);
@@ -535,13 +559,8 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
         rig.hub.notify(C::fileWritten, path.c_str(), nullptr);
         rig.idleAfter(501);
 
-        std::vector<std::string> wanted;
-        if (c.code) {
-            wanted.push_back(std::to_string(static_cast<int>(*c.code)) + " " + url(original) + "|" +
-                             url(saved));
-        }
         EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
-                  wanted);
+                  relationWanted(c.code, original, saved));
         const auto& closed = rig.watcher->closedDialogs();
         EXPECT_EQ(closed.empty() ? 0 : closed.back()->kind, c.kind);
         if (c.kind != 0) {
@@ -580,11 +599,9 @@ TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
         WindowWatcherFixture rig;
         rig.startWatcher();
         const auto process = static_cast<std::uint32_t>(::getpid());
-        const auto original = rig.file("docs/Plan.txt");
-        platform::UniqueFd document(::open(original.c_str(), O_RDONLY | O_CLOEXEC));
-        const Hwnd frame = rig.program(u"Gedit", u"Plan.txt - gedit", process);
-        rig.activate(frame);
-        rig.idleAfter(501);
+        const PlanInGedit shown = showPlanInGedit(rig, process);
+        const std::string& original = shown.original;
+        const Hwnd frame = shown.frame;
         ASSERT_NE(rig.watcher->currentDocument(), nullptr);
         const Hwnd saveAs = rig.dialog(u"Save As", process, frame);
         const Hwnd nameField = rig.desktop.create(windowSpec(u"Edit", c.name, saveAs));
@@ -602,13 +619,8 @@ TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
         rig.desktop.setTitle(frame, utf16(std::string(c.written) + " - gedit"));
         rig.idleAfter(501);
 
-        std::vector<std::string> wanted;
-        if (c.code) {
-            wanted.push_back(std::to_string(static_cast<int>(*c.code)) + " " + url(original) + "|" +
-                             url(saved));
-        }
         EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
-                  wanted);
+                  relationWanted(c.code, original, saved));
         if (!c.code) {
             // The retitled window shows another document, announced as such.
             EXPECT_EQ(rig.events({C::fileActive}),

@@ -393,6 +393,20 @@ PlanInGedit showPlanInGedit(WindowWatcherFixture& rig, std::uint32_t process) {
     return shown;
 }
 
+// The program writes docs/NAME and keeps it open, as a save does.
+struct HeldFile {
+    std::string path;
+    platform::UniqueFd fd;
+};
+HeldFile writeAndHold(WindowWatcherFixture& rig, const std::string& name) {
+    HeldFile held;
+    held.path = rig.file("docs/" + name);
+    held.fd = platform::UniqueFd(::open(held.path.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::u16string path = utf16(held.path);
+    rig.hub.notify(C::fileWritten, path.c_str(), nullptr);
+    return held;
+}
+
 // The one relation a save records, as the rig prints it; none without a code.
 std::vector<std::string> relationWanted(std::optional<C> code, const std::string& original,
                                         const std::string& saved) {
@@ -553,10 +567,8 @@ TEST(SavedFileTest, TheDialogsTitleDecidesWhatTheFileItSavedIs) {
         rig.takeEvents();
 
         // The program writes the file and keeps it open.
-        const auto saved = rig.file(std::string("docs/") + c.saved);
-        platform::UniqueFd held(::open(saved.c_str(), O_RDONLY | O_CLOEXEC));
-        const std::u16string path = utf16(saved);
-        rig.hub.notify(C::fileWritten, path.c_str(), nullptr);
+        const HeldFile held = writeAndHold(rig, c.saved);
+        const std::string& saved = held.path;
         rig.idleAfter(501);
 
         EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
@@ -612,10 +624,8 @@ TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
         rig.activate(frame);
         rig.takeEvents();
 
-        const auto saved = rig.file(std::string("docs/") + c.written);
-        platform::UniqueFd held(::open(saved.c_str(), O_RDONLY | O_CLOEXEC));
-        const std::u16string path = utf16(saved);
-        rig.hub.notify(C::fileWritten, path.c_str(), nullptr);
+        const HeldFile held = writeAndHold(rig, c.written);
+        const std::string& saved = held.path;
         rig.desktop.setTitle(frame, utf16(std::string(c.written) + " - gedit"));
         rig.idleAfter(501);
 

@@ -2,43 +2,44 @@ package orvane.standin;
 
 import java.nio.charset.StandardCharsets;
 import java.util.LinkedHashMap;
-import java.util.List;
 import java.util.Map;
 
 /**
- * Once, as the server starts, the first parts of one long legend built and written as answers,
- * and thrown away: the first legend a user asks for after a start is then served by compiled code
- * as a later one is, not by the interpreter while the compilers catch up. It reads on reading
- * connections of its own, outside the store's lock, for a legend of its own, so that no call ever
- * waits for it; and it stops once a legend is asked of the server, which then warms what it needs
- * itself. It touches neither the active noun nor the legends handed out.
+ * Once, as the server starts, the parts of one long legend built and written as answers, and
+ * thrown away: the first legend a user asks for after a start is then served by compiled code as a
+ * later one is, not by the interpreter while the compilers catch up. It reads on reading
+ * connections of its own, outside the store's lock, as the legend calls read, for a legend of its
+ * own, so that no call ever waits for it; and it stops once a legend is asked of the server, which
+ * then warms what it needs itself. It touches neither the active noun nor the legends handed out.
  */
 final class LegendWarmUp implements Runnable {
     /**
-     * Nouns it serves: enough for every step of a part to run thousands of times, so that each is
-     * compiled, yet a fraction of a second's work.
+     * Parts it serves, of the sizes a client is handed: each step of a part, the reads of the
+     * part's nouns included, is compiled by the optimising compiler only after some hundreds of
+     * parts, which at a few milliseconds a part is a second or two of work once at the start.
+     * Fewer leave the optimising compiles to the first legend a user asks for.
      */
-    static final int NOUNS = 20000;
+    static final int PARTS = 600;
     /** The latest relations whose most related noun it takes, the owner of a mailbox as a rule. */
     static final int LATEST_RELATIONS = 2000;
 
     private final ServerState state;
-    private final int nouns;
+    private final int parts;
     private int served;
 
-    LegendWarmUp(ServerState state, int nouns) {
+    LegendWarmUp(ServerState state, int parts) {
         this.state = state;
-        this.nouns = nouns;
+        this.parts = parts;
     }
 
     /** Runs it on a thread of its own that does not keep the server from ending. */
     static void start(ServerState state) {
-        Thread t = new Thread(new LegendWarmUp(state, NOUNS), "standin-warm-up");
+        Thread t = new Thread(new LegendWarmUp(state, PARTS), "standin-warm-up");
         t.setDaemon(true);
         t.start();
     }
 
-    /** Nouns it served so far. */
+    /** Parts it served so far. */
     int served() { return served; }
 
     @Override
@@ -62,21 +63,28 @@ final class LegendWarmUp implements Runnable {
         LegendBuilder own = real.twin();
         // Written into room taken as a call's answer takes it, from a budget of its own.
         MemoryBudget budget = new MemoryBudget(HttpEndpoint.MAX_ANSWER_BYTES);
-        Map<String, Object> part = state.db.read(() -> own.firstPartOf(noun));
         while (true) {
-            Map<String, Object> answer = new LinkedHashMap<>();
-            answer.put("success", part);
-            try (AnswerRoom room = new AnswerRoom(budget, HttpEndpoint.MAX_ANSWER_BYTES, HttpEndpoint.ANSWER_WAIT_MILLIS)) {
-                XmlRpcCodec.writeResponse(answer, room);
+            // A legend of fewer parts than the bound is served again from its start.
+            Map<String, Object> part = state.db.read(() -> own.firstPartOf(noun));
+            while (true) {
+                Map<String, Object> answer = new LinkedHashMap<>();
+                answer.put("success", part);
+                try (AnswerRoom room = new AnswerRoom(budget, HttpEndpoint.MAX_ANSWER_BYTES,
+                                                      HttpEndpoint.ANSWER_WAIT_MILLIS)) {
+                    XmlRpcCodec.writeResponse(answer, room);
+                }
+                ++served;
+                if (served >= parts || real.asked()) {
+                    return;
+                }
+                String next = (String) part.get("HasMoreData");
+                if (next.isEmpty()) {
+                    break;
+                }
+                // Each further part is asked as a client asks it, so that reading calls is warmed too.
+                String asked = requestIn(XmlRpcCodec.parseCall(moreCall(next)));
+                part = state.db.read(() -> own.morePart(asked));
             }
-            served += count(part);
-            String next = (String) part.get("HasMoreData");
-            if (next.isEmpty() || served >= nouns || real.asked()) {
-                return;
-            }
-            // Each further part is asked as a client asks it, so that reading calls is warmed too.
-            String asked = requestIn(XmlRpcCodec.parseCall(moreCall(next)));
-            part = state.db.read(() -> own.morePart(asked));
         }
     }
 
@@ -90,13 +98,5 @@ final class LegendWarmUp implements Runnable {
 
     private static String requestIn(XmlRpcCodec.MethodCall call) {
         return (String) call.params().get(0);
-    }
-
-    private static int count(Map<String, Object> part) {
-        int count = 0;
-        for (String list : new String[] {"Messages", "Files", "People"}) {
-            count += ((List<?>) part.get(list)).size();
-        }
-        return count;
     }
 }

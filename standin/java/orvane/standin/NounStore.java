@@ -56,7 +56,8 @@ public final class NounStore {
 
     private final Database db;
     private final Map<String, Map<String, Object>> plugins = new LinkedHashMap<>();
-    private String activeUrl;
+    /** Set in calls under the store's lock; the legend reads it outside the lock. */
+    private volatile String activeUrl;
     /** The people the gathering under way stored or met, by URL, the least recently met first. */
     private final Map<String, Stored> gathered = new LinkedHashMap<>(16, 0.75f, true) {
         private static final long serialVersionUID = 1L;

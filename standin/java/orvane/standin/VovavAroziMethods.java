@@ -92,13 +92,16 @@ public final class VovavAroziMethods {
             return active;
         });
         t.put("clearActiveNoun", p -> signalIf(state.nouns.clearActive(single(p))));
-        t.put("getFullLegendData", p -> {
+        // The legend is read beside the gathering's writer, as the warm-up at the start reads it, so
+        // that the code the warm-up made ready is the code a legend runs.
+        t.put("getFullLegendData", (OnlyReads) p -> {
             p.expectCount(0);
-            return state.legend.firstPart();
+            return state.db.read(state.legend::firstPart);
         });
-        t.put("getMoreLegendData", p -> {
+        t.put("getMoreLegendData", (OnlyReads) p -> {
             p.expectCount(1);
-            return state.legend.morePart(p.string(0));
+            String request = p.string(0);
+            return state.db.read(() -> state.legend.morePart(request));
         });
     }
 

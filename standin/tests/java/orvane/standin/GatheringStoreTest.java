@@ -2,6 +2,7 @@ package orvane.standin;
 
 import java.lang.management.GarbageCollectorMXBean;
 import java.lang.management.ManagementFactory;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -11,6 +12,8 @@ import java.util.List;
 import java.util.Map;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
 
 /**
@@ -29,7 +32,8 @@ public final class GatheringStoreTest {
                              GatheringStoreTest::aFailingMessageIsUndoneAloneAndWhatItAddedIsNotRelatedLater,
                              GatheringStoreTest::theHeapIsCollectedPastItsBoundButNotAgainAtEveryUnit,
                              GatheringStoreTest::anEndTheStoreRefusesIsStoredByALaterPollAndNotLost,
-                             GatheringStoreTest::aReadAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen};
+                             GatheringStoreTest::aReadAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen,
+                             GatheringStoreTest::theLegendAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen};
         for (StoreTest test : tests) {
             Path folder = Files.createTempDirectory("gathering-store");
             try {
@@ -75,6 +79,56 @@ public final class GatheringStoreTest {
                 return null;
             });
             check(nouns.exists(message(1)) && nouns.exists(person("bob")), "the gathering's units are committed");
+        }
+    }
+
+    /**
+     * The legend's calls, its first part and the next, answer while the gathering's writer holds
+     * the store and its transaction open, with the legend as committed: a message of the open
+     * transaction is not in it yet.
+     */
+    private static void theLegendAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen(Path folder) throws Exception {
+        try (Database db = Database.open(folder)) {
+            ServerState state = new ServerState(db, new RecordingDelivery(), Seed.fromStruct(Map.of("LegendPartSize", 2)),
+                                                false);
+            Dispatcher dispatcher = new Dispatcher(state, new VovavAroziMethods(state, null, () -> {}), null);
+            NounStore nouns = state.nouns;
+            for (int n = 1; n <= 3; ++n) {
+                nouns.addMessage(message(n), false, List.of(sender("ann")));
+            }
+            nouns.setActive(person("ann"), new boolean[1]);
+            nouns.gathering(() -> {
+                nouns.addMessage(message(4), false, List.of(sender("ann")));
+                db.call(() -> {
+                    String first = answerBesideTheWriter(dispatcher, legendCall("getFullLegendData", ""));
+                    Matcher next = Pattern.compile("<name>HasMoreData</name><value><string>([^<]+)<").matcher(first);
+                    check(next.find(), "the first part hands out the next: " + first);
+                    String more = answerBesideTheWriter(dispatcher, legendCall("getMoreLegendData", next.group(1)));
+                    String legend = first + more;
+                    check(legend.contains(messageUrl(1)) && legend.contains(messageUrl(3)) && !legend.contains(messageUrl(4)),
+                          "the legend is read as committed, not from the open transaction: " + legend);
+                    return null;
+                });
+                return null;
+            });
+        }
+    }
+
+    private static byte[] legendCall(String method, String request) {
+        String params = request.isEmpty() ? "" : "<param><value><string>" + request + "</string></value></param>";
+        return ("<?xml version=\"1.0\"?><methodCall><methodName>" + Dispatcher.INTERFACE_PREFIX + method
+                + "</methodName><params>" + params + "</params></methodCall>")
+            .getBytes(StandardCharsets.UTF_8);
+    }
+
+    /** The answer to a call made on another thread while this one holds the store. */
+    private static String answerBesideTheWriter(Dispatcher dispatcher, byte[] call) {
+        CompletableFuture<byte[]> answer = CompletableFuture.supplyAsync(() -> dispatcher.dispatch(call));
+        try {
+            // Generously bounded: a call that waits for the writer never answers.
+            return new String(answer.get(60, TimeUnit.SECONDS), StandardCharsets.UTF_8);
+        } catch (Exception e) {
+            throw new IllegalStateException("the call did not answer beside the writer", e);
         }
     }
 

@@ -12,8 +12,9 @@ import java.util.concurrent.TimeUnit;
 /**
  * The legend warmed up as the server starts, over a stored mailbox of one owner: it changes no
  * answer and nothing the clients see, it reads while a writer holds the store's lock and an open
- * transaction, and it stops once a legend is asked of the server. Run as a program; it fails with
- * the first broken expectation.
+ * transaction, and it stops once a legend is asked of the server or its parts are served, the
+ * legend served again from its start when it has fewer. Run as a program; it fails with the first
+ * broken expectation.
  */
 public final class LegendWarmUpTest {
     private static final String TYPES = "com.vestrel.orvane.nouns.";
@@ -30,7 +31,7 @@ public final class LegendWarmUpTest {
                 nouns.addMessage(message(n), false, List.of(related("bob", "Sender"), related("ann", "Recipient")));
             }
             theWarmUpChangesNoAnswer(db);
-            itStopsOnceALegendIsAskedOrItsNounsAreServed(db);
+            itStopsOnceALegendIsAskedOrItsPartsAreServed(db);
             itReadsWhileAWriterHoldsTheStoreAndAnOpenTransaction(db);
         } finally {
             GatheringStoreTest.delete(folder);
@@ -39,15 +40,16 @@ public final class LegendWarmUpTest {
     }
 
     /**
-     * A server that warmed up hands out the same parts and request texts as one that did not, and
-     * its active noun is left as it was.
+     * A server that warmed up, its legend served more than twice, hands out the same parts and
+     * request texts as one that did not, and its active noun is left as it was.
      */
     private static void theWarmUpChangesNoAnswer(Database db) throws Exception {
         ServerState warmed = new ServerState(db, new RecordingDelivery(), Seed.standard(), false);
         ServerState plain = new ServerState(db, new RecordingDelivery(), Seed.standard(), false);
-        LegendWarmUp warmUp = new LegendWarmUp(warmed, Integer.MAX_VALUE);
+        int parts = legendParts(db);
+        LegendWarmUp warmUp = new LegendWarmUp(warmed, 2 * parts + 1);
         warmUp.run();
-        check(warmUp.served() == MESSAGES, "the whole legend was served: " + warmUp.served());
+        check(warmUp.served() == 2 * parts + 1, "the legend was served again from its start: " + warmUp.served());
         check(warmed.nouns.active() == null, "no active noun after the warm-up");
         for (ServerState state : List.of(warmed, plain)) {
             state.nouns.setActive(person("ann"), new boolean[1]);
@@ -57,21 +59,30 @@ public final class LegendWarmUpTest {
         check(legend(warmed).equals(expected), "the warmed server's legend is the one without a warm-up");
     }
 
-    private static void itStopsOnceALegendIsAskedOrItsNounsAreServed(Database db) throws Exception {
-        record Case(String what, boolean askedBefore, int nouns, int fewest, int most) {}
-        Case[] cases = {new Case("a legend asked before it starts", true, Integer.MAX_VALUE, 0, 0),
-                        new Case("its nouns served", false, 300, 300, 300 + LegendBuilder.LARGEST_PART),
-                        new Case("nothing asked, no bound", false, Integer.MAX_VALUE, MESSAGES, MESSAGES)};
+    private static void itStopsOnceALegendIsAskedOrItsPartsAreServed(Database db) throws Exception {
+        int parts = legendParts(db);
+        record Case(String what, boolean askedBefore, int bound, int served) {}
+        Case[] cases = {new Case("a legend asked before it starts", true, 5 * parts, 0),
+                        new Case("fewer parts than the legend's", false, parts - 1, parts - 1),
+                        new Case("the legend's parts, once", false, parts, parts),
+                        new Case("more parts than the legend's", false, 5 * parts / 2, 5 * parts / 2)};
         for (Case c : cases) {
             ServerState state = new ServerState(db, new RecordingDelivery(), Seed.standard(), false);
             if (c.askedBefore) {
                 state.legend.firstPart();
             }
-            LegendWarmUp warmUp = new LegendWarmUp(state, c.nouns);
+            LegendWarmUp warmUp = new LegendWarmUp(state, c.bound);
             warmUp.run();
-            check(warmUp.served() >= c.fewest && warmUp.served() <= c.most,
-                  c.what + ": served " + warmUp.served() + ", expected " + c.fewest + " to " + c.most);
+            check(warmUp.served() == c.served, c.what + ": served " + warmUp.served() + ", expected " + c.served);
         }
+    }
+
+    /** Parts of the legend the warm-up serves, that of the noun most related among the latest relations. */
+    private static int legendParts(Database db) throws ServerFault {
+        ServerState state = new ServerState(db, new RecordingDelivery(), Seed.standard(), false);
+        Map<String, Object> noun = state.nouns.mostRelatedOfLatest(LegendWarmUp.LATEST_RELATIONS);
+        state.nouns.setActive(noun, new boolean[1]);
+        return legend(state).size();
     }
 
     /**
@@ -80,7 +91,8 @@ public final class LegendWarmUpTest {
      */
     private static void itReadsWhileAWriterHoldsTheStoreAndAnOpenTransaction(Database db) throws Exception {
         ServerState state = new ServerState(db, new RecordingDelivery(), Seed.standard(), false);
-        LegendWarmUp warmUp = new LegendWarmUp(state, Integer.MAX_VALUE);
+        int parts = legendParts(db);
+        LegendWarmUp warmUp = new LegendWarmUp(state, parts);
         db.call(() -> {
             state.nouns.add(person("carl"), false);
             CompletableFuture<Void> done = CompletableFuture.runAsync(warmUp);
@@ -92,7 +104,7 @@ public final class LegendWarmUpTest {
             }
             return null;
         });
-        check(warmUp.served() == MESSAGES, "the warm-up served the whole legend: " + warmUp.served());
+        check(warmUp.served() == parts, "the warm-up served the whole legend: " + warmUp.served());
     }
 
     /** Every part of the active noun's legend, as a client asks for them. */

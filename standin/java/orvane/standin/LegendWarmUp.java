@@ -15,11 +15,11 @@ import java.util.Map;
 final class LegendWarmUp implements Runnable {
     /**
      * Parts it serves, of the sizes a client is handed: each step of a part, the reads of the
-     * part's nouns included, is compiled by the optimising compiler only after some hundreds of
-     * parts, which at a few milliseconds a part is a second or two of work once at the start.
-     * Fewer leave the optimising compiles to the first legend a user asks for.
+     * part's nouns and relations included, is compiled by the optimising compiler only after some
+     * hundreds of parts, which at a few milliseconds a part is two or three seconds of work once
+     * at the start. Fewer leave some of those compiles to the first legend a user asks for.
      */
-    static final int PARTS = 600;
+    static final int PARTS = 1000;
     /** The latest relations whose most related noun it takes, the owner of a mailbox as a rule. */
     static final int LATEST_RELATIONS = 2000;
 

@@ -40,6 +40,14 @@ std::optional<std::string> getModuleDirectory() {
 // third less processor time to the bound port.
 constexpr int selfUpdatingArchiveRelease = 19;
 
+// The jar outside lib/ that the server's jar names in its manifest: the
+// runtime checks it as it checks those on the class path.
+#ifdef ORVANE_SERVER_MANIFEST_JAR
+constexpr const char* serverManifestJar = ORVANE_SERVER_MANIFEST_JAR;
+#else
+constexpr const char* serverManifestJar = "";
+#endif
+
 // The archive for a start on this runtime, in the user's cache folder; none
 // for a stop, for an older runtime or when the folder is not the user's own.
 std::string classArchiveFor(std::optional<int> release, bool stop,
@@ -129,6 +137,9 @@ void launchServer(const LaunchOptions& options) {
     std::vector<std::string> jarPaths;
     for (const auto& jar : jars) {
         jarPaths.push_back(layout.lib + "/" + jar);
+    }
+    if (*serverManifestJar != '\0') {
+        jarPaths.emplace_back(serverManifestJar);
     }
     const auto javaHome = vestrel::toNarrow(findJavaHome(), vestrel::kEncodingUtf8);
     const auto javaProgram = chooseJavaProgram(javaHome);

@@ -315,6 +315,21 @@ TEST_F(ServerStartTest, AnUpdatedServerWritesItsClassArchiveAnew) {
     };
     runOnce("at its first start");
     ASSERT_TRUE(std::filesystem::is_regular_file(archive)) << "no archive at the server's end";
+    // Every jar the runtime checks is in the facts kept beside it, the one the
+    // server's jar names in its manifest too.
+    const std::string facts = testing::readFile(archive.string() + ".jars");
+    for (const auto& jar : std::filesystem::directory_iterator(home_.lib())) {
+        if (jar.path().extension() == ".jar") {
+            EXPECT_NE(facts.find(" " + jar.path().string() + "\n"), std::string::npos)
+                << jar.path() << " is not in\n"
+                << facts;
+        }
+    }
+    if (const char* named = std::getenv("ORVANE_SERVER_MANIFEST_JAR"); named && *named) {
+        EXPECT_NE(facts.find(std::string(" ") + named + "\n"), std::string::npos)
+            << named << " is not in\n"
+            << facts;
+    }
     ASSERT_TRUE(runOnce("from its archive")) << "the server's runtime does not map " << archive;
 
     const auto jar = home_.lib() / "orvane-standin.jar";

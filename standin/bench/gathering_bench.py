@@ -499,10 +499,13 @@ def earlier_start(work, config, maildir):
     messages stay until the bench ends: taking them out would make the next catch-up store their
     removal."""
     subprocess.run([str(GENERATE), "--new-mail", "100", EARLIER_MAIL_TAG, str(maildir)], check=True)
-    server = LaunchedServer(work, config)
-    while ENDED not in server.log():
-        time.sleep(0.05)
-    server.stop()
+    # The folder the mail came into is listed once more at the start after: its look came so soon
+    # after the mail that it is not trusted. That start is not the one measured with nothing new.
+    for _ in range(2):
+        server = LaunchedServer(work, config)
+        while ENDED not in server.log():
+            time.sleep(0.05)
+        server.stop()
 
 
 def main():

@@ -19,7 +19,7 @@ figure beside its floor in the same run:
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
-    standin/bench/gathering_bench.py [--kept-store DIR] [--without-notmuch] [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
@@ -35,6 +35,10 @@ measures only the catch-ups (1 and 2 of the figures above come from a run that g
 them, a start catches up 100 other new messages and ends, as a system's last session did: when the
 kept archive was written for other jars (another build), the launcher removes it and that start's
 runtime writes the archive the measured starts map. With
+--removed N, a third catch-up follows with N of the inbox's messages gone while the server was
+down: they are moved (renamed, never copied or edited: the mailboxes' files may be hard links
+shared with other folders) into a folder of the bench's own beside MAILDIR, and moved back at the
+end. A rename sets a file's change time, so the next run's earlier start reads those N again. With
 --without-notmuch, 5 is left out (a run for the server's own figures).
 """
 import http.client
@@ -56,6 +60,10 @@ ARGS = sys.argv[1:]
 KEPT_STORE = None
 if ARGS[:1] == ["--kept-store"]:
     KEPT_STORE = pathlib.Path(ARGS[1]).resolve()
+    ARGS = ARGS[2:]
+REMOVED = 0
+if ARGS[:1] == ["--removed"]:
+    REMOVED = int(ARGS[1])
     ARGS = ARGS[2:]
 WITH_NOTMUCH = ARGS[:1] != ["--without-notmuch"]
 if not WITH_NOTMUCH:
@@ -393,6 +401,7 @@ def catch_up(work, config, label):
     crawl = crawl_after + sum(seconds for name, seconds in at_ready.values() if name == CRAWL_THREAD)
     compilers = after_ready(lambda name: name.startswith(("C1 Compiler", "C2 Compiler")))
     rss = server.rss_mib()
+    peak = peak_mib(server.pid)
     # Where the time after "ready" went, by thread name (the crawl's helpers take its name).
     by_name = {}
     for tid, (name, seconds) in seen.items():
@@ -409,11 +418,19 @@ def catch_up(work, config, label):
     floor_whole = floor.cpu_seconds()
     floor_cpu = floor_whole - floor_start
     floor.stop()
-    print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB; "
+    print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB (peak {peak:.0f} MiB); "
           f"floor (the server without mail over as long) {floor_cpu:.2f} s; from the start of each: "
           f"{whole:.2f} s, floor {floor_whole:.2f} s; the crawl's own threads {crawl:.2f} s ({crawl_after:.2f} s "
           f"after ready), the compilers after ready {compilers:.2f} s; messages read: {read} to {read + 99} "
           f"(load {load()}); after ready by thread: {threads}")
+
+
+def peak_mib(pid):
+    """The process's highest resident memory so far."""
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
 
 
 def notmuch_new(maildir, work):
@@ -492,6 +509,30 @@ def take_out_new_mail(maildir, tag=NEW_MAIL_TAG):
             message.unlink()
 
 
+def aside_folder(maildir):
+    return maildir.parent / f"{maildir.name}-removed-by-bench"
+
+
+def put_aside(maildir, count):
+    """Moves count of the inbox's messages (the first by name, none of the bench's new mail) out of
+    the tree, as if deleted; renamed within the file system, so each file stays the one it was."""
+    aside = aside_folder(maildir)
+    (aside / "cur").mkdir(parents=True, exist_ok=True)
+    taken = sorted(p for p in (maildir / "cur").iterdir() if NEW_MAIL_TAG not in p.name)[:count]
+    for message in taken:
+        message.rename(aside / "cur" / message.name)
+
+
+def put_back(maildir):
+    aside = aside_folder(maildir)
+    if not aside.exists():
+        return
+    for message in (aside / "cur").iterdir():
+        message.rename(maildir / "cur" / message.name)
+    (aside / "cur").rmdir()
+    aside.rmdir()
+
+
 def earlier_start(work, config, maildir):
     """A start that catches up new mail and ends, as a system's last session did: its runtime
     writes the class archive the measured starts map when the kept one was written for other
@@ -515,6 +556,7 @@ def main():
         work = pathlib.Path(work)
         maildir = KEPT_MAILDIR or work / "Maildir"
         if maildir.exists():
+            put_back(maildir)
             take_out_new_mail(maildir)
             take_out_new_mail(maildir, EARLIER_MAIL_TAG)
             print(f"the mailbox in {maildir}")
@@ -541,7 +583,11 @@ def main():
             catch_up(work, config, "nothing new")
             subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)
             catch_up(work, config, "100 new messages")
+            if REMOVED:
+                put_aside(maildir, REMOVED)
+                catch_up(work, config, f"{REMOVED} messages removed from the inbox")
         finally:
+            put_back(maildir)
             take_out_new_mail(maildir)
             take_out_new_mail(maildir, EARLIER_MAIL_TAG)
         if gathered and WITH_NOTMUCH:

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <orvane/platform/shell/InotifyReader.h>
 #include <sys/inotify.h>
@@ -824,6 +825,120 @@ TEST_F(MaildirTest, EachMessageOfABatchOpensAsItsOwnFileIsThen) {
         EXPECT_EQ(textProp(message.get(), PR_BODY_A),
                   rewritten ? "new body, longer\n" : "body " + subject.substr(6) + "\n");
     }
+}
+
+// The bytes this process has read so far, from files and pipes alike.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
+// Naming a folder's messages (their long-term identifiers, as the messages
+// still in a folder are listed) reads none of them, and their class as much
+// as their header blocks; the answers are those of the rows read whole.
+TEST_F(MaildirTest, RowsAskedForIdentifiersAndClassReadNoMoreThanEachHeaderBlock) {
+    const std::string longBody(8 << 20, 'x');
+    const std::string report =
+        "Subject: Undeliverable\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/report; report-type=delivery-status;\n"
+        " boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\nfailed\n--b--\n";
+    std::string crlfReport;
+    for (char c : report) {
+        crlfReport += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    struct Case {
+        const char* unique;
+        std::string text;
+        const char* messageClass;
+    };
+    const Case cases[] = {
+        {"a-note", "Subject: Long\n\n" + longBody + "\n", "IPM.Note"},
+        {"b-report", report + longBody, "REPORT.IPM.Note.NDR"},
+        {"c-crlf-report", crlfReport, "REPORT.IPM.Note.NDR"},
+        {"d-no-headers", "\x01\x02 not a message at all\n\n" + longBody, "IPM.Note"},
+        {"e-empty", "", "IPM.Note"},
+    };
+    for (const Case& c : cases) {
+        write(c.unique, c.text);
+    }
+    start();
+    static char kIpm[] = "IPM";
+    static char kReport[] = "REPORT.IPM";
+    SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
+    ipm.Value.lpszA = kIpm;
+    SPropValue reportPrefix{PR_MESSAGE_CLASS_A, 0, {}};
+    reportPrefix.Value.lpszA = kReport;
+    SRestriction either[2]{};
+    either[0].rt = RES_CONTENT;
+    either[0].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+    either[1].rt = RES_CONTENT;
+    either[1].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &reportPrefix};
+    SRestriction mail{};
+    mail.rt = RES_OR;
+    mail.res.resOr = {2, either};
+
+    // The class rows of each message by its identifier, and the bytes read for them.
+    auto read = [&](std::vector<ULONG> columns, const SRestriction* restriction) {
+        auto inbox = openFolder(store_.get(), "Inbox");
+        MapiRef<IMAPITable> table;
+        EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
+        if (restriction != nullptr) {
+            EXPECT_EQ(table->Restrict(restriction, TBL_BATCH), S_OK);
+        }
+        const bool withClass =
+            std::find(columns.begin(), columns.end(), PR_MESSAGE_CLASS_A) != columns.end();
+        const std::uint64_t before = bytesReadSoFar();
+        Rows rows = allRows(table.get(), std::move(columns));
+        const std::uint64_t bytes = bytesReadSoFar() - before;
+        std::map<Bytes, std::string> classes;
+        for (ULONG i = 0; i < rows->cRows; ++i) {
+            const SRow& row = rows->aRow[i];
+            EXPECT_EQ(binary(row, PR_LONGTERM_ENTRYID_FROM_TABLE), binary(row, PR_ENTRYID));
+            classes[binary(row, PR_ENTRYID)] = withClass ? text(row, PR_MESSAGE_CLASS_A) : "";
+        }
+        return std::pair{classes, bytes};
+    };
+
+    const auto [whole, wholeBytes] = read(
+        {PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE, PR_MESSAGE_CLASS_A, PR_SUBJECT_A}, nullptr);
+    ASSERT_EQ(whole.size(), std::size(cases));
+    std::vector<std::string> wholeClasses;
+    for (const auto& [id, messageClass] : whole) {
+        wholeClasses.push_back(messageClass);
+    }
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        expected.push_back(c.messageClass);
+    }
+    std::sort(wholeClasses.begin(), wholeClasses.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(wholeClasses, expected);
+    EXPECT_GT(wholeBytes, 3 * longBody.size()) << "rows read whole read their messages";
+
+    const auto [classed, classedBytes] =
+        read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE, PR_MESSAGE_CLASS_A}, nullptr);
+    EXPECT_EQ(classed, whole);
+    EXPECT_LT(classedBytes, longBody.size() / 4);
+
+    // Only the identifiers, of the messages of mail classes (which a report
+    // is too): no message is read.
+    const auto [named, namedBytes] = read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE}, &mail);
+    EXPECT_EQ(named.size(), whole.size());
+    EXPECT_LT(namedBytes, 64u << 10);
+
+    // A restriction that a report's class fails looks each class up.
+    SRestriction notes = either[0];
+    const auto [restricted, restrictedBytes] =
+        read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE}, &notes);
+    EXPECT_EQ(restricted.size(), 3u);
+    EXPECT_LT(restrictedBytes, longBody.size() / 4);
 }
 
 TEST_F(MaildirTest, MessageDeletedAfterListingIsNotFound) {

@@ -1154,7 +1154,24 @@ public:
                     const FolderBackend folder(state, info);
                     runSideBySide(rows.size(), helpersFor(rows.size()),
                                   [&](std::size_t i) { folder.completeListed(rows[i]); });
-                }};
+                },
+                // A row read for its identifiers and class alone (as the
+                // messages still in a folder are named) costs its message's
+                // header block, not the whole message.
+                {PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE, PR_MESSAGE_CLASS_A},
+                [state = state_, info = info_](std::span<PropertyBag> rows, bool presumed) {
+                    const FolderBackend folder(state, info);
+                    if (!presumed) {
+                        for (PropertyBag& row : rows) {
+                            nameLongTerm(row);
+                        }
+                        return;
+                    }
+                    runSideBySide(rows.size(), helpersFor(rows.size()),
+                                  [&](std::size_t i) { folder.confirmListed(rows[i]); });
+                },
+                {PropertyBag().set(PR_MESSAGE_CLASS_A, std::string(kNoteClass)),
+                 PropertyBag().set(PR_MESSAGE_CLASS_A, std::string(kReportClass))}};
     }
 
     // Rows to be counted alone come from the directories' entries without a
@@ -1200,19 +1217,12 @@ public:
     // The whole row of a listed message; one gone since the listing stays
     // as listed, and opening it then finds nothing.
     void completeListed(PropertyBag& row) const {
-        char kind = 0;
-        std::string payload;
-        const OwnedProp* id = row.find(PR_ENTRYID);
-        const auto* bytes = id != nullptr ? std::get_if<Bytes>(&id->value) : nullptr;
-        if (bytes == nullptr || !state_->decode(*bytes, kind, payload) || kind != kMessageKind) {
-            return;
-        }
-        const std::string unique = payload.substr(payload.rfind('/') + 1);
         FileEntry file;
         platform::UniqueFd fd;
-        if (FAILED(state_->openMessageFile(info_.dir, unique, file, fd))) {
+        if (!openListed(row, file, fd)) {
             return;
         }
+        const std::string& unique = file.unique;
         PropertyBag full = identity(file, fd.get());
         // The time the table was restricted and sorted by stays the row's.
         if (const OwnedProp* listed = row.find(PR_CREATION_TIME)) {
@@ -1229,6 +1239,26 @@ public:
         }
     }
 
+    // A listed row's class as its message gives it, and its identifier
+    // named long-term, as completing it would give them; one gone since the
+    // listing stays as listed, as completeListed leaves it.
+    void confirmListed(PropertyBag& row) const {
+        FileEntry file;
+        platform::UniqueFd fd;
+        if (!openListed(row, file, fd)) {
+            return;
+        }
+        row.set(PR_MESSAGE_CLASS_A, MimeMessage::headedClass(fd.release()));
+        nameLongTerm(row);
+    }
+
+    // The store's identifiers are long-term already.
+    static void nameLongTerm(PropertyBag& row) {
+        if (const OwnedProp* id = row.find(PR_ENTRYID)) {
+            row.set(PR_LONGTERM_ENTRYID_FROM_TABLE, id->value);
+        }
+    }
+
     PropertyBag identity(const FileEntry& file, int fd) const {
         LONG size = 0;
         FILETIME modified{};
@@ -1236,6 +1266,7 @@ public:
         Bytes id = state_->messageId(info_.dir, file.unique);
         PropertyBag bag;
         bag.set(PR_ENTRYID, id)
+            .set(PR_LONGTERM_ENTRYID_FROM_TABLE, id)
             .set(PR_RECORD_KEY, id)
             .set(PR_PARENT_ENTRYID, state_->folderIdOfDir(info_.dir))
             .set(PR_STORE_ENTRYID, state_->entryId(kStoreKind))
@@ -1246,6 +1277,19 @@ public:
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
             .set(PR_MESSAGE_FILE_A, (state_->folderPath(info_.dir) / file.relative).string());
         return bag;
+    }
+
+    // The file of a listed row's message, when it is still there.
+    bool openListed(const PropertyBag& row, FileEntry& file, platform::UniqueFd& fd) const {
+        char kind = 0;
+        std::string payload;
+        const OwnedProp* id = row.find(PR_ENTRYID);
+        const auto* bytes = id != nullptr ? std::get_if<Bytes>(&id->value) : nullptr;
+        if (bytes == nullptr || !state_->decode(*bytes, kind, payload) || kind != kMessageKind) {
+            return false;
+        }
+        return SUCCEEDED(
+            state_->openMessageFile(info_.dir, payload.substr(payload.rfind('/') + 1), file, fd));
     }
 
     static void completeRow(PropertyBag& row, bool hasAttachments) {

@@ -136,6 +136,22 @@ protected:
         return newer;
     }
 
+    // A restriction to the messages whose class begins with the prefix.
+    struct ClassPrefix {
+        std::string prefix;
+        SPropValue value{PR_MESSAGE_CLASS_A, 0, {}};
+        SRestriction restriction{};
+        const SRestriction* get() const { return &restriction; }
+    };
+    static std::unique_ptr<ClassPrefix> classBeginning(std::string prefix) {
+        auto made = std::make_unique<ClassPrefix>();
+        made->prefix = std::move(prefix);
+        made->value.Value.lpszA = made->prefix.data();
+        made->restriction.rt = RES_CONTENT;
+        made->restriction.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &made->value};
+        return made;
+    }
+
     fs::path write(const std::string& unique, const std::string& text,
                    std::int64_t date = 1700000000, bool read = true) {
         return deliverFile(root_, unique, text, read, date);
@@ -721,13 +737,7 @@ TEST_F(MaildirTest, ACatchUpListsAFolderOnlyWhenItsDirectoriesChanged) {
         // is taken as new.
         EXPECT_EQ(countAndRows(newerThan(::time(nullptr) + 600)->get()),
                   std::make_pair(c.rowsAfter, c.rowsAfter));
-        static char kIpm[] = "IPM";
-        SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
-        ipm.Value.lpszA = kIpm;
-        SRestriction mail{};
-        mail.rt = RES_CONTENT;
-        mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
-        EXPECT_EQ(countAndRows(&mail).first, c.count);
+        EXPECT_EQ(countAndRows(classBeginning("IPM")->get()).first, c.count);
         TearDown();
     }
 }
@@ -869,28 +879,14 @@ TEST_F(MaildirTest, RowsAskedForIdentifiersAndClassReadNoMoreThanEachHeaderBlock
         write(c.unique, c.text);
     }
     start();
-    static char kIpm[] = "IPM";
-    static char kReport[] = "REPORT.IPM";
-    SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
-    ipm.Value.lpszA = kIpm;
-    SPropValue reportPrefix{PR_MESSAGE_CLASS_A, 0, {}};
-    reportPrefix.Value.lpszA = kReport;
-    SRestriction either[2]{};
-    either[0].rt = RES_CONTENT;
-    either[0].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
-    either[1].rt = RES_CONTENT;
-    either[1].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &reportPrefix};
-    SRestriction mail{};
-    mail.rt = RES_OR;
-    mail.res.resOr = {2, either};
-
     // The class rows of each message by its identifier, and the bytes read for them.
-    auto read = [&](std::vector<ULONG> columns, const SRestriction* restriction) {
+    auto read = [&](std::vector<ULONG> columns,
+                    const std::function<HRESULT(IMAPITable*)>& restrict) {
         auto inbox = openFolder(store_.get(), "Inbox");
         MapiRef<IMAPITable> table;
         EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-        if (restriction != nullptr) {
-            EXPECT_EQ(table->Restrict(restriction, TBL_BATCH), S_OK);
+        if (restrict) {
+            EXPECT_EQ(restrict(table.get()), S_OK);
         }
         const bool withClass =
             std::find(columns.begin(), columns.end(), PR_MESSAGE_CLASS_A) != columns.end();
@@ -929,14 +925,16 @@ TEST_F(MaildirTest, RowsAskedForIdentifiersAndClassReadNoMoreThanEachHeaderBlock
 
     // Only the identifiers, of the messages of mail classes (which a report
     // is too): no message is read.
-    const auto [named, namedBytes] = read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE}, &mail);
+    const auto [named, namedBytes] =
+        read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE}, restrictToIpm);
     EXPECT_EQ(named.size(), whole.size());
     EXPECT_LT(namedBytes, 64u << 10);
 
     // A restriction that a report's class fails looks each class up.
-    SRestriction notes = either[0];
+    const auto notes = classBeginning("IPM");
     const auto [restricted, restrictedBytes] =
-        read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE}, &notes);
+        read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE},
+             [&](IMAPITable* table) { return table->Restrict(notes->get(), TBL_BATCH); });
     EXPECT_EQ(restricted.size(), 3u);
     EXPECT_LT(restrictedBytes, longBody.size() / 4);
 }

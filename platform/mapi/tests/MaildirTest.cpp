@@ -826,6 +826,48 @@ TEST_F(MaildirTest, EachMessageOfABatchOpensAsItsOwnFileIsThen) {
     }
 }
 
+// A table's listing says where each message lay when the folder was read;
+// one renamed since (flagged, or taken from new/ into cur/) is read and
+// opened all the same, under its name as it is then.
+TEST_F(MaildirTest, AMessageRenamedAfterTheListingIsReadUnderItsNewName) {
+    struct Case {
+        const char* name;
+        bool listedRead; // listed in cur/ as read, else in new/
+        const char* then;
+    } cases[] = {{"flagged", true, "cur/flagged:2,FS"}, {"seen", false, "cur/seen:2,S"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string subject = std::string("Renamed ") + c.name;
+        const fs::path file =
+            write(c.name, "Subject: " + subject + "\n\nx\n", 1700000000, c.listedRead);
+        start();
+        auto inbox = openFolder(store_.get(), "Inbox");
+        MapiRef<IMAPITable> table;
+        ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
+        SPropTagArray columns = contentsColumns();
+        ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+        const auto newer = newerThan(1600000000);
+        ASSERT_EQ(table->Restrict(newer->get(), TBL_BATCH), S_OK);
+        ULONG count = 0;
+        ASSERT_EQ(table->GetRowCount(0, &count), S_OK);
+        ASSERT_EQ(count, 1u);
+        fs::rename(file, root_ / c.then);
+        SRowSet* batch = nullptr;
+        ASSERT_EQ(table->QueryRows(10, 0, &batch), S_OK);
+        Rows rows(batch);
+        ASSERT_EQ(rows->cRows, 1u);
+        EXPECT_EQ(text(rows->aRow[0], PR_SUBJECT_A), subject);
+        MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), subject);
+        message.reset();
+        table.reset();
+        inbox.reset();
+        TearDown();
+        fs::remove(root_ / c.then);
+    }
+}
+
 TEST_F(MaildirTest, MessageDeletedAfterListingIsNotFound) {
     fs::path file = write("doomed", "Subject: Doomed\n\nx\n");
     start();

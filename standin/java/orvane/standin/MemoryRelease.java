@@ -60,6 +60,15 @@ final class MemoryRelease {
         return runtime.totalMemory() - runtime.freeMemory();
     }
 
+    /**
+     * At a gathering's start: the heap keeps little free from its first collection on, as it does
+     * after the gathering, so that the collector shrinks it to what stays in use after each whole
+     * collection instead of holding the most it grew to until the end.
+     */
+    static void beforeGathering() {
+        keepLessFreeHeap();
+    }
+
     /** Once at a gathering's end and once more a while after it. */
     static void afterGathering(Database db) {
         db.releaseMemory();

@@ -101,14 +101,20 @@ protected:
         return message;
     }
 
-    // A fresh table of the inbox under the restriction (none when null):
-    // the count it gives before it is read, and the rows it then gives.
-    std::pair<ULONG, ULONG> countAndRows(const SRestriction* restriction) {
+    // A fresh table of the inbox with the columns a crawl reads.
+    MapiRef<IMAPITable> crawledInbox() {
         auto inbox = openFolder(store_.get(), "Inbox");
         MapiRef<IMAPITable> table;
         EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
         SPropTagArray columns = contentsColumns();
         EXPECT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+        return table;
+    }
+
+    // A fresh table of the inbox under the restriction (none when null):
+    // the count it gives before it is read, and the rows it then gives.
+    std::pair<ULONG, ULONG> countAndRows(const SRestriction* restriction) {
+        MapiRef<IMAPITable> table = crawledInbox();
         if (restriction != nullptr) {
             EXPECT_EQ(table->Restrict(restriction, TBL_BATCH), S_OK);
         }
@@ -484,11 +490,8 @@ TEST_F(MaildirTest, AFolderIsListedFromItsFilesAndEachMessageReadWhenHandedOut) 
     fs::path middle = write("b-middle", "Subject: Middle\n\nx\n", 1700000060);
     write("c-new", "Subject: New\n\nx\n", 1700000120);
     start();
-    auto inbox = openFolder(store_.get(), "Inbox");
-    MapiRef<IMAPITable> table;
-    ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-    SPropTagArray columns = contentsColumns();
-    ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+    MapiRef<IMAPITable> table = crawledInbox();
+    ASSERT_TRUE(table);
     auto countAfter = [&](std::int64_t seconds) {
         SPropValue since{PR_CREATION_TIME, 0, {}};
         since.Value.ft = fileTimeFromUnixSeconds(seconds);
@@ -542,11 +545,8 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadGivesItsRowsNewestFirst) {
     write("b", "Subject: B\n\nx\n", now + 1000);
     write("c", "Subject: C\n\nx\n", now + 2000);
     start();
-    auto inbox = openFolder(store_.get(), "Inbox");
-    MapiRef<IMAPITable> table;
-    ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-    SPropTagArray columns = contentsColumns();
-    ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+    MapiRef<IMAPITable> table = crawledInbox();
+    ASSERT_TRUE(table);
     SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
     SSortOrderSet sort{1, 0, 0, &newest};
     ASSERT_EQ(table->SortTable(&sort, TBL_BATCH), S_OK);
@@ -841,11 +841,8 @@ TEST_F(MaildirTest, AMessageRenamedAfterTheListingIsReadUnderItsNewName) {
         const fs::path file =
             write(c.name, "Subject: " + subject + "\n\nx\n", 1700000000, c.listedRead);
         start();
-        auto inbox = openFolder(store_.get(), "Inbox");
-        MapiRef<IMAPITable> table;
-        ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-        SPropTagArray columns = contentsColumns();
-        ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+        MapiRef<IMAPITable> table = crawledInbox();
+        ASSERT_TRUE(table);
         const auto newer = newerThan(1600000000);
         ASSERT_EQ(table->Restrict(newer->get(), TBL_BATCH), S_OK);
         ULONG count = 0;
@@ -862,7 +859,6 @@ TEST_F(MaildirTest, AMessageRenamedAfterTheListingIsReadUnderItsNewName) {
         EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), subject);
         message.reset();
         table.reset();
-        inbox.reset();
         TearDown();
         fs::remove(root_ / c.then);
     }

@@ -13,8 +13,9 @@ figure beside its floor in the same run:
    beside the idle server before it;
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
    messages, beside the processor time of the same server starting without a mail agent, and
-   split: the crawl's own threads from their start, the runtime's compilers after "ready";
-   and how many messages each read, as the crawl's log counts them by the hundred;
+   split: the crawl's own threads from their start, the runtime's compilers after "ready",
+   and every thread's time after "ready" by its name (the legend's warm-up runs then too); and
+   how many messages each read, as the crawl's log counts them by the hundred;
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
@@ -25,9 +26,15 @@ thousand while developing. With MAILDIR, the mailbox there is used, written firs
 does not exist, and kept: a rerun spares the writing (the 100 new messages are taken out
 again at the end).
 
+The gathering's server starts without a class archive, as the first server of a system does, and
+its runtime writes one as it ends, which the catch-ups' servers map.
+
 With --kept-store DIR (and MAILDIR), the server's folders after the gathering (its store, logs
 and class archive) are kept in DIR; a later run with the same DIR starts from a copy of them and
-measures only the catch-ups (1 and 2 of the figures above come from a run that gathers). With
+measures only the catch-ups (1 and 2 of the figures above come from a run that gathers). Before
+them, a start catches up 100 other new messages and ends, as a system's last session did: when the
+kept archive was written for other jars (another build), the launcher removes it and that start's
+runtime writes the archive the measured starts map. With
 --without-notmuch, 5 is left out (a run for the server's own figures).
 """
 import http.client
@@ -60,6 +67,7 @@ BUILD = pathlib.Path(ARGS[0] if len(ARGS) > 0 else ROOT / "build" / "default").r
 MESSAGES = int(ARGS[1]) if len(ARGS) > 1 else 100_000
 KEPT_MAILDIR = pathlib.Path(ARGS[2]).resolve() if len(ARGS) > 2 else None
 NEW_MAIL_TAG = "bench"
+EARLIER_MAIL_TAG = "earlier"
 HOME = BUILD / "server-home"
 GENERATE = BUILD / "platform" / "mapi" / "sample" / "generate_maildir"
 AGENT = "agent:outlook"
@@ -391,6 +399,12 @@ def catch_up(work, config, label):
     crawl = crawl_after + sum(seconds for name, seconds in at_ready.values() if name == CRAWL_THREAD)
     compilers = after_ready(lambda name: name.startswith(("C1 Compiler", "C2 Compiler")))
     rss = server.rss_mib()
+    # Where the time after "ready" went, by thread name (the crawl's helpers take its name).
+    by_name = {}
+    for tid, (name, seconds) in seen.items():
+        by_name[name] = by_name.get(name, 0.0) + seconds - at_ready.get(tid, (name, 0.0))[1]
+    threads = ", ".join(f"{name} {seconds:.2f} s" for name, seconds in sorted(by_name.items(), key=lambda kv: -kv[1])
+                        if seconds >= 0.005)
     # The crawl logs each hundredth message it reads: more than it should read means the files
     # changed under the bench (a link made or removed elsewhere changes a file's change time).
     read = max((int(n) for n in re.findall(r"(\d+) Emails trolled", server.log())), default=0)
@@ -405,7 +419,7 @@ def catch_up(work, config, label):
           f"floor (the server without mail over as long) {floor_cpu:.2f} s; from the start of each: "
           f"{whole:.2f} s, floor {floor_whole:.2f} s; the crawl's own threads {crawl:.2f} s ({crawl_after:.2f} s "
           f"after ready), the compilers after ready {compilers:.2f} s; messages read: {read} to {read + 99} "
-          f"(load {load()})")
+          f"(load {load()}); after ready by thread: {threads}")
 
 
 def notmuch_new(maildir, work):
@@ -478,10 +492,26 @@ def where_memory(pid):
     return ", ".join(f"{k} {v / 1024:.1f}" for k, v in sorted(places.items(), key=lambda kv: -kv[1]))
 
 
-def take_out_new_mail(maildir):
+def take_out_new_mail(maildir, tag=NEW_MAIL_TAG):
     for sub in ("new", "cur"):
-        for message in (maildir / sub).glob(f"*.{NEW_MAIL_TAG}*"):
+        for message in (maildir / sub).glob(f"*.{tag}*"):
             message.unlink()
+
+
+def earlier_start(work, config, maildir):
+    """A start that catches up new mail and ends, as a system's last session did: its runtime
+    writes the class archive the measured starts map when the kept one was written for other
+    jars (the launcher then removes it), with the classes a session's storing of mail loads. Its
+    messages stay until the bench ends: taking them out would make the next catch-up store their
+    removal."""
+    subprocess.run([str(GENERATE), "--new-mail", "100", EARLIER_MAIL_TAG, str(maildir)], check=True)
+    # The folder the mail came into is listed once more at the start after: its look came so soon
+    # after the mail that it is not trusted. That start is not the one measured with nothing new.
+    for _ in range(2):
+        server = LaunchedServer(work, config)
+        while ENDED not in server.log():
+            time.sleep(0.05)
+        server.stop()
 
 
 def main():
@@ -492,6 +522,7 @@ def main():
         maildir = KEPT_MAILDIR or work / "Maildir"
         if maildir.exists():
             take_out_new_mail(maildir)
+            take_out_new_mail(maildir, EARLIER_MAIL_TAG)
             print(f"the mailbox in {maildir}")
         else:
             print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
@@ -504,18 +535,21 @@ def main():
             shutil.copytree(KEPT_STORE / "user", work / "user", symlinks=True)
             print(f"the gathered store kept in {KEPT_STORE}: the catch-ups alone")
         else:
-            # As on a system that ran before: the runtime's class archive is written as a server ends.
-            LaunchedServer(work, work / "no-mail").stop()
+            # As on a system's first run: the server that gathers starts with no class archive,
+            # and its runtime writes one as it ends, for the later starts.
             read_through(maildir)
             gathering(work, config)
             if KEPT_STORE:
                 shutil.copytree(work / "user", KEPT_STORE / "user", symlinks=True)
-        catch_up(work, config, "nothing new")
-        subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)
         try:
+            if not gathered:
+                earlier_start(work, config, maildir)
+            catch_up(work, config, "nothing new")
+            subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)
             catch_up(work, config, "100 new messages")
         finally:
             take_out_new_mail(maildir)
+            take_out_new_mail(maildir, EARLIER_MAIL_TAG)
         if gathered and WITH_NOTMUCH:
             notmuch_new(maildir, work)
 

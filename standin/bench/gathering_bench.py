@@ -288,6 +288,8 @@ def gathering(work, config):
     first_progress = None
     samples = []  # (seconds since start, current, maximum, estimate in seconds)
     peak = 0.0
+    # Where the memory lies at the peak: read again whenever the peak grows by a MiB or more.
+    peak_where, peak_where_at, peak_second = "", 0.0, 0.0
     next_wizard_poll = 0.0
     while True:
         now = time.monotonic() - start
@@ -300,7 +302,10 @@ def gathering(work, config):
                                 status.get("TimeRemaining", 0)))
             # As the wizard's page asks: often until the first progress, then once a second.
             next_wizard_poll = now + (FIRST_POLL if first_progress is None else POLL)
-        peak = max(peak, server.rss_mib())
+        resident = server.rss_mib()
+        if resident >= peak_where_at + 1:
+            peak_where, peak_where_at, peak_second = where_memory(server.pid), resident, now
+        peak = max(peak, resident)
         if prop(server.rpc, "TrollComplete"):
             break
         # The end itself is watched closely: the wizard's once a second would round it up by as much.
@@ -327,7 +332,8 @@ def gathering(work, config):
     print(f"server resident memory: peak {peak:.0f} MiB while gathering, {after:.0f} MiB after it, "
           f"{idle_after:.0f} MiB after {AFTER_GATHERING} s idle ({idle_after / pid_rss_idle:.2f} times the idle "
           f"floor); idle floor before gathering {pid_rss_idle:.0f} MiB")
-    print(f"where it lies, idle before: {idle_where} MiB; {AFTER_GATHERING} s after: {after_where} MiB")
+    print(f"where it lies, idle before: {idle_where} MiB; at the peak ({peak_where_at:.0f} MiB, "
+          f"{peak_second:.0f} s in): {peak_where} MiB; {AFTER_GATHERING} s after: {after_where} MiB")
     if "NativeMemoryTracking" in os.environ.get("JAVA_TOOL_OPTIONS", ""):
         print("the runtime's own, idle before:\n" + idle_runtime + f"\n{AFTER_GATHERING} s after:\n"
               + runtime_memory(server.pid))

@@ -102,14 +102,20 @@ protected:
         return message;
     }
 
-    // A fresh table of the inbox under the restriction (none when null):
-    // the count it gives before it is read, and the rows it then gives.
-    std::pair<ULONG, ULONG> countAndRows(const SRestriction* restriction) {
+    // A fresh table of the inbox with the columns a crawl reads.
+    MapiRef<IMAPITable> crawledInbox() {
         auto inbox = openFolder(store_.get(), "Inbox");
         MapiRef<IMAPITable> table;
         EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
         SPropTagArray columns = contentsColumns();
         EXPECT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+        return table;
+    }
+
+    // A fresh table of the inbox under the restriction (none when null):
+    // the count it gives before it is read, and the rows it then gives.
+    std::pair<ULONG, ULONG> countAndRows(const SRestriction* restriction) {
+        MapiRef<IMAPITable> table = crawledInbox();
         if (restriction != nullptr) {
             EXPECT_EQ(table->Restrict(restriction, TBL_BATCH), S_OK);
         }
@@ -501,11 +507,8 @@ TEST_F(MaildirTest, AFolderIsListedFromItsFilesAndEachMessageReadWhenHandedOut) 
     fs::path middle = write("b-middle", "Subject: Middle\n\nx\n", 1700000060);
     write("c-new", "Subject: New\n\nx\n", 1700000120);
     start();
-    auto inbox = openFolder(store_.get(), "Inbox");
-    MapiRef<IMAPITable> table;
-    ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-    SPropTagArray columns = contentsColumns();
-    ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+    MapiRef<IMAPITable> table = crawledInbox();
+    ASSERT_TRUE(table);
     auto countAfter = [&](std::int64_t seconds) {
         SPropValue since{PR_CREATION_TIME, 0, {}};
         since.Value.ft = fileTimeFromUnixSeconds(seconds);
@@ -559,11 +562,8 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadGivesItsRowsNewestFirst) {
     write("b", "Subject: B\n\nx\n", now + 1000);
     write("c", "Subject: C\n\nx\n", now + 2000);
     start();
-    auto inbox = openFolder(store_.get(), "Inbox");
-    MapiRef<IMAPITable> table;
-    ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-    SPropTagArray columns = contentsColumns();
-    ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+    MapiRef<IMAPITable> table = crawledInbox();
+    ASSERT_TRUE(table);
     SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
     SSortOrderSet sort{1, 0, 0, &newest};
     ASSERT_EQ(table->SortTable(&sort, TBL_BATCH), S_OK);
@@ -937,6 +937,44 @@ TEST_F(MaildirTest, RowsAskedForIdentifiersAndClassReadNoMoreThanEachHeaderBlock
              [&](IMAPITable* table) { return table->Restrict(notes->get(), TBL_BATCH); });
     EXPECT_EQ(restricted.size(), 3u);
     EXPECT_LT(restrictedBytes, longBody.size() / 4);
+}
+
+// A table's listing says where each message lay when the folder was read;
+// one renamed since (flagged, or taken from new/ into cur/) is read and
+// opened all the same, under its name as it is then.
+TEST_F(MaildirTest, AMessageRenamedAfterTheListingIsReadUnderItsNewName) {
+    struct Case {
+        const char* name;
+        bool listedRead; // listed in cur/ as read, else in new/
+        const char* then;
+    } cases[] = {{"flagged", true, "cur/flagged:2,FS"}, {"seen", false, "cur/seen:2,S"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string subject = std::string("Renamed ") + c.name;
+        const fs::path file =
+            write(c.name, "Subject: " + subject + "\n\nx\n", 1700000000, c.listedRead);
+        start();
+        MapiRef<IMAPITable> table = crawledInbox();
+        ASSERT_TRUE(table);
+        const auto newer = newerThan(1600000000);
+        ASSERT_EQ(table->Restrict(newer->get(), TBL_BATCH), S_OK);
+        ULONG count = 0;
+        ASSERT_EQ(table->GetRowCount(0, &count), S_OK);
+        ASSERT_EQ(count, 1u);
+        fs::rename(file, root_ / c.then);
+        SRowSet* batch = nullptr;
+        ASSERT_EQ(table->QueryRows(10, 0, &batch), S_OK);
+        Rows rows(batch);
+        ASSERT_EQ(rows->cRows, 1u);
+        EXPECT_EQ(text(rows->aRow[0], PR_SUBJECT_A), subject);
+        MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), subject);
+        message.reset();
+        table.reset();
+        TearDown();
+        fs::remove(root_ / c.then);
+    }
 }
 
 TEST_F(MaildirTest, MessageDeletedAfterListingIsNotFound) {

@@ -1,8 +1,13 @@
 #include "orvane/launcher/ClassArchive.h"
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane::launcher {
@@ -33,6 +38,60 @@ void removeDamagedClassArchive(const std::string& archive) {
     const auto length = static_cast<std::size_t>(file.gcount());
     if (!startsAsClassArchive(std::string_view(start.data(), length))) {
         ::unlink(archive.c_str());
+    }
+}
+
+std::string classPathFacts(const std::vector<std::string>& jars) {
+    std::string facts;
+    for (const auto& jar : jars) {
+        struct stat info {};
+        if (::stat(jar.c_str(), &info) == 0) {
+            facts += std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) +
+                     "." + std::to_string(info.st_mtim.tv_nsec);
+        } else {
+            facts += "-";
+        }
+        facts += " " + jar + "\n";
+    }
+    return facts;
+}
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Written whole under another name and moved into place, so that a start
+// never reads half of it; private, as everything in the user's cache.
+void writePrivately(const std::string& path, const std::string& text) {
+    const std::string written = path + ".new";
+    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return;
+    }
+    const bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (::close(fd) == 0 && whole && std::rename(written.c_str(), path.c_str()) == 0) {
+        return;
+    }
+    ::unlink(written.c_str());
+}
+
+} // namespace
+
+void removeClassArchiveOfOtherJars(const std::string& archive, const std::string& facts) {
+    const std::string factsFile = archive + ".jars";
+    if (fileText(factsFile) == facts) {
+        return;
+    }
+    // The facts are written only once the old archive is gone: facts of
+    // these jars beside an archive of others would keep it for good.
+    if (::unlink(archive.c_str()) == 0 || errno == ENOENT) {
+        writePrivately(factsFile, facts);
     }
 }
 

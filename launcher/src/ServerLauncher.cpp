@@ -40,9 +40,18 @@ std::optional<std::string> getModuleDirectory() {
 // third less processor time to the bound port.
 constexpr int selfUpdatingArchiveRelease = 19;
 
+// The jar outside lib/ that the server's jar names in its manifest: the
+// runtime checks it as it checks those on the class path.
+#ifdef ORVANE_SERVER_MANIFEST_JAR
+constexpr const char* serverManifestJar = ORVANE_SERVER_MANIFEST_JAR;
+#else
+constexpr const char* serverManifestJar = "";
+#endif
+
 // The archive for a start on this runtime, in the user's cache folder; none
 // for a stop, for an older runtime or when the folder is not the user's own.
-std::string classArchiveFor(std::optional<int> release, bool stop) {
+std::string classArchiveFor(std::optional<int> release, bool stop,
+                            const std::vector<std::string>& classPath) {
     if (stop || !release || *release < selfUpdatingArchiveRelease) {
         return {};
     }
@@ -52,6 +61,7 @@ std::string classArchiveFor(std::optional<int> release, bool stop) {
         return {};
     }
     removeDamagedClassArchive(archive);
+    removeClassArchiveOfOtherJars(archive, classPathFacts(classPath));
     return archive;
 }
 
@@ -124,6 +134,13 @@ void launchServer(const LaunchOptions& options) {
     const auto layout = ServerLayout::getServerHome(*programFolder);
     const auto pathListLib = layout.libForPathLists();
     const auto jars = listJarFiles(layout.lib);
+    std::vector<std::string> jarPaths;
+    for (const auto& jar : jars) {
+        jarPaths.push_back(layout.lib + "/" + jar);
+    }
+    if (*serverManifestJar != '\0') {
+        jarPaths.emplace_back(serverManifestJar);
+    }
     const auto javaHome = vestrel::toNarrow(findJavaHome(), vestrel::kEncodingUtf8);
     const auto javaProgram = chooseJavaProgram(javaHome);
     const auto program = resolveJavaProgram(javaProgram);
@@ -132,7 +149,7 @@ void launchServer(const LaunchOptions& options) {
         .classPath = buildClassPath(pathListLib, jars),
         .home = layout.home,
         .lib = pathListLib,
-        .classArchive = classArchiveFor(release, options.stop),
+        .classArchive = classArchiveFor(release, options.stop, jarPaths),
         .stop = options.stop,
         .runtimeRelease = release.value_or(0),
     });

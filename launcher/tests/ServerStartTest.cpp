@@ -11,6 +11,7 @@
 #include "vestrel/testing/TempFolder.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <orvane/platform/http/HttpConnection.h>
 #include <orvane/platform/http/HttpRequest.h>
 #include <orvane/platform/http/ServerSecret.h>
+#include <orvane/platform/process/Process.h>
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -80,6 +82,43 @@ std::optional<InstalledRuntime> selfArchivingRuntime() {
         }
     }
     return std::nullopt;
+}
+
+// Whether the runtime of the process runs from an archive of the
+// application's classes besides its own base archive, as its report of
+// itself says: the span it maps for its archives ends further than the base
+// archive's with one of the application's.
+bool runsFromApplicationArchive(pid_t process, const std::string& javaHome) {
+    platform::process::SpawnOptions options;
+    options.standardInput = platform::process::Stream::null;
+    options.standardOutput = platform::process::Stream::pipe;
+    options.standardError = platform::process::Stream::null;
+    platform::process::Process jcmd;
+    if (platform::process::Process::spawn(std::filesystem::path(javaHome) / "bin" / "jcmd",
+                                          {std::to_string(process), "VM.info"}, options, jcmd)) {
+        return false;
+    }
+    const auto output = jcmd.takeStandardOutput();
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output.get(), buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    jcmd.wait();
+    // "CDS archive(s) mapped at: [start-end of the base-end of all)"
+    const std::string mark = "CDS archive(s) mapped at: [";
+    const auto at = report.find(mark);
+    if (at == std::string::npos) {
+        return false;
+    }
+    std::istringstream span(report.substr(at + mark.size()));
+    std::string start;
+    std::string baseEnd;
+    std::string end;
+    std::getline(span, start, '-');
+    std::getline(span, baseEnd, '-');
+    std::getline(span, end, ')');
+    return !end.empty() && baseEnd != end;
 }
 
 // Whether one of the processes maps the file.
@@ -143,6 +182,9 @@ protected:
                 RootKey::currentUser,
                 {{found->version, std::filesystem::path(found->javaHome).u16string()}});
         }
+        if (found) {
+            archivingJavaHome_ = found->javaHome;
+        }
         return found.has_value();
     }
 
@@ -152,6 +194,7 @@ protected:
     TaggedProcesses tagged_;
     std::uint16_t port_ = freeLoopbackPort();
     std::vector<std::pair<std::string, std::string>> environment_;
+    std::string archivingJavaHome_;
 };
 
 TEST_F(ServerStartTest, StartsTheServerThatAnnouncesItselfAndStopsIt) {
@@ -247,6 +290,55 @@ TEST_F(ServerStartTest, TheServerStartsAgainFromTheClassArchiveItsLastRunWrote) 
         << "the server's runtime does not map " << archive;
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+}
+
+// After an update of the server's jar the runtime cannot use the archive
+// its last run wrote, and would never write another: the next start runs
+// without it and writes it anew for the new jar, which the start after maps.
+TEST_F(ServerStartTest, AnUpdatedServerWritesItsClassArchiveAnew) {
+    if (!useSelfArchivingRuntime()) {
+        GTEST_SKIP() << "no Java runtime of feature release 19 or later in " << systemJavaFolder;
+    }
+    const auto archive = home_.userCache() / "classes.jsa";
+    // Whether the server's runtime ran from the archive.
+    const auto runOnce = [&](const char* when) {
+        home_.runStartup({"-start"}, tagged());
+        EXPECT_TRUE(eventually([&] { return answers(); }, serverDeadline))
+            << "the server did not answer " << when << "; launch log:\n"
+            << testing::readFile(home_.log());
+        const auto server = tagged_.find();
+        const bool mapped =
+            server.size() == 1 && runsFromApplicationArchive(server[0], archivingJavaHome_);
+        home_.runStartup({"-stop"}, tagged());
+        EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+        return mapped;
+    };
+    runOnce("at its first start");
+    ASSERT_TRUE(std::filesystem::is_regular_file(archive)) << "no archive at the server's end";
+    // Every jar the runtime checks is in the facts kept beside it, the one the
+    // server's jar names in its manifest too.
+    const std::string facts = testing::readFile(archive.string() + ".jars");
+    for (const auto& jar : std::filesystem::directory_iterator(home_.lib())) {
+        if (jar.path().extension() == ".jar") {
+            EXPECT_NE(facts.find(" " + jar.path().string() + "\n"), std::string::npos)
+                << jar.path() << " is not in\n"
+                << facts;
+        }
+    }
+    if (const char* named = std::getenv("ORVANE_SERVER_MANIFEST_JAR"); named && *named) {
+        EXPECT_NE(facts.find(std::string(" ") + named + "\n"), std::string::npos)
+            << named << " is not in\n"
+            << facts;
+    }
+    ASSERT_TRUE(runOnce("from its archive")) << "the server's runtime does not map " << archive;
+
+    const auto jar = home_.lib() / "orvane-standin.jar";
+    std::filesystem::last_write_time(jar, std::filesystem::last_write_time(jar) +
+                                              std::chrono::seconds(10));
+    EXPECT_FALSE(runOnce("after the update"));
+    ASSERT_TRUE(std::filesystem::is_regular_file(archive)) << "no archive after the update";
+    EXPECT_TRUE(runOnce("from the updated archive"))
+        << "the updated server's runtime does not map " << archive;
 }
 
 // A start while the server runs starts nothing (the watcher sends one

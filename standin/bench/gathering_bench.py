@@ -13,21 +13,32 @@ figure beside its floor in the same run:
    beside the idle server before it;
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
    messages, beside the processor time of the same server starting without a mail agent, and
-   split: the crawl's own threads from their start, the runtime's compilers after "ready";
-   and how many messages each read, as the crawl's log counts them by the hundred;
+   split: the crawl's own threads from their start, the runtime's compilers after "ready",
+   and every thread's time after "ready" by its name (the legend's warm-up runs then too); and
+   how many messages each read, as the crawl's log counts them by the hundred;
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
-    standin/bench/gathering_bench.py [--kept-store DIR] [--without-notmuch] [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
 does not exist, and kept: a rerun spares the writing (the 100 new messages are taken out
 again at the end).
 
+The gathering's server starts without a class archive, as the first server of a system does, and
+its runtime writes one as it ends, which the catch-ups' servers map.
+
 With --kept-store DIR (and MAILDIR), the server's folders after the gathering (its store, logs
 and class archive) are kept in DIR; a later run with the same DIR starts from a copy of them and
-measures only the catch-ups (1 and 2 of the figures above come from a run that gathers). With
+measures only the catch-ups (1 and 2 of the figures above come from a run that gathers). Before
+them, a start catches up 100 other new messages and ends, as a system's last session did: when the
+kept archive was written for other jars (another build), the launcher removes it and that start's
+runtime writes the archive the measured starts map. With
+--removed N, a third catch-up follows with N of the inbox's messages gone while the server was
+down: they are moved (renamed, never copied or edited: the mailboxes' files may be hard links
+shared with other folders) into a folder of the bench's own beside MAILDIR, and moved back at the
+end. A rename sets a file's change time, so the next run's earlier start reads those N again. With
 --without-notmuch, 5 is left out (a run for the server's own figures).
 """
 import http.client
@@ -50,6 +61,10 @@ KEPT_STORE = None
 if ARGS[:1] == ["--kept-store"]:
     KEPT_STORE = pathlib.Path(ARGS[1]).resolve()
     ARGS = ARGS[2:]
+REMOVED = 0
+if ARGS[:1] == ["--removed"]:
+    REMOVED = int(ARGS[1])
+    ARGS = ARGS[2:]
 WITH_NOTMUCH = ARGS[:1] != ["--without-notmuch"]
 if not WITH_NOTMUCH:
     ARGS = ARGS[1:]
@@ -60,6 +75,7 @@ BUILD = pathlib.Path(ARGS[0] if len(ARGS) > 0 else ROOT / "build" / "default").r
 MESSAGES = int(ARGS[1]) if len(ARGS) > 1 else 100_000
 KEPT_MAILDIR = pathlib.Path(ARGS[2]).resolve() if len(ARGS) > 2 else None
 NEW_MAIL_TAG = "bench"
+EARLIER_MAIL_TAG = "earlier"
 HOME = BUILD / "server-home"
 GENERATE = BUILD / "platform" / "mapi" / "sample" / "generate_maildir"
 AGENT = "agent:outlook"
@@ -272,6 +288,8 @@ def gathering(work, config):
     first_progress = None
     samples = []  # (seconds since start, current, maximum, estimate in seconds)
     peak = 0.0
+    # Where the memory lies at the peak: read again whenever the peak grows by a MiB or more.
+    peak_where, peak_where_at, peak_second = "", 0.0, 0.0
     next_wizard_poll = 0.0
     while True:
         now = time.monotonic() - start
@@ -284,7 +302,10 @@ def gathering(work, config):
                                 status.get("TimeRemaining", 0)))
             # As the wizard's page asks: often until the first progress, then once a second.
             next_wizard_poll = now + (FIRST_POLL if first_progress is None else POLL)
-        peak = max(peak, server.rss_mib())
+        resident = server.rss_mib()
+        if resident >= peak_where_at + 1:
+            peak_where, peak_where_at, peak_second = where_memory(server.pid), resident, now
+        peak = max(peak, resident)
         if prop(server.rpc, "TrollComplete"):
             break
         # The end itself is watched closely: the wizard's once a second would round it up by as much.
@@ -311,7 +332,8 @@ def gathering(work, config):
     print(f"server resident memory: peak {peak:.0f} MiB while gathering, {after:.0f} MiB after it, "
           f"{idle_after:.0f} MiB after {AFTER_GATHERING} s idle ({idle_after / pid_rss_idle:.2f} times the idle "
           f"floor); idle floor before gathering {pid_rss_idle:.0f} MiB")
-    print(f"where it lies, idle before: {idle_where} MiB; {AFTER_GATHERING} s after: {after_where} MiB")
+    print(f"where it lies, idle before: {idle_where} MiB; at the peak ({peak_where_at:.0f} MiB, "
+          f"{peak_second:.0f} s in): {peak_where} MiB; {AFTER_GATHERING} s after: {after_where} MiB")
     if "NativeMemoryTracking" in os.environ.get("JAVA_TOOL_OPTIONS", ""):
         print("the runtime's own, idle before:\n" + idle_runtime + f"\n{AFTER_GATHERING} s after:\n"
               + runtime_memory(server.pid))
@@ -385,6 +407,13 @@ def catch_up(work, config, label):
     crawl = crawl_after + sum(seconds for name, seconds in at_ready.values() if name == CRAWL_THREAD)
     compilers = after_ready(lambda name: name.startswith(("C1 Compiler", "C2 Compiler")))
     rss = server.rss_mib()
+    peak = peak_mib(server.pid)
+    # Where the time after "ready" went, by thread name (the crawl's helpers take its name).
+    by_name = {}
+    for tid, (name, seconds) in seen.items():
+        by_name[name] = by_name.get(name, 0.0) + seconds - at_ready.get(tid, (name, 0.0))[1]
+    threads = ", ".join(f"{name} {seconds:.2f} s" for name, seconds in sorted(by_name.items(), key=lambda kv: -kv[1])
+                        if seconds >= 0.005)
     # The crawl logs each hundredth message it reads: more than it should read means the files
     # changed under the bench (a link made or removed elsewhere changes a file's change time).
     read = max((int(n) for n in re.findall(r"(\d+) Emails trolled", server.log())), default=0)
@@ -395,11 +424,19 @@ def catch_up(work, config, label):
     floor_whole = floor.cpu_seconds()
     floor_cpu = floor_whole - floor_start
     floor.stop()
-    print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB; "
+    print(f"catch-up with {label}: {cpu:.2f} s processor time in {wall:.2f} s, resident {rss:.0f} MiB (peak {peak:.0f} MiB); "
           f"floor (the server without mail over as long) {floor_cpu:.2f} s; from the start of each: "
           f"{whole:.2f} s, floor {floor_whole:.2f} s; the crawl's own threads {crawl:.2f} s ({crawl_after:.2f} s "
           f"after ready), the compilers after ready {compilers:.2f} s; messages read: {read} to {read + 99} "
-          f"(load {load()})")
+          f"(load {load()}); after ready by thread: {threads}")
+
+
+def peak_mib(pid):
+    """The process's highest resident memory so far."""
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
 
 
 def notmuch_new(maildir, work):
@@ -472,10 +509,50 @@ def where_memory(pid):
     return ", ".join(f"{k} {v / 1024:.1f}" for k, v in sorted(places.items(), key=lambda kv: -kv[1]))
 
 
-def take_out_new_mail(maildir):
+def take_out_new_mail(maildir, tag=NEW_MAIL_TAG):
     for sub in ("new", "cur"):
-        for message in (maildir / sub).glob(f"*.{NEW_MAIL_TAG}*"):
+        for message in (maildir / sub).glob(f"*.{tag}*"):
             message.unlink()
+
+
+def aside_folder(maildir):
+    return maildir.parent / f"{maildir.name}-removed-by-bench"
+
+
+def put_aside(maildir, count):
+    """Moves count of the inbox's messages (the first by name, none of the bench's new mail) out of
+    the tree, as if deleted; renamed within the file system, so each file stays the one it was."""
+    aside = aside_folder(maildir)
+    (aside / "cur").mkdir(parents=True, exist_ok=True)
+    taken = sorted(p for p in (maildir / "cur").iterdir() if NEW_MAIL_TAG not in p.name)[:count]
+    for message in taken:
+        message.rename(aside / "cur" / message.name)
+
+
+def put_back(maildir):
+    aside = aside_folder(maildir)
+    if not aside.exists():
+        return
+    for message in (aside / "cur").iterdir():
+        message.rename(maildir / "cur" / message.name)
+    (aside / "cur").rmdir()
+    aside.rmdir()
+
+
+def earlier_start(work, config, maildir):
+    """A start that catches up new mail and ends, as a system's last session did: its runtime
+    writes the class archive the measured starts map when the kept one was written for other
+    jars (the launcher then removes it), with the classes a session's storing of mail loads. Its
+    messages stay until the bench ends: taking them out would make the next catch-up store their
+    removal."""
+    subprocess.run([str(GENERATE), "--new-mail", "100", EARLIER_MAIL_TAG, str(maildir)], check=True)
+    # The folder the mail came into is listed once more at the start after: its look came so soon
+    # after the mail that it is not trusted. That start is not the one measured with nothing new.
+    for _ in range(2):
+        server = LaunchedServer(work, config)
+        while ENDED not in server.log():
+            time.sleep(0.05)
+        server.stop()
 
 
 def main():
@@ -485,7 +562,9 @@ def main():
         work = pathlib.Path(work)
         maildir = KEPT_MAILDIR or work / "Maildir"
         if maildir.exists():
+            put_back(maildir)
             take_out_new_mail(maildir)
+            take_out_new_mail(maildir, EARLIER_MAIL_TAG)
             print(f"the mailbox in {maildir}")
         else:
             print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
@@ -498,18 +577,25 @@ def main():
             shutil.copytree(KEPT_STORE / "user", work / "user", symlinks=True)
             print(f"the gathered store kept in {KEPT_STORE}: the catch-ups alone")
         else:
-            # As on a system that ran before: the runtime's class archive is written as a server ends.
-            LaunchedServer(work, work / "no-mail").stop()
+            # As on a system's first run: the server that gathers starts with no class archive,
+            # and its runtime writes one as it ends, for the later starts.
             read_through(maildir)
             gathering(work, config)
             if KEPT_STORE:
                 shutil.copytree(work / "user", KEPT_STORE / "user", symlinks=True)
-        catch_up(work, config, "nothing new")
-        subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)
         try:
+            if not gathered:
+                earlier_start(work, config, maildir)
+            catch_up(work, config, "nothing new")
+            subprocess.run([str(GENERATE), "--new-mail", "100", NEW_MAIL_TAG, str(maildir)], check=True)
             catch_up(work, config, "100 new messages")
+            if REMOVED:
+                put_aside(maildir, REMOVED)
+                catch_up(work, config, f"{REMOVED} messages removed from the inbox")
         finally:
+            put_back(maildir)
             take_out_new_mail(maildir)
+            take_out_new_mail(maildir, EARLIER_MAIL_TAG)
         if gathered and WITH_NOTMUCH:
             notmuch_new(maildir, work)
 

@@ -20,17 +20,22 @@ using namespace platform::mapi;
 
 namespace {
 
-constexpr ULONG kItemColumns[] = {PR_MESSAGE_CLASS_A, PR_ENTRYID};
+constexpr ULONG kItemColumns[] = {PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE};
 
-// The message's URL by the long-term identifier read again from the message;
-// empty when the row has no identifier or the message does not open.
+// The message's URL by its long-term identifier: the table's, where the
+// store gives it, else read again from the message; empty when the row has
+// no identifier or the message does not open.
 std::u16string urlOf(IMAPIFolder& folder, const SRow& row) {
-    if (row.cValues < 2 || row.lpProps[1].ulPropTag != PR_ENTRYID) {
+    if (row.cValues < 2 || row.lpProps[0].ulPropTag != PR_ENTRYID) {
         return {};
+    }
+    if (const SPropValue& longTerm = row.lpProps[1];
+        longTerm.ulPropTag == PR_LONGTERM_ENTRYID_FROM_TABLE) {
+        return vestrel::makeMessageUrl(entryIdToHex(longTerm.Value.bin.cb, longTerm.Value.bin.lpb));
     }
     MapiRef<IUnknown> message;
     ULONG type = 0;
-    const SBinary& id = row.lpProps[1].Value.bin;
+    const SBinary& id = row.lpProps[0].Value.bin;
     if (FAILED(
             folder.OpenEntry(id.cb, id.lpb, nullptr, MAPI_DEFERRED_ERRORS, &type, message.out()))) {
         return {};

@@ -73,6 +73,18 @@ struct RowCompletion {
     // When set, the rows handed out together are completed through it at
     // once, so that a store may complete them side by side.
     std::function<void(std::span<PropertyBag> rows)> completeMany;
+    // When set, rows handed out whose columns and restriction read only
+    // the tags in confirmed are not completed but confirmed through it, at
+    // less cost than reading each message whole: it gives those tags the
+    // values completing would give them, looking up the values presumed
+    // alike only when presumed is true; a row whose message cannot be read
+    // stays as listed.
+    std::vector<ULONG> confirmed;
+    std::function<void(std::span<PropertyBag> rows, bool presumed)> confirmMany;
+    // The values alike's tags may take once a row is complete: a
+    // restriction that reads only those and holds for each of them holds
+    // for every row without a look.
+    std::vector<PropertyBag> alikeMayBe;
 };
 
 class FolderBackend {

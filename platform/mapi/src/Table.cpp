@@ -434,6 +434,45 @@ private:
         return completion_.count();
     }
 
+    // Whether what is read of the rows handed out is what the store can
+    // confirm without completing them.
+    bool confirmedSuffices() const {
+        if (!completion_.confirmMany) {
+            return false;
+        }
+        const auto confirmed = [this](ULONG tag) {
+            return std::any_of(completion_.confirmed.begin(), completion_.confirmed.end(),
+                               [tag](ULONG held) { return PROP_ID(held) == PROP_ID(tag); });
+        };
+        return std::all_of(columns_.begin(), columns_.end(), confirmed) &&
+               (!restriction_ || restriction_->readsOnly(confirmed));
+    }
+
+    // Whether the rows' answer depends on a value the listing presumed:
+    // a column reads it, or the restriction could hold for one value a
+    // complete row may have and not for another.
+    bool presumedRead() const {
+        const PropertyBag& alike = completion_.alike;
+        const auto presumed = [&](ULONG tag) { return valueOf(alike, tag) != nullptr; };
+        if (std::any_of(columns_.begin(), columns_.end(), presumed)) {
+            return true;
+        }
+        if (!restriction_ ||
+            std::none_of(completion_.alike.all().begin(), completion_.alike.all().end(),
+                         [&](const OwnedProp& prop) { return restriction_->reads(prop.tag); })) {
+            return false;
+        }
+        if (!restriction_->readsOnly(presumed) || completion_.alikeMayBe.empty()) {
+            return true;
+        }
+        const auto holdsFor = [&](const PropertyBag& values) {
+            return restriction_->matches([&](ULONG tag) { return valueOf(values, tag); });
+        };
+        const bool first = holdsFor(completion_.alikeMayBe.front());
+        return !std::all_of(completion_.alikeMayBe.begin(), completion_.alikeMayBe.end(),
+                            [&](const PropertyBag& values) { return holdsFor(values) == first; });
+    }
+
     bool listed(ULONG tag) const {
         return std::any_of(completion_.listed.begin(), completion_.listed.end(),
                            [tag](ULONG held) { return PROP_ID(held) == PROP_ID(tag); });
@@ -543,7 +582,9 @@ private:
                 rows.push_back(rows_[view_[i]]);
             }
         }
-        if (completion_.completeMany) {
+        if (confirmedSuffices()) {
+            completion_.confirmMany(rows, presumedRead());
+        } else if (completion_.completeMany) {
             completion_.completeMany(rows);
         } else {
             for (PropertyBag& row : rows) {

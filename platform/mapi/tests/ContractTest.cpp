@@ -157,28 +157,13 @@ TEST_P(ContractTest, ServesTheStoreWithItsSpecialFoldersAndFolderTree) {
 }
 
 // The restriction and the sort of the crawler, over its columns.
-void restrictToIpm(IMAPITable* table) {
-    SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
-    ipm.Value.lpszA = const_cast<char*>("IPM");
-    SPropValue report{PR_MESSAGE_CLASS_A, 0, {}};
-    report.Value.lpszA = const_cast<char*>("REPORT.IPM");
-    SRestriction either[2] = {};
-    either[0].rt = RES_CONTENT;
-    either[0].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
-    either[1].rt = RES_CONTENT;
-    either[1].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &report};
-    SRestriction any{};
-    any.rt = RES_OR;
-    any.res.resOr = {2, either};
-    ASSERT_EQ(table->Restrict(&any, TBL_BATCH), S_OK);
-}
 
 TEST_P(ContractTest, ContentsTableGivesTheCrawlColumnsNewestFirst) {
     MapiRef<IMAPITable> table;
     ASSERT_EQ(folder("Inbox")->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out()), S_OK);
     SPropTagArray columns = contentsColumns();
     ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
-    restrictToIpm(table.get());
+    ASSERT_EQ(restrictToIpm(table.get()), S_OK);
     SSortOrder newest{PR_MESSAGE_DELIVERY_TIME, TABLE_SORT_DESCEND};
     SSortOrderSet sort{1, 0, 0, &newest};
     ASSERT_EQ(table->SortTable(&sort, TBL_BATCH), S_OK);
@@ -263,7 +248,7 @@ TEST_P(ContractTest, ABatchOfRowsGivesEachMessageItsOwnRowAndContents) {
     ASSERT_EQ(folder("Projects/Orvane")->GetContentsTable(MAPI_DEFERRED_ERRORS, table.out()), S_OK);
     SPropTagArray columns = contentsColumns();
     ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
-    restrictToIpm(table.get());
+    ASSERT_EQ(restrictToIpm(table.get()), S_OK);
     SRowSet* batch = nullptr;
     ASSERT_EQ(table->QueryRows(100, 0, &batch), S_OK);
     Rows rows(batch);

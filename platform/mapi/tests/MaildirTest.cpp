@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <orvane/platform/shell/InotifyReader.h>
 #include <sys/inotify.h>
@@ -101,14 +102,20 @@ protected:
         return message;
     }
 
-    // A fresh table of the inbox under the restriction (none when null):
-    // the count it gives before it is read, and the rows it then gives.
-    std::pair<ULONG, ULONG> countAndRows(const SRestriction* restriction) {
+    // A fresh table of the inbox with the columns a crawl reads.
+    MapiRef<IMAPITable> crawledInbox() {
         auto inbox = openFolder(store_.get(), "Inbox");
         MapiRef<IMAPITable> table;
         EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
         SPropTagArray columns = contentsColumns();
         EXPECT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+        return table;
+    }
+
+    // A fresh table of the inbox under the restriction (none when null):
+    // the count it gives before it is read, and the rows it then gives.
+    std::pair<ULONG, ULONG> countAndRows(const SRestriction* restriction) {
+        MapiRef<IMAPITable> table = crawledInbox();
         if (restriction != nullptr) {
             EXPECT_EQ(table->Restrict(restriction, TBL_BATCH), S_OK);
         }
@@ -133,6 +140,22 @@ protected:
         newer->restriction.rt = RES_PROPERTY;
         newer->restriction.res.resProperty = {RELOP_GT, PR_CREATION_TIME, &newer->since};
         return newer;
+    }
+
+    // A restriction to the messages whose class begins with the prefix.
+    struct ClassPrefix {
+        std::string prefix;
+        SPropValue value{PR_MESSAGE_CLASS_A, 0, {}};
+        SRestriction restriction{};
+        const SRestriction* get() const { return &restriction; }
+    };
+    static std::unique_ptr<ClassPrefix> classBeginning(std::string prefix) {
+        auto made = std::make_unique<ClassPrefix>();
+        made->prefix = std::move(prefix);
+        made->value.Value.lpszA = made->prefix.data();
+        made->restriction.rt = RES_CONTENT;
+        made->restriction.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &made->value};
+        return made;
     }
 
     fs::path write(const std::string& unique, const std::string& text,
@@ -484,11 +507,8 @@ TEST_F(MaildirTest, AFolderIsListedFromItsFilesAndEachMessageReadWhenHandedOut) 
     fs::path middle = write("b-middle", "Subject: Middle\n\nx\n", 1700000060);
     write("c-new", "Subject: New\n\nx\n", 1700000120);
     start();
-    auto inbox = openFolder(store_.get(), "Inbox");
-    MapiRef<IMAPITable> table;
-    ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-    SPropTagArray columns = contentsColumns();
-    ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+    MapiRef<IMAPITable> table = crawledInbox();
+    ASSERT_TRUE(table);
     auto countAfter = [&](std::int64_t seconds) {
         SPropValue since{PR_CREATION_TIME, 0, {}};
         since.Value.ft = fileTimeFromUnixSeconds(seconds);
@@ -542,11 +562,8 @@ TEST_F(MaildirTest, AFolderCountedBeforeItIsReadGivesItsRowsNewestFirst) {
     write("b", "Subject: B\n\nx\n", now + 1000);
     write("c", "Subject: C\n\nx\n", now + 2000);
     start();
-    auto inbox = openFolder(store_.get(), "Inbox");
-    MapiRef<IMAPITable> table;
-    ASSERT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
-    SPropTagArray columns = contentsColumns();
-    ASSERT_EQ(table->SetColumns(&columns, TBL_BATCH), S_OK);
+    MapiRef<IMAPITable> table = crawledInbox();
+    ASSERT_TRUE(table);
     SSortOrder newest{PR_CREATION_TIME, TABLE_SORT_DESCEND};
     SSortOrderSet sort{1, 0, 0, &newest};
     ASSERT_EQ(table->SortTable(&sort, TBL_BATCH), S_OK);
@@ -720,13 +737,7 @@ TEST_F(MaildirTest, ACatchUpListsAFolderOnlyWhenItsDirectoriesChanged) {
         // is taken as new.
         EXPECT_EQ(countAndRows(newerThan(::time(nullptr) + 600)->get()),
                   std::make_pair(c.rowsAfter, c.rowsAfter));
-        static char kIpm[] = "IPM";
-        SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
-        ipm.Value.lpszA = kIpm;
-        SRestriction mail{};
-        mail.rt = RES_CONTENT;
-        mail.res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
-        EXPECT_EQ(countAndRows(&mail).first, c.count);
+        EXPECT_EQ(countAndRows(classBeginning("IPM")->get()).first, c.count);
         TearDown();
     }
 }
@@ -823,6 +834,146 @@ TEST_F(MaildirTest, EachMessageOfABatchOpensAsItsOwnFileIsThen) {
         EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), rewritten ? "Rewritten" : subject);
         EXPECT_EQ(textProp(message.get(), PR_BODY_A),
                   rewritten ? "new body, longer\n" : "body " + subject.substr(6) + "\n");
+    }
+}
+
+// The bytes this process has read so far, from files and pipes alike.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
+// Naming a folder's messages (their long-term identifiers, as the messages
+// still in a folder are listed) reads none of them, and their class as much
+// as their header blocks; the answers are those of the rows read whole.
+TEST_F(MaildirTest, RowsAskedForIdentifiersAndClassReadNoMoreThanEachHeaderBlock) {
+    const std::string longBody(8 << 20, 'x');
+    const std::string report =
+        "Subject: Undeliverable\nMIME-Version: 1.0\n"
+        "Content-Type: multipart/report; report-type=delivery-status;\n"
+        " boundary=\"b\"\n\n--b\nContent-Type: text/plain\n\nfailed\n--b--\n";
+    std::string crlfReport;
+    for (char c : report) {
+        crlfReport += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    struct Case {
+        const char* unique;
+        std::string text;
+        const char* messageClass;
+    };
+    const Case cases[] = {
+        {"a-note", "Subject: Long\n\n" + longBody + "\n", "IPM.Note"},
+        {"b-report", report + longBody, "REPORT.IPM.Note.NDR"},
+        {"c-crlf-report", crlfReport, "REPORT.IPM.Note.NDR"},
+        {"d-no-headers", "\x01\x02 not a message at all\n\n" + longBody, "IPM.Note"},
+        {"e-empty", "", "IPM.Note"},
+    };
+    for (const Case& c : cases) {
+        write(c.unique, c.text);
+    }
+    start();
+    // The class rows of each message by its identifier, and the bytes read for them.
+    auto read = [&](std::vector<ULONG> columns,
+                    const std::function<HRESULT(IMAPITable*)>& restrict) {
+        auto inbox = openFolder(store_.get(), "Inbox");
+        MapiRef<IMAPITable> table;
+        EXPECT_EQ(inbox->GetContentsTable(0, table.out()), S_OK);
+        if (restrict) {
+            EXPECT_EQ(restrict(table.get()), S_OK);
+        }
+        const bool withClass =
+            std::find(columns.begin(), columns.end(), PR_MESSAGE_CLASS_A) != columns.end();
+        const std::uint64_t before = bytesReadSoFar();
+        Rows rows = allRows(table.get(), std::move(columns));
+        const std::uint64_t bytes = bytesReadSoFar() - before;
+        std::map<Bytes, std::string> classes;
+        for (ULONG i = 0; i < rows->cRows; ++i) {
+            const SRow& row = rows->aRow[i];
+            EXPECT_EQ(binary(row, PR_LONGTERM_ENTRYID_FROM_TABLE), binary(row, PR_ENTRYID));
+            classes[binary(row, PR_ENTRYID)] = withClass ? text(row, PR_MESSAGE_CLASS_A) : "";
+        }
+        return std::pair{classes, bytes};
+    };
+
+    const auto [whole, wholeBytes] = read(
+        {PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE, PR_MESSAGE_CLASS_A, PR_SUBJECT_A}, nullptr);
+    ASSERT_EQ(whole.size(), std::size(cases));
+    std::vector<std::string> wholeClasses;
+    for (const auto& [id, messageClass] : whole) {
+        wholeClasses.push_back(messageClass);
+    }
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        expected.push_back(c.messageClass);
+    }
+    std::sort(wholeClasses.begin(), wholeClasses.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(wholeClasses, expected);
+    EXPECT_GT(wholeBytes, 3 * longBody.size()) << "rows read whole read their messages";
+
+    const auto [classed, classedBytes] =
+        read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE, PR_MESSAGE_CLASS_A}, nullptr);
+    EXPECT_EQ(classed, whole);
+    EXPECT_LT(classedBytes, longBody.size() / 4);
+
+    // Only the identifiers, of the messages of mail classes (which a report
+    // is too): no message is read.
+    const auto [named, namedBytes] =
+        read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE}, restrictToIpm);
+    EXPECT_EQ(named.size(), whole.size());
+    EXPECT_LT(namedBytes, 64u << 10);
+
+    // A restriction that a report's class fails looks each class up.
+    const auto notes = classBeginning("IPM");
+    const auto [restricted, restrictedBytes] =
+        read({PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE},
+             [&](IMAPITable* table) { return table->Restrict(notes->get(), TBL_BATCH); });
+    EXPECT_EQ(restricted.size(), 3u);
+    EXPECT_LT(restrictedBytes, longBody.size() / 4);
+}
+
+// A table's listing says where each message lay when the folder was read;
+// one renamed since (flagged, or taken from new/ into cur/) is read and
+// opened all the same, under its name as it is then.
+TEST_F(MaildirTest, AMessageRenamedAfterTheListingIsReadUnderItsNewName) {
+    struct Case {
+        const char* name;
+        bool listedRead; // listed in cur/ as read, else in new/
+        const char* then;
+    } cases[] = {{"flagged", true, "cur/flagged:2,FS"}, {"seen", false, "cur/seen:2,S"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string subject = std::string("Renamed ") + c.name;
+        const fs::path file =
+            write(c.name, "Subject: " + subject + "\n\nx\n", 1700000000, c.listedRead);
+        start();
+        MapiRef<IMAPITable> table = crawledInbox();
+        ASSERT_TRUE(table);
+        const auto newer = newerThan(1600000000);
+        ASSERT_EQ(table->Restrict(newer->get(), TBL_BATCH), S_OK);
+        ULONG count = 0;
+        ASSERT_EQ(table->GetRowCount(0, &count), S_OK);
+        ASSERT_EQ(count, 1u);
+        fs::rename(file, root_ / c.then);
+        SRowSet* batch = nullptr;
+        ASSERT_EQ(table->QueryRows(10, 0, &batch), S_OK);
+        Rows rows(batch);
+        ASSERT_EQ(rows->cRows, 1u);
+        EXPECT_EQ(text(rows->aRow[0], PR_SUBJECT_A), subject);
+        MapiRef<IMessage> message = openMessage(rows->aRow[0]);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(textProp(message.get(), PR_SUBJECT_A), subject);
+        message.reset();
+        table.reset();
+        TearDown();
+        fs::remove(root_ / c.then);
     }
 }
 

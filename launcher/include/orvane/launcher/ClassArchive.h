@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::launcher {
 
@@ -26,5 +27,19 @@ bool startsAsClassArchive(std::string_view bytes);
 // right is left; the runtime checks the rest itself and writes the archive
 // anew when it does not fit.
 void removeDamagedClassArchive(const std::string& archive);
+
+// What the runtime checks of each jar before it maps an archive written for
+// the class path: one line a jar, its size, modification time and path ("-"
+// for a jar it cannot look at).
+std::string classPathFacts(const std::vector<std::string>& jars);
+
+// Keeps the archive only when it was written for jars with these facts, and
+// otherwise removes it, writing the facts beside it (in archive + ".jars")
+// for the archive the runtime writes at the server's end. A runtime given an
+// archive of other jars (the server's jar after an update) maps none of it
+// and never writes a new one: without this every later start would run from
+// the jars, as slow as the first. An archive with no facts beside it is
+// removed too: which jars it was written for is not known.
+void removeClassArchiveOfOtherJars(const std::string& archive, const std::string& facts);
 
 } // namespace orvane::launcher

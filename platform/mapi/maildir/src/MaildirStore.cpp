@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/platform/shell/InotifyReader.h>
@@ -471,6 +472,22 @@ public:
         }
     }
 
+    // A crawl's listing of the folder, held by the table that made it for
+    // as long as the table lives, so that the messages it lists are found
+    // without the watch's index.
+    void keepCrawlListing(const std::string& dir,
+                          const std::shared_ptr<const FolderFiles>& listing) {
+        std::lock_guard lock(filesLock_);
+        std::erase_if(crawlListings_, [](const auto& kept) { return kept.second.expired(); });
+        crawlListings_[dir] = listing;
+    }
+
+    std::shared_ptr<const FolderFiles> crawlListing(const std::string& dir) {
+        std::lock_guard lock(filesLock_);
+        const auto kept = crawlListings_.find(dir);
+        return kept == crawlListings_.end() ? nullptr : kept->second.lock();
+    }
+
     // Where the listing found a folder's messages. While the folders are
     // watched, the watching thread keeps that up to date instead: a listing
     // that saw a change before its event came would make the change look
@@ -513,6 +530,18 @@ public:
     // is found by listing again.
     HRESULT openMessageFile(const std::string& dir, const std::string& unique, FileEntry& found,
                             platform::UniqueFd& fd) {
+        // A folder being read by a crawl has its listing at hand: the
+        // watch's index is not made for it amid the crawl's work, where
+        // what it holds for good would pin pages among the messages freed.
+        if (const std::shared_ptr<const FolderFiles> listing = crawlListing(dir)) {
+            if (const std::string place = listing->find(unique); !place.empty()) {
+                fd.reset(::open((folderPath(dir) / place).c_str(), O_RDONLY | O_CLOEXEC));
+                if (fd) {
+                    found = fileAt(place);
+                    return S_OK;
+                }
+            }
+        }
         // A message in new/ has no flags yet: its file is found by its name
         // alone, and a catch-up reading new mail needs no folder's index.
         if (!indexed(dir)) {
@@ -609,6 +638,8 @@ private:
     // watched, as last reported to the sinks: dir -> where each lies.
     std::mutex filesLock_;
     std::map<std::string, FolderFiles> files_;
+    // The listings the crawl's tables hold, by folder.
+    std::map<std::string, std::weak_ptr<const FolderFiles>> crawlListings_;
     bool watching_ = false;
     // The folders whose new/ and cur/ are both watched: their files_, once
     // made, follow every change.
@@ -1139,8 +1170,11 @@ public:
                 [state = state_, info = info_](PropertyBag& row) {
                     FolderBackend(state, info).completeListed(row);
                 },
-                [state = state_, info = info_](const FILETIME* createdAfter, bool countOnly) {
-                    return FolderBackend(state, info).listedRows(createdAfter, countOnly);
+                // The crawl's listing lives with the table.
+                [state = state_, info = info_,
+                 held = std::make_shared<std::shared_ptr<const FolderFiles>>()](
+                    const FILETIME* createdAfter, bool countOnly) {
+                    return FolderBackend(state, info).listedRows(createdAfter, countOnly, *held);
                 },
                 // A folder of any size is counted with no row made, from the
                 // watch's index or at the cost of reading its directories.
@@ -1154,12 +1188,32 @@ public:
                     const FolderBackend folder(state, info);
                     runSideBySide(rows.size(), helpersFor(rows.size()),
                                   [&](std::size_t i) { folder.completeListed(rows[i]); });
-                }};
+                },
+                // A row read for its identifiers and class alone (as the
+                // messages still in a folder are named) costs its message's
+                // header block, not the whole message.
+                {PR_ENTRYID, PR_LONGTERM_ENTRYID_FROM_TABLE, PR_MESSAGE_CLASS_A},
+                [state = state_, info = info_](std::span<PropertyBag> rows, bool presumed) {
+                    const FolderBackend folder(state, info);
+                    if (!presumed) {
+                        for (PropertyBag& row : rows) {
+                            nameLongTerm(row);
+                        }
+                        return;
+                    }
+                    runSideBySide(rows.size(), helpersFor(rows.size()),
+                                  [&](std::size_t i) { folder.confirmListed(rows[i]); });
+                },
+                {PropertyBag().set(PR_MESSAGE_CLASS_A, std::string(kNoteClass)),
+                 PropertyBag().set(PR_MESSAGE_CLASS_A, std::string(kReportClass))}};
     }
 
     // Rows to be counted alone come from the directories' entries without a
     // look at each file.
-    std::vector<PropertyBag> listedRows(const FILETIME* createdAfter, bool countOnly) const {
+    // The rows to be read keep their listing in held, where the store
+    // finds the messages' files while held lives.
+    std::vector<PropertyBag> listedRows(const FILETIME* createdAfter, bool countOnly,
+                                        std::shared_ptr<const FolderFiles>& held) const {
         std::vector<PropertyBag> out;
         if (info_.kind != kFolderKind) {
             return out;
@@ -1171,6 +1225,10 @@ public:
                       : state_->listForCrawl(info_.dir, createdAfter != nullptr ? &after : nullptr);
         if (createdAfter == nullptr) {
             state_->rememberFiles(info_.dir, files);
+        }
+        if (!countOnly) {
+            held = std::make_shared<const FolderFiles>(filesOf(files));
+            state_->keepCrawlListing(info_.dir, held);
         }
         out.reserve(files.size());
         for (FileEntry& file : files) {
@@ -1200,19 +1258,12 @@ public:
     // The whole row of a listed message; one gone since the listing stays
     // as listed, and opening it then finds nothing.
     void completeListed(PropertyBag& row) const {
-        char kind = 0;
-        std::string payload;
-        const OwnedProp* id = row.find(PR_ENTRYID);
-        const auto* bytes = id != nullptr ? std::get_if<Bytes>(&id->value) : nullptr;
-        if (bytes == nullptr || !state_->decode(*bytes, kind, payload) || kind != kMessageKind) {
-            return;
-        }
-        const std::string unique = payload.substr(payload.rfind('/') + 1);
         FileEntry file;
         platform::UniqueFd fd;
-        if (FAILED(state_->openMessageFile(info_.dir, unique, file, fd))) {
+        if (!openListed(row, file, fd)) {
             return;
         }
+        const std::string& unique = file.unique;
         PropertyBag full = identity(file, fd.get());
         // The time the table was restricted and sorted by stays the row's.
         if (const OwnedProp* listed = row.find(PR_CREATION_TIME)) {
@@ -1229,6 +1280,26 @@ public:
         }
     }
 
+    // A listed row's class as its message gives it, and its identifier
+    // named long-term, as completing it would give them; one gone since the
+    // listing stays as listed, as completeListed leaves it.
+    void confirmListed(PropertyBag& row) const {
+        FileEntry file;
+        platform::UniqueFd fd;
+        if (!openListed(row, file, fd)) {
+            return;
+        }
+        row.set(PR_MESSAGE_CLASS_A, MimeMessage::headedClass(fd.release()));
+        nameLongTerm(row);
+    }
+
+    // The store's identifiers are long-term already.
+    static void nameLongTerm(PropertyBag& row) {
+        if (const OwnedProp* id = row.find(PR_ENTRYID)) {
+            row.set(PR_LONGTERM_ENTRYID_FROM_TABLE, id->value);
+        }
+    }
+
     PropertyBag identity(const FileEntry& file, int fd) const {
         LONG size = 0;
         FILETIME modified{};
@@ -1236,6 +1307,7 @@ public:
         Bytes id = state_->messageId(info_.dir, file.unique);
         PropertyBag bag;
         bag.set(PR_ENTRYID, id)
+            .set(PR_LONGTERM_ENTRYID_FROM_TABLE, id)
             .set(PR_RECORD_KEY, id)
             .set(PR_PARENT_ENTRYID, state_->folderIdOfDir(info_.dir))
             .set(PR_STORE_ENTRYID, state_->entryId(kStoreKind))
@@ -1246,6 +1318,19 @@ public:
             .set(PR_MESSAGE_FLAGS, static_cast<LONG>(file.read ? MSGFLAG_READ : 0))
             .set(PR_MESSAGE_FILE_A, (state_->folderPath(info_.dir) / file.relative).string());
         return bag;
+    }
+
+    // The file of a listed row's message, when it is still there.
+    bool openListed(const PropertyBag& row, FileEntry& file, platform::UniqueFd& fd) const {
+        char kind = 0;
+        std::string payload;
+        const OwnedProp* id = row.find(PR_ENTRYID);
+        const auto* bytes = id != nullptr ? std::get_if<Bytes>(&id->value) : nullptr;
+        if (bytes == nullptr || !state_->decode(*bytes, kind, payload) || kind != kMessageKind) {
+            return false;
+        }
+        return SUCCEEDED(
+            state_->openMessageFile(info_.dir, payload.substr(payload.rfind('/') + 1), file, fd));
     }
 
     static void completeRow(PropertyBag& row, bool hasAttachments) {

@@ -1,10 +1,12 @@
 #include "MimeMessage.h"
 
+#include "HeaderScan.h"
 #include "HtmlText.h"
 #include "MendedStream.h"
 #include "orvane/platform/mapi/IStream.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <gmime/gmime.h>
 #include <optional>
@@ -259,6 +261,61 @@ std::shared_ptr<MimeMessage> MimeMessage::fromFile(int fd) {
     return made;
 }
 
+namespace {
+
+// Where the first empty line of the text ends, looked for from from on;
+// npos when there is none.
+std::size_t blankLineEnd(const std::string& text, std::size_t from) {
+    if (text.starts_with('\n')) {
+        return 1;
+    }
+    if (text.starts_with("\r\n")) {
+        return 2;
+    }
+    const std::size_t lf = text.find("\n\n", from);
+    const std::size_t crlf = text.find("\n\r\n", from);
+    if (lf == std::string::npos) {
+        return crlf == std::string::npos ? crlf : crlf + 3;
+    }
+    return crlf == std::string::npos || lf < crlf ? lf + 2 : crlf + 3;
+}
+
+} // namespace
+
+std::string MimeMessage::headedClass(int fd) {
+    // The parser learns the message's type from its header block, which
+    // ends at the first empty line, and is given no more of a block than
+    // its bound: only that much is read and parsed.
+    GMimeStream* stream = mendedStream(fd);
+    std::string head;
+    std::array<char, 4096> buffer{};
+    std::size_t end = std::string::npos;
+    while (end == std::string::npos && head.size() <= HeaderScan::kMaxBlock) {
+        const gssize got = g_mime_stream_read(stream, buffer.data(), buffer.size());
+        if (got <= 0) {
+            break;
+        }
+        const std::size_t from = head.size() < 2 ? 0 : head.size() - 2;
+        head.append(buffer.data(), static_cast<std::size_t>(got));
+        end = blankLineEnd(head, from);
+    }
+    g_object_unref(stream);
+    if (end != std::string::npos) {
+        head.resize(end);
+    }
+    GMimeStream* block = g_mime_stream_mem_new_with_buffer(head.data(), head.size());
+    GMimeParser* parser = g_mime_parser_new_with_stream(block);
+    GMimeMessage* message = g_mime_parser_construct_message(parser, parserOptions());
+    g_object_unref(parser);
+    g_object_unref(block);
+    const bool report =
+        message != nullptr && isType(g_mime_message_get_mime_part(message), "multipart", "report");
+    if (message != nullptr) {
+        g_object_unref(message);
+    }
+    return report ? kReportClass : kNoteClass;
+}
+
 std::shared_ptr<MimeMessage> MimeMessage::fromBytes(const std::string& bytes) {
     GMimeParserOptions* options = parserOptions();
     GMimeStream* stream = mendedStream(bytes);
@@ -308,7 +365,7 @@ void MimeMessage::collect(GMimeObject* object, bool inAlternative) {
 }
 
 void MimeMessage::fillProperties(PropertyBag& bag, bool forTable) const {
-    bag.set(PR_MESSAGE_CLASS_A, std::string("IPM.Note"));
+    bag.set(PR_MESSAGE_CLASS_A, std::string(kNoteClass));
     bag.set(PR_HASATTACH, hasAttachments());
     if (message_ == nullptr) {
         bag.set(PR_BODY_A, std::string());
@@ -345,7 +402,7 @@ void MimeMessage::fillProperties(PropertyBag& bag, bool forTable) const {
         bag.set(PR_INTERNET_MESSAGE_ID_A, std::string(id));
     }
     if (isType(g_mime_message_get_mime_part(message_), "multipart", "report")) {
-        bag.set(PR_MESSAGE_CLASS_A, std::string("REPORT.IPM.Note.NDR"));
+        bag.set(PR_MESSAGE_CLASS_A, std::string(kReportClass));
     }
     const std::string& body = bodyText();
     if (forTable && body.size() > kLongestTableBody) {

@@ -18,6 +18,10 @@ typedef struct _GMimeStream GMimeStream;
 
 namespace orvane::platform::mapi::maildir {
 
+// The classes a message is given: a report's, or else a note's.
+inline constexpr const char* kNoteClass = "IPM.Note";
+inline constexpr const char* kReportClass = "REPORT.IPM.Note.NDR";
+
 // One message parsed with GMime: its headers and text body as properties,
 // its recipients and its attachments. The file stays open while the
 // message lives, so attachment contents are decoded from it on demand and
@@ -28,6 +32,9 @@ public:
     // hold no message at all still give a message, without headers.
     static std::shared_ptr<MimeMessage> fromFile(int fd);
     static std::shared_ptr<MimeMessage> fromBytes(const std::string& bytes);
+    // The open file's message class, as fillProperties gives it, read from
+    // the message's own header block alone (the descriptor is taken).
+    static std::string headedClass(int fd);
     ~MimeMessage();
     MimeMessage(const MimeMessage&) = delete;
     MimeMessage& operator=(const MimeMessage&) = delete;

@@ -61,6 +61,22 @@ Bytes binaryProp(IMAPIProp* object, ULONG tag) {
     return Bytes(value->Value.bin.lpb, value->Value.bin.lpb + value->Value.bin.cb);
 }
 
+HRESULT restrictToIpm(IMAPITable* table) {
+    SPropValue ipm{PR_MESSAGE_CLASS_A, 0, {}};
+    ipm.Value.lpszA = const_cast<char*>("IPM");
+    SPropValue report{PR_MESSAGE_CLASS_A, 0, {}};
+    report.Value.lpszA = const_cast<char*>("REPORT.IPM");
+    SRestriction either[2] = {};
+    either[0].rt = RES_CONTENT;
+    either[0].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &ipm};
+    either[1].rt = RES_CONTENT;
+    either[1].res.resContent = {FL_PREFIX, PR_MESSAGE_CLASS_A, &report};
+    SRestriction any{};
+    any.rt = RES_OR;
+    any.res.resOr = {2, either};
+    return table->Restrict(&any, TBL_BATCH);
+}
+
 Rows allRows(IMAPITable* table, std::vector<ULONG> columns) {
     SPropTagArray tags{static_cast<ULONG>(columns.size()), columns.data()};
     SRowSet* rows = nullptr;

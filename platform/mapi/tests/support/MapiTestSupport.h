@@ -49,6 +49,9 @@ std::optional<LONG> number(const SRow& row, ULONG tag);
 std::optional<std::string> textProp(IMAPIProp* object, ULONG tag);
 Bytes binaryProp(IMAPIProp* object, ULONG tag);
 
+// Restricts a contents table to the classes of mail, reports among them,
+// as the crawler does.
+HRESULT restrictToIpm(IMAPITable* table);
 // Every row of a table with the given columns.
 Rows allRows(IMAPITable* table, std::vector<ULONG> columns);
 // The display names of a folder's child folders, in table order.

@@ -212,6 +212,9 @@ final class MailAgent extends OutlookAgent {
      */
     private void crawl(boolean quiet) throws Exception {
         long writesBefore = state.db.gatheredWrites();
+        if (!quiet) {
+            MemoryRelease.beforeGathering();
+        }
         try {
             state.nouns.gathering(() -> {
                 initTroll(quiet);

@@ -60,6 +60,16 @@ final class MemoryRelease {
         return runtime.totalMemory() - runtime.freeMemory();
     }
 
+    /**
+     * At a gathering's start: the heap keeps at most half of it free after a whole collection
+     * (70 % by default), so that the collector shrinks it toward what stays in use instead of
+     * holding the most it grew to until the end. The 30 % kept after the gathering would make its
+     * collections come so often that the gathering slows.
+     */
+    static void beforeGathering() {
+        setRuntimeOptions("MaxHeapFreeRatio", "50");
+    }
+
     /** Once at a gathering's end and once more a while after it. */
     static void afterGathering(Database db) {
         db.releaseMemory();
@@ -121,11 +131,17 @@ final class MemoryRelease {
      * gathering or large calls is most of what they grew; from now on it keeps at most 30 % free.
      */
     private static void keepLessFreeHeap() {
+        // The least free share must never exceed the most, so it goes down first.
+        setRuntimeOptions("MinHeapFreeRatio", "10", "MaxHeapFreeRatio", "30");
+    }
+
+    /** The runtime's options, each name followed by its value, set in their order. */
+    private static void setRuntimeOptions(String... namesAndValues) {
         try {
             HotSpotDiagnosticMXBean vm = ManagementFactory.getPlatformMXBean(HotSpotDiagnosticMXBean.class);
-            // The least free share must never exceed the most, so it goes down first.
-            vm.setVMOption("MinHeapFreeRatio", "10");
-            vm.setVMOption("MaxHeapFreeRatio", "30");
+            for (int i = 0; i + 1 < namesAndValues.length; i += 2) {
+                vm.setVMOption(namesAndValues[i], namesAndValues[i + 1]);
+            }
         } catch (RuntimeException e) {
             // A runtime without these settings shrinks its heap by its own rule.
         }

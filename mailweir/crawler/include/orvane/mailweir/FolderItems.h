@@ -28,8 +28,8 @@ public:
     platform::mapi::ULONG count() const { return count_; }
 
     // One slot per counted row, in table order: the message URL, made from
-    // the identifier the message itself gives, or empty where the message
-    // cannot be opened or the row lacks its identifier.
+    // the long-term identifier the table gives or else the message itself,
+    // or empty where neither gives one or the row lacks its identifier.
     vestrel::BaseError* messageUrls(std::vector<std::u16string>& urls);
 
 private:

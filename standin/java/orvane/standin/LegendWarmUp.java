@@ -5,12 +5,13 @@ import java.util.LinkedHashMap;
 import java.util.Map;
 
 /**
- * Once, as the server starts, the parts of one long legend built and written as answers, and
- * thrown away: the first legend a user asks for after a start is then served by compiled code as a
- * later one is, not by the interpreter while the compilers catch up. It reads on reading
- * connections of its own, outside the store's lock, as the legend calls read, for a legend of its
- * own, so that no call ever waits for it; and it stops once a legend is asked of the server, which
- * then warms what it needs itself. It touches neither the active noun nor the legends handed out.
+ * Once, as the server starts and after its catch-up of mail, the parts of one long legend built
+ * and written as answers, and thrown away: the first legend a user asks for after a start is then
+ * served by compiled code as a later one is, not by the interpreter while the compilers catch up.
+ * It reads on reading connections of its own, outside the store's lock, as the legend calls read,
+ * for a legend of its own, so that no call ever waits for it; and it stops once a legend is asked
+ * of the server, which then warms what it needs itself. It touches neither the active noun nor the
+ * legends handed out.
  */
 final class LegendWarmUp implements Runnable {
     /**
@@ -45,9 +46,17 @@ final class LegendWarmUp implements Runnable {
     @Override
     public void run() {
         try {
+            // New mail stored sooner matters more than a warm legend, and the two would share
+            // the processors and the store's pages: the start's catch-up runs alone first.
+            MailAgent agent = state.mailAgent();
+            if (agent != null) {
+                agent.awaitStartCatchUp();
+            }
             warmUp();
         } catch (ServerFault | XmlRpcCodec.MalformedCall | RuntimeException e) {
             // A store closed or reset under it: there is nothing left to warm.
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
         }
     }
 

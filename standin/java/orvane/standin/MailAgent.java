@@ -37,6 +37,8 @@ final class MailAgent extends OutlookAgent {
     private final List<String> toSync = new ArrayList<>();
     private Thread troll;
     private boolean trollQuiet;
+    /** The catch-up started with the server, which the legend's warm-up lets run first. */
+    private Thread startCatchUp;
     private Thread sync;
     private volatile boolean stopping;
 
@@ -95,6 +97,9 @@ final class MailAgent extends OutlookAgent {
     void start(boolean catchUp) {
         if (catchUp) {
             startCrawl(true);
+            synchronized (this) {
+                startCatchUp = troll;
+            }
         }
         sync = new Thread(this::syncLoop, "mail-sync");
         sync.setDaemon(true);
@@ -129,6 +134,17 @@ final class MailAgent extends OutlookAgent {
     }
 
     void startTroll() { startCrawl(false); }
+
+    /** Waits for the catch-up this server started with to end; at once when there was none. */
+    void awaitStartCatchUp() throws InterruptedException {
+        Thread catchUp;
+        synchronized (this) {
+            catchUp = startCatchUp;
+        }
+        if (catchUp != null) {
+            catchUp.join();
+        }
+    }
 
     /**
      * Re-opens the mail session on the chosen profile when another one is open, so that the

@@ -206,8 +206,11 @@ final class MailAgent extends OutlookAgent {
             }
             synchronized (crawlOrSync) {
                 crawl(quiet);
-                if (quiet) {
-                    dropDeparted();
+                // Naming a folder's messages holds every name at once, in the library's heap and
+                // in the runtime's: given back before the server idles.
+                if (quiet && dropDeparted()) {
+                    state.db.releaseMemory();
+                    MemoryRelease.giveBack("the listing of the messages that left folders");
                 }
                 System.err.println("orvane-standin: the mail crawl ended");
             }
@@ -259,12 +262,14 @@ final class MailAgent extends OutlookAgent {
      * elsewhere, where the catch-up gathered them again, or deleted) are dropped, so that each is
      * held once, at its present place. A folder is looked into only when the server holds more of
      * its messages than it has now; one whose messages cannot all be named is left as it is.
+     * Whether a folder's messages were named.
      */
-    private void dropDeparted() throws ServerFault {
+    private boolean dropDeparted() throws ServerFault {
         Object folders = state.agents.getProperty(getAgentUrl(), TROLL_FOLDERS, false).get(TROLL_FOLDERS);
         if (!(folders instanceof String text)) {
-            return;
+            return false;
         }
+        boolean named = false;
         for (String entryIdHex : FolderRecords.entryIds(text)) {
             String folderUrl = "outlook:/" + entryIdHex;
             String[] present;
@@ -272,6 +277,7 @@ final class MailAgent extends OutlookAgent {
                 if (state.nouns.countIn(folderUrl) <= getContainerItemCount(folderUrl)) {
                     continue;
                 }
+                named = true;
                 present = getContainerItems(folderUrl);
             } catch (Exception e) {
                 System.err.println("orvane-standin: the folder " + folderUrl + " cannot be listed: " + e);
@@ -291,6 +297,7 @@ final class MailAgent extends OutlookAgent {
             }
             System.err.println("orvane-standin: " + dropped + " messages left " + folderUrl + " while the server was down");
         }
+        return named;
     }
 
     /** Called by the library's sync (through the server's syncNoun) with the URLs to bring up to date. */

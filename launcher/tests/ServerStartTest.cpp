@@ -84,19 +84,21 @@ std::optional<InstalledRuntime> selfArchivingRuntime() {
     return std::nullopt;
 }
 
-// Whether the runtime of the process runs from an archive of the
-// application's classes besides its own base archive, as its report of
-// itself says: the span it maps for its archives ends further than the base
-// archive's with one of the application's.
-bool runsFromApplicationArchive(pid_t process, const std::string& javaHome) {
+// The runtime's report of itself, as `jcmd` asks it; empty when it could
+// not attach.
+std::string vmInfo(pid_t process, const std::string& javaHome) {
     platform::process::SpawnOptions options;
     options.standardInput = platform::process::Stream::null;
     options.standardOutput = platform::process::Stream::pipe;
     options.standardError = platform::process::Stream::null;
     platform::process::Process jcmd;
-    if (platform::process::Process::spawn(std::filesystem::path(javaHome) / "bin" / "jcmd",
-                                          {std::to_string(process), "VM.info"}, options, jcmd)) {
-        return false;
+    // The tool gives up attaching after 10 s by default, which a loaded
+    // machine can take to start the server's attach listener.
+    if (platform::process::Process::spawn(
+            std::filesystem::path(javaHome) / "bin" / "jcmd",
+            {"-J-Dsun.tools.attach.attachTimeout=600000", std::to_string(process), "VM.info"},
+            options, jcmd)) {
+        return {};
     }
     const auto output = jcmd.takeStandardOutput();
     std::string report;
@@ -105,6 +107,23 @@ bool runsFromApplicationArchive(pid_t process, const std::string& javaHome) {
         report.append(buffer, static_cast<std::size_t>(n));
     }
     jcmd.wait();
+    return report;
+}
+
+// Whether the runtime of the process runs from an archive of the
+// application's classes besides its own base archive, as its report of
+// itself says: the span it maps for its archives ends further than the base
+// archive's with one of the application's.
+bool runsFromApplicationArchive(pid_t process, const std::string& javaHome) {
+    std::string report;
+    if (!eventually(
+            [&] {
+                report = vmInfo(process, javaHome);
+                return report.find("vm_info:") != std::string::npos;
+            },
+            serverDeadline)) {
+        return false;
+    }
     // "CDS archive(s) mapped at: [start-end of the base-end of all)"
     const std::string mark = "CDS archive(s) mapped at: [";
     const auto at = report.find(mark);

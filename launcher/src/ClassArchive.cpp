@@ -1,10 +1,10 @@
 #include "orvane/launcher/ClassArchive.h"
 
+#include "orvane/platform/runtime/UserFolders.h"
+
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -65,22 +65,6 @@ std::string fileText(const std::string& path) {
     return text.str();
 }
 
-// Written whole under another name and moved into place, so that a start
-// never reads half of it; private, as everything in the user's cache.
-void writePrivately(const std::string& path, const std::string& text) {
-    const std::string written = path + ".new";
-    const int fd = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        return;
-    }
-    const bool whole = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (::close(fd) == 0 && whole && std::rename(written.c_str(), path.c_str()) == 0) {
-        return;
-    }
-    ::unlink(written.c_str());
-}
-
 } // namespace
 
 void removeClassArchiveOfOtherJars(const std::string& archive, const std::string& facts) {
@@ -91,7 +75,7 @@ void removeClassArchiveOfOtherJars(const std::string& archive, const std::string
     // The facts are written only once the old archive is gone: facts of
     // these jars beside an archive of others would keep it for good.
     if (::unlink(archive.c_str()) == 0 || errno == ENOENT) {
-        writePrivately(factsFile, facts);
+        platform::replacePrivateFile(factsFile, facts);
     }
 }
 

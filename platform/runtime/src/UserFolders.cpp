@@ -1,6 +1,9 @@
 #include "orvane/platform/runtime/UserFolders.h"
 
+#include "orvane/platform/runtime/UniqueFd.h"
+
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -63,6 +66,25 @@ FolderCheck ensurePrivateFolderAndParents(const std::filesystem::path& folder) {
         return {error.value()};
     }
     return ensurePrivateFolder(folder);
+}
+
+bool replacePrivateFile(const std::filesystem::path& file, std::string_view text) {
+    const std::string aside = file.string() + ".new";
+    {
+        UniqueFd fd(
+            ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!fd ||
+            ::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+            ::close(fd.release()) != 0) {
+            ::unlink(aside.c_str());
+            return false;
+        }
+    }
+    if (::rename(aside.c_str(), file.c_str()) != 0) {
+        ::unlink(aside.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace orvane::platform

@@ -6,11 +6,8 @@
 #include <charconv>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
-#include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/platform/runtime/UserFolders.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace orvane::platform::mapi::maildir {
@@ -107,26 +104,12 @@ void FolderLooks::keep(const std::string& dir, const FolderLook& look) {
     std::lock_guard lock(lock_);
     load();
     looks_[dir] = look;
-    // Written aside and renamed over the last, so that a stop halfway
-    // leaves the earlier file whole; a folder that cannot be written only
-    // costs the next start its listings.
+    // A folder that cannot be written only costs the next start its
+    // listings.
     if (!ensurePrivateFolderAndParents(file_.parent_path())) {
         return;
     }
-    const fs::path aside = file_.string() + ".new";
-    const std::string text = format(looks_);
-    {
-        UniqueFd fd(
-            ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (!fd ||
-            ::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-            ::unlink(aside.c_str());
-            return;
-        }
-    }
-    if (::rename(aside.c_str(), file_.c_str()) != 0) {
-        ::unlink(aside.c_str());
-    }
+    replacePrivateFile(file_, format(looks_));
 }
 
 std::map<std::string, FolderLook> FolderLooks::parse(std::string_view text) {

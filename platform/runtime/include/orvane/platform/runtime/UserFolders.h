@@ -8,6 +8,7 @@
 #include "orvane/platform/runtime/RuntimeFolder.h"
 
 #include <filesystem>
+#include <string_view>
 
 namespace orvane::platform {
 
@@ -24,5 +25,10 @@ std::filesystem::path userCacheFolder();
 
 // Makes the missing parents of folder, then ensurePrivateFolder(folder).
 FolderCheck ensurePrivateFolderAndParents(const std::filesystem::path& folder);
+
+// Writes text whole under the file's name with ".new" added, private, and
+// renames it over file, so that a stop halfway leaves the earlier file
+// whole and a reader never sees half of it; whether file now holds text.
+bool replacePrivateFile(const std::filesystem::path& file, std::string_view text);
 
 } // namespace orvane::platform

@@ -241,7 +241,26 @@ TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
         QPoint offset;
         ASSERT_NO_FATAL_FAILURE(dragTitleBarTo(c.what, c.drop, offset));
         letTheTimerLook();
-        const QRect placed = shownAt();
+        // Docked, the frame is moved to its edge after the drop, as the
+        // window manager gets to it: on a loaded machine a look may still
+        // find it where it was dropped.
+        const auto inPlace = [&](const QRect& at) {
+            switch (c.edge) {
+            case kEdgeLeft:
+                return screen().contains(at) && at.left() == screen().left();
+            case kEdgeRight:
+                return screen().contains(at) && at.right() == screen().right();
+            default:
+                return at.topLeft() == c.drop - offset;
+            }
+        };
+        QRect placed = shownAt();
+        (void)QTest::qWaitFor(
+            [&] {
+                placed = shownAt();
+                return inPlace(placed);
+            },
+            kPatience);
         EXPECT_EQ(frame->barState().edge, c.edge) << c.what;
         EXPECT_TRUE(slidOut()) << c.what << ": hidden after the drop";
         EXPECT_TRUE(screen().contains(placed)) << c.what << ": at " << text(placed);

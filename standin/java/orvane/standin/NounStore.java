@@ -484,7 +484,7 @@ public final class NounStore {
      */
     private long storeNew(Map<String, Object> noun, boolean forceUpdate) throws ServerFault, SQLException {
         String url = Nouns.requireUrl(noun, "noun");
-        Long id = insert(INSERT_NEW_NOUN, url, Nouns.withType(noun));
+        Long id = insert(INSERT_NEW_NOUN, url, Nouns.withTypeToRead(noun));
         return id != null ? id : store(noun, forceUpdate).id();
     }
 
@@ -494,13 +494,14 @@ public final class NounStore {
         boolean person = Nouns.legendOf(merged) == Nouns.Legend.PEOPLE;
         boolean takesName = person && PersonName.taken(merged, noun, forceUpdate);
         boolean changed = false;
-        for (Map.Entry<String, Object> e : Nouns.copy(noun).entrySet()) {
+        for (Map.Entry<String, Object> e : noun.entrySet()) {
             boolean isName = person && e.getKey().equals(PersonName.KEY);
             boolean wanted = isName ? takesName : forceUpdate || !merged.containsKey(e.getKey());
             // A value the store holds already is not written again: making a known noun
-            // active reads alone, and so works while the disk is full.
+            // active reads alone, and so works while the disk is full. What is taken is a copy:
+            // the stored noun may be kept at hand after the caller's is changed.
             if (wanted && !Objects.deepEquals(merged.get(e.getKey()), e.getValue())) {
-                merged.put(e.getKey(), e.getValue());
+                merged.put(e.getKey(), Nouns.deepCopy(e.getValue()));
                 changed = true;
             }
         }

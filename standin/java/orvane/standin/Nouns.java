@@ -50,8 +50,13 @@ public final class Nouns {
     }
 
     /** Stored values are copied before they leave the lock, so a reply never sees a later change. */
-    @SuppressWarnings("unchecked")
     public static Object deepCopy(Object value) {
+        // Nearly every value is a scalar, which is its own copy: this stays small enough to be
+        // compiled at once into each caller, and the walk below runs only for a struct or array.
+        return value instanceof Map<?, ?> || value instanceof List<?> ? copyOfContainer(value) : value;
+    }
+
+    private static Object copyOfContainer(Object value) {
         if (value instanceof Map<?, ?> map) {
             Map<String, Object> copy = new LinkedHashMap<>();
             for (Map.Entry<?, ?> e : map.entrySet()) {
@@ -79,6 +84,19 @@ public final class Nouns {
             copy.put("Type", BASE_TYPE);
         }
         return copy;
+    }
+
+    /**
+     * The noun as {@link #withType} gives it, for reading only: the noun itself when it has a
+     * "Type", so that a noun stored and then let go is not copied first.
+     */
+    public static Map<String, Object> withTypeToRead(Map<String, Object> noun) {
+        if (noun.get("Type") instanceof String type && !type.isEmpty()) {
+            return noun;
+        }
+        Map<String, Object> typed = new LinkedHashMap<>(noun);
+        typed.put("Type", BASE_TYPE);
+        return typed;
     }
 
     @SuppressWarnings("unchecked")

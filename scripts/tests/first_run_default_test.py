@@ -1,6 +1,7 @@
 """The first run's default of scripts/run.sh in a temporary home: sample mail
 and a profile naming it only where the user has no profile, and nothing of
-the user's written over.
+the user's written over; the generator of the sample refuses arguments it does
+not know and writes nothing.
 
     first_run_default_test.py GENERATE_MAILDIR
 """
@@ -116,6 +117,16 @@ class FirstRunDefaultTest(unittest.TestCase):
                     self.assertEqual(len(self.messages(self.home / sample)), 1)
                     self.assertIn("store Sample mail = %s\n" % (self.home / sample),
                                   (self.home / profile).read_text())
+
+    def test_the_generator_refuses_what_it_does_not_know_and_writes_nothing(self):
+        for arguments in (["--help"], ["-h"], ["--messages", "0", "mail"], ["--messages", "x", "mail"],
+                          ["--new-mail", "5", "tag", "mail"], ["mail", "more"]):
+            with self.subTest(arguments=arguments):
+                result = subprocess.run([GENERATE, *arguments], cwd=self.home, capture_output=True,
+                                        text=True)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn("generate_maildir", result.stderr)
+                self.assertEqual(list(self.home.iterdir()), [])
 
 
 if __name__ == "__main__":

@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     // Mail is private: every folder written is 0700, every file 0600.
     ::umask(077);
     int count = 0;
-    if (argc == 2) {
+    // A folder whose name starts with "-" is named "./-…": an option this
+    // program does not know is refused rather than written as a mailbox.
+    if (argc == 2 && argv[1][0] != '-') {
         return generate(argv[1], 0);
     }
     if (argc == 4 && std::strcmp(argv[1], "--messages") == 0 && positive(argv[2], count)) {

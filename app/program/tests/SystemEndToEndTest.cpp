@@ -765,7 +765,12 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
     ASSERT_TRUE(program_->app().initInstance({}));
     frame = program_->frame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }, kStepMs)) << serverLog();
+    // The window shows while its connection may still be being made: an
+    // item made active before the window's catcher is with the server
+    // reaches no window.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return frame->isVisible() && frame->connection().proxy(); }, kStepMs))
+        << serverLog();
     server = client();
     frame->setViewAll(false);
     frame->resize(900, 560);

@@ -1,6 +1,5 @@
 package orvane.standin;
 
-import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.util.Base64;
 import java.util.LinkedHashMap;
@@ -139,6 +138,44 @@ public final class XmlRpcCodec {
         }
     }
 
+    /**
+     * A double as XML-RPC writes one, with no exponent: the digits of Double.toString, which read
+     * back as the same double, with the point moved by the exponent. Worked on the text, not
+     * through BigDecimal, whose class set-up computes large powers on its first use (tens of
+     * milliseconds on newer runtimes, at every start). NaN and the infinities have no XML-RPC
+     * form: NumberFormatException.
+     */
+    static String plainDouble(double d) {
+        if (Double.isNaN(d) || Double.isInfinite(d)) {
+            throw new NumberFormatException("a double that is not a number: " + d);
+        }
+        if (d == 0) {
+            return "0.0"; // also for -0.0: a decimal has no negative zero
+        }
+        String text = Double.toString(d);
+        int exponentAt = text.indexOf('E');
+        if (exponentAt < 0) {
+            return text;
+        }
+        boolean negative = text.charAt(0) == '-';
+        String mantissa = text.substring(negative ? 1 : 0, exponentAt);
+        int pointAt = mantissa.indexOf('.');
+        String digits = mantissa.substring(0, pointAt) + mantissa.substring(pointAt + 1);
+        int newPointAt = pointAt + Integer.parseInt(text.substring(exponentAt + 1));
+        StringBuilder plain = new StringBuilder(digits.length() + Math.abs(newPointAt) + 3);
+        if (negative) {
+            plain.append('-');
+        }
+        if (newPointAt <= 0) {
+            plain.append("0.").append("0".repeat(-newPointAt)).append(digits);
+        } else if (newPointAt >= digits.length()) {
+            plain.append(digits).append("0".repeat(newPointAt - digits.length()));
+        } else {
+            plain.append(digits, 0, newPointAt).append('.').append(digits, newPointAt, digits.length());
+        }
+        return plain.toString();
+    }
+
     private static byte[] parseBase64(String text) throws MalformedCall {
         try {
             return Base64.getMimeDecoder().decode(text.trim());
@@ -170,7 +207,7 @@ public final class XmlRpcCodec {
         } else if (value instanceof Boolean b) {
             out.append(b ? TRUE : FALSE);
         } else if (value instanceof Double d) {
-            out.append(DOUBLE).append(BigDecimal.valueOf(d).toPlainString()).append(DOUBLE_END);
+            out.append(DOUBLE).append(plainDouble(d)).append(DOUBLE_END);
         } else if (value instanceof XmlRpcDate d) {
             out.append(DATE).append(d.text()).append(DATE_END);
         } else if (value instanceof byte[] bytes) {

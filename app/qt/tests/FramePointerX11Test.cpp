@@ -254,7 +254,7 @@ TEST_F(FramePointerX11Test, TitleBarDragsFloatInTheMiddleAndDockAtTheEdges) {
                 return at.topLeft() == c.drop - offset;
             }
         };
-        QRect placed = shownAt();
+        QRect placed;
         (void)QTest::qWaitFor(
             [&] {
                 placed = shownAt();

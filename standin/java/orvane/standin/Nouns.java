@@ -79,11 +79,7 @@ public final class Nouns {
      * "Type" and fail on a noun without one.
      */
     public static Map<String, Object> withType(Map<String, Object> noun) {
-        Map<String, Object> copy = copy(noun);
-        if (!(copy.get("Type") instanceof String type) || type.isEmpty()) {
-            copy.put("Type", BASE_TYPE);
-        }
-        return copy;
+        return copy(withTypeToRead(noun));
     }
 
     /**

@@ -345,7 +345,7 @@ public final class GatheringStoreTest {
         return new NounStore.Related(person, "Recipient");
     }
 
-    private static void check(boolean holds, String what) {
+    static void check(boolean holds, String what) {
         if (!holds) {
             throw new AssertionError(what);
         }

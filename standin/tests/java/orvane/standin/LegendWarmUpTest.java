@@ -1,5 +1,7 @@
 package orvane.standin;
 
+import static orvane.standin.GatheringStoreTest.check;
+
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -136,11 +138,5 @@ public final class LegendWarmUpTest {
         noun.put("Name", "Message " + n);
         noun.put("ContainerURL", "maildir:/");
         return noun;
-    }
-
-    private static void check(boolean holds, String what) {
-        if (!holds) {
-            throw new AssertionError(what);
-        }
     }
 }

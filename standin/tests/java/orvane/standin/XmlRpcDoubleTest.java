@@ -1,5 +1,7 @@
 package orvane.standin;
 
+import static orvane.standin.GatheringStoreTest.check;
+
 import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.util.SplittableRandom;
@@ -48,11 +50,5 @@ public final class XmlRpcDoubleTest {
         String expected = BigDecimal.valueOf(d).toPlainString();
         check(written.equals(expected), d + " written " + written + ", expected " + expected);
         check(written.indexOf('E') < 0 && Double.parseDouble(written) == d, d + " reads back from " + written);
-    }
-
-    private static void check(boolean condition, String what) {
-        if (!condition) {
-            throw new AssertionError(what);
-        }
     }
 }

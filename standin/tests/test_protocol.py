@@ -866,6 +866,22 @@ class SignalTest(StandInCase):
         self.assertEqual(self.deliveries(), [])
         self.fault(self.v.removeSignalCatcher(catcher), "errUnknownCatcher")
 
+    def test_signals_raised_before_a_catcher_is_removed_still_reach_its_window(self):
+        # A window replacing its connection removes its catcher right after an item became
+        # active; the posts its catcher's thread had not yet made are made all the same.
+        catcher = self.ok(self.register({"HWND": 5, "MessageID": 1026}))
+        self.assertIs(self.s.StandIn.holdDeliveries(5, True), True)
+        try:
+            self.ok(self.v.setActiveNoun(message(1)))
+            self.ok(self.v.setActiveNoun(message(2)))
+            self.ok(self.v.removeSignalCatcher(catcher))
+        finally:
+            self.s.StandIn.holdDeliveries(5, False)
+        self.v.setActiveNoun(message(3))
+        log = [(e["params"], e["result"]) for e in self.s.StandIn.callLog()
+               if e["method"] == "FlarepostThrower.postMessage"]
+        self.assertEqual(log, [([5, 1026, 1], 1)] * 2)
+
     def test_catchers_that_cannot_be_reached(self):
         cases = [(THROWER, {"MessageID": 1026}, "errBadParameter"),
                  (THROWER, {"HWND": "5", "MessageID": 1026}, "errBadParameter"),

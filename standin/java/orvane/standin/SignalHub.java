@@ -12,8 +12,9 @@ import java.util.concurrent.TimeUnit;
  * The registered signal catchers and the delivery of signals to them. Each catcher has a queue and
  * a thread of its own, so a window that is slow to take its messages delays neither the call that
  * raised the signal nor the other catchers. A catcher whose post fails (its window is gone, or its
- * queue stayed full for the whole wait) is dropped. Every delivery is written to the call log when
- * it is queued, and its result when the post is done.
+ * queue stayed full for the whole wait) is dropped; a removed one still posts what was raised
+ * before its removal. Every delivery is written to the call log when it is queued, and its result
+ * when the post is done.
  */
 public final class SignalHub {
     /** The one thrower this server can drive: it posts a window message. */
@@ -28,7 +29,7 @@ public final class SignalHub {
         final int hwnd;
         final int messageId;
         final ExecutorService queue;
-        /** Set once the catcher is removed: its queued posts are then skipped. */
+        /** Set once its window is gone or the server clears: its queued posts are then skipped. */
         volatile boolean gone;
 
         Catcher(int id, int hwnd, int messageId) {
@@ -86,7 +87,10 @@ public final class SignalHub {
         if (c == null) {
             throw ServerFault.of("errUnknownCatcher", "The signal catcher is not registered.");
         }
-        retire(c);
+        // Signals raised while it was registered still reach its window: a window that
+        // replaces its connection takes them through its new catcher, and the call that raised
+        // one has answered already.
+        c.queue.shutdown();
     }
 
     /** Queues the signal kind for every catcher and returns at once; answers how many were queued. */

@@ -762,6 +762,9 @@ class CrawlTest(MaildirCase):
         with open(elsewhere, "w", encoding="utf-8") as f:
             f.write(mail_text(0, sender="Dana Example <dana@example.org>"))
         os.utime(elsewhere, (1764000000, 1764000000))
+        # A crawl stores no time later than the second before it looked, so mail that came in
+        # that second is read again at the next start: the first crawl looks a second later.
+        self.await_second_after([os.stat(os.path.join(cur, name)).st_ctime for name in os.listdir(cur)])
         first = self.start()
         self.start_crawl(first.v)
         eventually(lambda: self.complete(first.v), "the first crawl completes")
@@ -837,6 +840,16 @@ class KeptMailTest(MaildirCase):
             self.deliver_from_carl(count - 1, 1)
             eventually(lambda n=count: len(self.carls(server.v)) == n, "the new mail arrives")
         server.stop()
+
+    def test_an_idle_server_ended_by_a_signal_exits_at_once(self):
+        server = self.gathered()
+        self.deliver_from_carl(0, 1)
+        eventually(lambda: len(self.carls(server.v)) == 1, "the new mail arrives")
+        # The new-mail sync sleeps on its signal for a minute at a time; the exit does not wait
+        # for that (half the minute is patience enough for a loaded machine).
+        server.process.terminate()
+        # The runtime ends on the signal through its exit, with 128 + its number.
+        self.assertEqual(server.process.wait(timeout=30), 128 + signal.SIGTERM)
 
     def test_mail_delivered_to_a_full_disk_is_stored_once_there_is_room_and_none_is_lost_by_a_restart(self):
         self.small_disk("16m")

@@ -3,8 +3,11 @@
 namespace orvane {
 
 NewMailSignal& NewMailSignal::instance() {
-    static NewMailSignal signal;
-    return signal;
+    // Never destroyed: a server ended by a signal exits while the sync
+    // thread still waits on it, and destroying a condition variable that
+    // has a waiter blocks the exit until the wait times out.
+    static auto* const signal = new NewMailSignal;
+    return *signal;
 }
 
 void NewMailSignal::raise() {

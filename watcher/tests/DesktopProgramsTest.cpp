@@ -425,37 +425,14 @@ protected:
         stopSessionBus();
     }
 
-    // A private D-Bus session, the test's programs in it; with activation, it
-    // starts the services a desktop's session starts on demand (the
-    // accessibility bus among them).
     void startSessionBus(bool activation) {
         for (const char* program : {"dbus-daemon", "dbus-send"}) {
             ASSERT_TRUE(onPath(program))
                 << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
         }
-        const auto config = layout_.folder().path() / "session-bus.conf";
-        const auto socket = layout_.folder().path() / "bus";
-        std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path="
-                              << socket.string() << "</listen>"
-                              << (activation ? "<standard_session_servicedirs/>" : "")
-                              << "<auth>EXTERNAL</auth><policy context=\"default\">"
-                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                                 "</busconfig>\n";
-        bus_ = Child({"dbus-daemon", "--nofork", "--config-file=" + config.string()}, "", false);
-        busAddress_ = std::make_unique<ScopedVariable>("DBUS_SESSION_BUS_ADDRESS",
-                                                       ("unix:path=" + socket.string()).c_str());
-        ASSERT_TRUE(eventually([] {
-            Child probe({"dbus-send", "--session", "--dest=org.freedesktop.DBus", "--print-reply",
-                         "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"},
-                        "", false);
-            return probe.wait() == 0;
-        })) << "the session bus does not answer";
+        ASSERT_TRUE(bus_.start(layout_.folder().path(), activation));
     }
-    void stopSessionBus() {
-        busAddress_.reset();
-        bus_.stop();
-    }
+    void stopSessionBus() { bus_.stop(); }
 
     // Starts the program for the file and waits until the running window
     // shows it and the file is made active. The program brings its window
@@ -469,8 +446,7 @@ protected:
                << "; titled " << windows_.title(window);
     }
 
-    Child bus_;
-    std::unique_ptr<ScopedVariable> busAddress_;
+    SessionBus bus_;
 };
 
 // gedit (the folder beside the name) and Mousepad (the full path) open each

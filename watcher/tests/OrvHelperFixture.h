@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <sstream>
@@ -86,6 +87,47 @@ public:
 private:
     // Socket paths must stay short: right below /tmp.
     TempFolder folder_{"/tmp"};
+};
+
+// A private D-Bus session, as a person's desktop has one: the programs
+// started while it runs are in it (DBUS_SESSION_BUS_ADDRESS names it); with
+// activation, it starts the services a desktop's session starts on demand
+// (the accessibility bus among them). Ended with the object.
+class SessionBus {
+public:
+    ::testing::AssertionResult start(const fs::path& folder, bool activation) {
+        const auto config = folder / "session-bus.conf";
+        const auto socket = folder / "bus";
+        std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path="
+                              << socket.string() << "</listen>"
+                              << (activation ? "<standard_session_servicedirs/>" : "")
+                              << "<auth>EXTERNAL</auth><policy context=\"default\">"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
+                                 "</busconfig>\n";
+        daemon_ = platform::desktop::testing::Child(
+            {"dbus-daemon", "--nofork", "--config-file=" + config.string()}, "", false);
+        address_ = std::make_unique<ScopedVariable>("DBUS_SESSION_BUS_ADDRESS",
+                                                    ("unix:path=" + socket.string()).c_str());
+        if (!vestrel::testing::eventually([] {
+                platform::desktop::testing::Child probe(
+                    {"dbus-send", "--session", "--dest=org.freedesktop.DBus", "--print-reply",
+                     "/org/freedesktop/DBus", "org.freedesktop.DBus.GetId"},
+                    "", false);
+                return probe.wait() == 0;
+            })) {
+            return ::testing::AssertionFailure() << "the session bus does not answer";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    void stop() {
+        address_.reset();
+        daemon_.stop();
+    }
+
+private:
+    platform::desktop::testing::Child daemon_;
+    std::unique_ptr<ScopedVariable> address_;
 };
 
 inline process::Process startWatcher(const ProgramLayout& layout,

@@ -488,6 +488,19 @@ TEST_F(OrvHelperProgramTest, OneWatcherServesCopyDataInOrderAndDropsMalformedBlo
         << readFile(layout_.startupLog());
 }
 
+// On a desktop whose session bus carries the accessibility bus, the bus's
+// connection runs threads of its own; SIGTERM, as the main program sends it
+// at its end, still ends the watcher in order, and the watcher stops the
+// data server, where it once died at once and left the server running.
+TEST_F(OrvHelperProgramTest, OnADisplayWithASessionBusTheEndingSignalStopsTheServer) {
+    XDisplay display;
+    SessionBus bus;
+    ASSERT_TRUE(bus.start(layout_.folder().path(), true));
+    auto watcher = startOnDisplay(display);
+    EXPECT_EQ(watcher.terminate(kDeadline), (process::ExitStatus{false, 0}));
+    EXPECT_EQ(readFile(layout_.startupLog()), "-stop\n");
+}
+
 // The server does not answer the watcher's first call: it is started, and the
 // watcher tries it again on its own until it answers, then reports, with no
 // ready broadcast (which a server that was only slow never sends).

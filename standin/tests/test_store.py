@@ -772,9 +772,8 @@ class CrawlTest(MaildirCase):
         # (Its first few messages are read to time the rest, outside the count.)
         self.assertGreaterEqual(self.most_trolled(first.log()), self.MESSAGES - 100, "the first crawl reads all")
 
-        # The stored time is to the second: what comes now must be a second later.
-        newest = max(os.stat(os.path.join(cur, name)).st_ctime for name in os.listdir(cur))
-        eventually(lambda: int(time.time()) > int(newest), "the clock passes the gathered mail's second")
+        # The clock passed the gathered mail's second before the first crawl: what comes now is
+        # later than the time that crawl stored.
         arrived = 150
         for n in range(arrived):
             name = f"1766000{n:03d}.M{n}P2.example"
@@ -850,6 +849,7 @@ class KeptMailTest(MaildirCase):
         server.process.terminate()
         # The runtime ends on the signal through its exit, with 128 + its number.
         self.assertEqual(server.process.wait(timeout=30), 128 + signal.SIGTERM)
+        server.close()
 
     def test_mail_delivered_to_a_full_disk_is_stored_once_there_is_room_and_none_is_lost_by_a_restart(self):
         self.small_disk("16m")

@@ -181,6 +181,20 @@ def rss_mib(pid):
     return 0.0
 
 
+def reset_peak(pid):
+    """Starts the kernel's count of the process's highest resident memory (VmHWM) over from now."""
+    pathlib.Path(f"/proc/{pid}/clear_refs").write_text("5")
+
+
+def peak_mib(pid):
+    """The process's highest resident memory since its start or the last reset_peak, as the kernel
+    keeps it: a sample between two screen reads would miss a peak that lasts less."""
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+
 def cpu_seconds(pid):
     fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
@@ -429,17 +443,19 @@ class Bench:
         # The same legend shown again, warm: another person's legend between, then the owner's.
         screen.type(OTHER)
         screen.show()
+        # What the big legend left behind once a small one replaced it.
+        rss_small = rss_mib(orvane)
         screen.type(OWNER)
         cpu_before = cpu_seconds(orvane)
         server_before = cpu_seconds(server)
-        _, settled_warm, _ = screen.show()
+        _, settled_warm, peak_warm = screen.show()
         cpu_warm = cpu_seconds(orvane) - cpu_before
         server_cpu_warm = cpu_seconds(server) - server_before
         port = int(pathlib.Path(user.port_file).read_text().split()[0])
         fetch_first, fetch_all, fetched_rows, parts = Fetch(port, env).legend()
         return {"first": first, "settled": settled, "settled_warm": settled_warm, "fetch_first": fetch_first,
                 "fetch": fetch_all, "rows": fetched_rows, "parts": parts, "rss_before": rss_before,
-                "rss_peak": peak, "cpu": cpu, "cpu_warm": cpu_warm, "server_cpu": server_cpu,
+                "rss_peak": peak, "rss_small": rss_small, "rss_peak_warm": peak_warm, "cpu": cpu, "cpu_warm": cpu_warm, "server_cpu": server_cpu,
                 "server_cpu_warm": server_cpu_warm, "load": minute, "load_after": load()}
 
     @staticmethod
@@ -489,7 +505,7 @@ class Screen:
         """Presses Return and reads the list back until it is still: the first change, the last
         (settled), both in seconds after Return, and the program's peak resident memory meanwhile."""
         before = self.display.pixels(self.rows)
-        peak = rss_mib(self.orvane)
+        reset_peak(self.orvane)
         self.display.press(0xFF0D)  # Return
         start = time.monotonic()
         first = None
@@ -498,14 +514,13 @@ class Screen:
         while True:
             now = time.monotonic()
             current = self.display.pixels(self.rows)
-            peak = max(peak, rss_mib(self.orvane))
             if current != shown:
                 shown = current
                 last_change = now
                 if first is None:
                     first = now - start
             if first is not None and now - last_change > QUIET:
-                return first, last_change - start, peak
+                return first, last_change - start, peak_mib(self.orvane)
             if now - start > PATIENCE:
                 raise RuntimeError("the legend did not settle")
             time.sleep(0.005)
@@ -537,8 +552,9 @@ def main():
                   f"{1000 * r['fetch_first']:.0f} ms), ratio {r['settled'] / r['fetch']:.2f}; shown again, warm, settled "
                   f"{r['settled_warm']:.2f} s, the first {r['settled'] / r['settled_warm']:.2f} times it (processor time: "
                   f"orvane {r['cpu']:.2f} then {r['cpu_warm']:.2f} s, data server {r['server_cpu']:.2f} then "
-                  f"{r['server_cpu_warm']:.2f} s); orvane {r['rss_before']:.0f} MiB before, peak "
-                  f"{r['rss_peak']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
+                  f"{r['server_cpu_warm']:.2f} s); orvane {r['rss_before']:.0f} MiB before, peak (VmHWM) "
+                  f"{r['rss_peak']:.0f} MiB, {r['rss_small']:.0f} MiB once a small legend replaced it, peak shown "
+                  f"again {r['rss_peak_warm']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
                   flush=True)
 
 

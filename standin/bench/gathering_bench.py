@@ -9,7 +9,7 @@ figure beside its floor in the same run:
 2. the gathering's first progress (the first status that counts its messages) after its start,
    asked for as the wizard's page asks (every 0.1 s until then), and its time estimate against
    the real remaining time when 10 % is done;
-3. the server's resident memory at its peak while gathering, after it and 30 s after it,
+3. the server's resident memory at its peak while gathering (VmHWM), after it and 30 s after it,
    beside the idle server before it;
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
    messages, beside the processor time of the same server starting without a mail agent, and
@@ -287,7 +287,6 @@ def gathering(work, config):
     caller.start()
     first_progress = None
     samples = []  # (seconds since start, current, maximum, estimate in seconds)
-    peak = 0.0
     # Where the memory lies at the peak: read again whenever the peak grows by a MiB or more.
     peak_where, peak_where_at, peak_second = "", 0.0, 0.0
     next_wizard_poll = 0.0
@@ -305,13 +304,14 @@ def gathering(work, config):
         resident = server.rss_mib()
         if resident >= peak_where_at + 1:
             peak_where, peak_where_at, peak_second = where_memory(server.pid), resident, now
-        peak = max(peak, resident)
         if prop(server.rpc, "TrollComplete"):
             break
         # The end itself is watched closely: the wizard's once a second would round it up by as much.
         time.sleep(END_POLL)
     total_seconds = time.monotonic() - start
     gathered_load = load()
+    # As the kernel keeps it: the idle server before was smaller, so the highest is the gathering's.
+    peak = peak_mib(server.pid)
     after = server.rss_mib()
     stop.set()
     caller.join()

@@ -9,10 +9,11 @@ catch-up ended, so that it serves the legend for the first time as the window's 
 ratio is taken against this one), then again from the window's server after the window (warm);
 and `notmuch new` on the same tree against the gathering of the data server.
 
-    scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] MESSAGES...
+    scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] [--varied] MESSAGES...
 
 FOLDER (default /work/bench-data) keeps each mailbox (mail-N, written by generate_maildir when
-missing) and its gathered store (store-N), so that a rerun spares both. Prints one line per run
+missing) and its gathered store (store-N), so that a rerun spares both; with --varied the mailbox is
+`generate_maildir --varied`'s, mail as varied as a person's (mail-N-varied, store-N-varied). Prints one line per run
 and figure, each with the load average of its minute.
 """
 import argparse
@@ -260,8 +261,10 @@ def notmuch_new(maildir, folder):
 
 
 class Bench:
-    def __init__(self, build, data, shots=None, under=()):
+    def __init__(self, build, data, shots=None, under=(), varied=False):
         self.build = build
+        self.varied = ["--varied"] if varied else []
+        self.suffix = "-varied" if varied else ""
         self.under = list(under)
         self.data = data
         self.shots = shots
@@ -272,17 +275,17 @@ class Bench:
         self.gathering = gathering_bench
 
     def mailbox(self, messages):
-        maildir = self.data / f"mail-{messages}"
+        maildir = self.data / f"mail-{messages}{self.suffix}"
         if not maildir.exists():
             print(subprocess.run([str(self.build / "platform/mapi/sample/generate_maildir"), "--messages",
-                                  str(messages), str(maildir)], check=True, capture_output=True,
+                                  str(messages), *self.varied, str(maildir)], check=True, capture_output=True,
                                  text=True).stdout.strip(), flush=True)
         return maildir
 
     def store(self, messages, maildir):
         """The gathered store of the mailbox; gathered now when there is none, with the gathering's
         time beside `notmuch new` on the same tree."""
-        folder = self.data / f"store-{messages}"
+        folder = self.data / f"store-{messages}{self.suffix}"
         if (folder / "data" / "orvane.db").exists():
             return folder / "data"
         shutil.rmtree(folder, ignore_errors=True)
@@ -534,12 +537,14 @@ def main():
     parser.add_argument("--shots", help="a folder for screenshots of the screen before Return and once settled")
     parser.add_argument("--under", default="",
                         help="a command that runs `orvane` (a memory profiler, say: 'heaptrack -o FILE')")
+    parser.add_argument("--varied", action="store_true", help="mail as varied as a person's (generate_maildir --varied)")
     parser.add_argument("messages", nargs="*", type=int, default=[10_000, 100_000, 300_000])
     arguments = parser.parse_args()
     data = pathlib.Path(arguments.data)
     data.mkdir(parents=True, exist_ok=True)
     bench = Bench(pathlib.Path(arguments.build).resolve(), data,
-                  pathlib.Path(arguments.shots) if arguments.shots else None, shlex.split(arguments.under))
+                  pathlib.Path(arguments.shots) if arguments.shots else None, shlex.split(arguments.under),
+                  arguments.varied)
     for messages in arguments.messages:
         maildir = bench.mailbox(messages)
         store = bench.store(messages, maildir)

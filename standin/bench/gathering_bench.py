@@ -19,7 +19,7 @@ figure beside its floor in the same run:
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
-    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [--varied] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
@@ -39,7 +39,8 @@ runtime writes the archive the measured starts map. With
 down: they are moved (renamed, never copied or edited: the mailboxes' files may be hard links
 shared with other folders) into a folder of the bench's own beside MAILDIR, and moved back at the
 end. A rename sets a file's change time, so the next run's earlier start reads those N again. With
---without-notmuch, 5 is left out (a run for the server's own figures).
+--without-notmuch, 5 is left out (a run for the server's own figures). With --varied, a mailbox
+written here is written by `generate_maildir --varied`: mail as varied as a person's.
 """
 import http.client
 import os
@@ -68,6 +69,9 @@ if ARGS[:1] == ["--removed"]:
 WITH_NOTMUCH = ARGS[:1] != ["--without-notmuch"]
 if not WITH_NOTMUCH:
     ARGS = ARGS[1:]
+# The mailbox's messages as varied as a person's (generate_maildir --varied).
+VARIED = ["--varied"] if ARGS[:1] == ["--varied"] else []
+ARGS = ARGS[len(VARIED):]
 sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
@@ -351,7 +355,7 @@ def profile_env(work, maildir):
 def gathered_store(work, messages):
     """A data folder whose store holds a generated mailbox of that many messages, gathered whole."""
     maildir = work / "Maildir"
-    print(subprocess.run([str(GENERATE), "--messages", str(messages), str(maildir)], check=True,
+    print(subprocess.run([str(GENERATE), "--messages", str(messages), *VARIED, str(maildir)], check=True,
                          capture_output=True, text=True).stdout.strip(), flush=True)
     data = work / "data"
     server = Server(data, profile_env(work, maildir))
@@ -567,7 +571,7 @@ def main():
             take_out_new_mail(maildir, EARLIER_MAIL_TAG)
             print(f"the mailbox in {maildir}")
         else:
-            print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
+            print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), *VARIED, str(maildir)], check=True,
                                  capture_output=True, text=True).stdout.strip())
         profile_env(work, maildir)
         config = work / "config"

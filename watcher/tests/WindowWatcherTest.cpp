@@ -640,6 +640,68 @@ TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
     }
 }
 
+// A save into a folder whose changes nobody hears (outside the home folder)
+// is known by what the program shows after the dialog: the file its window
+// is titled after, of a name read from the dialog, written since the dialog
+// came up. A file of that name that was there before is no save but another
+// document (the dialog cancelled, then the file opened in a tab), shown
+// once the wait for the save ends; the desktop reports nothing then, so
+// the watcher looks again by itself.
+TEST(SavedFileTest, AfterASaveDialogTheFileItsWindowShowsIsLookedAt) {
+    struct Case {
+        const char* what;
+        const char* name;  // typed into the dialog; the window is then titled after it
+        bool writtenAfter; // the file was written after the dialog came up
+        std::optional<C> code;
+    };
+    const Case cases[] = {
+        {"saved", "Final.txt", true, C::revisionRelation},
+        {"saved under another extension", "Final.md", true, C::renditionRelation},
+        {"cancelled, then a file of the name opened", "Final.txt", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowWatcherFixture rig;
+        rig.startWatcher();
+        const auto process = static_cast<std::uint32_t>(::getpid());
+        const PlanInGedit shown = showPlanInGedit(rig, process);
+        const auto outside = rig.folder.path() / "outside";
+        const std::string saved = rig.file("outside/" + std::string(c.name));
+        if (!c.writtenAfter) {
+            rig.now = fileTimeAt(20LL * 365 * 24 * 3600);
+        }
+        const Hwnd saveAs = rig.dialog(u"Save As", process, shown.frame);
+        const Hwnd nameField = rig.desktop.create(windowSpec(u"Edit", utf16(c.name), saveAs));
+        rig.focus(nameField);
+        rig.activate(saveAs);
+        rig.dialogNames(nameField, {utf16(c.name)});
+        rig.destroy(saveAs);
+        rig.activate(shown.frame);
+        rig.idleAfter(1);
+        rig.takeEvents();
+
+        rig.desktop.setTitle(shown.frame,
+                             utf16(std::string(c.name) + " (" + outside.string() + ") - gedit"));
+        rig.idleAfter(100);
+        rig.idleAfter(600);
+        const std::vector<std::string> madeActive{std::to_string(static_cast<int>(C::fileActive)) +
+                                                  " " + saved + "|-"};
+        EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
+                  relationWanted(c.code, shown.original, saved));
+        if (c.code) {
+            EXPECT_EQ(rig.events({C::fileActive}), madeActive);
+            continue;
+        }
+        EXPECT_EQ(rig.events({C::fileActive}), std::vector<std::string>{});
+        ASSERT_FALSE(rig.lookRequests.empty());
+        rig.ticks += rig.lookRequests.back();
+        rig.watcher->lookAgain();
+        EXPECT_EQ(rig.events({C::fileActive}), madeActive);
+        EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation}),
+                  std::vector<std::string>{});
+    }
+}
+
 // A program without automation retitles its window after another file (a
 // tab brought forward, a file opened or made in the same window): that
 // document is announced instead of the one shown before, found as for a new
@@ -999,6 +1061,34 @@ TEST(TitledViewerTest, OfSeveralFilesOfTheTitleShownTheOneOpenedLastIsFollowed) 
             wanted.push_back("1029 " + step.active + "|-");
         }
         EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed}), wanted);
+    }
+}
+
+// Where the desktop's bus describes a viewer's tabs by their files' paths,
+// the file of the tab in front is shown, whichever the viewer opened last:
+// two files of one title in two folders are told apart both ways, each time
+// the window comes to the front.
+TEST(TitledViewerTest, TheFileOfTheTabInFrontIsFollowed) {
+    WindowWatcherFixture rig;
+    const auto process = static_cast<std::uint32_t>(::getpid());
+    const auto first = rig.file("projA/annual-v1.pdf", onePagePdf("(Annual Budget Overview)"));
+    const auto second = rig.file("projB/annual-v2.pdf", onePagePdf("(Annual Budget Overview)"));
+    std::vector<platform::UniqueFd> held;
+    for (const auto& path : {first, second}) {
+        held.emplace_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    }
+    rig.startWatcher();
+    const Hwnd frame = rig.program(u"qpdfview", u"Annual Budget Overview - qpdfview", process);
+    const Hwnd other = rig.program(u"Gedit", u"Untitled Document 1 - gedit", process + 1);
+    for (const auto& tab : {first, second, first, second}) {
+        SCOPED_TRACE(tab);
+        rig.tabInFront = utf16(tab);
+        rig.activate(other);
+        rig.idleAfter(1);
+        rig.activate(frame);
+        rig.idleAfter(1);
+        EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed}),
+                  std::vector<std::string>{"1029 " + tab + "|-"});
     }
 }
 

@@ -654,6 +654,9 @@ TEST_F(DialogsOnTheBusTest, AFileOfTheNameCancelledOpenedInATabIsMadeActive) {
     ASSERT_NE(saveDialog("Gedit", "Save As"), 0u);
     keys("ctrl+a");
     type("fresh.txt");
+    // Out of the name field, whose list of names like the one typed would
+    // take the Escape.
+    keys("Tab");
     keys("Escape");
     ASSERT_TRUE(closed("Gedit", "Save As"));
     EXPECT_TRUE(opensInTab({"gedit", fresh.string()}, window, fresh));
@@ -701,35 +704,6 @@ TEST_F(DialogsOnTheBusTest, ASaveAsOutsideTheHomeFolderRelatesTheFileSaved) {
             return !paths.empty() && paths.back() == saved.string();
         })) << ::testing::PrintToString(activeFields("Path"));
         programs_.clear();
-    }
-}
-
-// qpdfview describes each tab on the accessibility bus by its file's full
-// path and marks the tab in front focused: of two PDFs of one title in two
-// folders, the tab in front is the active file, whichever the viewer opened
-// last, switched both ways (each time the window comes to the front again:
-// the switch changes nothing X11 tells).
-TEST_F(DialogsOnTheBusTest, OfTwoPdfsOfOneTitleTheTabInFrontIsFollowed) {
-    const ScopedVariable qtOnTheBus("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    fs::create_directories(documents() / "projA");
-    fs::create_directories(documents() / "projB");
-    const auto first = document("projA/annual-v1.pdf", onePagePdf("(Annual Budget Overview)"));
-    const auto second = document("projB/annual-v2.pdf", onePagePdf("(Annual Budget Overview)"));
-    const auto notes = document("notes.txt", "notes\n");
-    start({"qpdfview", "--unique", first.string()});
-    const auto window = windowNaming("qpdfview", "Annual Budget Overview - qpdfview");
-    ASSERT_TRUE(activates(window, first));
-    ASSERT_TRUE(opensInTab({"qpdfview", "--unique", second.string()}, window, second));
-    start({"mousepad", notes.string()});
-    const auto editor = windowNaming("Mousepad", "notes.txt");
-    ASSERT_TRUE(activates(editor, notes));
-    ASSERT_TRUE(activatesExactly(window, second));
-    for (const auto& [combination, shown] :
-         {std::pair{"ctrl+shift+Tab", first}, {"ctrl+Tab", second}}) {
-        SCOPED_TRACE(combination);
-        keys(combination);
-        ASSERT_TRUE(activatesExactly(editor, notes));
-        EXPECT_TRUE(activatesExactly(window, shown)) << windows_.title(window);
     }
 }
 

@@ -312,6 +312,8 @@ void WindowWatcher::onDestroyed(Hwnd window) {
         setActiveDialogHook(0, 0);
         closedDialogs_.clear();
         record->closedTick = environment_.ticks();
+        debugLine(std::string("the dialog closed, ") +
+                  (record->namesRead ? "its names read" : "no names read from it"));
         closedDialogs_.push_back(std::move(record));
         scheduleLook(*closedDialogs_.back());
         manager_->notify(EventHookCode::dialogClosed, closedDialogs_.back().get(), nullptr);
@@ -367,6 +369,7 @@ void WindowWatcher::lookAgain() {
         scheduleLook(closed);
         return;
     }
+    debugLine("the wait for the dialog's save is over: the window in front is looked at again");
     // The program may have shown its save only now, after the last report.
     relateShownFile(closed);
     activatedSincePass_ = true;
@@ -697,7 +700,11 @@ WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& ap
         return viewedNow != nullptr ? viewedNow : &document;
     }
     const auto shown = documentNameFromTitle(title, document.appId);
-    if (shown.empty() || awaitsSave(document.window, shown)) {
+    if (shown.empty()) {
+        return &document;
+    }
+    if (awaitsSave(document.window, shown)) {
+        debugLine("\"" + narrow(shown) + "\" is left to the save dialog's wait");
         return &document;
     }
     FileMatch match;

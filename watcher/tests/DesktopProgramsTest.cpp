@@ -598,7 +598,9 @@ TEST_F(DialogsOnTheBusTest, ACancelledSaveAsRelatesNothing) {
 // dialog is titled "Save File As") is the document's new file: a revision
 // under the same extension, a rendition under another. The name is typed
 // and confirmed at once (xdotool does not pause as a person does), and
-// the programs empty the field as Return confirms it.
+// the programs empty the field as Return confirms it. A file saved outside
+// the home folder, whose changes nobody hears, is known by the window
+// titled after it, and is the active file then.
 TEST_F(DialogsOnTheBusTest, AConfirmedSaveAsRelatesTheNameTyped) {
     const struct {
         const char* program;
@@ -608,24 +610,31 @@ TEST_F(DialogsOnTheBusTest, AConfirmedSaveAsRelatesTheNameTyped) {
         const char* saved;
         const char* relation;
         const char* text;
+        bool outside = false; // saved outside the home folder, its full path typed
     } cases[] = {
         {"gedit", "Gedit", "Save As", "report.txt", "report-final.txt", "Revision", "report\n"},
         {"mousepad", "Mousepad", "Save As", "minutes.txt", "minutes-kept.md", "Rendition",
          "minutes\n"},
         {"abiword", "Abiword", "Save File As", "figures.abw", "figures-q3-kept.abw", "Revision",
          "<?xml version=\"1.0\"?>\n<abiword><section><p>figures</p></section></abiword>\n"},
+        {"gedit", "Gedit", "Save As", "budget.txt", "budget-final.txt", "Revision", "draft\n",
+         true},
+        {"mousepad", "Mousepad", "Save As", "agenda.txt", "agenda-final.txt", "Revision", "draft\n",
+         true},
     };
+    const auto outside = layout_.folder().path() / "outside";
+    fs::create_directories(outside);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
+        SCOPED_TRACE(std::string(c.program) + (c.outside ? " outside the home folder" : ""));
         const auto original = document(c.original, c.text);
-        const auto saved = documents() / c.saved;
+        const auto saved = (c.outside ? outside : documents()) / c.saved;
         const auto before = relations().size();
         start({c.program, original.string()});
         const auto window = windowNaming(c.windowClass, c.original);
         ASSERT_TRUE(activates(window, original));
         ASSERT_NE(saveDialog(c.windowClass, c.dialogTitle), 0u);
         keys("ctrl+a");
-        type(c.saved);
+        type(c.outside ? saved.string() : c.saved);
         keys("Return");
         ASSERT_TRUE(eventually([&] { return fs::exists(saved); }, kProgramStart))
             << ::testing::PrintToString(folderNames());
@@ -636,6 +645,12 @@ TEST_F(DialogsOnTheBusTest, AConfirmedSaveAsRelatesTheNameTyped) {
             return std::find(found.begin(), found.end(), expected) != found.end();
         })) << ::testing::PrintToString(relationsSince(before));
         EXPECT_EQ(relationsSince(before), std::vector<std::string>{expected});
+        if (c.outside) {
+            EXPECT_TRUE(eventually([&] {
+                const auto paths = activeFields("Path");
+                return !paths.empty() && paths.back() == saved.string();
+            })) << ::testing::PrintToString(activeFields("Path"));
+        }
         programs_.clear();
     }
 }
@@ -661,50 +676,6 @@ TEST_F(DialogsOnTheBusTest, AFileOfTheNameCancelledOpenedInATabIsMadeActive) {
     ASSERT_TRUE(closed("Gedit", "Save As"));
     EXPECT_TRUE(opensInTab({"gedit", fresh.string()}, window, fresh));
     EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
-}
-
-// Saved through the Save As dialog of gedit or Mousepad into a folder
-// outside the home folder, whose changes nobody hears: the file the window
-// is then titled after is the document's revision, and the active file.
-TEST_F(DialogsOnTheBusTest, ASaveAsOutsideTheHomeFolderRelatesTheFileSaved) {
-    const struct {
-        const char* program;
-        const char* windowClass;
-        const char* original;
-        const char* saved;
-    } cases[] = {
-        {"gedit", "Gedit", "budget.txt", "budget-final.txt"},
-        {"mousepad", "Mousepad", "agenda.txt", "agenda-final.txt"},
-    };
-    const auto outside = layout_.folder().path() / "outside";
-    fs::create_directories(outside);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
-        const auto original = document(c.original, "draft\n");
-        const auto saved = outside / c.saved;
-        const auto before = relations().size();
-        start({c.program, original.string()});
-        const auto window = windowNaming(c.windowClass, c.original);
-        ASSERT_TRUE(activates(window, original));
-        ASSERT_NE(saveDialog(c.windowClass, "Save As"), 0u);
-        keys("ctrl+a");
-        type(saved.string());
-        keys("Return");
-        ASSERT_TRUE(eventually([&] { return fs::exists(saved); }, kProgramStart))
-            << ::testing::PrintToString(windows_.title(window));
-        const std::string expected = "Revision " + fileUrl(original) + " " + fileUrl(saved);
-        EXPECT_TRUE(eventually([&] {
-            const auto found = relationsSince(before);
-            return std::find(found.begin(), found.end(), expected) != found.end();
-        })) << ::testing::PrintToString(relationsSince(before))
-            << "; titled " << windows_.title(window);
-        EXPECT_EQ(relationsSince(before), std::vector<std::string>{expected});
-        EXPECT_TRUE(eventually([&] {
-            const auto paths = activeFields("Path");
-            return !paths.empty() && paths.back() == saved.string();
-        })) << ::testing::PrintToString(activeFields("Path"));
-        programs_.clear();
-    }
 }
 
 // The window hooks inside the test, over the display and the accessibility

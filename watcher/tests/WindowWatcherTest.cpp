@@ -407,6 +407,19 @@ HeldFile writeAndHold(WindowWatcherFixture& rig, const std::string& name) {
     return held;
 }
 
+// The window's Save As dialog comes up and closes, the name given read as it
+// closes: from the dialog's name field, or from the window in front before.
+void closeSaveAsNamed(WindowWatcherFixture& rig, std::uint32_t process, Hwnd frame,
+                      const std::u16string& name, bool fromTheDialog = true) {
+    const Hwnd saveAs = rig.dialog(u"Save As", process, frame);
+    const Hwnd nameField = rig.desktop.create(windowSpec(u"Edit", name, saveAs));
+    rig.focus(fromTheDialog ? nameField : frame);
+    rig.activate(saveAs);
+    rig.dialogNames(fromTheDialog ? nameField : frame, {name});
+    rig.destroy(saveAs);
+    rig.activate(frame);
+}
+
 // The one relation a save records, as the rig prints it; none without a code.
 std::vector<std::string> relationWanted(std::optional<C> code, const std::string& original,
                                         const std::string& saved) {
@@ -615,13 +628,7 @@ TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
         const std::string& original = shown.original;
         const Hwnd frame = shown.frame;
         ASSERT_NE(rig.watcher->currentDocument(), nullptr);
-        const Hwnd saveAs = rig.dialog(u"Save As", process, frame);
-        const Hwnd nameField = rig.desktop.create(windowSpec(u"Edit", c.name, saveAs));
-        rig.focus(c.fromTheDialog ? nameField : frame);
-        rig.activate(saveAs);
-        rig.dialogNames(c.fromTheDialog ? nameField : frame, {c.name});
-        rig.destroy(saveAs);
-        rig.activate(frame);
+        closeSaveAsNamed(rig, process, frame, c.name, c.fromTheDialog);
         rig.takeEvents();
 
         const HeldFile held = writeAndHold(rig, c.written);
@@ -670,13 +677,7 @@ TEST(SavedFileTest, AfterASaveDialogTheFileItsWindowShowsIsLookedAt) {
         if (!c.writtenAfter) {
             rig.now = fileTimeAt(20LL * 365 * 24 * 3600);
         }
-        const Hwnd saveAs = rig.dialog(u"Save As", process, shown.frame);
-        const Hwnd nameField = rig.desktop.create(windowSpec(u"Edit", utf16(c.name), saveAs));
-        rig.focus(nameField);
-        rig.activate(saveAs);
-        rig.dialogNames(nameField, {utf16(c.name)});
-        rig.destroy(saveAs);
-        rig.activate(shown.frame);
+        closeSaveAsNamed(rig, process, shown.frame, utf16(c.name));
         rig.idleAfter(1);
         rig.takeEvents();
 

@@ -189,6 +189,10 @@ void WindowWatcher::handle(const EventHookMsg& message) {
             currentDialog_->addName(message.valueText(), environment_.now());
             if (isInside(static_cast<Hwnd>(message.data), currentDialog_->window)) {
                 currentDialog_->namesRead = true;
+                if (const auto it = documentWindows_.find(currentDialog_->documentWindow);
+                    it != documentWindows_.end()) {
+                    dialogsShown_.insert(it->second->ownerProcess);
+                }
             }
         }
         break;
@@ -330,6 +334,7 @@ void WindowWatcher::onProcessDetached(std::uint32_t processId) {
     }
     applications_.erase(it);
     heldFiles_.erase(processId);
+    dialogsShown_.erase(processId);
 }
 
 void WindowWatcher::onIdle() {
@@ -735,7 +740,22 @@ bool WindowWatcher::awaitsSave(Hwnd window, std::u16string_view shown) const {
     const DialogTitle* dialog = savingDialog();
     return dialog != nullptr && dialog->documentWindow == window &&
            dialog->kind == static_cast<std::int32_t>(DialogKind::saveAs) &&
-           (!dialog->namesRead || dialog->namesFile(shown));
+           (dialog->namesRead ? dialog->namesFile(shown) : guessesSave(*dialog));
+}
+
+// Whether a dialog whose names were not read is taken to have saved the
+// file that appears around it, as the program holds it or titles its window
+// after it: only for a program whose dialogs were never read, whose desktop
+// tells no widget. A program whose dialogs were read shows them to the bus;
+// its dialog closed before it could be read (a person quicker than a loaded
+// machine) tells nothing, and a file made and opened meanwhile is another
+// document.
+bool WindowWatcher::guessesSave(const DialogTitle& dialog) const {
+    if (dialog.namesRead) {
+        return false;
+    }
+    const auto it = documentWindows_.find(dialog.documentWindow);
+    return it == documentWindows_.end() || dialogsShown_.count(it->second->ownerProcess) == 0;
 }
 
 // Whether the window is one of the dialog's widgets: names from elsewhere
@@ -993,7 +1013,7 @@ void WindowWatcher::onFileWritten(std::u16string path) {
     if (document == documentWindows_.end()) {
         return;
     }
-    if (!dialog->namesRead && holdsOpen(document->second->ownerProcess, path)) {
+    if (guessesSave(*dialog) && holdsOpen(document->second->ownerProcess, path)) {
         dialog->writtenFiles.clear();
         dialog->writtenFiles.push_back(std::move(path));
         relateSavedFile(*dialog, true);
@@ -1015,6 +1035,9 @@ void WindowWatcher::relateSavedFile(DialogTitle& dialog, bool heldByProgram) {
     }
     WindowTitle& document = *it->second;
     const auto shown = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
+    if (!dialog.namesRead && !guessesSave(dialog)) {
+        return;
+    }
     for (const auto& path : dialog.writtenFiles) {
         if (dialog.namesRead ? !dialog.namesFile(fileNameOf(path))
                              : !heldByProgram && (shown.empty() ||

@@ -647,6 +647,32 @@ TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
     }
 }
 
+// A program whose dialog was read shows its dialogs to the bus: its next
+// dialog, closed before its names could be read (a person quicker than a
+// loaded machine), tells nothing, so a file made, held and shown in its
+// window meanwhile is another document, shown at once, never its save.
+TEST(SavedFileTest, ADialogNotReadOfAProgramWhoseDialogsWereReadRelatesNothing) {
+    WindowWatcherFixture rig;
+    rig.startWatcher();
+    const auto process = static_cast<std::uint32_t>(::getpid());
+    const PlanInGedit shown = showPlanInGedit(rig, process);
+    closeSaveAsNamed(rig, process, shown.frame, u"Plan.txt");
+    rig.idleAfter(1);
+    const Hwnd saveAs = rig.dialog(u"Save As", process, shown.frame);
+    rig.activate(saveAs);
+    rig.destroy(saveAs);
+    rig.activate(shown.frame);
+    rig.idleAfter(1);
+    rig.takeEvents();
+
+    const HeldFile held = writeAndHold(rig, "Made.txt");
+    rig.desktop.setTitle(shown.frame, u"Made.txt - gedit");
+    rig.idleAfter(501);
+    EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
+              std::vector<std::string>{});
+    EXPECT_EQ(rig.events({C::fileActive}), std::vector<std::string>{"1029 " + held.path + "|-"});
+}
+
 // A save into a folder whose changes nobody hears (outside the home folder)
 // is known by what the program shows after the dialog: the file its window
 // is titled after, of a name read from the dialog, written since the dialog

@@ -3,7 +3,8 @@
 // for the copy of a whole item, the third its noun URL; a fourth, the
 // copy's path). The first byte gives the name's length in UTF-16 units, the
 // name follows, the rest is the value's data; the window shows a copy of
-// that name in a copy folder.
+// that name in a copy folder. The same data is read back as the record the
+// copy's writer leaves in the copy's folder.
 #include "orvane/watcher/OutlookAttachment.h"
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <orvane/platform/registry/HiveLocations.h>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/platform/shell/DesktopHandover.h>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ namespace fs = std::filesystem;
 
 registry::RegistryKey* root = nullptr;
 registry::RegistryKey* announcements = nullptr;
+fs::path* copy = nullptr;
 
 } // namespace
 
@@ -38,6 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::permissions(locations.runtimeFolder, fs::perms::owner_all);
     root = new registry::RegistryKey(
         registry::RegistryKey::root(registry::RootKey::currentUser, locations));
+    copy = new fs::path(fs::path(folder) / "orvane-attachment-Ab12Cd" / "message.eml");
+    fs::create_directory(copy->parent_path());
+    fs::permissions(copy->parent_path(), fs::perms::owner_all);
     registry::RegistryKey parent;
     announcements = new registry::RegistryKey;
     if (root->create(u"Software\\Vestrel\\Orvane\\OSWatcher", registry::KeyOptions::nonVolatile,
@@ -62,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<std::uint8_t> value(data + 1 + 2 * nameUnits, data + size);
+    if (orvane::platform::shell::writeHandoverRecord(*copy, value)) {
+        const auto kept = orvane::watcher::OutlookAttachment::ofCopy(copy->u16string());
+        if (kept.found() && kept.copyPath() != copy->u16string()) {
+            __builtin_trap(); // a record names only its own copy
+        }
+    }
     if (announcements->setValue(name, registry::ValueType::binary, value) != 0) {
         return 0; // a name the registry refuses is never announced
     }

@@ -1,7 +1,9 @@
 #include "orvane/watcher/OutlookAttachment.h"
 
 #include <array>
+#include <orvane/platform/shell/DesktopHandover.h>
 #include <vestrel/NounUrl.h>
+#include <vestrel/TextEncoding.h>
 #include <vestrel/WideText.h>
 
 namespace orvane::watcher {
@@ -16,10 +18,9 @@ bool isDigit(char16_t c) {
 
 // The zero-terminated UTF-16 text at unit offset in the data; the offset
 // moves past its terminator (or to the end when there is none).
-std::u16string readText(const std::array<std::uint8_t, kMaxAnnouncementSize>& data,
-                        std::size_t size, std::size_t& offset) {
+std::u16string readText(std::span<const std::uint8_t> data, std::size_t& offset) {
     std::u16string text;
-    while (offset + 2 <= size) {
+    while (offset + 2 <= data.size()) {
         const auto unit = static_cast<char16_t>(data[offset] | data[offset + 1] << 8);
         offset += 2;
         if (unit == 0) {
@@ -73,22 +74,46 @@ void OutlookAttachment::consume(const registry::RegistryKey& currentUser) {
         if (!matchesName(vestrel::toLowerCopy(valueName))) {
             continue;
         }
-        std::size_t offset = 0;
-        auto entryId = readText(data, size, offset);
-        auto displayName = readText(data, size, offset);
-        auto itemUrl = readText(data, size, offset);
-        auto copyPath = readText(data, size, offset);
-        if (!copyPath.empty() && !documentPath_.empty() && copyPath != documentPath_) {
+        if (!take(valueName, std::span<const std::uint8_t>(data.data(), size))) {
             continue; // another copy of this name, still to be shown
         }
-        valueName_ = valueName;
-        entryId_ = std::move(entryId);
-        displayName_ = std::move(displayName);
-        itemUrl_ = std::move(itemUrl);
-        copyPath_ = std::move(copyPath);
         key.deleteValue(valueName_);
         return;
     }
+}
+
+bool OutlookAttachment::take(std::u16string_view valueName, std::span<const std::uint8_t> data) {
+    std::size_t offset = 0;
+    auto entryId = readText(data, offset);
+    auto displayName = readText(data, offset);
+    auto itemUrl = readText(data, offset);
+    auto copyPath = readText(data, offset);
+    if (!copyPath.empty() && !documentPath_.empty() && copyPath != documentPath_) {
+        return false;
+    }
+    valueName_ = valueName;
+    entryId_ = std::move(entryId);
+    displayName_ = std::move(displayName);
+    itemUrl_ = std::move(itemUrl);
+    copyPath_ = std::move(copyPath);
+    return true;
+}
+
+OutlookAttachment OutlookAttachment::ofCopy(std::u16string_view copyPath) {
+    OutlookAttachment attachment;
+    const auto bytes = platform::shell::readHandoverRecord(vestrel::pathBytes(copyPath));
+    if (!bytes || copyPath.empty()) {
+        return attachment;
+    }
+    attachment.documentPath_ = copyPath;
+    const auto slash = copyPath.rfind(u'/');
+    const auto name = copyPath.substr(slash == std::u16string_view::npos ? 0 : slash + 1);
+    attachment.wanted_ = vestrel::toLowerCopy(name);
+    // Only a record that names this very copy: never one copied elsewhere.
+    if (!attachment.take(name, *bytes) || attachment.copyPath_ != copyPath) {
+        return OutlookAttachment();
+    }
+    return attachment;
 }
 
 bool OutlookAttachment::matchesName(std::u16string_view valueName) const {

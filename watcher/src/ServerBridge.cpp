@@ -54,15 +54,68 @@ Ref<FileInstance> newFile() {
     return Ref<FileInstance>::adopt(new FileInstance);
 }
 
+// A name or path as the data server stores and shows it: a byte that is
+// not UTF-8, and a control character (a line break in a file's name breaks
+// every line a program writes it into), shows as U+FFFD.
+std::u16string storedText(std::u16string_view text) {
+    auto stored = vestrel::pathDisplayText(text);
+    for (char16_t& unit : stored) {
+        if (unit < 0x20 || unit == 0x7F) {
+            unit = u'\uFFFD';
+        }
+    }
+    return stored;
+}
+
 // A file noun with its name, path and URL. The URL keeps the path's exact
-// bytes; name and path are texts, where a byte that is not UTF-8 shows as
-// U+FFFD.
+// bytes; name and path are texts.
 Ref<FileInstance> fileAt(std::u16string_view path, std::u16string_view name) {
     auto file = newFile();
-    file->setName(vestrel::pathDisplayText(name));
+    file->setName(storedText(name));
     file->setURL(vestrel::makeFileUrl(path));
-    file->setPath(vestrel::pathDisplayText(path));
+    file->setPath(storedText(path));
     return file;
+}
+
+// A browser's page of a web server, named by its address ("http://...",
+// any scheme but a local file's): no path on this machine.
+bool isWebAddress(std::u16string_view location) {
+    const auto end = location.find(u"://");
+    if (end == std::u16string_view::npos || end == 0 || location.substr(0, end) == u"file") {
+        return false;
+    }
+    return std::all_of(
+        location.begin(), location.begin() + static_cast<std::ptrdiff_t>(end), [](char16_t unit) {
+            return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+                   (unit >= u'0' && unit <= u'9') || unit == u'+' || unit == u'-' || unit == u'.';
+        });
+}
+
+// A page is an item by its address, kept escaped as the browser gave it
+// (a control character escaped too), and named by the last part of its
+// path, else its server; it has no path.
+Ref<FileInstance> webPageAt(std::u16string_view address) {
+    std::u16string url;
+    for (const char16_t unit : address) {
+        if (unit < 0x20 || unit == 0x7F) {
+            static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+            url += {u'%', kDigits[unit >> 4], kDigits[unit & 0xF]};
+        } else {
+            url.push_back(unit);
+        }
+    }
+    auto where = address.substr(address.find(u"://") + 3);
+    where = where.substr(0, where.find_first_of(u"?#"));
+    if (const auto slash = where.rfind(u'/');
+        slash != std::u16string_view::npos && slash + 1 < where.size()) {
+        where = where.substr(slash + 1);
+    } else {
+        where = where.substr(0, where.find(u'/'));
+    }
+    auto page = newFile();
+    page->setURL(url);
+    page->setName(storedText(vestrel::urlUnescape(where)));
+    return page;
 }
 
 // As fileAt, with what the file itself tells: its size and its times, as
@@ -382,7 +435,7 @@ BaseError* ServerBridge::setActiveFileByName(const char16_t* name) {
         return setActive(attachment.get());
     }
     auto file = newFile();
-    file->setName(vestrel::pathDisplayText(view(name)));
+    file->setName(storedText(view(name)));
     return setActive(file.get());
 }
 
@@ -403,12 +456,13 @@ BaseError* ServerBridge::setActiveFileRecord(const EventHookMsg& message) {
     if (record == nullptr || isEmpty(record->location)) {
         return nullptr;
     }
+    const std::u16string_view location(record->location);
     const std::u16string path =
-        record->escaped ? vestrel::urlUnescape(record->location) : std::u16string(record->location);
+        record->escaped ? vestrel::urlUnescape(location) : std::u16string(location);
     if (isCopy(path)) {
         return nullptr;
     }
-    const auto file = fileAt(path, fileNameOf(path));
+    const auto file = isWebAddress(location) ? webPageAt(location) : fileAt(path, fileNameOf(path));
     if (record->size != -1) {
         file->setSize(record->size);
     }

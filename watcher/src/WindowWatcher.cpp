@@ -189,6 +189,10 @@ void WindowWatcher::handle(const EventHookMsg& message) {
             currentDialog_->addName(message.valueText(), environment_.now());
             if (isInside(static_cast<Hwnd>(message.data), currentDialog_->window)) {
                 currentDialog_->namesRead = true;
+                if (const auto it = documentWindows_.find(currentDialog_->documentWindow);
+                    it != documentWindows_.end()) {
+                    dialogsShown_.insert(it->second->ownerProcess);
+                }
             }
         }
         break;
@@ -268,6 +272,7 @@ void WindowWatcher::onActivated(Hwnd window) {
     auto dialog = std::make_unique<DialogTitle>(
         window, currentDocument_ != nullptr ? currentDocument_->window : 0, kind);
     dialog->titleSource = focusedWindow_;
+    dialog->openedTime = environment_.now();
     currentDialog_ = dialog.get();
     openDialogs_[window] = std::move(dialog);
     setActiveDialogHook(window, focusedWindow_);
@@ -311,7 +316,10 @@ void WindowWatcher::onDestroyed(Hwnd window) {
         setActiveDialogHook(0, 0);
         closedDialogs_.clear();
         record->closedTick = environment_.ticks();
+        debugLine(std::string("the dialog closed, ") +
+                  (record->namesRead ? "its names read" : "no names read from it"));
         closedDialogs_.push_back(std::move(record));
+        scheduleLook(*closedDialogs_.back());
         manager_->notify(EventHookCode::dialogClosed, closedDialogs_.back().get(), nullptr);
     }
 }
@@ -326,13 +334,17 @@ void WindowWatcher::onProcessDetached(std::uint32_t processId) {
     }
     applications_.erase(it);
     heldFiles_.erase(processId);
+    dialogsShown_.erase(processId);
 }
 
 void WindowWatcher::onIdle() {
     // The program may have retitled its window after the save: cheap, and
     // not held back with the pass.
-    if (DialogTitle* dialog = savingDialog(); dialog != nullptr && !dialog->writtenFiles.empty()) {
-        relateSavedFile(*dialog, false);
+    if (DialogTitle* dialog = savingDialog(); dialog != nullptr) {
+        if (!dialog->writtenFiles.empty()) {
+            relateSavedFile(*dialog, false);
+        }
+        relateShownFile(*dialog);
     }
     if (!activatedSincePass_ && environment_.ticks() - lastTick_ <= kIdleInterval) {
         return;
@@ -342,6 +354,31 @@ void WindowWatcher::onIdle() {
     // must not hold back the report that follows a retitle made meanwhile.
     lastTick_ = environment_.ticks();
     checkActiveDocument();
+}
+
+void WindowWatcher::scheduleLook(const DialogTitle& closed) {
+    if (!environment_.lookAgainAfter) {
+        return;
+    }
+    const std::uint32_t waited = environment_.ticks() - closed.closedTick;
+    environment_.lookAgainAfter(waited > kSaveAfterClose ? 1 : kSaveAfterClose - waited + 1);
+}
+
+void WindowWatcher::lookAgain() {
+    if (closedDialogs_.empty() || currentDialog_ != nullptr) {
+        return;
+    }
+    DialogTitle& closed = *closedDialogs_.back();
+    if (savingDialog() == &closed) {
+        // Asked a moment early: the wait is not over yet.
+        scheduleLook(closed);
+        return;
+    }
+    debugLine("the wait for the dialog's save is over: the window in front is looked at again");
+    // The program may have shown its save only now, after the last report.
+    relateShownFile(closed);
+    activatedSincePass_ = true;
+    onIdle();
 }
 
 void WindowWatcher::checkActiveDocument() {
@@ -486,6 +523,9 @@ WindowTitle* WindowWatcher::createDocument(Hwnd window, AppTitle& application) {
 WindowWatcher::FileSource WindowWatcher::findDocumentFile(std::uint32_t processId, int appId,
                                                           std::u16string_view title,
                                                           FileMatch& match) {
+    if (findTabShown(processId, appId, title, match)) {
+        return FileSource::viewer;
+    }
     const auto readings = readingsOf(title, appId);
     for (const auto& shown : readings) {
         if (!shown.folder.empty()) {
@@ -520,6 +560,22 @@ bool WindowWatcher::findNamedFile(std::uint32_t processId, int appId, const std:
     const bool fromHistory = lookUp(appId, query, match, LookupMode::nearestAccess);
     const bool fromShell = executedFiles_.find(query, match, fromHistory);
     return fromHistory || fromShell || findStartingFile(processId, name, match);
+}
+
+// A viewer whose tabs the desktop's bus describes by their files' paths
+// tells which file its tab in front shows, whatever title several of them
+// share.
+bool WindowWatcher::findTabShown(std::uint32_t processId, int appId, std::u16string_view title,
+                                 FileMatch& match) {
+    if (!environment_.shownTab || Properties::handlingOf(appId) != kReaderApp) {
+        return false;
+    }
+    const auto path = environment_.shownTab(processId, title);
+    if (!path || !fileInfo(*path, match)) {
+        return false;
+    }
+    match.processId = processId;
+    return true;
 }
 
 // A viewer may title its window with the document's own title, which names
@@ -633,11 +689,27 @@ WindowTitle* WindowWatcher::documentShownNow(WindowTitle& document, AppTitle& ap
     }
     const auto title = readTitle(desktop_, document.window);
     if (title == document.title) {
-        WindowTitle* viewedNow = document.viewed ? newlyViewed(document, application) : nullptr;
+        // Another tab of the same title in front tells itself on the bus
+        // alone.
+        WindowTitle* viewedNow = nullptr;
+        if (FileMatch tab; findTabShown(application.processId, application.appId, title, tab)) {
+            viewedNow = tab.path == document.path
+                            ? &document
+                            : makeWindowTitle(application, document.window, tab.path);
+            if (viewedNow != nullptr) {
+                viewedNow->viewed = true;
+            }
+        } else if (document.viewed) {
+            viewedNow = newlyViewed(document, application);
+        }
         return viewedNow != nullptr ? viewedNow : &document;
     }
     const auto shown = documentNameFromTitle(title, document.appId);
-    if (shown.empty() || awaitsSave(document.window, shown)) {
+    if (shown.empty()) {
+        return &document;
+    }
+    if (awaitsSave(document.window, shown)) {
+        debugLine("\"" + narrow(shown) + "\" is left to the save dialog's wait");
         return &document;
     }
     FileMatch match;
@@ -668,7 +740,22 @@ bool WindowWatcher::awaitsSave(Hwnd window, std::u16string_view shown) const {
     const DialogTitle* dialog = savingDialog();
     return dialog != nullptr && dialog->documentWindow == window &&
            dialog->kind == static_cast<std::int32_t>(DialogKind::saveAs) &&
-           (!dialog->namesRead || dialog->namesFile(shown));
+           (dialog->namesRead ? dialog->namesFile(shown) : guessesSave(*dialog));
+}
+
+// Whether a dialog whose names were not read is taken to have saved the
+// file that appears around it, as the program holds it or titles its window
+// after it: only for a program whose dialogs were never read, whose desktop
+// tells no widget. A program whose dialogs were read shows them to the bus;
+// its dialog closed before it could be read (a person quicker than a loaded
+// machine) tells nothing, and a file made and opened meanwhile is another
+// document.
+bool WindowWatcher::guessesSave(const DialogTitle& dialog) const {
+    if (dialog.namesRead) {
+        return false;
+    }
+    const auto it = documentWindows_.find(dialog.documentWindow);
+    return it == documentWindows_.end() || dialogsShown_.count(it->second->ownerProcess) == 0;
 }
 
 // Whether the window is one of the dialog's widgets: names from elsewhere
@@ -734,8 +821,11 @@ bool WindowWatcher::tieToItem(WindowTitle& document) {
         }
         copies_.erase(it);
     }
-    const OutlookAttachment attachment(document.documentName, environment_.currentUser,
-                                       document.path);
+    OutlookAttachment attachment(document.documentName, environment_.currentUser, document.path);
+    if (!attachment.found() && isCopyPath(document.path)) {
+        // Taken by a watcher that ran before: the copy's folder still tells.
+        attachment = OutlookAttachment::ofCopy(document.path);
+    }
     if (!attachment.found()) {
         return false;
     }
@@ -923,7 +1013,7 @@ void WindowWatcher::onFileWritten(std::u16string path) {
     if (document == documentWindows_.end()) {
         return;
     }
-    if (!dialog->namesRead && holdsOpen(document->second->ownerProcess, path)) {
+    if (guessesSave(*dialog) && holdsOpen(document->second->ownerProcess, path)) {
         dialog->writtenFiles.clear();
         dialog->writtenFiles.push_back(std::move(path));
         relateSavedFile(*dialog, true);
@@ -945,6 +1035,9 @@ void WindowWatcher::relateSavedFile(DialogTitle& dialog, bool heldByProgram) {
     }
     WindowTitle& document = *it->second;
     const auto shown = documentNameFromTitle(readTitle(desktop_, document.window), document.appId);
+    if (!dialog.namesRead && !guessesSave(dialog)) {
+        return;
+    }
     for (const auto& path : dialog.writtenFiles) {
         if (dialog.namesRead ? !dialog.namesFile(fileNameOf(path))
                              : !heldByProgram && (shown.empty() ||
@@ -958,6 +1051,49 @@ void WindowWatcher::relateSavedFile(DialogTitle& dialog, bool heldByProgram) {
         notifyRelations(document);
         return;
     }
+}
+
+// The file a document window's title shows with its folder, else the one
+// of the name the title shows that its program holds open; empty when
+// neither names one.
+std::u16string WindowWatcher::fileShownIn(const WindowTitle& document) const {
+    for (const auto& shown : readingsOf(readTitle(desktop_, document.window), document.appId)) {
+        FileMatch match;
+        if (!shown.folder.empty() ? fileInfo(pathIn(shown.folder, shown.name), match)
+                                  : findOpenFile(document.ownerProcess, shown.name, match)) {
+            return match.path;
+        }
+    }
+    return {};
+}
+
+// A file saved where no change of files is heard (outside the home folder)
+// is known only by what its program shows: the dialog saved the file its
+// document window is now titled after, or its program holds open, when that
+// file bears a name read from the dialog and was written since the dialog
+// came up. Without names read from the dialog nothing tells a save from a
+// cancelled dialog followed by another document, so nothing is related.
+void WindowWatcher::relateShownFile(DialogTitle& dialog) {
+    if (!dialog.namesRead || dialog.saveTick != 0) {
+        return;
+    }
+    const auto it = documentWindows_.find(dialog.documentWindow);
+    if (it == documentWindows_.end()) {
+        return;
+    }
+    WindowTitle& document = *it->second;
+    const auto path = fileShownIn(document);
+    if (path.empty() || path == document.path || !dialog.namesFile(fileNameOf(path))) {
+        return;
+    }
+    const auto status = statusOf(path);
+    if (!status || status->lastWrite < dialog.openedTime) {
+        return;
+    }
+    dialog.writtenFiles.clear();
+    dialog.saveTick = environment_.ticks();
+    document.addRelation(desktop_, path, dialog.kind);
+    notifyRelations(document);
 }
 
 void WindowWatcher::onMailItem(const ItemRecord* record) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <orvane/hooks/WindowHooks.h>
@@ -24,6 +25,7 @@
 #include <orvane/platform/desktop/atspi/AtspiBus.h>
 #include <orvane/platform/desktop/x11/X11Desktop.h>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/platform/shell/DesktopHandover.h>
 #include <orvane/watchrecords/CopyDataRecords.h>
 #include <orvane/watchrecords/HookMessages.h>
 #include <poll.h>
@@ -71,10 +73,14 @@ protected:
         }
         fs::create_directories(documents() / "Sub folder");
         fs::create_directories(home() / ".cache");
-        // What the watcher says at debug level goes to a file of the test.
+        startOrvhelper();
+    }
+    // What the watcher says at debug level goes to a file of the test, where
+    // a watcher started again adds its own.
+    void startOrvhelper() {
         const int saved = ::dup(2);
         const int log =
-            ::open(watcherLog().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ::open(watcherLog().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         ASSERT_GE(log, 0);
         ::dup2(log, 2);
         watcher_ = startOnDisplay(display_);
@@ -592,7 +598,9 @@ TEST_F(DialogsOnTheBusTest, ACancelledSaveAsRelatesNothing) {
 // dialog is titled "Save File As") is the document's new file: a revision
 // under the same extension, a rendition under another. The name is typed
 // and confirmed at once (xdotool does not pause as a person does), and
-// the programs empty the field as Return confirms it.
+// the programs empty the field as Return confirms it. A file saved outside
+// the home folder, whose changes nobody hears, is known by the window
+// titled after it, and is the active file then.
 TEST_F(DialogsOnTheBusTest, AConfirmedSaveAsRelatesTheNameTyped) {
     const struct {
         const char* program;
@@ -602,24 +610,31 @@ TEST_F(DialogsOnTheBusTest, AConfirmedSaveAsRelatesTheNameTyped) {
         const char* saved;
         const char* relation;
         const char* text;
+        bool outside = false; // saved outside the home folder, its full path typed
     } cases[] = {
         {"gedit", "Gedit", "Save As", "report.txt", "report-final.txt", "Revision", "report\n"},
         {"mousepad", "Mousepad", "Save As", "minutes.txt", "minutes-kept.md", "Rendition",
          "minutes\n"},
         {"abiword", "Abiword", "Save File As", "figures.abw", "figures-q3-kept.abw", "Revision",
          "<?xml version=\"1.0\"?>\n<abiword><section><p>figures</p></section></abiword>\n"},
+        {"gedit", "Gedit", "Save As", "budget.txt", "budget-final.txt", "Revision", "draft\n",
+         true},
+        {"mousepad", "Mousepad", "Save As", "agenda.txt", "agenda-final.txt", "Revision", "draft\n",
+         true},
     };
+    const auto outside = layout_.folder().path() / "outside";
+    fs::create_directories(outside);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.program);
+        SCOPED_TRACE(std::string(c.program) + (c.outside ? " outside the home folder" : ""));
         const auto original = document(c.original, c.text);
-        const auto saved = documents() / c.saved;
+        const auto saved = (c.outside ? outside : documents()) / c.saved;
         const auto before = relations().size();
         start({c.program, original.string()});
         const auto window = windowNaming(c.windowClass, c.original);
         ASSERT_TRUE(activates(window, original));
         ASSERT_NE(saveDialog(c.windowClass, c.dialogTitle), 0u);
         keys("ctrl+a");
-        type(c.saved);
+        type(c.outside ? saved.string() : c.saved);
         keys("Return");
         ASSERT_TRUE(eventually([&] { return fs::exists(saved); }, kProgramStart))
             << ::testing::PrintToString(folderNames());
@@ -630,8 +645,37 @@ TEST_F(DialogsOnTheBusTest, AConfirmedSaveAsRelatesTheNameTyped) {
             return std::find(found.begin(), found.end(), expected) != found.end();
         })) << ::testing::PrintToString(relationsSince(before));
         EXPECT_EQ(relationsSince(before), std::vector<std::string>{expected});
+        if (c.outside) {
+            EXPECT_TRUE(eventually([&] {
+                const auto paths = activeFields("Path");
+                return !paths.empty() && paths.back() == saved.string();
+            })) << ::testing::PrintToString(activeFields("Path"));
+        }
         programs_.clear();
     }
+}
+
+// The name of a file that is there typed into gedit's Save As dialog, and
+// the dialog cancelled; a moment later the file is opened in a new tab of
+// the window, in front: that file is shown, and made active once the wait
+// for a save through the dialog is over (none came), though nothing on the
+// desktop changes then.
+TEST_F(DialogsOnTheBusTest, AFileOfTheNameCancelledOpenedInATabIsMadeActive) {
+    const auto report = document("report.txt", "report\n");
+    const auto fresh = document("fresh.txt", "fresh\n");
+    start({"gedit", report.string()});
+    const auto window = windowNaming("Gedit", "report.txt (~/Documents)");
+    ASSERT_TRUE(activates(window, report));
+    ASSERT_NE(saveDialog("Gedit", "Save As"), 0u);
+    keys("ctrl+a");
+    type("fresh.txt");
+    // Out of the name field, whose list of names like the one typed would
+    // take the Escape.
+    keys("Tab");
+    keys("Escape");
+    ASSERT_TRUE(closed("Gedit", "Save As"));
+    EXPECT_TRUE(opensInTab({"gedit", fresh.string()}, window, fresh));
+    EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
 }
 
 // The window hooks inside the test, over the display and the accessibility
@@ -944,6 +988,7 @@ private:
     fs::path copyIn(const std::string& folder, const std::string& name, const std::string& text) {
         auto path = layout_.folder().path() / "tmp" / ("orvane-attachment-" + folder) / name;
         fs::create_directories(path.parent_path());
+        fs::permissions(path.parent_path(), fs::perms::owner_all);
         std::ofstream(path) << text;
         return path;
     }
@@ -967,8 +1012,35 @@ private:
             data.push_back(0);
         }
         ASSERT_EQ(key.setValue(name, registry::ValueType::binary, data), 0u);
+        // The same bytes beside the copy, as the mail agent leaves them.
+        ASSERT_EQ(texts.size(), 4u);
+        ASSERT_TRUE(platform::shell::writeHandoverRecord(
+            vestrel::pathBytes(*std::next(texts.begin(), 3)), data));
     }
 };
+
+// The watcher that took a copy's announcement ends, and another starts
+// while the copy's window stays open (the session restarts it, say): the
+// copy's folder still tells which item the copy is for, so its window, in
+// front again after another program's, makes that item active.
+TEST_F(DesktopCopiesTest, ACopysWindowMakesItsItemActiveAfterTheWatcherStartsAgain) {
+    const auto copy = messageCopy("Gg44H0", u"04DD");
+    const auto plan = document("plan.txt", "plan\n");
+    const auto countBefore = activeCount();
+    const auto activeBefore = lastActive();
+    start({"mousepad", copy.path.string()});
+    const auto window = windowNaming("Mousepad", "message.eml");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(itemActive(countBefore, copy, activeBefore));
+
+    watcher_.terminate();
+    startOrvhelper();
+    start({"gedit", plan.string()});
+    ASSERT_TRUE(activates(windowNaming("Gedit", "plan.txt"), plan));
+    const auto before = activeCount();
+    ASSERT_TRUE(display_.activate(window));
+    EXPECT_TRUE(itemActive(before, copy)) << windows_.title(window);
+}
 
 // Every message's copy is message.eml, and two attachments may share a
 // name: two copies of one name, in Mousepad's tabs (its title shows the
@@ -1145,6 +1217,17 @@ protected:
         return {paths.begin() + static_cast<std::ptrdiff_t>(std::min(before, paths.size())),
                 paths.end()};
     }
+    // The items made active since: a file by its path, any other by its URL.
+    std::vector<std::string> itemsSince(std::size_t before) {
+        auto items = pathsSince(before);
+        const auto urls = activeFields("URL");
+        for (std::size_t n = 0; n < items.size(); ++n) {
+            if (items[n] == "-") {
+                items[n] = urls[before + n];
+            }
+        }
+        return items;
+    }
 
     std::unique_ptr<ScopedVariable> modules_;
     std::unique_ptr<ScopedVariable> accessibility_;
@@ -1224,8 +1307,10 @@ TEST_F(ShellViewsOnTheBusTest, TheFileSelectedInAFolderWindowOrOnTheDesktopIsMad
 }
 
 // The page Firefox shows is made active once: a local page as its file, a
-// page of a web server as its address; the same page loaded again makes
-// nothing new, and the other tab shown again makes its page active again.
+// page of a web server as its address, never as a path, whatever its
+// address escapes (line breaks, a NUL, a way up to another file); the same
+// page loaded again makes nothing new, and the other tab shown again makes
+// its page active again.
 TEST_F(ShellViewsOnTheBusTest, ThePageFirefoxShowsIsMadeActiveOnce) {
     const auto site = documents() / "Site été";
     fs::create_directories(site);
@@ -1233,6 +1318,8 @@ TEST_F(ShellViewsOnTheBusTest, ThePageFirefoxShowsIsMadeActiveOnce) {
     std::ofstream(plan) << "<html><head><title>Plan page</title></head><body>plan</body></html>\n";
     std::ofstream(site / "minutes.html")
         << "<html><head><title>Minutes page</title></head><body>minutes</body></html>\n";
+    std::ofstream(site / "ctl.html")
+        << "<html><head><title>Control page</title></head><body>ctl</body></html>\n";
     // A profile of the test's own, without the first start's own pages.
     const auto profile = home() / "firefox";
     fs::create_directories(profile);
@@ -1249,7 +1336,9 @@ TEST_F(ShellViewsOnTheBusTest, ThePageFirefoxShowsIsMadeActiveOnce) {
     const auto serving = server.ask("");
     const auto at = serving.find("(http://");
     ASSERT_NE(at, std::string::npos) << serving;
-    const auto minutes = serving.substr(at + 1, serving.find(')', at) - at - 1) + "minutes.html";
+    const auto served = serving.substr(at + 1, serving.find(')', at) - at - 1);
+    const auto minutes = served + "minutes.html";
+    const auto control = served + "ctl.html?a=%0A%0D%00/../../etc/shadow&b=1";
 
     // The local page's address as a browser takes it, its bytes escaped.
     std::string address = "file://";
@@ -1275,8 +1364,15 @@ TEST_F(ShellViewsOnTheBusTest, ThePageFirefoxShowsIsMadeActiveOnce) {
     keys("F5");
     keys("ctrl+w");
     ASSERT_NE(windowNaming("firefox-esr", "Plan page"), 0u);
-    EXPECT_TRUE(eventually([&] { return pathsSince(before).size() >= 2; }));
-    EXPECT_EQ(pathsSince(before), (std::vector<std::string>{minutes, plan.string()}));
+    EXPECT_TRUE(eventually([&] { return itemsSince(before).size() >= 2; }));
+    EXPECT_EQ(itemsSince(before), (std::vector<std::string>{minutes, plan.string()}));
+
+    start({"firefox-esr", "--profile", profile.string(), control});
+    ASSERT_NE(windowNaming("firefox-esr", "Control page"), 0u);
+    EXPECT_TRUE(eventually([&] { return itemsSince(before).size() >= 3; }));
+    EXPECT_EQ(itemsSince(before), (std::vector<std::string>{minutes, plan.string(), control}));
+    EXPECT_EQ(activeFields("Path").back(), "-");
+    EXPECT_EQ(activeFields("Name").back(), "ctl.html");
 }
 
 } // namespace

@@ -203,7 +203,8 @@ protected:
     // orvhelper on the display, its window library beside it.
     process::Process startOnDisplay(const platform::desktop::testing::XDisplay& display) {
         layout_.scriptedStartup();
-        fs::copy_file(ORV_WINDOWS_LIBRARY, layout_.program().parent_path() / "libOrvWindows.so");
+        fs::copy_file(ORV_WINDOWS_LIBRARY, layout_.program().parent_path() / "libOrvWindows.so",
+                      fs::copy_options::overwrite_existing);
         auto environment = layout_.environment(port());
         environment.emplace_back("DISPLAY", display.name());
         return startWatcher(layout_, environment);

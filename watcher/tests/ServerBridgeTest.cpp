@@ -323,6 +323,48 @@ TEST_F(ServerBridgeTest, ALocalFileUrlStandsForItsPath) {
     EXPECT_EQ(active("Name"), "Q3 plan.doc");
 }
 
+// A browser's page of a web server is an item by its address, never a file
+// of this machine: no path, and its name the last part of the address's
+// path. A control character (a line break in a file's name, or escaped in
+// an address) is never stored in a name or a path; an address keeps it
+// escaped.
+TEST_F(ServerBridgeTest, APageAddressIsNoPathAndNoTextHoldsAControlCharacter) {
+    auto bridge = readyBridge();
+    const auto active = [&](const char* key) { return param(lastParams(kSetActive), 0, key); };
+    const struct {
+        const char16_t* location;
+        const char* url; // "" for the file URL of path
+        const char* name;
+        const char* path; // "-": none
+    } cases[] = {
+        {u"http://127.0.0.1:8080/ctl.html?a=%0A%0D%00/../../etc/shadow&b=1",
+         "http://127.0.0.1:8080/ctl.html?a=%0A%0D%00/../../etc/shadow&b=1", "ctl.html", "-"},
+        {u"https://example.org/a%0Ab/report%20q3.pdf#top",
+         "https://example.org/a%0Ab/report%20q3.pdf#top", "report q3.pdf", "-"},
+        {u"http://example.org\n\r?x", "http://example.org%0A%0D?x", "example.org\uFFFD\uFFFD", "-"},
+        {u"/docs/line%0Abreak%0D.txt", "", "line\uFFFDbreak\uFFFD.txt",
+         "/docs/line\uFFFDbreak\uFFFD.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vestrel::toNarrow(c.location, vestrel::kEncodingUtf8));
+        DocumentFileRecord record;
+        record.location = c.location;
+        raise(C::fileRecordActive, &record);
+        if (c.url[0] != 0) {
+            EXPECT_EQ(active("URL"), c.url);
+        } else {
+            EXPECT_EQ(
+                vestrel::parseFileUrl(vestrel::fromNarrow(active("URL"), vestrel::kEncodingUtf8)),
+                "/docs/line\nbreak\r.txt");
+        }
+        EXPECT_EQ(active("Name"), c.name);
+        EXPECT_EQ(active("Path"), c.path);
+    }
+    raise(C::fileActive, u"/docs/tab\there.txt");
+    EXPECT_EQ(active("Path"), "/docs/tab\uFFFDhere.txt");
+    EXPECT_EQ(active("Name"), "tab\uFFFDhere.txt");
+}
+
 // The copy of an attachment is announced by the attachment's URL, which no
 // other attachment of the same name shares: that attachment is asked for.
 TEST_F(ServerBridgeTest, AnAttachmentsUrlStandsForThatAttachment) {

@@ -133,6 +133,8 @@ public:
         environment.recentlyUsed = recentlyUsed();
         environment.ticks = [this] { return ticks.load(); };
         environment.now = [this] { return now.load(); };
+        environment.lookAgainAfter = [this](std::uint32_t delay) { lookRequests.push_back(delay); };
+        environment.shownTab = [this](std::uint32_t, std::u16string_view) { return tabInFront; };
         return environment;
     }
     void startWatcher() { watcher = std::make_unique<WindowWatcher>(&hub, environment()); }
@@ -243,6 +245,11 @@ public:
     automation::ObjectRef busShellWindows;
     std::atomic<int> foreturnRuns{0};
     std::vector<std::pair<Hwnd, Hwnd>> dialogHooks;
+    // The delays after which the watcher asked to look again.
+    std::vector<std::uint32_t> lookRequests;
+    // The file of the tab in front as the desktop's bus tells it; nothing
+    // when it tells none.
+    std::optional<std::u16string> tabInFront;
     std::atomic<std::uint32_t> ticks{10'000};
     std::atomic<std::uint64_t> now{fileTimeAt(0)};
     std::unique_ptr<WindowWatcher> watcher;

@@ -407,6 +407,19 @@ HeldFile writeAndHold(WindowWatcherFixture& rig, const std::string& name) {
     return held;
 }
 
+// The window's Save As dialog comes up and closes, the name given read as it
+// closes: from the dialog's name field, or from the window in front before.
+void closeSaveAsNamed(WindowWatcherFixture& rig, std::uint32_t process, Hwnd frame,
+                      const std::u16string& name, bool fromTheDialog = true) {
+    const Hwnd saveAs = rig.dialog(u"Save As", process, frame);
+    const Hwnd nameField = rig.desktop.create(windowSpec(u"Edit", name, saveAs));
+    rig.focus(fromTheDialog ? nameField : frame);
+    rig.activate(saveAs);
+    rig.dialogNames(fromTheDialog ? nameField : frame, {name});
+    rig.destroy(saveAs);
+    rig.activate(frame);
+}
+
 // The one relation a save records, as the rig prints it; none without a code.
 std::vector<std::string> relationWanted(std::optional<C> code, const std::string& original,
                                         const std::string& saved) {
@@ -615,13 +628,7 @@ TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
         const std::string& original = shown.original;
         const Hwnd frame = shown.frame;
         ASSERT_NE(rig.watcher->currentDocument(), nullptr);
-        const Hwnd saveAs = rig.dialog(u"Save As", process, frame);
-        const Hwnd nameField = rig.desktop.create(windowSpec(u"Edit", c.name, saveAs));
-        rig.focus(c.fromTheDialog ? nameField : frame);
-        rig.activate(saveAs);
-        rig.dialogNames(c.fromTheDialog ? nameField : frame, {c.name});
-        rig.destroy(saveAs);
-        rig.activate(frame);
+        closeSaveAsNamed(rig, process, frame, c.name, c.fromTheDialog);
         rig.takeEvents();
 
         const HeldFile held = writeAndHold(rig, c.written);
@@ -637,6 +644,88 @@ TEST(SavedFileTest, NamesReadFromTheDialogDecideWhichFileItSaved) {
                       std::vector<std::string>{std::to_string(static_cast<int>(C::fileActive)) +
                                                " " + saved + "|-"});
         }
+    }
+}
+
+// A program whose dialog was read shows its dialogs to the bus: its next
+// dialog, closed before its names could be read (a person quicker than a
+// loaded machine), tells nothing, so a file made, held and shown in its
+// window meanwhile is another document, shown at once, never its save.
+TEST(SavedFileTest, ADialogNotReadOfAProgramWhoseDialogsWereReadRelatesNothing) {
+    WindowWatcherFixture rig;
+    rig.startWatcher();
+    const auto process = static_cast<std::uint32_t>(::getpid());
+    const PlanInGedit shown = showPlanInGedit(rig, process);
+    closeSaveAsNamed(rig, process, shown.frame, u"Plan.txt");
+    rig.idleAfter(1);
+    const Hwnd saveAs = rig.dialog(u"Save As", process, shown.frame);
+    rig.activate(saveAs);
+    rig.destroy(saveAs);
+    rig.activate(shown.frame);
+    rig.idleAfter(1);
+    rig.takeEvents();
+
+    const HeldFile held = writeAndHold(rig, "Made.txt");
+    rig.desktop.setTitle(shown.frame, u"Made.txt - gedit");
+    rig.idleAfter(501);
+    EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
+              std::vector<std::string>{});
+    EXPECT_EQ(rig.events({C::fileActive}), std::vector<std::string>{"1029 " + held.path + "|-"});
+}
+
+// A save into a folder whose changes nobody hears (outside the home folder)
+// is known by what the program shows after the dialog: the file its window
+// is titled after, of a name read from the dialog, written since the dialog
+// came up. A file of that name that was there before is no save but another
+// document (the dialog cancelled, then the file opened in a tab), shown
+// once the wait for the save ends; the desktop reports nothing then, so
+// the watcher looks again by itself.
+TEST(SavedFileTest, AfterASaveDialogTheFileItsWindowShowsIsLookedAt) {
+    struct Case {
+        const char* what;
+        const char* name;  // typed into the dialog; the window is then titled after it
+        bool writtenAfter; // the file was written after the dialog came up
+        std::optional<C> code;
+    };
+    const Case cases[] = {
+        {"saved", "Final.txt", true, C::revisionRelation},
+        {"saved under another extension", "Final.md", true, C::renditionRelation},
+        {"cancelled, then a file of the name opened", "Final.txt", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowWatcherFixture rig;
+        rig.startWatcher();
+        const auto process = static_cast<std::uint32_t>(::getpid());
+        const PlanInGedit shown = showPlanInGedit(rig, process);
+        const auto outside = rig.folder.path() / "outside";
+        const std::string saved = rig.file("outside/" + std::string(c.name));
+        if (!c.writtenAfter) {
+            rig.now = fileTimeAt(20LL * 365 * 24 * 3600);
+        }
+        closeSaveAsNamed(rig, process, shown.frame, utf16(c.name));
+        rig.idleAfter(1);
+        rig.takeEvents();
+
+        rig.desktop.setTitle(shown.frame,
+                             utf16(std::string(c.name) + " (" + outside.string() + ") - gedit"));
+        rig.idleAfter(100);
+        rig.idleAfter(600);
+        const std::vector<std::string> madeActive{std::to_string(static_cast<int>(C::fileActive)) +
+                                                  " " + saved + "|-"};
+        EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation, C::saveSyncRelation}),
+                  relationWanted(c.code, shown.original, saved));
+        if (c.code) {
+            EXPECT_EQ(rig.events({C::fileActive}), madeActive);
+            continue;
+        }
+        EXPECT_EQ(rig.events({C::fileActive}), std::vector<std::string>{});
+        ASSERT_FALSE(rig.lookRequests.empty());
+        rig.ticks += rig.lookRequests.back();
+        rig.watcher->lookAgain();
+        EXPECT_EQ(rig.events({C::fileActive}), madeActive);
+        EXPECT_EQ(rig.events({C::revisionRelation, C::renditionRelation}),
+                  std::vector<std::string>{});
     }
 }
 
@@ -999,6 +1088,34 @@ TEST(TitledViewerTest, OfSeveralFilesOfTheTitleShownTheOneOpenedLastIsFollowed) 
             wanted.push_back("1029 " + step.active + "|-");
         }
         EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed}), wanted);
+    }
+}
+
+// Where the desktop's bus describes a viewer's tabs by their files' paths,
+// the file of the tab in front is shown, whichever the viewer opened last:
+// two files of one title in two folders are told apart both ways, each time
+// the window comes to the front.
+TEST(TitledViewerTest, TheFileOfTheTabInFrontIsFollowed) {
+    WindowWatcherFixture rig;
+    const auto process = static_cast<std::uint32_t>(::getpid());
+    const auto first = rig.file("projA/annual-v1.pdf", onePagePdf("(Annual Budget Overview)"));
+    const auto second = rig.file("projB/annual-v2.pdf", onePagePdf("(Annual Budget Overview)"));
+    std::vector<platform::UniqueFd> held;
+    for (const auto& path : {first, second}) {
+        held.emplace_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    }
+    rig.startWatcher();
+    const Hwnd frame = rig.program(u"qpdfview", u"Annual Budget Overview - qpdfview", process);
+    const Hwnd other = rig.program(u"Gedit", u"Untitled Document 1 - gedit", process + 1);
+    for (const auto& tab : {first, second, first, second}) {
+        SCOPED_TRACE(tab);
+        rig.tabInFront = utf16(tab);
+        rig.activate(other);
+        rig.idleAfter(1);
+        rig.activate(frame);
+        rig.idleAfter(1);
+        EXPECT_EQ(rig.takeEvents({C::fileActive, C::documentNamed}),
+                  std::vector<std::string>{"1029 " + tab + "|-"});
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
+#include <iterator>
 #include <orvane/focus/ForeturnRunner.h>
 #include <orvane/platform/mapi/IAttach.h>
 #include <orvane/platform/mapi/IMAPIProp.h>
@@ -253,13 +254,11 @@ bool openAnnouncements(platform::registry::RegistryKey& attachments) {
                registry::kErrorSuccess;
 }
 
-// One value of that key: the texts, each closed by a zero, UTF-16LE.
+// One value of that key: the texts, each closed by a zero, UTF-16LE. A
+// copy whose path is known (the fourth text) keeps the same bytes beside
+// it, for a watcher started after this announcement was taken.
 void announce(const std::u16string& valueName, std::initializer_list<std::u16string_view> texts) {
     namespace registry = platform::registry;
-    registry::RegistryKey attachments;
-    if (!openAnnouncements(attachments)) {
-        return;
-    }
     std::vector<std::uint8_t> data;
     for (const std::u16string_view text : texts) {
         for (const char16_t c : text) {
@@ -268,6 +267,15 @@ void announce(const std::u16string& valueName, std::initializer_list<std::u16str
         }
         data.push_back(0);
         data.push_back(0);
+    }
+    if (texts.size() >= 4) {
+        if (const std::u16string_view copy = *std::next(texts.begin(), 3); !copy.empty()) {
+            (void)platform::shell::writeHandoverRecord(vestrel::pathBytes(copy), data);
+        }
+    }
+    registry::RegistryKey attachments;
+    if (!openAnnouncements(attachments)) {
+        return;
     }
     attachments.setValue(valueName, registry::ValueType::binary, data);
 }

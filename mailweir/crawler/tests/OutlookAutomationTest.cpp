@@ -8,6 +8,7 @@
 #include <fstream>
 #include <orvane/platform/registry/HiveLocations.h>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/platform/shell/DesktopHandover.h>
 #include <sys/stat.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/testing/ScopedVariable.h>
@@ -164,6 +165,8 @@ TEST_F(OutlookAutomationTest, AnAttachmentIsSavedPrivatelyOpenedAndAnnounced) {
     // The copy's path tells it from every other copy of the same name.
     EXPECT_EQ(*data, utf16le(id + u'\0' + u"c:\\DOCS\\report.pdf" + u'\0' + u'\0' +
                              vestrel::pathText(saved.string()) + u'\0'));
+    // The same bytes stay beside the copy once the announcement is taken.
+    EXPECT_EQ(platform::shell::readHandoverRecord(saved), data);
 
     // An embedded message: its text body in a ".txt" file, announced
     // without the ".txt".

@@ -13,7 +13,9 @@
 #include "orvane/watchrecords/HookMessages.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,11 @@ public:
                       const platform::registry::RegistryKey& currentUser,
                       std::u16string_view documentPath = {});
     virtual ~OutlookAttachment() = default;
+    // The item the copy at the path was made for, from the record its writer
+    // left beside it (its announcement's bytes), which outlives the
+    // announcement: nothing found when there is none, or it names another
+    // copy.
+    static OutlookAttachment ofCopy(std::u16string_view copyPath);
 
     bool found() const { return !valueName_.empty(); }
     // The file name as announced.
@@ -56,7 +63,12 @@ public:
     // report1.doc and report.doc12).
     bool matchesName(std::u16string_view valueName) const;
 
+    // Takes the announcement's texts (its value's data) under the value's
+    // name, unless they name another copy than the document's path.
+    bool take(std::u16string_view valueName, std::span<const std::uint8_t> data);
+
 private:
+    OutlookAttachment() = default;
     void consume(const platform::registry::RegistryKey& currentUser);
 
     std::u16string valueName_;

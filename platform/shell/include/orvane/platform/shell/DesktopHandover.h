@@ -8,10 +8,14 @@
 // own: while its program shows it, the item it was made for is the one
 // the user works on.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::platform::shell {
 
@@ -30,5 +34,15 @@ std::optional<std::filesystem::path> privateHandoverFolder();
 // A new private folder holding one file of this name and text (0600).
 std::optional<std::filesystem::path> privateHandoverFile(const std::string& name,
                                                          const std::string& text);
+
+// What the program that made a copy leaves beside it: which item the copy
+// was made for, as the bytes it announced to the desktop watcher. The
+// announcement is taken once; the record stays with the copy, so a watcher
+// started again still knows the copy's item. It is read back only from a
+// copy's folder of the user's own that nobody else can enter, and only up
+// to this size.
+inline constexpr std::size_t kMaxHandoverRecordSize = 2048;
+bool writeHandoverRecord(const std::filesystem::path& copy, std::span<const std::uint8_t> bytes);
+std::optional<std::vector<std::uint8_t>> readHandoverRecord(const std::filesystem::path& copy);
 
 } // namespace orvane::platform::shell

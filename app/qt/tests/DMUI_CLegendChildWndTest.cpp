@@ -60,6 +60,14 @@ protected:
         EXPECT_EQ(widget->pane().displayLegendData(), nullptr);
         return widget;
     }
+    // The message pane with one message alone.
+    std::unique_ptr<DMUI_CLegendChildWnd>
+    showOneMessage(std::u16string_view subject, std::u16string_view text, std::int64_t size) {
+        BaseNoun::releaseAll(frame.first.lists[kMessageLegend].nouns());
+        return show<MessageChildWndModel>(
+            frame.first.lists[kMessageLegend],
+            {makeMessage(subject, u"ann", {2020, 1, 1, 9, 0, 0}, text, size)});
+    }
     static QWidget* rows(DMUI_CLegendChildWnd& widget) { return widget.listWidget()->viewport(); }
     static QImage picture(DMUI_CLegendChildWnd& widget) {
         return rows(widget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -436,10 +444,7 @@ TEST_F(DMUI_CLegendChildWndTest, CollapsedTextBreaksBetweenWordsAsItWasMeasured)
     };
     const QtTextMeasurer measurer(DMUI_CLegendListCtrl::listFont());
     for (const auto& c : cases) {
-        BaseNoun::releaseAll(frame.first.lists[kMessageLegend].nouns());
-        auto widget = show<MessageChildWndModel>(
-            frame.first.lists[kMessageLegend],
-            {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, c.text, 10)});
+        auto widget = showOneMessage(u"Plans", c.text, 10);
         LegendListCtrlModel& list = *widget->pane().list();
         const RowPaint paint = list.paintRow(0);
         const PaintStep* wrapped = stepOf(paint, PaintStep::Kind::wrappedText);
@@ -528,10 +533,7 @@ TEST_F(DMUI_CLegendChildWndTest, APreviewCutShortEndsInDotsInAnyScript) {
     };
     const QtTextMeasurer measurer(DMUI_CLegendListCtrl::listFont());
     for (const auto& c : cases) {
-        BaseNoun::releaseAll(frame.first.lists[kMessageLegend].nouns());
-        auto widget = show<MessageChildWndModel>(
-            frame.first.lists[kMessageLegend],
-            {makeMessage(u"Отчёт 報告", u"ann", {2020, 1, 1, 9, 0, 0}, c.digest, 2000)});
+        auto widget = showOneMessage(u"Отчёт 報告", c.digest, 2000);
         widget->resize(638, 300);
         QApplication::processEvents();
         LegendListCtrlModel& list = *widget->pane().list();

@@ -308,13 +308,12 @@ void ProgressPageModel::updateSummary() {
             const int average = clampPercent(sum / static_cast<std::int64_t>(tasks_.size()));
             shownPercent_ = std::max(shownPercent_, average);
         }
-        if (notBegun && shownPercent_ == 0) {
+        const bool estimated = withEstimate == running && longest > 0;
+        if (shownPercent_ == 0 && (notBegun || !estimated)) {
             summary_ = app::loadString(kStarting);
-        } else if (withEstimate == running && longest > 0) {
+        } else if (estimated) {
             summary_ = app::loadString(kCompleted) + u": " + number(shownPercent_) + u"%" +
                        app::loadString(kEstimate) + durationText(longest);
-        } else if (shownPercent_ == 0) {
-            summary_ = app::loadString(kStarting);
         } else {
             summary_ = app::loadString(kCompleted) + u": " + number(shownPercent_) + u"%";
         }

@@ -9,10 +9,11 @@ catch-up ended, so that it serves the legend for the first time as the window's 
 ratio is taken against this one), then again from the window's server after the window (warm);
 and `notmuch new` on the same tree against the gathering of the data server.
 
-    scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] MESSAGES...
+    scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] [--varied] MESSAGES...
 
 FOLDER (default /work/bench-data) keeps each mailbox (mail-N, written by generate_maildir when
-missing) and its gathered store (store-N), so that a rerun spares both. Prints one line per run
+missing) and its gathered store (store-N), so that a rerun spares both; with --varied the mailbox is
+`generate_maildir --varied`'s, mail as varied as a person's (mail-N-varied, store-N-varied). Prints one line per run
 and figure, each with the load average of its minute.
 """
 import argparse
@@ -181,6 +182,20 @@ def rss_mib(pid):
     return 0.0
 
 
+def reset_peak(pid):
+    """Starts the kernel's count of the process's highest resident memory (VmHWM) over from now."""
+    pathlib.Path(f"/proc/{pid}/clear_refs").write_text("5")
+
+
+def peak_mib(pid):
+    """The process's highest resident memory since its start or the last reset_peak, as the kernel
+    keeps it: a sample between two screen reads would miss a peak that lasts less."""
+    for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) / 1024
+    return 0.0
+
+
 def cpu_seconds(pid):
     fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
@@ -246,8 +261,10 @@ def notmuch_new(maildir, folder):
 
 
 class Bench:
-    def __init__(self, build, data, shots=None, under=()):
+    def __init__(self, build, data, shots=None, under=(), varied=False):
         self.build = build
+        self.varied = ["--varied"] if varied else []
+        self.suffix = "-varied" if varied else ""
         self.under = list(under)
         self.data = data
         self.shots = shots
@@ -258,17 +275,17 @@ class Bench:
         self.gathering = gathering_bench
 
     def mailbox(self, messages):
-        maildir = self.data / f"mail-{messages}"
+        maildir = self.data / f"mail-{messages}{self.suffix}"
         if not maildir.exists():
             print(subprocess.run([str(self.build / "platform/mapi/sample/generate_maildir"), "--messages",
-                                  str(messages), str(maildir)], check=True, capture_output=True,
+                                  str(messages), *self.varied, str(maildir)], check=True, capture_output=True,
                                  text=True).stdout.strip(), flush=True)
         return maildir
 
     def store(self, messages, maildir):
         """The gathered store of the mailbox; gathered now when there is none, with the gathering's
         time beside `notmuch new` on the same tree."""
-        folder = self.data / f"store-{messages}"
+        folder = self.data / f"store-{messages}{self.suffix}"
         if (folder / "data" / "orvane.db").exists():
             return folder / "data"
         shutil.rmtree(folder, ignore_errors=True)
@@ -429,17 +446,19 @@ class Bench:
         # The same legend shown again, warm: another person's legend between, then the owner's.
         screen.type(OTHER)
         screen.show()
+        # What the big legend left behind once a small one replaced it.
+        rss_small = rss_mib(orvane)
         screen.type(OWNER)
         cpu_before = cpu_seconds(orvane)
         server_before = cpu_seconds(server)
-        _, settled_warm, _ = screen.show()
+        _, settled_warm, peak_warm = screen.show()
         cpu_warm = cpu_seconds(orvane) - cpu_before
         server_cpu_warm = cpu_seconds(server) - server_before
         port = int(pathlib.Path(user.port_file).read_text().split()[0])
         fetch_first, fetch_all, fetched_rows, parts = Fetch(port, env).legend()
         return {"first": first, "settled": settled, "settled_warm": settled_warm, "fetch_first": fetch_first,
                 "fetch": fetch_all, "rows": fetched_rows, "parts": parts, "rss_before": rss_before,
-                "rss_peak": peak, "cpu": cpu, "cpu_warm": cpu_warm, "server_cpu": server_cpu,
+                "rss_peak": peak, "rss_small": rss_small, "rss_peak_warm": peak_warm, "cpu": cpu, "cpu_warm": cpu_warm, "server_cpu": server_cpu,
                 "server_cpu_warm": server_cpu_warm, "load": minute, "load_after": load()}
 
     @staticmethod
@@ -489,7 +508,7 @@ class Screen:
         """Presses Return and reads the list back until it is still: the first change, the last
         (settled), both in seconds after Return, and the program's peak resident memory meanwhile."""
         before = self.display.pixels(self.rows)
-        peak = rss_mib(self.orvane)
+        reset_peak(self.orvane)
         self.display.press(0xFF0D)  # Return
         start = time.monotonic()
         first = None
@@ -498,14 +517,13 @@ class Screen:
         while True:
             now = time.monotonic()
             current = self.display.pixels(self.rows)
-            peak = max(peak, rss_mib(self.orvane))
             if current != shown:
                 shown = current
                 last_change = now
                 if first is None:
                     first = now - start
             if first is not None and now - last_change > QUIET:
-                return first, last_change - start, peak
+                return first, last_change - start, peak_mib(self.orvane)
             if now - start > PATIENCE:
                 raise RuntimeError("the legend did not settle")
             time.sleep(0.005)
@@ -519,12 +537,14 @@ def main():
     parser.add_argument("--shots", help="a folder for screenshots of the screen before Return and once settled")
     parser.add_argument("--under", default="",
                         help="a command that runs `orvane` (a memory profiler, say: 'heaptrack -o FILE')")
+    parser.add_argument("--varied", action="store_true", help="mail as varied as a person's (generate_maildir --varied)")
     parser.add_argument("messages", nargs="*", type=int, default=[10_000, 100_000, 300_000])
     arguments = parser.parse_args()
     data = pathlib.Path(arguments.data)
     data.mkdir(parents=True, exist_ok=True)
     bench = Bench(pathlib.Path(arguments.build).resolve(), data,
-                  pathlib.Path(arguments.shots) if arguments.shots else None, shlex.split(arguments.under))
+                  pathlib.Path(arguments.shots) if arguments.shots else None, shlex.split(arguments.under),
+                  arguments.varied)
     for messages in arguments.messages:
         maildir = bench.mailbox(messages)
         store = bench.store(messages, maildir)
@@ -537,8 +557,9 @@ def main():
                   f"{1000 * r['fetch_first']:.0f} ms), ratio {r['settled'] / r['fetch']:.2f}; shown again, warm, settled "
                   f"{r['settled_warm']:.2f} s, the first {r['settled'] / r['settled_warm']:.2f} times it (processor time: "
                   f"orvane {r['cpu']:.2f} then {r['cpu_warm']:.2f} s, data server {r['server_cpu']:.2f} then "
-                  f"{r['server_cpu_warm']:.2f} s); orvane {r['rss_before']:.0f} MiB before, peak "
-                  f"{r['rss_peak']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
+                  f"{r['server_cpu_warm']:.2f} s); orvane {r['rss_before']:.0f} MiB before, peak (VmHWM) "
+                  f"{r['rss_peak']:.0f} MiB, {r['rss_small']:.0f} MiB once a small legend replaced it, peak shown "
+                  f"again {r['rss_peak_warm']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
                   flush=True)
 
 

@@ -9,17 +9,19 @@ figure beside its floor in the same run:
 2. the gathering's first progress (the first status that counts its messages) after its start,
    asked for as the wizard's page asks (every 0.1 s until then), and its time estimate against
    the real remaining time when 10 % is done;
-3. the server's resident memory at its peak while gathering, after it and 30 s after it,
+3. the server's resident memory at its peak while gathering (VmHWM), after it and 30 s after it,
    beside the idle server before it;
 4. the processor time of the catch-up at the next start with nothing new and with 100 new
    messages, beside the processor time of the same server starting without a mail agent, and
    split: the crawl's own threads from their start, the runtime's compilers after "ready",
    and every thread's time after "ready" by its name (the legend's warm-up runs then too); and
-   how many messages each read, as the crawl's log counts them by the hundred;
+   how many messages each read, as the crawl's log counts them by the hundred; and the server
+   40 s after a start's catch-up beside an empty store's server as long after its start, with
+   the legend's warm-up's processor time, and the owner's legend then, served first and again;
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
-    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [--varied] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
@@ -39,7 +41,8 @@ runtime writes the archive the measured starts map. With
 down: they are moved (renamed, never copied or edited: the mailboxes' files may be hard links
 shared with other folders) into a folder of the bench's own beside MAILDIR, and moved back at the
 end. A rename sets a file's change time, so the next run's earlier start reads those N again. With
---without-notmuch, 5 is left out (a run for the server's own figures).
+--without-notmuch, 5 is left out (a run for the server's own figures). With --varied, a mailbox
+written here is written by `generate_maildir --varied`: mail as varied as a person's.
 """
 import http.client
 import os
@@ -68,6 +71,9 @@ if ARGS[:1] == ["--removed"]:
 WITH_NOTMUCH = ARGS[:1] != ["--without-notmuch"]
 if not WITH_NOTMUCH:
     ARGS = ARGS[1:]
+# The mailbox's messages as varied as a person's (generate_maildir --varied).
+VARIED = ["--varied"] if ARGS[:1] == ["--varied"] else []
+ARGS = ARGS[len(VARIED):]
 sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
@@ -89,6 +95,11 @@ TICKS = os.sysconf("SC_CLK_TCK")
 CALL_GAP = 0.5
 # The memory a gathering took is given back within this long of its end.
 AFTER_GATHERING = 30
+# The server after a start is measured once this long has passed since its catch-up ended.
+SETTLED_AFTER_START = 40
+WARM_UP_THREAD = "standin-warm-up"
+OWNER = "owner@large.example"
+NEXT_PART = re.compile(rb"<name>HasMoreData</name><value><string>([^<]*)</string>")
 FIRST_POLL = 0.1
 POLL = 1.0
 END_POLL = 0.05
@@ -287,7 +298,6 @@ def gathering(work, config):
     caller.start()
     first_progress = None
     samples = []  # (seconds since start, current, maximum, estimate in seconds)
-    peak = 0.0
     # Where the memory lies at the peak: read again whenever the peak grows by a MiB or more.
     peak_where, peak_where_at, peak_second = "", 0.0, 0.0
     next_wizard_poll = 0.0
@@ -305,13 +315,14 @@ def gathering(work, config):
         resident = server.rss_mib()
         if resident >= peak_where_at + 1:
             peak_where, peak_where_at, peak_second = where_memory(server.pid), resident, now
-        peak = max(peak, resident)
         if prop(server.rpc, "TrollComplete"):
             break
         # The end itself is watched closely: the wizard's once a second would round it up by as much.
         time.sleep(END_POLL)
     total_seconds = time.monotonic() - start
     gathered_load = load()
+    # As the kernel keeps it: the idle server before was smaller, so the highest is the gathering's.
+    peak = peak_mib(server.pid)
     after = server.rss_mib()
     stop.set()
     caller.join()
@@ -351,7 +362,7 @@ def profile_env(work, maildir):
 def gathered_store(work, messages):
     """A data folder whose store holds a generated mailbox of that many messages, gathered whole."""
     maildir = work / "Maildir"
-    print(subprocess.run([str(GENERATE), "--messages", str(messages), str(maildir)], check=True,
+    print(subprocess.run([str(GENERATE), "--messages", str(messages), *VARIED, str(maildir)], check=True,
                          capture_output=True, text=True).stdout.strip(), flush=True)
     data = work / "data"
     server = Server(data, profile_env(work, maildir))
@@ -539,6 +550,59 @@ def put_back(maildir):
     aside.rmdir()
 
 
+def settled_after_start(work, config):
+    """The server 40 s after a start's catch-up ended, when the legend's warm-up has run and given
+    back what it took, beside a server over an empty store as long after its start: resident memory
+    of each, and the warm-up thread's processor time (looked at every few milliseconds, as a
+    thread's time goes with it when it ends)."""
+    def settled(server, wait_for_catch_up):
+        while wait_for_catch_up and ENDED not in server.log():
+            time.sleep(0.05)
+        seen = {}
+        until = time.monotonic() + SETTLED_AFTER_START
+        while time.monotonic() < until:
+            seen.update(thread_cpu_seconds(server.pid))
+            time.sleep(0.01)
+        warm_up = sum(seconds for name, seconds in seen.values() if name == WARM_UP_THREAD)
+        rss, peak = server.rss_mib(), peak_mib(server.pid)
+        # The owner's legend then, the first this server serves, and once more, warm.
+        legends = (legend_seconds(server.port, server.env), legend_seconds(server.port, server.env)) \
+            if wait_for_catch_up else (0.0, 0.0)
+        server.stop()
+        return rss, peak, warm_up, legends
+
+    rss, peak, warm_up, (first, warm) = settled(LaunchedServer(work, config), True)
+    empty = work / "empty"
+    empty.mkdir()
+    empty_rss, empty_peak, _, _ = settled(LaunchedServer(empty, work / "no-mail"), False)
+    print(f"{SETTLED_AFTER_START} s after a start's catch-up: resident {rss:.0f} MiB (peak {peak:.0f} MiB), "
+          f"{rss / empty_rss:.2f} times an empty store's server as long after its start ({empty_rss:.0f} MiB, "
+          f"peak {empty_peak:.0f} MiB); the legend's warm-up took {warm_up:.2f} s of processor time; the owner's "
+          f"legend then, every part, no window: {first:.2f} s, again {warm:.2f} s ({first / warm:.2f} times) "
+          f"(load {load()})")
+
+
+def legend_seconds(port, env):
+    """The owner's whole legend over one kept connection, each answer read but not parsed (the request
+    for the next part picked out of it), so that the client's own cost stays out of the figure."""
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=120)
+    headers = {"Content-Type": "text/xml", **support.secret_headers(port, env)}
+
+    def call(method, *params):
+        body = xmlrpc.client.dumps(params, "VovavAroziRPCInterface." + method).encode()
+        connection.request("POST", "/XMLRPC/RPC", body, headers)
+        return connection.getresponse().read()
+
+    call("setActiveNoun", {"Type": support.MAIL, "Name": OWNER})
+    start = time.monotonic()
+    answer = call("getFullLegendData")
+    while (more := NEXT_PART.search(answer)) and more.group(1):
+        answer = call("getMoreLegendData", more.group(1).decode())
+    seconds = time.monotonic() - start
+    connection.close()
+    return seconds
+
+
 def earlier_start(work, config, maildir):
     """A start that catches up new mail and ends, as a system's last session did: its runtime
     writes the class archive the measured starts map when the kept one was written for other
@@ -567,7 +631,7 @@ def main():
             take_out_new_mail(maildir, EARLIER_MAIL_TAG)
             print(f"the mailbox in {maildir}")
         else:
-            print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), str(maildir)], check=True,
+            print(subprocess.run([str(GENERATE), "--messages", str(MESSAGES), *VARIED, str(maildir)], check=True,
                                  capture_output=True, text=True).stdout.strip())
         profile_env(work, maildir)
         config = work / "config"
@@ -592,6 +656,7 @@ def main():
             if REMOVED:
                 put_aside(maildir, REMOVED)
                 catch_up(work, config, f"{REMOVED} messages removed from the inbox")
+            settled_after_start(work, config)
         finally:
             put_back(maildir)
             take_out_new_mail(maildir)

@@ -4,6 +4,8 @@
 #include "orvane/jni/javaenv/ThreadsafeJNIEnv.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 extern "C" {
 
@@ -23,6 +25,13 @@ JNIEXPORT jlong JNICALL Java_com_vestrel_orvane_Brewhall_getProcessSize(JNIEnv*,
 
 JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_trimNativeHeap(JNIEnv*, jclass) {
     ::malloc_trim(0);
+}
+
+JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_lowerThreadPriority(JNIEnv*, jclass,
+                                                                            jint niceness) {
+    // A thread's nice value is its own on Linux, and the threads it starts take it over. A
+    // value the system refuses leaves the thread as it was: it works on at its priority.
+    static_cast<void>(::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), niceness));
 }
 
 JNIEXPORT jstring JNICALL Java_com_vestrel_orvane_Brewhall_getIpAddresses(JNIEnv* env, jobject) {

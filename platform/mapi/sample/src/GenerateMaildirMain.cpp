@@ -1,8 +1,9 @@
 // generate_maildir DIR: writes the sample mail (a few hundred generated
 // messages, some with attachments) as a Maildir++ tree into DIR, which must
 // not exist yet, so nobody's mail is ever written over.
-// generate_maildir --messages N DIR: the large mailbox of N messages instead
-// (100000 for the full size), with what it wrote on standard output.
+// generate_maildir --messages N [--varied] DIR: the large mailbox of N
+// messages instead (100000 for the full size), with what it wrote on standard
+// output; --varied writes its messages as varied as a person's mail.
 // generate_maildir --new-mail N TAG DIR: N new messages in the inbox of the
 // generated tree DIR, named after TAG.
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 namespace mapi = orvane::platform::mapi;
 
 int usage() {
-    std::fprintf(stderr, "usage: generate_maildir [--messages N] DIR\n"
+    std::fprintf(stderr, "usage: generate_maildir [--messages N [--varied]] DIR\n"
                          "       generate_maildir --new-mail N TAG DIR\n");
     return 2;
 }
@@ -38,7 +39,7 @@ bool positive(const char* text, int& out) {
     return true;
 }
 
-int generate(const fs::path& root, int messages) {
+int generate(const fs::path& root, int messages, bool varied = false) {
     std::error_code error;
     if (fs::exists(root, error) || error) {
         std::fprintf(stderr, "generate_maildir: %s exists already; nothing written\n",
@@ -53,8 +54,9 @@ int generate(const fs::path& root, int messages) {
         if (messages == 0) {
             mapi::generateMaildir(aside, mapi::kSampleMail);
         } else {
-            const mapi::LargeMailboxTotals totals =
-                mapi::generateLargeMailbox(aside, mapi::LargeMailboxShape::scaledTo(messages));
+            mapi::LargeMailboxShape shape = mapi::LargeMailboxShape::scaledTo(messages);
+            shape.varied = varied;
+            const mapi::LargeMailboxTotals totals = mapi::generateLargeMailbox(aside, shape);
             std::printf("%d messages, %d with attachments (%d of 1-8 MB), %ju bytes\n",
                         totals.messages, totals.withAttachments, totals.bigAttachments,
                         totals.bytes);
@@ -81,6 +83,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::strcmp(argv[1], "--messages") == 0 && positive(argv[2], count)) {
         return generate(argv[3], count);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--messages") == 0 && positive(argv[2], count) &&
+        std::strcmp(argv[3], "--varied") == 0) {
+        return generate(argv[4], count, true);
     }
     if (argc == 5 && std::strcmp(argv[1], "--new-mail") == 0 && positive(argv[2], count)) {
         const fs::path root = argv[4];

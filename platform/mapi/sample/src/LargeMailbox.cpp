@@ -1,6 +1,7 @@
 #include "orvane/platform/mapi/sample/LargeMailbox.h"
 
 #include "orvane/platform/mapi/sample/MaildirGenerator.h"
+#include "orvane/platform/mapi/sample/VariedLetters.h"
 
 #include <algorithm>
 #include <array>
@@ -192,6 +193,9 @@ LargeMailboxTotals generateLargeMailbox(const fs::path& root, const LargeMailbox
     LargeMailboxTotals totals;
     std::int64_t receivedIndex = 0;
     std::int64_t otherIndex = 0;
+    VariedLetters varied(shape.senders);
+    // Apart from the default draws, which so stay the same with or without.
+    std::mt19937 variedRandom(31);
     for (int n = 0; n < shape.messages; ++n) {
         const int folder = folders[static_cast<std::size_t>(n)];
         Letter letter;
@@ -203,6 +207,9 @@ LargeMailboxTotals generateLargeMailbox(const fs::path& root, const LargeMailbox
             const int to =
                 1 + static_cast<int>(random() % static_cast<unsigned>(shape.senders - 1));
             letter.to = "\"" + senderName(to) + "\" <" + senderAddress(to) + ">";
+            if (shape.varied) {
+                letter.to = varied.mailbox(to);
+            }
         } else {
             int sender = 0;
             if (!spread(receivedIndex, received, shape.busiestSender)) {
@@ -216,6 +223,9 @@ LargeMailboxTotals generateLargeMailbox(const fs::path& root, const LargeMailbox
             }
             letter.from = senderAddress(sender);
             letter.fromName = senderName(sender);
+            if (shape.varied) {
+                letter.from = varied.mailbox(sender);
+            }
             letter.to = spread(receivedIndex, received, ownerReceived)
                             ? std::string("\"Olga Owner\" <") + kLargeMailboxOwner + ">"
                             : "<list" + std::to_string(n % 7) + "@lists.example>";
@@ -233,7 +243,17 @@ LargeMailboxTotals generateLargeMailbox(const fs::path& root, const LargeMailbox
             ++totals.withAttachments;
             totals.bigAttachments += big ? 1 : 0;
         }
-        const std::string text = messageText(letter, n, random);
+        const std::string text =
+            !shape.varied
+                ? messageText(letter, n, random)
+                : varied.text({.number = n,
+                               .when = letter.when,
+                               .from = folder == kSentFolder ? "Olga Owner <" + letter.from + ">"
+                                                             : letter.from,
+                               .to = letter.to,
+                               .received = folder != kSentFolder,
+                               .attachmentBytes = letter.attachmentBytes},
+                              variedRandom);
         const std::string name =
             std::to_string(letter.when) + ".M" + std::to_string(n) + "P1.large";
         const fs::path& dir = paths[static_cast<std::size_t>(folder)];

@@ -24,9 +24,11 @@ import java.util.concurrent.locks.ReentrantLock;
  * The server's embedded SQLite database: one writing connection, one fair lock over the server's
  * state, and one transaction per server call however many stores the call touches. A gathering's
  * writes share transactions instead (see {@link #gathering}), so that it never holds the lock for
- * longer than one message. A transaction ends (its commit, and the log's copy into the file that
- * may come with it) once the lock is let go, holding the writing connection alone, so that a call
- * that reads the server's state meanwhile does not wait for it; a call that only reads the store
+ * longer than one message. A call takes the writing connection only when it first uses it, and a
+ * transaction ends (its commit, and the log's copy into the file that may come with it) once the
+ * lock is let go, holding the writing connection alone: a call that reads only the server's state
+ * (an agent's property, the tasks' status) waits for no commit, a gathering's batch among them, and
+ * only a call that uses the writing connection meanwhile waits for it; a call that only reads the store
  * reads it on a connection of its own (see {@link #read}), as it was last committed, and waits
  * for neither. Without a folder the database lives in memory and is gone when the server stops;
  * with one it is FOLDER/orvane.db in WAL mode, and a file that cannot be read is moved aside
@@ -110,8 +112,9 @@ final class Database implements AutoCloseable {
      */
     private final ReentrantLock lock = new ReentrantLock(true);
     /**
-     * The writing connection's, and what is kept of its transaction: held with the lock while a
-     * call works, and alone while the transaction ends. Taken after the lock, never before it.
+     * The writing connection's, and what is kept of its transaction: taken by a call when it first
+     * uses the connection and held with the lock until its work ends, then alone while the
+     * transaction ends. Taken after the lock, never before it.
      */
     private final ReentrantLock writer = new ReentrantLock(true);
     /**
@@ -132,6 +135,8 @@ final class Database implements AutoCloseable {
     /** True when the schema was created by this open: there is nothing stored yet. */
     private final boolean created;
     private int depth;
+    /** The outermost call under way that took the writing connection, or null; under the lock. */
+    private CallOnWriter onWriter;
     /** The thread whose calls are units of a shared transaction, or null. */
     private volatile Thread gatherer;
     /** Finished units of the gatherer not committed yet, and when the first of them finished. */
@@ -243,56 +248,84 @@ final class Database implements AutoCloseable {
     }
 
     private <T> T locked(Work<T> work) throws ServerFault {
-        boolean stateHeld = true;
         lock.lock();
-        writer.lock();
+        boolean stateHeld = true;
+        boolean outer = depth == 0;
+        ++depth;
+        boolean done = false;
         try {
-            boolean outer = depth == 0;
-            boolean unit = outer && gatherer == Thread.currentThread();
-            // Amid the gatherer's finished units this call is undone alone when it fails, and
-            // commits them only when it wrote: a call that reads waits for no commit.
-            boolean amid = outer && !unit && pendingUnits > 0;
-            if (unit || amid) {
-                savepoint();
-            }
-            long writesBefore = writes;
-            ++depth;
-            boolean done = false;
-            try {
-                T result = work.run();
-                done = true;
-                return result;
-            } catch (SQLException e) {
+            T result = work.run();
+            done = true;
+            return result;
+        } catch (SQLException e) {
+            if (writer.isHeldByCurrentThread()) {
                 statementFailed = true;
                 if (wrote) {
                     cannotWrite = e.getMessage();
                 }
-                throw new Failure(e);
-            } finally {
-                --depth;
-                if (depth == 0) {
-                    // The transaction ends on the writing connection alone: a call that reads
-                    // the state meanwhile waits for no commit, nor the log's copy after one.
-                    lock.unlock();
-                    stateHeld = false;
-                    try {
-                        if (unit) {
-                            finishUnit(done);
-                        } else if (amid) {
-                            finishAmid(done, writes != writesBefore);
-                        } else {
-                            finish(done);
-                        }
-                    } finally {
-                        if (statementFailed) {
-                            dropStatements();
-                        }
-                    }
+            }
+            throw new Failure(e);
+        } finally {
+            --depth;
+            if (outer) {
+                CallOnWriter held = onWriter;
+                onWriter = null;
+                // The transaction ends on the writing connection alone: a call that reads the
+                // state meanwhile waits for no commit, nor the log's copy after one.
+                lock.unlock();
+                stateHeld = false;
+                if (held != null) {
+                    endOnWriter(held, done);
                 }
             }
-        } finally {
             if (stateHeld) {
                 lock.unlock();
+            }
+        }
+    }
+
+    /**
+     * What a call that took the writing connection began with; the writer's end of the call
+     * reads it after the lock is let go.
+     */
+    private record CallOnWriter(boolean unit, boolean amid, long writesBefore) {}
+
+    /**
+     * Takes the writing connection for the call under way, the first time it uses it: a call that
+     * never uses it (an agent's property, the tasks' status) waits for no transaction's end, the
+     * gatherer's batch commit among them. Amid the gatherer's finished units the call is undone
+     * alone when it fails, and commits them only when it wrote.
+     */
+    private void takeWriter() {
+        if (writer.isHeldByCurrentThread() || !lock.isHeldByCurrentThread() || depth == 0) {
+            return;
+        }
+        writer.lock();
+        boolean unit = gatherer == Thread.currentThread();
+        boolean amid = !unit && pendingUnits > 0;
+        try {
+            if (unit || amid) {
+                savepoint();
+            }
+        } catch (RuntimeException e) {
+            writer.unlock();
+            throw e;
+        }
+        onWriter = new CallOnWriter(unit, amid, writes);
+    }
+
+    private void endOnWriter(CallOnWriter call, boolean done) {
+        try {
+            if (call.unit()) {
+                finishUnit(done);
+            } else if (call.amid()) {
+                finishAmid(done, writes != call.writesBefore());
+            } else {
+                finish(done);
+            }
+        } finally {
+            if (statementFailed) {
+                dropStatements();
             }
             writer.unlock();
         }
@@ -421,6 +454,8 @@ final class Database implements AutoCloseable {
      * message as it is read thus takes the lock message by message, yet commits a batch at once.
      */
     <T> T gathering(Callable<T> work) throws Exception {
+        // Before the log's copier starts, which takes the priority over; the crawl's readers too.
+        BackgroundPriority.lowerThisThread(BackgroundPriority.GATHERING);
         gatherer = Thread.currentThread();
         startCheckpointer();
         try {
@@ -495,6 +530,7 @@ final class Database implements AutoCloseable {
         if (r != null) {
             return r.statement(sql);
         }
+        takeWriter();
         PreparedStatement s = statements.get(sql);
         if (s == null) {
             s = connection.prepareStatement(sql);
@@ -539,7 +575,10 @@ final class Database implements AutoCloseable {
      * Changes since the database opened that no gatherer's kept unit made (see otherChanges);
      * the caller holds the lock.
      */
-    long otherChanges() { return otherChanges; }
+    long otherChanges() {
+        takeWriter();
+        return otherChanges;
+    }
 
     /** How many writes the gatherer's units made so far; for the gatherer's own thread. */
     long gatheredWrites() { return gatheredWrites; }

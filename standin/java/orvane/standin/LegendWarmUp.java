@@ -1,6 +1,9 @@
 package orvane.standin;
 
+import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.LinkedHashMap;
 import java.util.Map;
 
@@ -23,6 +26,11 @@ final class LegendWarmUp implements Runnable {
     static final int PARTS = 1000;
     /** The latest relations whose most related noun it takes, the owner of a mailbox as a rule. */
     static final int LATEST_RELATIONS = 2000;
+    /**
+     * The processor time it may take, the compilers' aside: what it saves the first legend is
+     * worth no more, and a slow machine stops it before its parts are all served.
+     */
+    static final long PROCESSOR_NANOS = 1_000_000_000L;
 
     private final ServerState state;
     private final int parts;
@@ -33,9 +41,19 @@ final class LegendWarmUp implements Runnable {
         this.parts = parts;
     }
 
-    /** Runs it on a thread of its own that does not keep the server from ending. */
+    /**
+     * Runs it on a thread of its own that does not keep the server from ending, at the lowest
+     * priority, and gives back the memory it took once it ends.
+     */
     static void start(ServerState state) {
-        Thread t = new Thread(new LegendWarmUp(state, PARTS), "standin-warm-up");
+        LegendWarmUp warmUp = new LegendWarmUp(state, PARTS);
+        Thread t = new Thread(() -> {
+            BackgroundPriority.lowerThisThread(BackgroundPriority.LOWEST);
+            warmUp.run();
+            if (warmUp.served() > 0) {
+                MemoryRelease.afterWarmUp(state.db);
+            }
+        }, "standin-warm-up");
         t.setDaemon(true);
         t.start();
     }
@@ -69,6 +87,7 @@ final class LegendWarmUp implements Runnable {
         if (noun == null) {
             return;
         }
+        long processorStart = processorNanos();
         LegendBuilder own = real.twin();
         // Written into room taken as a call's answer takes it, from a budget of its own.
         MemoryBudget budget = new MemoryBudget(HttpEndpoint.MAX_ANSWER_BYTES);
@@ -83,7 +102,7 @@ final class LegendWarmUp implements Runnable {
                     XmlRpcCodec.writeResponse(answer, room);
                 }
                 ++served;
-                if (served >= parts || real.asked()) {
+                if (served >= parts || real.asked() || processorNanos() - processorStart > PROCESSOR_NANOS) {
                     return;
                 }
                 String next = (String) part.get("HasMoreData");
@@ -94,6 +113,19 @@ final class LegendWarmUp implements Runnable {
                 String asked = requestIn(XmlRpcCodec.parseCall(moreCall(next)));
                 part = state.db.read(() -> own.morePart(asked));
             }
+        }
+    }
+
+    /**
+     * The processor time this thread took so far, from the kernel's count (the runtime's own
+     * would load its management classes for good); 0 where the system does not tell.
+     */
+    private static long processorNanos() {
+        try {
+            String line = Files.readString(Path.of("/proc/thread-self/schedstat"), StandardCharsets.US_ASCII);
+            return Long.parseLong(line.substring(0, line.indexOf(' ')));
+        } catch (IOException | RuntimeException e) {
+            return 0;
         }
     }
 

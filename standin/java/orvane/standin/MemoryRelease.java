@@ -98,6 +98,15 @@ final class MemoryRelease {
         System.gc();
     }
 
+    /**
+     * After the legend's warm-up: the nouns it built are garbage that grew the heap, and its
+     * reading connections' caches and the compilers' arenas filled the C heap.
+     */
+    static void afterWarmUp(Database db) {
+        db.releaseMemory();
+        giveBack("the legend's warm-up");
+    }
+
     /** Gives the memory back, and says in the log how much, after what is named. */
     static void giveBack(String after) {
         long heap = Runtime.getRuntime().totalMemory();

@@ -13,4 +13,10 @@ public final class Brewhall {
      * store and the runtime freed stays with the process otherwise.
      */
     public static native void trimNativeHeap();
+
+    /**
+     * Gives the calling thread a higher nice value, which the threads it starts inherit; the
+     * runtime's own thread priorities do nothing on Linux.
+     */
+    public static native void lowerThreadPriority(int niceness);
 }

@@ -2,6 +2,8 @@ package orvane.standin;
 
 import java.lang.management.GarbageCollectorMXBean;
 import java.lang.management.ManagementFactory;
+import java.lang.reflect.Field;
+import java.lang.reflect.Proxy;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -33,7 +35,8 @@ public final class GatheringStoreTest {
                              GatheringStoreTest::theHeapIsCollectedPastItsBoundButNotAgainAtEveryUnit,
                              GatheringStoreTest::anEndTheStoreRefusesIsStoredByALaterPollAndNotLost,
                              GatheringStoreTest::aReadAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen,
-                             GatheringStoreTest::theLegendAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen};
+                             GatheringStoreTest::theLegendAnswersWhileTheGatheringsWriterHoldsItsTransactionOpen,
+                             GatheringStoreTest::cheapCallsAnswerWhileTheGatheringsWriterCommitsItsBatch};
         for (StoreTest test : tests) {
             Path folder = Files.createTempDirectory("gathering-store");
             try {
@@ -100,10 +103,10 @@ public final class GatheringStoreTest {
             nouns.gathering(() -> {
                 nouns.addMessage(message(4), false, List.of(sender("ann")));
                 db.call(() -> {
-                    String first = answerBesideTheWriter(dispatcher, legendCall("getFullLegendData", ""));
+                    String first = answerBesideTheWriter(dispatcher, interfaceCall("getFullLegendData"));
                     Matcher next = Pattern.compile("<name>HasMoreData</name><value><string>([^<]+)<").matcher(first);
                     check(next.find(), "the first part hands out the next: " + first);
-                    String more = answerBesideTheWriter(dispatcher, legendCall("getMoreLegendData", next.group(1)));
+                    String more = answerBesideTheWriter(dispatcher, interfaceCall("getMoreLegendData", "<string>" + next.group(1) + "</string>"));
                     String legend = first + more;
                     check(legend.contains(messageUrl(1)) && legend.contains(messageUrl(3)) && !legend.contains(messageUrl(4)),
                           "the legend is read as committed, not from the open transaction: " + legend);
@@ -114,12 +117,87 @@ public final class GatheringStoreTest {
         }
     }
 
-    private static byte[] legendCall(String method, String request) {
-        String params = request.isEmpty() ? "" : "<param><value><string>" + request + "</string></value></param>";
+    /**
+     * The owner's cheap calls (an agent's property, the tasks' status, a stored noun) answer while
+     * the gathering's writer commits its batch, holding the writing connection meanwhile: none of
+     * them uses that connection, so none waits for it.
+     */
+    private static void cheapCallsAnswerWhileTheGatheringsWriterCommitsItsBatch(Path folder) throws Exception {
+        try (Database db = Database.open(folder)) {
+            ServerState state = new ServerState(db, new RecordingDelivery(), Seed.fromStruct(Map.of()), false);
+            Dispatcher dispatcher = new Dispatcher(state, new VovavAroziMethods(state, null, () -> {}), null);
+            NounStore nouns = state.nouns;
+            nouns.addMessage(message(1), false, List.of(sender("ann")));
+            String stored = "<struct><member><name>URL</name><value><string>" + messageUrl(1)
+                            + "</string></value></member></struct>";
+            byte[][] calls = {
+                interfaceCall("getAgentProperty", "<string>" + Seed.EMAIL_AGENT + "</string>",
+                              "<string>" + Agent.TROLL_COMPLETE + "</string>"),
+                interfaceCall("getStatus"), interfaceCall("getNoun", stored)};
+            List<String> answers = new ArrayList<>();
+            boolean[] batchDone = {false};
+            RuntimeException[] failure = {null};
+            onCommits(db, () -> {
+                if (!batchDone[0]) {
+                    return;
+                }
+                batchDone[0] = false;
+                try {
+                    for (byte[] call : calls) {
+                        answers.add(answerBesideTheWriter(dispatcher, call));
+                    }
+                } catch (RuntimeException e) {
+                    failure[0] = e;
+                }
+            });
+            nouns.gathering(() -> {
+                nouns.addMessage(message(2), false, List.of(sender("bob")));
+                batchDone[0] = true;
+                return null;
+            });
+            if (failure[0] != null) {
+                throw failure[0];
+            }
+            check(answers.size() == calls.length, "the cheap calls were made while the batch committed: " + answers);
+            for (String answer : answers) {
+                check(answer.contains("<name>success</name>"), "a cheap call succeeds beside the commit: " + answer);
+            }
+            check(answers.get(2).contains(messageUrl(1)), "the stored noun is read as committed: " + answers.get(2));
+        }
+    }
+
+    /**
+     * Runs action at each commit of the store's writing connection, on the committing thread while
+     * the commit is under way (the driver's commit listener).
+     */
+    private static void onCommits(Database db, Runnable action) throws Exception {
+        Field field = Database.class.getDeclaredField("connection");
+        field.setAccessible(true);
+        Object connection = field.get(db);
+        Class<?> listener = Class.forName("org.sqlite.SQLiteCommitListener");
+        Object identity = new Object();
+        Object proxy = Proxy.newProxyInstance(listener.getClassLoader(), new Class<?>[] {listener}, (self, method, args) -> {
+            if (method.getDeclaringClass() == Object.class) {
+                return method.invoke(identity, args);
+            }
+            if (method.getName().equals("onCommit")) {
+                action.run();
+            }
+            return null;
+        });
+        connection.getClass().getMethod("addCommitListener", listener).invoke(connection, proxy);
+    }
+
+    private static byte[] interfaceCall(String method, String... values) {
+        StringBuilder params = new StringBuilder();
+        for (String value : values) {
+            params.append("<param><value>").append(value).append("</value></param>");
+        }
         return ("<?xml version=\"1.0\"?><methodCall><methodName>" + Dispatcher.INTERFACE_PREFIX + method
                 + "</methodName><params>" + params + "</params></methodCall>")
             .getBytes(StandardCharsets.UTF_8);
     }
+
 
     /** The answer to a call made on another thread while this one holds the store. */
     private static String answerBesideTheWriter(Dispatcher dispatcher, byte[] call) {

@@ -21,6 +21,12 @@ JNIEXPORT jlong JNICALL Java_com_vestrel_orvane_Brewhall_getProcessSize(JNIEnv* 
 // allocator keeps what the libraries of the server freed for reuse.
 JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_trimNativeHeap(JNIEnv* env, jclass type);
 
+// Gives the calling thread the nice value niceness (a higher one only, for an
+// unprivileged process), which the threads it starts from then on inherit.
+JNIEXPORT void JNICALL Java_com_vestrel_orvane_Brewhall_lowerThreadPriority(JNIEnv* env,
+                                                                            jclass type,
+                                                                            jint niceness);
+
 // The host's IPv4 addresses, dotted, separated by single blanks, at most 299
 // characters; empty when none can be had; null only on an unexpected failure.
 JNIEXPORT jstring JNICALL Java_com_vestrel_orvane_Brewhall_getIpAddresses(JNIEnv* env,

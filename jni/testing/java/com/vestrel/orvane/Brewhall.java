@@ -13,4 +13,5 @@ public class Brewhall {
     public native long getProcessSize();
     public native String getIpAddresses();
     public static native void trimNativeHeap();
+    public static native void lowerThreadPriority(int niceness);
 }

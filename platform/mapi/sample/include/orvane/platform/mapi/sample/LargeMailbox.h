@@ -23,6 +23,9 @@ struct LargeMailboxShape {
     int bigAttachments = 142;
     // Of every 1,000 messages, how many carry the owner's address.
     int ownerPerMille = 862;
+    // The messages' text as varied as a person's mail (VariedLetters.h):
+    // the same folders, dates, senders and attachment sizes as without.
+    bool varied = false;
 
     // The shape above at another number of messages, every count in
     // proportion (at least one sender besides the busiest).

@@ -161,8 +161,7 @@ running_orvane() {
 already=$(running_orvane)
 if [ -n "$already" ]; then
     echo "Orvane already runs (process $already); its window comes to the front."
-    "$build/orvane" || true
-    exit 0
+    exec "$build/orvane"
 fi
 
 # The install step: record the machine's Java runtimes where startup looks

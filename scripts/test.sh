@@ -4,11 +4,26 @@
 # ThreadSanitizer, then every fuzz target briefly, two per core at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd -P)
+
+# Everything is built and tested in build/: a user who cannot write there (a
+# tree another user owns) is told whose it is, before anything starts.
+writable=$root
+for folder in build build/default; do
+    [ ! -e "$folder" ] || writable=$root/$folder
+done
+if [ ! -w "$writable" ]; then
+    echo "scripts/test.sh builds and tests in $root/build; $writable is $(stat -c %U "$writable")'s," \
+        "not yours: run it as that user, or in a copy of the tree of your own (git clone $root)." >&2
+    exit 1
+fi
 scripts/setup.sh
 
 jobs=$(nproc)
 # Every C and C++ file of the tree is as clang-format (.clang-format) leaves it.
-git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
+# git reads the file list of a tree another user owns only when told the
+# tree is safe; this run builds and runs the tree's own code anyway.
+git -c safe.directory="$root" ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
     xargs -0 -P "$jobs" -n 50 clang-format --dry-run --Werror
 
 # A suite spends most of its time waiting on windows, servers and child

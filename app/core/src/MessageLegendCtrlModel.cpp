@@ -33,10 +33,12 @@ void MessageLegendCtrlModel::fitPreview(DMUI_CMessageData& item, Rect rect) cons
     const int length = static_cast<int>(text.size());
     const std::int32_t size = item.size();
     int limit = size >= kDigestSize ? size : length;
-    if (size >= kDigestSize && !item.fullTextLoaded) {
+    // The digest of a longer message: it is cut even where it fits its lines.
+    const bool goesOn = size >= kDigestSize && !item.fullTextLoaded;
+    if (goesOn) {
         limit = 5000;
     }
-    if (fitter().fitTextToLines(text, rect) < limit) {
+    if (fitter().fitTextToLines(text, rect, goesOn) < limit) {
         item.truncated = true;
     }
     item.setDisplayText(std::move(text));

@@ -92,7 +92,7 @@ void TextFitter::fitWithEllipsis(std::u16string& text, int width) const {
     text += kEllipsis;
 }
 
-int TextFitter::fitTextToLines(std::u16string& text, Rect& rect) const {
+int TextFitter::fitTextToLines(std::u16string& text, Rect& rect, bool goesOn) const {
     const int ellipsisWidth = measurer_.textWidth(kEllipsis);
     const std::u16string whole = text;
     if (rect.height() < lineHeight_) {
@@ -104,18 +104,35 @@ int TextFitter::fitTextToLines(std::u16string& text, Rect& rect) const {
     }
     const Point probe{rect.width() - half - ellipsisWidth,
                       std::max(0, rect.height() - lineHeight_)};
-    const int n = charFromPos(shownPart(whole), rect.width(), probe);
-    text = whole.substr(0, n);
-    if (text.size() < whole.size()) {
-        if (!isSeparator(whole[n])) {
-            const std::size_t space = text.rfind(u' ');
-            if (space != std::u16string::npos && space != 0) {
-                text.resize(space);
-            }
-        }
-        text += kEllipsis;
+    const std::u16string_view shown = shownPart(whole);
+    const Place place = placeOnLines(shown, measurer_.wrapLines(shown, rect.width()), probe);
+    const auto n = static_cast<std::size_t>(place.index);
+    const bool cut = n < whole.size();
+    if (!cut && !goesOn) {
+        return place.index;
     }
-    return n;
+    std::u16string_view kept = std::u16string_view(whole).substr(0, n);
+    if (cut && !isSeparator(whole[n])) {
+        // Back to the last space of the last line shown; a line without one
+        // (one long word, or a script written without spaces) is cut where
+        // the dots begin.
+        const std::size_t space = kept.rfind(u' ');
+        if (space != std::u16string_view::npos && space != 0 &&
+            space >= static_cast<std::size_t>(place.lineStart)) {
+            kept = kept.substr(0, space);
+        }
+    }
+    if (!cut) {
+        // The text that goes on beyond what the row holds ends in the dots
+        // on its last line, not after its line breaks.
+        while (!kept.empty() && (kept.back() == u' ' || kept.back() == u'\t' ||
+                                 kept.back() == u'\r' || kept.back() == u'\n')) {
+            kept.remove_suffix(1);
+        }
+    }
+    text = kept;
+    text += kEllipsis;
+    return place.index;
 }
 
 int TextFitter::measureTextHeight(std::u16string_view text, const Rect& rect) const {
@@ -127,9 +144,13 @@ int TextFitter::measureTextHeight(std::u16string_view text, const Rect& rect) co
 
 int TextFitter::charFromPos(std::u16string_view text, int width, Point p) const {
     text = shownPart(text);
-    const auto lines = measurer_.wrapLines(text, width);
+    return placeOnLines(text, measurer_.wrapLines(text, width), p).index;
+}
+
+TextFitter::Place TextFitter::placeOnLines(std::u16string_view text,
+                                           const std::vector<TextLine>& lines, Point p) const {
     if (lines.empty()) {
-        return 0;
+        return {};
     }
     const int spacing = std::max(1, measurer_.lineSpacing());
     const auto index = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, p.y) / spacing),
@@ -148,7 +169,7 @@ int TextFitter::charFromPos(std::u16string_view text, int width, Point p) const 
             low = middle + 1;
         }
     }
-    return line.start + low;
+    return {line.start + low, line.start};
 }
 
 } // namespace orvane::app

@@ -185,8 +185,10 @@ TEST_F(MessageDrawingTest, CollapsedRowsShowThreeLinesAndTheIndicatorWhenCut) {
     EXPECT_FALSE(fits->truncated);
     EXPECT_TRUE(cut->truncated);
     EXPECT_EQ(cut->getDisplayText(), u"one\r\ntwo\r\nthree...");
-    // 300 characters are more than the digest: more text exists.
+    // 300 characters are more than the digest: more text exists, and the
+    // row says so where the digest ends.
     EXPECT_TRUE(big->truncated);
+    EXPECT_EQ(big->getDisplayText(), u"fits too...");
 
     const auto indicators = [&](int row) {
         int count = 0;

@@ -172,29 +172,40 @@ TEST(TextFitterCutTest, ALongBodyIsWrappedNoFurtherThanARowShows) {
     EXPECT_LE(measurer.widthCalls, 40);
 }
 
+// A cut text ends in dots, after the last whole word of its last line; so
+// does a text that fits but is the start of a longer one.
 TEST_F(TextFitterTest, LinesAreCutAfterTheLastWholeWord) {
     // 20 characters a line; three lines of 46 pixels.
     const int width = 20 * kChar;
+    const std::u16string run(70, u'c');
     const struct {
         std::u16string text;
+        bool goesOn;
         std::u16string fitted;
         int fits;
     } cases[] = {
-        {u"short", u"short", 5},
+        {u"short", false, u"short", 5},
+        {u"short", true, u"short...", 5},
+        // The dots follow the last word, not the line breaks after it.
+        {u"short line\r\n", true, u"short line...", 12},
         // The third line ends at a space before the dots' room: kept whole.
-        {u"one two three four five six seven eight nine ten eleven twelve thirteen",
+        {u"one two three four five six seven eight nine ten eleven twelve thirteen", false,
          u"one two three four five six seven eight nine ten eleven...", 55},
         // The cut falls inside a word: back to the last space.
-        {u"aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaa: more",
+        {u"aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaa: more", false,
          u"aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaa:...", 57},
         // The cut falls on a colon: nothing more is taken away.
-        {u"aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaa: more",
+        {u"aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaa: more", false,
          u"aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaaaaaaa aaaaaaaaaaaaaaa...", 57},
+        // A last line without a space, as a script written without spaces
+        // has it: cut where the dots begin, not back on an earlier line.
+        {u"ab " + run, false, u"ab " + run.substr(0, 35) + u"...", 38},
+        {u"ab " + run, true, u"ab " + run.substr(0, 35) + u"...", 38},
     };
     for (const auto& c : cases) {
         std::u16string text = c.text;
         Rect rect{0, 0, width, 46};
-        EXPECT_EQ(fitter.fitTextToLines(text, rect), c.fits)
+        EXPECT_EQ(fitter.fitTextToLines(text, rect, c.goesOn), c.fits)
             << std::string(c.text.begin(), c.text.end());
         EXPECT_EQ(text, c.fitted);
     }

@@ -1,6 +1,6 @@
 // orvane as a user starts it: a second copy hands its document to the first
-// and ends, two copies started together leave one, and a running copy ends
-// cleanly with the program's exit code.
+// and ends with success, two copies started together leave one, and a
+// running copy ends cleanly with the program's exit code.
 
 #include "AppFakes.h"
 #include "ClosedPort.h"
@@ -91,7 +91,7 @@ TEST_F(OrvaneProgramTest, ASecondCopyHandsItsDocumentOverAndEnds) {
     Process second = start({document.string()});
     const auto ended = waitWhileServing(second);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(*ended, (ExitStatus{false, 1}));
+    EXPECT_EQ(*ended, (ExitStatus{false, 0})) << "it did what it was started for";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !documents.opened.empty(); }, 20000));
     EXPECT_EQ(documents.opened, std::vector<std::u16string>{
                                     QString::fromStdString(document.string()).toStdU16String()});
@@ -105,7 +105,9 @@ TEST_F(OrvaneProgramTest, ASecondCopyWithoutADocumentOnlyRaisesTheFirst) {
     frame_->showMinimized();
 
     Process second = start({});
-    ASSERT_TRUE(waitWhileServing(second));
+    const auto ended = waitWhileServing(second);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*ended, (ExitStatus{false, 0})) << "it did what it was started for";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame_->isMinimized(); }, 20000));
     EXPECT_TRUE(documents.opened.empty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
@@ -132,7 +134,7 @@ TEST_F(OrvaneProgramTest, TwoCopiesStartedTogetherLeaveOneThatEndsCleanly) {
         << "neither copy ended";
     ASSERT_TRUE(oneEnded.has_value() != twoEnded.has_value()) << "exactly one copy ended";
     Process& survivor = oneEnded ? two : one;
-    EXPECT_EQ(oneEnded ? *oneEnded : *twoEnded, (ExitStatus{false, 1}));
+    EXPECT_EQ(oneEnded ? *oneEnded : *twoEnded, (ExitStatus{false, 0}));
     EXPECT_EQ(survivor.waitUntilIdle(kDeadline), IdleResult::idle);
     EXPECT_FALSE(survivor.waitFor(300ms)) << "the first copy keeps running";
 

@@ -77,7 +77,10 @@ int CActiveWindowApp::run(const QStringList& arguments) {
     if (initInstance(arguments)) {
         QApplication::exec();
     }
-    return exitInstance();
+    const int code = exitInstance();
+    // A second copy that brought the first to the front did what it was
+    // started for.
+    return std::exchange(handedOver_, false) ? kHandedOverExitCode : code;
 }
 
 bool CActiveWindowApp::initInstance(const QStringList& arguments) {
@@ -85,7 +88,7 @@ bool CActiveWindowApp::initInstance(const QStringList& arguments) {
     const auto locked =
         options_.lockFolder.empty() ? lock_.acquire() : lock_.acquire(options_.lockFolder);
     if (locked == SingleInstanceLock::Result::heldByOther) {
-        activatePreviousInstance(documentPath);
+        handedOver_ = activatePreviousInstance(documentPath);
         return false;
     }
     if (locked == SingleInstanceLock::Result::failed) {

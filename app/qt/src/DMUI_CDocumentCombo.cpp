@@ -154,6 +154,10 @@ void DMUI_CDocumentCombo::showHistory() {
     }
     setCurrentIndex(history_.selected());
     setEditText(toQString(shownPart(history_.editText())));
+    // A name longer than the field is shown from its beginning, where a
+    // person reads it; the field would otherwise keep the cursor, and the
+    // view, at its end.
+    lineEdit()->setCursorPosition(0);
     if (iconAction_ != nullptr) {
         const QPixmap icon = iconFor(history_.shownNoun());
         iconAction_->setIcon(icon.isNull() ? QIcon() : QIcon(icon));

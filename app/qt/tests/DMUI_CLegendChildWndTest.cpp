@@ -60,6 +60,14 @@ protected:
         EXPECT_EQ(widget->pane().displayLegendData(), nullptr);
         return widget;
     }
+    // The message pane with one message alone.
+    std::unique_ptr<DMUI_CLegendChildWnd>
+    showOneMessage(std::u16string_view subject, std::u16string_view text, std::int64_t size) {
+        BaseNoun::releaseAll(frame.first.lists[kMessageLegend].nouns());
+        return show<MessageChildWndModel>(
+            frame.first.lists[kMessageLegend],
+            {makeMessage(subject, u"ann", {2020, 1, 1, 9, 0, 0}, text, size)});
+    }
     static QWidget* rows(DMUI_CLegendChildWnd& widget) { return widget.listWidget()->viewport(); }
     static QImage picture(DMUI_CLegendChildWnd& widget) {
         return rows(widget)->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -436,10 +444,7 @@ TEST_F(DMUI_CLegendChildWndTest, CollapsedTextBreaksBetweenWordsAsItWasMeasured)
     };
     const QtTextMeasurer measurer(DMUI_CLegendListCtrl::listFont());
     for (const auto& c : cases) {
-        BaseNoun::releaseAll(frame.first.lists[kMessageLegend].nouns());
-        auto widget = show<MessageChildWndModel>(
-            frame.first.lists[kMessageLegend],
-            {makeMessage(u"Plans", u"ann", {2020, 1, 1, 9, 0, 0}, c.text, 10)});
+        auto widget = showOneMessage(u"Plans", c.text, 10);
         LegendListCtrlModel& list = *widget->pane().list();
         const RowPaint paint = list.paintRow(0);
         const PaintStep* wrapped = stepOf(paint, PaintStep::Kind::wrappedText);
@@ -494,6 +499,72 @@ TEST_F(DMUI_CLegendChildWndTest, CollapsedTextBreaksBetweenWordsAsItWasMeasured)
         }
         testing::saveScreenshot(*widget,
                                 QStringLiteral("message-pane-text-%1").arg(QLatin1String(c.name)));
+    }
+}
+
+// The text of a message that goes on beyond its digest ends in dots on the
+// row's last line, in any script: a digest of 253 characters that overflows
+// three lines, and a shorter one that fits them (as a digest cut at 253
+// bytes did, 136 Cyrillic or 84 CJK characters).
+TEST_F(DMUI_CLegendChildWndTest, APreviewCutShortEndsInDotsInAnyScript) {
+    const auto repeated = [](std::u16string_view sentence, std::size_t length) {
+        std::u16string text;
+        while (text.size() < length) {
+            text += sentence;
+        }
+        return text.substr(0, length);
+    };
+    const std::u16string cyrillic =
+        repeated(u"Добрый день! Пожалуйста, принесите завтра на совещание отчёт о продажах за "
+                 u"прошлый квартал и список вопросов к поставщикам. ",
+                 253);
+    const std::u16string cjk =
+        repeated(u"明日の会議には先月の売上報告書と取引先への質問リストをお持ちください。"
+                 u"よろしくお願いいたします。",
+                 253);
+    const struct {
+        const char* name;
+        std::u16string digest;
+    } cases[] = {
+        {"cyrillic", cyrillic},
+        {"cyrillic-fits", cyrillic.substr(0, 136)},
+        {"cjk", cjk},
+        {"cjk-fits", cjk.substr(0, 84)},
+    };
+    const QtTextMeasurer measurer(DMUI_CLegendListCtrl::listFont());
+    for (const auto& c : cases) {
+        auto widget = showOneMessage(u"Отчёт 報告", c.digest, 2000);
+        widget->resize(638, 300);
+        QApplication::processEvents();
+        LegendListCtrlModel& list = *widget->pane().list();
+        const RowPaint paint = list.paintRow(0);
+        const PaintStep* wrapped = stepOf(paint, PaintStep::Kind::wrappedText);
+        ASSERT_NE(wrapped, nullptr) << c.name;
+        const std::u16string shown = wrapped->text;
+        ASSERT_GT(shown.size(), 3u) << c.name;
+        EXPECT_EQ(shown.substr(shown.size() - 3), u"...") << c.name;
+        EXPECT_EQ(c.digest.substr(0, shown.size() - 3), shown.substr(0, shown.size() - 3))
+            << c.name << ": the row shows the digest's start";
+        EXPECT_TRUE(static_cast<DMUI_CMessageData*>(list.itemAt(0))->truncated) << c.name;
+        const Rect box = wrapped->rect;
+        const std::vector<TextLine> lines = measurer.wrapLines(shown, box.width());
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_LE(lines.size(), 3u) << c.name << ": the dots stay in the row's three lines";
+
+        // The last line is drawn as far as its dots.
+        const QImage image = picture(*widget);
+        const QColor base = widget->listWidget()->palette().color(QPalette::Base);
+        const TextLine last = lines.back();
+        const int top = box.top + static_cast<int>(lines.size() - 1) * measurer.lineSpacing();
+        const int end = box.left + measurer.textWidth(std::u16string_view(shown).substr(
+                                       static_cast<std::size_t>(last.start),
+                                       static_cast<std::size_t>(last.length)));
+        EXPECT_NEAR(
+            rightmostInk(image, box.left, box.right + 1, top, top + measurer.lineSpacing(), base),
+            end, 2)
+            << c.name;
+        testing::saveScreenshot(*widget,
+                                QStringLiteral("message-pane-cut-%1").arg(QLatin1String(c.name)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "orvane/app/qt/DMUI_CStatusBar.h"
 #include "orvane/app/qt/ListImages.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -181,6 +182,36 @@ TEST_F(ComboTest, ChoosingAnEntryActivatesItWithoutReordering) {
     EXPECT_EQ(combo.itemText(0), "c.txt");
     EXPECT_EQ(combo.itemText(2), "a.txt");
     EXPECT_EQ(combo.currentIndex(), 2);
+}
+
+// A name longer than the box, as a subject of 30,008 characters is, is
+// shown from its beginning: the box looks as it does with the name's start
+// alone, whether the name is remembered or only shown.
+TEST_F(ComboTest, ALongNameIsShownFromItsBeginning) {
+    std::u16string subject;
+    for (int word = 1; subject.size() < 30008; ++word) {
+        const std::string number = std::to_string(100000 + word).substr(1);
+        subject += u"word" + std::u16string(number.begin(), number.end()) + u" ";
+    }
+    subject.resize(30008);
+    const auto message = [](std::u16string_view name) {
+        auto noun = vestrel::Ref<BaseNoun>::adopt(new Message());
+        noun->setName(name);
+        return noun;
+    };
+    const auto start = message(subject.substr(0, 80));
+    combo.setCurrentNoun(start.get(), false);
+    const QImage expected = combo.lineEdit()->grab().toImage();
+    for (const bool remember : {true, false}) {
+        const auto whole = message(subject);
+        combo.setCurrentNoun(whole.get(), remember);
+        QApplication::processEvents();
+        EXPECT_EQ(combo.lineEdit()->cursorPosition(), 0) << remember;
+        EXPECT_EQ(combo.lineEdit()->grab().toImage(), expected)
+            << (remember ? "remembered" : "shown") << ": the box shows the name's start";
+        testing::saveScreenshot(
+            combo, QStringLiteral("combo-long-name-%1").arg(remember ? "remembered" : "shown"));
+    }
 }
 
 } // namespace

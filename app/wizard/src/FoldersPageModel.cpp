@@ -242,7 +242,10 @@ void FoldersPageModel::tickAll(bool ticked) {
 
 void FoldersPageModel::collectTicked(int index, std::vector<std::u16string>& names) const {
     const EmailFolder& folder = folders_[index];
-    if (folder.selected) {
+    // A store's own line holds its folders and is none itself: its tick
+    // stands for theirs, and their names say whose they are.
+    const bool storeLine = folder.parent < 0 && !folder.children.empty();
+    if (folder.selected && !storeLine) {
         if (folder.parent < 0) {
             names.push_back(folder.record.name);
         } else {

@@ -283,11 +283,16 @@ void ProgressPageModel::updateRow(SyncTask& task) {
 void ProgressPageModel::updateSummary() {
     int running = 0;
     int withEstimate = 0;
+    // A running task that has gathered nothing yet: the part done so far
+    // would be the other tasks' alone (a file task done while no message is
+    // in would be half of everything).
+    bool notBegun = false;
     std::int64_t longest = 0;
     std::int64_t sum = 0;
     for (const SyncTask& task : tasks_) {
         if (task.state == TaskState::kRunning) {
             ++running;
+            notBegun = notBegun || task.curItemCount <= 0;
             if (task.timeRemaining >= 0) {
                 ++withEstimate;
                 longest = std::max(longest, task.timeRemaining);
@@ -299,13 +304,16 @@ void ProgressPageModel::updateSummary() {
     }
     int value = 0;
     if (running > 0) {
-        const int average = clampPercent(sum / static_cast<std::int64_t>(tasks_.size()));
-        shownPercent_ = std::max(shownPercent_, average);
-        if (withEstimate == running && longest > 0) {
+        if (!notBegun) {
+            const int average = clampPercent(sum / static_cast<std::int64_t>(tasks_.size()));
+            shownPercent_ = std::max(shownPercent_, average);
+        }
+        const bool estimated = withEstimate == running && longest > 0;
+        if (shownPercent_ == 0 && (notBegun || !estimated)) {
+            summary_ = app::loadString(kStarting);
+        } else if (estimated) {
             summary_ = app::loadString(kCompleted) + u": " + number(shownPercent_) + u"%" +
                        app::loadString(kEstimate) + durationText(longest);
-        } else if (shownPercent_ == 0) {
-            summary_ = app::loadString(kStarting);
         } else {
             summary_ = app::loadString(kCompleted) + u": " + number(shownPercent_) + u"%";
         }

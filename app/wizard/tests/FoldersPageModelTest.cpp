@@ -114,14 +114,16 @@ TEST_F(FoldersTest, TicksDriveTheSummaryButtonsAndStoredFolders) {
     EXPECT_TRUE(page.expandedTopLevel().empty());
     EXPECT_EQ(page.buttons(), kBackButton);
 
-    page.setTicked(1, true);
-    EXPECT_EQ(page.summary().text, u"One folder selected: Archive");
-    page.setTicked(5, true);
     page.setTicked(4, true);
+    EXPECT_EQ(page.summary().text, u"One folder selected: Old [Archive]");
+    // A store's own line is no folder of its own.
+    page.setTicked(1, true);
+    EXPECT_EQ(page.summary().text, u"One folder selected: Old [Archive]");
+    page.setTicked(5, true);
     const FolderSummary several = page.summary();
-    EXPECT_EQ(several.text, u"Total of 3 folders selected:\n");
+    EXPECT_EQ(several.text, u"Total of 2 folders selected:\n");
     // Depth first in tree order.
-    EXPECT_EQ(several.names, u"Work [Mailbox], Archive, Old [Archive]");
+    EXPECT_EQ(several.names, u"Work [Mailbox], Old [Archive]");
     page.next();
     const auto stored = decodeFolderRecords(server->mailText(u"TrollFolders"));
     ASSERT_EQ(stored.size(), 3u);
@@ -133,6 +135,12 @@ TEST_F(FoldersTest, TicksDriveTheSummaryButtonsAndStoredFolders) {
     EXPECT_EQ(page.buttons(), kBackButton);
     page.tickAll(true);
     EXPECT_EQ(page.summary().kind, FolderSummary::Kind::kSeveral);
+    EXPECT_EQ(page.summary().text, u"Total of 4 folders selected:\n")
+        << "Inbox, Sent, Old and Work; the stores' lines are none";
+    page.tickAll(false);
+    page.tickByUser(1, true);
+    EXPECT_EQ(page.summary().text, u"One folder selected: Old [Archive]")
+        << "a store's tick stands for its folders";
     EXPECT_EQ(host.beeps, 0);
 }
 

@@ -75,10 +75,38 @@ TEST_F(ProgressTest, OddCountsStayWithinZeroAndHundred) {
         EXPECT_GE(page.overallPercent(), 0);
         EXPECT_LE(page.overallPercent(), 100);
     }
-    // A task with maximum 0 counts as 0 of 100 beside another at 100.
-    page.activate();
-    pollEach({statuses({{.cur = 0, .max = 0}, {.id = u"b", .cur = 50, .max = 100}})});
-    EXPECT_EQ(page.summaryText(), u"Completed: 25%");
+}
+
+// Nothing is said done while a running task has gathered nothing: a file
+// task done while the mail task has not brought a message (whether its
+// messages are counted yet or not) is not half of the gathering.
+TEST_F(ProgressTest, NothingIsDoneBeforeEveryTaskHasGatheredSomething) {
+    const struct {
+        const char* name;
+        TaskStatusList tasks;
+        std::u16string summary;
+        int overall;
+    } cases[] = {
+        {"mail not counted",
+         statuses({{.cur = 0, .max = 0}, {.url = testing::kFilesUrl, .cur = 60, .max = 60}}),
+         u"Starting...", 0},
+        {"mail counted, none in",
+         statuses({{.cur = 0, .max = 5000, .remaining = 600},
+                   {.url = testing::kFilesUrl, .cur = 60, .max = 60}}),
+         u"Starting...", 0},
+        {"files at half",
+         statuses({{.cur = 0, .max = 0}, {.url = testing::kFilesUrl, .cur = 30, .max = 60}}),
+         u"Starting...", 0},
+        {"one message in",
+         statuses({{.cur = 100, .max = 5000}, {.url = testing::kFilesUrl, .cur = 30, .max = 60}}),
+         u"Completed: 26%", 26},
+    };
+    for (const auto& c : cases) {
+        page.activate();
+        pollEach({c.tasks});
+        EXPECT_EQ(page.summaryText(), c.summary) << c.name;
+        EXPECT_EQ(page.overallPercent(), c.overall) << c.name;
+    }
 }
 
 TEST_F(ProgressTest, AJumpCompletesForOnePoll) {

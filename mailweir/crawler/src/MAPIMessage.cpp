@@ -57,6 +57,18 @@ std::u16string normalisedTopic(std::u16string_view topic) {
     return kept;
 }
 
+// The code units of the first `characters` characters of text; a surrogate
+// pair is one character and is never split.
+std::size_t unitsOfCharacters(std::u16string_view text, std::size_t characters) {
+    std::size_t units = 0;
+    for (; characters > 0 && units < text.size(); --characters) {
+        const bool pair = vestrel::utf16::isHighSurrogate(text[units]) && units + 1 < text.size() &&
+                          vestrel::utf16::isLowSurrogate(text[units + 1]);
+        units += pair ? 2 : 1;
+    }
+    return units;
+}
+
 long long availableMemoryKb() {
     const long long pages = sysconf(_SC_AVPHYS_PAGES);
     const long long size = sysconf(_SC_PAGESIZE);
@@ -313,13 +325,14 @@ vestrel::BaseError* MAPIMessage::buildMessageNoun(IMessage* object,
             error = message_->setDigest(kNoMessageText);
         }
     } else {
-        // The message list fetches the whole text only from this size on;
-        // a few characters of several bytes each would keep a cut body below it.
+        // A body read in part goes on beyond what was read: its size must
+        // make the message list fetch the whole text.
         const std::size_t size =
-            cut ? std::max<std::size_t>(body.size(), kBodyReadLimit) : body.size();
+            cut ? std::max<std::size_t>(body.size(), kWholeTextSize) : body.size();
         error = message_->setSize(static_cast<std::int64_t>(size));
         if (error == nullptr) {
-            error = message_->setDigest(std::u16string_view(body).substr(0, kDigestLength));
+            error = message_->setDigest(
+                std::u16string_view(body).substr(0, unitsOfCharacters(body, kDigestLength)));
         }
     }
     if (error != nullptr) {

@@ -1,5 +1,6 @@
 #include "orvane/mailweir/CrawlerErrorCatalogue.h"
 
+#include "orvane/mailweir/DesktopProgramError.h"
 #include "orvane/mailweir/MailweirError.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(CrawlerErrorCatalogueTest, HoldsEveryDefinitionOnceWithItsOwnSpelling) {
          3},
         {errNoDesktopProgramForType, u"errNoDesktopProgramForType",
          u"No program on this desktop ^does^ (^type^). Choose one with your desktop's default "
-         u"applications, or with xdg-mime default.",
+         u"applications, or with \"xdg-mime default PROGRAM.desktop ^type^\".",
          3},
     };
     for (const Row& row : rows) {
@@ -80,6 +81,17 @@ TEST(CrawlerErrorCatalogueTest, ErrorsRaisedFromADefinitionCarryIt) {
     // Autoreleased: the pool holds the one reference.
     EXPECT_EQ(error->referenceCount(), 1);
     EXPECT_EQ(error->getHeldCount(), 0);
+}
+
+// What the user reads when no program is set for a type gives the whole
+// command that sets one.
+TEST(CrawlerErrorCatalogueTest, NoProgramForATypeNamesTheWholeCommand) {
+    vestrel::ReleasePool pool;
+    MailweirError* error = noDesktopProgramForType(u"opens mail messages", u"message/rfc822");
+    EXPECT_EQ(error->getMessageWithSolution(),
+              u"No program on this desktop opens mail messages (message/rfc822). Choose one with "
+              u"your desktop's default applications, or with \"xdg-mime default PROGRAM.desktop "
+              u"message/rfc822\".");
 }
 
 TEST(CrawlerErrorCatalogueTest, MapiErrorsCarryCodeObjectAndPlaceInOrder) {

@@ -195,7 +195,7 @@ TEST_F(MAPIMessageTest, SubjectTopicAndBodyRules) {
         {"nothing", std::nullopt, std::nullopt, std::nullopt, u"<no subject>", u"",
          u"no message text", 15},
         {"long-topic", "S", longTopic, longBody, u"S", std::u16string(255, u't'),
-         std::u16string(253, u'b'), 254},
+         std::u16string(253, u'b'), 300},
         {"nested-colons", "A: B: C", std::nullopt, "y", u"A: B: C", u"B:C", u"y", 1},
         {"only-prefix", "RE:", std::nullopt, "z", u"RE:", u"", u"z", 1},
     };
@@ -226,15 +226,26 @@ TEST_F(MAPIMessageTest, SubjectTopicAndBodyRules) {
     }
 }
 
-// The message list fetches a message's whole text only when its size is 254
-// or more. A body too long for the contents table is read in part through a
-// stream, and its size must say so however many bytes its characters take;
-// a body that came whole keeps its length in characters.
-TEST_F(MAPIMessageTest, TheSizeOfABodyReadInPartIsAtLeastTheReadLimit) {
-    const std::string e = "\xC3\xA9";        // two bytes
-    const std::string euro = "\xE2\x82\xAC"; // three bytes
+// The digest is the body's first 253 characters in any script, however many
+// bytes they take, and never ends inside a character. The message list
+// fetches a message's whole text only when its size is 254 or more: a body
+// too long for the contents table is read in part through a stream, and its
+// size must say so; a body that came whole keeps its length.
+TEST_F(MAPIMessageTest, TheDigestIsTheFirst253CharactersInAnyScript) {
+    const std::string e = "\xC3\xA9";              // é, two bytes
+    const std::string zhe = "\xD0\xB6";            // ж, two bytes
+    const std::string cjk = "\xE6\x9C\xAC";        // 本, three bytes
+    const std::string beyond = "\xF0\xA0\x80\x80"; // U+20000, four bytes
+    const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600, four bytes
     auto times = [](const std::string& text, int n) {
         std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += text;
+        }
+        return out;
+    };
+    auto units = [](std::u16string_view text, int n) {
+        std::u16string out;
         for (int i = 0; i < n; ++i) {
             out += text;
         }
@@ -247,11 +258,14 @@ TEST_F(MAPIMessageTest, TheSizeOfABodyReadInPartIsAtLeastTheReadLimit) {
         std::int64_t size;
     };
     const Case cases[] = {
-        {"whole-in-table", times(e, 127) + "x", std::u16string(127, u'\u00E9') + u"x", 128},
-        {"cut-two-byte", times(e, 128), std::u16string(127, u'\u00E9'), 254},
-        {"cut-inside-a-character", "x" + times(e, 200), u"x" + std::u16string(126, u'\u00E9'), 254},
-        {"cut-three-byte", times(euro, 100), std::u16string(84, u'\u20AC'), 254},
-        {"cut-ascii", std::string(300, 'a'), std::u16string(253, u'a'), 254},
+        {"whole-in-table", times(e, 127) + "x", units(u"\u00E9", 127) + u"x", 128},
+        {"cyrillic", times(zhe, 400), units(u"\u0436", 253), 400},
+        {"cjk-read-in-part", times(cjk, 400), units(u"\u672C", 253), 337},
+        {"four-byte-read-in-part", times(beyond, 300), units(u"\U00020000", 253), 506},
+        {"read-cut-inside-a-character", "x" + times(e, 600), u"x" + units(u"\u00E9", 252), 506},
+        {"pair-at-the-end", std::string(252, 'a') + smile + "bbbb",
+         std::u16string(252, u'a') + u"\U0001F600", 258},
+        {"ascii", std::string(300, 'a'), std::u16string(253, u'a'), 300},
     };
     std::int64_t time = 1000000000;
     for (const Case& c : cases) {

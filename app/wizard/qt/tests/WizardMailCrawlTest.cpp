@@ -396,14 +396,15 @@ TEST(WizardMailCrawlTest, TickingTheStoreAloneGathersEveryFolderInIt) {
     }
     ASSERT_FALSE(sheet.button(QWizard::NextButton)->isEnabled());
     mailbox->setCheckState(0, Qt::Checked);
-    QStringList names{mailbox->text(0)};
+    // The store's own line is no folder.
+    QStringList names;
     for (int i = 0; i < mailbox->childCount(); ++i) {
         EXPECT_EQ(mailbox->child(i)->checkState(0), Qt::Checked)
             << mailbox->child(i)->text(0).toStdString();
         names << mailbox->child(i)->text(0) + " [" + mailbox->text(0) + "]";
     }
     ASSERT_EQ(mailbox->childCount(), 2);
-    EXPECT_EQ(page.summary()->text(), QStringLiteral("Total of 3 folders selected:\n"));
+    EXPECT_EQ(page.summary()->text(), QStringLiteral("Total of 2 folders selected:\n"));
     EXPECT_EQ(page.names()->toPlainText(), names.join(QStringLiteral(", ")));
     app::testing::saveScreenshot(sheet, QStringLiteral("wizard-store-ticked"));
     EmailAgent* agent = nullptr;

@@ -112,9 +112,9 @@ TEST_F(WizardPagesTest, TickingUpdatesSummaryAndButtons) {
     EXPECT_FALSE(nextEnabled());
 
     click(page.selectAll());
-    EXPECT_EQ(page.summary()->text(), QStringLiteral("Total of 3 folders selected:\n"));
-    EXPECT_EQ(page.names()->toPlainText(),
-              QStringLiteral("Mailbox, Inbox [Mailbox], Sent [Mailbox]"));
+    // The store's own line is no folder.
+    EXPECT_EQ(page.summary()->text(), QStringLiteral("Total of 2 folders selected:\n"));
+    EXPECT_EQ(page.names()->toPlainText(), QStringLiteral("Inbox [Mailbox], Sent [Mailbox]"));
     EXPECT_FALSE(page.names()->isHidden());
 
     click(page.clearAll());

@@ -39,9 +39,11 @@ public:
     // halving, so a text of any length costs a few measurements.
     void fitWithEllipsis(std::u16string& text, int width) const;
     // Cuts text to what fits into rect (at least one line high; rect grows
-    // to that) and returns the number of characters that fit. These three
-    // wrap only the shown part of text (shownPart).
-    int fitTextToLines(std::u16string& text, Rect& rect) const;
+    // to that) and returns the number of characters that fit. A cut text
+    // ends in "...", and so does one that fits but goesOn (it is the start
+    // of a longer one). These three wrap only the shown part of text
+    // (shownPart).
+    int fitTextToLines(std::u16string& text, Rect& rect, bool goesOn = false) const;
     // The height of text wrapped to rect's width.
     int measureTextHeight(std::u16string_view text, const Rect& rect) const;
     // The character of text wrapped to width nearest to (x, y): on the line
@@ -52,6 +54,14 @@ public:
     const TextMeasurer& measurer() const { return measurer_; }
 
 private:
+    // A character of wrapped text and the start of its line.
+    struct Place {
+        int index = 0;
+        int lineStart = 0;
+    };
+    // The place nearest to p, as charFromPos tells it.
+    Place placeOnLines(std::u16string_view text, const std::vector<TextLine>& lines, Point p) const;
+
     const TextMeasurer& measurer_;
     int lineHeight_;
     int toggleWidth_;

@@ -35,9 +35,13 @@ extern std::int32_t emailCount;
 
 class MAPIMessage {
 public:
-    // Longest "Digest" and the most body bytes read through a stream.
+    // Longest "Digest", in characters; the message list fetches the whole
+    // text of a message from the size after it on.
     static constexpr std::size_t kDigestLength = 253;
-    static constexpr platform::mapi::ULONG kBodyReadLimit = 254;
+    static constexpr std::size_t kWholeTextSize = kDigestLength + 1;
+    // The most body bytes read through a stream: the digest's characters in
+    // any script, at most four bytes each in UTF-8.
+    static constexpr platform::mapi::ULONG kBodyReadLimit = 4 * kDigestLength;
     static constexpr std::size_t kTopicLength = 255;
     // The most recipients and attachments kept of one message: a hostile message may name
     // a hundred thousand, and each becomes a noun the server holds at once. The rest are

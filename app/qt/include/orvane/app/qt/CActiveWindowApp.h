@@ -70,6 +70,8 @@ public:
     static constexpr unsigned kHelpContext = 1;
     static constexpr unsigned kHelpContents = 11;
     static constexpr int kExitCode = 1;
+    // A second copy's, once it brought the first to the front.
+    static constexpr int kHandedOverExitCode = 0;
 
     explicit CActiveWindowApp(Options options);
     ~CActiveWindowApp() override;
@@ -77,7 +79,8 @@ public:
     // The one application object while it exists.
     static CActiveWindowApp* instance();
 
-    // initInstance, the event loop, exitInstance; the exit code (always 1).
+    // initInstance, the event loop, exitInstance; the exit code: exitInstance's,
+    // or kHandedOverExitCode for a second copy that reached the first.
     int run(const QStringList& arguments);
     // The start-up sequence; false ends the program (another instance runs,
     // or the frame could not be made). arguments: the command line after the
@@ -144,6 +147,8 @@ private:
     SingleInstanceLock lock_;
     // This copy is the one that runs, so its end is the system's end.
     bool companionsToEnd_ = false;
+    // Another copy runs and was brought to the front.
+    bool handedOver_ = false;
     std::unique_ptr<ErrorDisplay> ownDisplay_;
     std::unique_ptr<DMUI_CErrorReporter> reporter_;
     std::unique_ptr<vestrel::ReleasePool> releasePool_;

@@ -200,8 +200,8 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIopenContact,
                             u"openContact"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
-        std::u16string first = orvane::argumentText(env, person);
-        std::u16string name = orvane::argumentText(env, displayName);
+        std::u16string first = orvane::argumentCharacters(env, person);
+        std::u16string name = orvane::argumentCharacters(env, displayName);
         // A name in apostrophes is the text between them.
         if (!name.empty() && name.front() == u'\'' && name.back() == u'\'') {
             name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::u16string();

@@ -312,6 +312,23 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_clearSyncNewMailCac
     });
 }
 
+// The chosen folders the session does not hold, "" when every one is
+// watched.
+JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_watchTrollFolders(JNIEnv* env,
+                                                                                  jobject) {
+    jstring result = nullptr;
+    const NativeFrame frame{NativeCatch::plain, nullptr, u"watchTrollFolders"};
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        std::u16string notWatched;
+        if (BaseError* error = Mailweir::watchTrollFolders(notWatched)) {
+            return error;
+        }
+        result = orvane::newJavaString(env, notWatched);
+        return nullptr;
+    });
+    return result;
+}
+
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_setTrollProfile(JNIEnv* env, jobject,
                                                                              jstring profile) {
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIsetTrollProfile,

@@ -77,17 +77,18 @@ public:
         return folder_.path() / "config" / "orvane" / "mail-profiles.conf";
     }
 
-    // New mail from Ann into the Inbox, as a mail program delivers it:
+    // New mail into the store's Inbox, as a mail program delivers it:
     // written in tmp, then moved into new.
-    void deliverNew(int n) const {
+    static void deliverNew(const std::filesystem::path& root, int n,
+                           const char* sender = "Ann Example <ann@example.org>") {
         const std::string name = "1765789200.M" + std::to_string(n) + "P1.example";
         {
-            std::ofstream(root() / "tmp" / name, std::ios::binary)
-                << "From: Ann Example <ann@example.org>\r\nSubject: New " << n
+            std::ofstream(root / "tmp" / name, std::ios::binary)
+                << "From: " << sender << "\r\nSubject: New " << n
                 << "\r\nDate: Tue, 15 Dec 2026 09:00:00 +0000\r\nMessage-ID: <new" << n
                 << "@example.org>\r\n\r\nHello\r\n";
         }
-        std::filesystem::rename(root() / "tmp" / name, root() / "new" / name);
+        std::filesystem::rename(root / "tmp" / name, root / "new" / name);
     }
 
 private:
@@ -496,7 +497,7 @@ TEST(WizardMailCrawlTest, ACancelledWizardLeavesTheProfileAndTheNewMailAsTheyWer
     const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
     auto arrives = [&](const char* what) {
         ++expected;
-        mail.deliverNew(static_cast<int>(expected));
+        MailProfile::deliverNew(mail.root(), static_cast<int>(expected));
         EXPECT_TRUE(vestrel::testing::eventually(
             [&] {
                 return messagesOf(*server->proxy, u"ann@example.org", u"Ann Example") == expected;
@@ -547,6 +548,17 @@ TEST(WizardMailCrawlTest, ACancelledWizardLeavesTheProfileAndTheNewMailAsTheyWer
     server = std::make_unique<MailServer>(data);
     ASSERT_NO_FATAL_FAILURE(server->connect());
     arrives("after a restart");
+
+    // The profile switched over the server alone: its own Inbox is watched
+    // at once, none of the chosen folders being its.
+    std::vector<EmailAgent> agents;
+    ASSERT_EQ(server->proxy->getEmailAgents(agents), nullptr);
+    ASSERT_EQ(agents.at(0).setTrollProfile(u"Work"), nullptr);
+    MailProfile::deliverNew(mail.workRoot(), 900, "Wendy Work <wendy@example.org>");
+    EXPECT_TRUE(vestrel::testing::eventually(
+        [&] { return messagesOf(*server->proxy, u"wendy@example.org", u"Wendy Work") == 1; },
+        std::chrono::minutes(1), rest))
+        << "new mail of the profile set over the server did not arrive";
 }
 
 } // namespace

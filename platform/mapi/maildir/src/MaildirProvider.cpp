@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
-#include <sys/stat.h>
+#include <orvane/platform/runtime/FileState.h>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -119,10 +119,6 @@ private:
     Latest latest_;
 };
 
-} // namespace
-
-namespace {
-
 bool sameSetting(const ProfileSetting& a, const ProfileSetting& b) {
     auto sameStore = [](const StoreSetting& x, const StoreSetting& y) {
         return x.displayName == y.displayName && x.root == y.root;
@@ -132,33 +128,6 @@ bool sameSetting(const ProfileSetting& a, const ProfileSetting& b) {
                       sameStore);
 }
 
-// What tells that the settings file changed: an edit in place changes its
-// time, one written beside it and renamed over it its identity.
-struct FileStamp {
-    bool present = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static FileStamp of(const std::filesystem::path& file) {
-        FileStamp stamp;
-        struct stat info {};
-        if (::stat(file.c_str(), &info) == 0) {
-            stamp = {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-        }
-        return stamp;
-    }
-    bool operator==(const FileStamp& other) const {
-        auto same = [](const timespec& a, const timespec& b) {
-            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-        };
-        return present == other.present && device == other.device && inode == other.inode &&
-               size == other.size && same(modified, other.modified) && same(changed, other.changed);
-    }
-};
-
 } // namespace
 
 struct MaildirProvider::State {
@@ -167,7 +136,7 @@ struct MaildirProvider::State {
     std::filesystem::path lookFolder;
     // Empty for profiles given once.
     std::filesystem::path settings;
-    FileStamp stamp;
+    FileState stamp;
     bool readOnce = false;
     ProblemReport report;
 
@@ -195,7 +164,7 @@ struct MaildirProvider::State {
     }
 
     void readAgain() {
-        const FileStamp now = FileStamp::of(settings);
+        const FileState now = fileStateAt(settings);
         if (readOnce && now == stamp) {
             return;
         }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks; their figures go into the README's
-# performance section.
+# Builds and runs the benchmarks; their figures go into docs/performance.md
+# (and the few a user feels into README's performance table).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The gathering's benchmarks time Debian's notmuch beside it; the system and

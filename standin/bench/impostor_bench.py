@@ -7,7 +7,7 @@ it starts (after a crash of the server, say):
 For each way user nobody can take the port (bound without listening, or
 listening, on 127.0.0.1, 0.0.0.0 or ::1), each round leaves the files of a
 killed server (its secret and its port file), starts the stand-in on that
-port, and then calls it as an outside XML-RPC client that follows README
+port, and then calls it as an outside XML-RPC client that follows docs/running.md
 does: only while the port file names the port and the secret is there, on
 127.0.0.1 and on [::1] (either may be what "localhost" resolves to), with the
 secret. Prints per way: the rounds in which the server served its user on
@@ -37,7 +37,7 @@ WAYS = [("bound on 127.0.0.1", socket.AF_INET, "127.0.0.1", False),
 
 
 def outside_client_calls(support, port_file, env):
-    """The calls of a client that follows README; how many it sent to the port."""
+    """The calls of a client that follows docs/running.md; how many it sent to the port."""
     try:
         with open(port_file, encoding="ascii") as f:
             port = int(f.read())

@@ -104,7 +104,8 @@ const std::vector<Library>& libraries() {
           "Java_com_vestrel_outlook_OutlookAgent_getPropertyFromAgent",
           "Java_com_vestrel_outlook_OutlookAgent_getContainerItemCount",
           "Java_com_vestrel_outlook_OutlookAgent_getContainerItems",
-          "Java_com_vestrel_outlook_OutlookAgent_setTrollProfile"}},
+          "Java_com_vestrel_outlook_OutlookAgent_setTrollProfile",
+          "Java_com_vestrel_outlook_OutlookAgent_watchTrollFolders"}},
 #ifdef FLAREPOST_PATH
         {"Flarepost",
          FLAREPOST_PATH,

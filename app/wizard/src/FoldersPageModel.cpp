@@ -71,6 +71,7 @@ bool FoldersPageModel::checkMailClient() {
         if (sheet_.emailAgent() == nullptr) {
             return true;
         }
+        sheet_.beforeProfileChange();
         if (vestrel::BaseError* error = sheet_.emailAgent()->setTrollProfile(profileName_)) {
             if (vestrel::BaseError* launch = launchFailure(error)) {
                 sheet_.host().report(launch);
@@ -306,6 +307,7 @@ void FoldersPageModel::next() {
             ticked.push_back(folder.record);
         }
     }
+    sheet_.beforeFoldersChange();
     if (vestrel::BaseError* error = agent->setTrollFolders(ticked)) {
         sheet_.host().report(new app::DMUI_CError(kErrorStoringFolders, error));
     }

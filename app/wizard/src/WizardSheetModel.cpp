@@ -3,11 +3,14 @@
 #include "orvane/app/DMUI_CError.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane::wizard {
 namespace {
 
 constexpr int kErrorListingEmailAgents = 32849;
+constexpr int kErrorStoringFolders = 32852;
+constexpr int kErrorSettingProfile = 32855;
 
 } // namespace
 
@@ -89,10 +92,55 @@ void WizardSheetModel::end(WizardResult result) {
     }
     if (result != WizardResult::kCompleted) {
         cancelled_ = true;
+        restoreChoice();
     }
     result_ = result;
     if (onEnd) {
         onEnd(result);
+    }
+}
+
+WizardSheetModel::KeptChoice* WizardSheetModel::keepChoice() {
+    if (!kept_ && emailAgent_) {
+        KeptChoice kept;
+        if (emailAgent_->getTrollProfile(kept.profile) != nullptr) {
+            kept.profile.clear();
+        }
+        kept.foldersRead = emailAgent_->getTrollFolders(kept.folders) == nullptr;
+        kept_ = std::move(kept);
+    }
+    return kept_ ? &*kept_ : nullptr;
+}
+
+void WizardSheetModel::beforeProfileChange() {
+    if (KeptChoice* kept = keepChoice()) {
+        kept->profileChanged = true;
+    }
+}
+
+void WizardSheetModel::beforeFoldersChange() {
+    if (KeptChoice* kept = keepChoice()) {
+        kept->foldersChanged = true;
+    }
+}
+
+// The profile goes back first: its session's watch then takes the folders
+// written back after it.
+void WizardSheetModel::restoreChoice() {
+    if (!kept_ || !emailAgent_) {
+        return;
+    }
+    const KeptChoice kept = std::move(*kept_);
+    kept_.reset();
+    if (kept.profileChanged) {
+        if (vestrel::BaseError* error = emailAgent_->setTrollProfile(kept.profile)) {
+            host_.report(new app::DMUI_CError(kErrorSettingProfile, error));
+        }
+    }
+    if (kept.foldersChanged && kept.foldersRead) {
+        if (vestrel::BaseError* error = emailAgent_->setTrollFolders(kept.folders)) {
+            host_.report(new app::DMUI_CError(kErrorStoringFolders, error));
+        }
     }
 }
 

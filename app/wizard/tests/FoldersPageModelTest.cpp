@@ -144,6 +144,68 @@ TEST_F(FoldersTest, TicksDriveTheSummaryButtonsAndStoredFolders) {
     EXPECT_EQ(host.beeps, 0);
 }
 
+// A wizard that does not complete puts back what the folders page changed,
+// the profile before the folders; one that completes keeps the choice.
+TEST_F(FoldersTest, AWizardEndedShortOfFinishPutsBackTheProfileAndFolders) {
+    struct Case {
+        const char* what;
+        bool leaveByNext; // the folders page's Next stored the ticked folders
+        WizardResult end;
+        std::vector<std::u16string> writes;
+        std::u16string profile;
+        std::u16string folders;
+    };
+    const Case cases[] = {
+        {"cancelled on the folders page",
+         false,
+         WizardResult::kCancelled,
+         {u"TrollProfile", u"TrollProfile"},
+         u"Home",
+         u"05"},
+        {"cancelled later",
+         true,
+         WizardResult::kCancelled,
+         {u"TrollProfile", u"TrollFolders", u"TrollProfile", u"TrollFolders"},
+         u"Home",
+         u"05"},
+        {"failed later",
+         true,
+         WizardResult::kFailed,
+         {u"TrollProfile", u"TrollFolders", u"TrollProfile", u"TrollFolders"},
+         u"Home",
+         u"05"},
+        {"completed",
+         true,
+         WizardResult::kCompleted,
+         {u"TrollProfile", u"TrollFolders"},
+         u"Work",
+         u"02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->writes.clear();
+        server->setMail(u"TrollProfile", u"Home");
+        server->setMail(u"TrollFolders", encodeFolderRecords({old}));
+        WizardSheetModel sheet(host, server.get(), true);
+        FoldersPageModel& page = sheet.foldersPage();
+        ASSERT_TRUE(page.activate());
+        ASSERT_TRUE(page.load());
+        EXPECT_EQ(server->mailText(u"TrollProfile"), u"Work");
+        if (c.leaveByNext) {
+            page.tickAll(false);
+            page.setTicked(1, true);
+            page.next();
+        }
+        sheet.end(c.end);
+        EXPECT_EQ(server->writes, c.writes);
+        EXPECT_EQ(server->mailText(u"TrollProfile"), c.profile);
+        const auto folders = decodeFolderRecords(server->mailText(u"TrollFolders"));
+        ASSERT_EQ(folders.size(), 1u);
+        EXPECT_EQ(folders[0].entryIdHex, c.folders);
+    }
+    EXPECT_TRUE(host.reports.empty());
+}
+
 TEST_F(FoldersTest, EmptyTreeBeepsAndStoresNothing) {
     children(nullptr, {});
     WizardSheetModel sheet(host, server.get(), true);

@@ -200,8 +200,8 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_openContact(JNIEnv*
     const NativeFrame frame{NativeCatch::both, &orvane::errUnknownException_JNIopenContact,
                             u"openContact"};
     orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
-        std::u16string first = orvane::argumentText(env, person);
-        std::u16string name = orvane::argumentText(env, displayName);
+        std::u16string first = orvane::argumentCharacters(env, person);
+        std::u16string name = orvane::argumentCharacters(env, displayName);
         // A name in apostrophes is the text between them.
         if (!name.empty() && name.front() == u'\'' && name.back() == u'\'') {
             name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::u16string();
@@ -310,6 +310,23 @@ JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_clearSyncNewMailCac
         Mailweir::clearSyncNewMailCache();
         return nullptr;
     });
+}
+
+// The chosen folders the session does not hold, "" when every one is
+// watched.
+JNIEXPORT jstring JNICALL Java_com_vestrel_outlook_OutlookAgent_watchTrollFolders(JNIEnv* env,
+                                                                                  jobject) {
+    jstring result = nullptr;
+    const NativeFrame frame{NativeCatch::plain, nullptr, u"watchTrollFolders"};
+    orvane::runMailweirNative(env, frame, [&]() -> BaseError* {
+        std::u16string notWatched;
+        if (BaseError* error = Mailweir::watchTrollFolders(notWatched)) {
+            return error;
+        }
+        result = orvane::newJavaString(env, notWatched);
+        return nullptr;
+    });
+    return result;
 }
 
 JNIEXPORT void JNICALL Java_com_vestrel_outlook_OutlookAgent_setTrollProfile(JNIEnv* env, jobject,

@@ -18,6 +18,19 @@ std::u16string argumentText(JNIEnv* env, jstring text) {
     return result;
 }
 
+std::u16string argumentCharacters(JNIEnv* env, jstring text) {
+    if (text == nullptr) {
+        return {};
+    }
+    std::u16string result(static_cast<std::size_t>(env->GetStringLength(text)), u'\0');
+    env->GetStringRegion(text, 0, static_cast<jsize>(result.size()),
+                         reinterpret_cast<jchar*>(result.data()));
+    if (env->ExceptionCheck()) {
+        throw JavaExceptionPending{};
+    }
+    return result;
+}
+
 jstring newJavaString(JNIEnv* env, std::u16string_view text) {
     jstring made = env->NewString(reinterpret_cast<const jchar*>(text.data()),
                                   static_cast<jsize>(text.size()));

@@ -152,6 +152,61 @@ TEST_F(OpenNativesTest, PeopleShowTheirDetailsOrTheContactWindow) {
     EXPECT_EQ(thrown(), u"vestrel.com.orvane.OutlookAgent errJNIOpenContactFailed");
 }
 
+// A card is found by the name the person's mail gives them in any script,
+// compared without regard to case, or by any address the card holds.
+TEST_F(OpenNativesTest, PeopleWithNamesInAnyScriptGetTheirCards) {
+    ASSERT_EQ(Mailweir::startSession(), nullptr);
+    auto& book = provider->addressBook();
+    auto& contacts = book.addContainer(book.root(), "Cards", mapi::DT_NOT_SPECIFIC);
+    struct Row {
+        const char* card; // the card's name, UTF-8
+        const char* address;
+        std::u16string name; // as the person's mail gives it
+        std::u16string person;
+    };
+    const Row rows[] = {
+        {"Zo\u00eb Br\u00f6nte", "zoe@example.org", u"Zo\u00eb Br\u00f6nte",
+         u"smtp:zoe%40example.org"},
+        {"\u00c5sa \u00d6berg", "asa@example.se", u"\u00c5SA \u00d6BERG", u"asa@example.se"},
+        {"J\u00fcrgen M\u00fcller", "jm@example.de", u"M\u00fcller, J\u00fcrgen", u"jm@example.de"},
+        {"\u041d\u0430\u0442\u0430\u043b\u044c\u044f \u0418\u0432\u0430\u043d\u043e\u0432\u0430",
+         "natalya@example.ru",
+         u"\u041d\u0430\u0442\u0430\u043b\u044c\u044f \u0418\u0432\u0430\u043d\u043e\u0432\u0430",
+         u"natalya@example.ru"},
+        {"\u0393\u03b9\u03ce\u03c1\u03b3\u03bf\u03c2 "
+         "\u03a0\u03b1\u03c0\u03b1\u03b4\u03cc\u03c0\u03bf\u03c5\u03bb\u03bf\u03c2",
+         "giorgos@example.gr",
+         u"\u0393\u03b9\u03ce\u03c1\u03b3\u03bf\u03c2 "
+         u"\u03a0\u03b1\u03c0\u03b1\u03b4\u03cc\u03c0\u03bf\u03c5\u03bb\u03bf\u03c2",
+         u"giorgos@example.gr"},
+        {"\u5c71\u7530\u592a\u90ce", "taro@example.jp", u"\u5c71\u7530\u592a\u90ce",
+         u"taro@example.jp"},
+        {"\u738b\u5c0f\u660e", "xiaoming@example.cn", u"'\u738b\u5c0f\u660e'",
+         u"xiaoming@example.cn"},
+    };
+    std::vector<mapi::Bytes> entries;
+    for (const Row& row : rows) {
+        entries.push_back(book.addUser(contacts, row.card, row.address,
+                                       {std::string("SMTP:") + row.address},
+                                       std::string(row.card) + " (" + row.address + ")")
+                              .binary(mapi::PR_ENTRYID));
+    }
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].card);
+        client->contacts.clear();
+        const std::size_t shownBefore = provider->addressBook().shownDetails().size();
+        auto person = javaString(rows[i].person);
+        auto name = javaString(rows[i].name);
+        Java_com_vestrel_outlook_OutlookAgent_openContact(env(), agent.get(), person.get(),
+                                                          name.get());
+        EXPECT_EQ(thrown(), u"");
+        const auto shown = provider->addressBook().shownDetails();
+        ASSERT_EQ(shown.size(), shownBefore + 1) << "the card is not shown";
+        EXPECT_EQ(shown.back(), entries[i]);
+        EXPECT_TRUE(client->contacts.empty()) << "a new mail was started instead";
+    }
+}
+
 TEST_F(OpenNativesTest, AttachmentsOpenFromAPrivateFolder) {
     ASSERT_EQ(Mailweir::startSession(), nullptr);
     auto url = javaString(u"outlook_file:/" + plansId + u"?notes.txt");

@@ -24,6 +24,30 @@ bool sameText(std::string_view a, std::string_view b) {
     return folded(a) == folded(b);
 }
 
+// The address itself, or with "smtp:" before it, as an entry holds it.
+bool isAddress(std::string_view value, const std::string& address) {
+    return sameText(value, address) || sameText(value, "smtp:" + address);
+}
+
+// Whether the row lists the address among the entry's own addresses: a card
+// is the person's whatever name their mail gives them.
+bool rowHoldsAddress(const SRow& row, const std::string& address) {
+    const SPropValue& email = row.lpProps[2];
+    if (email.ulPropTag == PR_EMAIL_ADDRESS_A && isAddress(email.Value.lpszA, address)) {
+        return true;
+    }
+    const SPropValue& proxies = row.lpProps[3];
+    if (proxies.ulPropTag != PR_EMS_AB_PROXY_ADDRESSES) {
+        return false;
+    }
+    for (ULONG i = 0; i < proxies.Value.MVszA.cValues; ++i) {
+        if (isAddress(proxies.Value.MVszA.lppszA[i], address)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // An address list of one entry holding the name, for ResolveName.
 HRESULT resolveName(IAddrBook* book, const std::string& name, AdrListHolder& list) {
     HRESULT hr = allocateAdrList(1, list.out());
@@ -162,8 +186,9 @@ HRESULT AddressBookService::searchContainer(IMAPIContainer* container, const std
     if (FAILED(hr)) {
         return hr;
     }
-    const ULONG columns[] = {PR_ENTRYID, PR_DISPLAY_NAME_A};
-    SPropTagArray tags{2, columns};
+    const ULONG columns[] = {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_EMAIL_ADDRESS_A,
+                             PR_EMS_AB_PROXY_ADDRESSES};
+    SPropTagArray tags{4, columns};
     if (FAILED(hr = table->SetColumns(&tags, 0)) ||
         FAILED(hr = table->SeekRow(BOOKMARK_BEGINNING, 0, nullptr))) {
         return hr;
@@ -189,7 +214,8 @@ HRESULT AddressBookService::searchContainer(IMAPIContainer* container, const std
         std::u16string shown = folded(display.Value.lpszA);
         bool matches = sameText(display.Value.lpszA, key) ||
                        (shown.compare(0, wantedName.size(), wantedName) == 0 &&
-                        addressMatches(id.Value.bin, address));
+                        addressMatches(id.Value.bin, address)) ||
+                       rowHoldsAddress(row, address);
         if (matches) {
             return out.assign(id.Value.bin.cb, id.Value.bin.lpb);
         }
@@ -215,8 +241,7 @@ bool AddressBookService::addressMatches(const SBinary& entryId, const std::strin
         return false;
     }
     for (ULONG i = 0; i < proxies->Value.MVszA.cValues; ++i) {
-        std::string value = proxies->Value.MVszA.lppszA[i];
-        if (sameText(value, address) || sameText(value, "smtp:" + address)) {
+        if (isAddress(proxies->Value.MVszA.lppszA[i], address)) {
             return true;
         }
     }

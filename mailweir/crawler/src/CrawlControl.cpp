@@ -281,6 +281,47 @@ vestrel::BaseError* Mailweir::applyTrollFolders() {
 
 namespace {
 
+// Flags the chosen folders the session holds, else its default folders; the
+// chosen ones it does not hold are named in notWatched. The chosen folders
+// are read before the global lock is taken: the server answers holding its
+// own lock, under which it may call in here.
+vestrel::BaseError* flagWatchedFolders(std::u16string& notWatched) {
+    notWatched.clear();
+    std::vector<FolderRecord> records;
+    if (Mailweir::readTrollFolders(records) != nullptr) {
+        // None chosen, or the server cannot tell: the profile's own folders.
+        records.clear();
+    }
+    std::lock_guard lock(crawler().lock);
+    MAPIManager* manager = nullptr;
+    if (vestrel::BaseError* error = MAPIManager::getInstance(manager)) {
+        return error;
+    }
+    manager->clearCrawlFlags();
+    bool any = false;
+    for (const FolderRecord& record : records) {
+        if (MAPIFolder* folder = manager->findFolderByPath(record.path)) {
+            folder->crawlFlag = true;
+            any = true;
+        } else {
+            notWatched += (notWatched.empty() ? u"" : u", ") + record.path;
+        }
+    }
+    if (any) {
+        return nullptr;
+    }
+    std::vector<FolderRecord> defaults;
+    if (vestrel::BaseError* error = manager->collectTrollFolderRecords(defaults)) {
+        return error;
+    }
+    for (const FolderRecord& record : defaults) {
+        if (MAPIFolder* folder = manager->findFolderByPath(record.path)) {
+            folder->crawlFlag = true;
+        }
+    }
+    return nullptr;
+}
+
 // Rewrites every TrollFolders record whose folder is found; all records go
 // back, changed or not.
 template <typename Update>
@@ -330,6 +371,24 @@ vestrel::BaseError* Mailweir::updateTimestampOfFolders(MAPIManager* manager) {
                                u". The next gathering tries again.");
     incomplete->addParameter(u"Folders", notGathered);
     return incomplete;
+}
+
+vestrel::BaseError* Mailweir::watchTrollFolders(std::u16string& notWatched) {
+    notWatched.clear();
+    return guarded(errUnknownException_initSyncNewMail, [&]() -> vestrel::BaseError* {
+        if (detail::currentSession() == nullptr) {
+            return nullptr;
+        }
+        if (vestrel::BaseError* error = flagWatchedFolders(notWatched)) {
+            return error;
+        }
+        if (!notWatched.empty()) {
+            logger().warn(u"New mail is not followed in " + notWatched);
+        }
+        std::lock_guard lock(crawler().lock);
+        (void)deinitSyncNewMail();
+        return initSyncNewMail();
+    });
 }
 
 vestrel::BaseError* Mailweir::initSyncNewMail() {

@@ -13,7 +13,7 @@ namespace {
 
 TEST(CrawlerErrorCatalogueTest, HoldsEveryDefinitionOnceWithItsOwnSpelling) {
     auto catalogue = crawlerErrorCatalogue();
-    EXPECT_EQ(catalogue.size(), 106u);
+    EXPECT_EQ(catalogue.size(), 107u);
     std::set<std::u16string_view> ids;
     for (const CrawlerErrorDefinition* definition : catalogue) {
         EXPECT_TRUE(ids.insert(definition->id).second) << "twice: " << definition->id.size();

@@ -2,6 +2,7 @@
 // into the recording server interface, then mail delivered, deleted and
 // moved on disk followed into sync calls.
 
+#include "orvane/mailweir/AddressBookService.h"
 #include "orvane/mailweir/CrawlStatus.h"
 #include "orvane/mailweir/Logger.h"
 #include "orvane/mailweir/MAPIManager.h"
@@ -21,6 +22,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <map>
+#include <orvane/platform/mapi/IMAPISession.h>
 #include <orvane/platform/mapi/IMessage.h>
 #include <orvane/platform/mapi/IUnknown.h>
 #include <orvane/platform/mapi/MapiRef.h>
@@ -31,6 +33,7 @@
 #include <vestrel/ReleasePool.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/testing/Eventually.h>
+#include <vestrel/testing/ScopedVariable.h>
 #include <vestrel/testing/TempFolder.h>
 
 namespace orvane::testing {
@@ -231,6 +234,75 @@ TEST_F(MaildirCrawlTest, TheDefaultFoldersAreTheInboxAndSentOfTheDefaultStore) {
     }
     EXPECT_EQ(paths, (std::vector<std::u16string>{u"Mailbox/Inbox", u"Mailbox/Sent"}));
     EXPECT_NE(manager->findFolderByPath(u"Old mail/Sent"), nullptr);
+}
+
+// A store written as a person writes it by hand: from the home folder ("~",
+// "$HOME") or beside the settings file. Each is gathered.
+TEST_F(MaildirCrawlTest, StoresWrittenFromHomeOrBesideTheSettingsAreGathered) {
+    const fs::path home = temp_.path() / "home";
+    const fs::path config = temp_.path() / "config" / "orvane";
+    const vestrel::testing::ScopedVariable homeVariable("HOME", home.c_str());
+    const std::pair<fs::path, const char*> stores[] = {
+        {home / "Maildir", "Tilde"}, {home / "Other", "Home"}, {config / "Local", "Beside"}};
+    for (const auto& [folder, subject] : stores) {
+        for (const char* sub : {"cur", "new", "tmp"}) {
+            fs::create_directories(folder / sub);
+        }
+        std::ofstream(folder / "cur" / "1.M1P1.host:2,S", std::ios::binary)
+            << "From: ann@example.org\nSubject: " << subject << "\n\nHello.\n";
+    }
+    std::ofstream(config / "mail-profiles.conf")
+        << "[Work]\ndefault = yes\nstore Tilde = ~/Maildir\nstore Home = $HOME/Other\n"
+           "store Beside = Local\n";
+    installProvider(maildir::MaildirProvider::fromFile(config / "mail-profiles.conf"));
+    const auto bySubject = crawl({u"Tilde/Inbox", u"Home/Inbox", u"Beside/Inbox"});
+    ASSERT_FALSE(HasFailure());
+    for (const auto& [folder, subject] : stores) {
+        EXPECT_EQ(bySubject.count(vestrel::fromNarrow(subject, vestrel::kEncodingUtf8)), 1u)
+            << folder;
+    }
+}
+
+// The profiles are read on every call from the settings file as it is now:
+// a profile added while the crawler runs is listed and opens at the next
+// call, an address book named meanwhile is the open session's, and a file
+// that no longer parses keeps the profiles read before and says which line
+// is wrong.
+TEST_F(MaildirCrawlTest, AnEditedSettingsFileIsSeenAtTheNextCall) {
+    const fs::path settings = temp_.path() / "mail-profiles.conf";
+    const std::string work = "[Work]\ndefault = yes\nstore Mailbox = " + root_.string() + "\n";
+    std::ofstream(settings) << work;
+    std::vector<std::string> told;
+    installProvider(maildir::MaildirProvider::fromFile(
+        settings, {}, [&](const std::string& problem) { told.push_back(problem); }));
+    ASSERT_EQ(Mailweir::initMAPI(), nullptr);
+    std::u16string names;
+    ASSERT_EQ(MAPISessionManager::getProfiles(names), nullptr);
+    EXPECT_EQ(names, u"Work");
+    MapiRef<IMAPISession> open;
+    ASSERT_EQ(MAPILogonEx(0, "Work", nullptr, MAPI_EXPLICIT_PROFILE, open.out()), S_OK);
+    EntryIdBuffer card;
+    EXPECT_EQ(AddressBookService(open.get()).findEntryId(u"Zo\u00eb", u"zoe@example.org", card),
+              MAPI_E_NOT_FOUND);
+
+    std::ofstream(temp_.path() / "cards.vcf")
+        << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zo\u00eb\r\nEMAIL:zoe@example.org\r\nEND:VCARD\r\n";
+    std::ofstream(settings) << work << "address book = cards.vcf\n[Home]\nstore Home mail = "
+                            << root_.string() << "\n";
+    ASSERT_EQ(MAPISessionManager::getProfiles(names), nullptr);
+    EXPECT_EQ(names, u"Work;Home");
+    MapiRef<IMAPISession> home;
+    EXPECT_EQ(MAPILogonEx(0, "Home", nullptr, MAPI_EXPLICIT_PROFILE, home.out()), S_OK);
+    EXPECT_EQ(AddressBookService(open.get()).findEntryId(u"Zo\u00eb", u"zoe@example.org", card),
+              S_OK);
+    EXPECT_TRUE(told.empty());
+
+    std::ofstream(settings, std::ios::app) << "[Broken\n";
+    ASSERT_EQ(MAPISessionManager::getProfiles(names), nullptr);
+    EXPECT_EQ(names, u"Work;Home");
+    EXPECT_EQ(told, std::vector<std::string>{settings.string() +
+                                             ", line 7: a profile heading is \"[name]\"; the "
+                                             "profiles read before stay as they were"});
 }
 
 // Odd mail on disk reaches the server whole: the text of HTML-only mail, a

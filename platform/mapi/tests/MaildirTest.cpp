@@ -1341,6 +1341,34 @@ TEST(MaildirSettingsTest, ProfilesStoresAndProblemsAreRead) {
                                         "line 12: a profile heading is \"[name]\""}));
 }
 
+// Paths as a person writes them in the settings: from the home folder or
+// beside the settings file; anything else as it is.
+TEST(MaildirSettingsTest, PathsFromTheHomeFolderOrBesideTheFileAreTakenAsMeant) {
+    const vestrel::testing::ScopedVariable home("HOME", "/home/zoe");
+    const fs::path folder = "/home/zoe/.config/orvane";
+    const std::pair<const char*, fs::path> cases[] = {
+        {"~", "/home/zoe"},
+        {"~/", "/home/zoe"},
+        {"~/Maildir", "/home/zoe/Maildir"},
+        {"$HOME/Mail/Old", "/home/zoe/Mail/Old"},
+        {"${HOME}/Mail", "/home/zoe/Mail"},
+        {"Maildir", "/home/zoe/.config/orvane/Maildir"},
+        {"../../Mail", "/home/zoe/.config/orvane/../../Mail"},
+        {"/srv/mail/zoe", "/srv/mail/zoe"},
+        // Not the home folder: another user's, or a longer variable's name.
+        {"~ann/Maildir", "/home/zoe/.config/orvane/~ann/Maildir"},
+        {"$HOMEDIR/Mail", "/home/zoe/.config/orvane/$HOMEDIR/Mail"},
+    };
+    for (const auto& [written, meant] : cases) {
+        EXPECT_EQ(maildir::settingsPath(written, folder), meant) << written;
+    }
+    const auto profiles = maildir::parseProfileSettings(
+        "[Mail]\nstore Mail = ~/Maildir\naddress book = cards.vcf\n", nullptr, folder);
+    ASSERT_EQ(profiles.size(), 1u);
+    EXPECT_EQ(profiles[0].stores[0].root, "/home/zoe/Maildir");
+    EXPECT_EQ(profiles[0].addressBook, "/home/zoe/.config/orvane/cards.vcf");
+}
+
 TEST(VCardTest, ContactsGetTheirNamesPreferredAddressFirstAndTheirOwnCard) {
     auto contacts = maildir::parseVCards(
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\n  Maria\r\nEMAIL:anna@work.example\r\n"

@@ -73,37 +73,13 @@ std::string utcStamp() {
     return stamp;
 }
 
-FileState stateOf(const struct stat& info) {
-    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
-}
-
 // Nobody has written this hive yet, or this user may not write there: the
 // hive is only ever replaced whole, so an unlocked read is whole.
 bool readsUnlocked(int error) {
     return error == ENOENT || error == ENOTDIR || error == EACCES || error == EROFS;
 }
 
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 } // namespace
-
-bool FileState::operator==(const FileState& other) const {
-    if (!exists || !other.exists) {
-        return exists == other.exists;
-    }
-    return device == other.device && inode == other.inode && size == other.size &&
-           sameTime(modified, other.modified) && sameTime(changed, other.changed);
-}
-
-FileState fileStateAt(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {};
-    }
-    return stateOf(info);
-}
 
 ErrorCode fileError(int error) {
     return static_cast<ErrorCode>(vestrel::winErrorCodeFromErrno(error, kErrorRegistryIo));
@@ -198,7 +174,7 @@ ErrorCode HiveFile::read(std::string& text, bool& exists, UniqueFd* opened,
         return kErrorBadDatabase;
     }
     if (state != nullptr) {
-        *state = stateOf(info);
+        *state = platform::fileStateOf(info);
     }
     text.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];

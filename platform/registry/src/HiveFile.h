@@ -1,6 +1,7 @@
 #pragma once
 
 #include "orvane/platform/registry/RegistryTypes.h"
+#include "orvane/platform/runtime/FileState.h"
 #include "orvane/platform/runtime/UniqueFd.h"
 
 #include <chrono>
@@ -11,22 +12,11 @@
 
 namespace orvane::platform::registry {
 
-// What a hive file on disk is: which file, of what size, last changed when.
-// Hive files are only ever replaced whole, so while one is held open (its
-// inode cannot be reused) an unchanged state means unchanged contents.
-struct FileState {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileState& other) const;
-};
-
-// The state of the file at path now; a missing file does not exist.
-FileState fileStateAt(const std::filesystem::path& path);
+// What a hive file on disk is. Hive files are only ever replaced whole, so
+// while one is held open (its inode cannot be reused) an unchanged state
+// means unchanged contents.
+using platform::FileState;
+using platform::fileStateAt;
 
 // One hive file on disk with its lock file beside it. Writers hold an
 // exclusive flock on the lock file from their read to their rename, readers a

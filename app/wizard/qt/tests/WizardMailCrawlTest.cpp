@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <chrono>
 #include <fstream>
@@ -71,6 +72,24 @@ public:
 
     std::filesystem::path root() const { return folder_.path() / "Maildir"; }
     std::filesystem::path workRoot() const { return folder_.path() / "WorkMaildir"; }
+    std::filesystem::path folder() const { return folder_.path(); }
+    std::filesystem::path settings() const {
+        return folder_.path() / "config" / "orvane" / "mail-profiles.conf";
+    }
+
+    // New mail into the store's Inbox, as a mail program delivers it:
+    // written in tmp, then moved into new.
+    static void deliverNew(const std::filesystem::path& root, int n,
+                           const char* sender = "Ann Example <ann@example.org>") {
+        const std::string name = "1765789200.M" + std::to_string(n) + "P1.example";
+        {
+            std::ofstream(root / "tmp" / name, std::ios::binary)
+                << "From: " << sender << "\r\nSubject: New " << n
+                << "\r\nDate: Tue, 15 Dec 2026 09:00:00 +0000\r\nMessage-ID: <new" << n
+                << "@example.org>\r\n\r\nHello\r\n";
+        }
+        std::filesystem::rename(root / "tmp" / name, root / "new" / name);
+    }
 
 private:
     static void deliver(const std::filesystem::path& folder, int n,
@@ -101,12 +120,17 @@ private:
 // A stand-in whose mail agent drives the mail agent's native library over
 // the profile's mail, and the program's proxy to it.
 struct MailServer {
-    standin::StandInServer server{[] {
-        standin::StandInOptions options;
-        options.mail = "mailweir";
-        options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
-        return options;
-    }()};
+    // With a data folder the server's store outlives it, as the user's does.
+    explicit MailServer(const std::string& dataFolder = {})
+        : server([&] {
+              standin::StandInOptions options;
+              options.mail = "mailweir";
+              options.javaLibraryPath = standin::StandInServer::serverLibraryPath();
+              options.dataFolder = dataFolder;
+              return options;
+          }()) {}
+
+    standin::StandInServer server;
     vestrel::Ref<VovavAroziRPCProxy> proxy =
         vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
 
@@ -419,6 +443,123 @@ TEST(WizardMailCrawlTest, TickingTheStoreAloneGathersEveryFolderInIt) {
     }
     EXPECT_EQ(counts[u"Inbox"], MailProfile::kInbox);
     EXPECT_EQ(counts[u"Archive"], MailProfile::kArchive);
+}
+
+// The profile file edited while the server runs: the next call lists the
+// profile added, and the wizard opened then offers it.
+TEST(WizardMailCrawlTest, AProfileAddedWhileTheServerRunsIsSeenAtTheNextCall) {
+    vestrel::ReleasePool pool;
+    MailProfile mail;
+    MailServer server;
+    ASSERT_NO_FATAL_FAILURE(server.connect());
+    std::vector<EmailAgent> agents;
+    ASSERT_EQ(server.proxy->getEmailAgents(agents), nullptr);
+    ASSERT_EQ(agents.size(), 1u);
+    std::vector<std::u16string> profiles;
+    ASSERT_EQ(agents[0].getProfiles(profiles), nullptr);
+    EXPECT_EQ(profiles, std::vector<std::u16string>{u"Mail"});
+
+    std::ofstream(mail.settings(), std::ios::app)
+        << "[Work]\nstore Work mail = " << mail.root().string() << "\n";
+    ASSERT_EQ(agents[0].getProfiles(profiles), nullptr);
+    EXPECT_EQ(profiles, (std::vector<std::u16string>{u"Mail", u"Work"}));
+    TWIZ_CPropertySheet sheet(nullptr, server.proxy.get(), true, std::chrono::hours(1));
+    EXPECT_TRUE(sheet.model().hasPage(WizardPage::kProfile));
+}
+
+// A wizard run again and cancelled, after another profile was chosen, leaves
+// the profile, its folders and the new-mail watch as they were: new mail
+// reaches the server at once, and after a restart too. Cancelled on the
+// folders page (the profile changed) and on the profile page (gone back to
+// it after the folders page's Next stored the other profile's folders).
+TEST(WizardMailCrawlTest, ACancelledWizardLeavesTheProfileAndTheNewMailAsTheyWere) {
+    vestrel::ReleasePool pool;
+    MailProfile mail(true);
+    const std::string data = (mail.folder() / "store").string();
+    auto server = std::make_unique<MailServer>(data);
+    ASSERT_NO_FATAL_FAILURE(server->connect());
+    std::vector<FolderRecord> chosen;
+    {
+        EmailAgent* agent = nullptr;
+        TWIZ_CPropertySheet first(nullptr, server->proxy.get(), true, std::chrono::hours(1));
+        first.show();
+        first.next();
+        first.next();
+        ASSERT_EQ(first.currentId(), static_cast<int>(WizardPage::kFolders));
+        first.foldersPage()->loadFolders();
+        ASSERT_NO_FATAL_FAILURE(gatherFromTheFoldersPage(first, agent));
+        ASSERT_EQ(agent->getTrollFolders(chosen), nullptr);
+        first.next();
+        first.button(QWizard::FinishButton)->click();
+        ASSERT_EQ(first.model().result(), WizardResult::kCompleted);
+    }
+    std::size_t expected = MailProfile::kInbox;
+    ASSERT_EQ(messagesOf(*server->proxy, u"ann@example.org", u"Ann Example"), expected);
+    const vestrel::testing::Rest rest{std::chrono::milliseconds(50)};
+    auto arrives = [&](const char* what) {
+        ++expected;
+        MailProfile::deliverNew(mail.root(), static_cast<int>(expected));
+        EXPECT_TRUE(vestrel::testing::eventually(
+            [&] {
+                return messagesOf(*server->proxy, u"ann@example.org", u"Ann Example") == expected;
+            },
+            std::chrono::minutes(1), rest))
+            << what << ": the new mail did not arrive";
+    };
+
+    for (const bool onProfilePage : {false, true}) {
+        SCOPED_TRACE(onProfilePage ? "cancelled on the profile page" : "on the folders page");
+        TWIZ_CPropertySheet sheet(nullptr, server->proxy.get(), true, std::chrono::hours(1));
+        sheet.show();
+        sheet.next();
+        auto* profilePage = dynamic_cast<TWIZ_CPPageProfile*>(sheet.currentPage());
+        ASSERT_NE(profilePage, nullptr);
+        profilePage->combo()->setCurrentIndex(
+            profilePage->combo()->findText(QStringLiteral("Work")));
+        sheet.next();
+        ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kFolders));
+        sheet.foldersPage()->loadFolders();
+        ASSERT_EQ(sheet.foldersPage()->tree()->topLevelItem(0)->text(0),
+                  QStringLiteral("Work mail"));
+        if (onProfilePage) {
+            sheet.next();
+            sheet.back();
+            sheet.foldersPage()->loadFolders();
+            sheet.back();
+            ASSERT_EQ(sheet.currentId(), static_cast<int>(WizardPage::kProfile));
+        }
+        app::testing::whenModalOpens([](QWidget* modal) {
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+        });
+        sheet.button(QWizard::CancelButton)->click();
+        ASSERT_EQ(sheet.model().result(), WizardResult::kCancelled);
+        EmailAgent* agent = sheet.model().emailAgent();
+        ASSERT_NE(agent, nullptr);
+        std::u16string profile;
+        ASSERT_EQ(agent->getTrollProfile(profile), nullptr);
+        EXPECT_EQ(profile, u"Mail");
+        std::vector<FolderRecord> folders;
+        ASSERT_EQ(agent->getTrollFolders(folders), nullptr);
+        ASSERT_EQ(folders.size(), chosen.size());
+        EXPECT_EQ(folders[0].entryIdHex, chosen[0].entryIdHex);
+        arrives("after the cancel");
+    }
+
+    server.reset();
+    server = std::make_unique<MailServer>(data);
+    ASSERT_NO_FATAL_FAILURE(server->connect());
+    arrives("after a restart");
+
+    // The profile switched over the server alone: its own Inbox is watched
+    // at once, none of the chosen folders being its.
+    std::vector<EmailAgent> agents;
+    ASSERT_EQ(server->proxy->getEmailAgents(agents), nullptr);
+    ASSERT_EQ(agents.at(0).setTrollProfile(u"Work"), nullptr);
+    MailProfile::deliverNew(mail.workRoot(), 900, "Wendy Work <wendy@example.org>");
+    EXPECT_TRUE(vestrel::testing::eventually(
+        [&] { return messagesOf(*server->proxy, u"wendy@example.org", u"Wendy Work") == 1; },
+        std::chrono::minutes(1), rest))
+        << "new mail of the profile set over the server did not arrive";
 }
 
 } // namespace

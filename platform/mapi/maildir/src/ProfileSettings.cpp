@@ -3,7 +3,9 @@
 #include "LimitedFile.h"
 
 #include <orvane/platform/registry/HiveLocations.h>
+#include <orvane/platform/runtime/UserFolders.h>
 #include <sstream>
+#include <string_view>
 
 namespace orvane::platform::mapi::maildir {
 
@@ -19,10 +21,38 @@ std::string trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The rest of written after a leading home folder ("~", "$HOME", "${HOME}",
+// alone or before a slash), or nothing when it does not begin with one.
+bool afterHome(std::string_view written, std::string_view& rest) {
+    for (std::string_view home : {"~", "$HOME", "${HOME}"}) {
+        if (written.starts_with(home) &&
+            (written.size() == home.size() || written[home.size()] == '/')) {
+            rest = written.substr(home.size());
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
+std::filesystem::path settingsPath(const std::string& written,
+                                   const std::filesystem::path& folder) {
+    std::string_view rest;
+    if (afterHome(written, rest)) {
+        const std::filesystem::path home = homeFolder();
+        const std::filesystem::path below = std::filesystem::path(rest).relative_path();
+        if (!home.empty()) {
+            return below.empty() ? home : home / below;
+        }
+    }
+    const std::filesystem::path path(written);
+    return path.is_absolute() || folder.empty() ? path : folder / path;
+}
+
 std::vector<ProfileSetting> parseProfileSettings(const std::string& text,
-                                                 std::vector<std::string>* problems) {
+                                                 std::vector<std::string>* problems,
+                                                 const std::filesystem::path& folder) {
     std::vector<ProfileSetting> profiles;
     std::istringstream in(text);
     std::string line;
@@ -63,9 +93,11 @@ std::vector<ProfileSetting> parseProfileSettings(const std::string& text,
         if (key == "default") {
             profile.isDefault = value == "yes" || value == "true" || value == "1";
         } else if (key == "address book") {
-            profile.addressBook = value;
+            profile.addressBook =
+                value.empty() ? std::filesystem::path() : settingsPath(value, folder);
         } else if (key.rfind("store ", 0) == 0 && !trim(key.substr(6)).empty() && !value.empty()) {
-            profile.stores.push_back(StoreSetting{trim(key.substr(6)), value});
+            profile.stores.push_back(
+                StoreSetting{trim(key.substr(6)), settingsPath(value, folder)});
         } else {
             complain("unknown setting \"" + key + "\"");
         }
@@ -77,12 +109,13 @@ std::filesystem::path profileSettingsFile() {
     return registry::HiveLocations::fromEnvironment().userFolder / "mail-profiles.conf";
 }
 
-std::vector<ProfileSetting> readProfileSettings(const std::filesystem::path& settings) {
+std::vector<ProfileSetting> readProfileSettings(const std::filesystem::path& settings,
+                                                std::vector<std::string>* problems) {
     std::string text;
     if (!readLimitedFile(settings, kLargestSettingsFile, text)) {
         return {};
     }
-    return parseProfileSettings(text);
+    return parseProfileSettings(text, problems, settings.parent_path());
 }
 
 } // namespace orvane::platform::mapi::maildir

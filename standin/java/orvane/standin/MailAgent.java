@@ -168,6 +168,30 @@ final class MailAgent extends OutlookAgent {
             initMAPI();
             checkOutlook(false);
             System.err.println("orvane-standin: the mail session is open on the profile " + wanted);
+            // The new session's stores are not watched yet: without this new mail would wait
+            // for the next gathering.
+            String notWatched = watchTrollFolders();
+            if (notWatched != null && !notWatched.isEmpty()) {
+                System.err.println("orvane-standin: the profile " + wanted + " has none of the chosen folders "
+                                   + notWatched + "; new mail is followed in its own folders");
+            }
+        }
+    }
+
+    /**
+     * The chosen folders just stored are watched for new mail from now on; one the profile in use
+     * does not hold is the fault, so that whoever chose it is told. A running crawl or sync ends
+     * its round first.
+     */
+    void watchChosenFolders() throws Exception {
+        String notWatched;
+        synchronized (crawlOrSync) {
+            notWatched = watchTrollFolders();
+        }
+        if (notWatched != null && !notWatched.isEmpty()) {
+            throw ServerFault.of("errFoldersNotWatched",
+                                 "New mail is not followed in ^folders^: the mail profile in use has no such folder.",
+                                 "folders", notWatched);
         }
     }
 

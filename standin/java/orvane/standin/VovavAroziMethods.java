@@ -194,6 +194,16 @@ public final class VovavAroziMethods {
                                      "profile", profile, "reason", String.valueOf(e.getMessage()));
             }
         }
+        if (mail != null && !persistent && p.string(1).equals(MailAgent.TROLL_FOLDERS)) {
+            try {
+                mail.watchChosenFolders();
+            } catch (ServerFault fault) {
+                throw fault;
+            } catch (Exception | UnsatisfiedLinkError e) {
+                throw ServerFault.of("errFoldersNotWatched", "New mail is not followed in the chosen folders: ^reason^.",
+                                     "reason", String.valueOf(e.getMessage()));
+            }
+        }
         return true;
     }
 

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace orvane::wizard {
@@ -61,6 +63,14 @@ public:
     // The gathering completed: a minimised wizard comes back to the front.
     void bringBack();
 
+    // Called by the folders page before it changes the mail agent's profile
+    // or chosen folders: the first call keeps what both were, and a wizard
+    // that ends without completing writes back what it changed, so that a
+    // cancelled setup leaves the mail gathered, and the new mail followed,
+    // as they were before it opened.
+    void beforeProfileChange();
+    void beforeFoldersChange();
+
     // What the frame stores after the setup run: the mail agent's
     // "SetupCompletedSuccessfully", true only when the wizard completed.
     void storeSetupResult();
@@ -76,7 +86,17 @@ public:
     std::function<void()> onBringBack;
 
 private:
+    struct KeptChoice {
+        std::u16string profile;
+        std::vector<FolderRecord> folders;
+        bool foldersRead = false;
+        bool profileChanged = false;
+        bool foldersChanged = false;
+    };
+
     void fetchEmailAgent();
+    KeptChoice* keepChoice();
+    void restoreChoice();
 
     WizardHost& host_;
     bool oldSystem_;
@@ -88,6 +108,7 @@ private:
     ProgressPageModel progressPage_;
     bool cancelled_ = false;
     WizardResult result_ = WizardResult::kRunning;
+    std::optional<KeptChoice> kept_;
 };
 
 } // namespace orvane::wizard

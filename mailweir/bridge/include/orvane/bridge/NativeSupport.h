@@ -19,6 +19,10 @@ struct JavaExceptionPending {};
 // Throws JavaExceptionPending when the VM cannot hand the bytes over.
 std::u16string argumentText(JNIEnv* env, jstring text);
 
+// A String argument's characters as they are, for the texts that are a
+// person's words (a name in any script); null reads as empty.
+std::u16string argumentCharacters(JNIEnv* env, jstring text);
+
 // A new String of the text; throws JavaExceptionPending when the VM cannot
 // make it.
 jstring newJavaString(JNIEnv* env, std::u16string_view text);

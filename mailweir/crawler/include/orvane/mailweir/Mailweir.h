@@ -54,6 +54,13 @@ struct Mailweir {
     static vestrel::BaseError* readTrollFolders(std::vector<FolderRecord>& records);
     static vestrel::BaseError* writeTrollFolders(const std::vector<FolderRecord>& records);
     static vestrel::BaseError* applyTrollFolders();
+    // The new-mail watch of the open session follows the chosen folders it
+    // holds; when it holds none of them (the profile was changed), its
+    // profile's own receiving and sent folders, as before any choice.
+    // notWatched names the chosen folders the session does not hold,
+    // separated by ", ". Without a session nothing is watched yet: the
+    // session's start does it.
+    static vestrel::BaseError* watchTrollFolders(std::u16string& notWatched);
 
     // The crawl: folders opened and sampled, then one batch per step. While
     // the folders are counted, the agent (when given) receives the count so

@@ -62,4 +62,10 @@ public class OutlookAgent {
     public native int getContainerItemCount(String folderUrl);
     public native String[] getContainerItems(String folderUrl);
     public native void setTrollProfile(String profile);
+    /**
+     * The new-mail watch follows the chosen folders the open session holds (its profile's own
+     * receiving and sent folders when it holds none of them); the chosen folders it does not hold,
+     * separated by ", ", or "" when every one is watched.
+     */
+    public native String watchTrollFolders();
 }

@@ -14,6 +14,7 @@
 #include "orvane/platform/mapi/maildir/ProfileSettings.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,9 +28,19 @@ public:
     // not change since; empty, every folder is listed each time.
     explicit MaildirProvider(std::vector<ProfileSetting> profiles,
                              const std::filesystem::path& lookFolder = {});
-    // Reads the settings file; a missing or unreadable file gives no profiles.
+    // What is wrong in the settings file, one text per problem, each naming
+    // the file and the line.
+    using ProblemReport = std::function<void(const std::string&)>;
+
+    // The profiles of the settings file as it is at each logon and each
+    // listing of the profiles: a file changed since it was last read (its
+    // time, size or identity) is read again. A missing or unreadable file
+    // gives no profiles; a file with lines that cannot be read keeps the
+    // profiles of its last reading that had none, and each such line is
+    // reported (at the first reading the lines that can be read count).
     static std::shared_ptr<MaildirProvider> fromFile(const std::filesystem::path& settings,
-                                                     const std::filesystem::path& lookFolder = {});
+                                                     const std::filesystem::path& lookFolder = {},
+                                                     ProblemReport report = {});
     ~MaildirProvider() override;
 
     HRESULT logon(const std::string& profile, ULONG flags, IMAPISession** session) override;

@@ -11,7 +11,7 @@
 # to rest (five seconds in a row with at most one wake-up each, a minute at
 # most), the context switches of all its threads, voluntary and involuntary,
 # are counted over SECONDS (30 by default) from /proc/PID/task/*/status.
-# Then gedit's Save As dialog is looked up by build/default's
+# Then Mousepad's Save As dialog is looked up by build/default's
 # dialog_lookup_bench, as the watcher looks it up.
 #
 #   scripts/watcher-bus-bench.sh [SECONDS]
@@ -54,12 +54,6 @@ bus_pid=$(tr -d '[:space:]' <"$work/bus.pid")
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 export GSETTINGS_BACKEND=keyfile
 unset NO_AT_BRIDGE AT_SPI_BUS_ADDRESS
-
-# The context switches of every thread of the process now.
-switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null |
-        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
-}
 
 layout=$work/layout
 mkdir -p "$layout"
@@ -106,24 +100,14 @@ window_of() {
 # Brings the window of the class whose title holds the text to the front,
 # waits until orvhelper rests and counts its wake-ups.
 measure() {
-    local what=$1 class=$2 text=$3 window quiet=0 before after
+    local what=$1 class=$2 text=$3 window before after
     window=$(window_of "$class" "$text")
     [ -n "$window" ] || {
         echo "$what: no window of $class named $text" >&2
         exit 1
     }
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowactivate "$window"
-    for _ in $(seq 60); do
-        before=$(switches "$helper")
-        sleep 1
-        after=$(switches "$helper")
-        if [ "$((after - before))" -le 1 ]; then
-            quiet=$((quiet + 1))
-        else
-            quiet=0
-        fi
-        [ "$quiet" -lt 5 ] || break
-    done
+    wait_at_rest "$helper" 60
     before=$(switches "$helper")
     sleep "$seconds"
     after=$(switches "$helper")
@@ -144,26 +128,22 @@ firefox-esr --profile "$work/firefox" "file://$documents/plan.html" >/dev/null 2
 programs+=($!)
 measure "Firefox" firefox-esr "Plan page"
 
-# More programs on the bus, and gedit's save dialog in front.
-for program in abiword gnumeric geany pluma; do
+# More programs on the bus, and Mousepad's save dialog in front.
+for program in gedit abiword gnumeric geany; do
     "$program" >/dev/null 2>&1 &
     programs+=($!)
 done
-echo gedit >"$documents/report.txt"
-gedit "$documents/report.txt" >/dev/null 2>&1 &
-programs+=($!)
-window=$(window_of Gedit report.txt)
+window=$(window_of Mousepad notes.txt)
 xdotool windowactivate --sync "$window"
-sleep 2
 xdotool key --clearmodifiers ctrl+shift+s
 dialog=""
-for _ in $(seq 600); do
+for _ in $(seq 300); do
     dialog=$(xdotool search --onlyvisible --name '^Save As$' 2>/dev/null | head -n 1 || true)
     [ -z "$dialog" ] || break
-    sleep 0.1
+    sleep 0.2
 done
 [ -n "$dialog" ] || {
-    echo "gedit showed no Save As dialog" >&2
+    echo "Mousepad showed no Save As dialog" >&2
     exit 1
 }
 address=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \

@@ -27,8 +27,6 @@
 
 namespace orvane::platform::desktop::atspi {
 
-// No one call waits longer than this, whatever is left of its budget.
-constexpr int kCallTimeoutMs = 50;
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kTable = "org.a11y.atspi.Table";
@@ -81,7 +79,7 @@ public:
     int timeoutMs() const {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
-        return static_cast<int>(std::clamp<std::int64_t>(left.count(), 1, kCallTimeoutMs));
+        return static_cast<int>(std::max<std::int64_t>(left.count(), 1));
     }
     void unanswered() { spent_ = true; }
     // What is left of the time, at most this from now.

@@ -26,10 +26,10 @@ public:
     static constexpr std::chrono::milliseconds kReadingTime{50};
     // A dialog is looked up and read within this longer time: its program
     // is asked a few calls whose number no tree shape sets (its own search
-    // of its widgets among them), each waiting kReadingTime at most, the
-    // first one unanswered ending the reading; a program that cannot search
-    // itself is walked within kReadingTime. A loaded machine holds up a
-    // sound program's answers.
+    // of its widgets among them), the first one unanswered ending the
+    // reading; a program that cannot search itself is walked within
+    // kReadingTime. A loaded machine holds up a sound program's answers.
+    // Each call waits at most what is left of its reading's time.
     static constexpr std::chrono::milliseconds kDialogTime{250};
     // A program is left alone for kLeftAloneFor once a window's search met
     // more objects than any window holds; after kStrikes readings in a row

@@ -54,6 +54,9 @@ bus_pid=$(tr -d '[:space:]' <"$work/bus.pid")
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 export GSETTINGS_BACKEND=keyfile
 unset NO_AT_BRIDGE AT_SPI_BUS_ADDRESS
+# As a Debian desktop session has it: GTK 2 programs (PCManFM) load the
+# accessibility bridge, and Firefox shows its pages on the bus.
+export GTK_MODULES=gail:atk-bridge GNOME_ACCESSIBILITY=1
 
 layout=$work/layout
 mkdir -p "$layout"
@@ -119,8 +122,11 @@ mousepad "$documents/notes.txt" >/dev/null 2>&1 &
 programs+=($!)
 measure "Mousepad" Mousepad notes.txt
 pcmanfm "$documents/Folder" >/dev/null 2>&1 &
-programs+=($!)
+folder_window=$!
 measure "A PCManFM folder window" Pcmanfm Folder
+# The desktop in a PCManFM of its own, as a session starts it.
+kill "$folder_window"
+wait "$folder_window" 2>/dev/null || true
 pcmanfm --desktop >/dev/null 2>&1 &
 programs+=($!)
 measure "PCManFM's desktop" Pcmanfm pcmanfm
@@ -128,10 +134,22 @@ firefox-esr --profile "$work/firefox" "file://$documents/plan.html" >/dev/null 2
 programs+=($!)
 measure "Firefox" firefox-esr "Plan page"
 
-# More programs on the bus, and Mousepad's save dialog in front.
-for program in gedit abiword gnumeric geany; do
+# More programs on the bus (eight at least), and Mousepad's save dialog in
+# front.
+for program in gedit abiword gnumeric geany zathura; do
     "$program" >/dev/null 2>&1 &
     programs+=($!)
+done
+address=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.a11y.Bus.GetAddress | sed "s/^('\(.*\)',)$/\1/")
+on_bus() {
+    gdbus call --address "$address" --dest org.a11y.atspi.Registry \
+        --object-path /org/a11y/atspi/accessible/root \
+        --method org.a11y.atspi.Accessible.GetChildren | grep -o "'/org/a11y" | wc -l
+}
+for _ in $(seq 120); do
+    [ "$(on_bus)" -lt 8 ] || break
+    sleep 0.5
 done
 window=$(window_of Mousepad notes.txt)
 xdotool windowactivate --sync "$window"
@@ -146,12 +164,7 @@ done
     echo "Mousepad showed no Save As dialog" >&2
     exit 1
 }
-address=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.a11y.Bus.GetAddress | sed "s/^('\(.*\)',)$/\1/")
-on_bus=$(gdbus call --address "$address" --dest org.a11y.atspi.Registry \
-    --object-path /org/a11y/atspi/accessible/root \
-    --method org.a11y.atspi.Accessible.GetChildren | grep -o "'/org/a11y" | wc -l)
-echo "programs on the accessibility bus: $on_bus"
+echo "programs on the accessibility bus: $(on_bus)"
 ORVANE_BENCH_DIALOG_PROCESS=$(xdotool getwindowpid "$window") ORVANE_BENCH_DIALOG_TITLE="Save As" \
     "$build/platform/desktop/atspi/bench/dialog_lookup_bench" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true

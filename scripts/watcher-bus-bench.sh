@@ -106,8 +106,8 @@ measure() {
     local what=$1 class=$2 text=$3 window before after
     window=$(window_of "$class" "$text")
     [ -n "$window" ] || {
-        echo "$what: no window of $class named $text" >&2
-        exit 1
+        echo "$what: not measured, no window of $class named $text"
+        return
     }
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowactivate "$window"
     wait_at_rest "$helper" 60

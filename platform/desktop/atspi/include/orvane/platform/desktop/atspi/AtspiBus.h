@@ -23,7 +23,7 @@ public:
     // A reading of one program (a dialog's or window's search and reading,
     // the desktop's icons) makes at most this many calls, within this time.
     static constexpr int kReadingCalls = 600;
-    static constexpr std::chrono::milliseconds kReadingTime{50};
+    static constexpr std::chrono::milliseconds kReadingTime{100};
     // A dialog is looked up and read within this longer time: its program
     // is asked a few calls whose number no tree shape sets (its own search
     // of its widgets among them), the first one unanswered ending the

@@ -93,7 +93,7 @@ protected:
             bridge.serverUrl = serverUrl();
             return std::make_unique<ServerBridge>(hub, std::move(bridge));
         };
-        parts.makeWindowWatcher = [this](EventHookManager* hub, RetryTimer) {
+        parts.makeWindowWatcher = [this](EventHookManager* hub, const RetryTimer&) {
             auto env = environment();
             env.setActiveDialogHook = [this](Hwnd dialog, Hwnd source) {
                 processes.at(kHelperProcess)->setActiveDialogHook(dialog, source);

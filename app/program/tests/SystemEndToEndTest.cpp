@@ -660,8 +660,8 @@ TEST_F(SystemEndToEndTest, FirstRunGathersMailTheSecondStartsWithItAndOpensWhatI
             },
             kStepMs))
             << "the handed-over file is not active; errors shown: " << display_.shown.size();
-        // The second copy's start ends there, as one that opened no window.
-        EXPECT_EQ(*ended, (platform::process::ExitStatus{false, 1}));
+        // The second copy's start ends there, having handed its file over.
+        EXPECT_EQ(*ended, (platform::process::ExitStatus{false, 0}));
         auto probe = Ref<BaseNoun>::adopt(new BaseNoun);
         probe->setURL(paperUrl);
         BaseNoun* stored = nullptr;

@@ -554,7 +554,10 @@ TEST(WizardMailCrawlTest, ACancelledWizardLeavesTheProfileAndTheNewMailAsTheyWer
     // at once, none of the chosen folders being its.
     std::vector<EmailAgent> agents;
     ASSERT_EQ(server->proxy->getEmailAgents(agents), nullptr);
-    ASSERT_EQ(agents.at(0).setTrollProfile(u"Work"), nullptr);
+    {
+        vestrel::BaseError* error = agents.at(0).setTrollProfile(u"Work");
+        ASSERT_EQ(error, nullptr) << ::testing::PrintToString(error->getMessageWithSolution());
+    }
     MailProfile::deliverNew(mail.workRoot(), 900, "Wendy Work <wendy@example.org>");
     EXPECT_TRUE(vestrel::testing::eventually(
         [&] { return messagesOf(*server->proxy, u"wendy@example.org", u"Wendy Work") == 1; },

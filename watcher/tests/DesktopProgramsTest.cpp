@@ -534,11 +534,24 @@ protected:
         }
         return dialog;
     }
-    bool closed(const char* windowClass, const std::string& title) {
-        return eventually([&] {
-            return windows_.find(windowClass,
-                                 [&](const std::string& shown) { return shown == title; }) == 0;
-        });
+    // Escape until the dialog is gone. The name field offers the names of
+    // the folder's files like the one typed, as soon as it has listed them
+    // (late on a loaded machine), and an Escape then closes only that list;
+    // Tab does not leave the field, it completes the name. A person presses
+    // Escape again; once the dialog is gone a further Escape reaches the
+    // editor, which takes it for nothing.
+    bool cancelled(const char* windowClass, const std::string& title) {
+        for (int press = 0; press < 3; ++press) {
+            keys("Escape");
+            if (eventually([&] { return !shown(windowClass, title); }, 5s)) {
+                return true;
+            }
+        }
+        return eventually([&] { return !shown(windowClass, title); });
+    }
+    bool shown(const char* windowClass, const std::string& title) {
+        return windows_.find(windowClass, [&](const std::string& each) { return each == title; }) !=
+               0;
     }
     std::vector<std::string> relationsSince(std::size_t before) {
         const auto all = relations();
@@ -569,8 +582,7 @@ TEST_F(DialogsOnTheBusTest, ACancelledSaveAsRelatesNothing) {
     keys("ctrl+alt+Page_Up");
     ASSERT_TRUE(announcedExactly(before, notes, memo.string())) << windows_.title(window);
     ASSERT_NE(saveDialog("Gedit", "Save As"), 0u);
-    keys("Escape");
-    ASSERT_TRUE(closed("Gedit", "Save As"));
+    ASSERT_TRUE(cancelled("Gedit", "Save As"));
     ASSERT_TRUE(activates(window, notes));
     before = activeFields("Path").size();
     keys("ctrl+alt+Page_Down");
@@ -586,8 +598,7 @@ TEST_F(DialogsOnTheBusTest, ACancelledSaveAsRelatesNothing) {
     // A file made and opened in a new tab.
     ASSERT_TRUE(opensInTab({"gedit", plan.string()}, window, plan));
     ASSERT_NE(saveDialog("Gedit", "Save As"), 0u);
-    keys("Escape");
-    ASSERT_TRUE(closed("Gedit", "Save As"));
+    ASSERT_TRUE(cancelled("Gedit", "Save As"));
     ASSERT_TRUE(activates(window, plan));
     std::ofstream(made) << "made\n";
     ASSERT_TRUE(opensInTab({"gedit", made.string()}, window, made));
@@ -669,11 +680,7 @@ TEST_F(DialogsOnTheBusTest, AFileOfTheNameCancelledOpenedInATabIsMadeActive) {
     ASSERT_NE(saveDialog("Gedit", "Save As"), 0u);
     keys("ctrl+a");
     type("fresh.txt");
-    // Out of the name field, whose list of names like the one typed would
-    // take the Escape.
-    keys("Tab");
-    keys("Escape");
-    ASSERT_TRUE(closed("Gedit", "Save As"));
+    ASSERT_TRUE(cancelled("Gedit", "Save As"));
     EXPECT_TRUE(opensInTab({"gedit", fresh.string()}, window, fresh));
     EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
 }

@@ -404,9 +404,13 @@ void detail::boundHeaderValue(std::u16string& text, const char* what,
     if (vestrel::utf16::isHighSurrogate(text[kept - 1])) {
         --kept;
     }
-    outlookAgentLogger().warnf("Cut the %s of the message %s from %zu to %zu characters.", what,
-                               vestrel::toNarrow(messageIdHex, vestrel::kEncodingUtf8).c_str(),
-                               text.size(), kept);
+    // The store may have cut a long header before it gave the value (the
+    // Maildir reader keeps 128 KiB of one): what came is all that is known
+    // of its length, and the line says only that.
+    outlookAgentLogger().warnf(
+        "Cut the %s of the message %s to %zu characters of the %zu its "
+        "store gave.",
+        what, vestrel::toNarrow(messageIdHex, vestrel::kEncodingUtf8).c_str(), kept, text.size());
     text.resize(kept);
 }
 

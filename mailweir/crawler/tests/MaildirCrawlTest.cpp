@@ -432,7 +432,7 @@ TEST_F(MaildirCrawlTest, AMessageWithAHugeHeaderIsGatheredBounded) {
     EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
                            [&](const std::u16string& line) {
                                return line.starts_with(u"Cut the subject of the message " + idHex +
-                                                       u" from ");
+                                                       u" to 65536 characters of the ");
                            }),
               warnings.end())
         << ::testing::PrintToString(warnings.size());

@@ -25,6 +25,8 @@ using watcher::readFile;
 
 namespace fs = std::filesystem;
 namespace maildir = platform::mapi::maildir;
+namespace process = platform::process;
+using namespace std::chrono_literals;
 
 constexpr auto kEvolutionStart = 90s;
 constexpr const char* kEvolutionModules = "/usr/lib/evolution/modules";
@@ -109,13 +111,14 @@ protected:
                      store());
         writeAccount(config() / "evolution" / "sources", "orvane-elsewhere", "Other mail",
                      elsewhere());
-        // Evolution's own modules and ours, where the private mount puts
+        // Evolution's own modules (copies: links would lead back into the
+        // folder the mount covers) and ours, where the private mount puts
         // them; the first-run assistant is left out, as the accounts are
         // there already.
         fs::create_directories(modules());
         for (const auto& entry : fs::directory_iterator(kEvolutionModules)) {
             if (entry.path().filename() != "module-startup-wizard.so") {
-                fs::create_symlink(entry.path(), modules() / entry.path().filename());
+                fs::copy_file(entry.path(), modules() / entry.path().filename());
             }
         }
         fs::copy_file(EVOLUTION_MODULE, modules() / "module-orvane.so");

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!item) {
         return 0;
     }
-    const auto record = orvane::watcher::encodeItemRecord(savedItemRecord(*item, item->itemClass()));
+    const auto record =
+        orvane::watcher::encodeItemRecord(savedItemRecord(*item, item->itemClass()));
     if (record.size() > orvane::watcher::ItemRecord::kMaxSize ||
         !orvane::watcher::decodeItemRecord(record)) {
         __builtin_trap();

@@ -46,8 +46,8 @@ std::optional<std::vector<ItemPtr>> MailReaderExplorer::selection() {
     if (state.selected == 1 && state.storePath != nullptr) {
         const MessageValues values{textOf(state.storePath), textOf(state.folderName),
                                    textOf(state.uid), textOf(state.subject)};
-        items.front() =
-            EvolutionMessage::of(values, maildir::readProfileSettings(maildir::profileSettingsFile()));
+        items.front() = EvolutionMessage::of(
+            values, maildir::readProfileSettings(maildir::profileSettingsFile()));
     }
     return items;
 }

@@ -49,8 +49,9 @@ std::string gatheredUrl(const fs::path& store, const std::string& unique) {
     std::string hex(2 * id.size() + 1, '\0');
     platform::mapi::HexFromBin(id.data(), static_cast<int>(id.size()), hex.data());
     hex.pop_back();
-    return vestrel::toNarrow(vestrel::makeMessageUrl(vestrel::fromNarrow(hex, vestrel::kEncodingAscii)),
-                             vestrel::kEncodingUtf8);
+    return vestrel::toNarrow(
+        vestrel::makeMessageUrl(vestrel::fromNarrow(hex, vestrel::kEncodingAscii)),
+        vestrel::kEncodingUtf8);
 }
 
 void writeMessage(const fs::path& folder, const std::string& unique, const std::string& subject,
@@ -164,8 +165,8 @@ protected:
         vestrel::testing::eventually(
             [&] {
                 return (window = windows_.find("Evolution", [](const std::string& title) {
-                            return title == "Inbox";
-                        })) != 0;
+                           return title == "Inbox";
+                       })) != 0;
             },
             kEvolutionStart);
         if (window != 0) {
@@ -268,8 +269,8 @@ TEST_F(EvolutionAddInTest, AMessageOutsideTheStoresIsNothingAndTheComposerIsANew
     vestrel::testing::eventually(
         [&] {
             return (composer = windows_.find("Evolution", [](const std::string& title) {
-                        return title == "Compose Message";
-                    })) != 0;
+                       return title == "Compose Message";
+                   })) != 0;
         },
         kEvolutionStart);
     ASSERT_NE(composer, 0u) << "no composer";

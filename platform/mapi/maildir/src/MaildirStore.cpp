@@ -4,10 +4,10 @@
 #include "FolderLooks.h"
 #include "MimeMessage.h"
 #include "ParsedMessages.h"
-#include "orvane/platform/mapi/maildir/MessageEntryId.h"
 #include "orvane/platform/mapi/IMAPIAdviseSink.h"
 #include "orvane/platform/mapi/IStream.h"
 #include "orvane/platform/mapi/SideBySide.h"
+#include "orvane/platform/mapi/maildir/MessageEntryId.h"
 
 #include <algorithm>
 #include <atomic>

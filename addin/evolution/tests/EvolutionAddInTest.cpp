@@ -32,11 +32,11 @@ constexpr auto kEvolutionStart = 90s;
 constexpr const char* kEvolutionModules = "/usr/lib/evolution/modules";
 constexpr const char* kClearActive = "VovavAroziRPCInterface.clearActiveNoun";
 
-// Where a row of the message list lies in Evolution's main window at the
-// size the test gives it: the list starts below the tool and search bars.
+// A point of the message list below its rows, in Evolution's main window at
+// the size the test gives it: a click there gives the list the focus and
+// selects nothing, wherever bars above the list put its rows.
 constexpr int kListLeft = 420;
-constexpr int kFirstRowTop = 196;
-constexpr int kRowHeight = 23;
+constexpr int kBelowTheRows = 420;
 
 bool onPath(const std::string& program) {
     Child probe({"sh", "-c", "command -v \"$0\" >/dev/null", program}, "", false);
@@ -170,7 +170,7 @@ protected:
             },
             kEvolutionStart);
         if (window != 0) {
-            xdotool({"windowmove", std::to_string(window), "0", "0"});
+            xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"});
             xdotool({"windowsize", "--sync", std::to_string(window), "1000", "740"});
             display_.activate(window);
         }
@@ -195,17 +195,15 @@ protected:
         Child tool(argv, display_.name(), false);
         return tool.wait() == 0;
     }
-    bool clickRow(std::uint32_t window, int row, const std::vector<std::string>& modifiers = {}) {
-        for (const auto& key : modifiers) {
-            xdotool({"keydown", key});
-        }
-        const bool clicked =
-            xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kListLeft),
-                     std::to_string(kFirstRowTop + row * kRowHeight), "click", "1"});
-        for (const auto& key : modifiers) {
-            xdotool({"keyup", key});
-        }
-        return clicked;
+    bool key(const std::string& combination) {
+        return xdotool({"key", "--clearmodifiers", combination});
+    }
+    // Selects with the keyboard in the message list, which a click gives the
+    // focus: Home the first message, End the last, shift+Home all of them.
+    bool inTheList(std::uint32_t window, const std::string& combination) {
+        return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kListLeft),
+                        std::to_string(kBelowTheRows), "click", "1"}) &&
+               key(combination);
     }
 
     // Waits until the value is the last one made active.
@@ -235,25 +233,62 @@ protected:
 
 // One message selected is the gathered message; another then is that one;
 // two selected are no single item, so the active item is let go and no
-// message is made active.
+// other message is made active.
 TEST_F(EvolutionAddInTest, TheSelectedMessageIsTheGatheredOne) {
     const auto window = startEvolution("orvane-gathered");
     ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
     const auto first = gatheredUrl(store(), "1700000001.M1P1.host");
     const auto second = gatheredUrl(store(), "1700000002.M2P1.host");
 
-    ASSERT_TRUE(clickRow(window, 0));
+    ASSERT_TRUE(inTheList(window, "Home"));
     EXPECT_TRUE(madeActive("URL", first));
     screenshot("evolution-message-selected");
-    ASSERT_TRUE(clickRow(window, 1));
+    ASSERT_TRUE(key("End"));
     EXPECT_TRUE(madeActive("URL", second));
 
     const auto made = activeFields("URL").size();
     const int cleared = calls(kClearActive);
-    ASSERT_TRUE(clickRow(window, 0, {"shift"}));
+    ASSERT_TRUE(key("shift+Home"));
     EXPECT_TRUE(vestrel::testing::eventually([&] { return calls(kClearActive) > cleared; }))
         << "two selected messages did not let the active item go";
-    EXPECT_EQ(activeFields("URL").size(), made);
+    // Evolution tells of the message it shows more than once as it loads
+    // it: only that one may have been made active again meanwhile.
+    const auto values = activeFields("URL");
+    for (auto value = values.begin() + static_cast<std::ptrdiff_t>(made); value != values.end();
+         ++value) {
+        EXPECT_EQ(*value, second) << "a message was made active for two selected";
+    }
+}
+
+// A message opened in its own window is that message again whenever its
+// window comes to the front, and the main window, brought back, is the
+// message selected there.
+TEST_F(EvolutionAddInTest, EachWindowBroughtBackIsItsMessageAgain) {
+    const auto main = startEvolution("orvane-gathered");
+    ASSERT_NE(main, 0u) << "Evolution showed no Inbox";
+    const auto first = gatheredUrl(store(), "1700000001.M1P1.host");
+    const auto second = gatheredUrl(store(), "1700000002.M2P1.host");
+    ASSERT_TRUE(inTheList(main, "Home"));
+    ASSERT_TRUE(madeActive("URL", first));
+
+    ASSERT_TRUE(key("ctrl+o"));
+    std::uint32_t opened = 0;
+    vestrel::testing::eventually(
+        [&] {
+            return (opened = windows_.find("Evolution", [](const std::string& title) {
+                        return title.find("Plan number 1") != std::string::npos;
+                    })) != 0;
+        },
+        kEvolutionStart);
+    ASSERT_NE(opened, 0u) << "the message did not open in its own window";
+
+    ASSERT_TRUE(display_.activate(main));
+    ASSERT_TRUE(key("End"));
+    EXPECT_TRUE(madeActive("URL", second));
+    ASSERT_TRUE(display_.activate(opened));
+    EXPECT_TRUE(madeActive("URL", first));
+    ASSERT_TRUE(display_.activate(main));
+    EXPECT_TRUE(madeActive("URL", second));
 }
 
 // A message of an account whose Maildir is none of the profile's stores
@@ -262,9 +297,9 @@ TEST_F(EvolutionAddInTest, TheSelectedMessageIsTheGatheredOne) {
 TEST_F(EvolutionAddInTest, AMessageOutsideTheStoresIsNothingAndTheComposerIsANewMessage) {
     const auto window = startEvolution("orvane-elsewhere");
     ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
-    ASSERT_TRUE(clickRow(window, 0));
+    ASSERT_TRUE(inTheList(window, "Home"));
 
-    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+n"}));
+    ASSERT_TRUE(key("ctrl+n"));
     std::uint32_t composer = 0;
     vestrel::testing::eventually(
         [&] {
@@ -275,7 +310,7 @@ TEST_F(EvolutionAddInTest, AMessageOutsideTheStoresIsNothingAndTheComposerIsANew
         kEvolutionStart);
     ASSERT_NE(composer, 0u) << "no composer";
     display_.activate(composer);
-    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "alt+u"}));
+    ASSERT_TRUE(key("alt+u"));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "Budget talk"}));
     EXPECT_TRUE(madeActive("Name", "Budget talk"));
     for (const auto& url : activeFields("URL")) {

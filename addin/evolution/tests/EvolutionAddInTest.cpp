@@ -276,8 +276,8 @@ TEST_F(EvolutionAddInTest, EachWindowBroughtBackIsItsMessageAgain) {
     vestrel::testing::eventually(
         [&] {
             return (opened = windows_.find("Evolution", [](const std::string& title) {
-                        return title.find("Plan number 1") != std::string::npos;
-                    })) != 0;
+                       return title.find("Plan number 1") != std::string::npos;
+                   })) != 0;
         },
         kEvolutionStart);
     ASSERT_NE(opened, 0u) << "the message did not open in its own window";

@@ -1,6 +1,7 @@
 #include "MailReaderExplorer.h"
 
 #include "EvolutionMessage.h"
+#include "WindowActivation.h"
 
 #include <orvane/platform/mapi/maildir/ProfileSettings.h>
 #include <vestrel/TextEncoding.h>
@@ -59,14 +60,7 @@ void MailReaderExplorer::selectionChanged() {
 }
 
 void MailReaderExplorer::windowActive(bool active) {
-    if (sink_ == nullptr) {
-        return;
-    }
-    if (active) {
-        sink_->activate();
-    } else {
-        sink_->deactivate();
-    }
+    tellActivation(sink_, active);
 }
 
 void MailReaderExplorer::closed() {

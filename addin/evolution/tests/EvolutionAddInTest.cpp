@@ -161,19 +161,25 @@ protected:
                             "GSETTINGS_BACKEND=keyfile", "unshare", "-m", "sh", "-c", script, "sh",
                             modules().string(), evolutionLog().string()},
                            display_.name(), false);
-        std::uint32_t window = 0;
-        vestrel::testing::eventually(
-            [&] {
-                return (window = windows_.find("Evolution", [](const std::string& title) {
-                           return title == "Inbox";
-                       })) != 0;
-            },
-            kEvolutionStart);
+        const std::uint32_t window = evolutionWindow("Inbox");
         if (window != 0) {
             xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"});
             xdotool({"windowsize", "--sync", std::to_string(window), "1000", "740"});
             display_.activate(window);
         }
+        return window;
+    }
+
+    // Waits for Evolution's window whose title holds the text.
+    std::uint32_t evolutionWindow(const std::string& text) {
+        std::uint32_t window = 0;
+        vestrel::testing::eventually(
+            [&] {
+                return (window = windows_.find("Evolution", [&](const std::string& title) {
+                           return title.find(text) != std::string::npos;
+                       })) != 0;
+            },
+            kEvolutionStart);
         return window;
     }
 
@@ -272,14 +278,7 @@ TEST_F(EvolutionAddInTest, EachWindowBroughtBackIsItsMessageAgain) {
     ASSERT_TRUE(madeActive("URL", first));
 
     ASSERT_TRUE(key("ctrl+o"));
-    std::uint32_t opened = 0;
-    vestrel::testing::eventually(
-        [&] {
-            return (opened = windows_.find("Evolution", [](const std::string& title) {
-                       return title.find("Plan number 1") != std::string::npos;
-                   })) != 0;
-        },
-        kEvolutionStart);
+    const std::uint32_t opened = evolutionWindow("Plan number 1");
     ASSERT_NE(opened, 0u) << "the message did not open in its own window";
 
     ASSERT_TRUE(display_.activate(main));
@@ -300,14 +299,7 @@ TEST_F(EvolutionAddInTest, AMessageOutsideTheStoresIsNothingAndTheComposerIsANew
     ASSERT_TRUE(inTheList(window, "Home"));
 
     ASSERT_TRUE(key("ctrl+n"));
-    std::uint32_t composer = 0;
-    vestrel::testing::eventually(
-        [&] {
-            return (composer = windows_.find("Evolution", [](const std::string& title) {
-                       return title == "Compose Message";
-                   })) != 0;
-        },
-        kEvolutionStart);
+    const std::uint32_t composer = evolutionWindow("Compose Message");
     ASSERT_NE(composer, 0u) << "no composer";
     display_.activate(composer);
     ASSERT_TRUE(key("alt+u"));

@@ -205,11 +205,29 @@ protected:
         return xdotool({"key", "--clearmodifiers", combination});
     }
     // Selects with the keyboard in the message list, which a click gives the
-    // focus: Home the first message, End the last, shift+Home all of them.
-    bool inTheList(std::uint32_t window, const std::string& combination) {
-        return xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kListLeft),
-                        std::to_string(kBelowTheRows), "click", "1"}) &&
-               key(combination);
+    // focus (Home the first message, End the last), until the message
+    // selected is the active item: Evolution fills the list only after its
+    // window shows the folder, and a key pressed before selects nothing.
+    ::testing::AssertionResult selects(std::uint32_t window, const std::string& combination,
+                                       const std::string& url) {
+        if (!xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kListLeft),
+                      std::to_string(kBelowTheRows), "click", "1"})) {
+            return ::testing::AssertionFailure() << "no click";
+        }
+        const auto pressAndRest = [&] {
+            key(combination);
+            vestrel::testing::Rest{500ms}();
+        };
+        if (vestrel::testing::eventually(
+                [&] {
+                    const auto values = activeFields("URL");
+                    return !values.empty() && values.back() == url;
+                },
+                kEvolutionStart, pressAndRest)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "made active: " << ::testing::PrintToString(activeFields("URL"));
     }
 
     // Waits until the value is the last one made active.
@@ -246,8 +264,7 @@ TEST_F(EvolutionAddInTest, TheSelectedMessageIsTheGatheredOne) {
     const auto first = gatheredUrl(store(), "1700000001.M1P1.host");
     const auto second = gatheredUrl(store(), "1700000002.M2P1.host");
 
-    ASSERT_TRUE(inTheList(window, "Home"));
-    EXPECT_TRUE(madeActive("URL", first));
+    ASSERT_TRUE(selects(window, "Home", first));
     screenshot("evolution-message-selected");
     ASSERT_TRUE(key("End"));
     EXPECT_TRUE(madeActive("URL", second));
@@ -274,12 +291,19 @@ TEST_F(EvolutionAddInTest, EachWindowBroughtBackIsItsMessageAgain) {
     ASSERT_NE(main, 0u) << "Evolution showed no Inbox";
     const auto first = gatheredUrl(store(), "1700000001.M1P1.host");
     const auto second = gatheredUrl(store(), "1700000002.M2P1.host");
-    ASSERT_TRUE(inTheList(main, "Home"));
-    ASSERT_TRUE(madeActive("URL", first));
+    ASSERT_TRUE(selects(main, "Home", first));
 
+    const auto before = activeFields("URL").size();
     ASSERT_TRUE(key("ctrl+o"));
     const std::uint32_t opened = evolutionWindow("Plan number 1");
     ASSERT_NE(opened, 0u) << "the message did not open in its own window";
+    // The window shows the message only once Evolution has read it: until
+    // then it is a view of no message, which it would show again when
+    // brought back.
+    EXPECT_TRUE(vestrel::testing::eventually([&] {
+        const auto values = activeFields("URL");
+        return values.size() > before && values.back() == first;
+    })) << "the opened message was not made active";
 
     ASSERT_TRUE(display_.activate(main));
     ASSERT_TRUE(key("End"));
@@ -296,7 +320,9 @@ TEST_F(EvolutionAddInTest, EachWindowBroughtBackIsItsMessageAgain) {
 TEST_F(EvolutionAddInTest, AMessageOutsideTheStoresIsNothingAndTheComposerIsANewMessage) {
     const auto window = startEvolution("orvane-elsewhere");
     ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
-    ASSERT_TRUE(inTheList(window, "Home"));
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kListLeft),
+                         std::to_string(kBelowTheRows), "click", "1"}));
+    ASSERT_TRUE(key("Home"));
 
     ASSERT_TRUE(key("ctrl+n"));
     const std::uint32_t composer = evolutionWindow("Compose Message");

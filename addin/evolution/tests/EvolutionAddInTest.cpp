@@ -104,6 +104,8 @@ protected:
         OrvHelperProgramTest::SetUp();
         writeMessage(store(), "1700000001.M1P1.host", "Plan number 1", 1);
         writeMessage(store(), "1700000002.M2P1.host", "Plan number 2", 2);
+        first = gatheredUrl(store(), "1700000001.M1P1.host");
+        second = gatheredUrl(store(), "1700000002.M2P1.host");
         writeMessage(elsewhere(), "1700000003.M3P1.host", "Not gathered", 3);
         fs::create_directories(config() / "orvane");
         std::ofstream(config() / "orvane" / "mail-profiles.conf")
@@ -253,6 +255,9 @@ protected:
     ClientWindows windows_{display_.name()};
     process::Process watcher_;
     Child evolution_;
+    // The two gathered messages, as the crawler names them.
+    std::string first;
+    std::string second;
 };
 
 // One message selected is the gathered message; another then is that one;
@@ -261,9 +266,6 @@ protected:
 TEST_F(EvolutionAddInTest, TheSelectedMessageIsTheGatheredOne) {
     const auto window = startEvolution("orvane-gathered");
     ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
-    const auto first = gatheredUrl(store(), "1700000001.M1P1.host");
-    const auto second = gatheredUrl(store(), "1700000002.M2P1.host");
-
     ASSERT_TRUE(selects(window, "Home", first));
     screenshot("evolution-message-selected");
     ASSERT_TRUE(key("End"));
@@ -289,8 +291,6 @@ TEST_F(EvolutionAddInTest, TheSelectedMessageIsTheGatheredOne) {
 TEST_F(EvolutionAddInTest, EachWindowBroughtBackIsItsMessageAgain) {
     const auto main = startEvolution("orvane-gathered");
     ASSERT_NE(main, 0u) << "Evolution showed no Inbox";
-    const auto first = gatheredUrl(store(), "1700000001.M1P1.host");
-    const auto second = gatheredUrl(store(), "1700000002.M2P1.host");
     ASSERT_TRUE(selects(main, "Home", first));
 
     const auto before = activeFields("URL").size();

@@ -98,6 +98,13 @@ protected:
                              << " is missing: scripts/setup.sh installs scripts/packages.txt";
             }
         }
+        {
+            Child probe({"unshare", "-m", "mount", "--bind", "/", "/mnt"}, "", false);
+            if (probe.wait() != 0) {
+                GTEST_SKIP() << "no private mount namespace here (unshare -m with mount --bind "
+                                "failed): the test cannot put its modules folder before Evolution";
+            }
+        }
         if (!fs::exists(EVOLUTION_MODULE)) {
             GTEST_SKIP() << "module-orvane.so was not built (Evolution's headers are missing)";
         }

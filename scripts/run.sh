@@ -68,6 +68,9 @@ else
         cmake --preset default >/dev/null
     fi
     cmake --build --preset default -j "$(nproc)"
+    # Evolution loads the add-in from its own modules folder.
+    scripts/evolution-module.sh install ||
+        echo "Evolution will not report the mail you read: its Orvane module is not installed." >&2
 fi
 
 # The watcher stops the data server with startup -stop, which may wait for a

@@ -7,6 +7,7 @@
 #include "orvane/platform/mapi/IMAPIAdviseSink.h"
 #include "orvane/platform/mapi/IStream.h"
 #include "orvane/platform/mapi/SideBySide.h"
+#include "orvane/platform/mapi/maildir/MessageEntryId.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,11 +41,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr BYTE kMagic[] = {'O', 'R', 'V', '1'};
 constexpr char kRootKind = 'R';
 constexpr char kTopKind = 'T';
 constexpr char kFolderKind = 'F';
-constexpr char kMessageKind = 'M';
+constexpr char kMessageKind = kMessageEntryKind;
 constexpr char kStoreKind = 'S';
 // A move's two halves arrive together; a half left alone this long was a
 // move out of the watched folders, that is a deletion.
@@ -54,22 +54,6 @@ constexpr std::string_view kListedClass = "IPM.Note";
 
 const char* const kSentNames[] = {"sent", "sent items", "sent messages"};
 const char* const kTrashNames[] = {"trash", "deleted items", "deleted messages"};
-
-std::uint64_t fnv1a(const std::string& text) {
-    std::uint64_t hash = 1469598103934665603ULL;
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 1099511628211ULL;
-    }
-    return hash;
-}
-
-// The store's own number, the same in every run: of its folder's path with
-// links resolved.
-std::uint64_t rootHash(const fs::path& root) {
-    std::error_code ignored;
-    const fs::path canonical = fs::weakly_canonical(root, ignored);
-    return fnv1a((canonical.empty() ? root : canonical).string());
-}
 
 std::string looksFileName(std::uint64_t hash) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -296,19 +280,14 @@ class StoreState {
 public:
     StoreState(std::string displayName, fs::path root, bool isDefault, const fs::path& lookFolder)
         : displayName_(std::move(displayName)), root_(std::move(root)), isDefault_(isDefault),
-          hash_(rootHash(root_)),
+          hash_(storeNumber(root_)),
           looks_(lookFolder.empty() ? fs::path() : lookFolder / looksFileName(hash_)) {}
 
     ~StoreState() { stopWatching(); }
 
     Bytes entryId(char kind, const std::string& payload = {}) const {
-        Bytes id(std::begin(kMagic), std::end(kMagic));
-        id.push_back(static_cast<BYTE>(kind));
-        for (int shift = 56; shift >= 0; shift -= 8) {
-            id.push_back(static_cast<BYTE>(hash_ >> shift));
-        }
-        id.insert(id.end(), payload.begin(), payload.end());
-        return id;
+        const EntryIdBytes id = storeEntryId(hash_, kind, payload);
+        return {id.begin(), id.end()};
     }
 
     // The kind and payload of one of this store's identifiers.

@@ -4,6 +4,7 @@
 #include "HtmlText.h"
 #include "MendedStream.h"
 #include "orvane/platform/mapi/IStream.h"
+#include "orvane/platform/mapi/maildir/MessageEntryId.h"
 
 #include <algorithm>
 #include <array>
@@ -74,24 +75,6 @@ void collectMailboxes(InternetAddressList* list, std::vector<Mailbox>& out, int 
                  textOf(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)))});
         }
     }
-}
-
-// "RE: Plans" -> prefix "RE: ", rest "Plans": a prefix is one to three
-// letters, a colon and a blank.
-void splitSubject(const std::string& subject, std::string& prefix, std::string& rest) {
-    std::size_t letters = 0;
-    while (letters < subject.size() && letters < 4 &&
-           std::isalpha(static_cast<unsigned char>(subject[letters]))) {
-        ++letters;
-    }
-    if (letters >= 1 && letters <= 3 && subject.size() > letters + 1 && subject[letters] == ':' &&
-        subject[letters + 1] == ' ') {
-        prefix = subject.substr(0, letters + 2);
-        rest = subject.substr(letters + 2);
-        return;
-    }
-    prefix.clear();
-    rest = subject;
 }
 
 bool isType(GMimeObject* object, const char* type, const char* subtype) {

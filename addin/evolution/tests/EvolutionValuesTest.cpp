@@ -1,0 +1,118 @@
+// What the module makes of Evolution's values, and how it hands records on,
+// without Evolution: the item named as the crawler names the file, the
+// record's limits for any text, and a watcher that does not answer.
+
+#include "EvolutionMessage.h"
+#include "MainMod.h"
+#include "QueuedSender.h"
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <orvane/platform/mapi/maildir/MessageEntryId.h>
+#include <orvane/watchrecords/CopyDataRecords.h>
+#include <vestrel/testing/CompletesInTime.h>
+#include <vestrel/testing/Eventually.h>
+
+namespace orvane::addin::evolution {
+namespace {
+
+namespace maildir = platform::mapi::maildir;
+
+TEST(EvolutionValuesTest, FolderNamesBecomeMaildirPlusPlusFolders) {
+    const struct {
+        const char* fullName;
+        std::optional<std::string> dir;
+    } cases[] = {
+        {"Inbox", ""},        {".", ""},
+        {"Work", ".Work"},    {"Work/2024", ".Work.2024"},
+        {"v1.2", ".v1_2E2"},  {"a//b", std::nullopt},
+        {"/a", std::nullopt}, {"a/", std::nullopt},
+        {"..", "._2E_2E"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(maildirFolderOf(each.fullName), each.dir) << each.fullName;
+    }
+}
+
+TEST(EvolutionValuesTest, AMessageOfAProfileStoreIsNamedByItsFilesEntryIdentifier) {
+    std::vector<maildir::ProfileSetting> profiles(1);
+    profiles[0].stores.push_back({"Mail", "/home/bob/Maildir"});
+    const auto item = EvolutionMessage::of(
+        {"/home/bob/Maildir/", "Work", "1700000001.M1P1.host", "RE: Plans"}, profiles);
+    ASSERT_TRUE(item);
+    const auto id = maildir::messageEntryId("/home/bob/Maildir", ".Work", "1700000001.M1P1.host");
+    std::u16string hex;
+    for (const auto byte : id) {
+        hex += u"0123456789ABCDEF"[byte >> 4];
+        hex += u"0123456789ABCDEF"[byte & 0xF];
+    }
+    EXPECT_EQ(item->property(u"EntryID"), hex);
+    EXPECT_EQ(item->property(u"Subject"), u"RE: Plans");
+    EXPECT_EQ(item->property(u"ConversationTopic"), u"Plans");
+
+    EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Other", "Inbox", "1", "x"}, profiles))
+        << "a Maildir that is no store of the profiles";
+    EXPECT_FALSE(EvolutionMessage::of({"", "Inbox", "1", "x"}, profiles)) << "not a Maildir";
+    EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Maildir", "Inbox", "a/b", "x"}, profiles));
+    EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Maildir", "Inbox", "", "x"}, profiles));
+}
+
+TEST(EvolutionValuesTest, AnySubjectGivesARecordWithinItsLimit) {
+    std::vector<maildir::ProfileSetting> profiles(1);
+    profiles[0].stores.push_back({"Mail", "/m"});
+    const std::string subjects[] = {"", std::string(100000, 'x'), "Caf\xE9 \xFF\xFE",
+                                    std::string(3000, '\x80')};
+    for (const auto& subject : subjects) {
+        const auto item = EvolutionMessage::of({"/m", "Inbox", "1.M1", subject}, profiles);
+        ASSERT_TRUE(item);
+        const auto record = watcher::encodeItemRecord(savedItemRecord(*item, item->itemClass()));
+        EXPECT_LE(record.size(), watcher::ItemRecord::kMaxSize) << subject.size();
+        const auto decoded = watcher::decodeItemRecord(record);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->entryId, item->property(u"EntryID"));
+    }
+}
+
+// A watcher that takes no record holds Evolution's main loop up not at all;
+// what waits meanwhile is the newest of what was sent.
+TEST(EvolutionValuesTest, AWatcherThatDoesNotAnswerHoldsNothingUpAndGetsTheNewestRecords) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<watcher::Bytes> delivered;
+    QueuedSender sender([&](const watcher::Bytes& record) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return released; });
+        delivered.push_back(record);
+    });
+    const auto record = [](int n) { return watcher::Bytes(4, static_cast<std::byte>(n)); };
+    vestrel::testing::expectCompletesInTime(
+        [&] {
+            for (int n = 0; n < 20; ++n) {
+                sender.send(record(n));
+                sender.send(record(n));
+            }
+        },
+        [&] {
+            const std::lock_guard lock(mutex);
+            released = true;
+            changed.notify_all();
+        });
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(vestrel::testing::eventually([&] {
+        const std::lock_guard lock(mutex);
+        return !delivered.empty() && delivered.back() == record(19);
+    }));
+    const std::lock_guard lock(mutex);
+    // The one being delivered when the watcher stopped answering, and what
+    // waited: repeats and the oldest were let go.
+    EXPECT_LE(delivered.size(), 2 + QueuedSender::kMostWaiting);
+}
+
+} // namespace
+} // namespace orvane::addin::evolution

@@ -172,26 +172,25 @@ class Desktop:
             process.wait(timeout=30)
 
 
-def rss_mib(pid):
+def kib_field_mib(path, field):
+    """A field in kB of a /proc file in MiB; 0 when the process has gone."""
     try:
-        for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-            if line.startswith("VmRSS:"):
+        for line in pathlib.Path(path).read_text().splitlines():
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024
     except OSError:
         pass
     return 0.0
+
+
+def rss_mib(pid):
+    return kib_field_mib(f"/proc/{pid}/status", "VmRSS")
 
 
 def anonymous_mib(pid):
-    """The process's resident memory that no file backs (its heaps, stacks and the like), from
-    /proc/PID/smaps_rollup; the rest of it are files mapped (libraries, fonts)."""
-    try:
-        for line in pathlib.Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-            if line.startswith("Anonymous:"):
-                return int(line.split()[1]) / 1024
-    except OSError:
-        pass
-    return 0.0
+    """The process's resident memory that no file backs (its heaps, stacks and the like); the rest
+    of it are files mapped (libraries, fonts)."""
+    return kib_field_mib(f"/proc/{pid}/smaps_rollup", "Anonymous")
 
 
 def reset_peak(pid):

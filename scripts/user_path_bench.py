@@ -172,14 +172,25 @@ class Desktop:
             process.wait(timeout=30)
 
 
-def rss_mib(pid):
+def kib_field_mib(path, field):
+    """A field in kB of a /proc file in MiB; 0 when the process has gone."""
     try:
-        for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-            if line.startswith("VmRSS:"):
+        for line in pathlib.Path(path).read_text().splitlines():
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) / 1024
     except OSError:
         pass
     return 0.0
+
+
+def rss_mib(pid):
+    return kib_field_mib(f"/proc/{pid}/status", "VmRSS")
+
+
+def anonymous_mib(pid):
+    """The process's resident memory that no file backs (its heaps, stacks and the like); the rest
+    of it are files mapped (libraries, fonts)."""
+    return kib_field_mib(f"/proc/{pid}/smaps_rollup", "Anonymous")
 
 
 def reset_peak(pid):
@@ -435,6 +446,7 @@ class Bench:
             display.save_png(self.shots / f"user-path-{messages}-typed.png")
         server = self.server_pid(user)
         rss_before = rss_mib(orvane)
+        anonymous_before = anonymous_mib(orvane)
         cpu_before = cpu_seconds(orvane)
         server_before = cpu_seconds(server)
         minute = load()
@@ -448,6 +460,7 @@ class Bench:
         screen.show()
         # What the big legend left behind once a small one replaced it.
         rss_small = rss_mib(orvane)
+        anonymous_small = anonymous_mib(orvane)
         screen.type(OWNER)
         cpu_before = cpu_seconds(orvane)
         server_before = cpu_seconds(server)
@@ -458,6 +471,7 @@ class Bench:
         fetch_first, fetch_all, fetched_rows, parts = Fetch(port, env).legend()
         return {"first": first, "settled": settled, "settled_warm": settled_warm, "fetch_first": fetch_first,
                 "fetch": fetch_all, "rows": fetched_rows, "parts": parts, "rss_before": rss_before,
+                "anonymous_before": anonymous_before, "anonymous_small": anonymous_small,
                 "rss_peak": peak, "rss_small": rss_small, "rss_peak_warm": peak_warm, "cpu": cpu, "cpu_warm": cpu_warm, "server_cpu": server_cpu,
                 "server_cpu_warm": server_cpu_warm, "load": minute, "load_after": load()}
 
@@ -558,7 +572,8 @@ def main():
                   f"{r['settled_warm']:.2f} s, the first {r['settled'] / r['settled_warm']:.2f} times it (processor time: "
                   f"orvane {r['cpu']:.2f} then {r['cpu_warm']:.2f} s, data server {r['server_cpu']:.2f} then "
                   f"{r['server_cpu_warm']:.2f} s); orvane {r['rss_before']:.0f} MiB before, peak (VmHWM) "
-                  f"{r['rss_peak']:.0f} MiB, {r['rss_small']:.0f} MiB once a small legend replaced it, peak shown "
+                  f"{r['rss_peak']:.0f} MiB, {r['rss_small']:.0f} MiB once a small legend replaced it (no file behind it: "
+                  f"{r['anonymous_before']:.0f} MiB before, {r['anonymous_small']:.0f} after), peak shown "
                   f"again {r['rss_peak_warm']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
                   flush=True)
 

@@ -4,9 +4,11 @@
 #include "TerminationSignal.h"
 
 #include <QApplication>
+#include <orvane/app/HeapTrim.h>
 #include <orvane/app/qt/ProgramFont.h>
 
 int main(int argc, char** argv) {
+    orvane::app::HeapTrim::joinFreedBlocks();
     QApplication qtApp(argc, argv);
     orvane::app::installProgramFonts();
     orvane::app::TerminationSignal termination;

@@ -2,16 +2,20 @@
 
 #include "orvane/app/NounPress.h"
 #include "orvane/model/LegendData.h"
+#include "orvane/model/Message.h"
 #include "orvane/model/SevenBitNumber.h"
 #include "orvane/model/WireText.h"
 #include "vestrel/TextEncoding.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <limits>
+#include <memory_resource>
 #include <mutex>
 #include <new>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -39,28 +43,48 @@ public:
         return *texts;
     }
 
-    std::uint32_t numberOf(const std::string& kept) {
+    std::uint32_t numberOf(std::string_view kept) {
         const std::lock_guard lock(mutex_);
-        const auto [at, added] =
-            numbers_.try_emplace(kept, static_cast<std::uint32_t>(texts_.size()));
-        if (added) {
-            texts_.push_back(&at->first);
+        if (const auto found = numbers_.find(kept); found != numbers_.end()) {
+            return found->second;
         }
-        return at->second;
+        auto* bytes = static_cast<char*>(pool_.allocate(kept.size(), 1));
+        std::memcpy(bytes, kept.data(), kept.size());
+        const std::string_view copy(bytes, kept.size());
+        const auto number = static_cast<std::uint32_t>(texts_.size());
+        numbers_.emplace(copy, number);
+        texts_.push_back(copy);
+        return number;
     }
 
     // Empty for a number never given.
     std::string_view text(std::uint64_t number) {
         const std::lock_guard lock(mutex_);
-        return number < texts_.size() ? std::string_view(*texts_[number]) : std::string_view();
+        return number < texts_.size() ? texts_[number] : std::string_view();
     }
 
 private:
     std::mutex mutex_;
-    // The map's keys stay where they are as it grows.
-    std::unordered_map<std::string, std::uint32_t> numbers_;
-    std::vector<const std::string*> texts_;
+    // The texts and their index live in blocks of their own, not amid the
+    // rows made beside them: a text first met late in a big legend would
+    // otherwise hold a page of freed rows in the process once the legend
+    // went, and a mailbox's thousands of senders hold most of its pages.
+    std::pmr::monotonic_buffer_resource pool_{kPoolBlock};
+    std::pmr::unordered_map<std::string_view, std::uint32_t> numbers_{&pool_};
+    std::pmr::vector<std::string_view> texts_{&pool_};
+    static constexpr std::size_t kPoolBlock = 64 * 1024;
 };
+
+// The members of a kind's packed noun that its kept texts hold, the i-th
+// kept text holding the i-th member: a row keeps them once, not also in
+// its pressed noun.
+std::span<const char* const> liftedMembers(int kind) {
+    static constexpr std::array<const char*, 2> kMessage = {kNameKey, Message::kSenderKey};
+    if (kind == kMessageLegend) {
+        return kMessage;
+    }
+    return {};
+}
 
 void appendText(std::u16string_view text, std::string& out) {
     if (const std::optional<std::string> utf8 = vestrel::toUtf8Strict(text)) {
@@ -111,11 +135,12 @@ int pressKind(const BaseNoun& noun) {
 class DMUI_CLegendListData::Held {
 public:
     static Held* make(vestrel::Ref<BaseNoun> noun, std::string_view texts, std::string_view pressed,
-                      std::uint8_t kind) {
+                      std::uint8_t kind, std::uint8_t lifted) {
         const std::size_t size = texts.size() + pressed.size();
         void* block = ::operator new(sizeof(Held) + size);
-        auto* held = new (block) Held(std::move(noun), static_cast<std::uint32_t>(texts.size()),
-                                      static_cast<std::uint32_t>(size), kind, !pressed.empty());
+        auto* held =
+            new (block) Held(std::move(noun), static_cast<std::uint32_t>(texts.size()),
+                             static_cast<std::uint32_t>(size), kind, !pressed.empty(), lifted);
         std::memcpy(held->bytes(), texts.data(), texts.size());
         std::memcpy(held->bytes() + texts.size(), pressed.data(), pressed.size());
         return held;
@@ -134,12 +159,15 @@ public:
     vestrel::Ref<BaseNoun> noun;
     const std::uint8_t kind;
     const bool packed;
+    // Bit i: the pressed noun's i-th lifted member (liftedMembers) is the
+    // i-th kept text, emptied in it.
+    const std::uint8_t lifted;
 
 private:
     Held(vestrel::Ref<BaseNoun> madeNoun, std::uint32_t nounAt, std::uint32_t size,
-         std::uint8_t pressKind, bool isPacked)
-        : noun(std::move(madeNoun)), kind(pressKind), packed(isPacked), nounAt_(nounAt),
-          size_(size) {}
+         std::uint8_t pressKind, bool isPacked, std::uint8_t liftedMembers)
+        : noun(std::move(madeNoun)), kind(pressKind), packed(isPacked), lifted(liftedMembers),
+          nounAt_(nounAt), size_(size) {}
     ~Held() = default;
     char* bytes() { return reinterpret_cast<char*>(this + 1); }
     const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
@@ -164,8 +192,8 @@ DMUI_CLegendListData::~DMUI_CLegendListData() {
 }
 
 void DMUI_CLegendListData::hold(vestrel::Ref<BaseNoun> noun, std::string_view texts,
-                                std::string_view pressed, std::uint8_t kind) {
-    Held* replaced = Held::make(std::move(noun), texts, pressed, kind);
+                                std::string_view pressed, std::uint8_t kind, std::uint8_t lifted) {
+    Held* replaced = Held::make(std::move(noun), texts, pressed, kind, lifted);
     if (held_ != nullptr) {
         held_->release();
     }
@@ -180,7 +208,7 @@ void DMUI_CLegendListData::setNoun(BaseNoun* noun) {
         }
         return;
     }
-    hold(vestrel::Ref<BaseNoun>::retain(noun), {}, {}, 0);
+    hold(vestrel::Ref<BaseNoun>::retain(noun), {}, {}, 0, 0);
 }
 
 void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> texts,
@@ -199,14 +227,46 @@ void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> 
     }
     // Texts go before the packed noun, whether it is packed yet or not.
     if (held_ == nullptr) {
-        hold({}, bytes, {}, 0);
+        hold({}, bytes, {}, 0, 0);
         return;
     }
-    hold(held_->noun, bytes, held_->pressed(), held_->kind);
+    if (held_->lifted != 0) {
+        // The packed noun takes its lifted texts back before they change.
+        const std::optional<PackedNoun> whole = packed();
+        const int kind = held_->kind;
+        hold(held_->noun, bytes, {}, 0, 0);
+        if (whole) {
+            holdPacked(*whole, kind);
+        }
+        return;
+    }
+    hold(held_->noun, bytes, held_->pressed(), held_->kind, 0);
 }
 
 std::string_view DMUI_CLegendListData::texts() const {
     return held_ != nullptr ? held_->texts() : std::string_view{};
+}
+
+std::optional<std::string_view> DMUI_CLegendListData::keptUtf8(std::size_t index) const {
+    std::string_view kept = texts();
+    std::size_t position = 0;
+    for (std::size_t skipped = 0; skipped < index && position < kept.size(); ++skipped) {
+        readText(kept, position);
+    }
+    if (position < kept.size() && kept[position] == kShared) {
+        ++position;
+        kept = SharedTexts::instance().text(
+            readSevenBitNumber(kept, position).value_or(std::numeric_limits<std::uint64_t>::max()));
+        position = 0;
+    }
+    if (position >= kept.size() || kept[position++] != kUtf8) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> length = readSevenBitNumber(kept, position);
+    if (!length || *length > kept.size() - position) {
+        return std::nullopt;
+    }
+    return kept.substr(position, *length);
 }
 
 std::u16string DMUI_CLegendListData::keptText(std::size_t index) const {
@@ -223,6 +283,14 @@ std::optional<PackedNoun> DMUI_CLegendListData::packed() const {
         return std::nullopt;
     }
     std::optional<std::string> bytes = NounPress::forKind(held_->kind).unpress(held_->pressed());
+    const std::span<const char* const> members = liftedMembers(held_->kind);
+    for (std::size_t i = 0; i < members.size() && bytes; ++i) {
+        if ((held_->lifted & (1U << i)) == 0) {
+            continue;
+        }
+        const std::optional<std::string_view> text = keptUtf8(i);
+        bytes = text ? PackedNoun::putString(*bytes, members[i], *text) : std::nullopt;
+    }
     if (!bytes) {
         return std::nullopt;
     }
@@ -296,10 +364,21 @@ void DMUI_CLegendListData::packNoun() {
 }
 
 void DMUI_CLegendListData::holdPacked(const PackedNoun& packed, int kind) {
+    std::string bytes = packed.bytes();
+    std::uint8_t lifted = 0;
+    const std::span<const char* const> members = liftedMembers(kind);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const std::optional<std::string_view> text = keptUtf8(i);
+        if (std::optional<std::string> without =
+                text ? PackedNoun::liftString(bytes, members[i], *text) : std::nullopt) {
+            bytes = std::move(*without);
+            lifted |= static_cast<std::uint8_t>(1U << i);
+        }
+    }
     std::string pressed;
-    NounPress::forKind(kind).press(packed.bytes(), pressed);
+    NounPress::forKind(kind).press(bytes, pressed);
     // Copies made before keep the noun as it was.
-    hold({}, texts(), pressed, static_cast<std::uint8_t>(kind));
+    hold({}, texts(), pressed, static_cast<std::uint8_t>(kind), lifted);
 }
 
 } // namespace orvane::app

@@ -4,6 +4,10 @@
 
 namespace orvane::app {
 
+void HeapTrim::joinFreedBlocks() {
+    ::mallopt(M_MXFAST, 0);
+}
+
 void HeapTrim::settle() {
     if (owed_.exchange(false)) {
         ::malloc_trim(0);

@@ -4,12 +4,18 @@
 #include "orvane/app/DMUI_CIconCache.h"
 #include "orvane/app/DMUI_CMessageData.h"
 #include "orvane/app/DMUI_CPeopleData.h"
+#include "orvane/app/HeapTrim.h"
 #include "orvane/app/ListText.h"
 #include "orvane/app/NounPress.h"
 #include "orvane/model/Folder.h"
 #include "vestrel/ReleasePool.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace orvane::app {
 namespace {
@@ -79,7 +85,8 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
 }
 
 // A big legend's rows keep their noun packed and pressed, and subject and
-// sender beside it: each comes back whole, whatever its characters.
+// sender beside it, once: each comes back whole, whatever its characters,
+// and the noun made again holds every member it held, as it held them.
 TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     const std::u16string longText(700, u'w');
     const struct {
@@ -91,6 +98,15 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         {u"", u"", u""},
         {u"caf\u00e9 \U0001F600", u"J\u00fcrgen \u4e2d", u"Gr\u00fc\u00dfe \U0001F600"},
         {longText, longText, longText},
+        // The same text as subject, sender and digest; texts in scripts
+        // of two and three bytes a character.
+        {u"plan", u"plan", u"plan"},
+        {u"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440",
+         u"\u0418\u0432\u0430\u043d\u043e\u0432, \u0418\u0432\u0430\u043d <i@example.ru>",
+         u"\u65e5\u672c\u8a9e\u306e\u672c\u6587"},
+        {u"\u4f1a\u8b70\u306e\u4ef6 " + longText, u"\u7530\u4e2d \u592a\u90ce", u"x"},
+        // A subject the row cannot keep as it is (a NUL) stays in the noun.
+        {std::u16string(u"a\0b", 3), u"ann", u"d"},
     };
     // The first rows of a kind make its dictionary and stay as they are;
     // the cases are pressed against it.
@@ -104,6 +120,8 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     }
     for (const auto& c : cases) {
         auto noun = makeMessage(c.subject, c.sender, {2026, 11, 25, 22, 45, 0}, c.digest, 250);
+        const std::string members = PackedNoun::pack(*noun)->bytes();
+        const std::u16string subject = noun->getName();
         DMUI_CMessageData item(noun.get());
         // A row made of the noun packed, as a legend part's rows are made,
         // reads the same as the noun's.
@@ -111,22 +129,24 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         fromPacked.setPackedNoun(*PackedNoun::pack(*noun));
         item.packNoun();
         noun = {};
-        EXPECT_EQ(fromPacked.getSubject(), c.subject);
+        EXPECT_EQ(fromPacked.getSubject(), subject);
         EXPECT_EQ(fromPacked.getSender(), c.sender);
         EXPECT_EQ(fromPacked.getDigest(), cleanPreviewText(c.digest));
         EXPECT_EQ(fromPacked.getDate(), item.getDate());
         EXPECT_EQ(fromPacked.size(), 250);
         ASSERT_NE(fromPacked.noun(), nullptr);
-        EXPECT_EQ(fromPacked.noun()->getName(), c.subject);
-        EXPECT_EQ(item.getSubject(), c.subject);
+        EXPECT_EQ(fromPacked.noun()->getName(), subject);
+        EXPECT_EQ(PackedNoun::pack(*fromPacked.noun())->bytes(), members);
+        EXPECT_EQ(PackedNoun::pack(*item.handOutNoun())->bytes(), members);
+        EXPECT_EQ(item.getSubject(), subject);
         EXPECT_EQ(item.getSender(), c.sender);
         EXPECT_EQ(item.getDigest(), cleanPreviewText(c.digest));
         const auto copy = item.clone();
         ASSERT_NE(item.noun(), nullptr);
-        EXPECT_EQ(item.noun()->getName(), c.subject);
+        EXPECT_EQ(item.noun()->getName(), subject);
         EXPECT_EQ(static_cast<Message*>(item.noun())->getSender(), c.sender);
         EXPECT_EQ(copy->noun(), item.noun()) << "a copy shares the noun made again";
-        EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*copy).getSubject(), c.subject);
+        EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*copy).getSubject(), subject);
         EXPECT_EQ(item.size(), 250);
     }
     for (int i = 0; i < NounPress::kSamples; ++i) {
@@ -163,6 +183,55 @@ TEST_F(ListItemTest, RowsKeepingASenderOnceEachReadTheirOwn) {
         EXPECT_EQ(row.getSender(), senders[c]) << i;
         EXPECT_EQ(row.getSubject(), subject(c)) << i;
     }
+}
+
+// The process's resident memory in KiB.
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A big legend's rows are made on the fetching thread beside the senders
+// it meets for the first time, and the senders stay once the rows go: the
+// pages the rows took go back to the system all the same, with the heap
+// as the program sets it and its free pages given back as the legend flow
+// gives them.
+TEST_F(ListItemTest, RowsGoneGiveTheirPagesBackWhileTheirSendersStay) {
+    constexpr int kRows = 80000;
+    constexpr int kRowsASender = 8;
+    HeapTrim::joinFreedBlocks();
+    // The press's dictionary, made of a kind's first rows, stays for the
+    // process's life: it is made before.
+    for (int i = 0; i <= NounPress::kSamples; ++i) {
+        DMUI_CMessageData(makeMessage(u"s", u"a").get()).packNoun();
+    }
+    ::malloc_trim(0);
+    const long before = residentKiB();
+    std::vector<std::unique_ptr<DMUI_CMessageData>> rows;
+    rows.reserve(kRows);
+    std::thread([&rows] {
+        for (int i = 0; i < kRows; ++i) {
+            vestrel::ReleasePool each;
+            const std::string n = std::to_string(i);
+            const std::u16string number(n.begin(), n.end());
+            const std::string s = std::to_string(i / kRowsASender);
+            auto noun = makeMessage(
+                u"subject " + number,
+                u"Sender " + std::u16string(s.begin(), s.end()) + u" <sender@example.org>",
+                {2026, 11, 25, 22, 45, 0}, u"a digest of the message " + number, 20);
+            rows.push_back(std::make_unique<DMUI_CMessageData>(noun.get()));
+            rows.back()->packNoun();
+        }
+    }).join();
+    const long grown = residentKiB() - before;
+    ASSERT_GT(grown, 4 * 1024) << "the rows took no new pages";
+    std::vector<std::unique_ptr<DMUI_CMessageData>>().swap(rows);
+    ::malloc_trim(0);
+    const long kept = residentKiB() - before;
+    EXPECT_LT(kept, grown / 3) << "of " << grown << " KiB the rows took, " << kept << " stayed";
 }
 
 TEST_F(ListItemTest, AMessageGivesBackTheDateItsNounHolds) {

@@ -224,6 +224,7 @@ public:
     std::int64_t signedNumberAt() { return signedNumber(); }
     std::uint64_t numberAt() { return number(); }
     std::string_view textAt() { return text(); }
+    std::size_t position() const { return at_; }
 
 private:
     // Passes over one value; false when the bytes end first.
@@ -513,6 +514,44 @@ void PackedNoun::closeStruct(std::size_t start, std::uint64_t members, std::stri
 
 void PackedNoun::closeArray(std::size_t start, std::uint64_t items, std::string& out) {
     insertHead(start, XMLRPC_TYPE_ARRAY, items, out);
+}
+
+namespace {
+
+// The bytes with the top-level struct's string member of that name holding
+// text in place of what it held, when what it held passes the check.
+std::optional<std::string> replaceString(std::string_view bytes, std::string_view key,
+                                         const std::function<bool(std::string_view)>& replaced,
+                                         std::string_view text) {
+    Reader reader(bytes);
+    if (reader.findMember(key) != XMLRPC_TYPE_STRING) {
+        return std::nullopt;
+    }
+    const std::size_t start = reader.position();
+    if (!replaced(reader.textAt())) {
+        return std::nullopt;
+    }
+    std::string made(bytes.substr(0, start));
+    appendSevenBitNumber(text.size(), made);
+    made.append(text);
+    made.append(bytes.substr(reader.position()));
+    return made;
+}
+
+} // namespace
+
+std::optional<std::string> PackedNoun::liftString(std::string_view bytes, std::string_view key,
+                                                  std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return replaceString(bytes, key, [text](std::string_view held) { return held == text; }, {});
+}
+
+std::optional<std::string> PackedNoun::putString(std::string_view bytes, std::string_view key,
+                                                 std::string_view text) {
+    return replaceString(
+        bytes, key, [](std::string_view held) { return held.empty(); }, text);
 }
 
 std::u16string PackedNoun::stringProperty(std::string_view key) const {

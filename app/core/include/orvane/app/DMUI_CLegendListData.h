@@ -73,8 +73,10 @@ private:
     // Replaces the block with one of the noun, the texts and the pressed
     // noun given.
     void hold(vestrel::Ref<BaseNoun> noun, std::string_view texts, std::string_view pressed,
-              std::uint8_t kind);
+              std::uint8_t kind, std::uint8_t lifted);
     std::string_view texts() const;
+    // The index-th kept text's bytes where it is kept as UTF-8.
+    std::optional<std::string_view> keptUtf8(std::size_t index) const;
     std::optional<PackedNoun> packed() const;
     // First, so that the fields below and a kind's own small ones fill one
     // 8-byte word after it: a big legend holds hundreds of thousands of rows.

@@ -46,6 +46,16 @@ public:
     const std::string& bytes() const { return bytes_; }
     static PackedNoun fromBytes(std::string bytes) { return PackedNoun(std::move(bytes)); }
 
+    // A text kept beside the packed bytes need not be held twice. liftString
+    // gives the packed bytes with the top-level struct's string member of
+    // that name emptied, when it held exactly text (not empty); putString
+    // gives them with the emptied member holding text again. Nothing when
+    // there is no such member, or it held something else.
+    static std::optional<std::string> liftString(std::string_view bytes, std::string_view key,
+                                                 std::string_view text);
+    static std::optional<std::string> putString(std::string_view bytes, std::string_view key,
+                                                std::string_view text);
+
     // The packed form written piece by piece, by a reader that makes packed
     // nouns straight from text. A struct or an array is its members or
     // items followed by close(): the kind and count go before them.

@@ -98,3 +98,26 @@ while not any(read(url, "TrollComplete") is True for url in agents()):
 EOF
     "$build/server-home/bin/startup" -stop
 }
+
+# The context switches of every thread of the process now.
+switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+
+# Waits until the process rests: five seconds in a row with at most one
+# wake-up each, TRIES seconds at most.
+wait_at_rest() {
+    local before after quiet=0
+    for _ in $(seq "$2"); do
+        before=$(switches "$1")
+        sleep 1
+        after=$(switches "$1")
+        if [ "$((after - before))" -le 1 ]; then
+            quiet=$((quiet + 1))
+        else
+            quiet=0
+        fi
+        [ "$quiet" -lt 5 ] || break
+    done
+}

@@ -17,8 +17,10 @@ interleaved=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=tr
 for b in $(find build/default -type f -perm -u+x -name '*_bench' | sort); do
     name=$(basename "$b")
     # proxy_bench runs below, against a stand-in that is warm;
-    # big_legend_bench below, on the store its script gathers.
-    [ "$name" != proxy_bench ] && [ "$name" != big_legend_bench ] || continue
+    # big_legend_bench below, on the store its script gathers;
+    # dialog_lookup_bench below, on the desktop its script lays out.
+    [ "$name" != proxy_bench ] && [ "$name" != big_legend_bench ] &&
+        [ "$name" != dialog_lookup_bench ] || continue
     echo "== $b"
     case "$name" in
     process_bench | winmsg_bench | release_pool_bench | text_conversion_bench | \
@@ -48,3 +50,5 @@ echo "== scripts/startup-bench.sh"
 scripts/startup-bench.sh
 echo "== scripts/idle-wake-bench.sh"
 scripts/idle-wake-bench.sh
+echo "== scripts/watcher-bus-bench.sh"
+scripts/watcher-bus-bench.sh

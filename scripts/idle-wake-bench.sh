@@ -19,12 +19,6 @@ BENCH_WINDOW_MANAGER=openbox
 # shellcheck source=scripts/bench-system.sh
 source scripts/bench-system.sh
 
-# The context switches of every thread of the process now.
-switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null |
-        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
-}
-
 # Each thread's name and context switches now, one line each.
 thread_switches() {
     local task
@@ -87,18 +81,7 @@ idle_wakes() {
     # At rest: the connection made (after the program's own waits), the
     # legend shown, the window placed; five quiet seconds in a row, two
     # minutes at most.
-    local before after quiet=0
-    for _ in $(seq 120); do
-        before=$(switches "$pid")
-        sleep 1
-        after=$(switches "$pid")
-        if [ "$((after - before))" -le 1 ]; then
-            quiet=$((quiet + 1))
-        else
-            quiet=0
-        fi
-        [ "$quiet" -lt 5 ] || break
-    done
+    wait_at_rest "$pid" 120
     # The data server names itself in its store's lock.
     local server
     server=$(head -n 1 "$HOME/.local/share/orvane/standin.lock")

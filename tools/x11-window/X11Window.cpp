@@ -20,14 +20,21 @@
 //   create PATH               writes a new file and closes it
 //   hold PATH                 writes a new file and keeps it open, as a program
 //                             keeps the document it has just saved
+//   accessible SHAPE ROLE TITLE describes a window titled TITLE, of the role
+//                             "frame" or "dialog", on the accessibility bus
+//                             with a tree of that shape (AccessibleTree.h)
+//   calls                     answers "ok N": the calls the bus made of it
 //
 // Answers: "ok ID" (decimal window id) or "ok", or "error TEXT".
+
+#include "AccessibleTree.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -43,6 +50,7 @@ struct Client {
     xcb_screen_t* screen = nullptr;
     std::map<std::string, xcb_window_t> windows;
     std::vector<int> openFiles;
+    std::unique_ptr<AccessibleTree> tree;
 
     // A round trip: everything sent before is then known to the server.
     void sync() { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); }
@@ -108,6 +116,18 @@ struct Client {
             const auto window = map(command == "dialog" ? "Dialog" : second, title, pid, owner);
             windows[name] = window;
             return "ok " + std::to_string(window);
+        }
+        if (command == "accessible") {
+            std::istringstream words(rest);
+            std::string role, title;
+            words >> role;
+            std::getline(words >> std::ws, title);
+            std::string error;
+            tree = AccessibleTree::publish(name, role, title, error);
+            return tree ? "ok" : "error " + error;
+        }
+        if (command == "calls") {
+            return "ok " + std::to_string(tree ? tree->calls() : 0);
         }
         if (command == "clientlist") {
             std::vector<xcb_window_t> listed;

@@ -557,6 +557,15 @@ protected:
         const auto all = relations();
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end()};
     }
+    // How often the watcher said the line (at debug level or not).
+    std::size_t said(const std::string& line) {
+        const auto log = readFile(watcherLog());
+        std::size_t count = 0;
+        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
 
     std::unique_ptr<ScopedVariable> bridge_;
 };
@@ -683,6 +692,83 @@ TEST_F(DialogsOnTheBusTest, AFileOfTheNameCancelledOpenedInATabIsMadeActive) {
     ASSERT_TRUE(cancelled("Gedit", "Save As"));
     EXPECT_TRUE(opensInTab({"gedit", fresh.string()}, window, fresh));
     EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+}
+
+// Programs that describe their windows on the accessibility bus as no
+// window is (each a fake program, tools/x11-window's AccessibleTree): a
+// folder window's or a dialog's tree whose objects each claim 2^31-1
+// children, an endless chain, a cycle, a program that stops answering, one
+// that answers slowly. A reading of each, made here as the watcher makes
+// it, keeps the budget of calls. Brought to the front, each is read a few
+// times at most; a dialog, which is read again and again while it is in
+// front, is then left alone (but for the chain, whose reading stops at a
+// depth well within the budget), which the watcher says once. The window
+// brought forward next makes its file active.
+TEST_F(DialogsOnTheBusTest, NoTreeAProgramDescribesKeepsTheWatcherFromTheNextWindow) {
+    const struct {
+        const char* shape;
+        bool dialog;
+        bool leftAlone;
+    } cases[] = {
+        {"wide", false, false},   {"wide", true, true},    {"deep", false, false},
+        {"deep", true, false},    {"cycle", false, false}, {"cycle", true, true},
+        {"stalls", false, false}, {"stalls", true, true},  {"slow", false, false},
+        {"slow", true, true},
+    };
+    const auto first = document("first.txt");
+    const auto second = document("second.txt");
+    start({"mousepad", first.string()});
+    const auto editor = windowNaming("Mousepad", "first.txt");
+    ASSERT_TRUE(activates(editor, first));
+    ASSERT_TRUE(opensInTab({"mousepad", second.string()}, editor, second));
+    bool onSecond = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shape) + (c.dialog ? " dialog" : " folder window"));
+        auto program = display_.client(X11_WINDOW_PROGRAM);
+        const std::string title = c.dialog ? "Hostile dialog" : "Hostile folder";
+        ASSERT_EQ(program.ask(std::string("accessible ") + c.shape +
+                              (c.dialog ? " dialog " : " frame ") + title),
+                  "ok");
+        const auto calls = [&] { return std::stol(program.ask("calls").substr(3)); };
+        {
+            const auto bus = platform::desktop::AtspiBus::connect();
+            ASSERT_NE(bus, nullptr);
+            const auto process = static_cast<std::uint32_t>(program.pid());
+            const std::u16string named(title.begin(), title.end());
+            const auto before = calls();
+            if (c.dialog) {
+                EXPECT_EQ(bus->findDialog(process, named), nullptr);
+            } else {
+                EXPECT_EQ(bus->shellViews()->readWindow(process, named), std::nullopt);
+            }
+            EXPECT_LE(calls() - before, platform::desktop::AtspiBus::kReadingCalls);
+        }
+        std::string shown = program.ask("window w Pcmanfm " + title);
+        if (c.dialog) {
+            shown = program.ask("dialog d w " + title);
+        }
+        ASSERT_EQ(shown.rfind("ok ", 0), 0u) << shown;
+        const auto window = static_cast<std::uint32_t>(std::stoul(shown.substr(3)));
+        const auto leftAlone = "process " + std::to_string(program.pid()) + " is left alone";
+        ASSERT_TRUE(display_.activate(window));
+        ASSERT_TRUE(eventually([&] {
+            return calls() > 0 && (!c.leftAlone || said(leftAlone) > 0);
+        })) << "calls: "
+            << calls();
+
+        const auto before = activeFields("Path").size();
+        ASSERT_TRUE(display_.activate(editor));
+        keys(onSecond ? "ctrl+Page_Up" : "ctrl+Page_Down");
+        onSecond = !onSecond;
+        EXPECT_TRUE(announcedExactly(before, onSecond ? second : first,
+                                     (onSecond ? first : second).string()))
+            << windows_.title(editor);
+        if (c.leftAlone) {
+            EXPECT_EQ(said(leftAlone), 1u);
+        } else {
+            EXPECT_LE(said(leftAlone), 1u);
+        }
+    }
 }
 
 // The window hooks inside the test, over the display and the accessibility
@@ -1210,15 +1296,6 @@ protected:
         modules_.reset();
     }
 
-    // How often the watcher said the line at debug level.
-    std::size_t said(const std::string& line) {
-        const auto log = readFile(watcherLog());
-        std::size_t count = 0;
-        for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
-            ++count;
-        }
-        return count;
-    }
     std::vector<std::string> pathsSince(std::size_t before) {
         const auto paths = activeFields("Path");
         return {paths.begin() + static_cast<std::ptrdiff_t>(std::min(before, paths.size())),

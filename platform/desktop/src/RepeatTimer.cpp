@@ -23,6 +23,14 @@ void RepeatTimer::repeat(int intervalMs) {
     ::timerfd_settime(fd_, 0, &period, nullptr);
 }
 
+void RepeatTimer::once(int delayMs) {
+    if (fd_ < 0) {
+        return;
+    }
+    const itimerspec single{{0, 0}, {delayMs / 1000, (delayMs % 1000) * 1'000'000L}};
+    ::timerfd_settime(fd_, 0, &single, nullptr);
+}
+
 bool RepeatTimer::fired() {
     std::uint64_t expirations = 0;
     return fd_ >= 0 && ::read(fd_, &expirations, sizeof(expirations)) > 0;

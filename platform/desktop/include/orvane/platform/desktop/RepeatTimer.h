@@ -1,7 +1,7 @@
 #pragma once
 
 // A timer a poll loop waits on (a timerfd): it fires every interval while
-// it repeats, and is read once the descriptor is readable.
+// it repeats, or once, and is read once the descriptor is readable.
 
 namespace orvane::platform::desktop {
 
@@ -16,6 +16,8 @@ public:
     int fd() const { return fd_; }
     // Fires every intervalMs from now on; 0 stops it.
     void repeat(int intervalMs);
+    // Fires once, delayMs from now.
+    void once(int delayMs);
     // Takes the firings since the last call: true when there were any.
     bool fired();
 

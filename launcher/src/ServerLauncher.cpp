@@ -6,10 +6,13 @@
 #include "orvane/launcher/LaunchLog.h"
 #include "orvane/launcher/ServerLayout.h"
 
+#include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
+#include <orvane/platform/process/ServerProcess.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/platform/runtime/UserFolders.h>
 #include <string>
@@ -65,6 +68,10 @@ std::string classArchiveFor(std::optional<int> release, bool stop,
     return archive;
 }
 
+// How long a start waits for a stop that is ending the running server: a
+// restart runs the two side by side.
+constexpr std::chrono::seconds kStopEndingWait{60};
+
 // Whether a process holds the lock of the user's store, which a server takes
 // for its whole life: a start now finds it running and starts none (or
 // waits for a stop that is ending it). Only looked at, never taken, so a
@@ -91,7 +98,7 @@ std::string launchLogFolder() {
 std::optional<std::string> startJava(const ServerLayout& layout, const std::string& javaProgram,
                                      const std::optional<std::string>& program,
                                      const JavaParameters& parameters,
-                                     const std::string& outputFile) {
+                                     const std::string& outputFile, int startLock) {
     if (!program) {
         return "no Java runtime found: none is registered and there is no \"" + javaProgram +
                "\" on PATH";
@@ -115,8 +122,16 @@ std::optional<std::string> startJava(const ServerLayout& layout, const std::stri
     // holding those pages amid what lasts; a fixed threshold keeps large
     // blocks apart and gives their pages back as they are freed.
     options.environment.emplace_back("MALLOC_MMAP_THRESHOLD_", "131072");
-    if (const auto error = process::startDetached(*program, parameters.arguments(), options)) {
+    // The runtime holds the start lock for its whole life, and its file
+    // names it for whoever follows the server.
+    options.handedDescriptor = startLock;
+    pid_t started = -1;
+    if (const auto error =
+            process::startDetached(*program, parameters.arguments(), options, &started)) {
         return "cannot run " + *program + ": " + error.message();
+    }
+    if (startLock >= 0) {
+        (void)process::nameServerProcess(startLock, started);
     }
     return std::nullopt;
 }
@@ -153,6 +168,20 @@ void launchServer(const LaunchOptions& options) {
         .stop = options.stop,
         .runtimeRelease = release.value_or(0),
     });
+    // Whether a server runs is decided by the start lock, taken before the
+    // runtime is spawned: a start racing another one (or a running server)
+    // leaves at once and touches none of its files.
+    platform::UniqueFd startLock;
+    if (options.start) {
+        bool busy = false;
+        startLock = process::takeServerStartLockAfterStop(kStopEndingWait, &busy);
+        if (busy) {
+            std::fputs("startup: a server of this user runs or is starting; this start starts "
+                       "none\n",
+                       stderr);
+            return;
+        }
+    }
     vestrel::DateTime now;
     now.setToNow();
     // A start always says what it runs, so whoever wonders why no server
@@ -169,7 +198,8 @@ void launchServer(const LaunchOptions& options) {
     // for the user; a stop's runtime has nothing to tell.
     const std::string output =
         options.stop ? std::string() : beginServerOutput(launchLogFolder(), serverHoldsStore());
-    if (auto problem = startJava(layout, javaProgram, program, parameters, output)) {
+    if (auto problem = startJava(layout, javaProgram, program, parameters, output,
+                                 startLock ? startLock.get() : -1)) {
         problems.push_back(std::move(*problem));
     }
     // The log is written after the start so that it can say whether Java ran;

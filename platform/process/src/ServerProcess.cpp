@@ -1,0 +1,155 @@
+#include "orvane/platform/process/ServerProcess.h"
+
+#include "orvane/platform/process/ProcessTable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <orvane/platform/runtime/RuntimeFolder.h>
+#include <orvane/platform/runtime/UserFolders.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvane::platform::process {
+
+namespace {
+
+constexpr std::size_t kLockFileLimit = 64;
+constexpr auto kStopLook = std::chrono::milliseconds(100);
+
+// The file, opened without following a link, when it is this user's own
+// private file.
+UniqueFd openPrivate(const std::filesystem::path& file, int flags) {
+    UniqueFd fd(::open(file.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        return {};
+    }
+    return fd;
+}
+
+std::string readSmall(int fd) {
+    char buffer[kLockFileLimit];
+    const ssize_t count = ::pread(fd, buffer, sizeof(buffer), 0);
+    return count > 0 ? std::string(buffer, static_cast<std::size_t>(count)) : std::string();
+}
+
+template <class Number> std::optional<Number> firstNumber(const std::string& text) {
+    Number value{};
+    const auto end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || rest == text.data() || value <= 0 || (rest != end && *rest != '\n')) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool runsEntryClass(pid_t pid, std::string_view option) {
+    const auto arguments = commandLineOf(pid);
+    const bool server =
+        std::find(arguments.begin(), arguments.end(), kServerEntryClass) != arguments.end();
+    const bool stop = std::find(arguments.begin(), arguments.end(), "-stop") != arguments.end();
+    return server && (option == "-stop") == stop;
+}
+
+} // namespace
+
+std::filesystem::path serverStartLockFile() {
+    const auto folder = runtimeFolderPath();
+    return folder.empty() ? std::filesystem::path() : folder / "startup.lock";
+}
+
+UniqueFd takeServerStartLock(bool* busy) {
+    if (busy != nullptr) {
+        *busy = false;
+    }
+    std::filesystem::path folder;
+    if (!currentRuntimeFolder(folder)) {
+        return {};
+    }
+    UniqueFd fd = openPrivate(folder / "startup.lock", O_RDWR | O_CREAT);
+    if (!fd) {
+        return {};
+    }
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (busy != nullptr) {
+            *busy = errno == EWOULDBLOCK;
+        }
+        return {};
+    }
+    return fd;
+}
+
+UniqueFd takeServerStartLockAfterStop(std::chrono::milliseconds wait, bool* busy) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        UniqueFd fd = takeServerStartLock(busy);
+        if (fd || (busy != nullptr && !*busy) || !serverStopRuns() || std::chrono::steady_clock::now() >= deadline) {
+            return fd;
+        }
+        // Nothing tells another process when a lock is let go: look again shortly.
+        std::this_thread::sleep_for(kStopLook);
+    }
+}
+
+bool nameServerProcess(int lockFd, pid_t server) {
+    const std::string text = std::to_string(server) + "\n";
+    return ::ftruncate(lockFd, 0) == 0 &&
+           ::pwrite(lockFd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+}
+
+std::optional<pid_t> runningServerProcess() {
+    const auto file = serverStartLockFile();
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    const UniqueFd fd = openPrivate(file, O_RDONLY);
+    const auto pid = fd ? firstNumber<pid_t>(readSmall(fd.get())) : std::nullopt;
+    if (!pid || !runsEntryClass(*pid, "-start")) {
+        return std::nullopt;
+    }
+    return pid;
+}
+
+bool serverStopRuns() {
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string name = entry->d_name;
+        const auto pid = firstNumber<pid_t>(name);
+        // commandLineOf answers only for this user's processes.
+        if (pid && *pid != ::getpid() && runsEntryClass(*pid, "-stop")) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+std::optional<std::uint16_t> publishedServerPort() {
+    const UniqueFd fd = openPrivate(userStateFolder() / "standin.port", O_RDONLY);
+    return fd ? firstNumber<std::uint16_t>(readSmall(fd.get())) : std::nullopt;
+}
+
+void removeServerFiles(std::uint16_t port) {
+    if (publishedServerPort() == port) {
+        ::unlink((userStateFolder() / "standin.port").c_str());
+    }
+    if (const auto folder = runtimeFolderPath(); !folder.empty()) {
+        // Named as the server names it (see platform/http's ServerSecret.h).
+        ::unlink((folder / ("server-" + std::to_string(port) + ".secret")).c_str());
+    }
+}
+
+} // namespace orvane::platform::process

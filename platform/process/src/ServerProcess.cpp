@@ -118,23 +118,25 @@ std::optional<pid_t> runningServerProcess() {
     return pid;
 }
 
-bool serverStopRuns() {
+std::vector<pid_t> serverStopProcesses() {
+    std::vector<pid_t> stops;
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr) {
-        return false;
+        return stops;
     }
-    bool found = false;
     while (const dirent* entry = ::readdir(proc)) {
-        const std::string name = entry->d_name;
-        const auto pid = firstNumber<pid_t>(name);
+        const auto pid = firstNumber<pid_t>(entry->d_name);
         // commandLineOf answers only for this user's processes.
         if (pid && *pid != ::getpid() && runsEntryClass(*pid, "-stop")) {
-            found = true;
-            break;
+            stops.push_back(*pid);
         }
     }
     ::closedir(proc);
-    return found;
+    return stops;
+}
+
+bool serverStopRuns() {
+    return !serverStopProcesses().empty();
 }
 
 std::optional<std::uint16_t> publishedServerPort() {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 namespace orvane::platform::process {
 
@@ -42,7 +43,8 @@ bool nameServerProcess(int lockFd, pid_t server);
 // names no live process of this user that runs the server's entry class.
 std::optional<pid_t> runningServerProcess();
 
-// Whether a server stop (the entry class run with "-stop") of this user runs.
+// The server stops (the entry class run with "-stop") of this user that run.
+std::vector<pid_t> serverStopProcesses();
 bool serverStopRuns();
 
 // The port the user's port file names now; none without one.

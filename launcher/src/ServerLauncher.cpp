@@ -7,7 +7,6 @@
 #include "orvane/launcher/ServerLayout.h"
 
 #include <chrono>
-#include <cstdio>
 #include <fcntl.h>
 #include <optional>
 #include <orvane/platform/process/Process.h>
@@ -171,19 +170,24 @@ void launchServer(const LaunchOptions& options) {
     // Whether a server runs is decided by the start lock, taken before the
     // runtime is spawned: a start racing another one (or a running server)
     // leaves at once and touches none of its files.
+    vestrel::DateTime now;
+    now.setToNow();
     platform::UniqueFd startLock;
     if (options.start) {
         bool busy = false;
         startLock = process::takeServerStartLockAfterStop(kStopEndingWait, &busy);
         if (busy) {
-            std::fputs("startup: a server of this user runs or is starting; this start starts "
-                       "none\n",
-                       stderr);
+            const auto running = process::runningServerProcess();
+            writeLaunchLog(launchLogFolder(),
+                           launchProblemsText(now, {},
+                                              {"a server of this user runs or is starting" +
+                                               (running ? " (process " +
+                                                              std::to_string(*running) + ")"
+                                                        : std::string()) +
+                                               "; this start starts none"}));
             return;
         }
     }
-    vestrel::DateTime now;
-    now.setToNow();
     // A start always says what it runs, so whoever wonders why no server
     // came finds the command; a stop only when asked to (-echo).
     const bool logsCommand = options.echo || options.start;

@@ -178,13 +178,13 @@ void launchServer(const LaunchOptions& options) {
         startLock = process::takeServerStartLockAfterStop(kStopEndingWait, &busy);
         if (busy) {
             const auto running = process::runningServerProcess();
-            writeLaunchLog(launchLogFolder(),
-                           launchProblemsText(now, {},
-                                              {"a server of this user runs or is starting" +
-                                               (running ? " (process " +
-                                                              std::to_string(*running) + ")"
-                                                        : std::string()) +
-                                               "; this start starts none"}));
+            writeLaunchLog(
+                launchLogFolder(),
+                launchProblemsText(
+                    now, {},
+                    {"a server of this user runs or is starting" +
+                     (running ? " (process " + std::to_string(*running) + ")" : std::string()) +
+                     "; this start starts none"}));
             return;
         }
     }

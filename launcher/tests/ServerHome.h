@@ -42,9 +42,9 @@ public:
                     const std::vector<std::pair<std::string, std::string>>& environment) const;
 
     // Starts startup as runStartup does, without waiting for it.
-    platform::process::Process spawnStartup(
-        const std::vector<std::string>& arguments,
-        const std::vector<std::pair<std::string, std::string>>& environment) const;
+    platform::process::Process
+    spawnStartup(const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<std::string, std::string>>& environment) const;
 
 private:
     vestrel::testing::TempFolder folder_;

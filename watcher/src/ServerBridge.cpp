@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/HasRendition.h>
 #include <orvane/model/HasRevision.h>
@@ -18,6 +16,8 @@
 #include <orvane/platform/shell/DesktopHandover.h>
 #include <orvane/platform/shell/FileStatus.h>
 #include <orvane/rpc/RpcTransport.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/NumberText.h>
 #include <vestrel/ReleasePool.h>
@@ -276,7 +276,7 @@ void ServerBridge::serverEnded() {
     ++followGeneration_;
     // Until a new server publishes its own, the files name a port anyone
     // may take now.
-    const auto port = followedPort_ ? followedPort_
+    const auto port = followedPort_                ? followedPort_
                       : environment_.publishedPort ? environment_.publishedPort()
                                                    : std::nullopt;
     if (port && environment_.removeServerFiles) {
@@ -302,8 +302,7 @@ void ServerBridge::serverEnded() {
         lost();
         return;
     }
-    say(which + " ended again; it is started again in " + std::to_string(endPause_ / 1000) +
-        " s");
+    say(which + " ended again; it is started again in " + std::to_string(endPause_ / 1000) + " s");
     restartDue_ = true;
     restartAt_ = time + endPause_;
     retryDelay_ = kFirstRetry;

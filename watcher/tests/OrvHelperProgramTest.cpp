@@ -13,17 +13,17 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
-#include <cstdio>
-#include <ctime>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <orvane/model/FileInstance.h>
 #include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/process/Process.h>
@@ -806,7 +806,8 @@ TEST(OrvHelperServerHome, AKilledServerIsReplacedAtOnceAndNothingLeadsToItsPort)
     }
     launcher::testing::TaggedProcesses tagged(layout.folder().path().string());
     auto environment = layout.environment(port);
-    environment.emplace_back("PATH", launcher::testing::builtJavaExecutable().parent_path().string());
+    environment.emplace_back("PATH",
+                             launcher::testing::builtJavaExecutable().parent_path().string());
     environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
     // Each server binds its port a while after it started, so the other
     // user is there first.
@@ -816,7 +817,9 @@ TEST(OrvHelperServerHome, AKilledServerIsReplacedAtOnceAndNothingLeadsToItsPort)
 
     auto watcher = startWatcher(layout, environment);
     ASSERT_TRUE(eventually(
-        [&] { return fs::exists(portFile) && fs::exists(secretFile) && servers(tagged).size() == 1; },
+        [&] {
+            return fs::exists(portFile) && fs::exists(secretFile) && servers(tagged).size() == 1;
+        },
         120s))
         << "no server came up";
     const pid_t lost = servers(tagged).front();
@@ -832,23 +835,25 @@ TEST(OrvHelperServerHome, AKilledServerIsReplacedAtOnceAndNothingLeadsToItsPort)
          "    s = socket.socket()\n"
          "    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
          "    try:\n"
-         "        s.bind(('127.0.0.1', " + std::to_string(port) + "))\n"
-         "        s.listen()\n"
-         "        time.sleep(600)\n"
-         "    except OSError:\n"
-         "        s.close()\n"
-         "        time.sleep(0.001)\n"},
+         "        s.bind(('127.0.0.1', " +
+             std::to_string(port) +
+             "))\n"
+             "        s.listen()\n"
+             "        time.sleep(600)\n"
+             "    except OSError:\n"
+             "        s.close()\n"
+             "        time.sleep(0.001)\n"},
         asNobody, other));
 
     const auto killed = bootTimeNow();
     ASSERT_EQ(::kill(lost, SIGKILL), 0);
     ASSERT_TRUE(eventually([&] { return loopbackListener(port) == 65534u; }, kDeadline))
         << "the other user never took the port";
-    EXPECT_TRUE(eventually([&] { return !fs::exists(portFile) && !fs::exists(secretFile); },
-                           kDeadline))
+    EXPECT_TRUE(
+        eventually([&] { return !fs::exists(portFile) && !fs::exists(secretFile); }, kDeadline))
         << "the lost server's files are left";
-    ASSERT_TRUE(eventually([&] { return servers(tagged).size() == 1 && servers(tagged)[0] != lost; },
-                           kDeadline))
+    ASSERT_TRUE(eventually(
+        [&] { return servers(tagged).size() == 1 && servers(tagged)[0] != lost; }, kDeadline))
         << "no new server";
     const pid_t replacement = servers(tagged).front();
     EXPECT_LT(startTimeOf(replacement) - killed, 1s) << "the new server started late";

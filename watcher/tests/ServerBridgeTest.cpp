@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <orvane/platform/process/Process.h>
 #include <poll.h>
-#include <gtest/gtest.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/testing/TempFolder.h>
@@ -33,7 +33,7 @@ struct FakeDesktop {
     std::uint32_t ticks = 1000;
     bool mainProgramRunning = false;
     std::vector<std::uint32_t> retries; // the waits asked for before the next try
-    std::optional<pid_t> server;          // the server's process, as found
+    std::optional<pid_t> server;        // the server's process, as found
     std::vector<std::uint16_t> removedFiles;
 
     ServerBridgeEnvironment environment(std::string url) {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <csignal>
-#include <vector>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProcessTable.h>
 #include <orvane/platform/process/ServerProcess.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <thread>
+#include <vector>
 
 namespace orvane::app {
 namespace {

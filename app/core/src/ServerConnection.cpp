@@ -356,15 +356,15 @@ void ServerConnection::activateOnceConnected(BaseNoun* noun, bool showInCombo,
         return;
     }
     outageReportDue_ = true;
-    host_.afterReconnectPause([this, since = connections_,
-                               kept = vestrel::Ref<vestrel::BaseError>::retain(cause)] {
-        outageReportDue_ = false;
-        if (connections_ != since || !pendingNoun_) {
-            return;
-        }
-        const vestrel::Ref<BaseNoun> lost = std::move(pendingNoun_);
-        host_.report(activeNounError(lost.get(), kept.get()));
-    });
+    host_.afterReconnectPause(
+        [this, since = connections_, kept = vestrel::Ref<vestrel::BaseError>::retain(cause)] {
+            outageReportDue_ = false;
+            if (connections_ != since || !pendingNoun_) {
+                return;
+            }
+            const vestrel::Ref<BaseNoun> lost = std::move(pendingNoun_);
+            host_.report(activeNounError(lost.get(), kept.get()));
+        });
 }
 
 void ServerConnection::activatePendingNoun() {

@@ -96,7 +96,6 @@ TEST(MainFrameReconnectTest, AServerThatCameLateIsConnectedAndShowsTheActiveItem
     testing::saveScreenshot(*frame, QStringLiteral("orvane-connected-late"));
 }
 
-
 // The server ended, and its announcement came before the frame could reach
 // the new one: the frame's connection fails and says so in a dialog, which
 // the user leaves open a good while. The frame's tries go on meanwhile and

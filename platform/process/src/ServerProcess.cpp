@@ -45,7 +45,8 @@ template <class Number> std::optional<Number> firstNumber(const std::string& tex
     Number value{};
     const auto end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || rest == text.data() || value <= 0 || (rest != end && *rest != '\n')) {
+    if (error != std::errc() || rest == text.data() || value <= 0 ||
+        (rest != end && *rest != '\n')) {
         return std::nullopt;
     }
     return value;
@@ -91,7 +92,8 @@ UniqueFd takeServerStartLockAfterStop(std::chrono::milliseconds wait, bool* busy
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         UniqueFd fd = takeServerStartLock(busy);
-        if (fd || (busy != nullptr && !*busy) || !serverStopRuns() || std::chrono::steady_clock::now() >= deadline) {
+        if (fd || (busy != nullptr && !*busy) || !serverStopRuns() ||
+            std::chrono::steady_clock::now() >= deadline) {
             return fd;
         }
         // Nothing tells another process when a lock is let go: look again shortly.

@@ -153,8 +153,8 @@ private:
     std::uint64_t followGeneration_ = 0;
     std::uint32_t lastEnd_ = 0;
     std::uint32_t endPause_ = 0;
-    bool ended_ = false;          // a server ended before: lastEnd_ holds
-    bool restartDue_ = false;     // a start waits for restartAt_
+    bool ended_ = false;      // a server ended before: lastEnd_ holds
+    bool restartDue_ = false; // a start waits for restartAt_
     std::uint32_t restartAt_ = 0;
     bool ending_ = false;
     bool startFailed_ = false;

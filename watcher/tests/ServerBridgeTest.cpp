@@ -37,15 +37,16 @@ struct FakeDesktop {
     std::vector<std::uint16_t> removedFiles;
 
     ServerBridgeEnvironment environment(std::string url) {
-        ServerBridgeEnvironment made{[this](std::string_view option) {
-                                         launches.emplace_back(option);
-                                         return launchWorks;
-                                     },
-                                     [this] { return ticks; },
-                                     [this] { return mainProgramRunning; },
-                                     std::move(url),
-                                     [this] { launches.emplace_back("(waited for its end)"); },
-                                     [this](std::uint32_t delay) { retries.push_back(delay); }};
+        ServerBridgeEnvironment made;
+        made.launch = [this](std::string_view option) {
+            launches.emplace_back(option);
+            return launchWorks;
+        };
+        made.ticks = [this] { return ticks; };
+        made.mainProgramRunning = [this] { return mainProgramRunning; };
+        made.serverUrl = std::move(url);
+        made.awaitServerEnd = [this] { launches.emplace_back("(waited for its end)"); };
+        made.scheduleRetry = [this](std::uint32_t delay) { retries.push_back(delay); };
         made.findServer = [this] { return server; };
         made.publishedPort = [] { return std::optional<std::uint16_t>(4242); };
         made.removeServerFiles = [this](std::uint16_t port) { removedFiles.push_back(port); };

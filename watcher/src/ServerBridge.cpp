@@ -240,8 +240,9 @@ BaseError* ServerBridge::connect() {
     return error;
 }
 
-// The server that answers is the one to follow; one followed already stays
-// followed until it ends.
+// The server that answers, or the one a start is bringing up, is the one to
+// follow, so that its end is noticed even before it answered; one followed
+// already stays followed until it ends.
 void ServerBridge::followServer() {
     if (!environment_.findServer) {
         return;
@@ -256,7 +257,6 @@ void ServerBridge::followServer() {
     }
     followed_ = std::move(fd);
     followedPid_ = *pid;
-    followedPort_ = environment_.publishedPort ? environment_.publishedPort() : std::nullopt;
     ++followGeneration_;
 }
 
@@ -402,6 +402,9 @@ bool ServerBridge::mayStart() const {
 
 void ServerBridge::retry() {
     try {
+        // A start brings a server up: followed from now on, even before it
+        // answers.
+        followServer();
         if (ending_ || retryDelay_ == 0 || (ready_ && connected_)) {
             retryDelay_ = 0;
         } else if (restartDue_) {

@@ -149,7 +149,6 @@ private:
     std::uint32_t retryDelay_ = 0; // 0: no try asked for
     platform::UniqueFd followed_;
     pid_t followedPid_ = 0;
-    std::optional<std::uint16_t> followedPort_;
     std::uint64_t followGeneration_ = 0;
     std::uint32_t lastEnd_ = 0;
     std::uint32_t endPause_ = 0;

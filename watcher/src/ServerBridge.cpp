@@ -276,9 +276,7 @@ void ServerBridge::serverEnded() {
     ++followGeneration_;
     // Until a new server publishes its own, the files name a port anyone
     // may take now.
-    const auto port = followedPort_                ? followedPort_
-                      : environment_.publishedPort ? environment_.publishedPort()
-                                                   : std::nullopt;
+    const auto port = environment_.publishedPort ? environment_.publishedPort() : std::nullopt;
     if (port && environment_.removeServerFiles) {
         environment_.removeServerFiles(*port);
     }

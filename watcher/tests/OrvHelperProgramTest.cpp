@@ -634,29 +634,37 @@ TEST(OrvHelperFlood, AFloodOfCopyDataIsCappedAndItsMemoryGivenBack) {
     EXPECT_LE(lines, kSenders * kBlocks / 100) << log;
 }
 
+// The watcher's folder with the real launcher and server beside it, a free
+// port, and every process of the run tagged; startup finds java on PATH.
+struct LauncherRun {
+    LauncherRun() {
+        fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
+        fs::copy(launcher::testing::builtServerLibraries(), layout.bin().parent_path() / "lib");
+        // A port nobody uses: bind, read it, close.
+        {
+            orvane::standin::StandInServer probe;
+            port = probe.port();
+        }
+        environment = layout.environment(port);
+        environment.emplace_back("PATH",
+                                 launcher::testing::builtJavaExecutable().parent_path().string());
+        environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
+    }
+
+    ProgramLayout layout;
+    ScopedVariable runtime{"ORVANE_RUNTIME_DIR", layout.runtime().c_str()};
+    launcher::testing::TaggedProcesses tagged{layout.folder().path().string()};
+    int port = 0;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
 // The whole way with the real launcher: the server is started when absent
 // and nothing of it is left once the watcher has ended.
 TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
-    ProgramLayout layout;
-    const fs::path home = layout.bin().parent_path();
-    fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
-    fs::copy(launcher::testing::builtServerLibraries(), home / "lib");
-    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
-
-    // A port nobody uses: bind, read it, close.
-    int port = 0;
-    {
-        orvane::standin::StandInServer probe;
-        port = probe.port();
-    }
-    launcher::testing::TaggedProcesses tagged(layout.folder().path().string());
-    auto environment = layout.environment(port);
-    // startup finds java on PATH; the tag marks every process it starts.
-    const auto java = launcher::testing::builtJavaExecutable().parent_path();
-    environment.emplace_back("PATH", java.string());
-    environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
-
-    auto watcher = startWatcher(layout, environment);
+    LauncherRun run;
+    const auto& tagged = run.tagged;
+    const int port = run.port;
+    auto watcher = startWatcher(run.layout, run.environment);
     vestrel::Ref<VovavAroziRPCProxy> client =
         vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/XMLRPC/RPC";
@@ -794,21 +802,11 @@ std::chrono::nanoseconds bootTimeNow() {
 // and the secret that name the lost server before they lead a client to the
 // other user, and starts a new server within a second.
 TEST(OrvHelperServerHome, AKilledServerIsReplacedAtOnceAndNothingLeadsToItsPort) {
-    ProgramLayout layout;
-    const fs::path home = layout.bin().parent_path();
-    fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
-    fs::copy(launcher::testing::builtServerLibraries(), home / "lib");
-    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
-    int port = 0;
-    {
-        orvane::standin::StandInServer probe;
-        port = probe.port();
-    }
-    launcher::testing::TaggedProcesses tagged(layout.folder().path().string());
-    auto environment = layout.environment(port);
-    environment.emplace_back("PATH",
-                             launcher::testing::builtJavaExecutable().parent_path().string());
-    environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
+    LauncherRun run;
+    const ProgramLayout& layout = run.layout;
+    const auto& tagged = run.tagged;
+    const int port = run.port;
+    auto environment = run.environment;
     // Each server binds its port a while after it started, so the other
     // user is there first.
     environment.emplace_back("JAVA_TOOL_OPTIONS", "-Dorvane.standin.startDelayMillis=2000");

@@ -1220,9 +1220,9 @@ void DMUI_CMessageLegendFrame::scheduleReconnect() {
     }
 }
 
-void DMUI_CMessageLegendFrame::afterReconnectPause(std::function<void()> step) {
+void DMUI_CMessageLegendFrame::afterReconnectPause(const std::function<void()>& step) {
     if (!closing_) {
-        QTimer::singleShot(options_.reconnectPause, this, std::move(step));
+        QTimer::singleShot(options_.reconnectPause, this, step);
     }
 }
 

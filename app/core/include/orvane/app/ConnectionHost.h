@@ -55,7 +55,7 @@ public:
     virtual void scheduleReconnect() {}
     // Runs step once the time between two tries of a lost connection has
     // passed, on the window thread; at once by default.
-    virtual void afterReconnectPause(std::function<void()> step) { step(); }
+    virtual void afterReconnectPause(const std::function<void()>& step) { step(); }
 };
 
 } // namespace orvane::app

@@ -97,7 +97,8 @@ std::string launchLogFolder() {
 std::optional<std::string> startJava(const ServerLayout& layout, const std::string& javaProgram,
                                      const std::optional<std::string>& program,
                                      const JavaParameters& parameters,
-                                     const std::string& outputFile, int startLock) {
+                                     const std::string& outputFile, int heldLock,
+                                     bool namesServer) {
     if (!program) {
         return "no Java runtime found: none is registered and there is no \"" + javaProgram +
                "\" on PATH";
@@ -121,16 +122,17 @@ std::optional<std::string> startJava(const ServerLayout& layout, const std::stri
     // holding those pages amid what lasts; a fixed threshold keeps large
     // blocks apart and gives their pages back as they are freed.
     options.environment.emplace_back("MALLOC_MMAP_THRESHOLD_", "131072");
-    // The runtime holds the start lock for its whole life, and its file
-    // names it for whoever follows the server.
-    options.handedDescriptor = startLock;
+    // The runtime holds the start lock (or a stop's mark) for its whole
+    // life, and the start lock's file names it for whoever follows the
+    // server.
+    options.handedDescriptor = heldLock;
     pid_t started = -1;
     if (const auto error =
             process::startDetached(*program, parameters.arguments(), options, &started)) {
         return "cannot run " + *program + ": " + error.message();
     }
-    if (startLock >= 0) {
-        (void)process::nameServerProcess(startLock, started);
+    if (heldLock >= 0 && namesServer) {
+        (void)process::nameServerProcess(heldLock, started);
     }
     return std::nullopt;
 }
@@ -172,10 +174,15 @@ void launchServer(const LaunchOptions& options) {
     // leaves at once and touches none of its files.
     vestrel::DateTime now;
     now.setToNow();
-    platform::UniqueFd startLock;
-    if (options.start) {
+    // A stop is marked from before its runtime runs until that ends, so a
+    // start right after it waits for it rather than take the server it
+    // ends for one that runs on.
+    platform::UniqueFd heldLock;
+    if (options.stop) {
+        heldLock = process::takeServerStopMark();
+    } else if (options.start) {
         bool busy = false;
-        startLock = process::takeServerStartLockAfterStop(kStopEndingWait, &busy);
+        heldLock = process::takeServerStartLockAfterStop(kStopEndingWait, &busy);
         if (busy) {
             const auto running = process::runningServerProcess();
             writeLaunchLog(
@@ -203,7 +210,7 @@ void launchServer(const LaunchOptions& options) {
     const std::string output =
         options.stop ? std::string() : beginServerOutput(launchLogFolder(), serverHoldsStore());
     if (auto problem = startJava(layout, javaProgram, program, parameters, output,
-                                 startLock ? startLock.get() : -1)) {
+                                 heldLock ? heldLock.get() : -1, options.start)) {
         problems.push_back(std::move(*problem));
     }
     // The log is written after the start so that it can say whether Java ran;

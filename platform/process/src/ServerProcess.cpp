@@ -137,7 +137,30 @@ std::vector<pid_t> serverStopProcesses() {
     return stops;
 }
 
+UniqueFd takeServerStopMark() {
+    std::filesystem::path folder;
+    if (!currentRuntimeFolder(folder)) {
+        return {};
+    }
+    UniqueFd fd = openPrivate(folder / "startup.stop", O_RDWR | O_CREAT);
+    // Shared, and waited for: a start's look holds it alone for a moment only.
+    if (!fd || ::flock(fd.get(), LOCK_SH) != 0) {
+        return {};
+    }
+    return fd;
+}
+
 bool serverStopRuns() {
+    const auto folder = runtimeFolderPath();
+    if (!folder.empty()) {
+        const UniqueFd fd = openPrivate(folder / "startup.stop", O_RDONLY);
+        if (fd) {
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+                return errno == EWOULDBLOCK;
+            }
+            ::flock(fd.get(), LOCK_UN);
+        }
+    }
     return !serverStopProcesses().empty();
 }
 

@@ -43,8 +43,15 @@ bool nameServerProcess(int lockFd, pid_t server);
 // names no live process of this user that runs the server's entry class.
 std::optional<pid_t> runningServerProcess();
 
+// The mark of a stop: <runtime folder>/startup.stop, held shared by each
+// stop's launcher from before it runs the stop's runtime, which then holds
+// it for its life (the descriptor is handed down to it); invalid when the
+// runtime folder cannot be used.
+UniqueFd takeServerStopMark();
+
 // The server stops (the entry class run with "-stop") of this user that run.
 std::vector<pid_t> serverStopProcesses();
+// Whether a stop runs: its mark is held, or its runtime runs.
 bool serverStopRuns();
 
 // The port the user's port file names now; none without one.

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <orvane/platform/runtime/RuntimeFolder.h>
 #include <orvane/platform/runtime/UserFolders.h>
 #include <string>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr std::size_t kLockFileLimit = 64;
 constexpr auto kStopLook = std::chrono::milliseconds(100);
+constexpr auto kEndingServerLinger = std::chrono::seconds(10);
 
 // The file, opened without following a link, when it is this user's own
 // private file.
@@ -90,10 +92,18 @@ UniqueFd takeServerStartLock(bool* busy) {
 
 UniqueFd takeServerStartLockAfterStop(std::chrono::milliseconds wait, bool* busy) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
+    // The stop's runtime ends once the server let go of its store; the
+    // server's process, which holds the lock, may linger a moment after.
+    std::optional<std::chrono::steady_clock::time_point> stopGoneBy;
     for (;;) {
         UniqueFd fd = takeServerStartLock(busy);
-        if (fd || (busy != nullptr && !*busy) || !serverStopRuns() ||
-            std::chrono::steady_clock::now() >= deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (fd || (busy != nullptr && !*busy) || now >= deadline) {
+            return fd;
+        }
+        if (serverStopRuns()) {
+            stopGoneBy = now + kEndingServerLinger;
+        } else if (!stopGoneBy || now >= *stopGoneBy) {
             return fd;
         }
         // Nothing tells another process when a lock is let go: look again shortly.

@@ -62,6 +62,20 @@ bool runsEntryClass(pid_t pid, std::string_view option) {
     return server && (option == "-stop") == stop;
 }
 
+// Whether the process has the file open: what the launcher handed it.
+bool holdsFile(pid_t pid, const std::filesystem::path& file) {
+    std::error_code error;
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (std::filesystem::directory_iterator it(fds, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(it->path(), unreadable) == file) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::filesystem::path serverStartLockFile() {
@@ -124,7 +138,7 @@ std::optional<pid_t> runningServerProcess() {
     }
     const UniqueFd fd = openPrivate(file, O_RDONLY);
     const auto pid = fd ? firstNumber<pid_t>(readSmall(fd.get())) : std::nullopt;
-    if (!pid || !runsEntryClass(*pid, "-start")) {
+    if (!pid || !runsEntryClass(*pid, "-start") || !holdsFile(*pid, file)) {
         return std::nullopt;
     }
     return pid;
@@ -132,14 +146,17 @@ std::optional<pid_t> runningServerProcess() {
 
 std::vector<pid_t> serverStopProcesses() {
     std::vector<pid_t> stops;
-    DIR* proc = ::opendir("/proc");
+    const auto folder = runtimeFolderPath();
+    DIR* proc = folder.empty() ? nullptr : ::opendir("/proc");
     if (proc == nullptr) {
         return stops;
     }
+    // Only the stops of this user's server, which hold its mark: never
+    // those of another runtime folder.
+    const auto mark = folder / "startup.stop";
     while (const dirent* entry = ::readdir(proc)) {
         const auto pid = firstNumber<pid_t>(entry->d_name);
-        // commandLineOf answers only for this user's processes.
-        if (pid && *pid != ::getpid() && runsEntryClass(*pid, "-stop")) {
+        if (pid && *pid != ::getpid() && runsEntryClass(*pid, "-stop") && holdsFile(*pid, mark)) {
             stops.push_back(*pid);
         }
     }
@@ -171,7 +188,7 @@ bool serverStopRuns() {
             ::flock(fd.get(), LOCK_UN);
         }
     }
-    return !serverStopProcesses().empty();
+    return false;
 }
 
 std::optional<std::uint16_t> publishedServerPort() {

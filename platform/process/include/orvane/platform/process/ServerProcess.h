@@ -49,9 +49,10 @@ std::optional<pid_t> runningServerProcess();
 // runtime folder cannot be used.
 UniqueFd takeServerStopMark();
 
-// The server stops (the entry class run with "-stop") of this user that run.
+// The runtimes of the stops of this user's server that run (they hold its
+// mark).
 std::vector<pid_t> serverStopProcesses();
-// Whether a stop runs: its mark is held, or its runtime runs.
+// Whether a stop runs: its mark is held.
 bool serverStopRuns();
 
 // The port the user's port file names now; none without one.

@@ -63,8 +63,13 @@ bool runsEntryClass(pid_t pid, std::string_view option) {
 }
 
 // Whether the process has the file open: what the launcher handed it.
-bool holdsFile(pid_t pid, const std::filesystem::path& file) {
+bool holdsFile(pid_t pid, const std::filesystem::path& name) {
     std::error_code error;
+    // The system names open files by their real path.
+    const auto file = std::filesystem::weakly_canonical(name, error);
+    if (error) {
+        return false;
+    }
     const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
     for (std::filesystem::directory_iterator it(fds, error), end; !error && it != end;
          it.increment(error)) {

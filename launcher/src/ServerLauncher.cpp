@@ -6,10 +6,12 @@
 #include "orvane/launcher/LaunchLog.h"
 #include "orvane/launcher/ServerLayout.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <optional>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProgramLocation.h>
+#include <orvane/platform/process/ServerProcess.h>
 #include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/platform/runtime/UserFolders.h>
 #include <string>
@@ -65,6 +67,10 @@ std::string classArchiveFor(std::optional<int> release, bool stop,
     return archive;
 }
 
+// How long a start waits for a stop that is ending the running server: a
+// restart runs the two side by side.
+constexpr std::chrono::seconds kStopEndingWait{60};
+
 // Whether a process holds the lock of the user's store, which a server takes
 // for its whole life: a start now finds it running and starts none (or
 // waits for a stop that is ending it). Only looked at, never taken, so a
@@ -91,7 +97,8 @@ std::string launchLogFolder() {
 std::optional<std::string> startJava(const ServerLayout& layout, const std::string& javaProgram,
                                      const std::optional<std::string>& program,
                                      const JavaParameters& parameters,
-                                     const std::string& outputFile) {
+                                     const std::string& outputFile, int heldLock,
+                                     bool namesServer) {
     if (!program) {
         return "no Java runtime found: none is registered and there is no \"" + javaProgram +
                "\" on PATH";
@@ -115,8 +122,17 @@ std::optional<std::string> startJava(const ServerLayout& layout, const std::stri
     // holding those pages amid what lasts; a fixed threshold keeps large
     // blocks apart and gives their pages back as they are freed.
     options.environment.emplace_back("MALLOC_MMAP_THRESHOLD_", "131072");
-    if (const auto error = process::startDetached(*program, parameters.arguments(), options)) {
+    // The runtime holds the start lock (or a stop's mark) for its whole
+    // life, and the start lock's file names it for whoever follows the
+    // server.
+    options.handedDescriptor = heldLock;
+    pid_t started = -1;
+    if (const auto error =
+            process::startDetached(*program, parameters.arguments(), options, &started)) {
         return "cannot run " + *program + ": " + error.message();
+    }
+    if (heldLock >= 0 && namesServer) {
+        (void)process::nameServerProcess(heldLock, started);
     }
     return std::nullopt;
 }
@@ -153,8 +169,32 @@ void launchServer(const LaunchOptions& options) {
         .stop = options.stop,
         .runtimeRelease = release.value_or(0),
     });
+    // Whether a server runs is decided by the start lock, taken before the
+    // runtime is spawned: a start racing another one (or a running server)
+    // leaves at once and touches none of its files.
     vestrel::DateTime now;
     now.setToNow();
+    // A stop is marked from before its runtime runs until that ends, so a
+    // start right after it waits for it rather than take the server it
+    // ends for one that runs on.
+    platform::UniqueFd heldLock;
+    if (options.stop) {
+        heldLock = process::takeServerStopMark();
+    } else if (options.start) {
+        bool busy = false;
+        heldLock = process::takeServerStartLockAfterStop(kStopEndingWait, &busy);
+        if (busy) {
+            const auto running = process::runningServerProcess();
+            writeLaunchLog(
+                launchLogFolder(),
+                launchProblemsText(
+                    now, {},
+                    {"a server of this user runs or is starting" +
+                     (running ? " (process " + std::to_string(*running) + ")" : std::string()) +
+                     "; this start starts none"}));
+            return;
+        }
+    }
     // A start always says what it runs, so whoever wonders why no server
     // came finds the command; a stop only when asked to (-echo).
     const bool logsCommand = options.echo || options.start;
@@ -169,7 +209,8 @@ void launchServer(const LaunchOptions& options) {
     // for the user; a stop's runtime has nothing to tell.
     const std::string output =
         options.stop ? std::string() : beginServerOutput(launchLogFolder(), serverHoldsStore());
-    if (auto problem = startJava(layout, javaProgram, program, parameters, output)) {
+    if (auto problem = startJava(layout, javaProgram, program, parameters, output,
+                                 heldLock ? heldLock.get() : -1, options.start)) {
         problems.push_back(std::move(*problem));
     }
     // The log is written after the start so that it can say whether Java ran;

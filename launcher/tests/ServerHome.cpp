@@ -50,7 +50,7 @@ void ServerHome::addEmptyJar(const std::string& name) const {
     std::ofstream(lib() / name);
 }
 
-void ServerHome::runStartup(
+process::Process ServerHome::spawnStartup(
     const std::vector<std::string>& arguments,
     const std::vector<std::pair<std::string, std::string>>& environment) const {
     process::SpawnOptions options;
@@ -65,7 +65,15 @@ void ServerHome::runStartup(
     }
     options.standardInput = process::Stream::null;
     process::Process startup;
-    ASSERT_FALSE(process::Process::spawn(program(), arguments, options, startup));
+    EXPECT_FALSE(process::Process::spawn(program(), arguments, options, startup));
+    return startup;
+}
+
+void ServerHome::runStartup(
+    const std::vector<std::string>& arguments,
+    const std::vector<std::pair<std::string, std::string>>& environment) const {
+    process::Process startup = spawnStartup(arguments, environment);
+    ASSERT_TRUE(startup.running());
     const auto status = startup.waitFor(std::chrono::seconds(30));
     ASSERT_TRUE(status.has_value()) << "startup did not end";
     EXPECT_EQ(*status, (process::ExitStatus{false, 0}));

@@ -3,6 +3,7 @@
 #include "vestrel/testing/TempFolder.h"
 
 #include <filesystem>
+#include <orvane/platform/process/Process.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     // process's environment; fails the test unless it exits with 0 in time.
     void runStartup(const std::vector<std::string>& arguments,
                     const std::vector<std::pair<std::string, std::string>>& environment) const;
+
+    // Starts startup as runStartup does, without waiting for it.
+    platform::process::Process
+    spawnStartup(const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<std::string, std::string>>& environment) const;
 
 private:
     vestrel::testing::TempFolder folder_;

@@ -28,6 +28,7 @@
 #include <orvane/platform/winmsg/RegisteredMessages.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orvane::launcher {
@@ -361,8 +362,9 @@ TEST_F(ServerStartTest, AnUpdatedServerWritesItsClassArchiveAnew) {
 }
 
 // A start while the server runs starts nothing (the watcher sends one
-// whenever a call fails): the running server's runtime still writes into
-// standin.out, where its user looks, not into a file moved aside or gone.
+// whenever a call fails): it says so in the launch log, and the running
+// server's runtime still writes into standin.out, where its user looks, not
+// into a file moved aside or gone.
 TEST_F(ServerStartTest, StartsBesideTheRunningServerLeaveItsOutputInPlace) {
     home_.runStartup({"-start"}, tagged());
     ASSERT_TRUE(eventually([&] { return answers(); }, serverDeadline))
@@ -370,20 +372,14 @@ TEST_F(ServerStartTest, StartsBesideTheRunningServerLeaveItsOutputInPlace) {
     const auto server = tagged_.find();
     ASSERT_EQ(server.size(), 1u);
     const auto output = home_.userState() / "standin.out";
-    const auto refusals = [&] {
-        const std::string log = testing::readFile(home_.serverLog());
-        std::size_t count = 0;
-        for (auto at = log.find("this start serves nothing"); at != std::string::npos;
-             at = log.find("this start serves nothing", at + 1)) {
-            ++count;
-        }
-        return count;
-    };
-    for (std::size_t start = 1; start <= 2; ++start) {
+    for (int start = 1; start <= 2; ++start) {
+        std::filesystem::remove(home_.log());
         home_.runStartup({"-start"}, tagged());
-        ASSERT_TRUE(eventually([&] { return refusals() == start && tagged_.find() == server; },
-                               serverDeadline))
-            << testing::readFile(home_.serverLog());
+        EXPECT_NE(testing::readFile(home_.log())
+                      .find("(process " + std::to_string(server[0]) + "); this start starts none"),
+                  std::string::npos)
+            << testing::readFile(home_.log());
+        EXPECT_EQ(tagged_.find(), server);
     }
 
     // The runtime writes its threads to its standard output when asked.
@@ -397,6 +393,44 @@ TEST_F(ServerStartTest, StartsBesideTheRunningServerLeaveItsOutputInPlace) {
               std::string::npos);
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+}
+
+// Two starts close together, as the watcher and the main program may send
+// them: whatever the gap, one server runs, and its output is whole in
+// standin.out (its ready line there, nothing moved aside); the start that
+// came second touched none of it.
+TEST_F(ServerStartTest, TwoStartsAtAnyGapLeaveOneServerWithItsOutputWhole) {
+    using namespace std::chrono_literals;
+    const auto output = home_.userState() / "standin.out";
+    for (const auto gap : {0ms, 50ms, 100ms, 250ms}) {
+        SCOPED_TRACE(::testing::Message() << "gap " << gap.count() << " ms");
+        std::filesystem::remove(output);
+        std::filesystem::remove(home_.userState() / "standin.out.1");
+        auto first = home_.spawnStartup({"-start"}, tagged());
+        // The gap is the scenario itself, not a wait for a state.
+        std::this_thread::sleep_for(gap);
+        auto second = home_.spawnStartup({"-start"}, tagged());
+        for (auto* startup : {&first, &second}) {
+            const auto status = startup->waitFor(30s);
+            ASSERT_TRUE(status.has_value()) << "startup did not end";
+            EXPECT_EQ(*status, (platform::process::ExitStatus{false, 0}));
+        }
+        ASSERT_TRUE(eventually([&] { return answers(); }, serverDeadline))
+            << testing::readFile(home_.serverLog());
+        const auto servers = tagged_.find();
+        EXPECT_EQ(servers.size(), 1u);
+        const std::string text = testing::readFile(output);
+        EXPECT_NE(text.find("orvane-standin ready port=" + std::to_string(port_)),
+                  std::string::npos)
+            << "standin.out:\n"
+            << text;
+        EXPECT_EQ(text.find("serves nothing"), std::string::npos) << text;
+        EXPECT_EQ(testing::readFile(home_.userState() / "standin.out.1").find("ready port="),
+                  std::string::npos)
+            << "the running server's output was moved aside";
+        home_.runStartup({"-stop"}, tagged());
+        ASSERT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
+    }
 }
 
 // What the runtime writes of itself that is no fault (what it left out of

@@ -44,12 +44,11 @@ void BM_RenamesToServerCalls(benchmark::State& state) {
         std::ofstream(root / ("file" + std::to_string(i) + ".txt")) << "x";
     }
     EventHookManager hub;
-    ServerBridgeEnvironment environment{[](std::string_view) { return true; },
-                                        tickCount,
-                                        [] { return true; },
-                                        server.url(),
-                                        {},
-                                        {}};
+    ServerBridgeEnvironment environment;
+    environment.launch = [](std::string_view) { return true; };
+    environment.ticks = tickCount;
+    environment.mainProgramRunning = [] { return true; };
+    environment.serverUrl = server.url();
     ServerBridge bridge(&hub, std::move(environment));
     CallCounter counter;
     hub.attach(&counter);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <orvane/model/FileInstance.h>
 #include <orvane/model/HasRendition.h>
 #include <orvane/model/HasRevision.h>
@@ -15,6 +16,8 @@
 #include <orvane/platform/shell/DesktopHandover.h>
 #include <orvane/platform/shell/FileStatus.h>
 #include <orvane/rpc/RpcTransport.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/NumberText.h>
 #include <vestrel/ReleasePool.h>
@@ -231,7 +234,90 @@ BaseError* ServerBridge::connect() {
                            ? proxy_->attachToDefaultInterface()
                            : proxy_->attachToInterface(environment_.serverUrl.c_str());
     connected_ = error == nullptr;
+    if (connected_) {
+        followServer();
+    }
     return error;
+}
+
+// The server that answers, or the one a start is bringing up, is the one to
+// follow, so that its end is noticed even before it answered; one followed
+// already stays followed until it ends.
+void ServerBridge::followServer() {
+    if (!environment_.findServer) {
+        return;
+    }
+    const auto pid = environment_.findServer();
+    if (!pid || (*pid == followedPid_ && followed_)) {
+        return;
+    }
+    platform::UniqueFd fd(static_cast<int>(::syscall(SYS_pidfd_open, *pid, 0)));
+    if (!fd) {
+        return;
+    }
+    followed_ = std::move(fd);
+    followedPid_ = *pid;
+    ++followGeneration_;
+}
+
+void ServerBridge::say(const std::string& line) const {
+    if (environment_.say) {
+        environment_.say(line);
+    } else {
+        std::fprintf(stderr, "orvhelper: %s\n", line.c_str());
+    }
+}
+
+void ServerBridge::serverEnded() {
+    if (!followed_) {
+        return;
+    }
+    followed_.reset();
+    ++followGeneration_;
+    // Until a new server publishes its own, the files name a port anyone
+    // may take now.
+    const auto port = environment_.publishedPort ? environment_.publishedPort() : std::nullopt;
+    if (port && environment_.removeServerFiles) {
+        environment_.removeServerFiles(*port);
+    }
+    if (ending_) {
+        return;
+    }
+    const std::string which = "the data server (process " + std::to_string(followedPid_) + ")";
+    const std::uint32_t time = now();
+    if (ended_ && time - lastEnd_ < kEndMemory) {
+        endPause_ = std::min(std::max(endPause_ * 2, kFirstEndPause), kLongestEndPause);
+    } else {
+        endPause_ = 0;
+    }
+    ended_ = true;
+    lastEnd_ = time;
+    ready_ = false;
+    connected_ = false;
+    if (endPause_ == 0) {
+        say(which + " ended; it is started again");
+        restartServer();
+        lost();
+        return;
+    }
+    say(which + " ended again; it is started again in " + std::to_string(endPause_ / 1000) + " s");
+    restartDue_ = true;
+    restartAt_ = time + endPause_;
+    retryDelay_ = kFirstRetry;
+    if (environment_.scheduleRetry) {
+        environment_.scheduleRetry(endPause_);
+    }
+}
+
+// A server that ended is started again whatever the limit on starts says:
+// the growing pause keeps one that keeps ending from being started over and
+// over.
+void ServerBridge::restartServer() {
+    restartDue_ = false;
+    lastStart_ = now();
+    if (!environment_.launch || !environment_.launch("-start")) {
+        say("the data server cannot be started");
+    }
 }
 
 bool ServerBridge::startServer() {
@@ -253,6 +339,7 @@ bool ServerBridge::startServer() {
 }
 
 void ServerBridge::stopServer(bool force) {
+    ending_ = true;
     if (!force && environment_.mainProgramRunning && environment_.mainProgramRunning()) {
         return;
     }
@@ -313,8 +400,18 @@ bool ServerBridge::mayStart() const {
 
 void ServerBridge::retry() {
     try {
-        if (retryDelay_ == 0 || (ready_ && connected_)) {
+        // A start brings a server up: followed from now on, even before it
+        // answers.
+        followServer();
+        if (ending_ || retryDelay_ == 0 || (ready_ && connected_)) {
             retryDelay_ = 0;
+        } else if (restartDue_) {
+            if (static_cast<std::int32_t>(now() - restartAt_) >= 0) {
+                restartServer();
+                lost();
+            } else if (environment_.scheduleRetry) {
+                environment_.scheduleRetry(restartAt_ - now());
+            }
         } else if (connect() == nullptr) {
             ready_ = true;
             retryDelay_ = 0;

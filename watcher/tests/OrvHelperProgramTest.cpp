@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <orvane/model/FileInstance.h>
 #include <orvane/platform/http/ServerSocket.h>
 #include <orvane/platform/process/Process.h>
@@ -631,29 +634,37 @@ TEST(OrvHelperFlood, AFloodOfCopyDataIsCappedAndItsMemoryGivenBack) {
     EXPECT_LE(lines, kSenders * kBlocks / 100) << log;
 }
 
+// The watcher's folder with the real launcher and server beside it, a free
+// port, and every process of the run tagged; startup finds java on PATH.
+struct LauncherRun {
+    LauncherRun() {
+        fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
+        fs::copy(launcher::testing::builtServerLibraries(), layout.bin().parent_path() / "lib");
+        // A port nobody uses: bind, read it, close.
+        {
+            orvane::standin::StandInServer probe;
+            port = probe.port();
+        }
+        environment = layout.environment(port);
+        environment.emplace_back("PATH",
+                                 launcher::testing::builtJavaExecutable().parent_path().string());
+        environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
+    }
+
+    ProgramLayout layout;
+    ScopedVariable runtime{"ORVANE_RUNTIME_DIR", layout.runtime().c_str()};
+    launcher::testing::TaggedProcesses tagged{layout.folder().path().string()};
+    int port = 0;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
 // The whole way with the real launcher: the server is started when absent
 // and nothing of it is left once the watcher has ended.
 TEST(OrvHelperServerHome, StartsTheServerWhenAbsentAndStopsItAtTheEnd) {
-    ProgramLayout layout;
-    const fs::path home = layout.bin().parent_path();
-    fs::copy_file(STARTUP_PROGRAM, layout.bin() / "startup");
-    fs::copy(launcher::testing::builtServerLibraries(), home / "lib");
-    ScopedVariable runtime("ORVANE_RUNTIME_DIR", layout.runtime().c_str());
-
-    // A port nobody uses: bind, read it, close.
-    int port = 0;
-    {
-        orvane::standin::StandInServer probe;
-        port = probe.port();
-    }
-    launcher::testing::TaggedProcesses tagged(layout.folder().path().string());
-    auto environment = layout.environment(port);
-    // startup finds java on PATH; the tag marks every process it starts.
-    const auto java = launcher::testing::builtJavaExecutable().parent_path();
-    environment.emplace_back("PATH", java.string());
-    environment.emplace_back(launcher::testing::TaggedProcesses::variable, tagged.tag());
-
-    auto watcher = startWatcher(layout, environment);
+    LauncherRun run;
+    const auto& tagged = run.tagged;
+    const int port = run.port;
+    auto watcher = startWatcher(run.layout, run.environment);
     vestrel::Ref<VovavAroziRPCProxy> client =
         vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/XMLRPC/RPC";
@@ -728,6 +739,136 @@ TEST(OrvHelperServerHome, AProgramOpenedThroughTheServerOutlivesTheWatcher) {
               fs::canonical(layout.home()));
     ::kill(editor, SIGKILL);
     (void)process::waitForProcessEnd(editor, kDeadline);
+    tagged.killAll();
+}
+
+// The uid of the process listening on 127.0.0.1:port as /proc/net/tcp
+// shows it; none when nothing listens there.
+std::optional<uid_t> loopbackListener(int port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    char local[16];
+    std::snprintf(local, sizeof(local), "0100007F:%04X", port);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, address, remote, state, queues, timer, retransmits;
+        uid_t uid = 0;
+        fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid;
+        if (address == local && state == "0A") {
+            return uid;
+        }
+    }
+    return std::nullopt;
+}
+
+// The Java runtime that serves (its entry class, not a stop), among the run's processes.
+std::vector<pid_t> servers(const launcher::testing::TaggedProcesses& tagged) {
+    std::vector<pid_t> found;
+    for (const pid_t pid : tagged.find()) {
+        const auto arguments = process::commandLineOf(pid);
+        if (std::find(arguments.begin(), arguments.end(), "org.apache.tomcat.startup.Tomcat") !=
+                arguments.end() &&
+            std::find(arguments.begin(), arguments.end(), "-stop") == arguments.end()) {
+            found.push_back(pid);
+        }
+    }
+    return found;
+}
+
+// When a process started, in the clock that CLOCK_BOOTTIME reads.
+std::chrono::nanoseconds startTimeOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    // The fields after the name start with the third; the start time is the 22nd.
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    long long ticks = 0;
+    fields >> ticks;
+    return std::chrono::nanoseconds(ticks * 1'000'000'000LL / ::sysconf(_SC_CLK_TCK));
+}
+
+std::chrono::nanoseconds bootTimeNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Another user of the machine waits for the server's port: the moment the
+// server is killed, it listens there. The watcher notices the death by
+// itself (nothing happens on the desktop meanwhile), removes the port file
+// and the secret that name the lost server before they lead a client to the
+// other user, and starts a new server within a second.
+TEST(OrvHelperServerHome, AKilledServerIsReplacedAtOnceAndNothingLeadsToItsPort) {
+    LauncherRun run;
+    const ProgramLayout& layout = run.layout;
+    const auto& tagged = run.tagged;
+    const int port = run.port;
+    auto environment = run.environment;
+    // Each server binds its port a while after it started, so the other
+    // user is there first.
+    environment.emplace_back("JAVA_TOOL_OPTIONS", "-Dorvane.standin.startDelayMillis=2000");
+    const fs::path portFile = layout.folder().path() / "state" / "orvane" / "standin.port";
+    const fs::path secretFile = layout.runtime() / ("server-" + std::to_string(port) + ".secret");
+
+    auto watcher = startWatcher(layout, environment);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return fs::exists(portFile) && fs::exists(secretFile) && servers(tagged).size() == 1;
+        },
+        120s))
+        << "no server came up";
+    const pid_t lost = servers(tagged).front();
+
+    process::SpawnOptions asNobody;
+    asNobody.standardInput = process::Stream::null;
+    process::Process other;
+    ASSERT_FALSE(process::Process::spawn(
+        "/usr/bin/setpriv",
+        {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+         "import socket, time\n"
+         "while True:\n"
+         "    s = socket.socket()\n"
+         "    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+         "    try:\n"
+         "        s.bind(('127.0.0.1', " +
+             std::to_string(port) +
+             "))\n"
+             "        s.listen()\n"
+             "        time.sleep(600)\n"
+             "    except OSError:\n"
+             "        s.close()\n"
+             "        time.sleep(0.001)\n"},
+        asNobody, other));
+
+    const auto killed = bootTimeNow();
+    ASSERT_EQ(::kill(lost, SIGKILL), 0);
+    ASSERT_TRUE(eventually([&] { return loopbackListener(port) == 65534u; }, kDeadline))
+        << "the other user never took the port";
+    EXPECT_TRUE(
+        eventually([&] { return !fs::exists(portFile) && !fs::exists(secretFile); }, kDeadline))
+        << "the lost server's files are left";
+    ASSERT_TRUE(eventually(
+        [&] { return servers(tagged).size() == 1 && servers(tagged)[0] != lost; }, kDeadline))
+        << "no new server";
+    const pid_t replacement = servers(tagged).front();
+    EXPECT_LT(startTimeOf(replacement) - killed, 1s) << "the new server started late";
+    // The new server serves its own user on its socket, and publishes
+    // nothing that names the other user's port.
+    vestrel::Ref<VovavAroziRPCProxy> client =
+        vestrel::Ref<VovavAroziRPCProxy>::adopt(new VovavAroziRPCProxy);
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/XMLRPC/RPC";
+    EXPECT_TRUE(eventually([&] { return client->attachToInterface(url.c_str()) == nullptr; }, 120s))
+        << "the new server does not answer";
+    client->detach(false);
+    EXPECT_FALSE(fs::exists(portFile));
+    EXPECT_FALSE(fs::exists(secretFile));
+
+    other.terminate();
+    EXPECT_EQ(watcher.terminate(120s), (process::ExitStatus{false, 0}));
+    EXPECT_EQ(tagged.find(), std::vector<pid_t>{}) << "the server outlived the watcher";
     tagged.killAll();
 }
 

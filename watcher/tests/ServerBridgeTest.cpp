@@ -10,8 +10,12 @@
 #include "orvane/watcher/EventRecords.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <orvane/platform/process/Process.h>
+#include <poll.h>
 #include <vestrel/NounUrl.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/testing/TempFolder.h>
@@ -29,17 +33,24 @@ struct FakeDesktop {
     std::uint32_t ticks = 1000;
     bool mainProgramRunning = false;
     std::vector<std::uint32_t> retries; // the waits asked for before the next try
+    std::optional<pid_t> server;        // the server's process, as found
+    std::vector<std::uint16_t> removedFiles;
 
     ServerBridgeEnvironment environment(std::string url) {
-        ServerBridgeEnvironment made{[this](std::string_view option) {
-                                         launches.emplace_back(option);
-                                         return launchWorks;
-                                     },
-                                     [this] { return ticks; },
-                                     [this] { return mainProgramRunning; },
-                                     std::move(url),
-                                     [this] { launches.emplace_back("(waited for its end)"); },
-                                     [this](std::uint32_t delay) { retries.push_back(delay); }};
+        ServerBridgeEnvironment made;
+        made.launch = [this](std::string_view option) {
+            launches.emplace_back(option);
+            return launchWorks;
+        };
+        made.ticks = [this] { return ticks; };
+        made.mainProgramRunning = [this] { return mainProgramRunning; };
+        made.serverUrl = std::move(url);
+        made.awaitServerEnd = [this] { launches.emplace_back("(waited for its end)"); };
+        made.scheduleRetry = [this](std::uint32_t delay) { retries.push_back(delay); };
+        made.findServer = [this] { return server; };
+        made.publishedPort = [] { return std::optional<std::uint16_t>(4242); };
+        made.removeServerFiles = [this](std::uint16_t port) { removedFiles.push_back(port); };
+        made.say = [](const std::string&) {};
         return made;
     }
 };
@@ -227,6 +238,59 @@ TEST_F(ServerBridgeTest, AServerThatStaysAwayIsStartedWithinTheLimitAndNeverGive
     EXPECT_TRUE(bridge->isReady());
     raise(C::personActive, nullptr, u"Mary");
     EXPECT_EQ(param(lastParams(kSetActive), 0, "Name"), "Mary");
+}
+
+// A followed server that ends is noticed by its process alone: its files go
+// and it is started again at once; one that keeps ending waits 1 s, then
+// 2 s, before its start; once the program is ending, none is started.
+TEST_F(ServerBridgeTest, AServerThatEndsIsStartedAgainAfterAGrowingPause) {
+    const auto startServerProcess = [&](platform::process::Process& server) {
+        ASSERT_FALSE(platform::process::Process::spawn("/bin/sleep", {"600"}, {}, server));
+        desktop.server = server.id();
+    };
+    const auto killAndNotice = [&](ServerBridge& bridge, platform::process::Process& server) {
+        ASSERT_GE(bridge.serverEndFd(), 0) << "the server is not followed";
+        ::kill(server.id(), SIGKILL);
+        pollfd ended{bridge.serverEndFd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&ended, 1, 60'000), 1);
+        bridge.serverEnded();
+        EXPECT_EQ(bridge.serverEndFd(), -1);
+    };
+    platform::process::Process first;
+    startServerProcess(first);
+    auto bridge = readyBridge();
+    killAndNotice(*bridge, first);
+    EXPECT_EQ(desktop.launches, std::vector<std::string>{"-start"}) << "started again at once";
+    EXPECT_EQ(desktop.removedFiles, std::vector<std::uint16_t>{4242});
+
+    std::vector<std::string> launches{"-start"};
+    for (const std::uint32_t pause : {1'000u, 2'000u}) {
+        platform::process::Process next;
+        startServerProcess(next);
+        desktop.ticks += desktop.retries.back();
+        bridge->retry();
+        ASSERT_TRUE(bridge->isConnected());
+        killAndNotice(*bridge, next);
+        EXPECT_EQ(desktop.launches, launches) << "no start before the pause of " << pause;
+        EXPECT_EQ(desktop.retries.back(), pause);
+        desktop.ticks += pause - 1;
+        bridge->retry();
+        EXPECT_EQ(desktop.launches, launches) << "no start before the pause of " << pause;
+        desktop.ticks += 1;
+        bridge->retry();
+        launches.emplace_back("-start");
+        EXPECT_EQ(desktop.launches, launches) << "started after the pause of " << pause;
+    }
+
+    platform::process::Process last;
+    startServerProcess(last);
+    desktop.ticks += desktop.retries.back();
+    bridge->retry();
+    bridge->prepareToEnd();
+    killAndNotice(*bridge, last);
+    EXPECT_EQ(desktop.removedFiles.size(), 4u);
+    bridge->retry();
+    EXPECT_EQ(desktop.launches, launches) << "a server started while the program ends";
 }
 
 TEST_F(ServerBridgeTest, LivenessIsTestedAfterSuccessfulCallsOnlyEvery10Seconds) {

@@ -2,11 +2,14 @@
 
 #include "orvane/app/DMUI_CError.h"
 
+#include <algorithm>
 #include <csignal>
 #include <orvane/platform/process/Process.h>
 #include <orvane/platform/process/ProcessTable.h>
+#include <orvane/platform/process/ServerProcess.h>
 #include <orvane/platform/winmsg/Messaging.h>
 #include <thread>
+#include <vector>
 
 namespace orvane::app {
 namespace {
@@ -14,6 +17,36 @@ namespace {
 constexpr int kHelperStartError = 32830;
 // After SIGKILL only the kernel's tearing down is left.
 constexpr std::chrono::milliseconds kKilledWait{5000};
+// What the server and its stops get after SIGTERM, all together.
+constexpr std::chrono::milliseconds kServerEndGrace{2000};
+
+// The server (as the start lock names it) and the stops of it still
+// running: SIGTERM, then SIGKILL to what has not ended within the grace. A
+// killed server cleans nothing up; its published files go too.
+void endServerProcesses() {
+    namespace process = platform::process;
+    std::vector<pid_t> left = process::serverStopProcesses();
+    const auto server = process::runningServerProcess();
+    const auto port = process::publishedServerPort();
+    if (server) {
+        left.push_back(*server);
+    }
+    for (const pid_t pid : left) {
+        ::kill(pid, SIGTERM);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kServerEndGrace;
+    for (const pid_t pid : left) {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!process::waitForProcessEnd(pid, std::max(rest, std::chrono::milliseconds(0)))) {
+            ::kill(pid, SIGKILL);
+            (void)process::waitForProcessEnd(pid, kKilledWait);
+        }
+    }
+    if (server && port) {
+        process::removeServerFiles(*port);
+    }
+}
 
 } // namespace
 
@@ -58,6 +91,7 @@ HelperEndHooks HelperEndHooks::system() {
     hooks.waitForEnd = [](std::uint32_t process, std::chrono::milliseconds timeout) {
         return platform::process::waitForProcessEnd(static_cast<pid_t>(process), timeout);
     };
+    hooks.stopServer = endServerProcesses;
     return hooks;
 }
 
@@ -70,6 +104,11 @@ void endHelperProgram(const HelperEndHooks& hooks) {
     if (!hooks.waitForEnd(helper, kHelperEndWait)) {
         hooks.signal(helper, SIGKILL);
         (void)hooks.waitForEnd(helper, kKilledWait);
+        // The helper never stopped the server: ending the program does not
+        // depend on it.
+        if (hooks.stopServer) {
+            hooks.stopServer();
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 #include "orvane/app/LegendSignalCatcher.h"
 #include "orvane/app/ProgramStrings.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <orvane/app/ConnectionHost.h>
 #include <orvane/server/EmailAgent.h>
@@ -38,6 +40,24 @@ private:
     bool outer_;
 };
 
+// The transport's own faults, by their XML-RPC fault codes: no connection,
+// no request sent or no answer read (-500), a broken answer (-504).
+constexpr std::u16string_view kTransportPackage = u"com.vestrel.orvane.xmlrpc";
+constexpr std::u16string_view kNotAnswered[] = {u"-500", u"-504"};
+
+// Whether the call failed for want of an answer (the server ended, say),
+// rather than by the server's refusal.
+bool unanswered(const vestrel::BaseError* error) {
+    for (const vestrel::BaseError* e = error; e != nullptr; e = e->getPreviousError()) {
+        if (e->getPackage() == kTransportPackage &&
+            std::find(std::begin(kNotAnswered), std::end(kNotAnswered), e->getId()) !=
+                std::end(kNotAnswered)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 ServerConnection::ServerConnection(ConnectionHost& host, std::string url,
@@ -70,7 +90,13 @@ vestrel::BaseError* ServerConnection::connect(bool pauseFirst) {
 }
 
 void ServerConnection::reconnect() {
-    if (proxy_ || connecting_) {
+    if (proxy_) {
+        return;
+    }
+    // The one being made may fail too: the try after it is planned now, or
+    // none would come once it has.
+    if (connecting_) {
+        host_.scheduleReconnect();
         return;
     }
     // A server whose logs say it does not serve is waited for until it
@@ -89,6 +115,7 @@ void ServerConnection::reconnect() {
     // the user is waiting for the server already.
     if (error == nullptr && !wizard_) {
         host_.serverReady();
+        activatePendingNoun();
     }
 }
 
@@ -137,6 +164,7 @@ vestrel::BaseError* ServerConnection::attachAndSetUp(bool pauseFirst) {
 
     link_ = std::move(link);
     proxy_ = std::move(proxy);
+    ++connections_;
     if (wizard_) {
         wizard_->setProxy(proxy_.get());
     }
@@ -193,24 +221,34 @@ std::int64_t ServerConnection::onServerUp(std::uint64_t wParam, std::int64_t lPa
     if (!isServerReadyAnnouncement(wParam, lParam)) {
         return 0;
     }
-    const FlagScope connecting(connecting_);
-    // Whatever kept the server from serving before, it serves now.
-    host_.serverProblemPast();
-    disconnectFromServer();
-    vestrel::BaseError* error = connectToServer();
-    if (error != nullptr && error->getId() == kSetupCancelledId) {
-        host_.closeFrame();
-        return 0;
+    vestrel::BaseError* error = nullptr;
+    {
+        const FlagScope connecting(connecting_);
+        // Whatever kept the server from serving before, it serves now.
+        host_.serverProblemPast();
+        disconnectFromServer();
+        error = connectToServer();
+        if (error != nullptr && error->getId() == kSetupCancelledId) {
+            host_.closeFrame();
+            return 0;
+        }
+        // A broadcast while the setup wizard runs (the server was connected
+        // again meanwhile) only hands the wizard the new connection: the
+        // frame stays hidden until the wizard has ended.
+        if (!wizard_) {
+            host_.serverReady();
+        }
     }
-    // A broadcast while the setup wizard runs (the server was connected
-    // again meanwhile) only hands the wizard the new connection: the frame
-    // stays hidden until the wizard has ended.
-    if (!wizard_) {
-        host_.serverReady();
-    }
+    // The connection is no longer being made while the failure is told:
+    // the tries that follow it run meanwhile, whatever dialog is open, and
+    // one that succeeded in the pause makes the report moot.
     if (error != nullptr) {
         host_.pause(kConnectPause);
-        host_.report(error);
+        if (!proxy_) {
+            host_.report(error);
+        }
+    } else if (!wizard_) {
+        activatePendingNoun();
     }
     return 0;
 }
@@ -292,7 +330,11 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
         active = vestrel::Ref<BaseNoun>::retain(answer);
     });
     if (error != nullptr) {
-        host_.report(activeNounError(noun, error));
+        if (unanswered(error)) {
+            activateOnceConnected(noun, showInCombo, error);
+        } else {
+            host_.report(activeNounError(noun, error));
+        }
         return false;
     }
     if (active && active->hasURL() && !noun->hasURL()) {
@@ -303,6 +345,34 @@ bool ServerConnection::activateNoun(BaseNoun* noun, bool showInCombo) {
         host_.showNounInCombo(noun, false);
     }
     return true;
+}
+
+// Only the latest noun is kept, and one report at most is due at a time.
+void ServerConnection::activateOnceConnected(BaseNoun* noun, bool showInCombo,
+                                             vestrel::BaseError* cause) {
+    pendingNoun_ = vestrel::Ref<BaseNoun>::retain(noun);
+    pendingShowInCombo_ = showInCombo;
+    if (outageReportDue_) {
+        return;
+    }
+    outageReportDue_ = true;
+    host_.afterReconnectPause(
+        [this, since = connections_, kept = vestrel::Ref<vestrel::BaseError>::retain(cause)] {
+            outageReportDue_ = false;
+            if (connections_ != since || !pendingNoun_) {
+                return;
+            }
+            const vestrel::Ref<BaseNoun> lost = std::move(pendingNoun_);
+            host_.report(activeNounError(lost.get(), kept.get()));
+        });
+}
+
+void ServerConnection::activatePendingNoun() {
+    if (!pendingNoun_ || !proxy_) {
+        return;
+    }
+    const vestrel::Ref<BaseNoun> noun = std::move(pendingNoun_);
+    activateNoun(noun.get(), pendingShowInCombo_);
 }
 
 vestrel::BaseError* ServerConnection::activeNounError(BaseNoun* noun, vestrel::BaseError* cause) {

@@ -116,6 +116,7 @@ struct FakeHelper {
                 waits.push_back(timeout);
                 return !signals.empty() && (signals.back() == SIGKILL || endsOnTerm);
             },
+            [this] { serverStopped = true; },
         };
     }
     std::uint32_t process = 0;
@@ -123,6 +124,7 @@ struct FakeHelper {
     bool endsOnTerm = true;
     std::vector<int> signals;
     std::vector<std::chrono::milliseconds> waits;
+    bool serverStopped = false;
 };
 
 TEST(HelperProgramTest, EndsOnlyTheHelperProgramAndKillsItWhenItDoesNotEndInTime) {
@@ -132,13 +134,14 @@ TEST(HelperProgramTest, EndsOnlyTheHelperProgramAndKillsItWhenItDoesNotEndInTime
         const char* program;
         bool endsOnTerm;
         std::vector<int> signals;
+        bool serverStoppedHere;
     };
     const Case cases[] = {
-        {"no helper window", 0, "", true, {}},
-        {"the window of another program", 4242, "orvane_program_tests", true, {}},
-        {"a helper that ended meanwhile", 4242, "", true, {}},
-        {"the helper", 4242, "orvhelper", true, {SIGTERM}},
-        {"a helper that hangs", 4242, "orvhelper", false, {SIGTERM, SIGKILL}},
+        {"no helper window", 0, "", true, {}, false},
+        {"the window of another program", 4242, "orvane_program_tests", true, {}, false},
+        {"a helper that ended meanwhile", 4242, "", true, {}, false},
+        {"the helper", 4242, "orvhelper", true, {SIGTERM}, false},
+        {"a helper that hangs", 4242, "orvhelper", false, {SIGTERM, SIGKILL}, true},
     };
     for (const auto& c : cases) {
         FakeHelper helper;
@@ -147,6 +150,7 @@ TEST(HelperProgramTest, EndsOnlyTheHelperProgramAndKillsItWhenItDoesNotEndInTime
         helper.endsOnTerm = c.endsOnTerm;
         endHelperProgram(helper.hooks());
         EXPECT_EQ(helper.signals, c.signals) << c.what;
+        EXPECT_EQ(helper.serverStopped, c.serverStoppedHere) << c.what;
         if (!c.signals.empty()) {
             EXPECT_EQ(helper.waits.front(), kHelperEndWait) << c.what;
         }

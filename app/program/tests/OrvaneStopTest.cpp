@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <mutex>
 #include <orvane/app/HelperProgram.h>
 #include <orvane/app/qt/DMUI_CConnectDlg.h>
@@ -195,6 +196,8 @@ struct Case {
     bool signalsKeepComing = false;
     // The helper was killed from outside: the server it started is left.
     bool serverLeft = false;
+    // How soon after the last step everything has ended; zero: not measured.
+    std::chrono::seconds endsWithin{0};
 };
 
 // Walks the steps from the event loop, whichever loop runs.
@@ -211,6 +214,8 @@ public:
     bool done() const { return next_ == steps_.size(); }
     // Read from other threads: the last step has acted.
     bool finished() const { return finished_; }
+    // When the last step began to act.
+    std::chrono::steady_clock::time_point lastActed() const { return lastActed_; }
 
 private:
     void look() {
@@ -231,6 +236,9 @@ private:
         ++next_;
         // Its own turn of the loop: a dialog it opens must not stop the timer.
         QTimer::singleShot(0, [this, &step, last = done()] {
+            if (last) {
+                lastActed_ = std::chrono::steady_clock::now();
+            }
             step.act(program_);
             finished_ = last;
         });
@@ -242,6 +250,7 @@ private:
     std::size_t next_ = 0;
     std::atomic<bool> finished_{false};
     std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point lastActed_;
 };
 
 // Counts the main window's showing once the program has been told to end.
@@ -302,6 +311,7 @@ TEST_P(OrvaneStopTest, TheSystemEndsInOrderAndLeavesNoProcess) {
     const Case& c = GetParam();
     RunFolders run(c.server);
     int exitCode = 0;
+    std::chrono::steady_clock::time_point endedAt;
     {
         Watchdog watchdog(run.tagged());
         TerminationSignal termination;
@@ -322,6 +332,7 @@ TEST_P(OrvaneStopTest, TheSystemEndsInOrderAndLeavesNoProcess) {
             });
         }
         exitCode = program.app().run({});
+        endedAt = driver.lastActed();
         ended = true;
         if (interrupter.joinable()) {
             interrupter.join();
@@ -330,6 +341,12 @@ TEST_P(OrvaneStopTest, TheSystemEndsInOrderAndLeavesNoProcess) {
         EXPECT_EQ(shown.count, 0) << "the main window showed while the program ended";
     }
     EXPECT_EQ(exitCode, CActiveWindowApp::kExitCode);
+    if (c.endsWithin.count() > 0) {
+        // The program has ended; that no process of the run is left, the
+        // data server among them, is checked below.
+        EXPECT_LT(std::chrono::steady_clock::now() - endedAt, c.endsWithin)
+            << "the system took too long to end";
+    }
     if (c.serverLeft) {
         // Without the helper nobody stops the server; it is this test's to end.
         for (const pid_t pid : run.tagged().find()) {
@@ -420,6 +437,27 @@ const std::vector<Case> kCases = {
       endWith([](OrvaneProgram&) { return helperProcess() == 0; })},
      false,
      true},
+    // A helper that takes no signal (stopped, hung): the program does not
+    // wait for it long; it ends it and stops the data server itself.
+    {"HelperStopped",
+     Server::setUp,
+     {{mainWindowUp,
+       [](OrvaneProgram&) {
+           const auto helper = static_cast<pid_t>(helperProcess());
+           ASSERT_NE(helper, 0);
+           ASSERT_EQ(::kill(helper, SIGSTOP), 0);
+       }},
+      endWith([](OrvaneProgram&) {
+          const auto helper = static_cast<pid_t>(helperProcess());
+          std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
+          std::string text((std::istreambuf_iterator<char>(stat)),
+                           std::istreambuf_iterator<char>());
+          const auto close = text.rfind(')');
+          return close != std::string::npos && text.compare(close, 4, ") T ") == 0;
+      })},
+     false,
+     false,
+     std::chrono::seconds(10)},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, OrvaneStopTest, ::testing::ValuesIn(kCases),

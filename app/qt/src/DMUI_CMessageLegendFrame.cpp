@@ -1220,6 +1220,12 @@ void DMUI_CMessageLegendFrame::scheduleReconnect() {
     }
 }
 
+void DMUI_CMessageLegendFrame::afterReconnectPause(const std::function<void()>& step) {
+    if (!closing_) {
+        QTimer::singleShot(options_.reconnectPause, this, step);
+    }
+}
+
 void DMUI_CMessageLegendFrame::openConnectDialogNow() {
     if (DMUI_CSplashScreen::state().isShown()) {
         DMUI_CSplashScreen::giveUpWaiting();

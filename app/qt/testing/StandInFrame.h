@@ -14,6 +14,7 @@
 #include "orvane/app/qt/DMUI_CSplashScreen.h"
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <orvane/model/HasRendition.h>
@@ -49,7 +50,8 @@ public:
 
     // adjustServer may change the server's options (its own agents, say).
     explicit StandInFrame(const std::function<void(standin::StandInOptions&)>& adjustServer = {})
-        : server_(std::make_unique<standin::StandInServer>(serverOptions(adjustServer))) {}
+        : adjustServer_(adjustServer),
+          server_(std::make_unique<standin::StandInServer>(serverOptions(adjustServer))) {}
     // A server that is not there when the program starts: its port is kept
     // for it, and startServer brings it up.
     struct ServerLater {};
@@ -121,12 +123,28 @@ public:
     // Brings up the server that was not there (ServerLater) on its kept
     // port, signals and announcement through Flarepost and Glintcall; what
     // did not come up, or nothing.
-    std::string startServer() {
-        standin::StandInOptions options = serverOptions({});
+    // With announce false the server broadcasts nothing when it is ready:
+    // only the frame's own tries find it.
+    std::string startServer(bool announce = true) {
+        standin::StandInOptions options = serverOptions(adjustServer_);
         options.port = latePort_;
+        if (!announce) {
+            options.delivery = "record";
+        }
         server_ = std::make_unique<standin::StandInServer>(options);
         return attachControl();
     }
+
+    // Ends the server as a crash does (SIGKILL); startServer brings one up
+    // again on its port.
+    void killServer() {
+        latePort_ = server_->port();
+        ::kill(server_->pid(), SIGKILL);
+        server_.reset();
+    }
+    // Runs while an error the program shows is open, as its dialog's loop
+    // would.
+    void whileErrorShown(std::function<void()> shown) { display_.whileShown = std::move(shown); }
 
     DMUI_CMessageLegendFrame* frame() const { return frame_; }
     std::string serverUrl() const {
@@ -191,6 +209,7 @@ private:
         return options;
     }
 
+    std::function<void(standin::StandInOptions&)> adjustServer_;
     vestrel::testing::TempFolder runtime_{"/tmp"};
     vestrel::testing::ScopedVariable runtimeVariable_{"ORVANE_RUNTIME_DIR",
                                                       runtime_.path().c_str()};

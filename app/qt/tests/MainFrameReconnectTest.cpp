@@ -7,11 +7,16 @@
 #include "Screenshot.h"
 #include "StandInFrame.h"
 #include "orvane/app/qt/DMUI_CConnectDlg.h"
+#include "orvane/app/qt/DMUI_CDocumentCombo.h"
 #include "orvane/app/qt/DMUI_CLegendChildWnd.h"
 #include "orvane/app/qt/DMUI_CMessageLegendFrame.h"
 
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +94,78 @@ TEST(MainFrameReconnectTest, AServerThatCameLateIsConnectedAndShowsTheActiveItem
         30000));
     EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});
     testing::saveScreenshot(*frame, QStringLiteral("orvane-connected-late"));
+}
+
+// The server ended, and its announcement came before the frame could reach
+// the new one: the frame's connection fails and says so in a dialog, which
+// the user leaves open a good while. The frame's tries go on meanwhile and
+// after it, so once the server is back (it announces nothing) the frame is
+// connected again, and nothing more was shown.
+TEST(MainFrameReconnectTest, TheRetriesGoOnWhileTheFailureIsShownAndAfter) {
+    testing::StandInFrame standIn;
+    ASSERT_EQ(standIn.start([](testing::StandInFrame::FrameOptions& options) {
+        options.pause = [](std::chrono::milliseconds) {};
+        options.reconnectPause = std::chrono::milliseconds(100);
+    }),
+              "");
+    DMUI_CMessageLegendFrame* frame = standIn.frame();
+    ASSERT_TRUE(frame->connection().proxy());
+    standIn.killServer();
+    // The dialog staying open 8 s is the scenario itself.
+    standIn.whileErrorShown([] {
+        QEventLoop open;
+        QTimer::singleShot(std::chrono::seconds(8), &open, &QEventLoop::quit);
+        open.exec();
+    });
+    frame->connection().onServerUp(0x1234, 0x4321);
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{u"Error_32828"});
+    ASSERT_FALSE(frame->connection().proxy());
+
+    ASSERT_EQ(standIn.startServer(false), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(frame->connection().proxy()); }, 120000))
+        << "the frame no longer tries";
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{u"Error_32828"});
+}
+
+// The server ends, and the user presses Enter on the name the box shows from
+// its history before the server is back: the call finds nobody, which is not
+// shown; once the frame is connected to the new server, the item is made
+// active there.
+TEST(MainFrameReconnectTest, AnItemChosenWhileTheServerIsAwayIsMadeActiveOnceItIsBack) {
+    vestrel::testing::TempFolder store{"/tmp"};
+    testing::StandInFrame standIn{
+        [&](standin::StandInOptions& options) { options.dataFolder = store.path().string(); }};
+    ASSERT_EQ(standIn.start([](testing::StandInFrame::FrameOptions& options) {
+        options.pause = [](std::chrono::milliseconds) {};
+        // Longer than the new server takes to come up on a busy machine.
+        options.reconnectPause = std::chrono::minutes(5);
+    }),
+              "");
+    DMUI_CMessageLegendFrame* frame = standIn.frame();
+    DMUI_CSplashScreen::hideSplashScreen();
+    Ref<BaseNoun> active = makeNoun<FileInstance>("file:///home/ann/budget.xls", "budget.xls");
+    Ref<BaseNoun> related = makeNoun<Message>("outlook:/inbox/1", "Budget review");
+    ASSERT_TRUE(standIn.relate(active.get(), related.get()));
+    ASSERT_TRUE(frame->activateNoun(active.get(), true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->combo()->count() == 1; }, 30000))
+        << "the item is not in the box's history";
+    Ref<BaseNoun> other = makeNoun<FileInstance>("file:///home/ann/notes.txt", "notes.txt");
+    ASSERT_TRUE(frame->activateNoun(other.get(), true));
+    ASSERT_EQ(standIn.activeUrl(), u"file:///home/ann/notes.txt");
+
+    standIn.killServer();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    QTest::mouseClick(frame->combo()->lineEdit(), Qt::LeftButton);
+    frame->combo()->lineEdit()->setText("budget.xls");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});
+
+    ASSERT_EQ(standIn.startServer(), "");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return standIn.activeUrl() == u"file:///home/ann/budget.xls"; }, 120000))
+        << "the item was not made active on the new server";
+    EXPECT_EQ(standIn.errors(), std::vector<std::u16string>{});
 }
 
 } // namespace

@@ -120,7 +120,7 @@ ChildLauncher::ChildLauncher(const std::filesystem::path& program,
                              const std::vector<std::string>& arguments, const SpawnOptions& options,
                              int keepFd, int outputFd)
     : program_(program.string()), workingFolder_(options.workingFolder.string()), keepFd_(keepFd),
-      outputFd_(outputFd), ownSession_(options.ownSession) {
+      handedFd_(options.handedDescriptor), outputFd_(outputFd), ownSession_(options.ownSession) {
     argumentText_.push_back(program_);
     argumentText_.insert(argumentText_.end(), arguments.begin(), arguments.end());
 
@@ -273,6 +273,9 @@ void ChildLauncher::execProgram(int reportFd) const {
     }
     markCloseOnExecFrom(3, fdLimit_);
     if (keepFd_ >= 0 && ::fcntl(keepFd_, F_SETFD, 0) != 0) {
+        failChild(reportFd, errno);
+    }
+    if (handedFd_ > STDERR_FILENO && ::fcntl(handedFd_, F_SETFD, 0) != 0) {
         failChild(reportFd, errno);
     }
     sigset_t none;

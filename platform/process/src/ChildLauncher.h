@@ -42,6 +42,7 @@ private:
     bool fileStream_[3] = {false, false, false};
     std::string outputFile_;
     int keepFd_ = -1;
+    int handedFd_ = -1;
     int outputFd_ = -1;
     bool pipeWithoutEnd_ = false;
     bool ownSession_ = false;

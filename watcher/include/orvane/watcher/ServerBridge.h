@@ -9,6 +9,10 @@
 // still runs, waiting until it has ended. A server it has lost is tried
 // again on its own, at growing intervals of at most a few seconds, until it
 // answers: no broadcast or event is needed for the bridge to report again.
+// Once connected it follows the server's process (a pidfd the program's loop
+// waits on): a server that ends is noticed at once, the files it published
+// for clients are removed before anyone else can take its port, and a new
+// one is started, after a pause that grows while the server keeps ending.
 
 #include "orvane/watcher/EventHookCode.h"
 #include "orvane/watcher/EventHookManager.h"
@@ -18,6 +22,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <orvane/platform/runtime/UniqueFd.h>
 #include <orvane/rpc/VovavAroziRPCProxy.h>
 #include <string>
 #include <string_view>
@@ -44,6 +50,15 @@ struct ServerBridgeEnvironment {
     // of any call asked for before; unset, the bridge waits for events and
     // the ready broadcast alone.
     std::function<void(std::uint32_t delay)> scheduleRetry;
+    // The running server's process, when one can be told; unset, the bridge
+    // follows no process and notices a lost server by its calls alone.
+    std::function<std::optional<pid_t>()> findServer;
+    // The port the server published for its clients, if any.
+    std::function<std::optional<std::uint16_t>()> publishedPort;
+    // Removes the port file and secret a server left for the port.
+    std::function<void(std::uint16_t port)> removeServerFiles;
+    // One line for the program's log (its standard error).
+    std::function<void(const std::string& line)> say;
 };
 
 // The launcher in the server home beside the program folder:
@@ -65,6 +80,12 @@ public:
     // A server started this long ago that still does not answer did not
     // come up: the tries start another (within the start limit).
     static constexpr std::uint32_t kStartPatience = 30'000;
+    // A server that ended this soon after the last one did keeps ending: its
+    // next start waits, first for a second, doubled each time, up to a
+    // minute.
+    static constexpr std::uint32_t kEndMemory = 120'000;
+    static constexpr std::uint32_t kFirstEndPause = 1'000;
+    static constexpr std::uint32_t kLongestEndPause = 60'000;
 
     ServerBridge(EventHookManager* hub, ServerBridgeEnvironment environment);
     ~ServerBridge() override;
@@ -79,6 +100,16 @@ public:
     vestrel::BaseError* connect();
     bool startServer();
     void stopServer(bool force);
+    // The program is ending: a server that ends from now on is not started
+    // again.
+    void prepareToEnd() { ending_ = true; }
+
+    // Readable once the followed server's process has ended; -1 while none
+    // is followed. A new descriptor comes with a new generation.
+    int serverEndFd() const { return followed_.get(); }
+    std::uint64_t followGeneration() const { return followGeneration_; }
+    // The followed server's process has ended.
+    void serverEnded();
 
     bool isReady() const { return ready_; }
     bool isConnected() const { return connected_; }
@@ -102,6 +133,9 @@ private:
     void checkLiveness();
     void lost();
     bool mayStart() const;
+    void followServer();
+    void restartServer();
+    void say(const std::string& line) const;
     std::uint32_t now() const { return environment_.ticks(); }
 
     EventHookManager* hub_;
@@ -113,6 +147,15 @@ private:
     int startCount_ = 0;
     std::uint32_t lastStart_ = 0;
     std::uint32_t retryDelay_ = 0; // 0: no try asked for
+    platform::UniqueFd followed_;
+    pid_t followedPid_ = 0;
+    std::uint64_t followGeneration_ = 0;
+    std::uint32_t lastEnd_ = 0;
+    std::uint32_t endPause_ = 0;
+    bool ended_ = false;      // a server ended before: lastEnd_ holds
+    bool restartDue_ = false; // a start waits for restartAt_
+    std::uint32_t restartAt_ = 0;
+    bool ending_ = false;
     bool startFailed_ = false;
     bool ready_ = false;
     bool connected_ = false;

@@ -53,6 +53,9 @@ public:
     // A connection failed: the host calls ServerConnection::reconnect a
     // while later, as often as it fails.
     virtual void scheduleReconnect() {}
+    // Runs step once the time between two tries of a lost connection has
+    // passed, on the window thread; at once by default.
+    virtual void afterReconnectPause(const std::function<void()>& step) { step(); }
 };
 
 } // namespace orvane::app

@@ -36,8 +36,10 @@ vestrel::BaseError* startHelperProgram(const std::filesystem::path& programFolde
                                        const HelperStartHooks& hooks);
 
 // How long the helper may take to end: it stops the data server first and
-// waits for it, which has bounds of its own below this one.
-inline constexpr std::chrono::milliseconds kHelperEndWait{60'000};
+// waits for it. A helper that has not ended by then (stopped, or hung) is
+// killed and the program stops the server itself, so that the whole system
+// has ended within a few seconds more.
+inline constexpr std::chrono::milliseconds kHelperEndWait{6'000};
 
 // What ending the helper needs of the system; tests put fakes in place.
 struct HelperEndHooks {
@@ -48,6 +50,8 @@ struct HelperEndHooks {
     std::function<void(std::uint32_t process, int signal)> signal;
     // True once the process has ended, false when it still runs at timeout.
     std::function<bool(std::uint32_t process, std::chrono::milliseconds timeout)> waitForEnd;
+    // Ends the data server and its stops that the killed helper left.
+    std::function<void()> stopServer;
 
     // The window's process in the message layer, /proc, kill and pidfds.
     static HelperEndHooks system();

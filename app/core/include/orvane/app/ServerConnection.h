@@ -58,7 +58,10 @@ public:
     // False when the user cancelled, or, with setupPages, without a proxy.
     bool runSetupWizard(bool setupPages);
     // Makes the noun the server's active noun; false when it did not become
-    // active (not connected, or the server refused it, as reported).
+    // active (not connected, or the server refused it, as reported). A call
+    // the server never answered (it ended, say) is made again once the
+    // connection is made again; only when that has not happened a reconnect
+    // pause later is the failure reported, once however many calls failed.
     bool activateNoun(BaseNoun* noun, bool showInCombo);
     // The "Troll Outlook" command: asks the server's mail agent to gather
     // now; nothing while not connected.
@@ -81,6 +84,8 @@ private:
     // A name the server found nothing for is said as such, with how to
     // find the item; any other failure is the plain active-noun error.
     static vestrel::BaseError* activeNounError(BaseNoun* noun, vestrel::BaseError* cause);
+    void activateOnceConnected(BaseNoun* noun, bool showInCombo, vestrel::BaseError* cause);
+    void activatePendingNoun();
 
     ConnectionHost& host_;
     std::string url_;
@@ -92,6 +97,12 @@ private:
     std::unique_ptr<SetupWizardSheet> wizard_;
     bool wizardRan_ = false;
     bool connecting_ = false;
+    // Connections made so far: a failure is past once a new one was made.
+    std::uint64_t connections_ = 0;
+    // The noun a call that was never answered was to make active.
+    vestrel::Ref<BaseNoun> pendingNoun_;
+    bool pendingShowInCombo_ = false;
+    bool outageReportDue_ = false;
 };
 
 } // namespace orvane::app

@@ -196,6 +196,7 @@ public:
     std::u16string serverDownReason() const override;
     void serverProblemPast() override;
     void scheduleReconnect() override;
+    void afterReconnectPause(const std::function<void()>& step) override;
     // Calls to the data server under way on the window's behalf, and how
     // many have started in this process.
     static int runningServerCalls();

@@ -35,6 +35,10 @@ struct SpawnOptions {
     // ORVANE_IDLE_FD) so that Process::waitUntilIdle can wait for it. Only for
     // processes waited on; a detached start ignores it.
     bool readinessSignal = false;
+    // A descriptor of the parent (above the standard streams) that the
+    // program gets under the same number, as a lock it is to hold for its
+    // life; -1: none. Every other descriptor is closed on exec.
+    int handedDescriptor = -1;
     // Starts the child in a session of its own, apart from its starter's
     // terminal, session and process group. A detached start always does.
     bool ownSession = false;

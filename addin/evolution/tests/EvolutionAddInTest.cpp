@@ -386,10 +386,15 @@ TEST_F(EvolutionAddInTest, AnAttachmentSavedFromTheMessageIsAnnounced) {
     };
     EXPECT_FALSE(announced()) << "announced before anything was saved";
 
-    // The attachment bar's button below the message: it asks where to save.
-    ASSERT_TRUE(
-        xdotool({"mousemove", "--window", std::to_string(window), "457", "669", "click", "1"}));
-    EXPECT_TRUE(vestrel::testing::eventually([&] { return announced().has_value(); }))
+    // The attachment bar's button below the message, which asks where to
+    // save it: Evolution shows the bar only once it has read the message, so
+    // the button is clicked until the attachment is announced.
+    const auto clickSave = [&] {
+        xdotool({"mousemove", "--window", std::to_string(window), "457", "669", "click", "1"});
+        vestrel::testing::Rest{500ms}();
+    };
+    EXPECT_TRUE(vestrel::testing::eventually([&] { return announced().has_value(); },
+                                             kEvolutionStart, clickSave))
         << "saving the attachment announced nothing";
     screenshot("evolution-attachment-saved");
     EXPECT_EQ(announced(),

@@ -6,11 +6,14 @@
 // the X server's test extension) makes the gathered message active.
 
 #include "ClientWindows.h"
+#include "MainMod.h"
 #include "OrvHelperFixture.h"
 
 #include <csignal>
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/maildir/MessageEntryId.h>
+#include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/watchrecords/HookMessages.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +34,8 @@ using namespace std::chrono_literals;
 constexpr auto kEvolutionStart = 90s;
 constexpr const char* kEvolutionModules = "/usr/lib/evolution/modules";
 constexpr const char* kClearActive = "VovavAroziRPCInterface.clearActiveNoun";
+// The file attached to the first message.
+constexpr const char* kAttachment = "notes.txt";
 
 // A point of the message list below its rows, in Evolution's main window at
 // the size the test gives it: a click there gives the list the focus and
@@ -43,26 +48,40 @@ bool onPath(const std::string& program) {
     return probe.wait() == 0;
 }
 
-// The message's address as the crawler gathered it.
-std::string gatheredUrl(const fs::path& store, const std::string& unique) {
+// The message's entry identifier as the crawler gathered it.
+std::u16string gatheredEntryId(const fs::path& store, const std::string& unique) {
     const auto id = maildir::messageEntryId(store, "", unique);
     std::string hex(2 * id.size() + 1, '\0');
     platform::mapi::HexFromBin(id.data(), static_cast<int>(id.size()), hex.data());
     hex.pop_back();
-    return vestrel::toNarrow(
-        vestrel::makeMessageUrl(vestrel::fromNarrow(hex, vestrel::kEncodingAscii)),
-        vestrel::kEncodingUtf8);
+    return vestrel::fromNarrow(hex, vestrel::kEncodingAscii);
 }
 
+// The message's address as the crawler gathered it.
+std::string gatheredUrl(const fs::path& store, const std::string& unique) {
+    return vestrel::toNarrow(vestrel::makeMessageUrl(gatheredEntryId(store, unique)),
+                             vestrel::kEncodingUtf8);
+}
+
+// A message; with an attachment's name, a text file of that name attached.
 void writeMessage(const fs::path& folder, const std::string& unique, const std::string& subject,
-                  int minute) {
+                  int minute, const std::string& attachment = "") {
     fs::create_directories(folder / "cur");
     fs::create_directories(folder / "new");
     fs::create_directories(folder / "tmp");
-    std::ofstream(folder / "cur" / (unique + ":2,S"))
-        << "From: Ann <ann@example.com>\nTo: Bob <bob@example.com>\nSubject: " << subject
-        << "\nDate: Mon, 6 Nov 2023 10:0" << minute << ":00 +0000\nMessage-ID: <" << unique
-        << "@example.com>\n\nAbout " << subject << "\n";
+    std::ofstream message(folder / "cur" / (unique + ":2,S"));
+    message << "From: Ann <ann@example.com>\nTo: Bob <bob@example.com>\nSubject: " << subject
+            << "\nDate: Mon, 6 Nov 2023 10:0" << minute << ":00 +0000\nMessage-ID: <" << unique
+            << "@example.com>\n";
+    if (attachment.empty()) {
+        message << "\nAbout " << subject << "\n";
+        return;
+    }
+    message << "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"part\"\n\n--part\n"
+               "Content-Type: text/plain\n\nAbout "
+            << subject << "\n--part\nContent-Type: text/plain; name=\"" << attachment
+            << "\"\nContent-Disposition: attachment; filename=\"" << attachment
+            << "\"\n\nThe numbers.\n--part--\n";
 }
 
 // A Maildir account of Evolution's, written as its data server reads
@@ -109,7 +128,7 @@ protected:
             GTEST_SKIP() << "module-orvane.so was not built (Evolution's headers are missing)";
         }
         OrvHelperProgramTest::SetUp();
-        writeMessage(store(), "1700000001.M1P1.host", "Plan number 1", 1);
+        writeMessage(store(), "1700000001.M1P1.host", "Plan number 1", 1, kAttachment);
         writeMessage(store(), "1700000002.M2P1.host", "Plan number 2", 2);
         first = gatheredUrl(store(), "1700000001.M1P1.host");
         second = gatheredUrl(store(), "1700000002.M2P1.host");
@@ -341,6 +360,46 @@ TEST_F(EvolutionAddInTest, AMessageOutsideTheStoresIsNothingAndTheComposerIsANew
     for (const auto& url : activeFields("URL")) {
         EXPECT_EQ(url, "-") << "a message was made active";
     }
+}
+
+// An attachment saved from the message shown is announced: named by its
+// file name, with the gathered message's entry identifier and the name
+// Evolution shows for it.
+TEST_F(EvolutionAddInTest, AnAttachmentSavedFromTheMessageIsAnnounced) {
+    const auto window = startEvolution("orvane-gathered");
+    ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
+    ASSERT_TRUE(selects(window, "Home", first));
+    // What the watcher would find in the user's registry for the name.
+    namespace registry = platform::registry;
+    platform::registry::HiveLocations locations;
+    locations.userFolder = config() / "orvane";
+    locations.machineFolder = layout_.folder().path() / "machine-registry";
+    const auto announced = [&]() -> std::optional<std::vector<std::uint8_t>> {
+        registry::RegistryKey key;
+        registry::RegistryValue value;
+        if (registry::RegistryKey::root(registry::RootKey::currentUser, locations)
+                    .open(watcher::kAttachmentKeyPath, registry::kKeyRead, key) != 0 ||
+            key.queryValue(u"notes.txt", value) != 0) {
+            return std::nullopt;
+        }
+        return value.data;
+    };
+    EXPECT_FALSE(announced()) << "announced before anything was saved";
+
+    // The attachment bar's button below the message, which asks where to
+    // save it: Evolution shows the bar only once it has read the message, so
+    // the button is clicked until the attachment is announced.
+    const auto clickSave = [&] {
+        xdotool({"mousemove", "--window", std::to_string(window), "457", "669", "click", "1"});
+        vestrel::testing::Rest{500ms}();
+    };
+    EXPECT_TRUE(vestrel::testing::eventually([&] { return announced().has_value(); },
+                                             kEvolutionStart, clickSave))
+        << "saving the attachment announced nothing";
+    screenshot("evolution-attachment-saved");
+    EXPECT_EQ(announced(),
+              announcementData(gatheredEntryId(store(), "1700000001.M1P1.host"), u"notes.txt"));
+    key("Escape");
 }
 
 } // namespace

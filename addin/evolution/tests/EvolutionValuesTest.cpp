@@ -56,6 +56,12 @@ TEST(EvolutionValuesTest, AMessageOfAProfileStoreIsNamedByItsFilesEntryIdentifie
     EXPECT_FALSE(EvolutionMessage::of({"", "Inbox", "1", "x"}, profiles)) << "not a Maildir";
     EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Maildir", "Inbox", "a/b", "x"}, profiles));
     EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Maildir", "Inbox", "", "x"}, profiles));
+    EXPECT_FALSE(
+        EvolutionMessage::of({"/home/bob/Maildir", "Inbox", std::string(2000, '9'), "x"}, profiles))
+        << "a uid whose identifier no record holds";
+    EXPECT_FALSE(
+        EvolutionMessage::of({"/home/bob/Maildir", std::string(2000, 'F'), "1", "x"}, profiles))
+        << "a folder whose identifier no record holds";
 }
 
 TEST(EvolutionValuesTest, AnySubjectGivesARecordWithinItsLimit) {

@@ -19,11 +19,6 @@ bool isSecretCharacter(char c) {
 
 } // namespace
 
-std::filesystem::path serverSecretFile(const std::filesystem::path& runtimeFolder,
-                                       std::uint16_t port) {
-    return runtimeFolder / ("server-" + std::to_string(port) + ".secret");
-}
-
 std::string serverSecret(std::uint16_t port) {
     const std::filesystem::path folder = runtimeFolderPath();
     return folder.empty() ? std::string() : readServerSecret(serverSecretFile(folder, port));

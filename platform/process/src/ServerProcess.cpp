@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <orvane/platform/runtime/RuntimeFolder.h>
+#include <orvane/platform/runtime/ServerSecretFile.h>
 #include <orvane/platform/runtime/UserFolders.h>
 #include <string>
 #include <sys/file.h>
@@ -206,8 +207,7 @@ void removeServerFiles(std::uint16_t port) {
         ::unlink((userStateFolder() / "standin.port").c_str());
     }
     if (const auto folder = runtimeFolderPath(); !folder.empty()) {
-        // Named as the server names it (see platform/http's ServerSecret.h).
-        ::unlink((folder / ("server-" + std::to_string(port) + ".secret")).c_str());
+        ::unlink(serverSecretFile(folder, port).c_str());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <orvane/platform/runtime/ServerSecretFile.h>
 #include <string>
 
 namespace orvane::platform::http {
@@ -14,8 +15,7 @@ namespace orvane::platform::http {
 inline constexpr const char* kSecretHeader = "Orvane-Secret";
 
 // The secret's file for the server on this port in the given folder.
-std::filesystem::path serverSecretFile(const std::filesystem::path& runtimeFolder,
-                                       std::uint16_t port);
+using platform::serverSecretFile;
 
 // The secret in a server's file; empty when there is none, or the file is
 // not a plain file of this user's alone.

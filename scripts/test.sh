@@ -41,6 +41,16 @@ end_suite() {
   wait "$suite" || status=$?
   suite=""
   cat "build/$1/suite.log"
+  # A failing test's output can run to thousands of lines of the programs it
+  # ran; its checks that failed are repeated last, where a reader of the
+  # run's end finds them.
+  if (( status != 0 )); then
+    echo "== what failed in the $1 suite =="
+    awk '/Test +#[0-9]+: .*\*\*\*/ { name = $0; sub(/^.*Test +#[0-9]+: /, "", name);
+                                      sub(/ \.\.\..*$/, "", name); print "-- " name; left = 0 }
+         /: Failure$/ { left = 12 }
+         left > 0 { print; left-- }' "build/$1/suite.log"
+  fi
   return "$status"
 }
 

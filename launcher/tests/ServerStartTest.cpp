@@ -389,8 +389,12 @@ TEST_F(ServerStartTest, StartsBesideTheRunningServerLeaveItsOutputInPlace) {
         serverDeadline))
         << "standin.out:\n"
         << testing::readFile(output);
-    EXPECT_NE(testing::readFile(output).find("orvane-standin ready port=" + std::to_string(port_)),
-              std::string::npos);
+    EXPECT_TRUE(eventually(
+        [&] {
+            return testing::readFile(output).find("orvane-standin ready port=" +
+                                                  std::to_string(port_)) != std::string::npos;
+        },
+        serverDeadline));
     home_.runStartup({"-stop"}, tagged());
     EXPECT_TRUE(tagged_.waitUntilGone(serverDeadline)) << "the server is still running";
 }
@@ -419,11 +423,14 @@ TEST_F(ServerStartTest, TwoStartsAtAnyGapLeaveOneServerWithItsOutputWhole) {
             << testing::readFile(home_.serverLog());
         const auto servers = tagged_.find();
         EXPECT_EQ(servers.size(), 1u);
-        const std::string text = testing::readFile(output);
-        EXPECT_NE(text.find("orvane-standin ready port=" + std::to_string(port_)),
-                  std::string::npos)
+        // The server answers a moment before it says it is ready.
+        const std::string ready = "orvane-standin ready port=" + std::to_string(port_);
+        EXPECT_TRUE(
+            eventually([&] { return testing::readFile(output).find(ready) != std::string::npos; },
+                       serverDeadline))
             << "standin.out:\n"
-            << text;
+            << testing::readFile(output);
+        const std::string text = testing::readFile(output);
         EXPECT_EQ(text.find("serves nothing"), std::string::npos) << text;
         EXPECT_EQ(testing::readFile(home_.userState() / "standin.out.1").find("ready port="),
                   std::string::npos)

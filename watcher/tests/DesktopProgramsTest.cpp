@@ -771,6 +771,26 @@ TEST_F(DialogsOnTheBusTest, NoTreeAProgramDescribesKeepsTheWatcherFromTheNextWin
     }
 }
 
+// A program left alone for a while is still followed when its window comes
+// to the front meanwhile: what it announces is heard, and it is read again
+// once its pause ends. (A browser that answers slowly on a loaded machine
+// is left alone now and then; a window it shows must not go unread for
+// good because it was brought forward during such a pause.)
+TEST_F(DialogsOnTheBusTest, AProgramLeftAloneIsStillFollowed) {
+    auto program = display_.client(X11_WINDOW_PROGRAM);
+    ASSERT_EQ(program.ask("accessible wide dialog Hostile dialog"), "ok");
+    const auto bus = platform::desktop::AtspiBus::connect();
+    ASSERT_NE(bus, nullptr);
+    const auto views = bus->shellViews();
+    const auto process = static_cast<std::uint32_t>(program.pid());
+    ASSERT_TRUE(eventually([&] {
+        (void)bus->findDialog(process, u"Hostile dialog");
+        return bus->isLeftAlone(process);
+    }));
+    EXPECT_TRUE(views->follow(process));
+    EXPECT_TRUE(views->follow(0));
+}
+
 // The window hooks inside the test, over the display and the accessibility
 // bus as orvhelper has them, with the test in the watcher's place: it
 // tracks gedit's Open dialog as the watcher tracks a save dialog, with the

@@ -30,6 +30,7 @@
 #include <orvane/watchrecords/HookMessages.h>
 #include <poll.h>
 #include <span>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vestrel/TextEncoding.h>
 #include <vestrel/testing/OnePagePdf.h>
@@ -787,8 +788,8 @@ TEST_F(DialogsOnTheBusTest, AProgramLeftAloneIsStillFollowed) {
         (void)bus->findDialog(process, u"Hostile dialog");
         return bus->isLeftAlone(process);
     }));
-    EXPECT_TRUE(views->follow(process));
-    EXPECT_TRUE(views->follow(0));
+    EXPECT_TRUE(views->follow(process, true));
+    EXPECT_TRUE(views->follow(0, true));
 }
 
 // The window hooks inside the test, over the display and the accessibility
@@ -1408,6 +1409,48 @@ TEST_F(ShellViewsOnTheBusTest, TheFileSelectedInAFolderWindowOrOnTheDesktopIsMad
         EXPECT_EQ(pathsSince(before), expected);
         programs_.clear();
     }
+}
+
+// PCManFM's desktop and its folder windows are one program, which builds an
+// icon for each file new on the desktop. Files made on the desktop while a
+// folder window of it is followed leave the program running, and its
+// window's selection is still made active as it changes.
+TEST_F(ShellViewsOnTheBusTest, FilesMadeOnTheDesktopWhileItsFolderWindowIsFollowedLeaveItRunning) {
+    const auto folder = documents() / "Dossier";
+    fs::create_directories(folder / "a-folder");
+    const auto plan = folder / "b-plan.txt";
+    const auto notes = folder / "c-notes.txt";
+    std::ofstream(plan) << "plan\n";
+    std::ofstream(notes) << "notes\n";
+    const auto desktop = home() / "Desktop";
+    fs::create_directories(desktop);
+
+    start({"pcmanfm", "--desktop"});
+    const auto& program = *programs_.back();
+    const auto running = [&] {
+        int status = 0;
+        return ::waitpid(program.pid(), &status, WNOHANG) == 0;
+    };
+    ASSERT_NE(windowOf("Pcmanfm", [](const std::string& title) { return title == "pcmanfm"; }), 0u);
+    // Opened by the running program, in a window of its own.
+    start({"pcmanfm", folder.string()});
+    const auto window =
+        windowOf("Pcmanfm", [](const std::string& title) { return title == "Dossier"; });
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(eventually([&] { return display_.activate(window); }));
+    const auto before = activeFields("Path").size();
+    keys("Home");
+    keys("Right");
+    EXPECT_TRUE(eventually([&] { return pathsSince(before) == std::vector{plan.string()}; }))
+        << ::testing::PrintToString(pathsSince(before));
+    for (int n = 1; n <= 5; ++n) {
+        std::ofstream(desktop / ("Nouveau " + std::to_string(n) + ".txt")) << "new\n";
+    }
+    keys("End");
+    EXPECT_TRUE(eventually([&] {
+        return pathsSince(before) == std::vector{plan.string(), notes.string()};
+    })) << ::testing::PrintToString(pathsSince(before));
+    EXPECT_TRUE(running()) << "PCManFM ended";
 }
 
 // The page Firefox shows is made active once: a local page as its file, a

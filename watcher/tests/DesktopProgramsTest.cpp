@@ -1453,6 +1453,35 @@ TEST_F(ShellViewsOnTheBusTest, FilesMadeOnTheDesktopWhileItsFolderWindowIsFollow
     EXPECT_TRUE(running()) << "PCManFM ended";
 }
 
+// A document saved through gedit's Save As onto the desktop, whose icon
+// PCManFM's desktop then builds, leaves the desktop running; the name typed
+// is still the document's new file.
+TEST_F(ShellViewsOnTheBusTest, ADocumentSavedOntoTheDesktopLeavesItRunning) {
+    const auto desktop = home() / "Desktop";
+    fs::create_directories(desktop);
+    start({"pcmanfm", "--desktop"});
+    const auto& program = *programs_.back();
+    ASSERT_NE(windowOf("Pcmanfm", [](const std::string& title) { return title == "pcmanfm"; }), 0u);
+    const auto original = document("draft.txt", "draft\n");
+    const auto saved = desktop / "draft-final.txt";
+    const auto before = relations().size();
+    start({"gedit", original.string()});
+    const auto window = windowNaming("Gedit", "draft.txt");
+    ASSERT_TRUE(activates(window, original));
+    ASSERT_NE(saveDialog("Gedit", "Save As"), 0u);
+    keys("ctrl+a");
+    type(saved.string());
+    keys("Return");
+    ASSERT_TRUE(eventually([&] { return fs::exists(saved); }, kProgramStart));
+    const std::string expected = "Revision " + fileUrl(original) + " " + fileUrl(saved);
+    EXPECT_TRUE(eventually([&] {
+        const auto found = relationsSince(before);
+        return std::find(found.begin(), found.end(), expected) != found.end();
+    })) << ::testing::PrintToString(relationsSince(before));
+    int status = 0;
+    EXPECT_EQ(::waitpid(program.pid(), &status, WNOHANG), 0) << "PCManFM ended";
+}
+
 // The page Firefox shows is made active once: a local page as its file, a
 // page of a web server as its address, never as a path, whatever its
 // address escapes (line breaks, a NUL, a way up to another file); the same

@@ -6,6 +6,7 @@
 // connection, and the programs left alone for a while because a reading of
 // them ran over its budget or went unanswered.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,12 @@ public:
     // process behind a connection never changes, so each is asked once.
     std::string programOf(std::uint32_t process, const Calls& calls);
 
+    // While quiet, no program of the bus is asked to announce anything:
+    // PCManFM's desktop, once any program was asked to, ends at the next
+    // icon it builds, for the rest of its life.
+    void keepQuiet(bool on) { quiet_ = on; }
+    bool quiet() const { return quiet_; }
+
     bool isLeftAlone(const std::string& program);
     // The same of the program of a process whose program is known.
     bool isProcessLeftAlone(std::uint32_t process);
@@ -71,6 +78,7 @@ private:
     };
     std::map<std::string, Strikes> strikes_;
     std::set<std::uint32_t> said_;
+    std::atomic<bool> quiet_{false};
 };
 
 } // namespace orvane::platform::desktop::atspi

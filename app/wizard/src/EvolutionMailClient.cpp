@@ -3,6 +3,7 @@
 #include <orvane/platform/process/ProcessTable.h>
 #include <orvane/platform/process/ProgramLocation.h>
 #include <orvane/platform/process/UserProgram.h>
+#include <orvane/platform/shell/EvolutionView.h>
 
 namespace orvane::wizard {
 namespace {
@@ -16,7 +17,7 @@ constexpr auto kProcessTime = 500ms;
 } // namespace
 
 std::optional<std::filesystem::path> EvolutionMailClient::installed() {
-    return platform::process::findProgram(kEvolutionProgram);
+    return platform::process::findProgram(platform::shell::kEvolutionProgram);
 }
 
 bool EvolutionMailClient::running(const std::filesystem::path& program) {

@@ -34,7 +34,7 @@ TEST(EvolutionMailClientTest, TheEvolutionOfPathIsStartedWithoutArguments) {
     const fs::path told = folder.path() / "ran";
     fs::create_directories(bin);
     std::ofstream(bin / "evolution") << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" << told.string()
-                                     << ".part' && mv '" << told.string() << ".part' '"
+                                     << ".part' && /bin/mv '" << told.string() << ".part' '"
                                      << told.string() << "'\n";
     fs::permissions(bin / "evolution", fs::perms::owner_all);
     EvolutionMailClient client;

@@ -7,8 +7,6 @@
 
 namespace orvane::wizard {
 
-inline constexpr const char* kEvolutionProgram = "evolution";
-
 class EvolutionMailClient final : public MailClientProgram {
 public:
     // Found in PATH.

@@ -277,6 +277,25 @@ protected:
                << "made active: " << ::testing::PrintToString(activeFields(field));
     }
 
+    // How bright a part of the screen is, 0 black to 1 white; 1 when it
+    // cannot be read.
+    double meanBrightness(int left, int top, int width, int height) {
+        const auto answer = layout_.folder().path() / "brightness.txt";
+        Child grab({"import", "-window", "root", "-crop",
+                    std::to_string(width) + "x" + std::to_string(height) + "+" +
+                        std::to_string(left) + "+" + std::to_string(top),
+                    "-format", "%[fx:mean]", "info:" + answer.string()},
+                   display_.name(), false);
+        if (grab.wait() != 0) {
+            return 1;
+        }
+        try {
+            return std::stod(readFile(answer));
+        } catch (const std::exception&) {
+            return 1;
+        }
+    }
+
     void screenshot(const std::string& name) {
         const auto images = fs::path(ORVANE_SOURCE_DIR) / "docs" / "images";
         Child grab({"import", "-window", "root", (images / (name + ".png")).string()},
@@ -445,6 +464,9 @@ TEST_F(EvolutionAddInTest, AMessageOpenedFromALegendShowsInEvolution) {
         << "Evolution did not show the message: made active "
         << ::testing::PrintToString(activeFields("URL"));
     EXPECT_NE(evolutionWindow("All Account Search"), 0u) << "Evolution did not search for it";
+    // The picture once the preview shows the message's headers (text where
+    // "From:" stands) rather than that it is being read.
+    (void)vestrel::testing::eventually([&] { return meanBrightness(250, 636, 40, 12) < 0.97; });
     screenshot("evolution-message-opened");
 }
 

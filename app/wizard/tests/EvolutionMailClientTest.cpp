@@ -33,9 +33,9 @@ TEST(EvolutionMailClientTest, TheEvolutionOfPathIsStartedWithoutArguments) {
     const fs::path bin = folder.path() / "bin";
     const fs::path told = folder.path() / "ran";
     fs::create_directories(bin);
-    std::ofstream(bin / "evolution") << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" << told.string()
-                                     << ".part' && /bin/mv '" << told.string() << ".part' '"
-                                     << told.string() << "'\n";
+    std::ofstream(bin / "evolution")
+        << "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" << told.string() << ".part' && /bin/mv '"
+        << told.string() << ".part' '" << told.string() << "'\n";
     fs::permissions(bin / "evolution", fs::perms::owner_all);
     EvolutionMailClient client;
     {

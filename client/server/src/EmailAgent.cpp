@@ -101,10 +101,10 @@ BaseError* EmailAgent::setEmailClientRunning() {
         if (const std::error_code failure = mailClient_->start(*program)) {
             auto* error = new BaseError(u"", u"errMailClientStart");
             error->setDefaultText(u"The mail client ^program^ could not be started: ^why^");
-            error->addParameter(u"program", vestrel::fromNarrow(program->string(),
-                                                                vestrel::kEncodingUtf8));
-            error->addParameter(u"why", vestrel::fromNarrow(failure.message(),
-                                                            vestrel::kEncodingUtf8));
+            error->addParameter(u"program",
+                                vestrel::fromNarrow(program->string(), vestrel::kEncodingUtf8));
+            error->addParameter(u"why",
+                                vestrel::fromNarrow(failure.message(), vestrel::kEncodingUtf8));
             return error;
         }
         return nullptr;

@@ -123,7 +123,8 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
     const std::optional<std::filesystem::path> viewer = chosenViewer();
     // Evolution shows the stored message itself when one of its accounts
     // holds the file; the watcher hears of it from Evolution's add-in.
-    if (!viewer && platform::shell::showInEvolution(file->Value.lpszA, messageIdOf(message.get()))) {
+    if (!viewer &&
+        platform::shell::showInEvolution(file->Value.lpszA, messageIdOf(message.get()))) {
         return true;
     }
     if (!viewer) {

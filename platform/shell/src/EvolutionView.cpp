@@ -1,13 +1,12 @@
 #include "orvane/platform/shell/EvolutionView.h"
 
-#include <orvane/platform/process/ProgramLocation.h>
-#include <orvane/platform/process/UserProgram.h>
-#include <orvane/platform/runtime/UserFolders.h>
-
 #include <algorithm>
 #include <fstream>
 #include <glib.h>
 #include <memory>
+#include <orvane/platform/process/ProgramLocation.h>
+#include <orvane/platform/process/UserProgram.h>
+#include <orvane/platform/runtime/UserFolders.h>
 
 namespace orvane::platform::shell {
 namespace {
@@ -93,8 +92,7 @@ bool maildirHoldsMessage(const fs::path& root, const fs::path& message) {
         return true;
     }
     const std::string name = folder.filename().string();
-    return folder.parent_path() == store && name.size() > 1 && name.front() == '.' &&
-           name != "..";
+    return folder.parent_path() == store && name.size() > 1 && name.front() == '.' && name != "..";
 }
 
 std::optional<std::string> evolutionMessageArgument(std::string_view messageId) {

@@ -74,8 +74,8 @@ TEST(EvolutionViewTest, EvolutionIsAskedOnlyForMessagesOfItsAccounts) {
     const fs::path other = folder.path() / "Other";
     const fs::path told = folder.path() / "asked";
     fs::create_directories(bin);
-    std::ofstream(bin / "evolution") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << told.string()
-                                     << "'\n";
+    std::ofstream(bin / "evolution")
+        << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << told.string() << "'\n";
     fs::permissions(bin / "evolution", fs::perms::owner_all);
     for (const fs::path& sub : {store / "cur", store / ".Work" / "new", store / "tmp",
                                 other / "cur", config / "evolution" / "sources"}) {

@@ -9,7 +9,6 @@
 #include "orvane/server/MailClientProgram.h"
 
 #include <memory>
-
 #include <string>
 #include <string_view>
 #include <vector>

@@ -13,9 +13,11 @@
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/maildir/MessageEntryId.h>
 #include <orvane/platform/registry/RegistryKey.h>
+#include <orvane/platform/shell/EvolutionView.h>
 #include <orvane/watchrecords/HookMessages.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vestrel/testing/ScopedVariable.h>
 
 namespace orvane::addin::evolution {
 namespace {
@@ -168,10 +170,13 @@ protected:
     fs::path elsewhere() const { return home() / "Other"; }
     fs::path modules() const { return layout_.folder().path() / "evolution-modules"; }
     fs::path evolutionLog() const { return layout_.folder().path() / "evolution.log"; }
+    // The address of Evolution's session bus, written once the bus is up.
+    fs::path busFile() const { return layout_.folder().path() / "evolution.bus"; }
 
     // Evolution with the folder of the account shown, in a session of its
     // own (its D-Bus session and the data server it starts), all of which
-    // ends with the test.
+    // ends with the test; a program of the test's desktop session reaches
+    // it with the bus address in busFile.
     std::uint32_t startEvolution(const std::string& account) {
         const auto state = config() / "evolution" / "mail";
         fs::create_directories(state);
@@ -180,14 +185,16 @@ protected:
         const auto folder = layout_.folder().path();
         const std::string script =
             "mount --bind \"$1\" " + std::string(kEvolutionModules) +
-            " || exit 97\nexec >>\"$2\" 2>&1\nexec dbus-run-session -- evolution --component=mail";
+            " || exit 97\nexec >>\"$2\" 2>&1\nexec dbus-run-session -- sh -c 'printf %s "
+            "\"$DBUS_SESSION_BUS_ADDRESS\" >\"$0.part\" && mv \"$0.part\" \"$0\" && exec evolution "
+            "--component=mail' \"$3\"";
         evolution_ = Child({"setsid", "env", "HOME=" + home().string(),
                             "XDG_CONFIG_HOME=" + config().string(),
                             "XDG_DATA_HOME=" + (folder / "data").string(),
                             "XDG_CACHE_HOME=" + (folder / "cache").string(),
                             "ORVANE_RUNTIME_DIR=" + layout_.runtime().string(),
                             "GSETTINGS_BACKEND=keyfile", "unshare", "-m", "sh", "-c", script, "sh",
-                            modules().string(), evolutionLog().string()},
+                            modules().string(), evolutionLog().string(), busFile().string()},
                            display_.name(), false);
         const std::uint32_t window = evolutionWindow("Inbox");
         if (window != 0) {
@@ -268,6 +275,25 @@ protected:
         }
         return ::testing::AssertionFailure()
                << "made active: " << ::testing::PrintToString(activeFields(field));
+    }
+
+    // How bright a part of the screen is, 0 black to 1 white; 1 when it
+    // cannot be read.
+    double meanBrightness(int left, int top, int width, int height) {
+        const auto answer = layout_.folder().path() / "brightness.txt";
+        Child grab({"import", "-window", "root", "-crop",
+                    std::to_string(width) + "x" + std::to_string(height) + "+" +
+                        std::to_string(left) + "+" + std::to_string(top),
+                    "-format", "%[fx:mean]", "info:" + answer.string()},
+                   display_.name(), false);
+        if (grab.wait() != 0) {
+            return 1;
+        }
+        try {
+            return std::stod(readFile(answer));
+        } catch (const std::exception&) {
+            return 1;
+        }
     }
 
     void screenshot(const std::string& name) {
@@ -400,6 +426,48 @@ TEST_F(EvolutionAddInTest, AnAttachmentSavedFromTheMessageIsAnnounced) {
     EXPECT_EQ(announced(),
               announcementData(gatheredEntryId(store(), "1700000001.M1P1.host"), u"notes.txt"));
     key("Escape");
+}
+
+// A message opened from a legend, of the store that an account of
+// Evolution's shows, is shown by Evolution (asked for it by Orvane as a
+// program of the same desktop session would ask): it is the message
+// selected in Evolution's search of all accounts, and so the gathered one
+// made active again.
+TEST_F(EvolutionAddInTest, AMessageOpenedFromALegendShowsInEvolution) {
+    const auto window = startEvolution("orvane-gathered");
+    ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
+    ASSERT_TRUE(selects(window, "End", second));
+    ASSERT_TRUE(fs::exists(busFile()));
+
+    using vestrel::testing::ScopedVariable;
+    const std::string bus = readFile(busFile());
+    const auto folder = layout_.folder().path();
+    const ScopedVariable session[] = {
+        {"DISPLAY", display_.name().c_str()},
+        {"DBUS_SESSION_BUS_ADDRESS", bus.c_str()},
+        {"HOME", home().c_str()},
+        {"XDG_CONFIG_HOME", config().c_str()},
+        {"XDG_DATA_HOME", (folder / "data").c_str()},
+        {"XDG_CACHE_HOME", (folder / "cache").c_str()},
+        {"GSETTINGS_BACKEND", "keyfile"},
+    };
+    const auto before = activeFields("URL").size();
+    ASSERT_TRUE(platform::shell::showInEvolution(store() / "cur" / "1700000001.M1P1.host:2,S",
+                                                 "1700000001.M1P1.host@example.com"))
+        << "Evolution was not asked for the message";
+    EXPECT_TRUE(vestrel::testing::eventually(
+        [&] {
+            const auto values = activeFields("URL");
+            return values.size() > before && values.back() == first;
+        },
+        kEvolutionStart))
+        << "Evolution did not show the message: made active "
+        << ::testing::PrintToString(activeFields("URL"));
+    EXPECT_NE(evolutionWindow("All Account Search"), 0u) << "Evolution did not search for it";
+    // The picture once the preview shows the message's headers (text where
+    // "From:" stands) rather than that it is being read.
+    (void)vestrel::testing::eventually([&] { return meanBrightness(250, 636, 40, 12) < 0.97; });
+    screenshot("evolution-message-opened");
 }
 
 } // namespace

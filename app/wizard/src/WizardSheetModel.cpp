@@ -55,6 +55,14 @@ void WizardSheetModel::fetchEmailAgent() {
     }
     if (!agents.empty()) {
         emailAgent_ = std::make_unique<EmailAgent>(agents.front());
+        emailAgent_->setMailClientProgram(mailClient_);
+    }
+}
+
+void WizardSheetModel::setMailClientProgram(std::shared_ptr<MailClientProgram> program) {
+    mailClient_ = std::move(program);
+    if (emailAgent_) {
+        emailAgent_->setMailClientProgram(mailClient_);
     }
 }
 

@@ -274,6 +274,63 @@ TEST_F(FoldersTest, MailClientCheck) {
     }
 }
 
+// A desktop mail client that is installed is asked about and started in
+// the user's processes, whatever the agent says; one that is not leaves
+// the question to the agent.
+TEST_F(FoldersTest, AnInstalledMailClientIsTheOneAskedAboutAndStarted) {
+    struct FakeClient : MailClientProgram {
+        std::optional<std::filesystem::path> program;
+        bool runs = false;
+        std::vector<std::filesystem::path> started;
+        std::optional<std::filesystem::path> installed() override { return program; }
+        bool running(const std::filesystem::path& which) override {
+            return which == program && runs;
+        }
+        std::error_code start(const std::filesystem::path& which) override {
+            started.push_back(which);
+            return {};
+        }
+    };
+    const std::filesystem::path evolution = "/usr/bin/evolution";
+    const struct {
+        bool installed;
+        bool runs;
+        bool agentSaysRunning;
+        int asks;
+        std::size_t starts;
+        bool agentAsked; // the agent's flag read or written
+    } cases[] = {
+        {true, false, true, 1, 1, false},
+        {true, true, false, 0, 0, false},
+        {false, false, false, 1, 0, true},
+        {false, false, true, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        auto client = std::make_shared<FakeClient>();
+        if (c.installed) {
+            client->program = evolution;
+        }
+        client->runs = c.runs;
+        server->setFlag(testing::kMailUrl, u"EmailClientRunning", c.agentSaysRunning);
+        host.clientAnswers = {true};
+        host.mailClientAsks = 0;
+        WizardSheetModel sheet(host, server.get(), true);
+        sheet.setMailClientProgram(client);
+        server->reads.clear();
+        server->writes.clear();
+        EXPECT_TRUE(sheet.foldersPage().activate());
+        EXPECT_EQ(host.mailClientAsks, c.asks);
+        EXPECT_EQ(client->started.size(), c.starts);
+        if (!client->started.empty()) {
+            EXPECT_EQ(client->started.front(), evolution);
+        }
+        const auto touched = [&](const std::vector<std::u16string>& keys) {
+            return std::count(keys.begin(), keys.end(), u"EmailClientRunning") > 0;
+        };
+        EXPECT_EQ(touched(server->reads) || touched(server->writes), c.agentAsked);
+    }
+}
+
 TEST_F(FoldersTest, ProfileRefusedForALaunchFailureAsksAgain) {
     int refusals = 1;
     server->setFailureKey = u"TrollProfile";

@@ -1,7 +1,10 @@
 #include "orvane/server/EmailAgent.h"
 
 #include "orvane/server/VovavAroziProxy.h"
+#include "vestrel/TextEncoding.h"
 #include "vestrel/WideText.h"
+
+#include <utility>
 
 namespace orvane {
 
@@ -86,11 +89,31 @@ BaseError* EmailAgent::setTrollFolders(const std::vector<FolderRecord>& folders)
 }
 
 BaseError* EmailAgent::isEmailClientRunning(bool& running) {
+    if (const auto program = mailClient_ ? mailClient_->installed() : std::nullopt) {
+        running = mailClient_->running(*program);
+        return nullptr;
+    }
     return readBool(u"EmailClientRunning", running);
 }
 
 BaseError* EmailAgent::setEmailClientRunning() {
+    if (const auto program = mailClient_ ? mailClient_->installed() : std::nullopt) {
+        if (const std::error_code failure = mailClient_->start(*program)) {
+            auto* error = new BaseError(u"", u"errMailClientStart");
+            error->setDefaultText(u"The mail client ^program^ could not be started: ^why^");
+            error->addParameter(u"program",
+                                vestrel::fromNarrow(program->string(), vestrel::kEncodingUtf8));
+            error->addParameter(u"why",
+                                vestrel::fromNarrow(failure.message(), vestrel::kEncodingUtf8));
+            return error;
+        }
+        return nullptr;
+    }
     return writeBool(u"EmailClientRunning", true);
+}
+
+void EmailAgent::setMailClientProgram(std::shared_ptr<MailClientProgram> program) {
+    mailClient_ = std::move(program);
 }
 
 BaseError* EmailAgent::setSetupCompleted(bool completed) {

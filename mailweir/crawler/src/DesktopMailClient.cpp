@@ -14,6 +14,7 @@
 #include <orvane/platform/process/UserProgram.h>
 #include <orvane/platform/registry/RegistryKey.h>
 #include <orvane/platform/shell/DesktopHandover.h>
+#include <orvane/platform/shell/EvolutionView.h>
 #include <orvane/platform/shell/OpenFailure.h>
 #include <orvane/platform/shell/TypeOpener.h>
 #include <vestrel/TextEncoding.h>
@@ -53,9 +54,8 @@ std::optional<std::filesystem::path> privateMessageCopy(const std::filesystem::p
     return copy;
 }
 
-// The viewer the user chose, else nothing: the desktop's opener, which has
-// a program for mail messages.
-std::optional<std::filesystem::path> messageViewer() {
+// The viewer the user chose, else nothing.
+std::optional<std::filesystem::path> chosenViewer() {
     namespace registry = platform::registry;
     registry::RegistryKey key;
     std::u16string viewer;
@@ -70,6 +70,11 @@ std::optional<std::filesystem::path> messageViewer() {
             return program;
         }
     }
+    return std::nullopt;
+}
+
+// Throws unless the desktop's opener has a program for mail messages.
+void requireDesktopViewer() {
     constexpr std::u16string_view opensMessages = u"opens mail messages";
     const platform::shell::TypeOpener desktop =
         platform::shell::typeOpener(platform::shell::kMessageType);
@@ -81,7 +86,16 @@ std::optional<std::filesystem::path> messageViewer() {
     case platform::shell::TypeOpener::State::ready:
         break;
     }
-    return std::nullopt;
+}
+
+// The message's Message-ID; empty when it has none.
+std::string messageIdOf(IMessage* message) {
+    MAPIBufferHolder<SPropValue> id;
+    if (FAILED(HrGetOneProp(message, PR_INTERNET_MESSAGE_ID_A, id.out())) ||
+        id->ulPropTag != PR_INTERNET_MESSAGE_ID_A || id->Value.lpszA == nullptr) {
+        return {};
+    }
+    return id->Value.lpszA;
 }
 
 } // namespace
@@ -106,7 +120,16 @@ bool DesktopMailClient::displayMessage(const std::u16string& entryIdHex, const s
         file->ulPropTag != PR_MESSAGE_FILE_A) {
         return false;
     }
-    const std::optional<std::filesystem::path> viewer = messageViewer();
+    const std::optional<std::filesystem::path> viewer = chosenViewer();
+    // Evolution shows the stored message itself when one of its accounts
+    // holds the file; the watcher hears of it from Evolution's add-in.
+    if (!viewer &&
+        platform::shell::showInEvolution(file->Value.lpszA, messageIdOf(message.get()))) {
+        return true;
+    }
+    if (!viewer) {
+        requireDesktopViewer();
+    }
     const std::optional<std::filesystem::path> copy = privateMessageCopy(file->Value.lpszA);
     if (!copy) {
         return false;

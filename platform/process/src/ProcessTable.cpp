@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -177,6 +178,39 @@ std::vector<pid_t> childProcesses() {
         }
     }
     return children;
+}
+
+bool userRunsProgram(const std::filesystem::path& program, std::size_t budget,
+                     std::chrono::milliseconds time) {
+    const auto deadline = deadlineAfter(time);
+    const uid_t user = ::getuid();
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::weakly_canonical(program, error);
+    if (error) {
+        return false;
+    }
+    std::size_t seen = 0;
+    for (std::filesystem::directory_iterator it("/proc", error), end;
+         !error && it != end && seen < budget && SteadyClock::now() < deadline;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        ++seen;
+        // Even where this process could read another user's, theirs is
+        // not this user's program.
+        struct stat status {};
+        if (::stat(it->path().c_str(), &status) != 0 || status.st_uid != user) {
+            continue;
+        }
+        pid_t pid = 0;
+        std::from_chars(name.data(), name.data() + name.size(), pid);
+        if (const auto running = programOf(pid); running && *running == wanted) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void reapEndedChildren() {

@@ -56,6 +56,10 @@ std::filesystem::path userCacheFolder() {
     return ownFolderIn(baseFolder("XDG_CACHE_HOME", ".cache"));
 }
 
+std::filesystem::path userConfigBase() {
+    return baseFolder("XDG_CONFIG_HOME", ".config");
+}
+
 FolderCheck ensurePrivateFolderAndParents(const std::filesystem::path& folder) {
     if (folder.empty() || !folder.is_absolute()) {
         return {EINVAL};

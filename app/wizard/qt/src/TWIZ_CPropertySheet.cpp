@@ -6,6 +6,7 @@
 #include "orvane/app/qt/DMUI_CMessageBox.h"
 #include "orvane/app/qt/ProgramIcon.h"
 #include "orvane/app/qt/QtGeometry.h"
+#include "orvane/wizard/EvolutionMailClient.h"
 #include "orvane/wizard/qt/TWIZ_CPPageDone.h"
 #include "orvane/wizard/qt/TWIZ_CPPageFolders.h"
 #include "orvane/wizard/qt/TWIZ_CPPageIntro.h"
@@ -290,6 +291,7 @@ void TWIZ_CPropertySheet::showEvent(QShowEvent* event) {
 WizardResult runSetupWizard(QWidget* parent, VovavAroziProxy* proxy, bool setupPages) {
     vestrel::ReleasePool pool;
     TWIZ_CPropertySheet sheet(parent, proxy, setupPages);
+    sheet.model().setMailClientProgram(std::make_shared<EvolutionMailClient>());
     // A dialog goes over the middle of its parent: the frame, hidden at
     // the screen's edge or not shown yet, would put the wizard there.
     sheet.centreOnScreenOf(parent);

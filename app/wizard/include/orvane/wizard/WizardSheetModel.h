@@ -40,6 +40,9 @@ public:
     void setProxy(VovavAroziProxy* proxy);
     VovavAroziProxy* proxy() const { return proxy_.get(); }
     EmailAgent* emailAgent() const { return emailAgent_.get(); }
+    // The desktop's mail client the folders page asks about and starts,
+    // for the mail agent of this and every later connection.
+    void setMailClientProgram(std::shared_ptr<MailClientProgram> program);
 
     const std::vector<WizardPage>& pages() const { return pages_; }
     bool hasPage(WizardPage page) const;
@@ -102,6 +105,7 @@ private:
     bool oldSystem_;
     vestrel::Ref<VovavAroziProxy> proxy_;
     std::unique_ptr<EmailAgent> emailAgent_;
+    std::shared_ptr<MailClientProgram> mailClient_;
     std::vector<WizardPage> pages_;
     ProfilePageModel profilePage_;
     FoldersPageModel foldersPage_;

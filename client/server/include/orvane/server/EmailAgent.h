@@ -6,7 +6,9 @@
 
 #include "orvane/server/Agent.h"
 #include "orvane/server/FolderRecord.h"
+#include "orvane/server/MailClientProgram.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +37,21 @@ public:
                                      std::vector<FolderRecord>& folders);
     vestrel::BaseError* getTrollFolders(std::vector<FolderRecord>& folders);
     vestrel::BaseError* setTrollFolders(const std::vector<FolderRecord>& folders);
+    // With an installed mail client program, whether it runs, else what
+    // the agent says.
     vestrel::BaseError* isEmailClientRunning(bool& running);
-    // Asks the agent to start the mail client; it cannot be set false.
+    // Starts the installed mail client program, else asks the agent to
+    // start the mail client; it cannot be set false.
     vestrel::BaseError* setEmailClientRunning();
+    // The desktop's mail client the two above mean when it is installed
+    // (null: none, the agent's answer only).
+    void setMailClientProgram(std::shared_ptr<MailClientProgram> program);
     vestrel::BaseError* setSetupCompleted(bool completed);
 
 private:
     vestrel::BaseError* readFolders(std::u16string_view key, std::vector<FolderRecord>& folders);
+
+    std::shared_ptr<MailClientProgram> mailClient_;
 };
 
 } // namespace orvane

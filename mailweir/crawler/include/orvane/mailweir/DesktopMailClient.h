@@ -3,8 +3,10 @@
 // The mail client of this desktop: mail lives in Maildir stores, so the
 // client is always there; a message is shown by the viewer the user chose
 // (HKCU "Software\Vestrel\Orvane\Mailweir", value "MessageViewer", an
-// absolute program path; when unset xdg-open, if the desktop has a program
-// for message/rfc822) on a private copy of the message's file named ".eml",
+// absolute program path); when unset, by Evolution when one of its Maildir
+// accounts holds the message's file, else by xdg-open, if the desktop has a
+// program for message/rfc822; a viewer gets a private copy of the
+// message's file named ".eml",
 // and files by xdg-open. A person without a card gets a new message
 // (xdg-email). Folder views do not exist here and are only logged. A
 // desktop without the program needed throws the error that names it.

@@ -5,6 +5,7 @@
 // their parents end before them.
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,6 +35,12 @@ std::vector<std::string> commandLineOf(pid_t pid);
 
 // The processes whose parent is this one now.
 std::vector<pid_t> childProcesses();
+
+// Whether a process of this user runs the program file. At most `budget`
+// processes are looked at, for at most `time`: a table larger or slower
+// than that answers false rather than keep the caller waiting.
+bool userRunsProgram(const std::filesystem::path& program, std::size_t budget,
+                     std::chrono::milliseconds time);
 
 // Which of the children a program may wait for and end: those it started,
 // never a process it merely adopted.

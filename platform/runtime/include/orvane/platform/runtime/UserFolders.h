@@ -23,6 +23,10 @@ std::filesystem::path userStateFolder();
 // $XDG_CACHE_HOME/orvane, else ~/.cache/orvane: what only makes starts faster.
 std::filesystem::path userCacheFolder();
 
+// $XDG_CONFIG_HOME, else ~/.config: where the desktop's programs keep
+// their settings (not the system's own folder).
+std::filesystem::path userConfigBase();
+
 // Makes the missing parents of folder, then ensurePrivateFolder(folder).
 FolderCheck ensurePrivateFolderAndParents(const std::filesystem::path& folder);
 

@@ -505,9 +505,10 @@ TEST_F(DesktopTabsTest, TabsOfGeditAndMousepadFollowTheFileShownAndRelateNothing
 }
 
 // The programs and orvhelper in one D-Bus session started as a desktop's
-// is: the session starts the accessibility bus on demand, GTK programs show
-// their dialogs' widgets there, and orvhelper reads the name a person types
-// into a save dialog and whether it was the file saved.
+// is: the session starts the accessibility bus on demand, GTK and Qt
+// programs show their widgets there (Qt's on the bus whose address the
+// launcher puts on the display's root window), and orvhelper reads the name
+// a person types into a save dialog and whether it was the file saved.
 class DialogsOnTheBusTest : public DesktopTabsTest {
 protected:
     void SetUp() override {

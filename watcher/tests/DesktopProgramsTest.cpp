@@ -437,7 +437,8 @@ protected:
             ASSERT_TRUE(onPath(program))
                 << program << " is missing: scripts/setup.sh installs scripts/packages.txt";
         }
-        ASSERT_TRUE(bus_.start(layout_.folder().path(), activation));
+        ASSERT_TRUE(bus_.start(layout_.folder().path(), activation,
+                               activation ? display_.name() : std::string()));
     }
     void stopSessionBus() { bus_.stop(); }
 
@@ -504,9 +505,10 @@ TEST_F(DesktopTabsTest, TabsOfGeditAndMousepadFollowTheFileShownAndRelateNothing
 }
 
 // The programs and orvhelper in one D-Bus session started as a desktop's
-// is: the session starts the accessibility bus on demand, GTK programs show
-// their dialogs' widgets there, and orvhelper reads the name a person types
-// into a save dialog and whether it was the file saved.
+// is: the session starts the accessibility bus on demand, GTK and Qt
+// programs show their widgets there (Qt's on the bus whose address the
+// launcher puts on the display's root window), and orvhelper reads the name
+// a person types into a save dialog and whether it was the file saved.
 class DialogsOnTheBusTest : public DesktopTabsTest {
 protected:
     void SetUp() override {
@@ -1293,6 +1295,35 @@ TEST_F(DesktopTabsTest, OfTwoPdfsOfOneTitleTheViewerOpenedLastIsFollowed) {
     before = activeFields("Path").size();
     keys("ctrl+Tab");
     EXPECT_TRUE(announcedExactly(before, plan)) << windows_.title(window);
+    EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
+}
+
+// On the desktop's bus qpdfview describes each tab by its file's full path
+// and marks the one in front: of two PDFs of one title in two folders, the
+// tab brought to the front makes exactly its file active, both ways, while
+// the window's title stays as it was.
+TEST_F(DialogsOnTheBusTest, TwoPdfsOfOneTitleInQpdfviewAreToldApartByTheTabInFront) {
+    fs::create_directories(documents() / "projA");
+    fs::create_directories(documents() / "projB");
+    const auto first = document("projA/annual-v1.pdf", onePagePdf("(Annual Budget Overview)"));
+    const auto second = document("projB/annual-v2.pdf", onePagePdf("(Annual Budget Overview)"));
+    start({"qpdfview", "--unique", first.string()});
+    const auto window = windowNaming("qpdfview", "Annual Budget Overview - qpdfview");
+    ASSERT_TRUE(activates(window, first));
+    ASSERT_TRUE(opensInTab({"qpdfview", "--unique", second.string()}, window, second));
+    const struct {
+        const char* keys;
+        fs::path inFront;
+    } switches[] = {{"ctrl+shift+Tab", first},
+                    {"ctrl+Tab", second},
+                    {"ctrl+Tab", first},
+                    {"ctrl+shift+Tab", second}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.keys);
+        const auto before = activeFields("Path").size();
+        keys(s.keys);
+        EXPECT_TRUE(announcedExactly(before, s.inFront)) << windows_.title(window);
+    }
     EXPECT_TRUE(relations().empty()) << ::testing::PrintToString(relations());
 }
 

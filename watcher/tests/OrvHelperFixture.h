@@ -92,10 +92,13 @@ private:
 // A private D-Bus session, as a person's desktop has one: the programs
 // started while it runs are in it (DBUS_SESSION_BUS_ADDRESS names it); with
 // activation, it starts the services a desktop's session starts on demand
-// (the accessibility bus among them). Ended with the object.
+// (the accessibility bus among them), and knows the desktop's display when
+// given one, as a session started with the desktop does. Ended with the
+// object.
 class SessionBus {
 public:
-    ::testing::AssertionResult start(const fs::path& folder, bool activation) {
+    ::testing::AssertionResult start(const fs::path& folder, bool activation,
+                                     const std::string& display = "") {
         const auto config = folder / "session-bus.conf";
         const auto socket = folder / "bus";
         std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path="
@@ -106,7 +109,7 @@ public:
                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                                  "</busconfig>\n";
         daemon_ = platform::desktop::testing::Child(
-            {"dbus-daemon", "--nofork", "--config-file=" + config.string()}, "", false);
+            {"dbus-daemon", "--nofork", "--config-file=" + config.string()}, display, false);
         address_ = std::make_unique<ScopedVariable>("DBUS_SESSION_BUS_ADDRESS",
                                                     ("unix:path=" + socket.string()).c_str());
         if (!vestrel::testing::eventually([] {

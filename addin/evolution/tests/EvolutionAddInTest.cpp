@@ -180,6 +180,8 @@ protected:
     std::uint32_t startEvolution(const std::string& account) {
         const auto state = config() / "evolution" / "mail";
         fs::create_directories(state);
+        // Where Evolution puts the attachments it opens: gone with the test.
+        fs::create_directories(layout_.folder().path() / "tmp");
         std::ofstream(state / "state.ini")
             << "[Folder Tree]\nSelected=folder://" << account << "/Inbox\n";
         const auto folder = layout_.folder().path();
@@ -192,6 +194,7 @@ protected:
                             "XDG_CONFIG_HOME=" + config().string(),
                             "XDG_DATA_HOME=" + (folder / "data").string(),
                             "XDG_CACHE_HOME=" + (folder / "cache").string(),
+                            "TMPDIR=" + (folder / "tmp").string(),
                             "ORVANE_RUNTIME_DIR=" + layout_.runtime().string(),
                             "GSETTINGS_BACKEND=keyfile", "unshare", "-m", "sh", "-c", script, "sh",
                             modules().string(), evolutionLog().string(), busFile().string()},
@@ -466,6 +469,9 @@ TEST_F(EvolutionAddInTest, AnAttachmentOpenedFromTheMessageIsItsAttachmentInTheP
     ASSERT_NE(editor, 0u);
     display_.activate(editor);
     EXPECT_TRUE(madeActive("URL", attachment));
+    const auto names = activeFields("Name");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "notes.txt");
     xdotool({"windowmove", "--sync", std::to_string(editor), "520", "380"});
     xdotool({"windowsize", "--sync", std::to_string(editor), "500", "360"});
     screenshot("evolution-attachment-opened");

@@ -180,6 +180,8 @@ protected:
     std::uint32_t startEvolution(const std::string& account) {
         const auto state = config() / "evolution" / "mail";
         fs::create_directories(state);
+        // Where Evolution puts the attachments it opens: gone with the test.
+        fs::create_directories(layout_.folder().path() / "tmp");
         std::ofstream(state / "state.ini")
             << "[Folder Tree]\nSelected=folder://" << account << "/Inbox\n";
         const auto folder = layout_.folder().path();
@@ -192,6 +194,7 @@ protected:
                             "XDG_CONFIG_HOME=" + config().string(),
                             "XDG_DATA_HOME=" + (folder / "data").string(),
                             "XDG_CACHE_HOME=" + (folder / "cache").string(),
+                            "TMPDIR=" + (folder / "tmp").string(),
                             "ORVANE_RUNTIME_DIR=" + layout_.runtime().string(),
                             "GSETTINGS_BACKEND=keyfile", "unshare", "-m", "sh", "-c", script, "sh",
                             modules().string(), evolutionLog().string(), busFile().string()},
@@ -426,6 +429,52 @@ TEST_F(EvolutionAddInTest, AnAttachmentSavedFromTheMessageIsAnnounced) {
     EXPECT_EQ(announced(),
               announcementData(gatheredEntryId(store(), "1700000001.M1P1.host"), u"notes.txt"));
     key("Escape");
+}
+
+// An attachment opened from the message shown (a double click on it in the
+// message's attachment bar) goes to the desktop's program for its type,
+// Mousepad here; Mousepad's window showing it, in front, is that attachment
+// of the gathered message made active.
+TEST_F(EvolutionAddInTest, AnAttachmentOpenedFromTheMessageIsItsAttachmentInTheProgramsWindow) {
+    std::ofstream(config() / "mimeapps.list")
+        << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n";
+    const auto window = startEvolution("orvane-gathered");
+    ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
+    ASSERT_TRUE(selects(window, "Home", first));
+    const auto attachment = vestrel::toNarrow(
+        vestrel::makeAttachmentUrl(gatheredEntryId(store(), "1700000001.M1P1.host"), u"notes.txt"),
+        vestrel::kEncodingUtf8);
+
+    // The bar shows the attachment's icon once opened (its arrow clicked),
+    // which it can be only once Evolution has read the message.
+    const auto iconShown = [&] { return meanBrightness(258, 612, 14, 30) < 0.8; };
+    ASSERT_TRUE(vestrel::testing::eventually(iconShown, kEvolutionStart, [&] {
+        xdotool({"mousemove", "--window", std::to_string(window), "219", "669", "click", "1"});
+        vestrel::testing::Rest{1s}();
+    })) << "the attachment bar showed no attachment";
+    const auto editorShowing = [&] {
+        return windows_.find("Mousepad", [](const std::string& title) {
+            return title.find("notes.txt") != std::string::npos;
+        });
+    };
+    std::uint32_t editor = 0;
+    EXPECT_TRUE(vestrel::testing::eventually(
+        [&] { return (editor = editorShowing()) != 0; }, kEvolutionStart,
+        [&] {
+            xdotool({"mousemove", "--window", std::to_string(window), "265", "628", "click",
+                     "--repeat", "2", "1"});
+            vestrel::testing::Rest{5s}();
+        }))
+        << "the attachment did not open in Mousepad";
+    ASSERT_NE(editor, 0u);
+    display_.activate(editor);
+    EXPECT_TRUE(madeActive("URL", attachment));
+    const auto names = activeFields("Name");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "notes.txt");
+    xdotool({"windowmove", "--sync", std::to_string(editor), "520", "380"});
+    xdotool({"windowsize", "--sync", std::to_string(editor), "500", "360"});
+    screenshot("evolution-attachment-opened");
 }
 
 // A message opened from a legend, of the store that an account of

@@ -190,15 +190,14 @@ protected:
             " || exit 97\nexec >>\"$2\" 2>&1\nexec dbus-run-session -- sh -c 'printf %s "
             "\"$DBUS_SESSION_BUS_ADDRESS\" >\"$0.part\" && mv \"$0.part\" \"$0\" && exec evolution "
             "--component=mail' \"$3\"";
-        evolution_ = Child({"setsid", "env", "HOME=" + home().string(),
-                            "XDG_CONFIG_HOME=" + config().string(),
-                            "XDG_DATA_HOME=" + (folder / "data").string(),
-                            "XDG_CACHE_HOME=" + (folder / "cache").string(),
-                            "TMPDIR=" + (folder / "tmp").string(),
-                            "ORVANE_RUNTIME_DIR=" + layout_.runtime().string(),
-                            "GSETTINGS_BACKEND=keyfile", "unshare", "-m", "sh", "-c", script, "sh",
-                            modules().string(), evolutionLog().string(), busFile().string()},
-                           display_.name(), false);
+        evolution_ = Child(
+            {"setsid", "env", "HOME=" + home().string(), "XDG_CONFIG_HOME=" + config().string(),
+             "XDG_DATA_HOME=" + (folder / "data").string(),
+             "XDG_CACHE_HOME=" + (folder / "cache").string(), "TMPDIR=" + (folder / "tmp").string(),
+             "ORVANE_RUNTIME_DIR=" + layout_.runtime().string(), "GSETTINGS_BACKEND=keyfile",
+             "unshare", "-m", "sh", "-c", script, "sh", modules().string(), evolutionLog().string(),
+             busFile().string()},
+            display_.name(), false);
         const std::uint32_t window = evolutionWindow("Inbox");
         if (window != 0) {
             xdotool({"windowmove", "--sync", std::to_string(window), "0", "0"});

@@ -1365,6 +1365,20 @@ protected:
         return items;
     }
 
+    // PCManFM's desktop, started and shown; its process, to ask whether it
+    // still runs.
+    pid_t startDesktop() {
+        start({"pcmanfm", "--desktop"});
+        const auto process = programs_.back()->pid();
+        EXPECT_NE(windowOf("Pcmanfm", [](const std::string& title) { return title == "pcmanfm"; }),
+                  0u);
+        return process;
+    }
+    static bool runs(pid_t process) {
+        int status = 0;
+        return ::waitpid(process, &status, WNOHANG) == 0;
+    }
+
     std::unique_ptr<ScopedVariable> modules_;
     std::unique_ptr<ScopedVariable> accessibility_;
 };
@@ -1456,13 +1470,8 @@ TEST_F(ShellViewsOnTheBusTest, FilesMadeOnTheDesktopWhileItsFolderWindowIsFollow
     const auto desktop = home() / "Desktop";
     fs::create_directories(desktop);
 
-    start({"pcmanfm", "--desktop"});
-    const auto& program = *programs_.back();
-    const auto running = [&] {
-        int status = 0;
-        return ::waitpid(program.pid(), &status, WNOHANG) == 0;
-    };
-    ASSERT_NE(windowOf("Pcmanfm", [](const std::string& title) { return title == "pcmanfm"; }), 0u);
+    const auto pcmanfm = startDesktop();
+    ASSERT_FALSE(HasFailure());
     // Opened by the running program, in a window of its own.
     start({"pcmanfm", folder.string()});
     const auto window =
@@ -1481,7 +1490,7 @@ TEST_F(ShellViewsOnTheBusTest, FilesMadeOnTheDesktopWhileItsFolderWindowIsFollow
     EXPECT_TRUE(eventually([&] {
         return pathsSince(before) == std::vector{plan.string(), notes.string()};
     })) << ::testing::PrintToString(pathsSince(before));
-    EXPECT_TRUE(running()) << "PCManFM ended";
+    EXPECT_TRUE(runs(pcmanfm)) << "PCManFM ended";
 }
 
 // A document saved through gedit's Save As onto the desktop, whose icon
@@ -1490,9 +1499,8 @@ TEST_F(ShellViewsOnTheBusTest, FilesMadeOnTheDesktopWhileItsFolderWindowIsFollow
 TEST_F(ShellViewsOnTheBusTest, ADocumentSavedOntoTheDesktopLeavesItRunning) {
     const auto desktop = home() / "Desktop";
     fs::create_directories(desktop);
-    start({"pcmanfm", "--desktop"});
-    const auto& program = *programs_.back();
-    ASSERT_NE(windowOf("Pcmanfm", [](const std::string& title) { return title == "pcmanfm"; }), 0u);
+    const auto pcmanfm = startDesktop();
+    ASSERT_FALSE(HasFailure());
     const auto original = document("draft.txt", "draft\n");
     const auto saved = desktop / "draft-final.txt";
     const auto before = relations().size();
@@ -1509,8 +1517,7 @@ TEST_F(ShellViewsOnTheBusTest, ADocumentSavedOntoTheDesktopLeavesItRunning) {
         const auto found = relationsSince(before);
         return std::find(found.begin(), found.end(), expected) != found.end();
     })) << ::testing::PrintToString(relationsSince(before));
-    int status = 0;
-    EXPECT_EQ(::waitpid(program.pid(), &status, WNOHANG), 0) << "PCManFM ended";
+    EXPECT_TRUE(runs(pcmanfm)) << "PCManFM ended";
 }
 
 // The page Firefox shows is made active once: a local page as its file, a

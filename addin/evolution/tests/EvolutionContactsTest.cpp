@@ -18,7 +18,6 @@ inline constexpr int kCardTop = 200;
 inline constexpr int kAddressLeft = 327;
 inline constexpr int kAddressTop = 286;
 
-#define PEEK(name) Child({"import", "-window", "root", "/tmp/evo-contacts-peek-" name ".png"}, display_.name(), false).wait()
 class EvolutionContactsTest : public EvolutionAddInTest {
 protected:
     // The contacts of Evolution's own address book ("Personal", on this
@@ -106,20 +105,24 @@ TEST_F(EvolutionContactsTest, AnOpenedContactIsThePersonAndANewOneIsNamedByWhatI
 
     ASSERT_TRUE(display_.activate(editor));
     EXPECT_TRUE(madeActive("Name", "Ann Example"));
-    xdotool({"windowmove", "--sync", std::to_string(created), "1010", "0"});
+    // The picture: the contacts view, the new contact and, in front, the
+    // contact made active again.
+    xdotool({"windowsize", "--sync", std::to_string(created), "560", "420"});
+    xdotool({"windowmove", "--sync", std::to_string(created), "10", "330"});
+    xdotool({"windowsize", "--sync", std::to_string(editor), "600", "560"});
+    xdotool({"windowmove", "--sync", std::to_string(editor), "410", "190"});
+    display_.activate(editor);
     screenshot("evolution-contact-opened");
 }
 
 // An e-mail address of the contact changed in its editor is the contact
-// again; once saved, its editor tells nothing more.
-TEST_F(EvolutionContactsTest, AnAddressChangedIsTheContactAgainUntilItIsSaved) {
+// again.
+TEST_F(EvolutionContactsTest, AnAddressChangedIsTheContactAgain) {
     writeContacts({vcard("UID:orvane-ann\nFN:Ann Example\nN:Example;Ann;;;\n"
                          "EMAIL;TYPE=WORK:ann@example.com\n")});
     const auto main = startContacts();
     ASSERT_NE(main, 0u) << "Evolution showed no contacts";
-    PEEK("main");
     const auto editor = openFirstCard(main, "Contact Editor");
-    PEEK("editor");
     ASSERT_NE(editor, 0u) << "the contact did not open in its editor";
     ASSERT_TRUE(madeActive("Name", "Ann Example"));
 
@@ -133,7 +136,7 @@ TEST_F(EvolutionContactsTest, AnAddressChangedIsTheContactAgainUntilItIsSaved) {
     ASSERT_TRUE(xdotool({"type", "--delay", "30", ".org"}));
     EXPECT_TRUE(vestrel::testing::eventually([&] { return timesActive("Ann Example") > before; }))
         << "typing the address did not tell the contact again";
-    PEEK("address");
+
 }
 
 // A contact list opened in its editor is the list, named by its name.

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The record the add-in builds for it: saved, or new with its name.
     ItemRecord record = savedItemRecord(*contact, contact->itemClass());
     if (contact->property(u"EntryID").empty()) {
-        record = ItemRecord{ItemRecord::kNewItem, contact->itemClass(), {},
-                            contact->property(u"FullName"), {}};
+        record = ItemRecord{
+            ItemRecord::kNewItem, contact->itemClass(), {}, contact->property(u"FullName"), {}};
     }
     const auto encoded = orvane::watcher::encodeItemRecord(record);
     if (encoded.size() > ItemRecord::kMaxSize || !orvane::watcher::decodeItemRecord(encoded)) {

@@ -12,24 +12,24 @@ extern "C" {
 
 /* What a contact editor shows now. */
 typedef struct OrvaneContactState {
-    int isList;        /* a contact list's editor */
-    int isNew;         /* a contact not saved yet */
-    char* bookUid;     /* its address book's UID, else NULL */
-    char* uid;         /* its UID there, else NULL */
+    int isList;    /* a contact list's editor */
+    int isNew;     /* a contact not saved yet */
+    char* bookUid; /* its address book's UID, else NULL */
+    char* uid;     /* its UID there, else NULL */
     char* fullName;
     char* fileAs;
     char* givenName;
     char* familyName;
     char* emails[3];
     char* emailTypes[3];
-    char* caption;     /* the editor window's title */
+    char* caption; /* the editor window's title */
 } OrvaneContactState;
 
 /* Evolution's side. Reading a contact editor makes it take the values out
  * of its fields, which it must not be asked for while it fills them in:
  * the add-in's side reads only when Evolution's side hands it a fresh
  * editor or tells it was edited, both from an idle callback of its own. */
-void orvane_contact_editor_read(void* editor, OrvaneContactState* state);
+void orvane_contact_editor_read(void* editor_object, OrvaneContactState* state);
 void orvane_contact_state_clear(OrvaneContactState* state);
 
 /* The add-in's side. */

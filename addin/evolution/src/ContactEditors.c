@@ -106,8 +106,8 @@ static void read_emails(EContact* contact, OrvaneContactState* state) {
     g_list_free_full(attributes, (GDestroyNotify)e_vcard_attribute_free);
 }
 
-void orvane_contact_editor_read(void* object, OrvaneContactState* state) {
-    GObject* editor = object;
+void orvane_contact_editor_read(void* editor_object, OrvaneContactState* state) {
+    GObject* editor = editor_object;
     GType list_type = g_type_from_name(LIST_EDITOR_TYPE);
     GtkWindow* window;
     EContact* contact;
@@ -321,8 +321,7 @@ static void orvane_contact_follower_init(OrvaneContactFollower* self) {
 /* ---- finding editors and their edits ---- */
 
 static gpointer instance_of(guint n_params, const GValue* params) {
-    return n_params > 0 && G_VALUE_HOLDS_OBJECT(&params[0]) ? g_value_get_object(&params[0])
-                                                             : NULL;
+    return n_params > 0 && G_VALUE_HOLDS_OBJECT(&params[0]) ? g_value_get_object(&params[0]) : NULL;
 }
 
 /* A field of an editor's window changed (typed into, a type chosen): the

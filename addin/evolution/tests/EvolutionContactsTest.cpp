@@ -41,7 +41,9 @@ protected:
     }
 
     // Evolution showing its contacts.
-    std::uint32_t startContacts() { return startEvolution("orvane-gathered", "contacts", "Contacts"); }
+    std::uint32_t startContacts() {
+        return startEvolution("orvane-gathered", "contacts", "Contacts");
+    }
 
     // Opens the first card (a click, then Enter) until its editor shows: the
     // view lists the book's contacts only once the data server has read it.
@@ -50,14 +52,14 @@ protected:
         (void)vestrel::testing::eventually(
             [&] {
                 return (editor = windows_.find("Evolution", [&](const std::string& shown) {
-                            return shown.find(title) != std::string::npos;
-                        })) != 0;
+                           return shown.find(title) != std::string::npos;
+                       })) != 0;
             },
             kEvolutionStart,
             [&] {
                 display_.activate(window);
-                xdotool({"mousemove", "--window", std::to_string(window),
-                         std::to_string(kCardLeft), std::to_string(kCardTop), "click", "1"});
+                xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kCardLeft),
+                         std::to_string(kCardTop), "click", "1"});
                 key("Return");
                 vestrel::testing::Rest{1s}();
             });
@@ -94,9 +96,8 @@ TEST_F(EvolutionContactsTest, AnOpenedContactIsThePersonAndANewOneIsNamedByWhatI
     ASSERT_TRUE(key("ctrl+n"));
     std::uint32_t created = 0;
     ASSERT_TRUE(vestrel::testing::eventually([&] {
-        created = windows_.find("Evolution", [](const std::string& title) {
-            return title == "Contact Editor";
-        });
+        created = windows_.find("Evolution",
+                                [](const std::string& title) { return title == "Contact Editor"; });
         return created != 0 && created != editor;
     })) << "no editor of a new contact";
     display_.activate(created);
@@ -136,14 +137,14 @@ TEST_F(EvolutionContactsTest, AnAddressChangedIsTheContactAgain) {
     ASSERT_TRUE(xdotool({"type", "--delay", "30", ".org"}));
     EXPECT_TRUE(vestrel::testing::eventually([&] { return timesActive("Ann Example") > before; }))
         << "typing the address did not tell the contact again";
-
 }
 
 // A contact list opened in its editor is the list, named by its name.
 TEST_F(EvolutionContactsTest, AnOpenedContactListIsItsName) {
-    writeContacts({vcard("UID:orvane-team\nFN:Budget team\nX-EVOLUTION-FILE-AS:Budget team\n"
-                         "X-EVOLUTION-LIST:TRUE\nEMAIL;X-EVOLUTION-DEST-NAME=Ann Example;"
-                         "X-EVOLUTION-DEST-EMAIL=ann@example.com:Ann Example <ann@example.com>\n")});
+    writeContacts(
+        {vcard("UID:orvane-team\nFN:Budget team\nX-EVOLUTION-FILE-AS:Budget team\n"
+               "X-EVOLUTION-LIST:TRUE\nEMAIL;X-EVOLUTION-DEST-NAME=Ann Example;"
+               "X-EVOLUTION-DEST-EMAIL=ann@example.com:Ann Example <ann@example.com>\n")});
     const auto main = startContacts();
     ASSERT_NE(main, 0u) << "Evolution showed no contacts";
     ASSERT_NE(openFirstCard(main, "Budget team"), 0u) << "the list did not open in its editor";

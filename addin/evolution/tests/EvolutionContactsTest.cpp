@@ -72,27 +72,34 @@ protected:
         return static_cast<std::size_t>(std::count(names.begin(), names.end(), name));
     }
 
+    // Ann, the one contact of the address book, opened from Evolution's
+    // contacts view (main_): her editor's window, 0 when none opened.
+    std::uint32_t openAnn() {
+        writeContacts({vcard("UID:orvane-ann\nFN:Ann Example\nN:Example;Ann;;;\n"
+                             "EMAIL;TYPE=WORK:ann@example.com\n")});
+        main_ = startContacts();
+        return main_ != 0 ? openFirstCard(main_, "Contact Editor") : 0;
+    }
+
     static std::string vcard(const std::string& fields) {
         return "BEGIN:VCARD\nVERSION:3.0\n" + fields + "END:VCARD";
     }
+
+    std::uint32_t main_ = 0;
 };
 
 // A saved contact opened in its editor is that person; a new contact, its
 // full name typed, is a new person named by it; the first editor brought
 // to the front again is its person again.
 TEST_F(EvolutionContactsTest, AnOpenedContactIsThePersonAndANewOneIsNamedByWhatIsTyped) {
-    writeContacts({vcard("UID:orvane-ann\nFN:Ann Example\nN:Example;Ann;;;\n"
-                         "EMAIL;TYPE=WORK:ann@example.com\n")});
-    const auto main = startContacts();
-    ASSERT_NE(main, 0u) << "Evolution showed no contacts";
-    const auto editor = openFirstCard(main, "Contact Editor");
-    ASSERT_NE(editor, 0u) << "the contact did not open in its editor";
+    const auto editor = openAnn();
+    ASSERT_NE(editor, 0u) << "Ann did not open in her editor";
     EXPECT_TRUE(madeActive("Name", "Ann Example"));
     const auto types = activeFields("Type");
     ASSERT_FALSE(types.empty());
     EXPECT_EQ(types.back(), kPerson);
 
-    ASSERT_TRUE(display_.activate(main));
+    ASSERT_TRUE(display_.activate(main_));
     ASSERT_TRUE(key("ctrl+n"));
     std::uint32_t created = 0;
     ASSERT_TRUE(vestrel::testing::eventually([&] {
@@ -119,12 +126,8 @@ TEST_F(EvolutionContactsTest, AnOpenedContactIsThePersonAndANewOneIsNamedByWhatI
 // An e-mail address of the contact changed in its editor is the contact
 // again.
 TEST_F(EvolutionContactsTest, AnAddressChangedIsTheContactAgain) {
-    writeContacts({vcard("UID:orvane-ann\nFN:Ann Example\nN:Example;Ann;;;\n"
-                         "EMAIL;TYPE=WORK:ann@example.com\n")});
-    const auto main = startContacts();
-    ASSERT_NE(main, 0u) << "Evolution showed no contacts";
-    const auto editor = openFirstCard(main, "Contact Editor");
-    ASSERT_NE(editor, 0u) << "the contact did not open in its editor";
+    const auto editor = openAnn();
+    ASSERT_NE(editor, 0u) << "Ann did not open in her editor";
     ASSERT_TRUE(madeActive("Name", "Ann Example"));
 
     // The work address's field, clicked: the window stays in front from

@@ -14,7 +14,10 @@ inline constexpr const char* kPerson = "com.vestrel.orvane.nouns.Person";
 // book), in Evolution's window at the size the test gives it.
 inline constexpr int kCardLeft = 260;
 inline constexpr int kCardTop = 200;
-// The work e-mail address's field in the contact editor's window.
+// The editor's Save button, and the work e-mail address's field, in its
+// window.
+inline constexpr int kSaveLeft = 42;
+inline constexpr int kSaveTop = 26;
 inline constexpr int kAddressLeft = 327;
 inline constexpr int kAddressTop = 286;
 
@@ -38,6 +41,26 @@ protected:
             ASSERT_TRUE(added) << error->message;
         }
         g_object_unref(store);
+    }
+
+    // The contact as the address book holds it now, as a vCard; empty when
+    // the book cannot be read at the moment.
+    std::string storedContact(const std::string& uid) {
+        const auto book = layout_.folder().path() / "data" / "evolution" / "addressbook" /
+                          "system" / "contacts.db";
+        EBookSqlite* store = e_book_sqlite_new(book.c_str(), nullptr, nullptr, nullptr);
+        if (store == nullptr) {
+            return {};
+        }
+        gchar* vcard = nullptr;
+        std::string text;
+        if (e_book_sqlite_get_vcard(store, uid.c_str(), FALSE, &vcard, nullptr) &&
+            vcard != nullptr) {
+            text = vcard;
+        }
+        g_free(vcard);
+        g_object_unref(store);
+        return text;
     }
 
     // Evolution showing its contacts.
@@ -124,8 +147,9 @@ TEST_F(EvolutionContactsTest, AnOpenedContactIsThePersonAndANewOneIsNamedByWhatI
 }
 
 // An e-mail address of the contact changed in its editor is the contact
-// again.
-TEST_F(EvolutionContactsTest, AnAddressChangedIsTheContactAgain) {
+// again; saved, the contact is what was typed, nothing of it lost to the
+// module's reading of the editor.
+TEST_F(EvolutionContactsTest, AnAddressChangedIsTheContactAgainAndSavedAsTyped) {
     const auto editor = openAnn();
     ASSERT_NE(editor, 0u) << "Ann did not open in her editor";
     ASSERT_TRUE(madeActive("Name", "Ann Example"));
@@ -140,6 +164,17 @@ TEST_F(EvolutionContactsTest, AnAddressChangedIsTheContactAgain) {
     ASSERT_TRUE(xdotool({"type", "--delay", "30", ".org"}));
     EXPECT_TRUE(vestrel::testing::eventually([&] { return timesActive("Ann Example") > before; }))
         << "typing the address did not tell the contact again";
+
+    ASSERT_TRUE(xdotool({"mousemove", "--window", std::to_string(editor), std::to_string(kSaveLeft),
+                         std::to_string(kSaveTop), "click", "1"}));
+    std::string saved;
+    EXPECT_TRUE(vestrel::testing::eventually([&] {
+        saved = storedContact("orvane-ann");
+        return saved.find("ann@example.com.org") != std::string::npos;
+    })) << "the address typed was not saved: "
+        << saved;
+    EXPECT_NE(saved.find("N:Example;Ann;;;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("FN:Ann Example"), std::string::npos) << saved;
 }
 
 // A contact list opened in its editor is the list, named by its name.

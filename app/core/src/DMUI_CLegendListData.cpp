@@ -75,15 +75,56 @@ private:
     static constexpr std::size_t kPoolBlock = 64 * 1024;
 };
 
-// The members of a kind's packed noun that its kept texts hold, the i-th
-// kept text holding the i-th member: a row keeps them once, not also in
-// its pressed noun.
-std::span<const char* const> liftedMembers(int kind) {
-    static constexpr std::array<const char*, 2> kMessage = {kNameKey, Message::kSenderKey};
+// A member of a kind's packed noun that the row's kept texts hold: the
+// kept text at index as it is, or the topic made of it.
+struct LiftedMember {
+    const char* key;
+    std::size_t text;
+    bool topic;
+};
+
+// The members of a kind's packed noun that its kept texts hold: a row
+// keeps them once, not also in its pressed noun.
+std::span<const LiftedMember> liftedMembers(int kind) {
+    static constexpr std::array<LiftedMember, 3> kMessage = {{
+        {kNameKey, 0, false},
+        {Message::kSenderKey, 1, false},
+        {Message::kTopicKey, 0, true},
+    }};
     if (kind == kMessageLegend) {
         return kMessage;
     }
     return {};
+}
+
+// The topic the mail crawler gives a message it was given none for: the
+// subject after its first colon and the blanks that follow, without
+// blanks. A topic is lifted only when it is exactly this, so a message
+// whose topic came otherwise keeps its own in its pressed noun.
+std::string topicOf(std::string_view subject) {
+    constexpr std::string_view kLeading = " \t\n\v\f\r";
+    const std::size_t colon = subject.find(':');
+    const std::size_t start =
+        subject.find_first_not_of(kLeading, colon == std::string_view::npos ? 0 : colon + 1);
+    std::string topic;
+    if (start == std::string_view::npos) {
+        return topic;
+    }
+    for (const char c : subject.substr(start)) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            topic.push_back(c);
+        }
+    }
+    return topic;
+}
+
+// The text a lifted member holds, of its kept text (UTF-8, else none).
+std::optional<std::string> liftedText(const LiftedMember& member,
+                                      std::optional<std::string_view> kept) {
+    if (!kept) {
+        return std::nullopt;
+    }
+    return member.topic ? topicOf(*kept) : std::string(*kept);
 }
 
 void appendText(std::u16string_view text, std::string& out) {
@@ -159,8 +200,8 @@ public:
     vestrel::Ref<BaseNoun> noun;
     const std::uint8_t kind;
     const bool packed;
-    // Bit i: the pressed noun's i-th lifted member (liftedMembers) is the
-    // i-th kept text, emptied in it.
+    // Bit i: the pressed noun's i-th lifted member (liftedMembers) is
+    // emptied in it, and what the kept texts give.
     const std::uint8_t lifted;
 
 private:
@@ -283,13 +324,13 @@ std::optional<PackedNoun> DMUI_CLegendListData::packed() const {
         return std::nullopt;
     }
     std::optional<std::string> bytes = NounPress::forKind(held_->kind).unpress(held_->pressed());
-    const std::span<const char* const> members = liftedMembers(held_->kind);
+    const std::span<const LiftedMember> members = liftedMembers(held_->kind);
     for (std::size_t i = 0; i < members.size() && bytes; ++i) {
         if ((held_->lifted & (1U << i)) == 0) {
             continue;
         }
-        const std::optional<std::string_view> text = keptUtf8(i);
-        bytes = text ? PackedNoun::putString(*bytes, members[i], *text) : std::nullopt;
+        const std::optional<std::string> text = liftedText(members[i], keptUtf8(members[i].text));
+        bytes = text ? PackedNoun::putString(*bytes, members[i].key, *text) : std::nullopt;
     }
     if (!bytes) {
         return std::nullopt;
@@ -366,11 +407,11 @@ void DMUI_CLegendListData::packNoun() {
 void DMUI_CLegendListData::holdPacked(const PackedNoun& packed, int kind) {
     std::string bytes = packed.bytes();
     std::uint8_t lifted = 0;
-    const std::span<const char* const> members = liftedMembers(kind);
+    const std::span<const LiftedMember> members = liftedMembers(kind);
     for (std::size_t i = 0; i < members.size(); ++i) {
-        const std::optional<std::string_view> text = keptUtf8(i);
+        const std::optional<std::string> text = liftedText(members[i], keptUtf8(members[i].text));
         if (std::optional<std::string> without =
-                text ? PackedNoun::liftString(bytes, members[i], *text) : std::nullopt) {
+                text ? PackedNoun::liftString(bytes, members[i].key, *text) : std::nullopt) {
             bytes = std::move(*without);
             lifted |= static_cast<std::uint8_t>(1U << i);
         }

@@ -85,28 +85,43 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
 }
 
 // A big legend's rows keep their noun packed and pressed, and subject and
-// sender beside it, once: each comes back whole, whatever its characters,
-// and the noun made again holds every member it held, as it held them.
+// sender beside it, once, and the topic too where the subject gives it:
+// each comes back whole, whatever its characters, and the noun made again
+// holds every member it held, as it held them.
 TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     const std::u16string longText(700, u'w');
     const struct {
         std::u16string subject;
         std::u16string sender;
         std::u16string digest;
+        // None set when empty.
+        std::u16string topic;
     } cases[] = {
-        {u"RE: plan 5307", u"Person 112", u"plan meeting plan review"},
-        {u"", u"", u""},
-        {u"caf\u00e9 \U0001F600", u"J\u00fcrgen \u4e2d", u"Gr\u00fc\u00dfe \U0001F600"},
-        {longText, longText, longText},
+        {u"RE: plan 5307", u"Person 112", u"plan meeting plan review", u"plan5307"},
+        {u"", u"", u"", u""},
+        {u"caf\u00e9 \U0001F600", u"J\u00fcrgen \u4e2d", u"Gr\u00fc\u00dfe \U0001F600",
+         u"caf\u00e9\U0001F600"},
+        {longText, longText, longText, longText},
         // The same text as subject, sender and digest; texts in scripts
         // of two and three bytes a character.
-        {u"plan", u"plan", u"plan"},
+        {u"plan", u"plan", u"plan", u"plan"},
         {u"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440",
          u"\u0418\u0432\u0430\u043d\u043e\u0432, \u0418\u0432\u0430\u043d <i@example.ru>",
-         u"\u65e5\u672c\u8a9e\u306e\u672c\u6587"},
-        {u"\u4f1a\u8b70\u306e\u4ef6 " + longText, u"\u7530\u4e2d \u592a\u90ce", u"x"},
+         u"\u65e5\u672c\u8a9e\u306e\u672c\u6587", u"\u041f\u0440\u0438\u0432\u0435\u0442,\u043c\u0438\u0440"},
+        {u"\u4f1a\u8b70\u306e\u4ef6 " + longText, u"\u7530\u4e2d \u592a\u90ce", u"x",
+         u"\u4f1a\u8b70\u306e\u4ef6" + longText},
         // A subject the row cannot keep as it is (a NUL) stays in the noun.
-        {std::u16string(u"a\0b", 3), u"ann", u"d"},
+        {std::u16string(u"a\0b", 3), u"ann", u"d", std::u16string(u"a\0b", 3)},
+        // The subject's topic is what follows its first colon only.
+        {u"AW:  Re: \tBudget  2002\r\n", u"b", u"d", u"Re:Budget2002"},
+        // Topics the subject does not give stay in the noun: the mail's own,
+        // the message's address for a subject of none, one cut short, and
+        // ones with blanks the subject's topic has not, or without some it has.
+        {u"plan", u"b", u"d", u"the thread's own topic"},
+        {u"", u"b", u"d", u"outlook:/4F5256"},
+        {u"Re: plan " + longText, u"b", u"d", (u"plan" + longText).substr(0, 255)},
+        {u"plan \v\f x", u"b", u"d", u"plan\v\fx"},
+        {u"plan x", u"b", u"d", u"plan x"},
     };
     // The first rows of a kind make its dictionary and stay as they are;
     // the cases are pressed against it.
@@ -120,8 +135,12 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     }
     for (const auto& c : cases) {
         auto noun = makeMessage(c.subject, c.sender, {2026, 11, 25, 22, 45, 0}, c.digest, 250);
+        if (!c.topic.empty()) {
+            static_cast<Message*>(noun.get())->setTopic(c.topic);
+        }
         const std::string members = PackedNoun::pack(*noun)->bytes();
         const std::u16string subject = noun->getName();
+        const std::u16string topic = static_cast<Message*>(noun.get())->getTopic();
         DMUI_CMessageData item(noun.get());
         // A row made of the noun packed, as a legend part's rows are made,
         // reads the same as the noun's.
@@ -145,6 +164,7 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         ASSERT_NE(item.noun(), nullptr);
         EXPECT_EQ(item.noun()->getName(), subject);
         EXPECT_EQ(static_cast<Message*>(item.noun())->getSender(), c.sender);
+        EXPECT_EQ(static_cast<Message*>(item.noun())->getTopic(), topic);
         EXPECT_EQ(copy->noun(), item.noun()) << "a copy shares the noun made again";
         EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*copy).getSubject(), subject);
         EXPECT_EQ(item.size(), 250);

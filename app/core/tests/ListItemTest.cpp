@@ -107,7 +107,8 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         {u"plan", u"plan", u"plan", u"plan"},
         {u"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440",
          u"\u0418\u0432\u0430\u043d\u043e\u0432, \u0418\u0432\u0430\u043d <i@example.ru>",
-         u"\u65e5\u672c\u8a9e\u306e\u672c\u6587", u"\u041f\u0440\u0438\u0432\u0435\u0442,\u043c\u0438\u0440"},
+         u"\u65e5\u672c\u8a9e\u306e\u672c\u6587",
+         u"\u041f\u0440\u0438\u0432\u0435\u0442,\u043c\u0438\u0440"},
         {u"\u4f1a\u8b70\u306e\u4ef6 " + longText, u"\u7530\u4e2d \u592a\u90ce", u"x",
          u"\u4f1a\u8b70\u306e\u4ef6" + longText},
         // A subject the row cannot keep as it is (a NUL) stays in the noun.

@@ -11,6 +11,7 @@
 #include "vestrel/ReleasePool.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <string>
@@ -253,6 +254,57 @@ TEST_F(ListItemTest, RowsGoneGiveTheirPagesBackWhileTheirSendersStay) {
     ::malloc_trim(0);
     const long kept = residentKiB() - before;
     EXPECT_LT(kept, grown / 3) << "of " << grown << " KiB the rows took, " << kept << " stayed";
+}
+
+// Rows are pressed against a dictionary trained on a kind's first rows,
+// or, when those train none (too alike), against the rows themselves:
+// either way every row comes back exactly, pressed to a fraction of its
+// packed size.
+TEST_F(ListItemTest, PressedRowsComeBackExactlyWhateverTheirDictionary) {
+    const std::u16string words[] = {u"plan",     u"Termin", u"\u0441\u0447\u0451\u0442",
+                                    u"draft",    u"budget", u"\u4f1a\u8b70",
+                                    u"Entwurf",  u"review", u"facture",
+                                    u"deadline", u"notes",  u"\u00e9quipe"};
+    // The i-th of a deterministic run of varied texts of count words.
+    const auto text = [&words](std::size_t i, std::size_t count) {
+        std::u16string made;
+        for (std::size_t w = 0; w < count; ++w) {
+            made += words[(i * 7 + w * w * 3 + i / 5) % std::size(words)];
+            made += u' ';
+        }
+        return made + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    };
+    const auto varied = [&text](std::size_t i) {
+        return PackedNoun::pack(*makeMessage(text(i, 3 + i % 5), text(i + 1, 2),
+                                             {2026, 1 + static_cast<int>(i % 12), 1, 0, 0, 0},
+                                             text(i * 3, 20 + i % 30), static_cast<int>(i)))
+            ->bytes();
+    };
+    const auto alike = [](std::size_t) {
+        return PackedNoun::pack(*makeMessage(u"s", u"a"))->bytes();
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(std::size_t)> row;
+    } cases[] = {{"varied", varied}, {"alike", alike}};
+    for (const auto& c : cases) {
+        NounPress press;
+        std::vector<std::string> pressed;
+        std::size_t packedSize = 0;
+        std::size_t pressedSize = 0;
+        for (std::size_t i = 0; i < NounPress::kSamples + 200; ++i) {
+            pressed.emplace_back();
+            press.press(c.row(i), pressed.back());
+            if (i >= NounPress::kSamples) {
+                packedSize += c.row(i).size();
+                pressedSize += pressed.back().size();
+            }
+        }
+        for (std::size_t i = 0; i < pressed.size(); ++i) {
+            EXPECT_EQ(press.unpress(pressed[i]), c.row(i)) << c.name << " " << i;
+        }
+        EXPECT_LT(pressedSize * 3, packedSize) << c.name;
+    }
 }
 
 TEST_F(ListItemTest, AMessageGivesBackTheDateItsNounHolds) {

@@ -164,6 +164,45 @@ std::u16string readText(std::string_view bytes, std::size_t& position) {
     return units;
 }
 
+// The nouns the rows hold made: the nouns of rows not packed yet, and of
+// packed rows once they were asked for theirs (a row on screen, a drag). A
+// big legend's rows are mostly packed and never asked, so the nouns are
+// kept beside the rows rather than eight bytes of every row's block.
+class MadeNouns {
+public:
+    static MadeNouns& instance() {
+        // Never destroyed: rows may outlive any order of static destruction.
+        static auto* const nouns = new MadeNouns();
+        return *nouns;
+    }
+
+    BaseNoun* find(const void* held) {
+        const std::lock_guard lock(mutex_);
+        const auto found = nouns_.find(held);
+        return found != nouns_.end() ? found->second.get() : nullptr;
+    }
+    void keep(const void* held, vestrel::Ref<BaseNoun> noun) {
+        vestrel::Ref<BaseNoun> replaced;
+        const std::lock_guard lock(mutex_);
+        replaced = std::exchange(nouns_[held], std::move(noun));
+    }
+    // The noun the block held, let go of once the lock is released.
+    vestrel::Ref<BaseNoun> drop(const void* held) {
+        const std::lock_guard lock(mutex_);
+        const auto found = nouns_.find(held);
+        if (found == nouns_.end()) {
+            return {};
+        }
+        vestrel::Ref<BaseNoun> dropped = std::move(found->second);
+        nouns_.erase(found);
+        return dropped;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<const void*, vestrel::Ref<BaseNoun>> nouns_;
+};
+
 int pressKind(const BaseNoun& noun) {
     if (noun.isMessage()) {
         return kMessageLegend;
@@ -177,27 +216,43 @@ class DMUI_CLegendListData::Held {
 public:
     static Held* make(vestrel::Ref<BaseNoun> noun, std::string_view texts, std::string_view pressed,
                       std::uint8_t kind, std::uint8_t lifted) {
+        // A big legend holds hundreds of thousands of blocks, each rounded
+        // up to 16 bytes by the allocator: 8 bytes less a head halve that.
+        static_assert(sizeof(Held) == 16, "a row's block head grew past 16 bytes");
         const std::size_t size = texts.size() + pressed.size();
         void* block = ::operator new(sizeof(Held) + size);
         auto* held =
-            new (block) Held(std::move(noun), static_cast<std::uint32_t>(texts.size()),
+            new (block) Held(static_cast<std::uint32_t>(texts.size()),
                              static_cast<std::uint32_t>(size), kind, !pressed.empty(), lifted);
         std::memcpy(held->bytes(), texts.data(), texts.size());
         std::memcpy(held->bytes() + texts.size(), pressed.data(), pressed.size());
+        held->keepNoun(std::move(noun));
         return held;
     }
     void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
     void release() {
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            const vestrel::Ref<BaseNoun> noun = hasNoun_.load(std::memory_order_acquire)
+                                                    ? MadeNouns::instance().drop(this)
+                                                    : vestrel::Ref<BaseNoun>();
             this->~Held();
             ::operator delete(this);
+        }
+    }
+    // The noun made again from the packed one, kept once made; null before.
+    BaseNoun* noun() const {
+        return hasNoun_.load(std::memory_order_acquire) ? MadeNouns::instance().find(this)
+                                                        : nullptr;
+    }
+    void keepNoun(vestrel::Ref<BaseNoun> noun) {
+        if (noun) {
+            MadeNouns::instance().keep(this, std::move(noun));
+            hasNoun_.store(true, std::memory_order_release);
         }
     }
     std::string_view texts() const { return {bytes(), nounAt_}; }
     std::string_view pressed() const { return {bytes() + nounAt_, size_ - nounAt_}; }
 
-    // The noun made again from the packed one, kept once made.
-    vestrel::Ref<BaseNoun> noun;
     const std::uint8_t kind;
     const bool packed;
     // Bit i: the pressed noun's i-th lifted member (liftedMembers) is
@@ -205,14 +260,14 @@ public:
     const std::uint8_t lifted;
 
 private:
-    Held(vestrel::Ref<BaseNoun> madeNoun, std::uint32_t nounAt, std::uint32_t size,
-         std::uint8_t pressKind, bool isPacked, std::uint8_t liftedMembers)
-        : noun(std::move(madeNoun)), kind(pressKind), packed(isPacked), lifted(liftedMembers),
-          nounAt_(nounAt), size_(size) {}
+    Held(std::uint32_t nounAt, std::uint32_t size, std::uint8_t pressKind, bool isPacked,
+         std::uint8_t liftedMembers)
+        : kind(pressKind), packed(isPacked), lifted(liftedMembers), nounAt_(nounAt), size_(size) {}
     ~Held() = default;
     char* bytes() { return reinterpret_cast<char*>(this + 1); }
     const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
 
+    std::atomic<bool> hasNoun_{false};
     std::atomic<std::uint32_t> refs_{1};
     const std::uint32_t nounAt_;
     const std::uint32_t size_;
@@ -275,13 +330,13 @@ void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> 
         // The packed noun takes its lifted texts back before they change.
         const std::optional<PackedNoun> whole = packed();
         const int kind = held_->kind;
-        hold(held_->noun, bytes, {}, 0, 0);
+        hold(vestrel::Ref<BaseNoun>::retain(held_->noun()), bytes, {}, 0, 0);
         if (whole) {
             holdPacked(*whole, kind);
         }
         return;
     }
-    hold(held_->noun, bytes, held_->pressed(), held_->kind, 0);
+    hold(vestrel::Ref<BaseNoun>::retain(held_->noun()), bytes, held_->pressed(), held_->kind, 0);
 }
 
 std::string_view DMUI_CLegendListData::texts() const {
@@ -342,19 +397,22 @@ BaseNoun* DMUI_CLegendListData::noun() const {
     if (held_ == nullptr) {
         return nullptr;
     }
-    if (!held_->noun && held_->packed) {
+    BaseNoun* held = held_->noun();
+    if (held == nullptr && held_->packed) {
         BaseNoun* made = nullptr;
         const std::optional<PackedNoun> packedNoun = packed();
         if (packedNoun && packedNoun->unpack(made) == nullptr) {
-            held_->noun = vestrel::Ref<BaseNoun>::retain(made);
+            held_->keepNoun(vestrel::Ref<BaseNoun>::retain(made));
+            held = made;
         }
     }
-    return held_->noun.get();
+    return held;
 }
 
 vestrel::Ref<BaseNoun> DMUI_CLegendListData::handOutNoun() const {
-    if (held_ == nullptr || held_->noun || !held_->packed) {
-        return vestrel::Ref<BaseNoun>::retain(held_ != nullptr ? held_->noun.get() : nullptr);
+    BaseNoun* held = held_ != nullptr ? held_->noun() : nullptr;
+    if (held_ == nullptr || held != nullptr || !held_->packed) {
+        return vestrel::Ref<BaseNoun>::retain(held);
     }
     BaseNoun* made = nullptr;
     const std::optional<PackedNoun> packedNoun = packed();
@@ -368,8 +426,8 @@ std::u16string DMUI_CLegendListData::nounString(const char* key) const {
     if (held_ == nullptr) {
         return {};
     }
-    if (held_->noun || !held_->packed) {
-        return held_->noun ? held_->noun->getStringProperty(key) : std::u16string();
+    if (BaseNoun* held = held_->noun(); held != nullptr || !held_->packed) {
+        return held != nullptr ? held->getStringProperty(key) : std::u16string();
     }
     const std::optional<PackedNoun> packedNoun = packed();
     const std::optional<std::string> bytes =
@@ -381,8 +439,8 @@ std::int64_t DMUI_CLegendListData::nounInt64(const char* key) const {
     if (held_ == nullptr) {
         return 0;
     }
-    if (held_->noun || !held_->packed) {
-        return held_->noun ? held_->noun->getInt64Property(key) : 0;
+    if (BaseNoun* held = held_->noun(); held != nullptr || !held_->packed) {
+        return held != nullptr ? held->getInt64Property(key) : 0;
     }
     const std::optional<PackedNoun> packedNoun = packed();
     return packedNoun ? packedNoun->int64Property(key) : 0;
@@ -395,12 +453,13 @@ std::int16_t DMUI_CLegendListData::pixels(int measure) {
 }
 
 void DMUI_CLegendListData::packNoun() {
-    if (held_ == nullptr || !held_->noun || held_->packed) {
+    BaseNoun* held = held_ != nullptr ? held_->noun() : nullptr;
+    if (held == nullptr || held_->packed) {
         return;
     }
-    const std::optional<PackedNoun> packedNoun = PackedNoun::pack(*held_->noun);
+    const std::optional<PackedNoun> packedNoun = PackedNoun::pack(*held);
     if (packedNoun) {
-        holdPacked(*packedNoun, pressKind(*held_->noun));
+        holdPacked(*packedNoun, pressKind(*held));
     }
 }
 

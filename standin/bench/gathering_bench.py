@@ -21,7 +21,8 @@ figure beside its floor in the same run:
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
-    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [--varied] [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [--varied] [--gathering-only]
+                                     [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
@@ -74,6 +75,9 @@ if not WITH_NOTMUCH:
 # The mailbox's messages as varied as a person's (generate_maildir --varied).
 VARIED = ["--varied"] if ARGS[:1] == ["--varied"] else []
 ARGS = ARGS[len(VARIED):]
+# The gathering's figures alone (1 to 3): no catch-ups, no notmuch.
+GATHERING_ONLY = ARGS[:1] == ["--gathering-only"]
+ARGS = ARGS[1:] if GATHERING_ONLY else ARGS
 sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
@@ -301,8 +305,14 @@ def gathering(work, config):
     # Where the memory lies at the peak: read again whenever the peak grows by a MiB or more.
     peak_where, peak_where_at, peak_second = "", 0.0, 0.0
     next_wizard_poll = 0.0
+    # The nice value each thread ran at, by name, and the load over the gathering.
+    nice = {}
+    loads = []
     while True:
         now = time.monotonic() - start
+        for name, values in thread_nice(server.pid).items():
+            nice.setdefault(name, set()).update(values)
+        loads.append(float(load()))
         if now >= next_wizard_poll:
             status = troll_status(server.rpc)
             if status and status["MaxItemCount"] > 0:
@@ -334,6 +344,9 @@ def gathering(work, config):
     print(f"gathering of {MESSAGES} messages: {total_seconds:.1f} s, {MESSAGES / total_seconds:.0f} messages/s "
           f"(load {gathered_load}); the gathering page, asking once a second, shows it done at {shown_seconds:.1f} s")
     print(f"cheap call during the gathering: {summary(times)}; idle floor: {summary(idle)}")
+    print(f"load over the gathering: {min(loads):.1f} to {max(loads):.1f}, mean {statistics.mean(loads):.1f}")
+    print("the threads' nice values while gathering: "
+          + ", ".join(f"{name} {sorted(values)}" for name, values in sorted(nice.items())))
     print(f"first progress shown {first_progress:.2f} s after the start")
     tenth = next(((t, cur, mx, est) for t, cur, mx, est in samples if cur >= mx / 10), None)
     if tenth:
@@ -440,6 +453,20 @@ def catch_up(work, config, label):
           f"{whole:.2f} s, floor {floor_whole:.2f} s; the crawl's own threads {crawl:.2f} s ({crawl_after:.2f} s "
           f"after ready), the compilers after ready {compilers:.2f} s; messages read: {read} to {read + 99} "
           f"(load {load()}); after ready by thread: {threads}")
+
+
+def thread_nice(pid):
+    """The nice value of each of the process's threads now, as {name: {values}}."""
+    seen = {}
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            name = (task / "comm").read_text().strip()
+            fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # ended meanwhile
+        # A worker's name ends in its number: the workers are one kind.
+        seen.setdefault(re.sub(r"[-#]?\d+$", "", name), set()).add(int(fields[16]))
+    return seen
 
 
 def peak_mib(pid):
@@ -645,6 +672,8 @@ def main():
             # and its runtime writes one as it ends, for the later starts.
             read_through(maildir)
             gathering(work, config)
+            if GATHERING_ONLY:
+                return
             if KEPT_STORE:
                 shutil.copytree(work / "user", KEPT_STORE / "user", symlinks=True)
         try:

@@ -28,9 +28,9 @@ import java.util.concurrent.locks.ReentrantLock;
  * and its transaction ends (its commit, and the log's copy into the file that may come with it)
  * once the lock is let go, holding the writing connection alone. Nobody waits for the writing
  * connection while holding the lock: a call that uses only the server's state (see {@link #state};
- * an agent's property, the tasks' status) waits for no commit, a gathering's batch among them, nor
- * for a writing call that waits for one; a call that only reads the store reads it on a connection
- * of its own (see {@link #read}), as it was last committed, and waits for neither. Without a
+ * the active noun, the plug-ins) waits for no commit, a gathering's batch among them, nor for a
+ * writing call that waits for one; a call that only reads the store reads it on a connection of
+ * its own (see {@link #read}), as it was last committed, and waits for neither. Without a
  * folder the database lives in memory and is gone when the server stops; with one it is
  * FOLDER/orvane.db in WAL mode, and a file that cannot be read is moved aside (never written over)
  * and the server starts empty.

@@ -22,7 +22,7 @@ figure beside its floor in the same run:
    tree is read once before the gathering, so both find it in the page cache.
 
     standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [--varied] [--gathering-only]
-                                     [BUILD_DIR] [MESSAGES] [MAILDIR]
+                                     [--with-writer] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
@@ -78,6 +78,11 @@ ARGS = ARGS[len(VARIED):]
 # The gathering's figures alone (1 to 3): no catch-ups, no notmuch.
 GATHERING_ONLY = ARGS[:1] == ["--gathering-only"]
 ARGS = ARGS[1:] if GATHERING_ONLY else ARGS
+# A writing call (an agent property set) every second beside the cheap calls, as a window that
+# stores what its owner does while the gathering runs.
+WITH_WRITER = ARGS[:1] == ["--with-writer"]
+ARGS = ARGS[1:] if WITH_WRITER else ARGS
+WRITE_GAP = 1.0
 sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
@@ -233,6 +238,17 @@ def call_every_gap(port, env, stop, times):
         stop.wait(CALL_GAP)
 
 
+def write_every_gap(port, env, stop, times):
+    raw = Raw(port, env)
+    n = 0
+    while not stop.is_set():
+        n += 1
+        start = time.perf_counter()
+        raw.call("setAgentProperty", AGENT, "BenchNote", str(n))
+        times.append((time.perf_counter() - start) * 1000)
+        stop.wait(WRITE_GAP)
+
+
 def prop(rpc, key):
     return rpc.getAgentProperty(AGENT, key).get("success", {}).get(key)
 
@@ -297,9 +313,13 @@ def gathering(work, config):
     times = []
     stop = threading.Event()
     caller = threading.Thread(target=call_every_gap, args=(server.port, env, stop, times))
+    writes = []
+    writer = threading.Thread(target=write_every_gap, args=(server.port, env, stop, writes))
     start = time.monotonic()
     start_gathering(server.rpc)
     caller.start()
+    if WITH_WRITER:
+        writer.start()
     first_progress = None
     samples = []  # (seconds since start, current, maximum, estimate in seconds)
     # Where the memory lies at the peak: read again whenever the peak grows by a MiB or more.
@@ -336,6 +356,8 @@ def gathering(work, config):
     after = server.rss_mib()
     stop.set()
     caller.join()
+    if WITH_WRITER:
+        writer.join()
     shown_seconds = wizard_shows_end(server.rpc, start, next_wizard_poll)
     time.sleep(max(0.0, AFTER_GATHERING - (time.monotonic() - start - total_seconds)))
     idle_after = server.rss_mib()
@@ -344,6 +366,8 @@ def gathering(work, config):
     print(f"gathering of {MESSAGES} messages: {total_seconds:.1f} s, {MESSAGES / total_seconds:.0f} messages/s "
           f"(load {gathered_load}); the gathering page, asking once a second, shows it done at {shown_seconds:.1f} s")
     print(f"cheap call during the gathering: {summary(times)}; idle floor: {summary(idle)}")
+    if WITH_WRITER:
+        print(f"the writing call beside them, every {WRITE_GAP:.0f} s: {summary(writes)}")
     print(f"load over the gathering: {min(loads):.1f} to {max(loads):.1f}, mean {statistics.mean(loads):.1f}")
     print("the threads' nice values while gathering: "
           + ", ".join(f"{name} {sorted(values)}" for name, values in sorted(nice.items())))

@@ -413,17 +413,20 @@ def gathered_store(work, messages):
     return data
 
 
-def thread_cpu_seconds(pid):
-    """The processor seconds of each of the process's threads, by thread id: (name, seconds)."""
-    threads = {}
+def threads_now(pid):
+    """Each of the process's threads now: its id, name and the fields of its stat after the name."""
     for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
         try:
             name = (task / "comm").read_text().strip()
             fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
         except OSError:
             continue  # ended meanwhile
-        threads[task.name] = (name, (int(fields[11]) + int(fields[12])) / TICKS)
-    return threads
+        yield task.name, name, fields
+
+
+def thread_cpu_seconds(pid):
+    """The processor seconds of each of the process's threads, by thread id: (name, seconds)."""
+    return {tid: (name, (int(fields[11]) + int(fields[12])) / TICKS) for tid, name, fields in threads_now(pid)}
 
 
 def catch_up(work, config, label):
@@ -482,14 +485,8 @@ def catch_up(work, config, label):
 def thread_nice(pid):
     """The nice value of each of the process's threads now, as {name: {values}}."""
     seen = {}
-    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
-        try:
-            name = (task / "comm").read_text().strip()
-            fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
-        except OSError:
-            continue  # ended meanwhile
-        # A worker's name ends in its number: the workers are one kind.
-        seen.setdefault(re.sub(r"[-#]?\d+$", "", name), set()).add(int(fields[16]))
+    for _, name, fields in threads_now(pid):
+        seen.setdefault(name, set()).add(int(fields[16]))
     return seen
 
 

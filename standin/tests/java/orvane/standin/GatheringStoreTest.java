@@ -14,6 +14,8 @@ import java.util.List;
 import java.util.Map;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.locks.ReentrantLock;
+import java.util.function.BooleanSupplier;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
@@ -191,14 +193,14 @@ public final class GatheringStoreTest {
         try {
             Field field = Database.class.getDeclaredField("writer");
             field.setAccessible(true);
-            return ((java.util.concurrent.locks.ReentrantLock) field.get(db)).hasQueuedThread(thread);
+            return ((ReentrantLock) field.get(db)).hasQueuedThread(thread);
         } catch (ReflectiveOperationException e) {
             throw new IllegalStateException(e);
         }
     }
 
     /** Waits until the state holds; generously bounded, for a state that never comes. */
-    private static void awaitState(java.util.function.BooleanSupplier state, String what) {
+    private static void awaitState(BooleanSupplier state, String what) {
         long until = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
         while (!state.getAsBoolean()) {
             if (System.nanoTime() > until) {

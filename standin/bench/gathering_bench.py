@@ -43,7 +43,10 @@ down: they are moved (renamed, never copied or edited: the mailboxes' files may 
 shared with other folders) into a folder of the bench's own beside MAILDIR, and moved back at the
 end. A rename sets a file's change time, so the next run's earlier start reads those N again. With
 --without-notmuch, 5 is left out (a run for the server's own figures). With --varied, a mailbox
-written here is written by `generate_maildir --varied`: mail as varied as a person's.
+written here is written by `generate_maildir --varied`: mail as varied as a person's. With
+--gathering-only, 1 to 3 alone; with --with-writer, a writing call (an agent property set) every
+second runs beside the cheap calls, as a window that stores what its owner does. Beside 1 the bench
+prints the load over the gathering and the nice value each of the server's threads ran at.
 """
 import http.client
 import os

@@ -1,0 +1,158 @@
+// An attachment opened from the message's attachment bar, through its menu
+// or from a message Evolution found by searching, is the message's
+// attachment in the window of the program that shows it.
+
+#include "EvolutionAddInTest.h"
+
+namespace orvane::addin::evolution {
+namespace {
+
+// The attachment's icon in the bar below the message, and the bar's arrow
+// that opens it, in Evolution's main window at the size the test gives it.
+constexpr int kIconLeft = 265;
+constexpr int kIconTop = 628;
+constexpr int kBarArrowLeft = 219;
+constexpr int kBarArrowTop = 669;
+
+class EvolutionAttachmentsTest : public EvolutionAddInTest {
+protected:
+    // The attachment of the first message, named as the watcher names the
+    // document that shows it.
+    std::string attachmentUrl() const {
+        return vestrel::toNarrow(
+            vestrel::makeAttachmentUrl(gatheredEntryId(store(), "1700000001.M1P1.host"),
+                                       vestrel::fromNarrow(kAttachment, vestrel::kEncodingUtf8)),
+            vestrel::kEncodingUtf8);
+    }
+
+    // Opens the bar (its arrow clicked) until it shows the attachment's
+    // icon, which it can only once Evolution has read the message.
+    ::testing::AssertionResult showsTheAttachment(std::uint32_t window) {
+        const auto iconShown = [&] { return meanBrightness(258, 612, 14, 30) < 0.8; };
+        if (vestrel::testing::eventually(iconShown, kEvolutionStart, [&] {
+                xdotool({"mousemove", "--window", std::to_string(window),
+                         std::to_string(kBarArrowLeft), std::to_string(kBarArrowTop), "click",
+                         "1"});
+                vestrel::testing::Rest{1s}();
+            })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the attachment bar showed no attachment";
+    }
+
+    // Mousepad's window showing the attachment, 0 while there is none.
+    std::uint32_t editorShowing() {
+        return windows_.find("Mousepad", [](const std::string& title) {
+            return title.find(kAttachment) != std::string::npos;
+        });
+    }
+
+    // Does what opens the attachment until Mousepad shows it, brings
+    // Mousepad's window to the front and tells whether that made the
+    // message's attachment active; Mousepad is ended after.
+    ::testing::AssertionResult opensAsTheAttachment(const std::function<void()>& open) {
+        std::uint32_t editor = 0;
+        if (!vestrel::testing::eventually([&] { return (editor = editorShowing()) != 0; },
+                                          kEvolutionStart, open)) {
+            return ::testing::AssertionFailure() << "the attachment did not open in Mousepad";
+        }
+        display_.activate(editor);
+        auto made = madeActive("URL", attachmentUrl());
+        if (made) {
+            const auto names = activeFields("Name");
+            if (names.empty() || names.back() != kAttachment) {
+                made = ::testing::AssertionFailure()
+                       << "made active as " << ::testing::PrintToString(names);
+            }
+        }
+        return made;
+    }
+
+    void quitEditor() {
+        const std::uint32_t editor = editorShowing();
+        if (editor != 0) {
+            display_.activate(editor);
+            key("ctrl+q");
+            (void)vestrel::testing::eventually([&] { return editorShowing() == 0; });
+        }
+    }
+
+    // The attachment's menu (a right click on its icon), its item chosen
+    // with the keyboard from the last one up: the last is "Open With Other
+    // Application...", the one above it the first program for the type.
+    void chooseFromMenu(std::uint32_t window, int upFromBelow) {
+        xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kIconLeft),
+                 std::to_string(kIconTop), "click", "3"});
+        vestrel::testing::Rest{1s}();
+        for (int up = 0; up < upFromBelow; ++up) {
+            key("Up");
+        }
+        key("Return");
+    }
+};
+
+// "Open With Other Application..." in the attachment's menu, and Mousepad
+// chosen in the dialog it shows, opens the attachment in Mousepad, whose
+// window in front is the message's attachment; the same for the menu's
+// "Open With "Mousepad"".
+TEST_F(EvolutionAttachmentsTest, AnAttachmentOpenedFromItsMenuIsItsAttachmentInTheProgramsWindow) {
+    // Mousepad is the one program for text: the menu lists only it.
+    std::ofstream(config() / "mimeapps.list")
+        << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n"
+           "[Removed Associations]\ntext/plain=abiword.desktop;featherpad.desktop;geany.desktop;"
+           "org.gnome.TextEditor.desktop;org.gnome.gedit.desktop;pluma.desktop;vim.desktop;\n";
+    const auto window = startEvolution("orvane-gathered");
+    ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
+    ASSERT_TRUE(selects(window, "Home", first));
+    ASSERT_TRUE(showsTheAttachment(window));
+
+    bool pictured = false;
+    EXPECT_TRUE(opensAsTheAttachment([&] {
+        const auto chooser = windows_.find("Evolution", [](const std::string& title) {
+            return title.find("Select Application") != std::string::npos;
+        });
+        if (chooser == 0) {
+            chooseFromMenu(window, 1);
+            vestrel::testing::Rest{2s}();
+            return;
+        }
+        display_.activate(chooser);
+        if (!pictured) {
+            screenshot("evolution-attachment-open-with");
+            pictured = true;
+        }
+        xdotool({"type", "--delay", "50", "Mousepad"});
+        key("Return");
+        vestrel::testing::Rest{3s}();
+    })) << "Open With Other Application";
+    quitEditor();
+
+    EXPECT_TRUE(opensAsTheAttachment([&] {
+        chooseFromMenu(window, 2);
+        vestrel::testing::Rest{3s}();
+    })) << "Open With Mousepad";
+}
+
+// A message found by its Message-ID (Evolution's search of all accounts,
+// as a legend asks for it) shows its attachment; opened from there, it is
+// the attachment of the message in its own folder.
+TEST_F(EvolutionAttachmentsTest, AnAttachmentOfAMessageFoundBySearchIsItsOwnFoldersMessagesOne) {
+    std::ofstream(config() / "mimeapps.list")
+        << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n";
+    const auto window = startEvolution("orvane-gathered");
+    ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
+    ASSERT_TRUE(selects(window, "End", second));
+    ASSERT_TRUE(askEvolution("mid:1700000001.M1P1.host@example.com"));
+    ASSERT_NE(evolutionWindow("All Account Search"), 0u) << "Evolution did not search for it";
+    ASSERT_TRUE(madeActive("URL", first));
+
+    ASSERT_TRUE(showsTheAttachment(window));
+    EXPECT_TRUE(opensAsTheAttachment([&] {
+        xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kIconLeft),
+                 std::to_string(kIconTop), "click", "--repeat", "2", "1"});
+        vestrel::testing::Rest{5s}();
+    }));
+}
+
+} // namespace
+} // namespace orvane::addin::evolution

@@ -96,9 +96,11 @@ protected:
 // window in front is the message's attachment; the same for the menu's
 // "Open With "Mousepad"".
 TEST_F(EvolutionAttachmentsTest, AnAttachmentOpenedFromItsMenuIsItsAttachmentInTheProgramsWindow) {
-    // Mousepad is the one program for text: the menu lists only it.
+    // Mousepad is the one program for text, whatever else is installed:
+    // the menu lists only it.
     std::ofstream(config() / "mimeapps.list")
         << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n"
+           "[Added Associations]\ntext/plain=org.xfce.mousepad.desktop;\n"
            "[Removed Associations]\ntext/plain=abiword.desktop;featherpad.desktop;geany.desktop;"
            "org.gnome.TextEditor.desktop;org.gnome.gedit.desktop;pluma.desktop;vim.desktop;\n";
     const auto window = startEvolution("orvane-gathered");
@@ -106,7 +108,9 @@ TEST_F(EvolutionAttachmentsTest, AnAttachmentOpenedFromItsMenuIsItsAttachmentInT
     ASSERT_TRUE(selects(window, "Home", first));
     ASSERT_TRUE(showsTheAttachment(window));
 
-    bool pictured = false;
+    // The dialog's search finds Mousepad as it is typed, and its Select
+    // button (alt+s) opens the attachment with the program found.
+    bool typed = false;
     EXPECT_TRUE(opensAsTheAttachment([&] {
         const auto chooser = windows_.find("Evolution", [](const std::string& title) {
             return title.find("Select Application") != std::string::npos;
@@ -117,12 +121,12 @@ TEST_F(EvolutionAttachmentsTest, AnAttachmentOpenedFromItsMenuIsItsAttachmentInT
             return;
         }
         display_.activate(chooser);
-        if (!pictured) {
+        if (!typed) {
+            xdotool({"type", "--delay", "50", "Mousepad"});
             screenshot("evolution-attachment-open-with");
-            pictured = true;
+            typed = true;
         }
-        xdotool({"type", "--delay", "50", "Mousepad"});
-        key("Return");
+        key("alt+s");
         vestrel::testing::Rest{3s}();
     })) << "Open With Other Application";
     quitEditor();

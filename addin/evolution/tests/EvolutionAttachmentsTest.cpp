@@ -25,12 +25,36 @@ protected:
             vestrel::kEncodingUtf8);
     }
 
+    // Evolution, Mousepad the one program for text whatever else is
+    // installed (the attachment's menu lists only it), with the message
+    // selected by the key (Home the first, End the second).
+    ::testing::AssertionResult startsOn(const std::string& combination,
+                                        const std::string& message) {
+        std::ofstream(config() / "mimeapps.list")
+            << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n"
+               "[Added Associations]\ntext/plain=org.xfce.mousepad.desktop;\n"
+               "[Removed Associations]\ntext/plain=abiword.desktop;featherpad.desktop;"
+               "geany.desktop;org.gnome.TextEditor.desktop;org.gnome.gedit.desktop;"
+               "pluma.desktop;vim.desktop;\n";
+        window_ = startEvolution("orvane-gathered");
+        if (window_ == 0) {
+            return ::testing::AssertionFailure() << "Evolution showed no Inbox";
+        }
+        return selects(window_, combination, message);
+    }
+
+    void doubleClickTheIcon() {
+        xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(kIconLeft),
+                 std::to_string(kIconTop), "click", "--repeat", "2", "1"});
+        vestrel::testing::Rest{5s}();
+    }
+
     // Opens the bar (its arrow clicked) until it shows the attachment's
     // icon, which it can only once Evolution has read the message.
-    ::testing::AssertionResult showsTheAttachment(std::uint32_t window) {
+    ::testing::AssertionResult showsTheAttachment() {
         const auto iconShown = [&] { return meanBrightness(258, 612, 14, 30) < 0.8; };
         if (vestrel::testing::eventually(iconShown, kEvolutionStart, [&] {
-                xdotool({"mousemove", "--window", std::to_string(window),
+                xdotool({"mousemove", "--window", std::to_string(window_),
                          std::to_string(kBarArrowLeft), std::to_string(kBarArrowTop), "click",
                          "1"});
                 vestrel::testing::Rest{1s}();
@@ -80,8 +104,8 @@ protected:
     // The attachment's menu (a right click on its icon), its item chosen
     // with the keyboard from the last one up: the last is "Open With Other
     // Application...", the one above it the first program for the type.
-    void chooseFromMenu(std::uint32_t window, int upFromBelow) {
-        xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kIconLeft),
+    void chooseFromMenu(int upFromBelow) {
+        xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(kIconLeft),
                  std::to_string(kIconTop), "click", "3"});
         vestrel::testing::Rest{1s}();
         for (int up = 0; up < upFromBelow; ++up) {
@@ -89,24 +113,32 @@ protected:
         }
         key("Return");
     }
+
+    std::uint32_t window_ = 0;
 };
+
+// An attachment opened from the message shown (a double click on it in the
+// message's attachment bar) goes to the desktop's program for its type,
+// Mousepad here; Mousepad's window showing it, in front, is that attachment
+// of the gathered message made active.
+TEST_F(EvolutionAttachmentsTest,
+       AnAttachmentOpenedFromTheMessageIsItsAttachmentInTheProgramsWindow) {
+    ASSERT_TRUE(startsOn("Home", first));
+    ASSERT_TRUE(showsTheAttachment());
+    ASSERT_TRUE(opensAsTheAttachment([&] { doubleClickTheIcon(); }));
+    const std::uint32_t editor = editorShowing();
+    xdotool({"windowmove", "--sync", std::to_string(editor), "520", "380"});
+    xdotool({"windowsize", "--sync", std::to_string(editor), "500", "360"});
+    screenshot("evolution-attachment-opened");
+}
 
 // "Open With Other Application..." in the attachment's menu, and Mousepad
 // chosen in the dialog it shows, opens the attachment in Mousepad, whose
 // window in front is the message's attachment; the same for the menu's
 // "Open With "Mousepad"".
 TEST_F(EvolutionAttachmentsTest, AnAttachmentOpenedFromItsMenuIsItsAttachmentInTheProgramsWindow) {
-    // Mousepad is the one program for text, whatever else is installed:
-    // the menu lists only it.
-    std::ofstream(config() / "mimeapps.list")
-        << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n"
-           "[Added Associations]\ntext/plain=org.xfce.mousepad.desktop;\n"
-           "[Removed Associations]\ntext/plain=abiword.desktop;featherpad.desktop;geany.desktop;"
-           "org.gnome.TextEditor.desktop;org.gnome.gedit.desktop;pluma.desktop;vim.desktop;\n";
-    const auto window = startEvolution("orvane-gathered");
-    ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
-    ASSERT_TRUE(selects(window, "Home", first));
-    ASSERT_TRUE(showsTheAttachment(window));
+    ASSERT_TRUE(startsOn("Home", first));
+    ASSERT_TRUE(showsTheAttachment());
 
     // The dialog's search finds Mousepad as it is typed, and its Select
     // button (alt+s) opens the attachment with the program found.
@@ -116,7 +148,7 @@ TEST_F(EvolutionAttachmentsTest, AnAttachmentOpenedFromItsMenuIsItsAttachmentInT
             return title.find("Select Application") != std::string::npos;
         });
         if (chooser == 0) {
-            chooseFromMenu(window, 1);
+            chooseFromMenu(1);
             vestrel::testing::Rest{2s}();
             return;
         }
@@ -132,7 +164,7 @@ TEST_F(EvolutionAttachmentsTest, AnAttachmentOpenedFromItsMenuIsItsAttachmentInT
     quitEditor();
 
     EXPECT_TRUE(opensAsTheAttachment([&] {
-        chooseFromMenu(window, 2);
+        chooseFromMenu(2);
         vestrel::testing::Rest{3s}();
     })) << "Open With Mousepad";
 }
@@ -141,21 +173,12 @@ TEST_F(EvolutionAttachmentsTest, AnAttachmentOpenedFromItsMenuIsItsAttachmentInT
 // as a legend asks for it) shows its attachment; opened from there, it is
 // the attachment of the message in its own folder.
 TEST_F(EvolutionAttachmentsTest, AnAttachmentOfAMessageFoundBySearchIsItsOwnFoldersMessagesOne) {
-    std::ofstream(config() / "mimeapps.list")
-        << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n";
-    const auto window = startEvolution("orvane-gathered");
-    ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
-    ASSERT_TRUE(selects(window, "End", second));
+    ASSERT_TRUE(startsOn("End", second));
     ASSERT_TRUE(askEvolution("mid:1700000001.M1P1.host@example.com"));
     ASSERT_NE(evolutionWindow("All Account Search"), 0u) << "Evolution did not search for it";
     ASSERT_TRUE(madeActive("URL", first));
-
-    ASSERT_TRUE(showsTheAttachment(window));
-    EXPECT_TRUE(opensAsTheAttachment([&] {
-        xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kIconLeft),
-                 std::to_string(kIconTop), "click", "--repeat", "2", "1"});
-        vestrel::testing::Rest{5s}();
-    }));
+    ASSERT_TRUE(showsTheAttachment());
+    EXPECT_TRUE(opensAsTheAttachment([&] { doubleClickTheIcon(); }));
 }
 
 } // namespace

@@ -104,10 +104,15 @@ protected:
     // The attachment's menu (a right click on its icon), its item chosen
     // with the keyboard from the last one up: the last is "Open With Other
     // Application...", the one above it the first program for the type.
+    // Keys go only to the menu shown (its white margin over the blue of the
+    // icon): pressed in the message list, Return would open the message.
     void chooseFromMenu(int upFromBelow) {
         xdotool({"mousemove", "--window", std::to_string(window_), std::to_string(kIconLeft),
                  std::to_string(kIconTop), "click", "3"});
-        vestrel::testing::Rest{1s}();
+        if (!vestrel::testing::eventually([&] { return meanBrightness(288, 636, 8, 20) > 0.9; },
+                                          10s)) {
+            return;
+        }
         for (int up = 0; up < upFromBelow; ++up) {
             key("Up");
         }

@@ -17,16 +17,23 @@ namespace orvane::addin::evolution {
 // What Evolution tells of one message: bytes as it holds them, any of them
 // possibly empty, too long or not UTF-8.
 struct MessageValues {
-    std::string storePath;  // the account's Maildir
-    std::string folderName; // the folder's full name: "Inbox", "Work/Q1"
-    std::string uid;        // the message's uid: its file's unique name
+    std::string storePath;   // the account's Maildir
+    std::string messageFile; // the file that holds the message
     std::string subject;
 };
 
-// The Maildir++ folder of Evolution's full name of a folder: "" the inbox,
-// ".Work.Q1" for "Work/Q1" (dots inside a name written as "_2E"); nothing
-// for a name that no folder of a Maildir++ tree has.
-std::optional<std::string> maildirFolderOf(std::string_view fullName);
+// Where in a Maildir++ tree the crawler finds a message.
+struct MessagePlace {
+    std::string dir;    // the Maildir++ folder: "" the inbox, ".Work.Q1" another
+    std::string unique; // the file's unique name
+    bool operator==(const MessagePlace& other) const = default;
+};
+
+// The place of the message file in the tree at storePath: its folder as
+// named on disk, whatever name Evolution shows for it; nothing for a file
+// outside the tree's folders.
+std::optional<MessagePlace> messagePlaceOf(const std::filesystem::path& storePath,
+                                           const std::filesystem::path& messageFile);
 
 // The store among the profiles' that holds the folder at storePath; nothing
 // when it is none of them.

@@ -45,8 +45,8 @@ std::optional<std::vector<ItemPtr>> MailReaderExplorer::selection() {
     // Only a single message is ever read: several make no single item.
     std::vector<ItemPtr> items(state.selected);
     if (state.selected == 1 && state.storePath != nullptr) {
-        const MessageValues values{textOf(state.storePath), textOf(state.folderName),
-                                   textOf(state.uid), textOf(state.subject)};
+        const MessageValues values{textOf(state.storePath), textOf(state.messageFile),
+                                   textOf(state.subject)};
         items.front() = EvolutionMessage::of(
             values, maildir::readProfileSettings(maildir::profileSettingsFile()));
     }

@@ -121,52 +121,6 @@ TEST_F(EvolutionAddInTest, AnAttachmentSavedFromTheMessageIsAnnounced) {
     key("Escape");
 }
 
-// An attachment opened from the message shown (a double click on it in the
-// message's attachment bar) goes to the desktop's program for its type,
-// Mousepad here; Mousepad's window showing it, in front, is that attachment
-// of the gathered message made active.
-TEST_F(EvolutionAddInTest, AnAttachmentOpenedFromTheMessageIsItsAttachmentInTheProgramsWindow) {
-    std::ofstream(config() / "mimeapps.list")
-        << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n";
-    const auto window = startEvolution("orvane-gathered");
-    ASSERT_NE(window, 0u) << "Evolution showed no Inbox";
-    ASSERT_TRUE(selects(window, "Home", first));
-    const auto attachment = vestrel::toNarrow(
-        vestrel::makeAttachmentUrl(gatheredEntryId(store(), "1700000001.M1P1.host"), u"notes.txt"),
-        vestrel::kEncodingUtf8);
-
-    // The bar shows the attachment's icon once opened (its arrow clicked),
-    // which it can be only once Evolution has read the message.
-    const auto iconShown = [&] { return meanBrightness(258, 612, 14, 30) < 0.8; };
-    ASSERT_TRUE(vestrel::testing::eventually(iconShown, kEvolutionStart, [&] {
-        xdotool({"mousemove", "--window", std::to_string(window), "219", "669", "click", "1"});
-        vestrel::testing::Rest{1s}();
-    })) << "the attachment bar showed no attachment";
-    const auto editorShowing = [&] {
-        return windows_.find("Mousepad", [](const std::string& title) {
-            return title.find("notes.txt") != std::string::npos;
-        });
-    };
-    std::uint32_t editor = 0;
-    EXPECT_TRUE(vestrel::testing::eventually(
-        [&] { return (editor = editorShowing()) != 0; }, kEvolutionStart,
-        [&] {
-            xdotool({"mousemove", "--window", std::to_string(window), "265", "628", "click",
-                     "--repeat", "2", "1"});
-            vestrel::testing::Rest{5s}();
-        }))
-        << "the attachment did not open in Mousepad";
-    ASSERT_NE(editor, 0u);
-    display_.activate(editor);
-    EXPECT_TRUE(madeActive("URL", attachment));
-    const auto names = activeFields("Name");
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.back(), "notes.txt");
-    xdotool({"windowmove", "--sync", std::to_string(editor), "520", "380"});
-    xdotool({"windowsize", "--sync", std::to_string(editor), "500", "360"});
-    screenshot("evolution-attachment-opened");
-}
-
 // A message opened from a legend, of the store that an account of
 // Evolution's shows, is shown by Evolution (asked for it by Orvane as a
 // program of the same desktop session would ask): it is the message

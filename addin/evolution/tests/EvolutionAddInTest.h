@@ -51,9 +51,11 @@ inline bool onPath(const std::string& program) {
     return probe.wait() == 0;
 }
 
-// The message's entry identifier as the crawler gathered it.
-inline std::u16string gatheredEntryId(const fs::path& store, const std::string& unique) {
-    const auto id = maildir::messageEntryId(store, "", unique);
+// The message's entry identifier as the crawler gathered it, of the inbox
+// or of the Maildir++ folder dir.
+inline std::u16string gatheredEntryId(const fs::path& store, const std::string& unique,
+                                      const std::string& dir = "") {
+    const auto id = maildir::messageEntryId(store, dir, unique);
     std::string hex(2 * id.size() + 1, '\0');
     platform::mapi::HexFromBin(id.data(), static_cast<int>(id.size()), hex.data());
     hex.pop_back();
@@ -61,8 +63,9 @@ inline std::u16string gatheredEntryId(const fs::path& store, const std::string& 
 }
 
 // The message's address as the crawler gathered it.
-inline std::string gatheredUrl(const fs::path& store, const std::string& unique) {
-    return vestrel::toNarrow(vestrel::makeMessageUrl(gatheredEntryId(store, unique)),
+inline std::string gatheredUrl(const fs::path& store, const std::string& unique,
+                               const std::string& dir = "") {
+    return vestrel::toNarrow(vestrel::makeMessageUrl(gatheredEntryId(store, unique, dir)),
                              vestrel::kEncodingUtf8);
 }
 
@@ -235,6 +238,20 @@ protected:
         }
         ::kill(-group, SIGKILL);
         evolution_.wait();
+    }
+
+    // Evolution's command line given to the Evolution running, as a program
+    // of its desktop session would give it ("mid:<id>", "folder:<uri>"):
+    // true once that second evolution handed it on and ended.
+    bool askEvolution(const std::string& uri) {
+        const auto folder = layout_.folder().path();
+        Child ask({"timeout", "60", "env", "DBUS_SESSION_BUS_ADDRESS=" + readFile(busFile()),
+                   "HOME=" + home().string(), "XDG_CONFIG_HOME=" + config().string(),
+                   "XDG_DATA_HOME=" + (folder / "data").string(),
+                   "XDG_CACHE_HOME=" + (folder / "cache").string(), "GSETTINGS_BACKEND=keyfile",
+                   "evolution", uri},
+                  display_.name(), false);
+        return ask.wait() == 0;
     }
 
     bool xdotool(const std::vector<std::string>& arguments) {

@@ -19,27 +19,62 @@ namespace {
 
 namespace maildir = platform::mapi::maildir;
 
-TEST(EvolutionValuesTest, FolderNamesBecomeMaildirPlusPlusFolders) {
+// Evolution names the file of a message; its place in the tree is the
+// folder as the crawler meets it on disk, whatever Evolution shows for it:
+// its inbox as "." or below a ".." folder's name, a dot inside a name
+// written "_2E", names in UTF-8 or IMAP's modified UTF-7.
+TEST(EvolutionValuesTest, AMessageFileIsPlacedInItsMaildirPlusPlusFolder) {
+    const std::string store = "/home/bob/Maildir";
     const struct {
-        const char* fullName;
-        std::optional<std::string> dir;
+        std::string file;
+        std::optional<MessagePlace> place;
     } cases[] = {
-        {"Inbox", ""},        {".", ""},
-        {"Work", ".Work"},    {"Work/2024", ".Work.2024"},
-        {"v1.2", ".v1_2E2"},  {"a//b", std::nullopt},
-        {"/a", std::nullopt}, {"a/", std::nullopt},
-        {"..", "._2E_2E"},
+        {store + "/./cur/1.M1P1.host:2,S", MessagePlace{"", "1.M1P1.host"}},
+        {store + "/cur/1.M1P1.host:2,S", MessagePlace{"", "1.M1P1.host"}},
+        {store + "/new/1.M1P1.host", MessagePlace{"", "1.M1P1.host"}},
+        {store + "/.Work/cur/1.M1:2,RS", MessagePlace{".Work", "1.M1"}},
+        {store + "/.Work.Q1/cur/1.M1:2,S", MessagePlace{".Work.Q1", "1.M1"}},
+        {store + "/.v1_2E2/cur/1.M1:2,S", MessagePlace{".v1_2E2", "1.M1"}},
+        {store + "/.Entw\xC3\xBCrfe/new/1.M1", MessagePlace{".Entw\xC3\xBCrfe", "1.M1"}},
+        {store + "/.\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/cur/1.M1:2,",
+         MessagePlace{".\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B", "1.M1"}},
+        {store + "/.Entw&APw-rfe/cur/1.M1:2,S", MessagePlace{".Entw&APw-rfe", "1.M1"}},
+        {store + "/..Sub/cur/1.M1:2,S", MessagePlace{"..Sub", "1.M1"}},
+        {store + "/.Caf\xE9/cur/1.M1:2,S", MessagePlace{".Caf\xE9", "1.M1"}},
+        {store + "/.Work/cur/a:b:2,S", MessagePlace{".Work", "a:b"}},
+        {store + "/.Work/cur/a:3,S", MessagePlace{".Work", "a:3,S"}},
+        {store + "/.Work/tmp/1.M1", std::nullopt},
+        {store + "/Work/cur/1.M1", std::nullopt},
+        {store + "/.Work/Sub/cur/1.M1", std::nullopt},
+        {store + "/.Work/../../Other/cur/1.M1", std::nullopt},
+        {"/home/bob/Other/cur/1.M1", std::nullopt},
+        {"/home/bob/Other/.Work/cur/1.M1", std::nullopt},
+        {store + "/cur/", std::nullopt},
+        {store + "/cur/:2,S", std::nullopt},
+        {"", std::nullopt},
+        {"cur/1.M1", std::nullopt},
+        {store + std::string("/.A\0B/cur/1", 11), std::nullopt},
     };
     for (const auto& each : cases) {
-        EXPECT_EQ(maildirFolderOf(each.fullName), each.dir) << each.fullName;
+        const auto place = messagePlaceOf(store, each.file);
+        EXPECT_EQ(place.has_value(), each.place.has_value()) << each.file;
+        if (place && each.place) {
+            EXPECT_EQ(place->dir, each.place->dir) << each.file;
+            EXPECT_EQ(place->unique, each.place->unique) << each.file;
+        }
     }
+    // The account's path as Evolution writes it, with a closing slash.
+    EXPECT_EQ(messagePlaceOf(store + "/", store + "/.Work/cur/1.M1:2,S"),
+              (MessagePlace{".Work", "1.M1"}));
+    EXPECT_FALSE(messagePlaceOf("", store + "/cur/1.M1"));
 }
 
 TEST(EvolutionValuesTest, AMessageOfAProfileStoreIsNamedByItsFilesEntryIdentifier) {
     std::vector<maildir::ProfileSetting> profiles(1);
     profiles[0].stores.push_back({"Mail", "/home/bob/Maildir"});
     const auto item = EvolutionMessage::of(
-        {"/home/bob/Maildir/", "Work", "1700000001.M1P1.host", "RE: Plans"}, profiles);
+        {"/home/bob/Maildir/", "/home/bob/Maildir/.Work/cur/1700000001.M1P1.host:2,S", "RE: Plans"},
+        profiles);
     ASSERT_TRUE(item);
     const auto id = maildir::messageEntryId("/home/bob/Maildir", ".Work", "1700000001.M1P1.host");
     std::u16string hex;
@@ -51,16 +86,17 @@ TEST(EvolutionValuesTest, AMessageOfAProfileStoreIsNamedByItsFilesEntryIdentifie
     EXPECT_EQ(item->property(u"Subject"), u"RE: Plans");
     EXPECT_EQ(item->property(u"ConversationTopic"), u"Plans");
 
-    EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Other", "Inbox", "1", "x"}, profiles))
+    EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Other", "/home/bob/Other/cur/1", "x"}, profiles))
         << "a Maildir that is no store of the profiles";
-    EXPECT_FALSE(EvolutionMessage::of({"", "Inbox", "1", "x"}, profiles)) << "not a Maildir";
-    EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Maildir", "Inbox", "a/b", "x"}, profiles));
-    EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Maildir", "Inbox", "", "x"}, profiles));
-    EXPECT_FALSE(
-        EvolutionMessage::of({"/home/bob/Maildir", "Inbox", std::string(2000, '9'), "x"}, profiles))
-        << "a uid whose identifier no record holds";
-    EXPECT_FALSE(
-        EvolutionMessage::of({"/home/bob/Maildir", std::string(2000, 'F'), "1", "x"}, profiles))
+    EXPECT_FALSE(EvolutionMessage::of({"", "/home/bob/Maildir/cur/1", "x"}, profiles))
+        << "not a Maildir";
+    EXPECT_FALSE(EvolutionMessage::of({"/home/bob/Maildir", "", "x"}, profiles)) << "no file";
+    EXPECT_FALSE(EvolutionMessage::of(
+        {"/home/bob/Maildir", "/home/bob/Maildir/cur/" + std::string(2000, '9'), "x"}, profiles))
+        << "a file whose identifier no record holds";
+    EXPECT_FALSE(EvolutionMessage::of(
+        {"/home/bob/Maildir", "/home/bob/Maildir/." + std::string(2000, 'F') + "/cur/1", "x"},
+        profiles))
         << "a folder whose identifier no record holds";
 }
 
@@ -70,7 +106,7 @@ TEST(EvolutionValuesTest, AnySubjectGivesARecordWithinItsLimit) {
     const std::string subjects[] = {"", std::string(100000, 'x'), "Caf\xE9 \xFF\xFE",
                                     std::string(3000, '\x80')};
     for (const auto& subject : subjects) {
-        const auto item = EvolutionMessage::of({"/m", "Inbox", "1.M1", subject}, profiles);
+        const auto item = EvolutionMessage::of({"/m", "/m/cur/1.M1:2,S", subject}, profiles);
         ASSERT_TRUE(item);
         const auto record = watcher::encodeItemRecord(savedItemRecord(*item, item->itemClass()));
         EXPECT_LE(record.size(), watcher::ItemRecord::kMaxSize) << subject.size();

@@ -1,5 +1,7 @@
 #include "FolderFiles.h"
 
+#include "orvane/platform/mapi/maildir/MessageEntryId.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -120,12 +122,7 @@ private:
 } // namespace
 
 std::string_view FolderFiles::uniqueOf(std::string_view name) {
-    const std::size_t colon = name.rfind(':');
-    if (colon != std::string_view::npos &&
-        (name.substr(colon, 3) == ":2," || name.substr(colon, 3) == ":1,")) {
-        return name.substr(0, colon);
-    }
-    return name;
+    return uniqueNameOf(name);
 }
 
 FolderFiles::FolderFiles(const std::vector<std::string>& places) : FolderFiles(joined(places)) {}

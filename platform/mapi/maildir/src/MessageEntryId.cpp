@@ -41,6 +41,15 @@ EntryIdBytes messageEntryId(const std::filesystem::path& root, std::string_view 
     return storeEntryId(storeNumber(root), kMessageEntryKind, payload);
 }
 
+std::string_view uniqueNameOf(std::string_view fileName) {
+    const std::size_t colon = fileName.rfind(':');
+    if (colon != std::string_view::npos &&
+        (fileName.substr(colon, 3) == ":2," || fileName.substr(colon, 3) == ":1,")) {
+        return fileName.substr(0, colon);
+    }
+    return fileName;
+}
+
 void splitSubject(const std::string& subject, std::string& prefix, std::string& rest) {
     std::size_t letters = 0;
     while (letters < subject.size() && letters < 4 &&

@@ -30,6 +30,10 @@ EntryIdBytes storeEntryId(std::uint64_t store, char kind, std::string_view paylo
 EntryIdBytes messageEntryId(const std::filesystem::path& root, std::string_view dir,
                             std::string_view unique);
 
+// A message file's unique name: its name before the info Maildir adds
+// (":2,RS"), or the whole name when it has none.
+std::string_view uniqueNameOf(std::string_view fileName);
+
 // "RE: Plans" -> prefix "RE: ", rest "Plans": a prefix is one to three
 // letters, a colon and a blank. The rest is the message's conversation
 // topic when it names none of its own.

@@ -1,0 +1,168 @@
+// What a person does in Evolution's event editor makes the appointment or
+// meeting active.
+
+#include "EvolutionAddInTest.h"
+
+
+namespace orvane::addin::evolution {
+namespace {
+
+// The events of the local "Personal" calendar: an appointment, and a
+// meeting that Bob (the account's identity) organises with Ann.
+inline constexpr const char* kAppointmentUid = "orvane-review-1@example.com";
+inline constexpr const char* kMeetingUid = "orvane-planning-2@example.com";
+
+// The event's address as the module names it: its UID's bytes in
+// hexadecimal digits.
+std::string eventUrl(const std::string& uid) {
+    std::u16string hex;
+    for (const char c : uid) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += u"0123456789ABCDEF"[byte >> 4];
+        hex += u"0123456789ABCDEF"[byte & 0xF];
+    }
+    return vestrel::toNarrow(vestrel::makeMessageUrl(hex), vestrel::kEncodingUtf8);
+}
+
+// The UID of the calendar's event with the summary; empty when there is
+// none.
+std::string uidOf(const std::string& calendar, const std::string& summary) {
+    std::size_t begin = 0;
+    while ((begin = calendar.find("BEGIN:VEVENT", begin)) != std::string::npos) {
+        const auto end = calendar.find("END:VEVENT", begin);
+        const std::string event = calendar.substr(begin, end - begin);
+        begin = end;
+        const auto uid = event.find("\nUID:");
+        if (event.find("\nSUMMARY:" + summary + "\r") == std::string::npos ||
+            uid == std::string::npos) {
+            continue;
+        }
+        const auto start = uid + 5;
+        return event.substr(start, event.find_first_of("\r\n", start) - start);
+    }
+    return {};
+}
+
+class EvolutionCalendarTest : public EvolutionAddInTest {
+protected:
+    void SetUp() override {
+        EvolutionAddInTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        // Where the data server's local backend keeps the "Personal"
+        // calendar (the built-in source "system-calendar"), written before
+        // the session starts it.
+        fs::create_directories(calendarFile().parent_path());
+        std::ofstream(calendarFile())
+            << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvane tests//EN\r\n"
+               "BEGIN:VEVENT\r\nUID:"
+            << kAppointmentUid
+            << "\r\nDTSTAMP:20231101T090000Z\r\nDTSTART:20231106T100000Z\r\n"
+               "DTEND:20231106T110000Z\r\nSUMMARY:Quarterly review\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:"
+            << kMeetingUid
+            << "\r\nDTSTAMP:20231101T090000Z\r\nDTSTART:20231107T100000Z\r\n"
+               "DTEND:20231107T110000Z\r\nSUMMARY:Planning meeting\r\n"
+               "ORGANIZER;CN=Bob:mailto:bob@example.com\r\n"
+               "ATTENDEE;CN=Ann;ROLE=REQ-PARTICIPANT;PARTSTAT=NEEDS-ACTION;RSVP=TRUE:"
+               "mailto:ann@example.com\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    }
+
+    fs::path calendarFile() const {
+        return layout_.folder().path() / "data" / "evolution" / "calendar" / "system" /
+               "calendar.ics";
+    }
+
+    // Asks the Evolution running for the event, as a program of its desktop
+    // session would: its editor opens.
+    bool openEvent(const std::string& uid) {
+        const auto folder = layout_.folder().path();
+        Child ask({"env", "DBUS_SESSION_BUS_ADDRESS=" + readFile(busFile()),
+                   "HOME=" + home().string(), "XDG_CONFIG_HOME=" + config().string(),
+                   "XDG_DATA_HOME=" + (folder / "data").string(),
+                   "XDG_CACHE_HOME=" + (folder / "cache").string(), "GSETTINGS_BACKEND=keyfile",
+                   "evolution", "calendar:///?source-uid=system-calendar&comp-uid=" + uid},
+                  display_.name(), false);
+        return ask.wait() == 0;
+    }
+
+    // Waits until the server was asked to make an item active more often
+    // than before, the last time the one at the address.
+    ::testing::AssertionResult madeActiveAgain(std::size_t before, const std::string& url) {
+        if (vestrel::testing::eventually([&] {
+                const auto values = activeFields("URL");
+                return values.size() > before && values.back() == url;
+            })) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "made active: " << ::testing::PrintToString(activeFields("URL"));
+    }
+};
+
+// An appointment opened in its editor is that appointment, named by its
+// summary; again whenever its window comes back to the front, and again
+// with the summary typed anew. A meeting opened then is the meeting.
+TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWhenRenamed) {
+    const auto main = startEvolution("orvane-gathered", "calendar", "Calendar");
+    ASSERT_NE(main, 0u) << "Evolution showed no calendar";
+    ASSERT_TRUE(openEvent(kAppointmentUid));
+    const std::uint32_t editor = evolutionWindow("Quarterly review");
+    ASSERT_NE(editor, 0u) << "the appointment did not open in its editor";
+    const auto appointment = eventUrl(kAppointmentUid);
+    EXPECT_TRUE(madeActive("URL", appointment));
+    EXPECT_TRUE(madeActive("Name", "Quarterly review"));
+    xdotool({"windowmove", "--sync", std::to_string(editor), "260", "120"});
+    screenshot("evolution-appointment-opened");
+
+    ASSERT_TRUE(display_.activate(main));
+    const auto before = activeFields("URL").size();
+    ASSERT_TRUE(display_.activate(editor));
+    EXPECT_TRUE(madeActiveAgain(before, appointment)) << "the editor brought back";
+
+    // The summary entry has the focus as the editor opens.
+    ASSERT_TRUE(key("End"));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", " moved"}));
+    EXPECT_TRUE(madeActive("Name", "Quarterly review moved"));
+    EXPECT_EQ(activeFields("URL").back(), appointment);
+
+    ASSERT_TRUE(openEvent(kMeetingUid));
+    ASSERT_NE(evolutionWindow("Planning meeting"), 0u) << "the meeting did not open";
+    EXPECT_TRUE(madeActive("URL", eventUrl(kMeetingUid)));
+    EXPECT_TRUE(madeActive("Name", "Planning meeting"));
+}
+
+// A new appointment is a new item named by the summary typed into it;
+// saved, it is the appointment now in the calendar, named by its UID.
+TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByItsUid) {
+    const auto main = startEvolution("orvane-gathered", "calendar", "Calendar");
+    ASSERT_NE(main, 0u) << "Evolution showed no calendar";
+    ASSERT_TRUE(key("ctrl+n"));
+    const std::uint32_t editor = evolutionWindow("Appointment");
+    ASSERT_NE(editor, 0u) << "no editor of a new appointment";
+    display_.activate(editor);
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Dentist visit"}));
+    EXPECT_TRUE(madeActive("Name", "Dentist visit"));
+    for (const auto& url : activeFields("URL")) {
+        EXPECT_EQ(url, "-") << "a saved item was made active";
+    }
+
+    ASSERT_TRUE(key("ctrl+s"));
+    EXPECT_TRUE(vestrel::testing::eventually([&] {
+        const auto values = activeFields("URL");
+        return !values.empty() && values.back() != "-";
+    })) << "the saved appointment was not made active";
+    const auto url = activeFields("URL").back();
+    EXPECT_EQ(activeFields("Name").back(), "Dentist visit");
+    // The UID it is named by is the one the calendar keeps.
+    std::string uid;
+    EXPECT_TRUE(vestrel::testing::eventually([&] {
+        uid = uidOf(readFile(calendarFile()), "Dentist visit");
+        return !uid.empty();
+    })) << "the calendar does not hold the new appointment";
+    EXPECT_EQ(url, eventUrl(uid));
+}
+
+} // namespace
+} // namespace orvane::addin::evolution

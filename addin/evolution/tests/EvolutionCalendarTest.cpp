@@ -3,6 +3,8 @@
 
 #include "EvolutionAddInTest.h"
 
+#include <ctime>
+
 
 namespace orvane::addin::evolution {
 namespace {
@@ -54,12 +56,18 @@ protected:
         // calendar (the built-in source "system-calendar"), written before
         // the session starts it.
         fs::create_directories(calendarFile().parent_path());
+        // The appointment is on the day the calendar shows as it starts.
+        const std::time_t now = std::time(nullptr);
+        std::tm day{};
+        ::gmtime_r(&now, &day);
+        char today[16] = {};
+        std::strftime(today, sizeof(today), "%Y%m%d", &day);
         std::ofstream(calendarFile())
             << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvane tests//EN\r\n"
                "BEGIN:VEVENT\r\nUID:"
             << kAppointmentUid
-            << "\r\nDTSTAMP:20231101T090000Z\r\nDTSTART:20231106T100000Z\r\n"
-               "DTEND:20231106T110000Z\r\nSUMMARY:Quarterly review\r\nEND:VEVENT\r\n"
+            << "\r\nDTSTAMP:20231101T090000Z\r\nDTSTART:" << today << "T100000Z\r\nDTEND:" << today
+            << "T110000Z\r\nSUMMARY:Quarterly review\r\nEND:VEVENT\r\n"
                "BEGIN:VEVENT\r\nUID:"
             << kMeetingUid
             << "\r\nDTSTAMP:20231101T090000Z\r\nDTSTART:20231107T100000Z\r\n"
@@ -113,7 +121,11 @@ TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWh
     const auto appointment = eventUrl(kAppointmentUid);
     EXPECT_TRUE(madeActive("URL", appointment));
     EXPECT_TRUE(madeActive("Name", "Quarterly review"));
-    xdotool({"windowmove", "--sync", std::to_string(editor), "260", "120"});
+    // The picture beside the day it is on, once the editor has drawn
+    // itself where it was moved to.
+    xdotool({"windowmove", "--sync", std::to_string(editor), "330", "150"});
+    xdotool({"windowsize", "--sync", std::to_string(editor), "660", "520"});
+    (void)vestrel::testing::eventually([&] { return meanBrightness(360, 260, 600, 360) > 0.7; });
     screenshot("evolution-appointment-opened");
 
     ASSERT_TRUE(display_.activate(main));

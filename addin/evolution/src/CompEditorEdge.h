@@ -23,12 +23,12 @@ typedef struct OrvaneAppointmentState {
 
 /* Evolution's side. */
 void orvane_comp_editor_register_type(void* type_module);
-void orvane_comp_editor_read(void* editor, OrvaneAppointmentState* state);
+void orvane_comp_editor_read(void* editor_object, OrvaneAppointmentState* state);
 void orvane_comp_editor_state_clear(OrvaneAppointmentState* state);
 /* Announces the attachments being read from an attachment view (every one
  * of its store when all is set, else those selected) when the view is the
  * attachments page of an event editor; nothing for any other view. */
-void orvane_comp_editor_attachments_read(void* view, int all);
+void orvane_comp_editor_attachments_read(void* view_object, int all);
 
 /* The add-in's side. */
 void* orvane_appointment_inspector_new(void* editor);

@@ -5,7 +5,6 @@
 
 #include <ctime>
 
-
 namespace orvane::addin::evolution {
 namespace {
 
@@ -13,17 +12,23 @@ namespace {
 // meeting that Bob (the account's identity) organises with Ann.
 inline constexpr const char* kAppointmentUid = "orvane-review-1@example.com";
 inline constexpr const char* kMeetingUid = "orvane-planning-2@example.com";
+// An appointment with a file attached.
+inline constexpr const char* kAttachedUid = "orvane-budget-3@example.com";
 
-// The event's address as the module names it: its UID's bytes in
+// The event's entry identifier as the module names it: its UID's bytes in
 // hexadecimal digits.
-std::string eventUrl(const std::string& uid) {
+std::u16string eventEntryId(const std::string& uid) {
     std::u16string hex;
     for (const char c : uid) {
         const auto byte = static_cast<unsigned char>(c);
         hex += u"0123456789ABCDEF"[byte >> 4];
         hex += u"0123456789ABCDEF"[byte & 0xF];
     }
-    return vestrel::toNarrow(vestrel::makeMessageUrl(hex), vestrel::kEncodingUtf8);
+    return hex;
+}
+
+std::string eventUrl(const std::string& uid) {
+    return vestrel::toNarrow(vestrel::makeMessageUrl(eventEntryId(uid)), vestrel::kEncodingUtf8);
 }
 
 // The UID of the calendar's event with the summary; empty when there is
@@ -65,8 +70,8 @@ protected:
         std::ofstream(calendarFile())
             << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvane tests//EN\r\n"
                "BEGIN:VEVENT\r\nUID:"
-            << kAppointmentUid
-            << "\r\nDTSTAMP:20231101T090000Z\r\nDTSTART:" << today << "T100000Z\r\nDTEND:" << today
+            << kAppointmentUid << "\r\nDTSTAMP:20231101T090000Z\r\nDTSTART:" << today
+            << "T100000Z\r\nDTEND:" << today
             << "T110000Z\r\nSUMMARY:Quarterly review\r\nEND:VEVENT\r\n"
                "BEGIN:VEVENT\r\nUID:"
             << kMeetingUid
@@ -74,8 +79,16 @@ protected:
                "DTEND:20231107T110000Z\r\nSUMMARY:Planning meeting\r\n"
                "ORGANIZER;CN=Bob:mailto:bob@example.com\r\n"
                "ATTENDEE;CN=Ann;ROLE=REQ-PARTICIPANT;PARTSTAT=NEEDS-ACTION;RSVP=TRUE:"
-               "mailto:ann@example.com\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+               "mailto:ann@example.com\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:"
+            << kAttachedUid
+            << "\r\nDTSTAMP:20231101T090000Z\r\nDTSTART:20231108T100000Z\r\n"
+               "DTEND:20231108T110000Z\r\nSUMMARY:Budget\r\nATTACH:file://"
+            << attachedFile().string() << "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        std::ofstream(attachedFile()) << "The numbers.\n";
     }
+
+    fs::path attachedFile() const { return home() / kAttachment; }
 
     fs::path calendarFile() const {
         return layout_.folder().path() / "data" / "evolution" / "calendar" / "system" /
@@ -137,7 +150,7 @@ TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWh
     ASSERT_TRUE(key("End"));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", " moved"}));
     EXPECT_TRUE(madeActive("Name", "Quarterly review moved"));
-    EXPECT_EQ(activeFields("URL").back(), appointment);
+    EXPECT_TRUE(madeActive("URL", appointment));
 
     ASSERT_TRUE(openEvent(kMeetingUid));
     ASSERT_NE(evolutionWindow("Planning meeting"), 0u) << "the meeting did not open";
@@ -165,8 +178,9 @@ TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByIt
         const auto values = activeFields("URL");
         return !values.empty() && values.back() != "-";
     })) << "the saved appointment was not made active";
-    const auto url = activeFields("URL").back();
-    EXPECT_EQ(activeFields("Name").back(), "Dentist visit");
+    const auto urls = activeFields("URL");
+    const std::string url = urls.empty() ? "-" : urls.back();
+    EXPECT_TRUE(madeActive("Name", "Dentist visit"));
     // The UID it is named by is the one the calendar keeps.
     std::string uid;
     EXPECT_TRUE(vestrel::testing::eventually([&] {
@@ -174,6 +188,53 @@ TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByIt
         return !uid.empty();
     })) << "the calendar does not hold the new appointment";
     EXPECT_EQ(url, eventUrl(uid));
+}
+
+// An attachment opened from the event's attachments page is announced:
+// named by its file's name, with the event's entry identifier and the name
+// Evolution shows.
+TEST_F(EvolutionCalendarTest, AnAttachmentOpenedFromTheEventIsAnnounced) {
+    std::ofstream(config() / "mimeapps.list")
+        << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n";
+    const auto main = startEvolution("orvane-gathered", "calendar", "Calendar");
+    ASSERT_NE(main, 0u) << "Evolution showed no calendar";
+    ASSERT_TRUE(openEvent(kAttachedUid));
+    const std::uint32_t editor = evolutionWindow("Budget");
+    ASSERT_NE(editor, 0u) << "the appointment did not open in its editor";
+    EXPECT_TRUE(madeActive("URL", eventUrl(kAttachedUid)));
+    xdotool({"windowmove", "--sync", std::to_string(editor), "330", "150"});
+    xdotool({"windowsize", "--sync", std::to_string(editor), "660", "520"});
+    display_.activate(editor);
+
+    namespace registry = platform::registry;
+    registry::HiveLocations locations;
+    locations.userFolder = config() / "orvane";
+    locations.machineFolder = layout_.folder().path() / "machine-registry";
+    const auto announced = [&]() -> std::optional<std::vector<std::uint8_t>> {
+        registry::RegistryKey key;
+        registry::RegistryValue value;
+        if (registry::RegistryKey::root(registry::RootKey::currentUser, locations)
+                    .open(watcher::kAttachmentKeyPath, registry::kKeyRead, key) != 0 ||
+            key.queryValue(u"notes.txt", value) != 0) {
+            return std::nullopt;
+        }
+        return value.data;
+    };
+    EXPECT_FALSE(announced()) << "announced before anything was opened";
+    // The page's tab, then the attachment's icon double-clicked until it is
+    // announced (the page fills its view as it is first shown).
+    ASSERT_TRUE(
+        xdotool({"mousemove", "--window", std::to_string(editor), "350", "136", "click", "1"}));
+    EXPECT_TRUE(
+        vestrel::testing::eventually([&] { return announced().has_value(); }, kEvolutionStart,
+                                     [&] {
+                                         xdotool({"mousemove", "--window", std::to_string(editor),
+                                                  "60", "200", "click", "--repeat", "2", "1"});
+                                         vestrel::testing::Rest{2s}();
+                                     }))
+        << "opening the attachment announced nothing";
+    screenshot("evolution-appointment-attachment");
+    EXPECT_EQ(announced(), announcementData(eventEntryId(kAttachedUid), u"notes.txt"));
 }
 
 } // namespace

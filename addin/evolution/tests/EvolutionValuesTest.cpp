@@ -93,7 +93,9 @@ TEST(EvolutionValuesTest, AnEventIsNamedByItsUidAndItsAttendeesMakeItAMeeting) {
         {{true, false, "ab@x", "", "Review"}, u"61624078", watcher::ItemRecord::kAppointment},
         {{true, true, "ab@x", "", "Review"}, u"61624078", watcher::ItemRecord::kMeetingRequest},
         {{true, false, "ab", "20231106T100000Z", "Review"},
-         u"6162" u"00" u"3230323331313036543130303030305A",
+         u"6162"
+         u"00"
+         u"3230323331313036543130303030305A",
          watcher::ItemRecord::kAppointment},
         {{false, true, "ab@x", "", "Review"}, u"", watcher::ItemRecord::kMeetingRequest},
         {{true, false, "", "", "Review"}, std::nullopt, 0},

@@ -190,10 +190,11 @@ TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByIt
     EXPECT_EQ(url, eventUrl(uid));
 }
 
-// An attachment opened from the event's attachments page is announced:
-// named by its file's name, with the event's entry identifier and the name
-// Evolution shows.
-TEST_F(EvolutionCalendarTest, AnAttachmentOpenedFromTheEventIsAnnounced) {
+// An attachment opened from the event's attachments page (a double click
+// on its icon) goes to the desktop's program for its type, Mousepad here;
+// Mousepad's window showing it, in front, is that attachment of the event
+// made active.
+TEST_F(EvolutionCalendarTest, AnAttachmentOpenedFromTheEventIsItsAttachmentInTheProgramsWindow) {
     std::ofstream(config() / "mimeapps.list")
         << "[Default Applications]\ntext/plain=org.xfce.mousepad.desktop\n";
     const auto main = startEvolution("orvane-gathered", "calendar", "Calendar");
@@ -206,35 +207,30 @@ TEST_F(EvolutionCalendarTest, AnAttachmentOpenedFromTheEventIsAnnounced) {
     xdotool({"windowsize", "--sync", std::to_string(editor), "660", "520"});
     display_.activate(editor);
 
-    namespace registry = platform::registry;
-    registry::HiveLocations locations;
-    locations.userFolder = config() / "orvane";
-    locations.machineFolder = layout_.folder().path() / "machine-registry";
-    const auto announced = [&]() -> std::optional<std::vector<std::uint8_t>> {
-        registry::RegistryKey key;
-        registry::RegistryValue value;
-        if (registry::RegistryKey::root(registry::RootKey::currentUser, locations)
-                    .open(watcher::kAttachmentKeyPath, registry::kKeyRead, key) != 0 ||
-            key.queryValue(u"notes.txt", value) != 0) {
-            return std::nullopt;
-        }
-        return value.data;
-    };
-    EXPECT_FALSE(announced()) << "announced before anything was opened";
-    // The page's tab, then the attachment's icon double-clicked until it is
-    // announced (the page fills its view as it is first shown).
+    // The page's tab, then the attachment's icon double-clicked until
+    // Mousepad shows it (the page fills its view as it is first shown).
     ASSERT_TRUE(
         xdotool({"mousemove", "--window", std::to_string(editor), "350", "136", "click", "1"}));
-    EXPECT_TRUE(
-        vestrel::testing::eventually([&] { return announced().has_value(); }, kEvolutionStart,
-                                     [&] {
-                                         xdotool({"mousemove", "--window", std::to_string(editor),
-                                                  "60", "200", "click", "--repeat", "2", "1"});
-                                         vestrel::testing::Rest{2s}();
-                                     }))
-        << "opening the attachment announced nothing";
-    screenshot("evolution-appointment-attachment");
-    EXPECT_EQ(announced(), announcementData(eventEntryId(kAttachedUid), u"notes.txt"));
+    const auto editorShowing = [&] {
+        return windows_.find("Mousepad", [](const std::string& title) {
+            return title.find(kAttachment) != std::string::npos;
+        });
+    };
+    std::uint32_t shown = 0;
+    EXPECT_TRUE(vestrel::testing::eventually(
+        [&] { return (shown = editorShowing()) != 0; }, kEvolutionStart,
+        [&] {
+            xdotool({"mousemove", "--window", std::to_string(editor), "67", "240", "click",
+                     "--repeat", "2", "1"});
+            vestrel::testing::Rest{5s}();
+        }))
+        << "the attachment did not open in Mousepad";
+    ASSERT_NE(shown, 0u);
+    display_.activate(shown);
+    EXPECT_TRUE(madeActive("URL", vestrel::toNarrow(vestrel::makeAttachmentUrl(
+                                                        eventEntryId(kAttachedUid), u"notes.txt"),
+                                                    vestrel::kEncodingUtf8)));
+    EXPECT_TRUE(madeActive("Name", kAttachment));
 }
 
 } // namespace

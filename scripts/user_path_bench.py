@@ -193,6 +193,38 @@ def anonymous_mib(pid):
     return kib_field_mib(f"/proc/{pid}/smaps_rollup", "Anonymous")
 
 
+def status_mib(pid):
+    """The resident memory by its kind as /proc/PID/status splits it, in MiB: no file behind it
+    (heaps, stacks), files mapped (libraries, fonts), shared memory (images shared with the X
+    server)."""
+    return {field: kib_field_mib(f"/proc/{pid}/status", field) for field in ("RssAnon", "RssFile", "RssShmem")}
+
+
+def mappings_mib(pid):
+    """The resident memory of each file mapped (by its name), of the main heap and the stack, and of
+    the rest of the anonymous memory as one (the threads' heaps and stacks), in MiB."""
+    sizes = {}
+    name = None
+    try:
+        for line in pathlib.Path(f"/proc/{pid}/smaps").read_text().splitlines():
+            head = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                name = "anonymous" if len(head) < 6 else pathlib.Path(head[5]).name if head[5].startswith("/") \
+                    else head[5]
+            elif head and head[0] == "Rss:":
+                sizes[name] = sizes.get(name, 0) + int(head[1]) / 1024
+    except OSError:
+        pass
+    return sizes
+
+
+def largest(sizes, than=None, count=5):
+    """The count mappings that hold the most (or, given than, grew the most over it), in text."""
+    grown = {name: mib - (than or {}).get(name, 0) for name, mib in sizes.items()}
+    return ", ".join(f"{name} {mib:+.1f}" if than else f"{name} {mib:.1f}"
+                     for mib, name in sorted(((mib, name) for name, mib in grown.items()), reverse=True)[:count])
+
+
 def reset_peak(pid):
     """Starts the kernel's count of the process's highest resident memory (VmHWM) over from now."""
     pathlib.Path(f"/proc/{pid}/clear_refs").write_text("5")
@@ -446,11 +478,15 @@ class Bench:
             display.save_png(self.shots / f"user-path-{messages}-typed.png")
         server = self.server_pid(user)
         rss_before = rss_mib(orvane)
+        mappings_before = mappings_mib(orvane)
         anonymous_before = anonymous_mib(orvane)
         cpu_before = cpu_seconds(orvane)
         server_before = cpu_seconds(server)
         minute = load()
         first, settled, peak = screen.show()
+        # Where the memory lies while the big legend shows, its rows all held.
+        held = status_mib(orvane)
+        held_mappings = largest(mappings_mib(orvane))
         if self.shots:
             display.save_png(self.shots / f"user-path-{messages}-settled.png")
         cpu = cpu_seconds(orvane) - cpu_before  # the quiet wait costs the window nothing
@@ -461,6 +497,7 @@ class Bench:
         # What the big legend left behind once a small one replaced it.
         rss_small = rss_mib(orvane)
         anonymous_small = anonymous_mib(orvane)
+        grown_small = largest(mappings_mib(orvane), mappings_before)
         screen.type(OWNER)
         cpu_before = cpu_seconds(orvane)
         server_before = cpu_seconds(server)
@@ -472,7 +509,9 @@ class Bench:
         return {"first": first, "settled": settled, "settled_warm": settled_warm, "fetch_first": fetch_first,
                 "fetch": fetch_all, "rows": fetched_rows, "parts": parts, "rss_before": rss_before,
                 "anonymous_before": anonymous_before, "anonymous_small": anonymous_small,
-                "rss_peak": peak, "rss_small": rss_small, "rss_peak_warm": peak_warm, "cpu": cpu, "cpu_warm": cpu_warm, "server_cpu": server_cpu,
+                "rss_peak": peak, "held": held, "held_mappings": held_mappings, "grown_small": grown_small,
+                "rss_small": rss_small, "rss_peak_warm": peak_warm, "cpu": cpu, "cpu_warm": cpu_warm,
+                "server_cpu": server_cpu,
                 "server_cpu_warm": server_cpu_warm, "load": minute, "load_after": load()}
 
     @staticmethod
@@ -576,6 +615,10 @@ def main():
                   f"{r['anonymous_before']:.0f} MiB before, {r['anonymous_small']:.0f} after), peak shown "
                   f"again {r['rss_peak_warm']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
                   flush=True)
+            print(f"  settled, the big legend held: anonymous {r['held']['RssAnon']:.1f} MiB, files "
+                  f"{r['held']['RssFile']:.1f} MiB, shared memory {r['held']['RssShmem']:.1f} MiB; most: "
+                  f"{r['held_mappings']}; after the small legend, grown most since before Return: "
+                  f"{r['grown_small']}", flush=True)
 
 
 if __name__ == "__main__":

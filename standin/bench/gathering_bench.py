@@ -21,7 +21,8 @@ figure beside its floor in the same run:
 5. `notmuch new` indexing the same tree (when notmuch is installed), beside the gathering; the
    tree is read once before the gathering, so both find it in the page cache.
 
-    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [--varied] [BUILD_DIR] [MESSAGES] [MAILDIR]
+    standin/bench/gathering_bench.py [--kept-store DIR] [--removed N] [--without-notmuch] [--varied] [--gathering-only]
+                                     [--with-writer] [BUILD_DIR] [MESSAGES] [MAILDIR]
 
 MESSAGES defaults to 100000 (1.4 GB of mail written to a temporary folder); use a few
 thousand while developing. With MAILDIR, the mailbox there is used, written first when it
@@ -42,7 +43,10 @@ down: they are moved (renamed, never copied or edited: the mailboxes' files may 
 shared with other folders) into a folder of the bench's own beside MAILDIR, and moved back at the
 end. A rename sets a file's change time, so the next run's earlier start reads those N again. With
 --without-notmuch, 5 is left out (a run for the server's own figures). With --varied, a mailbox
-written here is written by `generate_maildir --varied`: mail as varied as a person's.
+written here is written by `generate_maildir --varied`: mail as varied as a person's. With
+--gathering-only, 1 to 3 alone; with --with-writer, a writing call (an agent property set) every
+second runs beside the cheap calls, as a window that stores what its owner does. Beside 1 the bench
+prints the load over the gathering and the nice value each of the server's threads ran at.
 """
 import http.client
 import os
@@ -74,6 +78,14 @@ if not WITH_NOTMUCH:
 # The mailbox's messages as varied as a person's (generate_maildir --varied).
 VARIED = ["--varied"] if ARGS[:1] == ["--varied"] else []
 ARGS = ARGS[len(VARIED):]
+# The gathering's figures alone (1 to 3): no catch-ups, no notmuch.
+GATHERING_ONLY = ARGS[:1] == ["--gathering-only"]
+ARGS = ARGS[1:] if GATHERING_ONLY else ARGS
+# A writing call (an agent property set) every second beside the cheap calls, as a window that
+# stores what its owner does while the gathering runs.
+WITH_WRITER = ARGS[:1] == ["--with-writer"]
+ARGS = ARGS[1:] if WITH_WRITER else ARGS
+WRITE_GAP = 1.0
 sys.path.insert(0, str(ROOT / "standin" / "tests"))
 import standin_support as support  # noqa: E402
 
@@ -229,6 +241,17 @@ def call_every_gap(port, env, stop, times):
         stop.wait(CALL_GAP)
 
 
+def write_every_gap(port, env, stop, times):
+    raw = Raw(port, env)
+    n = 0
+    while not stop.is_set():
+        n += 1
+        start = time.perf_counter()
+        raw.call("setAgentProperty", AGENT, "BenchNote", str(n))
+        times.append((time.perf_counter() - start) * 1000)
+        stop.wait(WRITE_GAP)
+
+
 def prop(rpc, key):
     return rpc.getAgentProperty(AGENT, key).get("success", {}).get(key)
 
@@ -293,16 +316,26 @@ def gathering(work, config):
     times = []
     stop = threading.Event()
     caller = threading.Thread(target=call_every_gap, args=(server.port, env, stop, times))
+    writes = []
+    writer = threading.Thread(target=write_every_gap, args=(server.port, env, stop, writes))
     start = time.monotonic()
     start_gathering(server.rpc)
     caller.start()
+    if WITH_WRITER:
+        writer.start()
     first_progress = None
     samples = []  # (seconds since start, current, maximum, estimate in seconds)
     # Where the memory lies at the peak: read again whenever the peak grows by a MiB or more.
     peak_where, peak_where_at, peak_second = "", 0.0, 0.0
     next_wizard_poll = 0.0
+    # The nice value each thread ran at, by name, and the load over the gathering.
+    nice = {}
+    loads = []
     while True:
         now = time.monotonic() - start
+        for name, values in thread_nice(server.pid).items():
+            nice.setdefault(name, set()).update(values)
+        loads.append(float(load()))
         if now >= next_wizard_poll:
             status = troll_status(server.rpc)
             if status and status["MaxItemCount"] > 0:
@@ -326,6 +359,8 @@ def gathering(work, config):
     after = server.rss_mib()
     stop.set()
     caller.join()
+    if WITH_WRITER:
+        writer.join()
     shown_seconds = wizard_shows_end(server.rpc, start, next_wizard_poll)
     time.sleep(max(0.0, AFTER_GATHERING - (time.monotonic() - start - total_seconds)))
     idle_after = server.rss_mib()
@@ -334,6 +369,11 @@ def gathering(work, config):
     print(f"gathering of {MESSAGES} messages: {total_seconds:.1f} s, {MESSAGES / total_seconds:.0f} messages/s "
           f"(load {gathered_load}); the gathering page, asking once a second, shows it done at {shown_seconds:.1f} s")
     print(f"cheap call during the gathering: {summary(times)}; idle floor: {summary(idle)}")
+    if WITH_WRITER:
+        print(f"the writing call beside them, every {WRITE_GAP:.0f} s: {summary(writes)}")
+    print(f"load over the gathering: {min(loads):.1f} to {max(loads):.1f}, mean {statistics.mean(loads):.1f}")
+    print("the threads' nice values while gathering: "
+          + ", ".join(f"{name} {sorted(values)}" for name, values in sorted(nice.items())))
     print(f"first progress shown {first_progress:.2f} s after the start")
     tenth = next(((t, cur, mx, est) for t, cur, mx, est in samples if cur >= mx / 10), None)
     if tenth:
@@ -376,17 +416,20 @@ def gathered_store(work, messages):
     return data
 
 
-def thread_cpu_seconds(pid):
-    """The processor seconds of each of the process's threads, by thread id: (name, seconds)."""
-    threads = {}
+def threads_now(pid):
+    """Each of the process's threads now: its id, name and the fields of its stat after the name."""
     for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
         try:
             name = (task / "comm").read_text().strip()
             fields = (task / "stat").read_text().rsplit(")", 1)[1].split()
         except OSError:
             continue  # ended meanwhile
-        threads[task.name] = (name, (int(fields[11]) + int(fields[12])) / TICKS)
-    return threads
+        yield task.name, name, fields
+
+
+def thread_cpu_seconds(pid):
+    """The processor seconds of each of the process's threads, by thread id: (name, seconds)."""
+    return {tid: (name, (int(fields[11]) + int(fields[12])) / TICKS) for tid, name, fields in threads_now(pid)}
 
 
 def catch_up(work, config, label):
@@ -440,6 +483,14 @@ def catch_up(work, config, label):
           f"{whole:.2f} s, floor {floor_whole:.2f} s; the crawl's own threads {crawl:.2f} s ({crawl_after:.2f} s "
           f"after ready), the compilers after ready {compilers:.2f} s; messages read: {read} to {read + 99} "
           f"(load {load()}); after ready by thread: {threads}")
+
+
+def thread_nice(pid):
+    """The nice value of each of the process's threads now, as {name: {values}}."""
+    seen = {}
+    for _, name, fields in threads_now(pid):
+        seen.setdefault(name, set()).add(int(fields[16]))
+    return seen
 
 
 def peak_mib(pid):
@@ -645,6 +696,8 @@ def main():
             # and its runtime writes one as it ends, for the later starts.
             read_through(maildir)
             gathering(work, config)
+            if GATHERING_ONLY:
+                return
             if KEPT_STORE:
                 shutil.copytree(work / "user", KEPT_STORE / "user", symlinks=True)
         try:

@@ -812,6 +812,44 @@ class CrawlTest(MaildirCase):
         self.assertTrue(all(n > ended for n in synced), log)
 
 
+def thread_nice(pid):
+    """The process's threads now, as (name, nice value) pairs."""
+    threads = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm", encoding="utf-8") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{task}/stat", encoding="utf-8") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue  # ended meanwhile
+        threads.append((name, int(fields[16])))
+    return threads
+
+
+class PriorityTest(MaildirCase):
+    # Enough that the crawl is still under way when the threads are looked at.
+    MESSAGES = 4000
+
+    def test_the_gathering_runs_below_the_threads_that_answer_calls_beside_it(self):
+        server = self.start()
+        self.start_crawl(server.v)
+        seen = {}
+
+        def gathering_seen():
+            # A call answered meanwhile, so that a worker is there to be seen beside the crawl.
+            server.v.getAgentProperty(AGENT, "TrollComplete")
+            for name, nice in thread_nice(server.process.pid):
+                seen.setdefault(name, set()).add(nice)
+            # The system keeps a thread's name to its first 15 bytes.
+            return 10 in seen.get("mail-troll", ()) and 10 in seen.get("store-checkpoint"[:15], ())
+
+        eventually(gathering_seen, "the crawl and the log's copier seen at the gathering's priority")
+        self.assertEqual(seen.get("standin-http"), {0}, f"the threads that answer calls: {seen}")
+        eventually(lambda: self.complete(server.v), "the crawl completes")
+        server.stop()
+
+
 class KeptMailTest(MaildirCase):
     """Mail that comes to an idle server, meets a full disk, a file dated in the future, a move while the
     server is down, or a mistyped folder in the mail profile; the Inbox holds three of Ann's to begin

@@ -75,15 +75,56 @@ private:
     static constexpr std::size_t kPoolBlock = 64 * 1024;
 };
 
-// The members of a kind's packed noun that its kept texts hold, the i-th
-// kept text holding the i-th member: a row keeps them once, not also in
-// its pressed noun.
-std::span<const char* const> liftedMembers(int kind) {
-    static constexpr std::array<const char*, 2> kMessage = {kNameKey, Message::kSenderKey};
+// A member of a kind's packed noun that the row's kept texts hold: the
+// kept text at index as it is, or the topic made of it.
+struct LiftedMember {
+    const char* key;
+    std::size_t text;
+    bool topic;
+};
+
+// The members of a kind's packed noun that its kept texts hold: a row
+// keeps them once, not also in its pressed noun.
+std::span<const LiftedMember> liftedMembers(int kind) {
+    static constexpr std::array<LiftedMember, 3> kMessage = {{
+        {kNameKey, 0, false},
+        {Message::kSenderKey, 1, false},
+        {Message::kTopicKey, 0, true},
+    }};
     if (kind == kMessageLegend) {
         return kMessage;
     }
     return {};
+}
+
+// The topic the mail crawler gives a message it was given none for: the
+// subject after its first colon and the blanks that follow, without
+// blanks. A topic is lifted only when it is exactly this, so a message
+// whose topic came otherwise keeps its own in its pressed noun.
+std::string topicOf(std::string_view subject) {
+    constexpr std::string_view kLeading = " \t\n\v\f\r";
+    const std::size_t colon = subject.find(':');
+    const std::size_t start =
+        subject.find_first_not_of(kLeading, colon == std::string_view::npos ? 0 : colon + 1);
+    std::string topic;
+    if (start == std::string_view::npos) {
+        return topic;
+    }
+    for (const char c : subject.substr(start)) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            topic.push_back(c);
+        }
+    }
+    return topic;
+}
+
+// The text a lifted member holds, of its kept text (UTF-8, else none).
+std::optional<std::string> liftedText(const LiftedMember& member,
+                                      std::optional<std::string_view> kept) {
+    if (!kept) {
+        return std::nullopt;
+    }
+    return member.topic ? topicOf(*kept) : std::string(*kept);
 }
 
 void appendText(std::u16string_view text, std::string& out) {
@@ -123,6 +164,45 @@ std::u16string readText(std::string_view bytes, std::size_t& position) {
     return units;
 }
 
+// The nouns the rows hold made: the nouns of rows not packed yet, and of
+// packed rows once they were asked for theirs (a row on screen, a drag). A
+// big legend's rows are mostly packed and never asked, so the nouns are
+// kept beside the rows rather than eight bytes of every row's block.
+class MadeNouns {
+public:
+    static MadeNouns& instance() {
+        // Never destroyed: rows may outlive any order of static destruction.
+        static auto* const nouns = new MadeNouns();
+        return *nouns;
+    }
+
+    BaseNoun* find(const void* held) {
+        const std::lock_guard lock(mutex_);
+        const auto found = nouns_.find(held);
+        return found != nouns_.end() ? found->second.get() : nullptr;
+    }
+    void keep(const void* held, vestrel::Ref<BaseNoun> noun) {
+        vestrel::Ref<BaseNoun> replaced;
+        const std::lock_guard lock(mutex_);
+        replaced = std::exchange(nouns_[held], std::move(noun));
+    }
+    // The noun the block held, let go of once the lock is released.
+    vestrel::Ref<BaseNoun> drop(const void* held) {
+        const std::lock_guard lock(mutex_);
+        const auto found = nouns_.find(held);
+        if (found == nouns_.end()) {
+            return {};
+        }
+        vestrel::Ref<BaseNoun> dropped = std::move(found->second);
+        nouns_.erase(found);
+        return dropped;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<const void*, vestrel::Ref<BaseNoun>> nouns_;
+};
+
 int pressKind(const BaseNoun& noun) {
     if (noun.isMessage()) {
         return kMessageLegend;
@@ -136,42 +216,58 @@ class DMUI_CLegendListData::Held {
 public:
     static Held* make(vestrel::Ref<BaseNoun> noun, std::string_view texts, std::string_view pressed,
                       std::uint8_t kind, std::uint8_t lifted) {
+        // A big legend holds hundreds of thousands of blocks, each rounded
+        // up to 16 bytes by the allocator: 8 bytes less a head halve that.
+        static_assert(sizeof(Held) == 16, "a row's block head grew past 16 bytes");
         const std::size_t size = texts.size() + pressed.size();
         void* block = ::operator new(sizeof(Held) + size);
         auto* held =
-            new (block) Held(std::move(noun), static_cast<std::uint32_t>(texts.size()),
+            new (block) Held(static_cast<std::uint32_t>(texts.size()),
                              static_cast<std::uint32_t>(size), kind, !pressed.empty(), lifted);
         std::memcpy(held->bytes(), texts.data(), texts.size());
         std::memcpy(held->bytes() + texts.size(), pressed.data(), pressed.size());
+        held->keepNoun(std::move(noun));
         return held;
     }
     void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
     void release() {
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            const vestrel::Ref<BaseNoun> noun = hasNoun_.load(std::memory_order_acquire)
+                                                    ? MadeNouns::instance().drop(this)
+                                                    : vestrel::Ref<BaseNoun>();
             this->~Held();
             ::operator delete(this);
+        }
+    }
+    // The noun made again from the packed one, kept once made; null before.
+    BaseNoun* noun() const {
+        return hasNoun_.load(std::memory_order_acquire) ? MadeNouns::instance().find(this)
+                                                        : nullptr;
+    }
+    void keepNoun(vestrel::Ref<BaseNoun> noun) {
+        if (noun) {
+            MadeNouns::instance().keep(this, std::move(noun));
+            hasNoun_.store(true, std::memory_order_release);
         }
     }
     std::string_view texts() const { return {bytes(), nounAt_}; }
     std::string_view pressed() const { return {bytes() + nounAt_, size_ - nounAt_}; }
 
-    // The noun made again from the packed one, kept once made.
-    vestrel::Ref<BaseNoun> noun;
     const std::uint8_t kind;
     const bool packed;
-    // Bit i: the pressed noun's i-th lifted member (liftedMembers) is the
-    // i-th kept text, emptied in it.
+    // Bit i: the pressed noun's i-th lifted member (liftedMembers) is
+    // emptied in it, and what the kept texts give.
     const std::uint8_t lifted;
 
 private:
-    Held(vestrel::Ref<BaseNoun> madeNoun, std::uint32_t nounAt, std::uint32_t size,
-         std::uint8_t pressKind, bool isPacked, std::uint8_t liftedMembers)
-        : noun(std::move(madeNoun)), kind(pressKind), packed(isPacked), lifted(liftedMembers),
-          nounAt_(nounAt), size_(size) {}
+    Held(std::uint32_t nounAt, std::uint32_t size, std::uint8_t pressKind, bool isPacked,
+         std::uint8_t liftedMembers)
+        : kind(pressKind), packed(isPacked), lifted(liftedMembers), nounAt_(nounAt), size_(size) {}
     ~Held() = default;
     char* bytes() { return reinterpret_cast<char*>(this + 1); }
     const char* bytes() const { return reinterpret_cast<const char*>(this + 1); }
 
+    std::atomic<bool> hasNoun_{false};
     std::atomic<std::uint32_t> refs_{1};
     const std::uint32_t nounAt_;
     const std::uint32_t size_;
@@ -234,13 +330,13 @@ void DMUI_CLegendListData::keepTexts(std::initializer_list<std::u16string_view> 
         // The packed noun takes its lifted texts back before they change.
         const std::optional<PackedNoun> whole = packed();
         const int kind = held_->kind;
-        hold(held_->noun, bytes, {}, 0, 0);
+        hold(vestrel::Ref<BaseNoun>::retain(held_->noun()), bytes, {}, 0, 0);
         if (whole) {
             holdPacked(*whole, kind);
         }
         return;
     }
-    hold(held_->noun, bytes, held_->pressed(), held_->kind, 0);
+    hold(vestrel::Ref<BaseNoun>::retain(held_->noun()), bytes, held_->pressed(), held_->kind, 0);
 }
 
 std::string_view DMUI_CLegendListData::texts() const {
@@ -283,13 +379,13 @@ std::optional<PackedNoun> DMUI_CLegendListData::packed() const {
         return std::nullopt;
     }
     std::optional<std::string> bytes = NounPress::forKind(held_->kind).unpress(held_->pressed());
-    const std::span<const char* const> members = liftedMembers(held_->kind);
+    const std::span<const LiftedMember> members = liftedMembers(held_->kind);
     for (std::size_t i = 0; i < members.size() && bytes; ++i) {
         if ((held_->lifted & (1U << i)) == 0) {
             continue;
         }
-        const std::optional<std::string_view> text = keptUtf8(i);
-        bytes = text ? PackedNoun::putString(*bytes, members[i], *text) : std::nullopt;
+        const std::optional<std::string> text = liftedText(members[i], keptUtf8(members[i].text));
+        bytes = text ? PackedNoun::putString(*bytes, members[i].key, *text) : std::nullopt;
     }
     if (!bytes) {
         return std::nullopt;
@@ -301,19 +397,22 @@ BaseNoun* DMUI_CLegendListData::noun() const {
     if (held_ == nullptr) {
         return nullptr;
     }
-    if (!held_->noun && held_->packed) {
+    BaseNoun* held = held_->noun();
+    if (held == nullptr && held_->packed) {
         BaseNoun* made = nullptr;
         const std::optional<PackedNoun> packedNoun = packed();
         if (packedNoun && packedNoun->unpack(made) == nullptr) {
-            held_->noun = vestrel::Ref<BaseNoun>::retain(made);
+            held_->keepNoun(vestrel::Ref<BaseNoun>::retain(made));
+            held = made;
         }
     }
-    return held_->noun.get();
+    return held;
 }
 
 vestrel::Ref<BaseNoun> DMUI_CLegendListData::handOutNoun() const {
-    if (held_ == nullptr || held_->noun || !held_->packed) {
-        return vestrel::Ref<BaseNoun>::retain(held_ != nullptr ? held_->noun.get() : nullptr);
+    BaseNoun* held = held_ != nullptr ? held_->noun() : nullptr;
+    if (held_ == nullptr || held != nullptr || !held_->packed) {
+        return vestrel::Ref<BaseNoun>::retain(held);
     }
     BaseNoun* made = nullptr;
     const std::optional<PackedNoun> packedNoun = packed();
@@ -327,8 +426,8 @@ std::u16string DMUI_CLegendListData::nounString(const char* key) const {
     if (held_ == nullptr) {
         return {};
     }
-    if (held_->noun || !held_->packed) {
-        return held_->noun ? held_->noun->getStringProperty(key) : std::u16string();
+    if (BaseNoun* held = held_->noun(); held != nullptr || !held_->packed) {
+        return held != nullptr ? held->getStringProperty(key) : std::u16string();
     }
     const std::optional<PackedNoun> packedNoun = packed();
     const std::optional<std::string> bytes =
@@ -340,8 +439,8 @@ std::int64_t DMUI_CLegendListData::nounInt64(const char* key) const {
     if (held_ == nullptr) {
         return 0;
     }
-    if (held_->noun || !held_->packed) {
-        return held_->noun ? held_->noun->getInt64Property(key) : 0;
+    if (BaseNoun* held = held_->noun(); held != nullptr || !held_->packed) {
+        return held != nullptr ? held->getInt64Property(key) : 0;
     }
     const std::optional<PackedNoun> packedNoun = packed();
     return packedNoun ? packedNoun->int64Property(key) : 0;
@@ -354,23 +453,24 @@ std::int16_t DMUI_CLegendListData::pixels(int measure) {
 }
 
 void DMUI_CLegendListData::packNoun() {
-    if (held_ == nullptr || !held_->noun || held_->packed) {
+    BaseNoun* held = held_ != nullptr ? held_->noun() : nullptr;
+    if (held == nullptr || held_->packed) {
         return;
     }
-    const std::optional<PackedNoun> packedNoun = PackedNoun::pack(*held_->noun);
+    const std::optional<PackedNoun> packedNoun = PackedNoun::pack(*held);
     if (packedNoun) {
-        holdPacked(*packedNoun, pressKind(*held_->noun));
+        holdPacked(*packedNoun, pressKind(*held));
     }
 }
 
 void DMUI_CLegendListData::holdPacked(const PackedNoun& packed, int kind) {
     std::string bytes = packed.bytes();
     std::uint8_t lifted = 0;
-    const std::span<const char* const> members = liftedMembers(kind);
+    const std::span<const LiftedMember> members = liftedMembers(kind);
     for (std::size_t i = 0; i < members.size(); ++i) {
-        const std::optional<std::string_view> text = keptUtf8(i);
+        const std::optional<std::string> text = liftedText(members[i], keptUtf8(members[i].text));
         if (std::optional<std::string> without =
-                text ? PackedNoun::liftString(bytes, members[i], *text) : std::nullopt) {
+                text ? PackedNoun::liftString(bytes, members[i].key, *text) : std::nullopt) {
             bytes = std::move(*without);
             lifted |= static_cast<std::uint8_t>(1U << i);
         }

@@ -2,9 +2,12 @@
 
 #include <array>
 #include <memory>
-// The frame format without its magic number is among the library's
-// advanced settings.
+#include <vector>
+// The frame format without its magic number, and training a dictionary
+// with set parameters, are among the library's advanced settings.
 #define ZSTD_STATIC_LINKING_ONLY
+#define ZDICT_STATIC_LINKING_ONLY
+#include <zdict.h>
 #include <zstd.h>
 
 namespace orvane::app {
@@ -24,14 +27,47 @@ struct DContextFree {
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
 
+// A dictionary trained on the samples: what rows share is kept once in it,
+// and its entropy tables code the rest (a row's own digest, its address)
+// without a row paying for tables of its own. Larger barely presses rows
+// smaller; training is done once, with set parameters rather than a search
+// for the best, so that it costs the legend's fetch a few milliseconds.
+constexpr std::size_t kDictionarySize = 32 * 1024;
+constexpr unsigned kSegmentSize = 200;
+constexpr unsigned kDmerSize = 8;
+constexpr unsigned kFrequencyLog = 16;
+
+// The dictionary trained on the samples, or the samples as they are when
+// they do not train one (too few, or too alike).
+std::string trained(const std::string& samples, const std::vector<std::size_t>& sizes) {
+    std::string dictionary(kDictionarySize, '\0');
+    ZDICT_fastCover_params_t parameters{};
+    parameters.k = kSegmentSize;
+    parameters.d = kDmerSize;
+    parameters.f = kFrequencyLog;
+    parameters.steps = 1;
+    parameters.nbThreads = 1;
+    parameters.zParams.compressionLevel = kLevel;
+    const std::size_t size = ZDICT_trainFromBuffer_fastCover(
+        dictionary.data(), dictionary.size(), samples.data(), sizes.data(),
+        static_cast<unsigned>(sizes.size()), parameters);
+    if (ZDICT_isError(size) != 0) {
+        return samples;
+    }
+    dictionary.resize(size);
+    return dictionary;
+}
+
 // A row's frame never leaves the process, so it goes without the format's
 // four-byte magic number: a megabyte less over a quarter of a million rows.
 constexpr ZSTD_format_e kFormat = ZSTD_f_zstd1_magicless;
 
 ZSTD_CCtx* makeCContext() {
     ZSTD_CCtx* context = ZSTD_createCCtx();
+    // Nor its dictionary's number: the process has one dictionary a kind.
     if (context != nullptr &&
-        ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_format, kFormat)) != 0) {
+        (ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_format, kFormat)) != 0 ||
+         ZSTD_isError(ZSTD_CCtx_setParameter(context, ZSTD_c_dictIDFlag, 0)) != 0)) {
         ZSTD_freeCCtx(context);
         return nullptr;
     }
@@ -61,8 +97,9 @@ ZSTD_DCtx* threadDContext() {
 } // namespace
 
 struct NounPress::Dictionary {
-    explicit Dictionary(std::string_view sample)
-        : bytes(sample), compress(ZSTD_createCDict(bytes.data(), bytes.size(), kLevel)),
+    explicit Dictionary(std::string dictionary)
+        : bytes(std::move(dictionary)),
+          compress(ZSTD_createCDict(bytes.data(), bytes.size(), kLevel)),
           decompress(ZSTD_createDDict(bytes.data(), bytes.size())) {}
     ~Dictionary() {
         ZSTD_freeCDict(compress);
@@ -94,16 +131,19 @@ void NounPress::press(std::string_view packed, std::string& into) {
         dictionary = dictionary_.load(std::memory_order_acquire);
         if (dictionary == nullptr && ++sampled_ < kSamples) {
             samples_.append(packed);
+            sampleSizes_.push_back(packed.size());
             into.push_back(kAsIs);
             into.append(packed);
             return;
         }
         if (dictionary == nullptr) {
             samples_.append(packed);
-            auto* made = new Dictionary(samples_);
+            sampleSizes_.push_back(packed.size());
+            auto* made = new Dictionary(trained(samples_, sampleSizes_));
             dictionary_.store(made, std::memory_order_release);
             dictionary = made;
             std::string().swap(samples_);
+            std::vector<std::size_t>().swap(sampleSizes_);
         }
     }
     const std::size_t start = into.size();

@@ -11,6 +11,7 @@
 #include "vestrel/ReleasePool.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <string>
@@ -85,28 +86,44 @@ TEST_F(ListItemTest, MessageWithoutDateShowsNothingAndTextsAreCleaned) {
 }
 
 // A big legend's rows keep their noun packed and pressed, and subject and
-// sender beside it, once: each comes back whole, whatever its characters,
-// and the noun made again holds every member it held, as it held them.
+// sender beside it, once, and the topic too where the subject gives it:
+// each comes back whole, whatever its characters, and the noun made again
+// holds every member it held, as it held them.
 TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     const std::u16string longText(700, u'w');
     const struct {
         std::u16string subject;
         std::u16string sender;
         std::u16string digest;
+        // None set when empty.
+        std::u16string topic;
     } cases[] = {
-        {u"RE: plan 5307", u"Person 112", u"plan meeting plan review"},
-        {u"", u"", u""},
-        {u"caf\u00e9 \U0001F600", u"J\u00fcrgen \u4e2d", u"Gr\u00fc\u00dfe \U0001F600"},
-        {longText, longText, longText},
+        {u"RE: plan 5307", u"Person 112", u"plan meeting plan review", u"plan5307"},
+        {u"", u"", u"", u""},
+        {u"caf\u00e9 \U0001F600", u"J\u00fcrgen \u4e2d", u"Gr\u00fc\u00dfe \U0001F600",
+         u"caf\u00e9\U0001F600"},
+        {longText, longText, longText, longText},
         // The same text as subject, sender and digest; texts in scripts
         // of two and three bytes a character.
-        {u"plan", u"plan", u"plan"},
+        {u"plan", u"plan", u"plan", u"plan"},
         {u"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440",
          u"\u0418\u0432\u0430\u043d\u043e\u0432, \u0418\u0432\u0430\u043d <i@example.ru>",
-         u"\u65e5\u672c\u8a9e\u306e\u672c\u6587"},
-        {u"\u4f1a\u8b70\u306e\u4ef6 " + longText, u"\u7530\u4e2d \u592a\u90ce", u"x"},
+         u"\u65e5\u672c\u8a9e\u306e\u672c\u6587",
+         u"\u041f\u0440\u0438\u0432\u0435\u0442,\u043c\u0438\u0440"},
+        {u"\u4f1a\u8b70\u306e\u4ef6 " + longText, u"\u7530\u4e2d \u592a\u90ce", u"x",
+         u"\u4f1a\u8b70\u306e\u4ef6" + longText},
         // A subject the row cannot keep as it is (a NUL) stays in the noun.
-        {std::u16string(u"a\0b", 3), u"ann", u"d"},
+        {std::u16string(u"a\0b", 3), u"ann", u"d", std::u16string(u"a\0b", 3)},
+        // The subject's topic is what follows its first colon only.
+        {u"AW:  Re: \tBudget  2002\r\n", u"b", u"d", u"Re:Budget2002"},
+        // Topics the subject does not give stay in the noun: the mail's own,
+        // the message's address for a subject of none, one cut short, and
+        // ones with blanks the subject's topic has not, or without some it has.
+        {u"plan", u"b", u"d", u"the thread's own topic"},
+        {u"", u"b", u"d", u"outlook:/4F5256"},
+        {u"Re: plan " + longText, u"b", u"d", (u"plan" + longText).substr(0, 255)},
+        {u"plan \v\f x", u"b", u"d", u"plan\v\fx"},
+        {u"plan x", u"b", u"d", u"plan x"},
     };
     // The first rows of a kind make its dictionary and stay as they are;
     // the cases are pressed against it.
@@ -120,8 +137,12 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
     }
     for (const auto& c : cases) {
         auto noun = makeMessage(c.subject, c.sender, {2026, 11, 25, 22, 45, 0}, c.digest, 250);
+        if (!c.topic.empty()) {
+            static_cast<Message*>(noun.get())->setTopic(c.topic);
+        }
         const std::string members = PackedNoun::pack(*noun)->bytes();
         const std::u16string subject = noun->getName();
+        const std::u16string topic = static_cast<Message*>(noun.get())->getTopic();
         DMUI_CMessageData item(noun.get());
         // A row made of the noun packed, as a legend part's rows are made,
         // reads the same as the noun's.
@@ -145,6 +166,7 @@ TEST_F(ListItemTest, APackedMessageGivesBackItsTextsAndItsNoun) {
         ASSERT_NE(item.noun(), nullptr);
         EXPECT_EQ(item.noun()->getName(), subject);
         EXPECT_EQ(static_cast<Message*>(item.noun())->getSender(), c.sender);
+        EXPECT_EQ(static_cast<Message*>(item.noun())->getTopic(), topic);
         EXPECT_EQ(copy->noun(), item.noun()) << "a copy shares the noun made again";
         EXPECT_EQ(static_cast<const DMUI_CMessageData&>(*copy).getSubject(), subject);
         EXPECT_EQ(item.size(), 250);
@@ -232,6 +254,57 @@ TEST_F(ListItemTest, RowsGoneGiveTheirPagesBackWhileTheirSendersStay) {
     ::malloc_trim(0);
     const long kept = residentKiB() - before;
     EXPECT_LT(kept, grown / 3) << "of " << grown << " KiB the rows took, " << kept << " stayed";
+}
+
+// Rows are pressed against a dictionary trained on a kind's first rows,
+// or, when those train none (too alike), against the rows themselves:
+// either way every row comes back exactly, pressed to a fraction of its
+// packed size.
+TEST_F(ListItemTest, PressedRowsComeBackExactlyWhateverTheirDictionary) {
+    const std::u16string words[] = {u"plan",     u"Termin", u"\u0441\u0447\u0451\u0442",
+                                    u"draft",    u"budget", u"\u4f1a\u8b70",
+                                    u"Entwurf",  u"review", u"facture",
+                                    u"deadline", u"notes",  u"\u00e9quipe"};
+    // The i-th of a deterministic run of varied texts of count words.
+    const auto text = [&words](std::size_t i, std::size_t count) {
+        std::u16string made;
+        for (std::size_t w = 0; w < count; ++w) {
+            made += words[(i * 7 + w * w * 3 + i / 5) % std::size(words)];
+            made += u' ';
+        }
+        return made + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+    };
+    const auto varied = [&text](std::size_t i) {
+        return PackedNoun::pack(*makeMessage(text(i, 3 + i % 5), text(i + 1, 2),
+                                             {2026, 1 + static_cast<int>(i % 12), 1, 0, 0, 0},
+                                             text(i * 3, 20 + i % 30), static_cast<int>(i)))
+            ->bytes();
+    };
+    const auto alike = [](std::size_t) {
+        return PackedNoun::pack(*makeMessage(u"s", u"a"))->bytes();
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(std::size_t)> row;
+    } cases[] = {{"varied", varied}, {"alike", alike}};
+    for (const auto& c : cases) {
+        NounPress press;
+        std::vector<std::string> pressed;
+        std::size_t packedSize = 0;
+        std::size_t pressedSize = 0;
+        for (std::size_t i = 0; i < NounPress::kSamples + 200; ++i) {
+            pressed.emplace_back();
+            press.press(c.row(i), pressed.back());
+            if (i >= NounPress::kSamples) {
+                packedSize += c.row(i).size();
+                pressedSize += pressed.back().size();
+            }
+        }
+        for (std::size_t i = 0; i < pressed.size(); ++i) {
+            EXPECT_EQ(press.unpress(pressed[i]), c.row(i)) << c.name << " " << i;
+        }
+        EXPECT_LT(pressedSize * 3, packedSize) << c.name;
+    }
 }
 
 TEST_F(ListItemTest, AMessageGivesBackTheDateItsNounHolds) {

@@ -6,17 +6,23 @@ import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.locks.ReentrantLock;
 
 /**
  * The agents by URL with their properties and tasks. They are read from the database at start and
- * every change is written through; every method takes the database's lock, so the changes of one
- * server call are one transaction with its nouns.
+ * every change is written through in a call of the database, so the changes of one server call are
+ * one transaction with its nouns. They are held under a lock of their own, taken last (inside a
+ * call, never around one): what only reads them, or changes only what is not stored (a reported
+ * task's progress), takes that lock alone, and so waits neither for a writer nor for a gathering's
+ * message under way.
  */
 public final class AgentRegistry {
     static final int TASK_START = 1;
     static final int TASK_STOP = 2;
 
     private final Database db;
+    /** Held over every use of the agents, the fields below and their tasks. */
+    private final ReentrantLock lock = new ReentrantLock(true);
     private final Map<String, Agent> agents = new LinkedHashMap<>();
     /** The e-mail agent whose troll the mail agent's native library does, or null. */
     private MailAgent mailAgent;
@@ -25,17 +31,54 @@ public final class AgentRegistry {
 
     AgentRegistry(Database db) { this.db = db; }
 
+    /** Runs work on the agents under their lock alone; it uses no call of the database. */
+    private <T> T onAgents(Database.Work<T> work) throws ServerFault, SQLException {
+        lock.lock();
+        try {
+            return work.run();
+        } finally {
+            lock.unlock();
+        }
+    }
+
+    /** Like {@link #onAgents} for work that raises only faults of the call. */
+    private <T> T onAgentsCall(Database.Work<T> work) throws ServerFault {
+        try {
+            return onAgents(work);
+        } catch (SQLException e) {
+            throw new Database.Failure(e);
+        }
+    }
+
+    /** Like {@link #onAgents} for work that raises nothing. */
+    private <T> T agentsAlone(Database.Work<T> work) {
+        try {
+            return onAgents(work);
+        } catch (ServerFault | SQLException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    /** Runs work that writes the agents in a call of the database, the agents' lock inside it. */
+    private <T> T written(Database.Work<T> work) throws ServerFault {
+        return db.call(() -> onAgents(work));
+    }
+
+    private <T> T runWritten(Database.Work<T> work) {
+        return db.run(() -> onAgents(work));
+    }
+
     void attachMailAgent(MailAgent agent) {
-        db.run(() -> mailAgent = agent);
+        agentsAlone(() -> mailAgent = agent);
     }
 
     /** The file agents' gathering is done by the file agent's library from now on. */
     void attachFileGatherer(FileGatherer gatherer) {
-        db.run(() -> fileGatherer = gatherer);
+        agentsAlone(() -> fileGatherer = gatherer);
     }
 
     MailAgent mailAgentFor(String url) {
-        return db.run(() -> mailAgent != null && mailAgent.getAgentUrl().equals(url) ? mailAgent : null);
+        return agentsAlone(() -> mailAgent != null && mailAgent.getAgentUrl().equals(url) ? mailAgent : null);
     }
 
     /**
@@ -43,7 +86,7 @@ public final class AgentRegistry {
      * else 0.
      */
     int reportTroll(String url, com.vestrel.agent.Status status) {
-        return db.run(() -> {
+        return agentsAlone(() -> {
             AgentTask task = troll(url);
             if (task == null) {
                 return TASK_STOP;
@@ -59,7 +102,7 @@ public final class AgentRegistry {
      * next poll must not gather the whole mailbox again at its next start.
      */
     void endTroll(String url, Map<String, Object> error) {
-        boolean endedWell = db.run(() -> {
+        boolean endedWell = agentsAlone(() -> {
             AgentTask task = troll(url);
             if (task != null && error != null) {
                 task.fail(error);
@@ -73,7 +116,7 @@ public final class AgentRegistry {
             return;
         }
         try {
-            db.run(() -> {
+            runWritten(() -> {
                 markTrollComplete(agents.get(url));
                 return null;
             });
@@ -92,7 +135,7 @@ public final class AgentRegistry {
 
     /** The agents stored by an earlier run; the seeded ones when there are none. */
     void load(List<Agent> seeded) {
-        db.run(() -> {
+        runWritten(() -> {
             agents.clear();
             try (ResultSet r = db.bind("SELECT url, kind, task_steps FROM agents ORDER BY position").executeQuery()) {
                 while (r.next()) {
@@ -111,7 +154,7 @@ public final class AgentRegistry {
     }
 
     void reset(List<Agent> seeded) {
-        db.run(() -> {
+        runWritten(() -> {
             agents.clear();
             db.update("DELETE FROM agents");
             db.update("DELETE FROM agent_properties");
@@ -131,7 +174,7 @@ public final class AgentRegistry {
     }
 
     List<Object> urls(Agent.Kind kind) {
-        return db.run(() -> {
+        return agentsAlone(() -> {
             List<Object> urls = new ArrayList<>();
             for (Agent a : agents.values()) {
                 if (a.kind == kind) {
@@ -143,29 +186,36 @@ public final class AgentRegistry {
     }
 
     Map<String, Object> getProperty(String url, String key, boolean persistent) throws ServerFault {
-        return db.call(() -> {
+        MailAgent[] asked = {null};
+        Map<String, Object> stored = onAgentsCall(() -> {
             Agent a = known(url);
             MailAgent mail = mailAgentFor(url);
             if (mail != null && !persistent && MailAgent.isStoreProperty(key)) {
-                Map<String, Object> answer = new LinkedHashMap<>();
-                answer.put(key, mail.storeProperty(key));
-                return answer;
+                asked[0] = mail;
+                return null;
             }
-            Map<String, Object> stored = Members.get(persistent ? a.persistentProperties : a.properties, key);
+            Map<String, Object> value = Members.get(persistent ? a.persistentProperties : a.properties, key);
             if (mail != null && !persistent && key.equals(MailAgent.TROLL_FOLDERS)
-                && !(stored.get(key) instanceof String text && !text.isEmpty())) {
+                && !(value.get(key) instanceof String text && !text.isEmpty())) {
                 // Until folders are chosen the crawler's own choice stands: the receiving and
                 // sent folders of the stores.
-                Map<String, Object> answer = new LinkedHashMap<>();
-                answer.put(key, mail.storeProperty(key));
-                return answer;
+                asked[0] = mail;
+                return null;
             }
-            return stored;
+            return value;
         });
+        if (stored != null) {
+            return stored;
+        }
+        // The mail stores answer outside the agents' lock: the library takes locks of its own,
+        // and its threads report to the agents meanwhile.
+        Map<String, Object> answer = new LinkedHashMap<>();
+        answer.put(key, asked[0].storeProperty(key));
+        return answer;
     }
 
     void setProperty(String url, String key, Object value, boolean persistent) throws ServerFault {
-        db.call(() -> {
+        written(() -> {
             Agent a = known(url);
             Members.put(persistent ? a.persistentProperties : a.properties, key, value);
             saveProperty(a, key, persistent);
@@ -175,7 +225,7 @@ public final class AgentRegistry {
 
     /** State 1 starts the task (a running task goes on as it is), state 2 stops it. */
     void setTaskState(String url, String taskId, int state) throws ServerFault {
-        db.call(() -> {
+        written(() -> {
             Agent a = known(url);
             switch (state) {
             case TASK_START -> start(a, taskId);
@@ -192,7 +242,7 @@ public final class AgentRegistry {
 
     /** Starts the troll of the first e-mail agent; false when there is none. */
     boolean startEmailTroll() throws ServerFault {
-        return db.call(() -> {
+        return written(() -> {
             for (Agent a : agents.values()) {
                 if (a.kind == Agent.Kind.EMAIL) {
                     setTaskState(a.url, "troll", TASK_START);
@@ -204,7 +254,7 @@ public final class AgentRegistry {
     }
 
     void failTask(String url, String taskId, Map<String, Object> fault) throws ServerFault {
-        db.call(() -> {
+        onAgentsCall(() -> {
             AgentTask task = known(url).tasks.get(taskId);
             if (task == null) {
                 throw ServerFault.of("errUnknownTask", "The agent has no task ^task^.", "task", taskId);
@@ -219,35 +269,54 @@ public final class AgentRegistry {
      * its last item leaves the list, and its agent's troll counts as complete. A task its agent
      * reports on is listed once more in its final state after the agent ended it, so a poller
      * that came late (a short mail crawl ends between two polls) still sees it and its counts.
+     * Only a poll that moves a task the stand-in moves itself writes, and waits for the writer: a
+     * poll during a gathering, whose task its agent moves, reads the state alone.
      */
     List<Object> pollStatus() throws ServerFault {
         List<Map.Entry<Agent, AgentTask>> finished = new ArrayList<>();
-        List<Object> statuses = db.call(() -> {
-            List<Object> listed = new ArrayList<>();
-            for (Agent a : agents.values()) {
-                for (AgentTask task : a.tasks.values()) {
-                    if (task.endToBeListed()) {
-                        listed.add(task.status());
-                        continue;
-                    }
-                    if (task.isFinished()) {
-                        finished.add(Map.entry(a, task));
-                        continue;
-                    }
-                    // Only a move is written: a poll of a task that did not move reads alone,
-                    // and so works while the disk is full.
-                    if (task.advance()) {
-                        saveTask(a, task);
-                    }
-                    listed.add(task.status());
-                }
-            }
-            return listed;
-        });
+        List<Object> statuses = onAgentsCall(() -> anyTaskMoves() ? null : statuses(finished));
+        if (statuses == null) {
+            finished.clear();
+            statuses = written(() -> statuses(finished));
+        }
         for (Map.Entry<Agent, AgentTask> ended : finished) {
             remove(ended.getKey(), ended.getValue());
         }
         return statuses;
+    }
+
+    private boolean anyTaskMoves() {
+        for (Agent a : agents.values()) {
+            for (AgentTask task : a.tasks.values()) {
+                if (task.canAdvance()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    private List<Object> statuses(List<Map.Entry<Agent, AgentTask>> finished) throws SQLException {
+        List<Object> listed = new ArrayList<>();
+        for (Agent a : agents.values()) {
+            for (AgentTask task : a.tasks.values()) {
+                if (task.endToBeListed()) {
+                    listed.add(task.status());
+                    continue;
+                }
+                if (task.isFinished()) {
+                    finished.add(Map.entry(a, task));
+                    continue;
+                }
+                // Only a move is written: a poll of a task that did not move reads alone,
+                // and so works while the disk is full.
+                if (task.advance()) {
+                    saveTask(a, task);
+                }
+                listed.add(task.status());
+            }
+        }
+        return listed;
     }
 
     /**
@@ -257,7 +326,7 @@ public final class AgentRegistry {
      */
     private void remove(Agent a, AgentTask task) {
         try {
-            db.run(() -> {
+            runWritten(() -> {
                 if (a.tasks.get(task.taskId()) == task) {
                     db.update("DELETE FROM tasks WHERE agent = ? AND task_id = ?", a.url, task.taskId());
                     if (task.taskId().equals("troll")) {
@@ -272,7 +341,7 @@ public final class AgentRegistry {
             return;
         }
         // Only once committed: a commit the disk refuses fails after the work has run.
-        db.run(() -> a.tasks.remove(task.taskId(), task));
+        agentsAlone(() -> a.tasks.remove(task.taskId(), task));
     }
 
     private void start(Agent a, String taskId) throws SQLException {

@@ -96,9 +96,12 @@ final class AgentTask {
 
     boolean isFinished() { return reported ? ended : curItemCount >= maxItemCount; }
 
+    /** Whether {@link #advance} would move the task. */
+    boolean canAdvance() { return error == null && !isFinished() && !reported; }
+
     /** A failed task stays where it failed until it is stopped. True when the task moved. */
     boolean advance() {
-        if (error != null || isFinished() || reported) {
+        if (!canAdvance()) {
             return false;
         }
         curItemCount++;

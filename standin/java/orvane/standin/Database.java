@@ -24,15 +24,16 @@ import java.util.concurrent.locks.ReentrantLock;
  * The server's embedded SQLite database: one writing connection, one fair lock over the server's
  * state, and one transaction per server call however many stores the call touches. A gathering's
  * writes share transactions instead (see {@link #gathering}), so that it never holds the lock for
- * longer than one message. A call takes the writing connection only when it first uses it, and a
- * transaction ends (its commit, and the log's copy into the file that may come with it) once the
- * lock is let go, holding the writing connection alone: a call that reads only the server's state
- * (an agent's property, the tasks' status) waits for no commit, a gathering's batch among them, and
- * only a call that uses the writing connection meanwhile waits for it; a call that only reads the store
- * reads it on a connection of its own (see {@link #read}), as it was last committed, and waits
- * for neither. Without a folder the database lives in memory and is gone when the server stops;
- * with one it is FOLDER/orvane.db in WAL mode, and a file that cannot be read is moved aside
- * (never written over) and the server starts empty.
+ * longer than one message. A call that may write takes the writing connection before the lock,
+ * and its transaction ends (its commit, and the log's copy into the file that may come with it)
+ * once the lock is let go, holding the writing connection alone. Nobody waits for the writing
+ * connection while holding the lock: a call that uses only the server's state (see {@link #state};
+ * the active noun, the plug-ins) waits for no commit, a gathering's batch among them, nor for a
+ * writing call that waits for one; a call that only reads the store reads it on a connection of
+ * its own (see {@link #read}), as it was last committed, and waits for neither. Without a
+ * folder the database lives in memory and is gone when the server stops; with one it is
+ * FOLDER/orvane.db in WAL mode, and a file that cannot be read is moved aside (never written over)
+ * and the server starts empty.
  */
 final class Database implements AutoCloseable {
     static final String FILE_NAME = "orvane.db";
@@ -112,9 +113,9 @@ final class Database implements AutoCloseable {
      */
     private final ReentrantLock lock = new ReentrantLock(true);
     /**
-     * The writing connection's, and what is kept of its transaction: taken by a call when it first
-     * uses the connection and held with the lock until its work ends, then alone while the
-     * transaction ends. Taken after the lock, never before it.
+     * The writing connection's, and what is kept of its transaction: taken by a call that may write
+     * before the lock, held with it while the call works and alone while the transaction ends.
+     * Taken before the lock, never while holding it.
      */
     private final ReentrantLock writer = new ReentrantLock(true);
     /**
@@ -135,8 +136,10 @@ final class Database implements AutoCloseable {
     /** True when the schema was created by this open: there is nothing stored yet. */
     private final boolean created;
     private int depth;
-    /** The outermost call under way that took the writing connection, or null; under the lock. */
+    /** The outermost call under way that used the writing connection, or null; under the lock. */
     private CallOnWriter onWriter;
+    /** Whether the outermost call under way uses the server's state alone; under the lock. */
+    private boolean stateOnly;
     /** The thread whose calls are units of a shared transaction, or null. */
     private volatile Thread gatherer;
     /** Finished units of the gatherer not committed yet, and when the first of them finished. */
@@ -226,7 +229,8 @@ final class Database implements AutoCloseable {
      * when it returns and rolled back when it throws. The gatherer's outermost work is a unit of
      * the shared transaction instead: rolled back alone when it throws, and committed with the
      * units before it once enough of them are pending, or enough time has passed since the first,
-     * or another thread's call writes.
+     * or another thread's call writes. The outermost work waits for the writing connection first,
+     * holding nothing.
      */
     <T> T call(Work<T> work) throws ServerFault {
         if (reading.get() != null) {
@@ -238,7 +242,7 @@ final class Database implements AutoCloseable {
             }
         }
         try {
-            return locked(work);
+            return locked(work, false);
         } finally {
             // Between two units, where no call waits on the gatherer for the collection.
             if (gatherer == Thread.currentThread() && !lock.isHeldByCurrentThread()) {
@@ -247,10 +251,46 @@ final class Database implements AutoCloseable {
         }
     }
 
-    private <T> T locked(Work<T> work) throws ServerFault {
-        lock.lock();
+    /**
+     * Runs work that uses only the server's state held in memory, never the store, under the lock
+     * alone: it waits for no writer's transaction, nor for a writing call waiting for one. Within
+     * another call it runs as part of that call. Work that uses the store here is a fault of the
+     * code, refused.
+     */
+    <T> T state(Work<T> work) throws ServerFault {
+        if (reading.get() != null || lock.isHeldByCurrentThread()) {
+            return call(work);
+        }
+        return locked(work, true);
+    }
+
+    /** Like {@link #state} for work that raises no faults. */
+    <T> T runState(Work<T> work) {
+        try {
+            return state(work);
+        } catch (ServerFault f) {
+            throw new IllegalStateException(f);
+        }
+    }
+
+    private <T> T locked(Work<T> work, boolean onStateAlone) throws ServerFault {
+        boolean outer = !lock.isHeldByCurrentThread();
+        boolean writerTaken = outer && !onStateAlone && !writer.isHeldByCurrentThread();
+        if (writerTaken) {
+            writer.lock();
+        }
+        try {
+            lock.lock();
+        } catch (RuntimeException | Error e) {
+            if (writerTaken) {
+                writer.unlock();
+            }
+            throw e;
+        }
         boolean stateHeld = true;
-        boolean outer = depth == 0;
+        if (outer) {
+            stateOnly = onStateAlone;
+        }
         ++depth;
         boolean done = false;
         try {
@@ -258,7 +298,7 @@ final class Database implements AutoCloseable {
             done = true;
             return result;
         } catch (SQLException e) {
-            if (writer.isHeldByCurrentThread()) {
+            if (onWriter != null) {
                 statementFailed = true;
                 if (wrote) {
                     cannotWrite = e.getMessage();
@@ -270,12 +310,15 @@ final class Database implements AutoCloseable {
             if (outer) {
                 CallOnWriter held = onWriter;
                 onWriter = null;
+                stateOnly = false;
                 // The transaction ends on the writing connection alone: a call that reads the
                 // state meanwhile waits for no commit, nor the log's copy after one.
                 lock.unlock();
                 stateHeld = false;
                 if (held != null) {
-                    endOnWriter(held, done);
+                    endOnWriter(held, done, writerTaken);
+                } else if (writerTaken) {
+                    writer.unlock();
                 }
             }
             if (stateHeld) {
@@ -285,36 +328,39 @@ final class Database implements AutoCloseable {
     }
 
     /**
-     * What a call that took the writing connection began with; the writer's end of the call
-     * reads it after the lock is let go.
+     * What a call that used the writing connection began with; the writer's end of the call reads
+     * it after the lock is let go.
      */
     private record CallOnWriter(boolean unit, boolean amid, long writesBefore) {}
 
     /**
-     * Takes the writing connection for the call under way, the first time it uses it: a call that
-     * never uses it (an agent's property, the tasks' status) waits for no transaction's end, the
-     * gatherer's batch commit among them. Amid the gatherer's finished units the call is undone
-     * alone when it fails, and commits them only when it wrote.
+     * Begins the call's work on the writing connection, the first time it uses it. Amid the
+     * gatherer's finished units the call is undone alone when it fails, and commits them only when
+     * it wrote.
      */
     private void takeWriter() {
-        if (writer.isHeldByCurrentThread() || !lock.isHeldByCurrentThread() || depth == 0) {
+        if (onWriter != null || !lock.isHeldByCurrentThread() || depth == 0) {
             return;
         }
-        writer.lock();
+        if (stateOnly || !writer.isHeldByCurrentThread()) {
+            // Waiting for the writer here would keep every call that reads the state waiting too.
+            throw new IllegalStateException("a call on the server's state alone used the store");
+        }
         boolean unit = gatherer == Thread.currentThread();
         boolean amid = !unit && pendingUnits > 0;
-        try {
-            if (unit || amid) {
-                savepoint();
-            }
-        } catch (RuntimeException e) {
-            writer.unlock();
-            throw e;
-        }
+        // Set first: the savepoint's own statement uses the connection too.
         onWriter = new CallOnWriter(unit, amid, writes);
+        if (unit || amid) {
+            try {
+                savepoint();
+            } catch (RuntimeException e) {
+                onWriter = null;
+                throw e;
+            }
+        }
     }
 
-    private void endOnWriter(CallOnWriter call, boolean done) {
+    private void endOnWriter(CallOnWriter call, boolean done, boolean writerTaken) {
         try {
             if (call.unit()) {
                 finishUnit(done);
@@ -327,7 +373,9 @@ final class Database implements AutoCloseable {
             if (statementFailed) {
                 dropStatements();
             }
-            writer.unlock();
+            if (writerTaken) {
+                writer.unlock();
+            }
         }
     }
 
@@ -644,8 +692,8 @@ final class Database implements AutoCloseable {
 
     @Override
     public void close() {
-        lock.lock();
         writer.lock();
+        lock.lock();
         try {
             commitPending();
             dropStatements();
@@ -658,8 +706,8 @@ final class Database implements AutoCloseable {
         } catch (SQLException e) {
             System.err.println("orvane-standin: closing the database: " + e.getMessage());
         } finally {
-            writer.unlock();
             lock.unlock();
+            writer.unlock();
         }
     }
 

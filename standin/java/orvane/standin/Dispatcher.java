@@ -89,6 +89,7 @@ public final class Dispatcher {
             }
             // One transaction per call: what a call changed is stored whole or not at all.
             answer.put("success", handler instanceof OwnTransactions || handler instanceof OnlyReads
+                                          || handler instanceof StateOnly
                                       ? handler.call(params)
                                       : state.db.call(() -> handler.call(params)));
         } catch (ServerFault f) {

@@ -169,7 +169,7 @@ public final class NounStore {
         if (match == null) {
             Nouns.requireUrl(noun, "active noun");
         } else if (match.isEmpty()) {
-            return db.call(() -> {
+            return db.state(() -> {
                 changed[0] = activeUrl != null;
                 activeUrl = null;
                 return noun;
@@ -186,7 +186,7 @@ public final class NounStore {
 
     public boolean clearActive(Map<String, Object> noun) throws ServerFault {
         String url = Nouns.requireUrl(noun, "active noun");
-        return db.call(() -> {
+        return db.state(() -> {
             if (!url.equals(activeUrl)) {
                 return false;
             }
@@ -247,7 +247,7 @@ public final class NounStore {
         try {
             return db.gathering(work);
         } finally {
-            db.run(() -> {
+            db.runState(() -> {
                 gathered.clear();
                 return null;
             });
@@ -454,11 +454,11 @@ public final class NounStore {
         if (key == null) {
             throw ServerFault.of("errPluginWithoutName", "A plug-in needs a URL or a name.");
         }
-        db.call(() -> plugins.put(key, Nouns.withType(plugin)));
+        db.state(() -> plugins.put(key, Nouns.withType(plugin)));
     }
 
     public List<Object> plugins() {
-        return db.run(() -> new ArrayList<>(plugins.values().stream().map(Nouns::copy).toList()));
+        return db.runState(() -> new ArrayList<>(plugins.values().stream().map(Nouns::copy).toList()));
     }
 
     private void deleteAll() throws SQLException {

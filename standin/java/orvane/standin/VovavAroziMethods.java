@@ -59,7 +59,7 @@ public final class VovavAroziMethods {
             opener.open(noun);
             return true;
         });
-        t.put("syncNoun", p -> {
+        t.put("syncNoun", (StateOnly) p -> {
             p.expectCount(1);
             for (Object url : p.array(0)) {
                 if (!(url instanceof String)) {
@@ -74,11 +74,11 @@ public final class VovavAroziMethods {
             return true;
         });
         t.put("addMailMessage", this::addMailMessage);
-        t.put("registerPlugin", p -> {
+        t.put("registerPlugin", (StateOnly) p -> {
             nouns.registerPlugin(single(p));
             return true;
         });
-        t.put("getPlugins", p -> {
+        t.put("getPlugins", (StateOnly) p -> {
             p.expectCount(0);
             return nouns.plugins();
         });
@@ -91,7 +91,7 @@ public final class VovavAroziMethods {
             signalIf(changed[0]);
             return active;
         });
-        t.put("clearActiveNoun", p -> signalIf(state.nouns.clearActive(single(p))));
+        t.put("clearActiveNoun", (StateOnly) p -> signalIf(state.nouns.clearActive(single(p))));
         // The legend is read beside the gathering's writer, as the warm-up at the start reads it, so
         // that the code the warm-up made ready is the code a legend runs.
         t.put("getFullLegendData", (OnlyReads) p -> {
@@ -107,16 +107,16 @@ public final class VovavAroziMethods {
 
     private void registerAgentMethods(Map<String, Handler> t) {
         AgentRegistry agents = state.agents;
-        t.put("getEmailAgents", p -> {
+        t.put("getEmailAgents", (StateOnly) p -> {
             p.expectCount(0);
             return agents.urls(Agent.Kind.EMAIL);
         });
-        t.put("getFilesystemAgents", p -> {
+        t.put("getFilesystemAgents", (StateOnly) p -> {
             p.expectCount(0);
             return agents.urls(Agent.Kind.FILES);
         });
-        t.put("getAgentProperty", p -> getProperty(p, false));
-        t.put("getPersistentAgentProperty", p -> getProperty(p, true));
+        t.put("getAgentProperty", (StateOnly) p -> getProperty(p, false));
+        t.put("getPersistentAgentProperty", (StateOnly) p -> getProperty(p, true));
         t.put("setAgentProperty", p -> setProperty(p, false));
         t.put("setPersistentAgentProperty", p -> setProperty(p, true));
         t.put("setAgentTaskState", p -> {
@@ -133,11 +133,11 @@ public final class VovavAroziMethods {
     }
 
     private void registerServerMethods(Map<String, Handler> t) {
-        t.put("registerSignalCatcher", p -> {
+        t.put("registerSignalCatcher", (StateOnly) p -> {
             p.expectCount(2);
             return state.signals.register(p.string(0), p.struct(1));
         });
-        t.put("removeSignalCatcher", p -> {
+        t.put("removeSignalCatcher", (StateOnly) p -> {
             state.signals.remove(single(p));
             return true;
         });

@@ -67,7 +67,7 @@ public:
     static std::int16_t pixels(int measure);
 
 private:
-    // The noun, the kept texts and the packed noun pressed, in one block
+    // The kept texts and the packed noun pressed, in one block
     // that copies share.
     class Held;
     // Replaces the block with one of the noun, the texts and the pressed

@@ -1,17 +1,18 @@
 #pragma once
 
 // Packed nouns pressed small, for lists that hold many rows. The rows of a
-// kind are pressed against a dictionary: the first few nouns of that kind
-// the process pressed (those are kept as they are). What nouns of a kind
-// share (the type, the common part of their addresses and folders, the
-// words of their digests) then costs a few bytes a row instead of a few
-// hundred.
+// kind are pressed against a dictionary trained on the first few hundred
+// nouns of that kind the process pressed (those are kept as they are).
+// What nouns of a kind share (the type, the common part of their addresses
+// and folders, the words of their digests) then costs a few bytes a row
+// instead of a few hundred.
 
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane::app {
 
@@ -30,17 +31,19 @@ public:
     // The packed bytes again; nothing when the pressed bytes are not.
     std::optional<std::string> unpress(std::string_view pressed) const;
 
-    // The nouns the dictionary is made of. Mail as varied as a person's
+    // The nouns the dictionary is trained on. Mail as varied as a person's
     // (thousands of senders, subjects and digests in several scripts)
-    // shares more with a few hundred earlier messages than with a few: a
-    // row of it pressed 167 bytes against 200 with 8 (about 140 KB of
-    // dictionary, kept for the process's life).
-    static constexpr int kSamples = 256;
+    // shares more with a few hundred earlier messages than with a few; a
+    // dictionary trained on them (32 KB, kept for the process's life)
+    // pressed its rows about a tenth smaller than the 256 nouns themselves
+    // as the dictionary (about 150 KB).
+    static constexpr int kSamples = 512;
 
 private:
     struct Dictionary;
     std::mutex sampling_;
     std::string samples_;
+    std::vector<std::size_t> sampleSizes_;
     int sampled_ = 0;
     std::atomic<Dictionary*> dictionary_{nullptr};
 };

@@ -12,6 +12,7 @@ public:
     static constexpr const char* kSenderKey = "Sender";
     static constexpr const char* kBodyTextKey = "BodyText";
     static constexpr const char* kDateKey = "Date";
+    static constexpr const char* kTopicKey = "Topic";
 
     bool isMessage() const override { return true; }
 
@@ -48,10 +49,10 @@ public:
     bool hasSubject() const { return hasName(); }
     std::u16string getSubject() const { return getName(); }
     vestrel::BaseError* setSubject(std::u16string_view subject) { return setName(subject); }
-    bool hasTopic() const { return hasProperty("Topic"); }
-    std::u16string getTopic() const { return getStringProperty("Topic"); }
+    bool hasTopic() const { return hasProperty(kTopicKey); }
+    std::u16string getTopic() const { return getStringProperty(kTopicKey); }
     vestrel::BaseError* setTopic(std::u16string_view topic) {
-        return setStringProperty("Topic", topic);
+        return setStringProperty(kTopicKey, topic);
     }
     bool hasBeenRead() const { return hasProperty("BeenRead"); }
     bool getBeenRead() const { return getBoolProperty("BeenRead"); }

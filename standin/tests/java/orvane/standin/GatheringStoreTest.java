@@ -14,6 +14,8 @@ import java.util.List;
 import java.util.Map;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.locks.ReentrantLock;
+import java.util.function.BooleanSupplier;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
@@ -119,8 +121,10 @@ public final class GatheringStoreTest {
 
     /**
      * The owner's cheap calls (an agent's property, the tasks' status, a stored noun) answer while
-     * the gathering's writer commits its batch, holding the writing connection meanwhile: none of
-     * them uses that connection, so none waits for it.
+     * a message of the gathering is under way, holding the store and the server's state, and while
+     * the gathering's writer commits its batch, holding the writing connection: none of them uses
+     * that connection, so none waits for it. Nor do they wait for a writing call that came
+     * meanwhile and waits for the connection; that call is answered once the batch is in.
      */
     private static void cheapCallsAnswerWhileTheGatheringsWriterCommitsItsBatch(Path folder) throws Exception {
         try (Database db = Database.open(folder)) {
@@ -130,13 +134,15 @@ public final class GatheringStoreTest {
             nouns.addMessage(message(1), false, List.of(sender("ann")));
             String stored = "<struct><member><name>URL</name><value><string>" + messageUrl(1)
                             + "</string></value></member></struct>";
+            String agent = "<string>" + Seed.EMAIL_AGENT + "</string>";
             byte[][] calls = {
-                interfaceCall("getAgentProperty", "<string>" + Seed.EMAIL_AGENT + "</string>",
-                              "<string>" + Agent.TROLL_COMPLETE + "</string>"),
+                interfaceCall("getAgentProperty", agent, "<string>" + Agent.TROLL_COMPLETE + "</string>"),
                 interfaceCall("getStatus"), interfaceCall("getNoun", stored)};
+            byte[] writing = interfaceCall("setAgentProperty", agent, "<string>Chosen</string>", "<string>yes</string>");
             List<String> answers = new ArrayList<>();
             boolean[] batchDone = {false};
             RuntimeException[] failure = {null};
+            CompletableFuture<byte[]> written = new CompletableFuture<>();
             onCommits(db, () -> {
                 if (!batchDone[0]) {
                     return;
@@ -146,23 +152,61 @@ public final class GatheringStoreTest {
                     for (byte[] call : calls) {
                         answers.add(answerBesideTheWriter(dispatcher, call));
                     }
+                    Thread writer = new Thread(() -> written.complete(dispatcher.dispatch(writing)), "writing-call");
+                    writer.start();
+                    awaitState(() -> waitsForTheWriter(db, writer), "the writing call waits for the writer");
+                    for (byte[] call : calls) {
+                        answers.add(answerBesideTheWriter(dispatcher, call));
+                    }
                 } catch (RuntimeException e) {
                     failure[0] = e;
                 }
             });
             nouns.gathering(() -> {
                 nouns.addMessage(message(2), false, List.of(sender("bob")));
+                db.call(() -> {
+                    for (byte[] call : calls) {
+                        answers.add(answerBesideTheWriter(dispatcher, call));
+                    }
+                    return null;
+                });
                 batchDone[0] = true;
                 return null;
             });
             if (failure[0] != null) {
                 throw failure[0];
             }
-            check(answers.size() == calls.length, "the cheap calls were made while the batch committed: " + answers);
+            check(answers.size() == 3 * calls.length, "the cheap calls were made while the batch committed: " + answers);
             for (String answer : answers) {
                 check(answer.contains("<name>success</name>"), "a cheap call succeeds beside the commit: " + answer);
             }
             check(answers.get(2).contains(messageUrl(1)), "the stored noun is read as committed: " + answers.get(2));
+            String write = new String(written.get(60, TimeUnit.SECONDS), StandardCharsets.UTF_8);
+            check(write.contains("<name>success</name>"), "the writing call is answered after the batch: " + write);
+            check(state.agents.getProperty(Seed.EMAIL_AGENT, "Chosen", false).equals(Map.of("Chosen", "yes")),
+                  "the writing call's change is kept");
+        }
+    }
+
+    /** Whether the thread waits for the store's writing connection. */
+    private static boolean waitsForTheWriter(Database db, Thread thread) {
+        try {
+            Field field = Database.class.getDeclaredField("writer");
+            field.setAccessible(true);
+            return ((ReentrantLock) field.get(db)).hasQueuedThread(thread);
+        } catch (ReflectiveOperationException e) {
+            throw new IllegalStateException(e);
+        }
+    }
+
+    /** Waits until the state holds; generously bounded, for a state that never comes. */
+    private static void awaitState(BooleanSupplier state, String what) {
+        long until = System.nanoTime() + TimeUnit.SECONDS.toNanos(60);
+        while (!state.getAsBoolean()) {
+            if (System.nanoTime() > until) {
+                throw new IllegalStateException("never came: " + what);
+            }
+            Thread.yield();
         }
     }
 

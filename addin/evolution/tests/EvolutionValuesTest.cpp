@@ -2,6 +2,7 @@
 // without Evolution: the item named as the crawler names the file, the
 // record's limits for any text, and a watcher that does not answer.
 
+#include "EvolutionAppointment.h"
 #include "EvolutionMessage.h"
 #include "MainMod.h"
 #include "QueuedSender.h"
@@ -113,6 +114,63 @@ TEST(EvolutionValuesTest, AnySubjectGivesARecordWithinItsLimit) {
         const auto decoded = watcher::decodeItemRecord(record);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->entryId, item->property(u"EntryID"));
+    }
+}
+
+// An event is named by its UID's bytes in hexadecimal digits (with a zero
+// byte and the recurrence id for one occurrence); a new one by nothing yet;
+// one without UID, or too long for the record, names no item.
+TEST(EvolutionValuesTest, AnEventIsNamedByItsUidAndItsAttendeesMakeItAMeeting) {
+    const struct {
+        AppointmentValues values;
+        std::optional<std::u16string> entryId;
+        std::int32_t itemClass;
+    } cases[] = {
+        {{true, false, "ab@x", "", "Review"}, u"61624078", watcher::ItemRecord::kAppointment},
+        {{true, true, "ab@x", "", "Review"}, u"61624078", watcher::ItemRecord::kMeetingRequest},
+        {{true, false, "ab", "20231106T100000Z", "Review"},
+         u"6162"
+         u"00"
+         u"3230323331313036543130303030305A",
+         watcher::ItemRecord::kAppointment},
+        {{false, true, "ab@x", "", "Review"}, u"", watcher::ItemRecord::kMeetingRequest},
+        {{true, false, "", "", "Review"}, std::nullopt, 0},
+        {{true, false, std::string(600, 'u'), "", "Review"}, std::nullopt, 0},
+        {{true, false, std::string(500, 'u'), std::string(100, 'r'), "Review"}, std::nullopt, 0},
+    };
+    for (const auto& each : cases) {
+        const auto label = each.values.uid.substr(0, 8) + "/" + each.values.recurrenceId;
+        EXPECT_EQ(appointmentEntryId(each.values), each.entryId) << label;
+        const auto item = EvolutionAppointment::of(each.values);
+        ASSERT_EQ(item != nullptr, each.entryId.has_value()) << label;
+        if (item) {
+            EXPECT_EQ(item->itemClass(), each.itemClass) << label;
+            EXPECT_EQ(item->property(u"Subject"), u"Review") << label;
+            EXPECT_EQ(item->property(u"ConversationTopic"), u"Review") << label;
+        }
+    }
+}
+
+// Whatever the event's texts, its record stays within its size and names
+// it.
+TEST(EvolutionValuesTest, AnyEventGivesARecordWithinItsLimit) {
+    const std::string texts[] = {"", std::string(100000, 'x'), "Caf\xE9 \xFF\xFE",
+                                 std::string(3000, '\x80'), std::string(515, '7')};
+    for (const auto& uid : texts) {
+        for (const auto& summary : texts) {
+            const auto item = EvolutionAppointment::of({true, true, uid, "", summary});
+            if (!item) {
+                EXPECT_TRUE(uid.empty() || uid.size() > 500) << uid.size();
+                continue;
+            }
+            const auto record =
+                watcher::encodeItemRecord(savedItemRecord(*item, item->itemClass()));
+            EXPECT_LE(record.size(), watcher::ItemRecord::kMaxSize) << uid.size();
+            const auto decoded = watcher::decodeItemRecord(record);
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->entryId, item->property(u"EntryID"));
+            EXPECT_EQ(decoded->classOrWindow, watcher::ItemRecord::kMeetingRequest);
+        }
     }
 }
 

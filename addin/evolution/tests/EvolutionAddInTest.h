@@ -12,6 +12,7 @@
 #include "OrvHelperFixture.h"
 
 #include <csignal>
+#include <functional>
 #include <orvane/platform/mapi/Mapi.h>
 #include <orvane/platform/mapi/maildir/MessageEntryId.h>
 #include <orvane/platform/registry/RegistryKey.h>
@@ -318,6 +319,22 @@ protected:
         } catch (const std::exception&) {
             return 1;
         }
+    }
+
+    // Mousepad's window showing the attachment, 0 while there is none.
+    std::uint32_t editorShowing() {
+        return windows_.find("Mousepad", [](const std::string& title) {
+            return title.find(kAttachment) != std::string::npos;
+        });
+    }
+
+    // Does what opens the attachment until Mousepad shows it: Mousepad's
+    // window, 0 when it never did.
+    std::uint32_t openedInEditor(const std::function<void()>& open) {
+        std::uint32_t editor = 0;
+        (void)vestrel::testing::eventually([&] { return (editor = editorShowing()) != 0; },
+                                           kEvolutionStart, open);
+        return editor;
     }
 
     void screenshot(const std::string& name) {

@@ -64,20 +64,12 @@ protected:
         return ::testing::AssertionFailure() << "the attachment bar showed no attachment";
     }
 
-    // Mousepad's window showing the attachment, 0 while there is none.
-    std::uint32_t editorShowing() {
-        return windows_.find("Mousepad", [](const std::string& title) {
-            return title.find(kAttachment) != std::string::npos;
-        });
-    }
-
     // Does what opens the attachment until Mousepad shows it, brings
     // Mousepad's window to the front and tells whether that made the
     // message's attachment active; Mousepad is ended after.
     ::testing::AssertionResult opensAsTheAttachment(const std::function<void()>& open) {
-        std::uint32_t editor = 0;
-        if (!vestrel::testing::eventually([&] { return (editor = editorShowing()) != 0; },
-                                          kEvolutionStart, open)) {
+        const std::uint32_t editor = openedInEditor(open);
+        if (editor == 0) {
             return ::testing::AssertionFailure() << "the attachment did not open in Mousepad";
         }
         display_.activate(editor);

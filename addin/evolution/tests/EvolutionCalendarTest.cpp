@@ -163,14 +163,18 @@ TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWh
 TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByItsUid) {
     const auto main = startEvolution("orvane-gathered", "calendar", "Calendar");
     ASSERT_NE(main, 0u) << "Evolution showed no calendar";
+    // A new profile's window may show its mail first, and the message it
+    // selects there is made active before the calendar shows.
+    const auto before = activeFields("URL").size();
     ASSERT_TRUE(key("ctrl+n"));
     const std::uint32_t editor = evolutionWindow("Appointment");
     ASSERT_NE(editor, 0u) << "no editor of a new appointment";
     display_.activate(editor);
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "Dentist visit"}));
     EXPECT_TRUE(madeActive("Name", "Dentist visit"));
-    for (const auto& url : activeFields("URL")) {
-        EXPECT_EQ(url, "-") << "a saved item was made active";
+    const auto urls = activeFields("URL");
+    for (auto url = urls.begin() + static_cast<std::ptrdiff_t>(before); url != urls.end(); ++url) {
+        EXPECT_EQ(*url, "-") << "a saved item was made active";
     }
 
     ASSERT_TRUE(key("ctrl+s"));
@@ -178,8 +182,8 @@ TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByIt
         const auto values = activeFields("URL");
         return !values.empty() && values.back() != "-";
     })) << "the saved appointment was not made active";
-    const auto urls = activeFields("URL");
-    const std::string url = urls.empty() ? "-" : urls.back();
+    const auto saved = activeFields("URL");
+    const std::string url = saved.empty() ? "-" : saved.back();
     EXPECT_TRUE(madeActive("Name", "Dentist visit"));
     // The UID it is named by is the one the calendar keeps.
     std::string uid;
@@ -211,21 +215,12 @@ TEST_F(EvolutionCalendarTest, AnAttachmentOpenedFromTheEventIsItsAttachmentInThe
     // Mousepad shows it (the page fills its view as it is first shown).
     ASSERT_TRUE(
         xdotool({"mousemove", "--window", std::to_string(editor), "350", "136", "click", "1"}));
-    const auto editorShowing = [&] {
-        return windows_.find("Mousepad", [](const std::string& title) {
-            return title.find(kAttachment) != std::string::npos;
-        });
-    };
-    std::uint32_t shown = 0;
-    EXPECT_TRUE(vestrel::testing::eventually(
-        [&] { return (shown = editorShowing()) != 0; }, kEvolutionStart,
-        [&] {
-            xdotool({"mousemove", "--window", std::to_string(editor), "67", "240", "click",
-                     "--repeat", "2", "1"});
-            vestrel::testing::Rest{5s}();
-        }))
-        << "the attachment did not open in Mousepad";
-    ASSERT_NE(shown, 0u);
+    const std::uint32_t shown = openedInEditor([&] {
+        xdotool({"mousemove", "--window", std::to_string(editor), "67", "240", "click", "--repeat",
+                 "2", "1"});
+        vestrel::testing::Rest{5s}();
+    });
+    ASSERT_NE(shown, 0u) << "the attachment did not open in Mousepad";
     display_.activate(shown);
     EXPECT_TRUE(madeActive("URL", vestrel::toNarrow(vestrel::makeAttachmentUrl(
                                                         eventEntryId(kAttachedUid), u"notes.txt"),

@@ -163,18 +163,16 @@ TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWh
 TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByItsUid) {
     const auto main = startEvolution("orvane-gathered", "calendar", "Calendar");
     ASSERT_NE(main, 0u) << "Evolution showed no calendar";
-    // A new profile's window may show its mail first, and the message it
-    // selects there is made active before the calendar shows.
-    const auto before = activeFields("URL").size();
     ASSERT_TRUE(key("ctrl+n"));
     const std::uint32_t editor = evolutionWindow("Appointment");
     ASSERT_NE(editor, 0u) << "no editor of a new appointment";
     display_.activate(editor);
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "Dentist visit"}));
     EXPECT_TRUE(madeActive("Name", "Dentist visit"));
-    const auto urls = activeFields("URL");
-    for (auto url = urls.begin() + static_cast<std::ptrdiff_t>(before); url != urls.end(); ++url) {
-        EXPECT_EQ(*url, "-") << "a saved item was made active";
+    // Nothing but the new appointment: the mail views behind the calendar,
+    // loading the inbox, are no view the person looks at.
+    for (const auto& url : activeFields("URL")) {
+        EXPECT_EQ(url, "-") << "a saved item was made active";
     }
 
     ASSERT_TRUE(key("ctrl+s"));

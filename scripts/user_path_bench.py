@@ -511,7 +511,6 @@ class Bench:
         grown_small = largest(mappings_mib(orvane), mappings_before)
         if self.heaps:
             heap_info(orvane, self.heaps / f"heap-{messages}-{os.getpid()}-{time.time():.0f}-small.xml")
-            subprocess.run(["python3", "/tmp/m3heaps/walk.py", str(orvane), str(self.heaps / f"walk-{time.time():.0f}.txt")])
         screen.type(OWNER)
         cpu_before = cpu_seconds(orvane)
         server_before = cpu_seconds(server)

@@ -3,8 +3,8 @@
 #include "orvane/app/DMUI_CError.h"
 #include "orvane/app/ErrorQueue.h"
 #include "orvane/app/HeapTrim.h"
-#include "orvane/app/RowStore.h"
 #include "orvane/app/PartReleaser.h"
+#include "orvane/app/RowStore.h"
 
 #include <algorithm>
 #include <atomic>

@@ -217,6 +217,18 @@ long residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The resident KiB before a legend's rows are made, with the heap as the
+// program sets it. The press's dictionary, made of a kind's first rows,
+// stays for the process's life: it is made before.
+long residentBeforeRows() {
+    HeapTrim::joinFreedBlocks();
+    for (int i = 0; i <= NounPress::kSamples; ++i) {
+        DMUI_CMessageData(makeMessage(u"s", u"a").get()).packNoun();
+    }
+    ::malloc_trim(0);
+    return residentKiB();
+}
+
 // A big legend's rows are made on the fetching thread beside the senders
 // it meets for the first time, and the senders stay once the rows go: the
 // pages the rows took go back to the system all the same, with the heap
@@ -225,14 +237,7 @@ long residentKiB() {
 TEST_F(ListItemTest, RowsGoneGiveTheirPagesBackWhileTheirSendersStay) {
     constexpr int kRows = 80000;
     constexpr int kRowsASender = 8;
-    HeapTrim::joinFreedBlocks();
-    // The press's dictionary, made of a kind's first rows, stays for the
-    // process's life: it is made before.
-    for (int i = 0; i <= NounPress::kSamples; ++i) {
-        DMUI_CMessageData(makeMessage(u"s", u"a").get()).packNoun();
-    }
-    ::malloc_trim(0);
-    const long before = residentKiB();
+    const long before = residentBeforeRows();
     std::vector<std::unique_ptr<DMUI_CMessageData>> rows;
     rows.reserve(kRows);
     std::thread([&rows] {
@@ -264,12 +269,7 @@ TEST_F(ListItemTest, RowsGoneGiveTheirPagesBackWhileTheirSendersStay) {
 TEST_F(ListItemTest, ABigLegendReplacedGivesItsPagesBackBesideTheNextOnesRows) {
     constexpr int kBig = 80000;
     constexpr int kSmall = 400;
-    HeapTrim::joinFreedBlocks();
-    for (int i = 0; i <= NounPress::kSamples; ++i) {
-        DMUI_CMessageData(makeMessage(u"s", u"a").get()).packNoun();
-    }
-    ::malloc_trim(0);
-    const long before = residentKiB();
+    const long before = residentBeforeRows();
     // A legend's rows as its fetching thread makes them: each part's nouns
     // read and dropped beside the rows packed of them.
     const auto fetch = [](int count, bool pack) {

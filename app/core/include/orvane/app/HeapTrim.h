@@ -27,7 +27,6 @@ public:
     static void settle();
 
 private:
-    static constexpr int kFreeEndKept = 128 * 1024;
     static inline std::atomic<bool> owed_{false};
 };
 

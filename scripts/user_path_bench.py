@@ -9,7 +9,7 @@ catch-up ended, so that it serves the legend for the first time as the window's 
 ratio is taken against this one), then again from the window's server after the window (warm);
 and `notmuch new` on the same tree against the gathering of the data server.
 
-    scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] [--varied] MESSAGES...
+    scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] [--heaps FOLDER] [--varied] MESSAGES...
 
 FOLDER (default /work/bench-data) keeps each mailbox (mail-N, written by generate_maildir when
 missing) and its gathered store (store-N), so that a rerun spares both; with --varied the mailbox is

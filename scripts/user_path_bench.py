@@ -9,7 +9,7 @@ catch-up ended, so that it serves the legend for the first time as the window's 
 ratio is taken against this one), then again from the window's server after the window (warm);
 and `notmuch new` on the same tree against the gathering of the data server.
 
-    scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] [--varied] MESSAGES...
+    scripts/user_path_bench.py [--build BUILD_DIR] [--data FOLDER] [--runs N] [--shots FOLDER] [--heaps FOLDER] [--varied] MESSAGES...
 
 FOLDER (default /work/bench-data) keeps each mailbox (mail-N, written by generate_maildir when
 missing) and its gathered store (store-N), so that a rerun spares both; with --varied the mailbox is
@@ -225,6 +225,14 @@ def largest(sizes, than=None, count=5):
                      for mib, name in sorted(((mib, name) for name, mib in grown.items()), reverse=True)[:count])
 
 
+def heap_info(pid, path):
+    """The C library's account of its heaps in the running program (malloc_info's XML, one <heap>
+    an arena: its free blocks by size, what it holds from the system), written to path through gdb."""
+    subprocess.run(["gdb", "-p", str(pid), "-batch", "-nx",
+                    "-ex", f'call (int)malloc_info(0, (void*)fopen("{path}", "w"))', "-ex", "call (int)fflush(0)"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False, timeout=120)
+
+
 def reset_peak(pid):
     """Starts the kernel's count of the process's highest resident memory (VmHWM) over from now."""
     pathlib.Path(f"/proc/{pid}/clear_refs").write_text("5")
@@ -304,8 +312,9 @@ def notmuch_new(maildir, folder):
 
 
 class Bench:
-    def __init__(self, build, data, shots=None, under=(), varied=False):
+    def __init__(self, build, data, shots=None, under=(), varied=False, heaps=None):
         self.build = build
+        self.heaps = heaps
         self.varied = ["--varied"] if varied else []
         self.suffix = "-varied" if varied else ""
         self.under = list(under)
@@ -477,6 +486,8 @@ class Bench:
         if self.shots:
             display.save_png(self.shots / f"user-path-{messages}-typed.png")
         server = self.server_pid(user)
+        if self.heaps:
+            heap_info(orvane, self.heaps / f"heap-{messages}-{os.getpid()}-{time.time():.0f}-before.xml")
         rss_before = rss_mib(orvane)
         mappings_before = mappings_mib(orvane)
         anonymous_before = anonymous_mib(orvane)
@@ -498,6 +509,8 @@ class Bench:
         rss_small = rss_mib(orvane)
         anonymous_small = anonymous_mib(orvane)
         grown_small = largest(mappings_mib(orvane), mappings_before)
+        if self.heaps:
+            heap_info(orvane, self.heaps / f"heap-{messages}-{os.getpid()}-{time.time():.0f}-small.xml")
         screen.type(OWNER)
         cpu_before = cpu_seconds(orvane)
         server_before = cpu_seconds(server)
@@ -590,6 +603,8 @@ def main():
     parser.add_argument("--shots", help="a folder for screenshots of the screen before Return and once settled")
     parser.add_argument("--under", default="",
                         help="a command that runs `orvane` (a memory profiler, say: 'heaptrack -o FILE')")
+    parser.add_argument("--heaps", help="a folder for the C library's account of the program's heaps "
+                        "(malloc_info) before Return and once a small legend replaced the big one")
     parser.add_argument("--varied", action="store_true", help="mail as varied as a person's (generate_maildir --varied)")
     parser.add_argument("messages", nargs="*", type=int, default=[10_000, 100_000, 300_000])
     arguments = parser.parse_args()
@@ -597,7 +612,7 @@ def main():
     data.mkdir(parents=True, exist_ok=True)
     bench = Bench(pathlib.Path(arguments.build).resolve(), data,
                   pathlib.Path(arguments.shots) if arguments.shots else None, shlex.split(arguments.under),
-                  arguments.varied)
+                  arguments.varied, pathlib.Path(arguments.heaps) if arguments.heaps else None)
     for messages in arguments.messages:
         maildir = bench.mailbox(messages)
         store = bench.store(messages, maildir)

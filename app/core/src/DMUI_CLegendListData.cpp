@@ -1,6 +1,7 @@
 #include "orvane/app/DMUI_CLegendListData.h"
 
 #include "orvane/app/NounPress.h"
+#include "orvane/app/RowStore.h"
 #include "orvane/model/LegendData.h"
 #include "orvane/model/Message.h"
 #include "orvane/model/SevenBitNumber.h"
@@ -220,7 +221,10 @@ public:
         // up to 16 bytes by the allocator: 8 bytes less a head halve that.
         static_assert(sizeof(Held) == 16, "a row's block head grew past 16 bytes");
         const std::size_t size = texts.size() + pressed.size();
-        void* block = ::operator new(sizeof(Held) + size);
+        // A packed row's block lives as long as the row: made while the rows
+        // are made, it comes from their store.
+        void* block = pressed.empty() ? ::operator new(sizeof(Held) + size)
+                                      : RowStore::allocate(sizeof(Held) + size);
         auto* held =
             new (block) Held(static_cast<std::uint32_t>(texts.size()),
                              static_cast<std::uint32_t>(size), kind, !pressed.empty(), lifted);
@@ -235,8 +239,13 @@ public:
             const vestrel::Ref<BaseNoun> noun = hasNoun_.load(std::memory_order_acquire)
                                                     ? MadeNouns::instance().drop(this)
                                                     : vestrel::Ref<BaseNoun>();
+            const bool stored = packed;
             this->~Held();
-            ::operator delete(this);
+            if (stored) {
+                RowStore::deallocate(this);
+            } else {
+                ::operator delete(this);
+            }
         }
     }
     // The noun made again from the packed one, kept once made; null before.
@@ -285,6 +294,14 @@ DMUI_CLegendListData::~DMUI_CLegendListData() {
     if (held_ != nullptr) {
         held_->release();
     }
+}
+
+void* DMUI_CLegendListData::operator new(std::size_t size) {
+    return RowStore::allocate(size);
+}
+
+void DMUI_CLegendListData::operator delete(void* item) noexcept {
+    RowStore::deallocate(item);
 }
 
 void DMUI_CLegendListData::hold(vestrel::Ref<BaseNoun> noun, std::string_view texts,

@@ -4,6 +4,7 @@
 #include "orvane/app/ErrorQueue.h"
 #include "orvane/app/HeapTrim.h"
 #include "orvane/app/PartReleaser.h"
+#include "orvane/app/RowStore.h"
 
 #include <algorithm>
 #include <atomic>
@@ -309,6 +310,7 @@ void LegendFlow::onSignal1() {
     state_->seekerStarted();
     std::thread([state = state_, proxy = state_->hooks.proxy(), id]() mutable {
         {
+            const RowStore::Making making;
             LegendDataSeeker seeker(state, std::move(proxy), id);
             seeker.run();
         }

@@ -7,6 +7,7 @@
 #include "orvane/app/HeapTrim.h"
 #include "orvane/app/ListText.h"
 #include "orvane/app/NounPress.h"
+#include "orvane/app/RowStore.h"
 #include "orvane/model/Folder.h"
 #include "vestrel/ReleasePool.h"
 
@@ -216,6 +217,18 @@ long residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The resident KiB before a legend's rows are made, with the heap as the
+// program sets it. The press's dictionary, made of a kind's first rows,
+// stays for the process's life: it is made before.
+long residentBeforeRows() {
+    HeapTrim::joinFreedBlocks();
+    for (int i = 0; i <= NounPress::kSamples; ++i) {
+        DMUI_CMessageData(makeMessage(u"s", u"a").get()).packNoun();
+    }
+    ::malloc_trim(0);
+    return residentKiB();
+}
+
 // A big legend's rows are made on the fetching thread beside the senders
 // it meets for the first time, and the senders stay once the rows go: the
 // pages the rows took go back to the system all the same, with the heap
@@ -224,14 +237,7 @@ long residentKiB() {
 TEST_F(ListItemTest, RowsGoneGiveTheirPagesBackWhileTheirSendersStay) {
     constexpr int kRows = 80000;
     constexpr int kRowsASender = 8;
-    HeapTrim::joinFreedBlocks();
-    // The press's dictionary, made of a kind's first rows, stays for the
-    // process's life: it is made before.
-    for (int i = 0; i <= NounPress::kSamples; ++i) {
-        DMUI_CMessageData(makeMessage(u"s", u"a").get()).packNoun();
-    }
-    ::malloc_trim(0);
-    const long before = residentKiB();
+    const long before = residentBeforeRows();
     std::vector<std::unique_ptr<DMUI_CMessageData>> rows;
     rows.reserve(kRows);
     std::thread([&rows] {
@@ -254,6 +260,51 @@ TEST_F(ListItemTest, RowsGoneGiveTheirPagesBackWhileTheirSendersStay) {
     ::malloc_trim(0);
     const long kept = residentKiB() - before;
     EXPECT_LT(kept, grown / 3) << "of " << grown << " KiB the rows took, " << kept << " stayed";
+}
+
+// The next legend's rows and nouns are made while the big one still shows,
+// on a fetching thread that takes up the heap the big legend's fetch left:
+// once the big legend goes, its pages go back all the same, rather than
+// staying held by the few blocks of the small one made among them.
+TEST_F(ListItemTest, ABigLegendReplacedGivesItsPagesBackBesideTheNextOnesRows) {
+    constexpr int kBig = 80000;
+    constexpr int kSmall = 400;
+    const long before = residentBeforeRows();
+    // A legend's rows as its fetching thread makes them: each part's nouns
+    // read and dropped beside the rows packed of them.
+    const auto fetch = [](int count, bool pack) {
+        std::vector<std::unique_ptr<DMUI_CMessageData>> rows;
+        std::thread([&rows, count, pack] {
+            const RowStore::Making making;
+            std::vector<vestrel::Ref<BaseNoun>> part;
+            for (int i = 0; i < count; ++i) {
+                const std::string n = std::to_string(i);
+                const std::u16string number(n.begin(), n.end());
+                part.push_back(makeMessage(u"subject " + number, u"Sender <sender@example.org>",
+                                           {2026, 11, 25, 22, 45, 0},
+                                           u"a digest of the message " + number, 20));
+                rows.push_back(std::make_unique<DMUI_CMessageData>(part.back().get()));
+                if (pack) {
+                    rows.back()->packNoun();
+                }
+                if (part.size() == 250) {
+                    part.clear();
+                }
+            }
+        }).join();
+        return rows;
+    };
+    auto big = fetch(kBig, true);
+    const long grown = residentKiB() - before;
+    ASSERT_GT(grown, 8 * 1024) << "the rows took no new pages";
+    const auto small = fetch(kSmall, false);
+    big.clear();
+    big.shrink_to_fit();
+    ::malloc_trim(0);
+    const long kept = residentKiB() - before;
+    EXPECT_LT(kept, grown / 8) << "of " << grown << " KiB the big legend took, " << kept
+                               << " stayed beside " << small.size() << " rows";
+    EXPECT_LE(RowStore::heldBytes(), 4 * RowStore::kSlab);
 }
 
 // Rows are pressed against a dictionary trained on a kind's first rows,

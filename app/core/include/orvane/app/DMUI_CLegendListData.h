@@ -27,6 +27,9 @@ public:
     DMUI_CLegendListData(const DMUI_CLegendListData& other);
     DMUI_CLegendListData& operator=(const DMUI_CLegendListData&) = delete;
     virtual ~DMUI_CLegendListData();
+    // Rows made while a legend's rows are made come from their store.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* item) noexcept;
 
     // A copy of the same kind.
     virtual std::unique_ptr<DMUI_CLegendListData> clone() const = 0;

@@ -1,6 +1,7 @@
 #include "MailReaderExplorer.h"
 
 #include "EvolutionMessage.h"
+#include "RecordText.h"
 #include "WindowActivation.h"
 
 #include <orvane/platform/mapi/maildir/ProfileSettings.h>
@@ -11,10 +12,6 @@ namespace orvane::addin::evolution {
 namespace maildir = platform::mapi::maildir;
 
 namespace {
-
-std::string textOf(const char* text) {
-    return text != nullptr ? std::string(text) : std::string();
-}
 
 // The state of the view, freed whatever happens.
 struct ReaderState : OrvaneReaderState {

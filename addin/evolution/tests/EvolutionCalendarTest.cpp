@@ -2,6 +2,7 @@
 // meeting active.
 
 #include "EvolutionAddInTest.h"
+#include "UpperHex.h"
 
 #include <ctime>
 
@@ -18,13 +19,7 @@ inline constexpr const char* kAttachedUid = "orvane-budget-3@example.com";
 // The event's entry identifier as the module names it: its UID's bytes in
 // hexadecimal digits.
 std::u16string eventEntryId(const std::string& uid) {
-    std::u16string hex;
-    for (const char c : uid) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += u"0123456789ABCDEF"[byte >> 4];
-        hex += u"0123456789ABCDEF"[byte & 0xF];
-    }
-    return hex;
+    return upperHexOf(uid);
 }
 
 std::string eventUrl(const std::string& uid) {

@@ -6,6 +6,7 @@
 #include "EvolutionMessage.h"
 #include "MainMod.h"
 #include "QueuedSender.h"
+#include "UpperHex.h"
 
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -78,12 +79,8 @@ TEST(EvolutionValuesTest, AMessageOfAProfileStoreIsNamedByItsFilesEntryIdentifie
         profiles);
     ASSERT_TRUE(item);
     const auto id = maildir::messageEntryId("/home/bob/Maildir", ".Work", "1700000001.M1P1.host");
-    std::u16string hex;
-    for (const auto byte : id) {
-        hex += u"0123456789ABCDEF"[byte >> 4];
-        hex += u"0123456789ABCDEF"[byte & 0xF];
-    }
-    EXPECT_EQ(item->property(u"EntryID"), hex);
+    EXPECT_EQ(item->property(u"EntryID"),
+              upperHexOf({reinterpret_cast<const char*>(id.data()), id.size()}));
     EXPECT_EQ(item->property(u"Subject"), u"RE: Plans");
     EXPECT_EQ(item->property(u"ConversationTopic"), u"Plans");
 

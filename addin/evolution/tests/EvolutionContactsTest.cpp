@@ -70,21 +70,25 @@ protected:
 
     // Opens the first card (a click, then Enter) until its editor shows: the
     // view lists the book's contacts only once the data server has read it.
+    // A try waits for the editor it may have asked for before the next one:
+    // on a busy machine that editor shows late, and the next click and Enter
+    // would land in it (Enter being its OK, it saves and closes).
     std::uint32_t openFirstCard(std::uint32_t window, const std::string& title) {
+        const auto shown = [&] {
+            return windows_.find("Evolution", [&](const std::string& named) {
+                return named.find(title) != std::string::npos;
+            });
+        };
         std::uint32_t editor = 0;
         (void)vestrel::testing::eventually(
-            [&] {
-                return (editor = windows_.find("Evolution", [&](const std::string& shown) {
-                           return shown.find(title) != std::string::npos;
-                       })) != 0;
-            },
-            kEvolutionStart,
+            [&] { return (editor = shown()) != 0; }, kEvolutionStart,
             [&] {
                 display_.activate(window);
                 xdotool({"mousemove", "--window", std::to_string(window), std::to_string(kCardLeft),
                          std::to_string(kCardTop), "click", "1"});
                 key("Return");
-                vestrel::testing::Rest{1s}();
+                (void)vestrel::testing::eventually([&] { return shown() != 0; }, 20s,
+                                                   vestrel::testing::Rest{200ms});
             });
         return editor;
     }

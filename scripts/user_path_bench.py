@@ -625,8 +625,9 @@ def main():
                   f"{1000 * r['fetch_first']:.0f} ms), ratio {r['settled'] / r['fetch']:.2f}; shown again, warm, settled "
                   f"{r['settled_warm']:.2f} s, the first {r['settled'] / r['settled_warm']:.2f} times it (processor time: "
                   f"orvane {r['cpu']:.2f} then {r['cpu_warm']:.2f} s, data server {r['server_cpu']:.2f} then "
-                  f"{r['server_cpu_warm']:.2f} s); orvane {r['rss_before']:.0f} MiB before, peak (VmHWM) "
-                  f"{r['rss_peak']:.0f} MiB, {r['rss_small']:.0f} MiB once a small legend replaced it (no file behind it: "
+                  f"{r['server_cpu_warm']:.2f} s); orvane {r['rss_before']:.1f} MiB before, peak (VmHWM) "
+                  f"{r['rss_peak']:.0f} MiB, {r['rss_small']:.1f} MiB once a small legend replaced it "
+                  f"({r['rss_small'] - r['rss_before']:+.1f}; no file behind it: "
                   f"{r['anonymous_before']:.0f} MiB before, {r['anonymous_small']:.0f} after), peak shown "
                   f"again {r['rss_peak_warm']:.0f} MiB, {r['cpu']:.2f} s processor time; load {r['load']}-{r['load_after']}",
                   flush=True)

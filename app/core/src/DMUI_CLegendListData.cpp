@@ -17,6 +17,7 @@
 #include <mutex>
 #include <new>
 #include <span>
+#include <sys/mman.h>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,27 @@ namespace {
 constexpr char kUtf8 = 'u';
 constexpr char kUtf16 = 'w';
 constexpr char kShared = 's';
+
+// Memory straight from the system, apart from the heap. A block the kept
+// texts take from the heap lies in pages a legend's fetch has already
+// touched, resident however little of it the texts fill, and the heap
+// cannot shrink below it; mapped apart, a block costs what is written.
+class MappedMemory : public std::pmr::memory_resource {
+    void* do_allocate(std::size_t bytes, std::size_t /*alignment: a page's*/) override {
+        void* mapped =
+            ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        return mapped;
+    }
+    void do_deallocate(void* block, std::size_t bytes, std::size_t /*alignment*/) override {
+        ::munmap(block, bytes);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+};
 
 // The texts kept once for all rows (the senders of a mailbox: thousands,
 // where a legend has hundreds of thousands of rows), each in its kept
@@ -70,7 +92,8 @@ private:
     // rows made beside them: a text first met late in a big legend would
     // otherwise hold a page of freed rows in the process once the legend
     // went, and a mailbox's thousands of senders hold most of its pages.
-    std::pmr::monotonic_buffer_resource pool_{kPoolBlock};
+    MappedMemory mapped_;
+    std::pmr::monotonic_buffer_resource pool_{kPoolBlock, &mapped_};
     std::pmr::unordered_map<std::string_view, std::uint32_t> numbers_{&pool_};
     std::pmr::vector<std::string_view> texts_{&pool_};
     static constexpr std::size_t kPoolBlock = 64 * 1024;

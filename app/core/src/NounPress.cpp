@@ -1,6 +1,7 @@
 #include "orvane/app/NounPress.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 // The frame format without its magic number, and training a dictionary
@@ -22,6 +23,9 @@ constexpr int kLevel = 3;
 
 struct CContextFree {
     void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+};
+struct CDictFree {
+    void operator()(ZSTD_CDict* tables) const { ZSTD_freeCDict(tables); }
 };
 struct DContextFree {
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
@@ -98,18 +102,24 @@ ZSTD_DCtx* threadDContext() {
 
 struct NounPress::Dictionary {
     explicit Dictionary(std::string dictionary)
-        : bytes(std::move(dictionary)),
-          compress(ZSTD_createCDict(bytes.data(), bytes.size(), kLevel)),
-          decompress(ZSTD_createDDict(bytes.data(), bytes.size())) {}
-    ~Dictionary() {
-        ZSTD_freeCDict(compress);
-        ZSTD_freeDDict(decompress);
-    }
+        : bytes(std::move(dictionary)), decompress(ZSTD_createDDict(bytes.data(), bytes.size())) {}
+    ~Dictionary() { ZSTD_freeDDict(decompress); }
     Dictionary(const Dictionary&) = delete;
     Dictionary& operator=(const Dictionary&) = delete;
 
+    // Pressing against the dictionary takes tables some ten times its size,
+    // needed only while a legend's rows are made: each thread that makes
+    // rows (a legend's fetching thread) builds its own, gone with it.
+    ZSTD_CDict* compress() const {
+        thread_local std::map<const Dictionary*, std::unique_ptr<ZSTD_CDict, CDictFree>> made;
+        auto& tables = made[this];
+        if (tables == nullptr) {
+            tables.reset(ZSTD_createCDict(bytes.data(), bytes.size(), kLevel));
+        }
+        return tables.get();
+    }
+
     std::string bytes;
-    ZSTD_CDict* compress;
     ZSTD_DDict* decompress;
 };
 
@@ -149,8 +159,9 @@ void NounPress::press(std::string_view packed, std::string& into) {
     const std::size_t start = into.size();
     const std::size_t room = ZSTD_compressBound(packed.size());
     ZSTD_CCtx* context = threadCContext();
-    if (context != nullptr && dictionary->compress != nullptr &&
-        ZSTD_isError(ZSTD_CCtx_refCDict(context, dictionary->compress)) == 0) {
+    ZSTD_CDict* tables = dictionary->compress();
+    if (context != nullptr && tables != nullptr &&
+        ZSTD_isError(ZSTD_CCtx_refCDict(context, tables)) == 0) {
         into.resize(start + 1 + room);
         const std::size_t size =
             ZSTD_compress2(context, into.data() + start + 1, room, packed.data(), packed.size());

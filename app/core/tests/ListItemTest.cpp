@@ -14,7 +14,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <latch>
 #include <malloc.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -307,30 +309,93 @@ TEST_F(ListItemTest, ABigLegendReplacedGivesItsPagesBackBesideTheNextOnesRows) {
     EXPECT_LE(RowStore::heldBytes(), 4 * RowStore::kSlab);
 }
 
+// The i-th of a deterministic run of varied texts of count words.
+std::u16string variedText(std::size_t i, std::size_t count) {
+    static const std::u16string words[] = {u"plan",     u"Termin", u"\u0441\u0447\u0451\u0442",
+                                           u"draft",    u"budget", u"\u4f1a\u8b70",
+                                           u"Entwurf",  u"review", u"facture",
+                                           u"deadline", u"notes",  u"\u00e9quipe"};
+    std::u16string made;
+    for (std::size_t w = 0; w < count; ++w) {
+        made += words[(i * 7 + w * w * 3 + i / 5) % std::size(words)];
+        made += u' ';
+    }
+    return made + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
+}
+
+// The i-th of a run of packed messages as varied as a mailbox's.
+std::string variedRow(std::size_t i) {
+    return PackedNoun::pack(*makeMessage(variedText(i, 3 + i % 5), variedText(i + 1, 2),
+                                         {2026, 1 + static_cast<int>(i % 12), 1, 0, 0, 0},
+                                         variedText(i * 3, 20 + i % 30), static_cast<int>(i)))
+        ->bytes();
+}
+
+// The heap's blocks in use, its own and those the C library mapped apart.
+std::size_t heapInUse() {
+    const struct mallinfo2 heap = ::mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+// The tables a kind's dictionary presses with (ten times its size) are the
+// thread's that makes rows and go when it ends: once the fetching thread
+// that trained the dictionary ended, the process keeps of the press only
+// the dictionary and what reads rows back.
+TEST_F(ListItemTest, ThePressingTablesGoWithTheThreadThatMadeRows) {
+    NounPress press;
+    const std::size_t before = heapInUse();
+    std::thread([&press] {
+        std::string pressed;
+        for (std::size_t i = 0; i <= NounPress::kSamples; ++i) {
+            pressed.clear();
+            press.press(variedRow(i), pressed);
+        }
+    }).join();
+    const std::size_t kept = heapInUse() - before;
+    EXPECT_LT(kept, 200u * 1024) << kept << " bytes stayed";
+    // Another thread presses against the same dictionary with tables of
+    // its own.
+    std::string pressed;
+    press.press(variedRow(NounPress::kSamples + 1), pressed);
+    EXPECT_LT(pressed.size() * 3, variedRow(NounPress::kSamples + 1).size());
+    EXPECT_EQ(press.unpress(pressed), variedRow(NounPress::kSamples + 1));
+}
+
+// Legends fetched side by side (the next one asked while the last one's
+// fetch ends, the toolkit's own threads beside them) make and free blocks
+// on several threads at once: once those threads ended and the heap was
+// trimmed as the legend flow trims it, what they made goes back, rather
+// than each thread leaving a heap of its own with its free end.
+TEST_F(ListItemTest, ThreadsThatMadeBlocksSideBySideLeaveNoHeapsBehind) {
+    HeapTrim::joinFreedBlocks();
+    const long before = residentKiB();
+    constexpr int kThreads = 8;
+    std::latch allMade(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&allMade] {
+            std::vector<std::unique_ptr<std::string>> passing;
+            for (int i = 0; i < 5000; ++i) {
+                passing.push_back(std::make_unique<std::string>(100, 'x'));
+            }
+            allMade.arrive_and_wait();
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    HeapTrim::owe();
+    HeapTrim::settle();
+    const long kept = residentKiB() - before;
+    EXPECT_LT(kept, 640) << kept << " KiB stayed";
+}
+
 // Rows are pressed against a dictionary trained on a kind's first rows,
 // or, when those train none (too alike), against the rows themselves:
 // either way every row comes back exactly, pressed to a fraction of its
 // packed size.
 TEST_F(ListItemTest, PressedRowsComeBackExactlyWhateverTheirDictionary) {
-    const std::u16string words[] = {u"plan",     u"Termin", u"\u0441\u0447\u0451\u0442",
-                                    u"draft",    u"budget", u"\u4f1a\u8b70",
-                                    u"Entwurf",  u"review", u"facture",
-                                    u"deadline", u"notes",  u"\u00e9quipe"};
-    // The i-th of a deterministic run of varied texts of count words.
-    const auto text = [&words](std::size_t i, std::size_t count) {
-        std::u16string made;
-        for (std::size_t w = 0; w < count; ++w) {
-            made += words[(i * 7 + w * w * 3 + i / 5) % std::size(words)];
-            made += u' ';
-        }
-        return made + std::u16string(1, static_cast<char16_t>(u'a' + i % 26));
-    };
-    const auto varied = [&text](std::size_t i) {
-        return PackedNoun::pack(*makeMessage(text(i, 3 + i % 5), text(i + 1, 2),
-                                             {2026, 1 + static_cast<int>(i % 12), 1, 0, 0, 0},
-                                             text(i * 3, 20 + i % 30), static_cast<int>(i)))
-            ->bytes();
-    };
+    const auto varied = [](std::size_t i) { return variedRow(i); };
     const auto alike = [](std::size_t) {
         return PackedNoun::pack(*makeMessage(u"s", u"a"))->bytes();
     };

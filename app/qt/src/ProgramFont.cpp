@@ -1,5 +1,7 @@
 #include "orvane/app/qt/ProgramFont.h"
 
+#include "orvane/app/HeapTrim.h"
+
 #include <QApplication>
 
 namespace orvane::app {
@@ -10,6 +12,9 @@ void installProgramFonts() {
         QFont::insertSubstitution(windowsName, kProgramFontFamily);
     }
     QApplication::setFont(dialogFont());
+    // A big legend's rows draw with the fonts of every script their names
+    // are written in; once it went, the faces and glyphs it alone needed go.
+    HeapTrim::releaseCachesWith(&QFont::cleanup);
 }
 
 QFont dialogFont() {

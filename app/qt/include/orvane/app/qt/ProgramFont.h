@@ -11,7 +11,8 @@ inline constexpr const char* kProgramFontFamily = "DejaVu Sans";
 inline constexpr int kProgramFontPointSize = 8;
 
 // Installs the font substitutions and makes DejaVu Sans 8 point the
-// application's font. Call once the QApplication exists.
+// application's font; the fonts a big legend loaded go with its rows
+// (HeapTrim). Call once the QApplication exists.
 void installProgramFonts();
 
 // The dialog font: "MS Sans Serif" 8 point, as substituted.

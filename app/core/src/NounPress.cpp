@@ -1,6 +1,8 @@
 #include "orvane/app/NounPress.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -109,10 +111,12 @@ struct NounPress::Dictionary {
 
     // Pressing against the dictionary takes tables some ten times its size,
     // needed only while a legend's rows are made: each thread that makes
-    // rows (a legend's fetching thread) builds its own, gone with it.
+    // rows (a legend's fetching thread) builds its own, gone with it. They
+    // are found by the dictionary's number, never by its address, which a
+    // later dictionary may take.
     ZSTD_CDict* compress() const {
-        thread_local std::map<const Dictionary*, std::unique_ptr<ZSTD_CDict, CDictFree>> made;
-        auto& tables = made[this];
+        thread_local std::map<std::uint64_t, std::unique_ptr<ZSTD_CDict, CDictFree>> made;
+        auto& tables = made[number];
         if (tables == nullptr) {
             tables.reset(ZSTD_createCDict(bytes.data(), bytes.size(), kLevel));
         }
@@ -121,6 +125,10 @@ struct NounPress::Dictionary {
 
     std::string bytes;
     ZSTD_DDict* decompress;
+    const std::uint64_t number = made_.fetch_add(1, std::memory_order_relaxed);
+
+private:
+    static inline std::atomic<std::uint64_t> made_{0};
 };
 
 NounPress& NounPress::forKind(int kind) {

@@ -72,10 +72,7 @@ TEST_F(EvolutionAddInTest, AMessageOutsideTheStoresIsNothingAndTheComposerIsANew
     ASSERT_TRUE(key("ctrl+n"));
     const std::uint32_t composer = evolutionWindow("Compose Message");
     ASSERT_NE(composer, 0u) << "no composer";
-    display_.activate(composer);
-    ASSERT_TRUE(key("alt+u"));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Budget talk"}));
-    EXPECT_TRUE(madeActive("Name", "Budget talk"));
+    EXPECT_TRUE(typedAsName(composer, [&] { key("alt+u"); }, "Budget talk"));
     for (const auto& url : activeFields("URL")) {
         EXPECT_EQ(url, "-") << "a message was made active";
     }

@@ -163,9 +163,20 @@ protected:
     }
 
     void TearDown() override {
+        // The windows Evolution showed as the test failed, a dialog among
+        // them say, before they go with it.
+        std::vector<std::string> shown;
+        if (HasFailure()) {
+            for (const auto window : windows_.findAll("Evolution", [](const std::string&) {
+                     return true;
+                 })) {
+                shown.push_back(windows_.title(window));
+            }
+        }
         stopEvolution();
         watcher_.terminate();
         if (HasFailure()) {
+            std::cerr << "Evolution's windows: " << ::testing::PrintToString(shown) << "\n";
             std::cerr << "Evolution said:\n" << readFile(evolutionLog());
         }
     }
@@ -300,6 +311,32 @@ protected:
         }
         return ::testing::AssertionFailure()
                << "made active: " << ::testing::PrintToString(activeFields(field));
+    }
+
+    // Types the text into the window's field that focus gives the keys,
+    // all of it anew, until it is the name made active: keys pressed while
+    // the window still sets itself up (an editor opening the calendar it
+    // saves to, a composer) are lost.
+    ::testing::AssertionResult typedAsName(std::uint32_t window,
+                                           const std::function<void()>& focus,
+                                           const std::string& text) {
+        const auto type = [&] {
+            display_.activate(window);
+            focus();
+            key("ctrl+a");
+            xdotool({"type", "--delay", "30", text});
+            vestrel::testing::Rest{3s}();
+        };
+        if (vestrel::testing::eventually(
+                [&] {
+                    const auto names = activeFields("Name");
+                    return !names.empty() && names.back() == text;
+                },
+                kEvolutionStart, type)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "made active: " << ::testing::PrintToString(activeFields("Name"));
     }
 
     // How bright a part of the screen is, 0 black to 1 white; 1 when it

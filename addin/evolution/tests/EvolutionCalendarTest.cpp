@@ -103,6 +103,23 @@ protected:
         return ask.wait() == 0;
     }
 
+    // The editor where its pictures and clicks expect it.
+    void place(std::uint32_t editor) {
+        xdotool({"windowmove", "--sync", std::to_string(editor), "330", "150"});
+        xdotool({"windowsize", "--sync", std::to_string(editor), "660", "520"});
+    }
+
+    // Types the summary into the placed editor, all of it anew.
+    ::testing::AssertionResult typeSummary(std::uint32_t editor, const std::string& summary) {
+        return typedAsName(
+            editor,
+            [&] {
+                xdotool({"mousemove", "--window", std::to_string(editor), "400", "216", "click",
+                         "1"});
+            },
+            summary);
+    }
+
     // Waits until the server was asked to make an item active more often
     // than before, the last time the one at the address.
     ::testing::AssertionResult madeActiveAgain(std::size_t before, const std::string& url) {
@@ -131,8 +148,7 @@ TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWh
     EXPECT_TRUE(madeActive("Name", "Quarterly review"));
     // The picture beside the day it is on, once the editor has drawn
     // itself where it was moved to.
-    xdotool({"windowmove", "--sync", std::to_string(editor), "330", "150"});
-    xdotool({"windowsize", "--sync", std::to_string(editor), "660", "520"});
+    place(editor);
     (void)vestrel::testing::eventually([&] { return meanBrightness(360, 260, 600, 360) > 0.7; });
     screenshot("evolution-appointment-opened");
 
@@ -141,10 +157,7 @@ TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWh
     ASSERT_TRUE(display_.activate(editor));
     EXPECT_TRUE(madeActiveAgain(before, appointment)) << "the editor brought back";
 
-    // The summary entry has the focus as the editor opens.
-    ASSERT_TRUE(key("End"));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", " moved"}));
-    EXPECT_TRUE(madeActive("Name", "Quarterly review moved"));
+    EXPECT_TRUE(typeSummary(editor, "Quarterly review moved"));
     EXPECT_TRUE(madeActive("URL", appointment));
 
     ASSERT_TRUE(openEvent(kMeetingUid));
@@ -161,20 +174,26 @@ TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByIt
     ASSERT_TRUE(key("ctrl+n"));
     const std::uint32_t editor = evolutionWindow("Appointment");
     ASSERT_NE(editor, 0u) << "no editor of a new appointment";
-    display_.activate(editor);
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Dentist visit"}));
-    EXPECT_TRUE(madeActive("Name", "Dentist visit"));
+    place(editor);
+    EXPECT_TRUE(typeSummary(editor, "Dentist visit"));
     // Nothing but the new appointment: the mail views behind the calendar,
     // loading the inbox, are no view the person looks at.
     for (const auto& url : activeFields("URL")) {
         EXPECT_EQ(url, "-") << "a saved item was made active";
     }
 
-    ASSERT_TRUE(key("ctrl+s"));
-    EXPECT_TRUE(vestrel::testing::eventually([&] {
-        const auto values = activeFields("URL");
-        return !values.empty() && values.back() != "-";
-    })) << "the saved appointment was not made active";
+    const auto save = [&] {
+        display_.activate(editor);
+        key("ctrl+s");
+        vestrel::testing::Rest{3s}();
+    };
+    EXPECT_TRUE(vestrel::testing::eventually(
+        [&] {
+            const auto values = activeFields("URL");
+            return !values.empty() && values.back() != "-";
+        },
+        kEvolutionStart, save))
+        << "the saved appointment was not made active";
     const auto saved = activeFields("URL");
     const std::string url = saved.empty() ? "-" : saved.back();
     EXPECT_TRUE(madeActive("Name", "Dentist visit"));
@@ -200,8 +219,7 @@ TEST_F(EvolutionCalendarTest, AnAttachmentOpenedFromTheEventIsItsAttachmentInThe
     const std::uint32_t editor = evolutionWindow("Budget");
     ASSERT_NE(editor, 0u) << "the appointment did not open in its editor";
     EXPECT_TRUE(madeActive("URL", eventUrl(kAttachedUid)));
-    xdotool({"windowmove", "--sync", std::to_string(editor), "330", "150"});
-    xdotool({"windowsize", "--sync", std::to_string(editor), "660", "520"});
+    place(editor);
     display_.activate(editor);
 
     // The page's tab, then the attachment's icon double-clicked until

@@ -134,9 +134,8 @@ TEST_F(EvolutionContactsTest, AnOpenedContactIsThePersonAndANewOneIsNamedByWhatI
                                 [](const std::string& title) { return title == "Contact Editor"; });
         return created != 0 && created != editor;
     })) << "no editor of a new contact";
-    display_.activate(created);
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Cleo New"}));
-    EXPECT_TRUE(madeActive("Name", "Cleo New"));
+    // The full name's field has the focus as the editor opens.
+    EXPECT_TRUE(typedAsName(created, [] {}, "Cleo New"));
 
     ASSERT_TRUE(display_.activate(editor));
     EXPECT_TRUE(madeActive("Name", "Ann Example"));

@@ -314,9 +314,9 @@ protected:
     }
 
     // Types the text into the window's field that focus gives the keys,
-    // all of it anew, until it is the name made active: keys pressed while
-    // the window still sets itself up (an editor opening the calendar it
-    // saves to, a composer) are lost.
+    // all of it anew, until it is the name made active: on a busy machine
+    // the keys typed as a window shows can miss its field, and the window
+    // is brought to the front and the field given the keys again.
     ::testing::AssertionResult typedAsName(std::uint32_t window,
                                            const std::function<void()>& focus,
                                            const std::string& text) {

@@ -72,7 +72,8 @@ TEST_F(EvolutionAddInTest, AMessageOutsideTheStoresIsNothingAndTheComposerIsANew
     ASSERT_TRUE(key("ctrl+n"));
     const std::uint32_t composer = evolutionWindow("Compose Message");
     ASSERT_NE(composer, 0u) << "no composer";
-    EXPECT_TRUE(typedAsName(composer, [&] { key("alt+u"); }, "Budget talk"));
+    EXPECT_TRUE(typedAsName(
+        composer, [&] { key("alt+u"); }, "Budget talk"));
     for (const auto& url : activeFields("URL")) {
         EXPECT_EQ(url, "-") << "a message was made active";
     }

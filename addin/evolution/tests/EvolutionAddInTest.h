@@ -167,9 +167,8 @@ protected:
         // them say, before they go with it.
         std::vector<std::string> shown;
         if (HasFailure()) {
-            for (const auto window : windows_.findAll("Evolution", [](const std::string&) {
-                     return true;
-                 })) {
+            for (const auto window :
+                 windows_.findAll("Evolution", [](const std::string&) { return true; })) {
                 shown.push_back(windows_.title(window));
             }
         }
@@ -317,8 +316,7 @@ protected:
     // all of it anew, until it is the name made active: on a busy machine
     // the keys typed as a window shows can miss its field, and the window
     // is brought to the front and the field given the keys again.
-    ::testing::AssertionResult typedAsName(std::uint32_t window,
-                                           const std::function<void()>& focus,
+    ::testing::AssertionResult typedAsName(std::uint32_t window, const std::function<void()>& focus,
                                            const std::string& text) {
         const auto type = [&] {
             display_.activate(window);

@@ -114,8 +114,8 @@ protected:
         return typedAsName(
             editor,
             [&] {
-                xdotool({"mousemove", "--window", std::to_string(editor), "400", "216", "click",
-                         "1"});
+                xdotool(
+                    {"mousemove", "--window", std::to_string(editor), "400", "216", "click", "1"});
             },
             summary);
     }

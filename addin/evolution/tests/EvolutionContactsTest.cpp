@@ -135,7 +135,8 @@ TEST_F(EvolutionContactsTest, AnOpenedContactIsThePersonAndANewOneIsNamedByWhatI
         return created != 0 && created != editor;
     })) << "no editor of a new contact";
     // The full name's field has the focus as the editor opens.
-    EXPECT_TRUE(typedAsName(created, [] {}, "Cleo New"));
+    EXPECT_TRUE(typedAsName(
+        created, [] {}, "Cleo New"));
 
     ASSERT_TRUE(display_.activate(editor));
     EXPECT_TRUE(madeActive("Name", "Ann Example"));

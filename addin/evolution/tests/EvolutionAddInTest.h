@@ -316,8 +316,9 @@ protected:
     // all of it anew, until it is the name made active: on a busy machine
     // the keys typed as a window shows can miss its field, and the window
     // is brought to the front and the field given the keys again.
-    ::testing::AssertionResult typedAsName(std::uint32_t window, const std::function<void()>& focus,
-                                           const std::string& text) {
+    ::testing::AssertionResult
+    typedAsName(std::uint32_t window, const std::function<void()>& focus, const std::string& text,
+                std::chrono::steady_clock::duration patience = kEvolutionStart) {
         const auto type = [&] {
             display_.activate(window);
             focus();
@@ -330,7 +331,7 @@ protected:
                     const auto names = activeFields("Name");
                     return !names.empty() && names.back() == text;
                 },
-                kEvolutionStart, type)) {
+                patience, type)) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure()

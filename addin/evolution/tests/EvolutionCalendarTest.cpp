@@ -94,7 +94,7 @@ protected:
     // session would: its editor opens.
     bool openEvent(const std::string& uid) {
         const auto folder = layout_.folder().path();
-        Child ask({"env", "DBUS_SESSION_BUS_ADDRESS=" + readFile(busFile()),
+        Child ask({"timeout", "60", "env", "DBUS_SESSION_BUS_ADDRESS=" + readFile(busFile()),
                    "HOME=" + home().string(), "XDG_CONFIG_HOME=" + config().string(),
                    "XDG_DATA_HOME=" + (folder / "data").string(),
                    "XDG_CACHE_HOME=" + (folder / "cache").string(), "GSETTINGS_BACKEND=keyfile",
@@ -109,15 +109,41 @@ protected:
         xdotool({"windowsize", "--sync", std::to_string(editor), "660", "520"});
     }
 
-    // Types the summary into the placed editor, all of it anew.
-    ::testing::AssertionResult typeSummary(std::uint32_t editor, const std::string& summary) {
-        return typedAsName(
-            editor,
-            [&] {
-                xdotool(
-                    {"mousemove", "--window", std::to_string(editor), "400", "216", "click", "1"});
-            },
-            summary);
+    // Types the summary into the placed editor, all of it anew. Now and
+    // then, on a busy machine, Evolution takes the calendar for read only
+    // as it starts ("Event cannot be edited, because the selected calendar
+    // is read only" in every editor of it, for the rest of the session):
+    // the summary then never tells, and Evolution is started again and the
+    // editor opened anew with open, once.
+    ::testing::AssertionResult summaryTyped(std::uint32_t& editor,
+                                            const std::function<std::uint32_t()>& open,
+                                            const std::string& summary) {
+        const auto typed = [&](std::chrono::steady_clock::duration patience) {
+            return typedAsName(
+                editor,
+                [&] {
+                    xdotool({"mousemove", "--window", std::to_string(editor), "400", "216", "click",
+                             "1"});
+                },
+                summary, patience);
+        };
+        if (typed(30s)) {
+            return ::testing::AssertionSuccess();
+        }
+        stopEvolution();
+        // Its windows gone first: the new one is found by its title.
+        (void)vestrel::testing::eventually([&] {
+            return windows_.findAll("Evolution", [](const std::string&) { return true; }).empty();
+        });
+        if (startEvolution("orvane-gathered", "calendar", "Calendar") == 0) {
+            return ::testing::AssertionFailure() << "Evolution showed no calendar again";
+        }
+        editor = open();
+        if (editor == 0) {
+            return ::testing::AssertionFailure() << "no editor after Evolution started again";
+        }
+        place(editor);
+        return typed(kEvolutionStart);
     }
 
     // Waits until the server was asked to make an item active more often
@@ -140,8 +166,10 @@ protected:
 TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWhenRenamed) {
     const auto main = startEvolution("orvane-gathered", "calendar", "Calendar");
     ASSERT_NE(main, 0u) << "Evolution showed no calendar";
-    ASSERT_TRUE(openEvent(kAppointmentUid));
-    const std::uint32_t editor = evolutionWindow("Quarterly review");
+    const auto open = [&]() -> std::uint32_t {
+        return openEvent(kAppointmentUid) ? evolutionWindow("Quarterly review") : 0;
+    };
+    std::uint32_t editor = open();
     ASSERT_NE(editor, 0u) << "the appointment did not open in its editor";
     const auto appointment = eventUrl(kAppointmentUid);
     EXPECT_TRUE(madeActive("URL", appointment));
@@ -157,7 +185,7 @@ TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWh
     ASSERT_TRUE(display_.activate(editor));
     EXPECT_TRUE(madeActiveAgain(before, appointment)) << "the editor brought back";
 
-    EXPECT_TRUE(typeSummary(editor, "Quarterly review moved"));
+    EXPECT_TRUE(summaryTyped(editor, open, "Quarterly review moved"));
     EXPECT_TRUE(madeActive("URL", appointment));
 
     ASSERT_TRUE(openEvent(kMeetingUid));
@@ -169,13 +197,15 @@ TEST_F(EvolutionCalendarTest, AnEventOpenedInItsEditorIsActiveAgainWhenBackAndWh
 // A new appointment is a new item named by the summary typed into it;
 // saved, it is the appointment now in the calendar, named by its UID.
 TEST_F(EvolutionCalendarTest, ANewAppointmentIsNamedByItsSummaryAndOnceSavedByItsUid) {
-    const auto main = startEvolution("orvane-gathered", "calendar", "Calendar");
-    ASSERT_NE(main, 0u) << "Evolution showed no calendar";
-    ASSERT_TRUE(key("ctrl+n"));
-    const std::uint32_t editor = evolutionWindow("Appointment");
+    ASSERT_NE(startEvolution("orvane-gathered", "calendar", "Calendar"), 0u)
+        << "Evolution showed no calendar";
+    const auto open = [&]() -> std::uint32_t {
+        return key("ctrl+n") ? evolutionWindow("Appointment") : 0;
+    };
+    std::uint32_t editor = open();
     ASSERT_NE(editor, 0u) << "no editor of a new appointment";
     place(editor);
-    EXPECT_TRUE(typeSummary(editor, "Dentist visit"));
+    EXPECT_TRUE(summaryTyped(editor, open, "Dentist visit"));
     // Nothing but the new appointment: the mail views behind the calendar,
     // loading the inbox, are no view the person looks at.
     for (const auto& url : activeFields("URL")) {

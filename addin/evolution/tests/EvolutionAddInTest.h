@@ -288,24 +288,21 @@ protected:
             key(combination);
             vestrel::testing::Rest{500ms}();
         };
-        if (vestrel::testing::eventually(
-                [&] {
-                    const auto values = activeFields("URL");
-                    return !values.empty() && values.back() == url;
-                },
-                kEvolutionStart, pressAndRest)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure()
-               << "made active: " << ::testing::PrintToString(activeFields("URL"));
+        return madeActive("URL", url, kEvolutionStart, pressAndRest);
     }
 
-    // Waits until the value is the last one made active.
-    ::testing::AssertionResult madeActive(const char* field, const std::string& value) {
-        if (vestrel::testing::eventually([&] {
-                const auto values = activeFields(field);
-                return !values.empty() && values.back() == value;
-            })) {
+    // Waits until the value is the last one made active, doing step
+    // between two looks.
+    ::testing::AssertionResult
+    madeActive(const char* field, const std::string& value,
+               std::chrono::steady_clock::duration patience = std::chrono::seconds(60),
+               const std::function<void()>& step = vestrel::testing::Rest{}) {
+        if (vestrel::testing::eventually(
+                [&] {
+                    const auto values = activeFields(field);
+                    return !values.empty() && values.back() == value;
+                },
+                patience, step)) {
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure()
@@ -326,16 +323,7 @@ protected:
             xdotool({"type", "--delay", "30", text});
             vestrel::testing::Rest{3s}();
         };
-        if (vestrel::testing::eventually(
-                [&] {
-                    const auto names = activeFields("Name");
-                    return !names.empty() && names.back() == text;
-                },
-                patience, type)) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure()
-               << "made active: " << ::testing::PrintToString(activeFields("Name"));
+        return madeActive("Name", text, patience, type);
     }
 
     // How bright a part of the screen is, 0 black to 1 white; 1 when it

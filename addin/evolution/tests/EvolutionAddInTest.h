@@ -167,8 +167,7 @@ protected:
         // them say, before they go with it.
         std::vector<std::string> shown;
         if (HasFailure()) {
-            for (const auto window :
-                 windows_.findAll("Evolution", [](const std::string&) { return true; })) {
+            for (const auto window : evolutionWindows()) {
                 shown.push_back(windows_.title(window));
             }
         }
@@ -226,6 +225,10 @@ protected:
         return window;
     }
 
+    std::vector<std::uint32_t> evolutionWindows() {
+        return windows_.findAll("Evolution", [](const std::string&) { return true; });
+    }
+
     // Waits for Evolution's window whose title holds the text.
     std::uint32_t evolutionWindow(const std::string& text) {
         std::uint32_t window = 0;
@@ -249,6 +252,9 @@ protected:
         }
         ::kill(-group, SIGKILL);
         evolution_.wait();
+        // Its windows gone too, so an Evolution started after is found by
+        // its own.
+        (void)vestrel::testing::eventually([&] { return evolutionWindows().empty(); });
     }
 
     // Evolution's command line given to the Evolution running, as a program

@@ -93,14 +93,7 @@ protected:
     // Asks the Evolution running for the event, as a program of its desktop
     // session would: its editor opens.
     bool openEvent(const std::string& uid) {
-        const auto folder = layout_.folder().path();
-        Child ask({"timeout", "60", "env", "DBUS_SESSION_BUS_ADDRESS=" + readFile(busFile()),
-                   "HOME=" + home().string(), "XDG_CONFIG_HOME=" + config().string(),
-                   "XDG_DATA_HOME=" + (folder / "data").string(),
-                   "XDG_CACHE_HOME=" + (folder / "cache").string(), "GSETTINGS_BACKEND=keyfile",
-                   "evolution", "calendar:///?source-uid=system-calendar&comp-uid=" + uid},
-                  display_.name(), false);
-        return ask.wait() == 0;
+        return askEvolution("calendar:///?source-uid=system-calendar&comp-uid=" + uid);
     }
 
     // The editor where its pictures and clicks expect it.
@@ -131,10 +124,6 @@ protected:
             return ::testing::AssertionSuccess();
         }
         stopEvolution();
-        // Its windows gone first: the new one is found by its title.
-        (void)vestrel::testing::eventually([&] {
-            return windows_.findAll("Evolution", [](const std::string&) { return true; }).empty();
-        });
         if (startEvolution("orvane-gathered", "calendar", "Calendar") == 0) {
             return ::testing::AssertionFailure() << "Evolution showed no calendar again";
         }
